@@ -1,0 +1,70 @@
+// One fuzz case: open, read whole, edit, reopen, over a file in memory.
+#include "FuzzCase.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "FakePorts.h"
+#include "FamilyWorkout.h"
+#include "MemoryFile.h"
+#include "ORV3.h"
+
+namespace fuzz {
+
+namespace {
+
+struct Session {
+  explicit Session(plat::RandomAccessFile& f) {
+    host.io = &f;
+    engine = std::make_unique<ORV3>(&host);
+  }
+  EngineHost host;
+  std::unique_ptr<ORV3> engine;
+};
+
+[[noreturn]] void Finding(const char* what) {
+  std::fprintf(stderr, "finding: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> SeedFamily() {
+  plat::FakeMessageBox boxes;
+  plat::ScopedMessageBox scopedBoxes{&boxes};
+  plat::FakeMessagePump pump;
+  plat::ScopedMessagePump scopedPump{&pump};
+  MemoryFile file;
+  {
+    Session s(file);
+    if (s.engine->Create("family.orv") != 1 || !workout::BuildSmallFamily(*s.engine))
+      Finding("the seed family could not be built");
+  }
+  return file.Bytes();
+}
+
+void RunCase(const std::uint8_t* data, std::size_t size) {
+  plat::FakeMessageBox boxes;
+  plat::ScopedMessageBox scopedBoxes{&boxes};
+  plat::FakeMessagePump pump;
+  plat::ScopedMessagePump scopedPump{&pump};
+  MemoryFile file(std::vector<std::uint8_t>(data, data + size));
+  {
+    Session s(file);
+    if (s.engine->Open(false) != 1) return;
+    const std::vector<std::uint8_t> opened = file.Bytes();
+    workout::ReadWhole(*s.engine);
+    if (file.Bytes() != opened) Finding("reading the file changed it");
+    for (int step = 0; step < 4; ++step) {
+      const long long before = file.Size();
+      workout::EditOnce(*s.engine, step);
+      if (file.Size() - before > orv::kGroupBytes)
+        Finding("an edit grew the file by more than a group");
+    }
+  }
+  Session again(file);
+  if (again.engine->Open(false) == 1) workout::ReadWhole(*again.engine);
+}
+
+}  // namespace fuzz
