@@ -1,0 +1,299 @@
+#include "MergeIndividuals.h"
+
+#include <algorithm>
+#include <string>
+
+#include "DbCalls.h"
+#include "DbCodes.h"
+#include "IndividualRecord.h"
+#include "MarriageRecord.h"
+#include "RecordAccess.h"
+
+namespace {
+
+bool HasPlace(const CEventValue& e) { return !CEventValue::IsPlaceEmpty(&e); }
+bool HasEvent(const CEventValue& e) { return e.date.IsSet() || HasPlace(e); }
+bool HasOrdinance(const COrdinanceValue& o) { return o.date.IsSet() || !o.templeCode.empty(); }
+
+void TakeEvent(CEventValue& to, const CEventValue& from, bool date, bool place) {
+  if (date) to.date = from.date;
+  if (place)
+    for (int i = 0; i < 4; ++i) to.place[i] = from.place[i];
+}
+
+// A missing event comes whole; an empty place or an unset date is filled.
+void CombineEvent(CEventValue& to, const CEventValue& from) {
+  if (!HasEvent(to)) {
+    to = from;
+    return;
+  }
+  if (!HasPlace(to)) TakeEvent(to, from, false, true);
+  if (!to.date.IsSet()) to.date = from.date;
+}
+
+// Ordinances move only to a primary that has none; they never overwrite.
+void CombineOrdinance(COrdinanceValue& to, const COrdinanceValue& from) {
+  if (!HasOrdinance(to) && HasOrdinance(from)) to = from;
+}
+
+void FillEmpty(std::string& to, const std::string& from) {
+  if (to.empty() && !from.empty()) to = from;
+}
+
+std::vector<std::int32_t> MarriagesOf(std::int32_t rin) {
+  std::vector<std::int32_t> list;
+  DbGetRelationList(list, db::kRelSpouses, 0, rin, 0);
+  list.erase(std::remove_if(list.begin(), list.end(), [](std::int32_t m) { return m <= 0; }),
+             list.end());
+  return list;
+}
+
+void MoveNotes(std::int32_t from, std::int32_t to, int type, const MatchOptions& options) {
+  const bool toHasNotes = DbGetNoteBlock(to, type) != 0;
+  if (!options.mrgNotes && toHasNotes) return;
+  const std::string notes = DbGetNotes(from, 0, type, 0, 1, 0);
+  if (notes.empty()) return;
+  DbSetNotes(to, notes, toHasNotes ? 2 : 0, 0, type);
+}
+
+void MoveCitations(std::int32_t from, std::int32_t to, const char* kinds) {
+  for (const char* kind = kinds; *kind != 0; ++kind) {
+    std::vector<std::int32_t> theirs, ours;
+    DbGetRinList(theirs, db::kCitation, from, *kind);
+    DbGetRinList(ours, db::kCitation, to, *kind);
+    for (std::int32_t citation : theirs) {
+      if (citation <= 0) continue;
+      if (std::find(ours.begin(), ours.end(), citation) == ours.end()) {
+        DbLinkRecord(citation, db::kCitation, to, *kind);
+        ours.push_back(citation);
+      }
+      DbUnLinkRecord(citation, db::kCitation, from, *kind);
+    }
+  }
+}
+
+// ownerKind: kOwnerIndividual or kOwnerMarriage.
+void MoveUserEvents(std::int32_t from, std::int32_t to, char ownerKind) {
+  std::vector<std::int32_t> events;
+  DbGetRinList(events, db::kUserEvent, from, ownerKind);
+  for (std::int32_t event : events)
+    if (event > 0) DbMoveUserEvent(event, 0, to, from, ownerKind);
+}
+
+// Folds another marriage of the same couple into moved: its children, user
+// events, event, sealing, status, notes and citations; the other goes away.
+void FoldSameCoupleMarriage(std::int32_t moved, const MatchOptions& options) {
+  CMarriageRecord marriage;
+  if (family::Read(marriage, moved) != 1 || marriage.husband <= 0) return;
+  for (std::int32_t other : MarriagesOf(marriage.husband)) {
+    if (other == moved) continue;
+    CMarriageRecord twin;
+    if (family::Read(twin, other) != 1 || twin.wife != marriage.wife) continue;
+    std::vector<std::int32_t> children;
+    DbGetRelationList(children, db::kRelChildren, 0, other, 0);
+    for (std::int32_t child : children)
+      if (child > 0) DbMoveChildLink(child, other, moved);
+    MoveUserEvents(other, moved, db::kOwnerMarriage);
+    if (family::Read(marriage, moved) != 1) return;
+    CombineEvent(marriage.marriage, twin.marriage);
+    CombineOrdinance(marriage.sealingToSpouse, twin.sealingToSpouse);
+    if (marriage.status != 'D' && marriage.status != 'M' && marriage.status != 'N')
+      marriage.status = twin.status;
+    family::Update(marriage, 0);
+    MoveNotes(other, moved, db::kMarriage, options);
+    if (options.mrgCitations) MoveCitations(other, moved, "MGS");
+    DbUnlinkRIN(other, db::kMarriage);
+    DbDeleteRecord(other, db::kMarriage);
+    return;
+  }
+}
+
+std::vector<std::int32_t> TakenMarriages(std::int32_t duplicate, const MergeChoices& choices) {
+  if (choices.allMarriages) return MarriagesOf(duplicate);
+  return choices.marriages;
+}
+
+}  // namespace
+
+MergeChoices PrecheckedChoices(const CIndividualRecord& primary,
+                               const CIndividualRecord& duplicate) {
+  MergeChoices choices;
+  const auto precheck = [](const CEventValue& ours, const CEventValue& theirs, bool& date,
+                           bool& place) {
+    if (!HasEvent(ours)) {
+      date = theirs.date.IsSet();
+      place = HasPlace(theirs);
+      return;
+    }
+    if (!HasPlace(ours) && HasPlace(theirs)) place = true;
+    if (!ours.date.IsSet() && theirs.date.IsSet()) date = true;
+  };
+  precheck(primary.birth, duplicate.birth, choices.birthDate, choices.birthPlace);
+  precheck(primary.christening, duplicate.christening, choices.christeningDate,
+           choices.christeningPlace);
+  precheck(primary.death, duplicate.death, choices.deathDate, choices.deathPlace);
+  precheck(primary.burial, duplicate.burial, choices.burialDate, choices.burialPlace);
+  return choices;
+}
+
+std::vector<std::int32_t> MarriagesLeftBehind(std::int32_t duplicate, const MergeChoices& choices) {
+  std::vector<std::int32_t> left;
+  const std::vector<std::int32_t> taken = TakenMarriages(duplicate, choices);
+  for (std::int32_t m : MarriagesOf(duplicate))
+    if (std::find(taken.begin(), taken.end(), m) == taken.end()) left.push_back(m);
+  return left;
+}
+
+int MergeIndividuals(std::int32_t primaryRin, std::int32_t duplicateRin,
+                     const MergeChoices& choices, const MatchOptions& options, CMergeWorkFile* work,
+                     std::int32_t duplicatePosition) {
+  if (primaryRin <= 0 || duplicateRin <= 0 || primaryRin == duplicateRin) return 0;
+  CIndividualRecord primary, duplicate;
+  if (DbGetIndividualRecord(primaryRin, primary, 9) != 1 ||
+      DbGetIndividualRecord(duplicateRin, duplicate, 9) != 1)
+    return 0;
+
+  if (choices.name) {
+    primary.surname = duplicate.surname;
+    for (int i = 0; i < 3; ++i) primary.givenNames[i] = duplicate.givenNames[i];
+    primary.suffix = duplicate.suffix;
+  }
+  TakeEvent(primary.birth, duplicate.birth, choices.birthDate, choices.birthPlace);
+  TakeEvent(primary.christening, duplicate.christening, choices.christeningDate,
+            choices.christeningPlace);
+  TakeEvent(primary.death, duplicate.death, choices.deathDate, choices.deathPlace);
+  TakeEvent(primary.burial, duplicate.burial, choices.burialDate, choices.burialPlace);
+  if (choices.sbn) primary.texts1[1] = duplicate.texts1[1];
+  if (choices.sex) primary.sex = duplicate.sex;
+  CombineOrdinance(primary.baptism, duplicate.baptism);
+  CombineOrdinance(primary.endowment, duplicate.endowment);
+  CombineOrdinance(primary.sealingToParents, duplicate.sealingToParents);
+
+  for (int i = 0; i < 2; ++i) FillEmpty(primary.nameExtensions[i], duplicate.nameExtensions[i]);
+  FillEmpty(primary.texts1[0], duplicate.texts1[0]);
+  FillEmpty(primary.texts1[1], duplicate.texts1[1]);
+  for (int i = 0; i < 3; ++i) FillEmpty(primary.texts2[i], duplicate.texts2[i]);
+  FillEmpty(primary.linkText, duplicate.linkText);
+  for (int i = 0; i < CIndividualRecord::kContactFieldCount; ++i)
+    FillEmpty(primary.contact[i], duplicate.contact[i]);
+  // Written before the links and notes change, so that the stored link and
+  // note numbers are not overwritten by this copy.
+  family::Update(primary, 0);
+
+  const std::int32_t duplicateParents = duplicate.numbers[CIndividualRecord::kParentsMrin];
+  if (duplicateParents > 0 || primary.numbers[CIndividualRecord::kParentsMrin] > 0)
+    DbMergeFamilyLinks(duplicateRin, primaryRin, 0, 0,
+                       choices.parents && duplicateParents > 0 ? duplicateParents : 0,
+                       options.mrgCitations);
+
+  MoveNotes(duplicateRin, primaryRin, db::kIndividual, options);
+  if (options.mrgCitations) MoveCitations(duplicateRin, primaryRin, "IBCDRAE");
+  MoveUserEvents(duplicateRin, primaryRin, db::kOwnerIndividual);
+
+  for (std::int32_t mrin : TakenMarriages(duplicateRin, choices)) {
+    CMarriageRecord marriage;
+    if (family::Read(marriage, mrin) != 1) continue;
+    // The role is the duplicate's place in this marriage.
+    int role = 0;
+    std::int32_t spouse = 0;
+    if (marriage.husband == duplicateRin) {
+      role = db::kRelHusband;
+      spouse = marriage.wife;
+    } else if (marriage.wife == duplicateRin) {
+      role = db::kRelWife;
+      spouse = marriage.husband;
+    } else {
+      continue;
+    }
+    DbUnSetRelation(mrin, duplicateRin, role);
+    DbSetRelation(primaryRin, spouse, role, mrin);
+    FoldSameCoupleMarriage(mrin, options);
+  }
+
+  if (work != nullptr && duplicatePosition >= 0) work->MarkMerged(duplicatePosition);
+  DbDeleteRecord(duplicateRin, db::kIndividual);
+  return 1;
+}
+
+bool IsSafeAutoMerge(const CIndividualRecord& primary, const CIndividualRecord& duplicate) {
+  if (primary.texts1[1].empty() || primary.texts1[1] != duplicate.texts1[1]) return false;
+  if (primary.GetName(0, false, 0, true) != duplicate.GetName(0, false, 0, true)) return false;
+  if (primary.sex != duplicate.sex) return false;
+  const auto empty = [](const CIndividualRecord& r) {
+    if (HasEvent(r.birth) || HasEvent(r.christening) || HasEvent(r.death) || HasEvent(r.burial) ||
+        HasOrdinance(r.baptism) || HasOrdinance(r.endowment) || HasOrdinance(r.sealingToParents))
+      return false;
+    if (!r.nameExtensions[0].empty() || !r.nameExtensions[1].empty()) return false;
+    for (const std::string& t : r.texts2)
+      if (!t.empty()) return false;
+    return r.texts1[0].empty();
+  };
+  if (empty(primary) || empty(duplicate)) return true;
+  const auto sameEvent = [](const CEventValue& a, const CEventValue& b) {
+    if (!HasEvent(a) && !HasEvent(b)) return true;
+    return HasEvent(a) && HasEvent(b) && a.FormatPlace(",") == b.FormatPlace(",") &&
+           a.date.Format() == b.date.Format();
+  };
+  const auto sameOrdinance = [](const COrdinanceValue& a, const COrdinanceValue& b) {
+    if (!HasOrdinance(a) && !HasOrdinance(b)) return true;
+    return HasOrdinance(a) && HasOrdinance(b) && a.templeCode == b.templeCode &&
+           a.date.Format() == b.date.Format();
+  };
+  return sameEvent(primary.birth, duplicate.birth) &&
+         sameEvent(primary.christening, duplicate.christening) &&
+         sameEvent(primary.death, duplicate.death) && sameEvent(primary.burial, duplicate.burial) &&
+         sameOrdinance(primary.baptism, duplicate.baptism) &&
+         sameOrdinance(primary.endowment, duplicate.endowment);
+}
+
+int AutoMergeOnSbn(CMergeWorkFile& work, MergeConfirmPort& confirm, const MatchOptions& options) {
+  MergeWorkRecord primary;
+  if (work.FindNextPair(-1, 1, CMergeWorkFile::kSbnMode, true, primary) != 1) return 0;
+  int merged = 0;
+  bool yesToAll = false;
+  for (;;) {
+    CIndividualRecord first;
+    const std::string sbnKey(
+        reinterpret_cast<const char*>(primary.bytes + 8),
+        std::find(primary.bytes + 8, primary.bytes + 18, 0) - (primary.bytes + 8));
+    const bool blankSbn = sbnKey.find_first_not_of(' ') == std::string::npos;
+    if (!blankSbn && DbGetIndividualRecord(primary.Rin(), first, 9) == 1) {
+      for (std::int32_t p = primary.Position() + 1; p < work.Count(); ++p) {
+        MergeWorkRecord member;
+        if (!work.ReadAt(p, member) || !SameMergeKey(primary, member, CMergeWorkFile::kSbnMode))
+          break;
+        if (member.Rin() == 0) continue;
+        if (IsParentOrChildByRIN(primary.Rin(), member.Rin())) continue;
+        CIndividualRecord second;
+        if (DbGetIndividualRecord(member.Rin(), second, 9) != 1) continue;
+        bool merge = false;
+        if (yesToAll) {
+          merge = IsSafeAutoMerge(first, second);
+        } else {
+          switch (confirm.Ask(primary.Rin(), member.Rin())) {
+            case MergeConfirmPort::kYes:
+              merge = true;
+              break;
+            case MergeConfirmPort::kNo:
+              break;
+            case MergeConfirmPort::kYesToAll:
+              yesToAll = true;
+              merge = true;
+              break;
+            case MergeConfirmPort::kCancel:
+              return merged;
+          }
+        }
+        if (merge && MergeIndividuals(primary.Rin(), member.Rin(), PrecheckedChoices(first, second),
+                                      options, &work, p) == 1) {
+          ++merged;
+          DbGetIndividualRecord(primary.Rin(), first, 9);
+        }
+      }
+    }
+    // The next primary: the next live entry after this one, whatever its key.
+    std::int32_t p = primary.Position() + 1;
+    while (p < work.Count() && work.ReadAt(p, primary) && primary.Rin() == 0) ++p;
+    if (p >= work.Count()) return merged;
+  }
+}
