@@ -2,14 +2,22 @@
 // keeps them, texts cross into Qt through the code page, and the pump answers.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSysInfo>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
+#include <chrono>
+#include <thread>
 
 #include "CodePage.h"
+#include "PlainText.h"
 #include "QtPorts.h"
 
 class QtPortsTest : public QObject {
@@ -34,6 +42,37 @@ class QtPortsTest : public QObject {
     QCOMPARE(profile.GetInt("Options", "NoteTool", 7), 7);
   }
 
+  // Screens store some values at every opening: a value already stored is
+  // not written again, so it never waits for the settings file's lock that
+  // another process holds.
+  void unchangedValuesDoNotWaitForTheSettingsLock() {
+    fw::QtProfile profile;
+    QVERIFY(profile.SetInt("Search", "FilterResults", 0));
+    QVERIFY(profile.SetString("Start Up", "FamilyFile", "/home/a/b.orv"));
+    const QString lock = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/Quenmoor/Seekwell.conf.lock");
+    {
+      QFile held(lock);
+      QVERIFY(held.open(QIODevice::WriteOnly));
+      held.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                 QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+                 QSysInfo::machineHostName().toUtf8() + '\n');
+    }
+    std::thread release([&lock] {
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+      QFile::remove(lock);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(profile.SetInt("Search", "FilterResults", 0));
+    QVERIFY(profile.SetString("Start Up", "FamilyFile", "/home/a/b.orv"));
+    const qint64 took = clock.elapsed();
+    release.join();
+    QVERIFY2(took < 1000, qPrintable(QString::number(took)));
+    QVERIFY(profile.SetInt("Search", "FilterResults", 1));
+    QCOMPARE(profile.GetInt("Search", "FilterResults", 0), 1);
+  }
+
   void textsCrossThroughTheCodePage() {
     plat::SetActiveCodePage(1250);
     QCOMPARE(fw::ToQString("\x8A\xA3"), QStringLiteral("\u0160\u0141"));
@@ -48,10 +87,25 @@ class QtPortsTest : public QObject {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       QVERIFY(box);
       QCOMPARE(box->windowTitle(), QStringLiteral("Yo"));
+      QCOMPARE(box->textFormat(), Qt::PlainText);
       box->button(QMessageBox::No)->click();
     });
     QCOMPARE(port.Show("Delete it?", "Yo", plat::kMbYesNo | plat::kMbIconQuestion),
              int(plat::kIdNo));
+  }
+
+  void labelsAndTooltipsShowTextsAsTyped() {
+    fw::ShowLabelsAsPlainText(*static_cast<QApplication*>(QCoreApplication::instance()));
+    QWidget window;
+    auto* typed = new QLabel(QStringLiteral("Anna <b>\"Nan\"</b> <Jones>"), &window);
+    auto* rich = new QLabel(&window);
+    rich->setTextFormat(Qt::RichText);
+    window.show();
+    QCOMPARE(typed->textFormat(), Qt::PlainText);
+    QCOMPARE(rich->textFormat(), Qt::RichText);
+    QTextDocument tip;
+    tip.setHtml(fw::PlainToolTip(QStringLiteral("/home/<b>ann</b> & co")));
+    QCOMPARE(tip.toPlainText(), QStringLiteral("/home/<b>ann</b> & co"));
   }
 
   void portSetInstallsAndRemovesItself() {
