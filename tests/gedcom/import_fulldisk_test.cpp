@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "DbCalls.h"
 #include "FamilyDatabase.h"
@@ -52,6 +53,49 @@ TEST_F(ImportFullDiskTest, ImportOnAFullDiskReportsFailureAndHowFarItGot) {
   boxes.Clear();
   CurrentDatabase->Close();
   EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// A disk that fills at any point of an import of a small family: the box
+// and the log name how many individuals and families the family file holds
+// when it is opened again, and no internal failure box is shown.
+TEST_F(ImportFullDiskTest, ImportCutAnywhereNamesWhatWasStored) {
+  std::string text = "0 HEAD\n1 CHAR ASCII\n";
+  for (int i = 1; i <= 24; ++i)
+    text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Ann /Kin" + std::to_string(i) +
+            "/\n1 SEX " + (i % 2 ? "M" : "F") + "\n1 NOTE Notes of " + std::to_string(i) + "\n";
+  for (int f = 1; f <= 8; ++f)
+    text += "0 @F" + std::to_string(f) + "@ FAM\n1 HUSB @I" + std::to_string(2 * f - 1) +
+            "@\n1 WIFE @I" + std::to_string(2 * f) + "@\n1 CHIL @I" + std::to_string(16 + f) +
+            "@\n1 NOTE Family " + std::to_string(f) + "\n";
+  text += "0 TRLR\n";
+  DbCloseCurrent();
+  const std::string empty = ReadAll(family);
+  for (const std::uint64_t limit : {0, 3000, 9000, 20000, 40000, 60000}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    WriteAll(family, empty);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    FailingFile failing(CurrentDatabase->host.file, limit);
+    CurrentDatabase->host.io = &failing;
+    boxes.Clear();
+    EXPECT_EQ(ImportText(text), 0);
+    const std::vector<plat::FakeMessageBox::Call> shown = boxes.Calls();
+    CurrentDatabase->Close();
+    CurrentDatabase->host.io = nullptr;
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    const std::string stored = std::to_string(CountLive(db::kQueryIndividuals)) +
+                               " individuals and " +
+                               std::to_string(CountLive(db::kQueryMarriages)) + " families";
+    int named = 0;
+    for (const auto& call : shown) {
+      named += call.text.find("incomplete: " + stored + " were stored") != std::string::npos;
+      EXPECT_EQ(call.text.find("Failed"), std::string::npos) << call.text;
+    }
+    EXPECT_EQ(named, 1) << stored;
+    EXPECT_NE(importLog_.find("incomplete: " + stored + " were stored"), std::string::npos)
+        << importLog_;
+    EXPECT_EQ(importLog_.find("Maxed out"), std::string::npos) << importLog_;
+    DbCloseCurrent();
+  }
 }
 
 }  // namespace
