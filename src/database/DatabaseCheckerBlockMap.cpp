@@ -423,20 +423,30 @@ Fit FitsBlockType(int type, const std::vector<std::uint8_t>& block, const FitCon
     return FitsStringStore(type, block, context.size, dirty);
   const RecordLayout* layout = LayoutOfBlockType(type);
   if (!layout) return Fit::No;
+  const auto nonZero = [](const std::uint8_t* from, const std::uint8_t* to) {
+    return std::count_if(from, to, [](std::uint8_t b) { return b != 0; });
+  };
+  // The rest of the block after the last slot is never written: alone it
+  // shows no kind.
+  long stray = nonZero(block.data() + layout->perBlock * layout->size, block.data() + block.size());
   bool marked = false, anyMarked = false;
   int used = 0;
   for (int i = 0; i < layout->perBlock; ++i) {
     const std::uint8_t* slot = block.data() + i * layout->size;
-    if (std::all_of(slot, slot + layout->size, [](std::uint8_t b) { return b == 0; })) continue;
+    const long bytes = nonZero(slot, slot + layout->size);
+    if (bytes == 0) continue;
+    if (!IsDeletedRecord(layout->kind, slot)) {
+      if (!FitsRecord(layout->kind, slot, context, marked)) {
+        // A slot never written that took a stray byte or two reads as no
+        // record; a record of another kind writes more.
+        if (bytes > kMostStrayBytes) return Fit::No;
+        stray += bytes;
+        continue;
+      }
+      anyMarked = anyMarked || marked;
+    }
     ++used;
-    if (IsDeletedRecord(layout->kind, slot)) continue;
-    if (!FitsRecord(layout->kind, slot, context, marked)) return Fit::No;
-    anyMarked = anyMarked || marked;
   }
-  // The rest of the block after the last slot is never written: alone it
-  // shows no kind.
-  const auto tail = block.begin() + layout->perBlock * layout->size;
-  const auto stray = std::count_if(tail, block.end(), [](std::uint8_t b) { return b != 0; });
   dirty = stray > 0;
   if (stray > kMostStrayBytes) return Fit::No;
   if (used > 0 && anyMarked) return Fit::Yes;
@@ -461,6 +471,17 @@ int CDatabaseChecker::RetypeBlocks(const std::vector<std::vector<std::uint8_t>>&
   int retyped = 0;
   std::vector<std::uint8_t> block(kBlockSize);
   FitContext context{size, {}};
+  // The creation stamps of the individuals in block, which their extensions
+  // repeat.
+  const auto addStamps = [&] {
+    const RecordLayout& individuals = LayoutOf(RecordKind::Individual);
+    for (int i = 0; i < individuals.perBlock; ++i) {
+      const std::uint8_t* r = block.data() + i * individuals.size;
+      if (!IsDeletedRecord(RecordKind::Individual, r) &&
+          GetI32(r + IndividualRec::kCreatedOffset) != 0)
+        context.stamps.insert(GetI32(r + IndividualRec::kCreatedOffset));
+    }
+  };
   bool stampsRead = false;
   for (int g = 0; g < static_cast<int>(perGroup.size()) && g < kMaxGroups; ++g) {
     // A block is typed before the DBMap counts it, so a kind the DBMap counts
@@ -477,16 +498,8 @@ int CDatabaseChecker::RetypeBlocks(const std::vector<std::vector<std::uint8_t>>&
     if (!anyMissing) continue;
     if (!stampsRead) {
       stampsRead = true;
-      const RecordLayout& individuals = LayoutOf(RecordKind::Individual);
-      for (const std::int64_t at : blocks_[kBlockIndividuals]) {
-        if (!blocks.ReadAt(at, block.data(), kBlockSize)) continue;
-        for (int i = 0; i < individuals.perBlock; ++i) {
-          const std::uint8_t* r = block.data() + i * individuals.size;
-          if (!IsDeletedRecord(RecordKind::Individual, r) &&
-              GetI32(r + IndividualRec::kCreatedOffset) != 0)
-            context.stamps.insert(GetI32(r + IndividualRec::kCreatedOffset));
-        }
-      }
+      for (const std::int64_t at : blocks_[kBlockIndividuals])
+        if (blocks.ReadAt(at, block.data(), kBlockSize)) addStamps();
     }
     struct Candidate {
       int position;
@@ -507,15 +520,31 @@ int CDatabaseChecker::RetypeBlocks(const std::vector<std::vector<std::uint8_t>>&
       if (!blocks.ReadAt(BlockOffset(g, k), block.data(), kBlockSize)) continue;
       Candidate c{k, shown, std::vector<Fit>(kMapTypes + 1, Fit::No), Fit::Unknown,
                   std::vector<bool>(kMapTypes + 1, false)};
+      // Extensions are read once every block of individuals is known.
       for (int t = 1; t <= kMapTypes; ++t) {
-        if (missing[t] <= 0 || t == kBlockDBMap) continue;
+        if (missing[t] <= 0 || t == kBlockDBMap || t == kBlockIndividualExt) continue;
         bool dirty = false;
         c.fits[t] = FitsBlockType(t, block, context, dirty);
         c.dirty[t] = dirty;
       }
       bool dirtyShown = false;
-      if (surplus) c.fitsShown = FitsBlockType(shown, block, context, dirtyShown);
+      if (surplus && shown != kBlockIndividualExt)
+        c.fitsShown = FitsBlockType(shown, block, context, dirtyShown);
+      // Individuals that lost their type byte still give their stamps.
+      if (c.fits[kBlockIndividuals] == Fit::Yes) addStamps();
       candidates.push_back(std::move(c));
+    }
+    for (Candidate& c : candidates) {
+      const bool shownExt = c.shown == kBlockIndividualExt && c.fitsShown == Fit::Unknown;
+      if ((missing[kBlockIndividualExt] <= 0 && !shownExt) ||
+          !blocks.ReadAt(BlockOffset(g, c.position), block.data(), kBlockSize))
+        continue;
+      bool dirty = false;
+      if (missing[kBlockIndividualExt] > 0) {
+        c.fits[kBlockIndividualExt] = FitsBlockType(kBlockIndividualExt, block, context, dirty);
+        c.dirty[kBlockIndividualExt] = dirty;
+      }
+      if (shownExt) c.fitsShown = FitsBlockType(c.shown, block, context, dirty);
     }
     // First the blocks that read as a missing kind, then those that read as
     // no kind, where the DBMap leaves one choice; a block shown as a kind in
@@ -549,10 +578,12 @@ int CDatabaseChecker::RetypeBlocks(const std::vector<std::vector<std::uint8_t>>&
       ++retyped;
       return 0;
     };
-    // First each block that reads as one missing kind only (and not as the
-    // kind it is shown as), clean blocks before dirty ones, again while
-    // that settles more: several blocks damaged at once are each given the
-    // kind their own bytes show. Then the blocks that read as a missing
+    // First each block whose bytes can be one missing kind only and read as
+    // it (and not as the kind it is shown as), clean blocks before dirty
+    // ones, again while that settles more: several blocks damaged at once
+    // are each given the kind their own bytes show, and a block that reads
+    // as a kind of another's waits while it could still be a kind no other
+    // block can be. Then the blocks that read as a missing
     // kind and not as the kind they are shown as; then, where that leaves
     // no more of them than are missing, those that read as both; last the
     // blocks that read as no kind, where the DBMap leaves one choice.
@@ -561,13 +592,14 @@ int CDatabaseChecker::RetypeBlocks(const std::vector<std::vector<std::uint8_t>>&
         settled = false;
         for (Candidate& c : candidates) {
           if (c.position < 0 || c.fitsShown == Fit::Yes) continue;
+          // The one missing kind its bytes can be, and they read as it.
           int only = 0, kinds = 0;
           for (int t = 1; t <= kMapTypes; ++t) {
-            if (missing[t] <= 0 || c.fits[t] != Fit::Yes) continue;
+            if (missing[t] <= 0 || c.fits[t] == Fit::No) continue;
             only = t;
             ++kinds;
           }
-          if (kinds != 1 || (c.dirty[only] && !withDirty)) continue;
+          if (kinds != 1 || c.fits[only] != Fit::Yes || (c.dirty[only] && !withDirty)) continue;
           if (take(c, only) < 0) return -1;
           settled = true;
         }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DamagedFamilies.h"
 #include "DatabaseChecker.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -17,131 +18,25 @@
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "ORV3.h"
-#include "SampleBuilder.h"
-#include "SampleDescription.h"
 #include "SourceRecord.h"
 #include "StringIds.h"
 #include "StringTable.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
 
-namespace {
-
-// The bytes of every block of each type in type-map order: the records and
-// texts of the file as the engine numbers them.
-using Blocks = std::map<int, std::string>;
-
-Blocks BlocksByType(const std::string& file) {
-  Blocks out;
-  ORV3& engine = *CurrentDatabase->engine;
-  for (int g = 0; g < engine.Blocks().GroupCount(); ++g) {
-    const orv::GroupIndex* group = engine.Blocks().Group(g);
-    for (int t = 1; t <= orv::kMapTypes; ++t) {
-      if (t == orv::kBlockFirst || t == orv::kBlockDBMap) continue;
-      for (int j = 0; group && j < group->TypeCount(t); ++j) {
-        const std::int64_t at = orv::BlockOffset(g, group->Position(t, j));
-        out[t] += file.substr(static_cast<std::size_t>(at), orv::kBlockSize);
-      }
-    }
-  }
-  return out;
-}
-
-// A family of count people: couples of neighbours, each couple with the two
-// people after them as children, a note on every tenth person, a source
-// cited by every twentieth.
-bool BuildLargeFamily(const std::string& path, int count) {
-  if (DbCreate(path, CFamilyDatabase::kCurrentFormat) != 1 ||
-      DbOpen(path, CFamilyDatabase::kCurrentFormat) != 1)
-    return false;
-  static const char* const kSurnames[] = {"Ek", "Berg", "Lind", "Strand", "Holm", "Sjö", "Dahl"};
-  static const char* const kGivens[] = {"Anna", "Per", "Karin", "Olof", "Brita", "Nils", "Stina"};
-  bool ok = true;
-  DbBeginBatch();
-  for (int i = 0; i < count; ++i) {
-    CIndividualRecord person;
-    person.surname = kSurnames[(i * 3) % 7];
-    person.givenNames[0] = kGivens[i % 7];
-    person.givenNames[1] = "N" + std::to_string(i);
-    person.sex = (i & 1) ? 'F' : 'M';
-    person.birth.date.year = static_cast<std::uint16_t>(1700 + i % 200);
-    person.birth.place[0] = "Socken " + std::to_string(i % 40);
-    ok &= DbAddRecord(db::kIndividual, 0, &person) == i + 1;
-  }
-  CSourceRecord source;
-  source.title = "Husförhör";
-  ok &= DbAddRecord(db::kSource, 0, &source) == 1;
-  for (int i = 1; i + 3 <= count; i += 4) {
-    const std::int32_t m = DbSetRelation(i, i + 1, db::kRelHusband, 0);
-    ok &= m > 0;
-    ok &= DbSetRelation(i + 2, 0, db::kRelParents, m) > 0;
-    ok &= DbSetRelation(i + 3, 0, db::kRelParents, m) > 0;
-  }
-  for (int i = 1; i <= count; i += 10)
-    ok &= DbSetNotes(i, "Noted about person " + std::to_string(i) + ".", 0, 0, db::kIndividual) > 0;
-  for (int i = 1; i <= count; i += 20)
-    ok &= CurrentDatabase->engine->Owners().NewCitation(false, 1, i, db::kOwnerIndividual) > 0;
-  ok &= DbEndBatch() == 1;
-  return DbCloseCurrent() == 1 && ok;
-}
-
-}  // namespace
-
-class DamagedFamilyRepairTest : public ::testing::TestWithParam<bool> {
+class DamagedFamilyRepairTest : public ::testing::TestWithParam<bool>,
+                                protected DamagedFamilyFile {
  protected:
   void SetUp() override {
     if (GetParam()) {
-      ASSERT_TRUE(BuildLargeFamily(file, 2000));
+      ASSERT_TRUE(BuildGeneratedFamily(file, 2000));
     } else {
-      std::vector<std::string> errors;
-      const sample::Description description =
-          sample::ParseDescription(ReadAll(KORVANE_SAMPLE_DESCRIPTION), errors);
-      ASSERT_EQ(errors, std::vector<std::string>{});
-      sample::BuildCounts counts;
       std::string error;
-      ASSERT_TRUE(sample::BuildFamilyFile(description, file, counts, error)) << error;
+      ASSERT_TRUE(BuildSampleFamily(file, error)) << error;
     }
     clean = ReadAll(file);
   }
   void TearDown() override { DbCloseCurrent(); }
-
-  unsigned long Check(int repair) {
-    CDatabaseChecker checker(file, reportPath, *CurrentDatabase, repair);
-    EXPECT_EQ(checker.Run(), 1);
-    checker.Finish();
-    report = ReadAll(reportPath);
-    return checker.ProblemCount();
-  }
-
-  // After a repair of the open file: a second check finds nothing, the
-  // reopened file is not told damaged, its blocks of each type hold what
-  // expected holds, and it still checks clean. The file is left closed.
-  void ExpectRepairedTo(const Blocks& expected) {
-    const std::string repairReport = report;
-    EXPECT_EQ(Check(0), 0u) << report;
-    ASSERT_EQ(DbCloseCurrent(), 1);
-    const std::string repaired = ReadAll(file);
-    boxes.Clear();
-    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
-    EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
-    const Blocks after = BlocksByType(repaired);
-    for (const auto& [type, content] : expected)
-      EXPECT_TRUE(after.count(type) && after.at(type) == content)
-          << "blocks of type " << type << "\n" << repairReport;
-    EXPECT_EQ(Check(0), 0u) << report;
-    ASSERT_EQ(DbCloseCurrent(), 1);
-  }
-
-  TempDir dir;
-  std::string file = dir.File("Släkt Åsa.orv");
-  std::string reportPath = dir.File("checkfix.rpt");
-  std::string clean, report;
-  plat::FakeMessageBox boxes;
-  plat::ScopedMessageBox scopedBoxes{&boxes};
-  plat::FakeMessagePump pump;
-  plat::ScopedMessagePump scopedPump{&pump};
-  plat::FakeShell shell;
-  plat::ScopedShell scopedShell{&shell};
 };
 
 // One damaged type byte in a group's type map: every record comes back as

@@ -375,8 +375,10 @@ int StringStores::RecoverStringStores() {
     std::int32_t count = head_.I32(store.countField);
     StringEntry entry;
     while (end - next > kEntryText && written(next)) {
+      // An entry is written whole, text and all: bytes past the position
+      // that hold no text are not one (a stray byte in the unused tail).
       const int size = ReadEntry(static_cast<std::int32_t>(next), entry, false);
-      if (size <= 0 || next + size > end) break;
+      if (size <= 0 || entry.storedLength == 0 || next + size > end) break;
       next += size;
       ++count;
       changed = true;

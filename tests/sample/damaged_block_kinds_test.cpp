@@ -1,0 +1,192 @@
+// A damaged type byte in a group's type map, together with a stray byte in
+// the unused tail of its block (harmless alone), and two damaged type bytes
+// at once, in the sample family and in a generated family of 60 people:
+// one Check/Repair gives every block that reads back as one kind that kind,
+// so every record and text comes back as it was, and a second check finds
+// nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "DamagedFamilies.h"
+#include "DbCalls.h"
+#include "FamilyDatabase.h"
+#include "FileLayout.h"
+#include "ORV3.h"
+#include "ParamNames.h"
+#include "StringStore.h"
+#include "TestHelpers.h"
+
+namespace {
+
+// What a damaged type byte becomes.
+enum class TypedAs {
+  Free,         // 0: no block
+  UnusedKind,   // a kind the file format does not use
+  Descriptors,  // a kind the header counts but the engine never writes
+  OtherKind,    // the next kind in use in the file
+  Pairs,        // free, for every two kinds in use at once
+};
+
+struct BlockKindCase {
+  std::string name;
+  bool generated;  // the generated family, else the sample
+  TypedAs to;
+};
+
+void PrintTo(const BlockKindCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<BlockKindCase> BlockKindCases() {
+  const std::pair<TypedAs, const char*> kinds[] = {{TypedAs::Free, "Free"},
+                                                   {TypedAs::UnusedKind, "UnusedKind"},
+                                                   {TypedAs::Descriptors, "Descriptors"},
+                                                   {TypedAs::OtherKind, "OtherKind"},
+                                                   {TypedAs::Pairs, "PairsFree"}};
+  std::vector<BlockKindCase> out;
+  for (const bool generated : {false, true})
+    for (const auto& [to, name] : kinds)
+      out.push_back({std::string(generated ? "Generated" : "Sample") + name, generated, to});
+  return out;
+}
+
+// One kind of block in use: the last block of the kind (the one still being
+// filled), and where in it the kind has written nothing yet.
+struct KindBlock {
+  int type;
+  std::int64_t block;
+  std::vector<int> unused;  // places in the block, from its start
+};
+
+class DamagedBlockKindTest : public ::testing::TestWithParam<BlockKindCase>,
+                             protected DamagedFamilyFile {
+ protected:
+  void SetUp() override {
+    if (GetParam().generated) {
+      ASSERT_TRUE(BuildGeneratedFamily(file, 60));
+    } else {
+      std::string error;
+      ASSERT_TRUE(BuildSampleFamily(file, error)) << error;
+    }
+    clean = ReadAll(file);
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    expected = BlocksByType(clean);
+    header = clean.substr(0, orv::kHeaderSize);
+    ReadKindBlocks();
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+  void TearDown() override { DbCloseCurrent(); }
+
+  void ReadKindBlocks() {
+    ORV3& engine = *CurrentDatabase->engine;
+    const orv::GroupIndex* group = engine.Blocks().Group(0);
+    ASSERT_NE(group, nullptr);
+    for (int t = 1; t <= orv::kMapTypes; ++t) {
+      const int n = group->TypeCount(t);
+      if (t == orv::kBlockFirst || t == orv::kBlockDBMap || n == 0) continue;
+      const std::int64_t block = orv::BlockOffset(0, group->Position(t, n - 1));
+      // Where the kind has written nothing: after the highest record, or
+      // after the store's write position, when they lie in this block.
+      // The slot right after the highest record is left alone: a byte
+      // there reads as a record written before a crash.
+      std::int64_t from = orv::kBlockSize;
+      if (t == orv::kBlockNames || t == orv::kBlockOtherNames) {
+        const orv::StoreFields& store = orv::StoreOfKind(t == orv::kBlockNames ? 0 : 4);
+        // Two on from the write position: inside a next entry's links.
+        from = engine.Blocks().Head().I32(store.nextField) + 2 - block;
+      } else if (const orv::RecordLayout* layout = orv::LayoutOfBlockType(t)) {
+        const std::int64_t last =
+            engine.Records().LocateRecord(layout->kind, engine.Records().Highest(layout->kind));
+        const std::int64_t slots = layout->perBlock * layout->size;
+        from = last >= block && last < block + orv::kBlockSize
+                   ? std::min(last - block + 2 * layout->size, slots)
+                   : slots;
+      }
+      KindBlock kind{t, block, {}};
+      // The first such byte, one halfway to the block's end, the last.
+      for (const std::int64_t at : {from, (from + orv::kBlockSize) / 2,
+                                    std::int64_t{orv::kBlockSize} - 1})
+        if (at >= 0 && at < orv::kBlockSize &&
+            std::find(kind.unused.begin(), kind.unused.end(), at) == kind.unused.end())
+          kind.unused.push_back(static_cast<int>(at));
+      kinds.push_back(kind);
+    }
+    ASSERT_GE(kinds.size(), 8u);
+  }
+
+  static std::size_t TypeByteOf(std::int64_t block) {
+    return static_cast<std::size_t>(orv::FirstBlockOffset(0) +
+                                    (block - orv::BlockOffset(0, 0)) / orv::kBlockSize);
+  }
+
+  // Writes bytes over the clean file, repairs it once and expects every
+  // block back with its kind and its bytes (stray bytes aside), the header
+  // as it was, a second check and a reopened file clean.
+  void ExpectOneRepairRestores(const std::string& name,
+                               const std::vector<std::pair<std::size_t, char>>& damage,
+                               const std::vector<std::size_t>& stray) {
+    SCOPED_TRACE(name);
+    std::string bytes = clean;
+    for (const auto& [at, b] : damage) bytes[at] = b;
+    for (const std::size_t at : stray) bytes[at] = '\x5A';
+    WriteAll(file, bytes);
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_GT(Check(0), 0u) << "the damage was not found";
+    Check(1);
+    ExpectRepairedTo(expected, stray, header);
+  }
+
+  std::string header;
+  Blocks expected;
+  std::vector<KindBlock> kinds;
+};
+
+TEST_P(DamagedBlockKindTest, OneRepairKeepsEveryBlockThatReadsAsItsKind) {
+  const TypedAs to = GetParam().to;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const KindBlock& kind = kinds[i];
+    const std::size_t typeByte = TypeByteOf(kind.block);
+    if (to == TypedAs::Pairs) {
+      // With every other kind after it, each with a stray byte where it
+      // has written nothing.
+      for (std::size_t j = i + 1; j < kinds.size(); ++j) {
+        const KindBlock& other = kinds[j];
+        std::vector<std::size_t> stray;
+        for (const KindBlock* k : {&kind, &other})
+          if (!k->unused.empty()) stray.push_back(static_cast<std::size_t>(k->block + k->unused[0]));
+        ExpectOneRepairRestores(
+            "types " + std::to_string(kind.type) + " and " + std::to_string(other.type) + " free",
+            {{typeByte, '\0'}, {TypeByteOf(other.block), '\0'}}, stray);
+      }
+      continue;
+    }
+    const int typedAs = to == TypedAs::Free          ? 0
+                        : to == TypedAs::UnusedKind  ? 16
+                        : to == TypedAs::Descriptors ? orv::kBlockDescriptors
+                                                     : kinds[(i + 1) % kinds.size()].type;
+    const std::string name =
+        "type " + std::to_string(kind.type) + " typed " + std::to_string(typedAs);
+    ExpectOneRepairRestores(name, {{typeByte, static_cast<char>(typedAs)}}, {});
+    for (const int unused : kind.unused) {
+      const std::size_t at = static_cast<std::size_t>(kind.block + unused);
+      // Alone the stray byte is harmless.
+      std::string bytes = clean;
+      bytes[at] = '\x5A';
+      WriteAll(file, bytes);
+      ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+      EXPECT_EQ(Check(0), 0u) << name << ", a stray byte alone at " << unused << "\n" << report;
+      ASSERT_EQ(DbCloseCurrent(), 1);
+      ExpectOneRepairRestores(name + ", a stray byte at " + std::to_string(unused),
+                              {{typeByte, static_cast<char>(typedAs)}}, {at});
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, DamagedBlockKindTest, ::testing::ValuesIn(BlockKindCases()),
+                         [](const auto& info) { return ParamName(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,156 @@
+#pragma once
+// The families the damage tests of Check/Repair break and repair: the
+// sample family and a generated one, each made through the database calls
+// and left closed, the bytes of a file's blocks by type, and the family
+// file, checks and expectations those tests share. Needs
+// KORVANE_SAMPLE_DESCRIPTION and the korvane_sample library.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DatabaseChecker.h"
+#include "DbCalls.h"
+#include "DbCodes.h"
+#include "FakePorts.h"
+#include "FamilyDatabase.h"
+#include "IndividualRecord.h"
+#include "ORV3.h"
+#include "SampleBuilder.h"
+#include "SampleDescription.h"
+#include "SourceRecord.h"
+#include "TempDir.h"
+#include "TestHelpers.h"
+
+// A family of count people: couples of neighbours, each couple with the two
+// people after them as children, a note on every tenth person, a source
+// cited by every twentieth.
+inline bool BuildGeneratedFamily(const std::string& path, int count) {
+  if (DbCreate(path, CFamilyDatabase::kCurrentFormat) != 1 ||
+      DbOpen(path, CFamilyDatabase::kCurrentFormat) != 1)
+    return false;
+  static const char* const kSurnames[] = {"Ek", "Berg", "Lind", "Strand", "Holm", "Sjö", "Dahl"};
+  static const char* const kGivens[] = {"Anna", "Per", "Karin", "Olof", "Brita", "Nils", "Stina"};
+  bool ok = true;
+  DbBeginBatch();
+  for (int i = 0; i < count; ++i) {
+    CIndividualRecord person;
+    person.surname = kSurnames[(i * 3) % 7];
+    person.givenNames[0] = kGivens[i % 7];
+    person.givenNames[1] = "N" + std::to_string(i);
+    person.sex = (i & 1) ? 'F' : 'M';
+    person.birth.date.year = static_cast<std::uint16_t>(1700 + i % 200);
+    person.birth.place[0] = "Socken " + std::to_string(i % 40);
+    ok &= DbAddRecord(db::kIndividual, 0, &person) == i + 1;
+  }
+  CSourceRecord source;
+  source.title = "Husförhör";
+  ok &= DbAddRecord(db::kSource, 0, &source) == 1;
+  for (int i = 1; i + 3 <= count; i += 4) {
+    const std::int32_t m = DbSetRelation(i, i + 1, db::kRelHusband, 0);
+    ok &= m > 0;
+    ok &= DbSetRelation(i + 2, 0, db::kRelParents, m) > 0;
+    ok &= DbSetRelation(i + 3, 0, db::kRelParents, m) > 0;
+  }
+  for (int i = 1; i <= count; i += 10)
+    ok &= DbSetNotes(i, "Noted about person " + std::to_string(i) + ".", 0, 0, db::kIndividual) > 0;
+  for (int i = 1; i <= count; i += 20)
+    ok &= CurrentDatabase->engine->Owners().NewCitation(false, 1, i, db::kOwnerIndividual) > 0;
+  ok &= DbEndBatch() == 1;
+  return DbCloseCurrent() == 1 && ok;
+}
+
+// The sample family from its description; false with error set when it
+// could not be made.
+inline bool BuildSampleFamily(const std::string& path, std::string& error) {
+  std::vector<std::string> errors;
+  const sample::Description description =
+      sample::ParseDescription(ReadAll(KORVANE_SAMPLE_DESCRIPTION), errors);
+  if (!errors.empty()) {
+    error = errors.front();
+    return false;
+  }
+  sample::BuildCounts counts;
+  return sample::BuildFamilyFile(description, path, counts, error);
+}
+
+// The bytes of every block of each type in type-map order: the records and
+// texts of the file as the engine numbers them.
+using Blocks = std::map<int, std::string>;
+
+inline Blocks BlocksByType(const std::string& file) {
+  Blocks out;
+  ORV3& engine = *CurrentDatabase->engine;
+  for (int g = 0; g < engine.Blocks().GroupCount(); ++g) {
+    const orv::GroupIndex* group = engine.Blocks().Group(g);
+    for (int t = 1; t <= orv::kMapTypes; ++t) {
+      if (t == orv::kBlockFirst || t == orv::kBlockDBMap) continue;
+      for (int j = 0; group && j < group->TypeCount(t); ++j) {
+        const std::int64_t at = orv::BlockOffset(g, group->Position(t, j));
+        out[t] += file.substr(static_cast<std::size_t>(at), orv::kBlockSize);
+      }
+    }
+  }
+  return out;
+}
+
+// A family file to damage, the checks run on it, and the fake ports they
+// talk to.
+class DamagedFamilyFile {
+ protected:
+  // Check (0) or Check/Repair (1) of the open file; the problems counted.
+  unsigned long Check(int repair) {
+    CDatabaseChecker checker(file, reportPath, *CurrentDatabase, repair);
+    EXPECT_EQ(checker.Run(), 1);
+    checker.Finish();
+    report = ReadAll(reportPath);
+    return checker.ProblemCount();
+  }
+
+  // After a repair of the open file: a second check finds nothing, the
+  // reopened file is not told damaged, its blocks of each type hold what
+  // expected holds (the bytes at stray taken from clean first: a stray
+  // byte may stay where its block's kind writes over it), its header is
+  // header when that is given, and it still checks clean. The file is left
+  // closed.
+  void ExpectRepairedTo(const Blocks& expected, const std::vector<std::size_t>& stray = {},
+                        const std::string& header = {}) {
+    const std::string repairReport = report;
+    EXPECT_EQ(Check(0), 0u) << report << "\nafter the repair:\n" << repairReport;
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    std::string repaired = ReadAll(file);
+    for (const std::size_t at : stray) repaired[at] = clean[at];
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+    const Blocks after = BlocksByType(repaired);
+    for (const auto& [type, content] : expected)
+      EXPECT_TRUE(after.count(type) && after.at(type) == content)
+          << "blocks of type " << type << "\n" << repairReport;
+    if (!header.empty()) {
+      // The header's bytes that differ, as "offset:before>after".
+      std::string differences;
+      for (std::size_t i = 0; i < header.size(); ++i)
+        if (repaired[i] != header[i])
+          differences += std::to_string(i) + ":" +
+                         std::to_string(static_cast<std::uint8_t>(header[i])) + ">" +
+                         std::to_string(static_cast<std::uint8_t>(repaired[i])) + " ";
+      EXPECT_EQ(differences, "") << repairReport;
+    }
+    EXPECT_EQ(Check(0), 0u) << report;
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+
+  TempDir dir;
+  std::string file = dir.File("Släkt Åsa.orv");
+  std::string reportPath = dir.File("checkfix.rpt");
+  std::string clean, report;
+  plat::FakeMessageBox boxes;
+  plat::ScopedMessageBox scopedBoxes{&boxes};
+  plat::FakeMessagePump pump;
+  plat::ScopedMessagePump scopedPump{&pump};
+  plat::FakeShell shell;
+  plat::ScopedShell scopedShell{&shell};
+};
