@@ -24,8 +24,8 @@ constexpr long kCallOpen = 3;
 
 // The companions of a family file, by the last letter of their extension:
 // alphabetic index, source and repository indexes, name-tree links, merge
-// candidates, change log.
-constexpr char kCompanionLetters[] = {'a', 'r', 's', 'x', 'm', 'l'};
+// candidates, change log, the undo file of a batch cut short.
+constexpr char kCompanionLetters[] = {'a', 'r', 's', 'x', 'm', 'l', 'u'};
 
 CFamilyDatabase theDatabase;
 
