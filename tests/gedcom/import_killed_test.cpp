@@ -251,6 +251,49 @@ TEST_P(ImportKilledTest, AKillWhileTheOpenUndoesTheImportIsUndoneAtTheNextOpen) 
   EXPECT_GT(undoWrites, 1);
 }
 
+// A disk that fills during the import, for the family file and the undo
+// file beside it (room in bytes past what each holds): the import reports
+// failure, and the file opened again is found clean by Check, with every
+// record it held before.
+TEST_P(ImportKilledTest, OnAFullDiskTheImportFailsAndLeavesAFileCheckFindsClean) {
+  constexpr std::uint64_t kNone = FailingFile::kNoLimit;
+  const struct {
+    std::uint64_t family, undo;
+  } kRooms[] = {{kNone, 0},     {kNone, 4200},     {kNone, 30000},     {100, kNone},
+                {8292, kNone},  {16684, kNone},    {8292, 30000},      {16684, 4200}};
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  const std::string before = killed::FamilyState(*CurrentDatabase->engine);
+  for (const auto& room : kRooms) {
+    SCOPED_TRACE("room " + std::to_string(room.family) + " for the family file, " +
+                 std::to_string(room.undo) + " for the undo file");
+    Restore();
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    const auto limit = [](std::uint64_t size, std::uint64_t extra) {
+      return extra == kNone ? kNone : size + extra;
+    };
+    FullDiskFile familyDisk(CurrentDatabase->host.file, limit(base.size(), room.family));
+    FullDiskFile undoDisk(CurrentDatabase->host.undo, limit(0, room.undo));
+    CurrentDatabase->host.io = &familyDisk;
+    CurrentDatabase->host.undoIo = &undoDisk;
+    (void)DbBeginUndoableBatch();
+    gedcom::CGedcomImporter importer(gedcom, dir.File("import.lst"), {}, nullptr);
+    const int imported = importer.Import();
+    const bool ended = DbEndBatch() == 1;
+    EXPECT_FALSE(imported == 1 && ended && room.family != kNone) << "the disk never filled";
+    EXPECT_FALSE(std::filesystem::exists(dir.File("family.oru")) && ended);
+    DbCloseCurrent();
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_EQ(CheckProblems(), 0u) << ReadAll(dir.File("checkfix.rpt"));
+    // The records of before come first in the state, unchanged.
+    const std::string now = killed::FamilyState(*CurrentDatabase->engine);
+    for (std::size_t at = 0, next; (next = before.find('\n', at)) != std::string::npos;
+         at = next + 1)
+      EXPECT_NE(now.find(before.substr(at, next + 1 - at)), std::string::npos)
+          << "lost or changed: " << before.substr(at, next - at);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 const Target kTargets[] = {{"NewFamilyFile", false}, {"SampleFamily", true}};
 
 INSTANTIATE_TEST_SUITE_P(Targets, ImportKilledTest, ::testing::ValuesIn(kTargets),

@@ -51,6 +51,8 @@ std::uint32_t EntrySum(const std::uint8_t* entry, std::size_t len) {
 
 }  // namespace
 
+bool BlockStore::BatchUndoable() const { return host_->undo.IsOpen(); }
+
 std::string BlockStore::UndoPath() const {
   return host_->path.empty() ? std::string() : AlphaIndexFile::PathFor(host_->path, 'u');
 }
@@ -60,7 +62,8 @@ bool BlockStore::BeginUndoableBatch() {
   const std::string path = UndoPath();
   // An undo file still armed (a batch whose end could not clear the mark)
   // goes on covering this batch too.
-  if (batch_ || undo_.IsOpen() || host_->readOnly || reading_ > 0 || path.empty() ||
+  plat::FileHandle& undo = host_->undo;
+  if (batch_ || undo.IsOpen() || host_->readOnly || reading_ > 0 || path.empty() ||
       !WriteMends() || !FinishJournal() || !WritePending()) {
     BeginBatch();
     return false;
@@ -71,8 +74,8 @@ bool BlockStore::BeginUndoableBatch() {
   PutI64(head.data() + 8, size);
   bool kept = size >= kBlocksOffset && io.ReadAt(0, head.data() + 16, kBlocksOffset);
   PutI32(head.data() + kUndoHead - 4, static_cast<std::int32_t>(Checksum(head.data(), kUndoHead - 4)));
-  kept = kept && undo_.Create(path) == plat::kFileOk && undo_.WriteAt(0, head.data(), head.size()) &&
-         undo_.Flush();
+  kept = kept && undo.Create(path) == plat::kFileOk &&
+         host_->UndoIo().WriteAt(0, head.data(), head.size()) && host_->UndoIo().Flush();
   if (kept) {
     undoLength_ = size;
     undoEnd_ = static_cast<std::int64_t>(kUndoHead);
@@ -85,7 +88,7 @@ bool BlockStore::BeginUndoableBatch() {
   if (!kept) {
     // Without its undo file the batch is a plain one (recovered at open
     // as such); a full disk gets back the room the undo file took.
-    undo_.Close();
+    undo.Close();
     plat::DeleteFile(path);
     BeginBatch();
     return false;
@@ -116,7 +119,7 @@ bool BlockStore::KeepForUndo(std::int64_t pos, std::size_t len) {
     blocks.push_back(k);
   }
   if (out.empty()) return true;
-  if (!undo_.WriteAt(static_cast<std::uint64_t>(undoEnd_), out.data(), out.size()))
+  if (!host_->UndoIo().WriteAt(static_cast<std::uint64_t>(undoEnd_), out.data(), out.size()))
     return DropUndo();  // a full disk: the batch goes on as a plain one
   undoEnd_ += static_cast<std::int64_t>(out.size());
   for (const std::size_t k : blocks) undoKept_[k] = true;
@@ -128,11 +131,12 @@ bool BlockStore::DropUndo() {
   // while it cannot, nothing is.
   const std::uint8_t was = head_.Byte(kHeadBatchMark);
   const std::uint8_t mark = was & ~kMarkUndo;
-  plat::FileHandle undo = std::move(undo_);
+  // Closed while the mark is written, so that the write is not kept first.
+  plat::FileHandle undo = std::move(host_->undo);
   head_.SetByte(kHeadBatchMark, mark);
   if (!PutNow(kHeadBatchMark, &mark, 1)) {
     head_.SetByte(kHeadBatchMark, was);
-    undo_ = std::move(undo);
+    host_->undo = std::move(undo);
     return false;
   }
   undo.Close();

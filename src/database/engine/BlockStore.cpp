@@ -259,7 +259,7 @@ bool BlockStore::PutNow(std::int64_t pos, const void* data, std::size_t len) {
   if (!FinishJournal()) return false;
   // In an undoable batch a block of before the batch is kept before it is
   // first written over (a failure there is counted and told).
-  if (pos < undoLength_ && undo_.IsOpen() && !KeepForUndo(pos, len)) return false;
+  if (pos < undoLength_ && host_->undo.IsOpen() && !KeepForUndo(pos, len)) return false;
   if (!host_->Io().WriteAt(static_cast<std::uint64_t>(pos), data, len)) {
     NoteWriteFailure();
     return false;
@@ -369,8 +369,8 @@ bool BlockStore::EndBatch() {
   Flush();
   // The undo file goes once the header without the mark is on the disk;
   // until then it stays armed, and a kill has the next open undo the batch.
-  if (undo_.IsOpen() && written && heldWritten && writeFailures_ == failures) {
-    undo_.Close();
+  if (host_->undo.IsOpen() && written && heldWritten && writeFailures_ == failures) {
+    host_->undo.Close();
     plat::DeleteFile(UndoPath());
     undoKept_.clear();
   }

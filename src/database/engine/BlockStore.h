@@ -29,7 +29,6 @@
 #include <utility>
 #include <vector>
 
-#include "FileHandle.h"
 #include "FileLayout.h"
 
 struct EngineHost;
@@ -72,7 +71,7 @@ class BlockStore {
   // (no path, a full disk) the batch goes on as a plain one, recovered at
   // open as BeginBatch's. true while the batch is undoable.
   [[nodiscard]] bool BeginUndoableBatch();
-  bool BatchUndoable() const { return undo_.IsOpen(); }
+  bool BatchUndoable() const;
   // true when this open put back a batch that was cut short.
   bool BatchUndone() const { return batchUndone_; }
   // Leaves batch mode and writes the whole header, counters included; false
@@ -433,7 +432,6 @@ class BlockStore {
   orv::DBMap editMap_;
   std::vector<std::optional<orv::GroupIndex>> editGroups_;  // none: not read
   std::function<void()> onEditDropped_;
-  plat::FileHandle undo_;            // open while the batch is undoable
   std::int64_t undoLength_ = 0;      // the file's length when it began
   std::int64_t undoEnd_ = 0;         // where the next kept block goes
   std::vector<bool> undoKept_;       // by block below undoLength_
