@@ -146,7 +146,7 @@ double TimeImport(const std::filesystem::path& dir, const std::string& text) {
       DbOpen(family, CFamilyDatabase::kCurrentFormat) != 1)
     return -1;
   const auto start = std::chrono::steady_clock::now();
-  DbBeginBatch();
+  (void)DbBeginUndoableBatch();  // as the program imports
   gedcom::CGedcomImporter importer(gedcom, (dir / "shape.lst").string(), {});
   const int result = importer.Import();
   const bool ended = DbEndBatch() == 1;
@@ -237,7 +237,7 @@ bool ImportInChild(const std::filesystem::path& dir, const std::string& gedcom, 
       return false;
     }
     const auto start = std::chrono::steady_clock::now();
-    DbBeginBatch();
+    (void)DbBeginUndoableBatch();  // as the program imports
     PhaseTimes phases;
     gedcom::CGedcomImporter importer(gedcom, (dir / "bench.lst").string(), {},
                                      report ? &phases : nullptr);

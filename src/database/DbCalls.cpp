@@ -100,6 +100,11 @@ void DbBeginBatch() {
   if (ORV3* e = Engine(4)) e->Blocks().BeginBatch();
 }
 
+int DbBeginUndoableBatch() {
+  ORV3* e = Engine(4);
+  return e != nullptr && e->Blocks().BeginUndoableBatch() ? 1 : 0;
+}
+
 int DbEndBatch() {
   ORV3* e = Engine(4);
   return e != nullptr && e->Blocks().EndBatch() ? 1 : 0;

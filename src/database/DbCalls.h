@@ -29,6 +29,11 @@ void DbFlush();
 // Batch mode holds back header writes and flushes; its end writes the header once:
 // 1, or 0 when that write (or a held one) failed.
 void DbBeginBatch();
+// A batch that a process dying in it leaves undone: the next open puts the
+// family file back as it was before the batch and tells the user (the GEDCOM
+// import). 1 when the batch is undoable; 0 when it runs as DbBeginBatch's
+// (no room for what it keeps, or no batch can be begun).
+int DbBeginUndoableBatch();
 [[nodiscard]] int DbEndBatch();
 // The default event types a writable open file lacks (ORV3::AddMissingEventTypes),
 // for a file opened before the custom event table was loaded. 1 when added.

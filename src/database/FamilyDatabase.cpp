@@ -24,8 +24,8 @@ constexpr long kCallOpen = 3;
 
 // The companions of a family file, by the last letter of their extension:
 // alphabetic index, source and repository indexes, name-tree links, merge
-// candidates, change log.
-constexpr char kCompanionLetters[] = {'a', 'r', 's', 'x', 'm', 'l'};
+// candidates, change log, the undo file of a batch cut short.
+constexpr char kCompanionLetters[] = {'a', 'r', 's', 'x', 'm', 'l', 'u'};
 
 CFamilyDatabase theDatabase;
 
@@ -333,8 +333,11 @@ void CFamilyDatabase::FullClose() {
   for (auto& f : files) f.Close();
   if (indexStale == 1 && wasOpen) DeleteCompanion('a');
   engine.reset();
-  // A file standing in for the handle belongs to the file just closed.
+  // A file standing in for the handle belongs to the file just closed; an
+  // undo file still open (its batch's end failed) stays for the next open.
   host.io = nullptr;
+  host.undo.Close();
+  host.undoIo = nullptr;
   host.readOnly = false;
   host.logChanges = false;
 }

@@ -192,6 +192,10 @@ inline constexpr std::uint8_t kMarkAdd = 4;
 // An edit's journal lies past the end of the file and its writes are being
 // made in place (see BlockStore::EditScope).
 inline constexpr std::uint8_t kMarkEdit = 8;
+// Set with kMarkBatch: the batch keeps what it writes over in the undo file
+// beside the family file, and a file left with it is put back as it was
+// before the batch (see BlockStore::BeginUndoableBatch).
+inline constexpr std::uint8_t kMarkUndo = 16;
 // Where the edit journal lies, in the unused room after the header: its
 // file offset and the file's length before it (int64 each), its length and
 // its checksum (uint32 each).

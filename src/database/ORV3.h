@@ -55,6 +55,12 @@ struct EngineHost {
   // io points at another (a test's file in memory or one that fails).
   plat::RandomAccessFile* io = nullptr;
   plat::RandomAccessFile& Io() { return io ? *io : file; }
+  // The undo file of an undoable batch (BlockStore::BeginUndoableBatch),
+  // open while the batch is undoable, and where it is written: undo itself
+  // unless undoIo points at another (a test's failing file).
+  plat::FileHandle undo;
+  plat::RandomAccessFile* undoIo = nullptr;
+  plat::RandomAccessFile& UndoIo() { return undoIo ? *undoIo : undo; }
   bool readOnly = false;
   // While a file is opened for Check/Repair: its damage is told by the
   // check's report, not asked about at open.

@@ -19,6 +19,7 @@
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "IndividualRecord.h"
+#include "KilledCalls.h"
 #include "MemoryFile.h"
 #include "OpenFamilyFixture.h"
 #include "RandomAccessFile.h"
@@ -198,23 +199,6 @@ TEST_F(BatchCrashTest, FreeNoteBlocksTakenInTheBatchAreNotHandedOutAgain) {
   ExpectClean();
 }
 
-// The family file as a process that is killed just before its write number
-// killAt sees it: every earlier write reached the file, none after.
-class KilledAtWrite : public PassThroughFile {
- public:
-  KilledAtWrite(plat::RandomAccessFile& inner, long killAt)
-      : PassThroughFile(inner), killAt_(killAt) {}
-  long Writes() const { return writes_; }
-  bool WriteAt(std::uint64_t pos, const void* data, std::size_t len) override {
-    if (++writes_ == killAt_) _exit(9);
-    return inner_.WriteAt(pos, data, len);
-  }
-
- private:
-  long killAt_;
-  long writes_ = 0;
-};
-
 // Batch adds cut by a kill at many points: what reopens is every committed
 // record, in number and in name order with its name and notes, and the add
 // in flight either whole or gone.
@@ -241,7 +225,7 @@ class BatchKillTest : public BatchCrashTest {
     if (child == 0) {
       close(fds[0]);
       if (DbOpen(family, CFamilyDatabase::kCurrentFormat) != 1) _exit(3);
-      KilledAtWrite killer(CurrentDatabase->host.file, killAt);
+      killed::KilledAtWrite killer(CurrentDatabase->host.file, killAt);
       CurrentDatabase->host.io = &killer;
       if (inBatch) CurrentDatabase->engine->Blocks().BeginBatch();
       for (int i = kOld; i < kOld + kAdds; ++i) {

@@ -7,6 +7,7 @@
 // state before the change and after it.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdint>
@@ -25,6 +26,29 @@
 #include "ORV3.h"
 
 namespace killed {
+
+// The family file as a process killed at its write number killAt sees it:
+// every earlier write reached the file, and of that one nothing, or its
+// first half when half is set; the process ends there with exit code 9.
+// Writes() counts the writes made (of a run that is not killed).
+class KilledAtWrite : public PassThroughFile {
+ public:
+  KilledAtWrite(plat::RandomAccessFile& inner, long killAt, bool half = false)
+      : PassThroughFile(inner), killAt_(killAt), half_(half) {}
+  long Writes() const { return writes_; }
+  bool WriteAt(std::uint64_t pos, const void* data, std::size_t len) override {
+    if (++writes_ == killAt_) {
+      if (half_ && len > 1) (void)inner_.WriteAt(pos, data, len / 2);
+      _exit(9);
+    }
+    return inner_.WriteAt(pos, data, len);
+  }
+
+ private:
+  long killAt_;
+  bool half_;
+  long writes_ = 0;
+};
 
 // An engine on a file that is not the host's own handle.
 struct Session {

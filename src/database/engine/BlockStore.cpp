@@ -257,6 +257,9 @@ bool BlockStore::PutNow(std::int64_t pos, const void* data, std::size_t len) {
   // Nothing is written over the journal of an edit that stands before its
   // writes are in place (a failure there is counted and told).
   if (!FinishJournal()) return false;
+  // In an undoable batch a block of before the batch is kept before it is
+  // first written over (a failure there is counted and told).
+  if (pos < undoLength_ && host_->undo.IsOpen() && !KeepForUndo(pos, len)) return false;
   if (!host_->Io().WriteAt(static_cast<std::uint64_t>(pos), data, len)) {
     NoteWriteFailure();
     return false;
@@ -361,8 +364,16 @@ bool BlockStore::EndBatch() {
   if (heldWritten) head_.SetByte(kHeadBatchMark, 0);
   // The counter area was held back for the whole batch; it carries the used
   // positions and group count that the next allocation relies on.
+  const std::uint64_t failures = writeFailures_;
   const bool written = WriteHeader(HeadPart::Whole);
   Flush();
+  // The undo file goes once the header without the mark is on the disk;
+  // until then it stays armed, and a kill has the next open undo the batch.
+  if (host_->undo.IsOpen() && written && heldWritten && writeFailures_ == failures) {
+    host_->undo.Close();
+    plat::DeleteFile(UndoPath());
+    undoKept_.clear();
+  }
   return written && heldWritten;
 }
 
@@ -670,6 +681,7 @@ int BlockStore::OpenStructures() {
   edit_.clear();
   unfinished_.clear();
   journalUnfinished_ = false;
+  if (UndoCutBatch() < 0) return -1;
   RecoverEdit();
   if (!ReadAt(0, head_.Data(), kHeaderSize)) {
     plat::MessageBox("FileHead File Read Error", kProgramCaption,

@@ -60,8 +60,23 @@ class BlockStore {
   // Enters batch mode and marks the header's tail, so that a file left by a
   // process that died in the batch is mended when it is next opened.
   void BeginBatch();
+  // Enters batch mode as BeginBatch does, keeping the batch undoable: the
+  // file's length and its bytes before the first block (header, mirror)
+  // go to the undo file beside it (".oru") before the mark is set, and each
+  // block the file held before the batch goes there before it is first
+  // written over. A process that dies in the batch leaves the mark with its
+  // undo bit, and the next open puts the old bytes back (the batch is
+  // undone, the file is as before it; the user is told). Blocks added past
+  // the old end need nothing kept. When the undo file cannot be written
+  // (no path, a full disk) the batch goes on as a plain one, recovered at
+  // open as BeginBatch's. true while the batch is undoable.
+  [[nodiscard]] bool BeginUndoableBatch();
+  bool BatchUndoable() const;
+  // true when this open put back a batch that was cut short.
+  bool BatchUndone() const { return batchUndone_; }
   // Leaves batch mode and writes the whole header, counters included; false
-  // when that write failed.
+  // when that write failed. The undo file of an undoable batch is deleted
+  // once the header without the mark is on the file.
   [[nodiscard]] bool EndBatch();
   bool InBatch() const { return batch_; }
   // Sets or clears the header's tree-change mark (written in the tail);
@@ -348,6 +363,19 @@ class BlockStore {
   [[nodiscard]] bool FinishJournal();
   // Puts back the header, the DBMap and the group indexes an edit began with.
   void DropEdit();
+  // The undo file of an undoable batch (BatchUndo.cpp). Keeps the blocks
+  // that [pos, pos+len) writes over and that are not kept yet; false when
+  // they could not be kept and the batch could not go on as a plain one.
+  [[nodiscard]] bool KeepForUndo(std::int64_t pos, std::size_t len);
+  // Leaves the batch plain: the undo bit is cleared on the file, then the
+  // undo file is deleted; false when the mark could not be written.
+  [[nodiscard]] bool DropUndo();
+  // At open: a batch cut short with its undo bit set is undone from its undo
+  // file (repeatable: the file's header goes back last, and the undo file is
+  // deleted after it); a stale undo file is deleted. -1 when the file could
+  // not be put back (it is left for the next open).
+  int UndoCutBatch();
+  std::string UndoPath() const;
   // At open: a journal left by an edit under the edit mark is written in
   // place when whole (kept in memory on a read-only file), else cut off as
   // far as no block the file names lies past where it is cut; a journal
@@ -404,6 +432,10 @@ class BlockStore {
   orv::DBMap editMap_;
   std::vector<std::optional<orv::GroupIndex>> editGroups_;  // none: not read
   std::function<void()> onEditDropped_;
+  std::int64_t undoLength_ = 0;      // the file's length when it began
+  std::int64_t undoEnd_ = 0;         // where the next kept block goes
+  std::vector<bool> undoKept_;       // by block below undoLength_
+  bool batchUndone_ = false;
   std::vector<std::vector<HeldWrite>> held_;  // by block of the file
   std::size_t heldCount_ = 0;
   // Held writes that make the batch write them out before it goes on (4 MB

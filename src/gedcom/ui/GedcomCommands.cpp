@@ -221,7 +221,9 @@ int RunImport(const std::string& gedcomPath, ImportHost host) {
   window.show();
   window.CenterWindow();
 
-  DbBeginBatch();
+  // An import cut short (the program killed) is undone at the next open;
+  // without room for what that keeps it runs as a plain batch.
+  (void)DbBeginUndoableBatch();
   // An import would fill the change log with a line per record.
   const bool logging = CurrentDatabase && CurrentDatabase->host.logChanges;
   if (CurrentDatabase) CurrentDatabase->host.logChanges = false;

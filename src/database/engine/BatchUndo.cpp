@@ -1,0 +1,220 @@
+// An undoable batch: what it writes over is kept in the undo file beside
+// the family file, so that a batch cut short (a killed import) is put back
+// at the next open and the file is exactly as it was before the batch.
+#include <algorithm>
+#include <cstring>
+
+#include "AlphaIndexFile.h"
+#include "BlockStore.h"
+#include "FileSystem.h"
+#include "ORV3.h"
+#include "Ports.h"
+#include "StringIds.h"
+#include "StringTable.h"
+
+using namespace orv;
+
+namespace {
+
+// The undo file: its head (the magic, the family file's length when the
+// batch began, the file's bytes before its first block, a checksum of all
+// of it), then per block kept its position (int64), length and checksum
+// (uint32 each) and the block's old bytes. The head is whole on the file
+// before the family file's mark is set; a block is on it before the family
+// file's block is written over, so only the last one may be cut short, and
+// then that block was not written over yet.
+constexpr char kUndoMagic[8] = {'K', 'O', 'R', 'V', 'U', 'N', 'D', 'O'};
+constexpr std::size_t kUndoHead = 8 + 8 + kBlocksOffset + 4;
+constexpr std::size_t kUndoEntryHead = 16;
+
+std::uint32_t Checksum(const std::uint8_t* bytes, std::size_t len,
+                       std::uint32_t h = 2166136261u) {
+  for (std::size_t i = 0; i < len; ++i) h = (h ^ bytes[i]) * 16777619u;
+  return h;
+}
+
+void PutI64(std::uint8_t* p, std::int64_t v) {
+  for (int i = 0; i < 8; ++i)
+    p[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i));
+}
+
+std::int64_t GetI64(const std::uint8_t* p) {
+  std::uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v |= std::uint64_t{p[i]} << (8 * i);
+  return static_cast<std::int64_t>(v);
+}
+
+// An entry's checksum covers its position and length as well as its bytes.
+std::uint32_t EntrySum(const std::uint8_t* entry, std::size_t len) {
+  return Checksum(entry + kUndoEntryHead, len, Checksum(entry, 12));
+}
+
+}  // namespace
+
+bool BlockStore::BatchUndoable() const { return host_->undo.IsOpen(); }
+
+std::string BlockStore::UndoPath() const {
+  return host_->path.empty() ? std::string() : AlphaIndexFile::PathFor(host_->path, 'u');
+}
+
+bool BlockStore::BeginUndoableBatch() {
+  plat::RandomAccessFile& io = host_->Io();
+  const std::string path = UndoPath();
+  // An undo file still armed (a batch whose end could not clear the mark)
+  // goes on covering this batch too.
+  plat::FileHandle& undo = host_->undo;
+  if (batch_ || undo.IsOpen() || host_->readOnly || reading_ > 0 || path.empty() ||
+      !WriteMends() || !FinishJournal() || !WritePending()) {
+    BeginBatch();
+    return false;
+  }
+  std::vector<std::uint8_t> head(kUndoHead, 0);
+  const long long size = io.Size();
+  std::memcpy(head.data(), kUndoMagic, sizeof kUndoMagic);
+  PutI64(head.data() + 8, size);
+  bool kept = size >= kBlocksOffset && io.ReadAt(0, head.data() + 16, kBlocksOffset);
+  PutI32(head.data() + kUndoHead - 4, static_cast<std::int32_t>(Checksum(head.data(), kUndoHead - 4)));
+  kept = kept && undo.Create(path) == plat::kFileOk &&
+         host_->UndoIo().WriteAt(0, head.data(), head.size()) && host_->UndoIo().Flush();
+  if (kept) {
+    undoLength_ = size;
+    undoEnd_ = static_cast<std::int64_t>(kUndoHead);
+    undoKept_.assign(static_cast<std::size_t>(HeldBlock(size - 1) + 1), false);
+    const std::uint8_t was = head_.Byte(kHeadBatchMark);
+    head_.SetByte(kHeadBatchMark, was | kMarkBatch | kMarkUndo);
+    kept = WriteHeader(HeadPart::Tail);
+    if (!kept) head_.SetByte(kHeadBatchMark, was);
+  }
+  if (!kept) {
+    // Without its undo file the batch is a plain one (recovered at open
+    // as such); a full disk gets back the room the undo file took.
+    undo.Close();
+    plat::DeleteFile(path);
+    BeginBatch();
+    return false;
+  }
+  batch_ = true;
+  return true;
+}
+
+bool BlockStore::KeepForUndo(std::int64_t pos, std::size_t len) {
+  const std::int64_t from = std::max<std::int64_t>(pos, kBlocksOffset);
+  const std::int64_t end = std::min(pos + static_cast<std::int64_t>(len), undoLength_);
+  if (from >= end) return true;  // the head was kept when the batch began
+  std::vector<std::uint8_t> out;
+  std::vector<std::size_t> blocks;
+  for (std::int64_t b = HeldBlock(from); b <= HeldBlock(end - 1); ++b) {
+    const auto k = static_cast<std::size_t>(b);
+    if (undoKept_[k]) continue;
+    const std::int64_t start = HeldBlockStart(k);
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(kBlockSize, undoLength_ - start));
+    const std::size_t at = out.size();
+    out.resize(at + kUndoEntryHead + n);
+    std::uint8_t* entry = out.data() + at;
+    PutI64(entry, start);
+    PutI32(entry + 8, static_cast<std::int32_t>(n));
+    if (!host_->Io().ReadAt(static_cast<std::uint64_t>(start), entry + kUndoEntryHead, n))
+      return DropUndo();
+    PutI32(entry + 12, static_cast<std::int32_t>(EntrySum(entry, n)));
+    blocks.push_back(k);
+  }
+  if (out.empty()) return true;
+  if (!host_->UndoIo().WriteAt(static_cast<std::uint64_t>(undoEnd_), out.data(), out.size()))
+    return DropUndo();  // a full disk: the batch goes on as a plain one
+  undoEnd_ += static_cast<std::int64_t>(out.size());
+  for (const std::size_t k : blocks) undoKept_[k] = true;
+  return true;
+}
+
+bool BlockStore::DropUndo() {
+  // The undo bit leaves the file before anything is written over unkept;
+  // while it cannot, nothing is.
+  const std::uint8_t was = head_.Byte(kHeadBatchMark);
+  const std::uint8_t mark = was & ~kMarkUndo;
+  // Closed while the mark is written, so that the write is not kept first.
+  plat::FileHandle undo = std::move(host_->undo);
+  head_.SetByte(kHeadBatchMark, mark);
+  if (!PutNow(kHeadBatchMark, &mark, 1)) {
+    head_.SetByte(kHeadBatchMark, was);
+    host_->undo = std::move(undo);
+    return false;
+  }
+  undo.Close();
+  plat::DeleteFile(UndoPath());
+  undoKept_.clear();
+  return true;
+}
+
+int BlockStore::UndoCutBatch() {
+  batchUndone_ = false;
+  plat::RandomAccessFile& io = host_->Io();
+  const std::string path = UndoPath();
+  std::uint8_t mark = 0;
+  if (path.empty() || !io.ReadAt(kHeadBatchMark, &mark, 1)) return 0;
+  if ((mark & kMarkUndo) == 0 || (mark & kMarkBatch) == 0) {
+    // Left by a batch that ended, or by one whose undo was given up.
+    if (!host_->readOnly && plat::FileExists(path)) plat::DeleteFile(path);
+    return 0;
+  }
+  plat::FileHandle file;
+  std::vector<std::uint8_t> head(kUndoHead);
+  if (file.Open(path, plat::FileHandle::Access::ReadOnly) != plat::kFileOk ||
+      !file.ReadAt(0, head.data(), head.size()) ||
+      std::memcmp(head.data(), kUndoMagic, sizeof kUndoMagic) != 0 ||
+      static_cast<std::uint32_t>(GetI32(head.data() + kUndoHead - 4)) !=
+          Checksum(head.data(), kUndoHead - 4))
+    return 0;  // no undo file to trust: recovered as a plain batch
+  const std::int64_t length = GetI64(head.data() + 8);
+  if (length < kBlocksOffset) return 0;
+  Writes writes;
+  const long long size = file.Size();
+  std::vector<std::uint8_t> entry;
+  constexpr auto kEntryHead = static_cast<long long>(kUndoEntryHead);
+  for (long long at = static_cast<long long>(kUndoHead); at + kEntryHead <= size;) {
+    std::uint8_t top[kUndoEntryHead];
+    if (!file.ReadAt(static_cast<std::uint64_t>(at), top, sizeof top)) break;
+    const std::int64_t pos = GetI64(top);
+    const auto n = static_cast<std::uint32_t>(GetI32(top + 8));
+    if (pos < kBlocksOffset || n > kBlockSize || pos + n > length ||
+        at + kEntryHead + n > size)
+      break;
+    entry.resize(kUndoEntryHead + n);
+    std::memcpy(entry.data(), top, sizeof top);
+    // The last block may be cut short by the kill; it was not written over.
+    if (!file.ReadAt(static_cast<std::uint64_t>(at + kEntryHead), entry.data() + kUndoEntryHead, n) ||
+        static_cast<std::uint32_t>(GetI32(top + 12)) != EntrySum(entry.data(), n))
+      break;
+    writes[pos].assign(entry.begin() + kUndoEntryHead, entry.end());
+    at += kEntryHead + n;
+  }
+  writes[0].assign(head.begin() + 16, head.begin() + 16 + kBlocksOffset);
+  if (host_->readOnly) {
+    // Read as it was before the batch; nothing is written.
+    edit_ = std::move(writes);
+    return 0;
+  }
+  // The blocks first, then the length, then the header, which clears the
+  // mark: a process stopped on the way leaves the mark, and the next open
+  // does it all again.
+  bool done = true;
+  for (auto it = std::next(writes.begin()); done && it != writes.end(); ++it)
+    done = io.WriteAt(static_cast<std::uint64_t>(it->first), it->second.data(), it->second.size());
+  done = done && (io.Size() <= length || io.Truncate(static_cast<std::uint64_t>(length)));
+  done = done && io.WriteAt(0, writes[0].data(), writes[0].size()) && io.Flush();
+  if (!done) {
+    NoteWriteFailure();
+    return -1;
+  }
+  file.Close();
+  plat::DeleteFile(path);
+  // The alphabetic index and the name links beside the file may hold what
+  // the batch made: they are built again.
+  for (const char letter : {'a', 'x'}) {
+    const std::string companion = AlphaIndexFile::PathFor(host_->path, letter);
+    if (companion != host_->path) plat::DeleteFile(companion);
+  }
+  batchUndone_ = true;
+  plat::MessageBox(res::LoadString(res::kIdsBatchUndone), kFailureCaption,
+                   plat::kMbOk | plat::kMbIconExclamation);
+  return 1;
+}

@@ -1,0 +1,302 @@
+// A GEDCOM import killed at each of its writes (before the write and after
+// half of it), into a new family file and into the sample family: opened
+// again, the family file is exactly as it was before the import, Check finds
+// nothing, and the user is told that the import was undone. Also a kill
+// while the open puts the file back: the next open does it again.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CustomEventTable.h"
+#include "DatabaseChecker.h"
+#include "DbCalls.h"
+#include "DbCodes.h"
+#include "FakePorts.h"
+#include "FamilyDatabase.h"
+#include "GedcomImporter.h"
+#include "KilledCalls.h"
+#include "ParamNames.h"
+#include "SampleBuilder.h"
+#include "SampleDescription.h"
+#include "StringIds.h"
+#include "StringTable.h"
+#include "TempDir.h"
+#include "TestHelpers.h"
+
+namespace {
+
+// 36 people over three generations in 12 families, with events, notes (on
+// people, families and one shared note record), three sources in one
+// repository and citations of them.
+std::string SmallFamilyGedcom() {
+  std::string g = "0 HEAD\n1 CHAR ANSEL\n1 GEDC\n2 VERS 5.5\n";
+  g += "0 @R1@ REPO\n1 NAME County Archive\n";
+  for (int s = 1; s <= 3; ++s)
+    g += "0 @S" + std::to_string(s) + "@ SOUR\n1 TITL Parish book " + std::to_string(s) +
+         "\n1 AUTH Clerk " + std::to_string(s) + "\n1 REPO @R1@\n";
+  g += "0 @N1@ NOTE A note shared by several people,\n1 CONC long enough to take some room.\n";
+  const auto familyOf = [](int person) {  // the family a person is a child in, or 0
+    if (person >= 13 && person <= 24) return (person - 13) / 2 + 1;
+    if (person >= 25) return (person - 25) / 2 + 7;
+    return 0;
+  };
+  for (int i = 1; i <= 36; ++i) {
+    const std::string n = std::to_string(i);
+    g += "0 @I" + n + "@ INDI\n1 NAME Karin" + n + " /Lind" + std::to_string(i % 7) + "/\n";
+    g += std::string("1 SEX ") + (i % 2 ? "M" : "F") + "\n";
+    g += "1 BIRT\n2 DATE " + std::to_string(1 + i % 28) + " MAR " + std::to_string(1850 + i) +
+         "\n2 PLAC Uppsala, Sweden\n";
+    if (i % 3 == 0) g += "2 SOUR @S" + std::to_string(1 + i % 3) + "@\n3 PAGE p. " + n + "\n";
+    if (i <= 12) g += "1 DEAT\n2 DATE " + std::to_string(1900 + i) + "\n";
+    if (i % 4 == 1) g += "1 NOTE Notes of person " + n + ", who lived on the farm.\n";
+    if (i % 9 == 0) g += "1 NOTE @N1@\n";
+    if (i <= 24) g += "1 FAMS @F" + std::to_string((i + 1) / 2) + "@\n";
+    if (familyOf(i) > 0) g += "1 FAMC @F" + std::to_string(familyOf(i)) + "@\n";
+  }
+  for (int f = 1; f <= 12; ++f) {
+    const std::string n = std::to_string(f);
+    g += "0 @F" + n + "@ FAM\n1 HUSB @I" + std::to_string(2 * f - 1) + "@\n1 WIFE @I" +
+         std::to_string(2 * f) + "@\n";
+    const int first = f <= 6 ? 13 + 2 * (f - 1) : 25 + 2 * (f - 7);
+    g += "1 CHIL @I" + std::to_string(first) + "@\n1 CHIL @I" + std::to_string(first + 1) + "@\n";
+    g += "1 MARR\n2 DATE " + std::to_string(1870 + f) + "\n2 PLAC Lund\n";
+    if (f % 2 == 0) g += "2 SOUR @S1@\n3 PAGE Marriages " + n + "\n";
+    if (f % 3 == 0) g += "1 NOTE Family " + n + " moved twice.\n";
+  }
+  return g + "0 TRLR\n";
+}
+
+struct Target {
+  const char* name;
+  bool sample;  // the sample family, else a new empty family file
+};
+
+class ImportKilledTest : public ::testing::TestWithParam<Target> {
+ protected:
+  void SetUp() override {
+    LoadCustomEventTable();
+    WriteAll(gedcom, SmallFamilyGedcom());
+    if (GetParam().sample) {
+      std::vector<std::string> errors;
+      const sample::Description description =
+          sample::ParseDescription(ReadAll(KORVANE_SAMPLE_DESCRIPTION), errors);
+      ASSERT_TRUE(errors.empty());
+      sample::BuildCounts counts;
+      std::string error;
+      ASSERT_TRUE(sample::BuildFamilyFile(description, family, counts, error)) << error;
+    } else {
+      ASSERT_EQ(DbCreate(family, CFamilyDatabase::kCurrentFormat), 1);
+    }
+    // Opened once as the program does (a new file gets its event types).
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    baseProblems = CheckProblems();
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    base = ReadAll(family);
+  }
+  void TearDown() override {
+    DbCloseCurrent();
+    FreeCustomEventTable();
+  }
+
+  // The import as the program runs it, in a child process whose writes to
+  // the family file go through a killer (killAt 0: none). The child's exit
+  // code: 9 when killed, 0 when it ran to the end; the writes it made when
+  // it was not killed.
+  int RunChild(long killAt, bool half, long* writes = nullptr) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      if (DbOpen(family, CFamilyDatabase::kCurrentFormat) != 1) _exit(3);
+      killed::KilledAtWrite killer(CurrentDatabase->host.file, killAt, half);
+      CurrentDatabase->host.io = &killer;
+      if (DbBeginUndoableBatch() != 1) _exit(4);
+      gedcom::CGedcomImporter importer(gedcom, dir.File("import.lst"), {}, nullptr);
+      const int imported = importer.Import();
+      if (DbEndBatch() != 1 || imported != 1) _exit(5);
+      const std::string count = std::to_string(killer.Writes());
+      if (write(fds[1], count.data(), count.size()) != static_cast<ssize_t>(count.size())) _exit(6);
+      DbCloseCurrent();
+      _exit(0);
+    }
+    close(fds[1]);
+    std::string said;
+    char buf[64];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, n);
+    close(fds[0]);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    if (writes && !said.empty()) *writes = std::stol(said);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  void Restore() {
+    DbCloseCurrent();
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      if (entry.path() != gedcom) std::filesystem::remove(entry.path());
+    WriteAll(family, base);
+  }
+
+  unsigned long CheckProblems() {
+    CDatabaseChecker checker(family, dir.File("checkfix.rpt"), *CurrentDatabase, 0);
+    EXPECT_EQ(checker.Run(), 1);
+    return checker.ProblemCount();
+  }
+
+  // The open family file holds the bytes it held before the import, which
+  // Check finds clean (so that Check finds this one clean too); a file that
+  // differs is checked itself.
+  void ExpectAsBefore() {
+    if (ReadAll(family) == base) {
+      EXPECT_EQ(baseProblems, 0u);
+      return;
+    }
+    ADD_FAILURE() << "the file is not as before the import";
+    EXPECT_EQ(CheckProblems(), 0u) << ReadAll(dir.File("checkfix.rpt"));
+  }
+
+  // How many boxes told that the import was undone.
+  int ToldUndone() const {
+    int told = 0;
+    for (const auto& call : boxes.Calls())
+      told += call.text == res::LoadString(res::kIdsBatchUndone);
+    return told;
+  }
+
+  TempDir dir;
+  std::string family = dir.File("family.orv");
+  std::string gedcom = dir.File("small.ged");
+  std::string base;
+  unsigned long baseProblems = 0;
+  plat::FakeMessageBox boxes;
+  plat::ScopedMessageBox scopedBoxes{&boxes};
+  plat::FakeMessagePump pump;
+  plat::ScopedMessagePump scopedPump{&pump};
+};
+
+TEST_P(ImportKilledTest, KilledAtAnyWriteTheFileOpensAsBeforeCheckedCleanAndTheUserIsTold) {
+  long writes = 0;
+  ASSERT_EQ(RunChild(0, false, &writes), 0);
+  ASSERT_GT(writes, 50);
+  // The whole import: the new records are there, nothing is told.
+  boxes.Clear();
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  EXPECT_EQ(ToldUndone(), 0);
+  EXPECT_NE(ReadAll(family), base);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("family.oru")));
+  EXPECT_EQ(CheckProblems(), 0u);
+  for (long k = 1; k <= writes; ++k)
+    for (const bool half : {false, true}) {
+      SCOPED_TRACE("killed at write " + std::to_string(k) + (half ? " after half of it" : "") +
+                   " of " + std::to_string(writes));
+      Restore();
+      ASSERT_EQ(RunChild(k, half), 9);
+      boxes.Clear();
+      ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+      // The first write sets the batch's mark: before it nothing changed.
+      EXPECT_EQ(ToldUndone(), k == 1 && !half ? 0 : 1);
+      ExpectAsBefore();
+      DbCloseCurrent();
+      EXPECT_FALSE(std::filesystem::exists(dir.File("family.oru")));
+      if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// The open that puts a killed import back is itself killed at each of its
+// writes: the next open puts it back all the same.
+TEST_P(ImportKilledTest, AKillWhileTheOpenUndoesTheImportIsUndoneAtTheNextOpen) {
+  long writes = 0;
+  ASSERT_EQ(RunChild(0, false, &writes), 0);
+  Restore();
+  ASSERT_EQ(RunChild(writes, false), 9);  // killed before the batch's last write
+  const std::string cut = ReadAll(family);
+  const std::string undo = ReadAll(dir.File("family.oru"));
+  ASSERT_FALSE(undo.empty());
+  long undoWrites = 0;
+  for (long k = 1;; ++k) {
+    SCOPED_TRACE("the open killed at write " + std::to_string(k));
+    WriteAll(family, cut);
+    WriteAll(dir.File("family.oru"), undo);
+    const pid_t child = fork();
+    if (child == 0) {
+      // The open's writes go through the killer from the first one.
+      plat::FileHandle file;
+      if (file.Open(family, plat::FileHandle::Access::ReadWrite) != plat::kFileOk) _exit(3);
+      killed::KilledAtWrite killer(file, k);
+      EngineHost host;
+      host.path = family;
+      host.io = &killer;
+      ORV3 engine(&host);
+      _exit(engine.Open(false) == 1 ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 0) break;  // the open made fewer writes than k
+    ASSERT_EQ(WEXITSTATUS(status), 9);
+    ++undoWrites;
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_EQ(ToldUndone(), 1);
+    ExpectAsBefore();
+    DbCloseCurrent();
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(undoWrites, 1);
+}
+
+// A disk that fills during the import, for the family file and the undo
+// file beside it (room in bytes past what each holds): the import reports
+// failure, and the file opened again is found clean by Check, with every
+// record it held before.
+TEST_P(ImportKilledTest, OnAFullDiskTheImportFailsAndLeavesAFileCheckFindsClean) {
+  constexpr std::uint64_t kNone = FailingFile::kNoLimit;
+  const struct {
+    std::uint64_t family, undo;
+  } kRooms[] = {{kNone, 0},     {kNone, 4200},     {kNone, 30000},     {100, kNone},
+                {8292, kNone},  {16684, kNone},    {8292, 30000},      {16684, 4200}};
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  const std::string before = killed::FamilyState(*CurrentDatabase->engine);
+  for (const auto& room : kRooms) {
+    SCOPED_TRACE("room " + std::to_string(room.family) + " for the family file, " +
+                 std::to_string(room.undo) + " for the undo file");
+    Restore();
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    const auto limit = [](std::uint64_t size, std::uint64_t extra) {
+      return extra == kNone ? kNone : size + extra;
+    };
+    FullDiskFile familyDisk(CurrentDatabase->host.file, limit(base.size(), room.family));
+    FullDiskFile undoDisk(CurrentDatabase->host.undo, limit(0, room.undo));
+    CurrentDatabase->host.io = &familyDisk;
+    CurrentDatabase->host.undoIo = &undoDisk;
+    (void)DbBeginUndoableBatch();
+    gedcom::CGedcomImporter importer(gedcom, dir.File("import.lst"), {}, nullptr);
+    const int imported = importer.Import();
+    const bool ended = DbEndBatch() == 1;
+    EXPECT_FALSE(imported == 1 && ended && room.family != kNone) << "the disk never filled";
+    EXPECT_FALSE(std::filesystem::exists(dir.File("family.oru")) && ended);
+    DbCloseCurrent();
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_EQ(CheckProblems(), 0u) << ReadAll(dir.File("checkfix.rpt"));
+    // The records of before come first in the state, unchanged.
+    const std::string now = killed::FamilyState(*CurrentDatabase->engine);
+    for (std::size_t at = 0, next; (next = before.find('\n', at)) != std::string::npos;
+         at = next + 1)
+      EXPECT_NE(now.find(before.substr(at, next + 1 - at)), std::string::npos)
+          << "lost or changed: " << before.substr(at, next - at);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+const Target kTargets[] = {{"NewFamilyFile", false}, {"SampleFamily", true}};
+
+INSTANTIATE_TEST_SUITE_P(Targets, ImportKilledTest, ::testing::ValuesIn(kTargets),
+                         [](const auto& info) { return ParamName(info.param.name); });
+
+}  // namespace
