@@ -281,7 +281,7 @@ std::string CIndividualNode::FormatNameSurnameFirst(int maxChars, int pixelWidth
 
 std::string CIndividualNode::GetIndexName() const {
   std::string out = GetSurname() + ", " + GetGivenName(0) + " ";
-  out += GetGivenName(1).substr(0, 2);
+  out += plat::FirstCharacters(GetGivenName(1), 2);
   return out;
 }
 

@@ -104,6 +104,7 @@ bool CGedcomLineReader::Open(const std::string& path) {
   jumpFirst_ = jumpLast_ = 0;
   lostInRecord_ = notAnselInRecord_ = 0;
   charsetGiven_ = false;
+  ethTold_ = false;
   return true;
 }
 
@@ -538,6 +539,22 @@ void CGedcomLineReader::Finish(bool warn) {
     if (notAnselInRecord_ == 0) notAnselAt_ = current_.position;
     notAnselInRecord_ += notAnsel;
   }
+  // ANSEL has one letter for the capital eth and the D with stroke, which
+  // look alike: the family file keeps a capital eth as the D with stroke.
+  // The log says so once, at the first line that has one.
+  if (warn && !ethTold_ && HasCapitalEth(text, current_.value)) {
+    ethTold_ = true;
+    sink_.ReportWarning(PositionText(current_.position),
+                        res::LoadString(res::kIdsGedcomCapitalEth));
+  }
+}
+
+// Whether a value read in the file's character set had a capital eth: in
+// UTF-8 its own code, in code page text (1252 has the letter) its byte.
+bool CGedcomLineReader::HasCapitalEth(std::string_view raw, std::string_view value) const {
+  if (charset_ == kCharsetUnicode) return raw.find("\xC3\x90") != std::string_view::npos;
+  return plat::ActiveCodePage() == plat::kCodePageWestern &&
+         value.find('\xD0') != std::string_view::npos;
 }
 
 void CGedcomLineReader::FlushLostCharacters() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GedcomByteSource.h"
@@ -119,6 +120,7 @@ class CGedcomLineReader {
   std::string Convert(std::string_view raw, int& unmappable) const;
   void FlushLostCharacters();
   void Finish(bool warn);
+  bool HasCapitalEth(std::string_view raw, std::string_view value) const;
   static bool IsContinuation(const CGedcomLine& line);
 
   GedcomReportSink& sink_;
@@ -147,6 +149,7 @@ class CGedcomLineReader {
   int notAnselInRecord_ = 0;           // bytes of an ANSEL value that are no ANSEL
   LinePosition notAnselAt_;
   bool charsetGiven_ = false;          // the header's CHAR line was read
+  bool ethTold_ = false;               // a capital eth was logged in this import
   bool truncated_ = false;             // the last physical value was cut
   bool nulInValue_ = false;            // a NUL byte was left out of the last physical value
   int controlsInValue_ = 0;            // control characters left out of it

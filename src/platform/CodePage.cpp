@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 namespace plat {
 namespace {
@@ -351,6 +352,17 @@ constexpr struct {
     {0x00F0, 'd'},  {0x00C6, 'A'}, {0x00E6, 'a'},  {0x0152, 'O'},  {0x0153, 'o'}, {0x00DF, 's'},
 };
 
+// What the private letters sort as (SortCharOf).
+constexpr struct {
+  char32_t u;
+  char sortAs;
+} kSortAs[] = {
+    {0x0141, 'L'}, {0x0142, 'l'},  {0x0110, 'D'},  {0x0111, 'd'},  {0x0131, 'i'},  {0x01A0, 'O'},
+    {0x01A1, 'o'}, {0x01AF, 'U'},  {0x01B0, 'u'},  {0x02B9, '\''}, {0x02BA, '"'},  {0x02BB, '\''},
+    {0x02BC, '\''}, {0x2113, 'l'}, {0x00D8, 'O'},  {0x00F8, 'o'},  {0x00DE, 'T'},  {0x00FE, 't'},
+    {0x00C6, 'A'}, {0x00E6, 'a'},  {0x0152, 'O'},  {0x0153, 'o'},  {0x00F0, 'd'},  {0x00DF, 's'},
+};
+
 bool IsCombining(char32_t u) { return (u >= 0x300 && u < 0x370) || (u >= 0xFE20 && u < 0xFE30); }
 
 std::atomic<int> g_codePage{0};
@@ -608,6 +620,64 @@ bool IsCharacterBoundary(std::string_view s, std::size_t pos) {
   return !IsCombining(PrivateCharAt(s, pos));
 }
 
+std::size_t CharacterEnd(std::string_view s, std::size_t pos) {
+  if (pos >= s.size()) return s.size();
+  pos += PrivateCharAt(s, pos) != 0 ? 2 : 1;
+  while (pos < s.size() && IsCombining(PrivateCharAt(s, pos))) pos += 2;
+  return pos;
+}
+
+std::size_t CharacterCount(std::string_view s) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < s.size(); pos = CharacterEnd(s, pos)) ++count;
+  return count;
+}
+
+std::string_view FirstCharacters(std::string_view s, std::size_t n) {
+  std::size_t end = 0;
+  for (; n > 0 && end < s.size(); --n) end = CharacterEnd(s, end);
+  return s.substr(0, end);
+}
+
+std::string_view FitBytes(std::string_view s, std::size_t n) {
+  if (n >= s.size()) return s;
+  std::size_t end = 0;
+  for (std::size_t next; (next = CharacterEnd(s, end)) <= n && end < s.size();) end = next;
+  return s.substr(0, end);
+}
+
+void DropLastCharacter(std::string& s) {
+  if (s.empty()) return;
+  std::size_t last = 0;
+  for (std::size_t next; (next = CharacterEnd(s, last)) < s.size();) last = next;
+  s.resize(last);
+}
+
+unsigned char SortCharOf(char32_t u) {
+  for (const auto& a : kSortAs)
+    if (a.u == u) return static_cast<unsigned char>(a.sortAs);
+  return 0;
+}
+
+std::string SortText(std::string_view ansi, int codePage) {
+  std::string out;
+  out.reserve(ansi.size());
+  for (std::size_t pos = 0; pos < ansi.size();) {
+    const char32_t u = PrivateCharAt(ansi, pos);
+    if (u == 0) {
+      out += ansi[pos++];
+      continue;
+    }
+    if (const unsigned char c = SortCharOf(u)) {
+      out += static_cast<char>(c);
+    } else if (!IsCombining(u)) {
+      out += WithoutPrivateChars(ansi.substr(pos, 2), codePage);
+    }
+    pos += 2;
+  }
+  return out;
+}
+
 std::string WithoutPrivateChars(std::string_view ansi, int codePage) {
   std::string out;
   out.reserve(ansi.size());
@@ -708,7 +778,82 @@ unsigned char AnsiBaseLetter(unsigned char c) {
   return c;
 }
 
+namespace {
+
+// One character of a text with private pairs, weighed at the three levels
+// of CompareAnsi. A private character weighs above every byte at the
+// second level, so that it follows the letter it sorts with.
+struct SortUnit {
+  int primary;  // 0: none (an accent)
+  int secondary;
+  int raw;
+  bool lower;
+};
+
+constexpr int kPrivateWeight = 0x10000;
+
+// The capital of a small private letter: its Unicode capital, or else the
+// capital listed just before it in kSortAs.
+char32_t CapitalOfPrivate(char32_t u) {
+  if (const char32_t upper = UnicodeUpper(u); upper != u) return upper;
+  for (std::size_t i = 1; i < std::size(kSortAs); ++i)
+    if (kSortAs[i].u == u && kSortAs[i - 1].sortAs == kSortAs[i].sortAs - 0x20)
+      return kSortAs[i - 1].u;
+  return u;
+}
+
+std::vector<SortUnit> SortUnits(std::string_view s) {
+  std::vector<SortUnit> units;
+  units.reserve(s.size());
+  for (std::size_t pos = 0; pos < s.size();) {
+    if (const char32_t u = PrivateCharAt(s, pos)) {
+      pos += 2;
+      const unsigned char sortAs = SortCharOf(u);
+      int primary = 0;
+      if (sortAs != 0)
+        primary = AnsiToUpper(sortAs);
+      else if (!IsCombining(u))
+        primary = kPrivateWeight + static_cast<int>(u);
+      const bool small = sortAs >= 'a' && sortAs <= 'z';
+      units.push_back({primary, kPrivateWeight + static_cast<int>(small ? CapitalOfPrivate(u) : u),
+                       kPrivateWeight + static_cast<int>(u), small});
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(s[pos++]);
+    units.push_back({static_cast<int>(AnsiToUpper(AnsiBaseLetter(c))),
+                     static_cast<int>(AnsiToUpper(c)), c, IsAnsiLower(c)});
+  }
+  return units;
+}
+
+int CompareWithPrivateChars(std::string_view a, std::string_view b, bool ignoreCase) {
+  const std::vector<SortUnit> ua = SortUnits(a), ub = SortUnits(b);
+  std::vector<int> pa, pb;
+  for (const SortUnit& u : ua)
+    if (u.primary != 0) pa.push_back(u.primary);
+  for (const SortUnit& u : ub)
+    if (u.primary != 0) pb.push_back(u.primary);
+  if (pa != pb) return pa < pb ? -1 : 1;
+  const std::size_t n = std::min(ua.size(), ub.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (ua[i].secondary != ub[i].secondary) return ua[i].secondary < ub[i].secondary ? -1 : 1;
+  if (ua.size() != ub.size()) return ua.size() < ub.size() ? -1 : 1;
+  if (ignoreCase) return 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (ua[i].raw == ub[i].raw) continue;
+    return ua[i].lower ? -1 : ub[i].lower ? 1 : ua[i].raw - ub[i].raw;
+  }
+  return 0;
+}
+
+bool HasPrivateLead(std::string_view s) {
+  return s.find_first_of(std::string_view("\x81\x90", 2)) != std::string_view::npos;
+}
+
+}  // namespace
+
 int CompareAnsi(std::string_view a, std::string_view b, bool ignoreCase) {
+  if (HasPrivateLead(a) || HasPrivateLead(b)) return CompareWithPrivateChars(a, b, ignoreCase);
   auto primary = [](unsigned char c) { return static_cast<int>(AnsiToUpper(AnsiBaseLetter(c))); };
   std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {

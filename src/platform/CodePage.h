@@ -69,6 +69,31 @@ bool DecomposeLetter(char32_t u, char32_t& base, char32_t& accent);
 // Whether text may be cut before pos without parting a private pair or a
 // letter from the accents that follow it as private pairs.
 bool IsCharacterBoundary(std::string_view s, std::size_t pos);
+// Text taken, cut and counted by characters: a byte, or a private pair
+// together with the private accents that follow it, is one character that is
+// kept or dropped whole.
+// The end of the character that starts at pos (s.size() at or past the end).
+std::size_t CharacterEnd(std::string_view s, std::size_t pos);
+// How many characters s holds.
+std::size_t CharacterCount(std::string_view s);
+// The first n characters of s (all of s when it holds fewer).
+std::string_view FirstCharacters(std::string_view s, std::size_t n);
+// The longest text of at most n bytes that ends on a character boundary.
+std::string_view FitBytes(std::string_view s, std::size_t n);
+// Removes the last character of s; nothing when s is empty.
+void DropLastCharacter(std::string& s);
+
+// The code page character that the private character u sorts as in the
+// family file's order: a letter sorts with the letter it is built on (L with
+// stroke with L, D with stroke with D, in its own case), a modifier letter
+// with the sign it resembles. 0 for an accent (it adds no character of its
+// own to the order) and for a sign that sorts after every letter.
+unsigned char SortCharOf(char32_t u);
+// Text as it sorts: each private pair replaced by SortCharOf (an accent
+// dropped, a sign without one by WithoutPrivateChars's stand-in), so that a
+// byte-wise key puts its letters where the family file's order does.
+std::string SortText(std::string_view ansi, int codePage);
+
 // Text with every private pair replaced by the nearest code page text (the
 // base letter of an accented one, a look-alike, or kUnmappableAnsi), for
 // output that can carry only the code page.
@@ -88,7 +113,8 @@ unsigned char AnsiBaseLetter(unsigned char c);
 
 // Locale-style comparison of two texts of the active code page: letters
 // compare without accents and case first, then by accent, then by case
-// (lower before upper). Returns <0, 0 or >0.
+// (lower before upper). A private pair is one character that sorts first as
+// SortCharOf and then after that letter. Returns <0, 0 or >0.
 int CompareAnsi(std::string_view a, std::string_view b, bool ignoreCase);
 
 // Encodes one code point as UTF-8 onto out.

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "CodePage.h"
+
 namespace plat {
 
 class TextMeasure {
@@ -24,7 +26,7 @@ class FixedWidthTextMeasure : public TextMeasure {
   explicit FixedWidthTextMeasure(int charWidth = 8, int pixelsPerInchY = 96)
       : charWidth_(charWidth), pixelsPerInchY_(pixelsPerInchY) {}
   int TextWidth(std::string_view text) const override {
-    return static_cast<int>(text.size()) * charWidth_;
+    return static_cast<int>(CharacterCount(text)) * charWidth_;
   }
   int AverageCharWidth() const override { return charWidth_; }
   int PixelsPerInchY() const override { return pixelsPerInchY_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "CodePage.h"
 #include "DateValue.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -797,13 +798,13 @@ std::string FamilyViewModel::MarriagePaneText(const plat::TextMeasure* measure,
   if (!marriage) return std::string();
   std::string head = res::LoadString(res::kIdsMarriageLabel) + " ";
   std::string date = marriage->GetMarriageDateText();
-  if (date.size() > kEventChars) date.resize(kEventChars);
+  if (date.size() > kEventChars) date = std::string(plat::FitBytes(date, kEventChars));
   std::string tail;
   if (marriage->status == 'D') tail += res::LoadString(res::kIdsDivorcedShort);
   if (options_.appendVal == 1) tail += " --" + std::to_string(marriage->GetMrin());
   if (measure) {
     const int room = pixelWidth - measure->TextWidth(head) - measure->TextWidth(tail);
-    while (!date.empty() && measure->TextWidth(date) > room) date.pop_back();
+    while (!date.empty() && measure->TextWidth(date) > room) plat::DropLastCharacter(date);
   }
   if (!date.empty() && marriage->status == 'D') date += ' ';
   return head + date + tail;

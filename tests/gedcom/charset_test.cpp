@@ -9,6 +9,9 @@
 #include "GedcomCharset.h"
 #include "GedcomHeader.h"
 #include "ReaderFixture.h"
+#include "ScopedCodePage.h"
+#include "StringIds.h"
+#include "StringTable.h"
 
 namespace {
 
@@ -255,6 +258,38 @@ TEST_F(ReaderTest, SampleFilesGiveTheSameLinesButForChar) {
   EXPECT_EQ(linesOf("gedcom555-555SAMPLE16LE.GED"), utf8);
   EXPECT_EQ(linesOf("gedcom555-555SAMPLE16BE.GED"), utf8);
   EXPECT_TRUE(sink_.reports.empty()) << sink_.reports.front();
+}
+
+// The family file holds a capital eth as the D with stroke that looks the
+// same (ANSEL has one letter for both): the log says so once an import, at
+// the first line that has one; a D with stroke itself is no news.
+TEST_F(ReaderTest, ACapitalEthIsLoggedOnceAsTheDWithStroke) {
+  ScopedCodePage codePage(plat::kCodePageWestern);
+  const std::string told = res::LoadString(res::kIdsGedcomCapitalEth);
+  ASSERT_FALSE(told.empty());
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<Report> expected;
+  };
+  const Case cases[] = {
+      {"UTF-8",
+       "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME \xC3\x90or\xC4\x91" "e\n1 NOTE \xC3\x90\n0 TRLR\n",
+       {Warning("test.GED, line 4", told)}},
+      {"ANSI", "0 HEAD\n1 CHAR ANSI\n0 @I1@ INDI\n1 NOTE \xD0ur\n1 NOTE \xD0\n0 TRLR\n",
+       {Warning("test.GED, line 4", told)}},
+      {"ANSEL D with stroke", "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME \xA3ur\n0 TRLR\n", {}},
+      {"UTF-8 D with stroke", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME \xC4\x90ur\n0 TRLR\n", {}},
+  };
+  for (const Case& c : cases) {
+    sink_.reports.clear();
+    OpenText(c.file);
+    ASSERT_NE(reader_.FindNextAtLevel(0, gedcom::kTagHead), nullptr);
+    gedcom::CGedcomHeaderInfo info;
+    gedcom::ReadHeader(reader_, info);
+    ReadAll();
+    EXPECT_EQ(sink_.reports, c.expected) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "CodePage.h"
 #include "EventKinds.h"
 #include "FitUnit.h"
+#include "NameFit.h"
+#include "ParamNames.h"
+#include "ScopedCodePage.h"
+#include "TestHelpers.h"
 #include "TextMeasure.h"
 
 namespace {
@@ -148,5 +154,98 @@ TEST_F(FitPlaceTest, DatePlaceWithNumber) {
   EXPECT_EQ(birth.FormatDateFitted(70, &dc_), "Jan 1900");
   EXPECT_EQ(undated.FormatDateFitted(1000, &dc_), "");
 }
+
+// ---- letters held as private pairs (code page 1252 lacks L and D with stroke) ----
+
+std::string Ansi(const char* utf8) { return plat::Utf8ToAnsi(utf8, 1252); }
+std::string Utf8(const std::string& ansi) { return plat::AnsiToUtf8(ansi, 1252); }
+
+struct PairFitCase {
+  const char* name;
+  std::function<std::string(const plat::TextMeasure&)> fit;
+  const char* expected;  // UTF-8
+};
+
+class PairFit : public ::testing::TestWithParam<PairFitCase> {
+ protected:
+  void TearDown() override { SetPlaceFitOptions(PlaceFitOptions{}); }
+  ScopedCodePage codePage_{1252};
+};
+
+// An initial, a cut and a fit keep such a letter whole, and it counts as
+// one character of the room.
+TEST_P(PairFit, KeepsTheLetterWhole) {
+  const plat::FixedWidthTextMeasure dc(8);
+  const std::string fitted = GetParam().fit(dc);
+  EXPECT_FALSE(HasHalfPair(fitted)) << Utf8(fitted);
+  EXPECT_EQ(Utf8(fitted), GetParam().expected);
+}
+
+NameFitInput Lukasz(int maxChars, int pixels, bool trim) {
+  NameFitInput in;
+  in.surname = Ansi("\u0141ukasiewicz");
+  in.parts = {Ansi("\u0141ukasz"), Ansi("\u0110uro \u0141ucjan")};
+  in.maxChars = maxChars;
+  in.pixelWidth = pixels;
+  in.trim = trim;
+  return in;
+}
+
+std::string Dakovo(int option, int clipping, int chars, const plat::TextMeasure* dc, int pixels) {
+  SetPlaceFitOptions(PlaceFitOptions{option, clipping});
+  const std::string parts[4] = {Ansi("\u0110akovo-Selci \u0110akova\u010Dki"),
+                                Ansi("Osje\u010Dko-baranjska \u017Eupanija"),
+                                Ansi("\u0141ask Slavonija"), "Hrvatska"};
+  return FitPlaceParts(parts, chars, ", ", dc, pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fits, PairFit,
+    testing::Values(
+        PairFitCase{"PlaceInitials",
+                    [](const plat::TextMeasure&) {
+                      return MakeInitials(Ansi("\u0110akovo-Selci \u0110akova\u010Dki"));
+                    },
+                    "\u0110\u0110"},
+        PairFitCase{"PlaceInitialsByRoom",
+                    [](const plat::TextMeasure& dc) { return Dakovo(5, 1, 81, &dc, 8 * 24); },
+                    "\u0110\u0110, O\u017E, \u0141S, Hrvatska"},
+        PairFitCase{"PlaceFirstInitialOnly",
+                    [](const plat::TextMeasure& dc) { return Dakovo(5, 1, 81, &dc, 8 * 18); },
+                    "\u0110, O, \u0141, Hrvatska"},
+        PairFitCase{"PlaceCutByCharacters",
+                    [](const plat::TextMeasure&) { return Dakovo(0, 0, 4, nullptr, 1000); },
+                    "\u0110ak"},
+        PairFitCase{"PlaceUnitCutByWidth",
+                    [](const plat::TextMeasure& dc) {
+                      CFitUnit unit(1, Ansi("\u0141\u00F3d\u017A"), &dc);
+                      unit.Truncate(9, &dc, 12);
+                      return unit.text;
+                    },
+                    "\u0141"},
+        PairFitCase{"NameInitials",
+                    [](const plat::TextMeasure&) {
+                      return FitNameGivenFirst(Lukasz(19, 1000, true)) + "|" +
+                             FitNameSurnameFirst(Lukasz(18, 1000, true));
+                    },
+                    "\u0141 \u0110\u0141 \u0141ukasiewicz|\u0141ukasiewicz, \u0141 \u0110\u0141"},
+        PairFitCase{"GivenNameCutToItsFirstLetter",
+                    [](const plat::TextMeasure&) {
+                      NameFitInput in = Lukasz(13, 1000, false);
+                      in.surname = Ansi("\u0110or\u0111evi\u0107");
+                      const std::string givenFirst = FitNameGivenFirst(in);
+                      in.maxChars = 14;
+                      return givenFirst + "|" + FitNameSurnameFirst(in);
+                    },
+                    "\u0141 \u0110or\u0111evi\u0107|\u0110or\u0111evi\u0107, \u0141"},
+        PairFitCase{"SurnameShortenedToOneLetter",
+                    [](const plat::TextMeasure& dc) {
+                      NameFitInput in = Lukasz(40, 12, true);
+                      in.dc = &dc;
+                      return FitNameSurnameFirst(in) + "|" +
+                             FitNameSurnameFirst(Lukasz(1, 1000, true));
+                    },
+                    "\u0141|\u0141"}),
+    [](const testing::TestParamInfo<PairFitCase>& info) { return ParamName(info.param.name); });
 
 }  // namespace

@@ -121,4 +121,50 @@ TEST(CodePage, CaseMappingAndCompare) {
   EXPECT_LT(plat::CompareAnsi("smith", "Smith", false), 0);
 }
 
+// A letter held as a private pair (L and D with stroke in 1252, dotless i in
+// both pages), with the accent pairs that follow a letter, is one character:
+// counted once, never cut in two, taken and dropped whole.
+TEST(CodePage, APairAndItsAccentsAreOneCharacter) {
+  const std::string text = plat::Utf8ToAnsi("\u0141a\u0219\u0110", 1252);  // L-stroke a s-comma D-stroke
+  ASSERT_EQ(text.size(), 8u);
+  EXPECT_EQ(plat::CharacterCount(text), 4u);
+  EXPECT_EQ(plat::CharacterEnd(text, 0), 2u);
+  EXPECT_EQ(plat::CharacterEnd(text, 3), 6u);
+  EXPECT_EQ(plat::FirstCharacters(text, 1), text.substr(0, 2));
+  EXPECT_EQ(plat::FirstCharacters(text, 3), text.substr(0, 6));
+  EXPECT_EQ(plat::FirstCharacters(text, 9), text);
+  EXPECT_EQ(plat::FitBytes(text, 1), "");
+  EXPECT_EQ(plat::FitBytes(text, 4), text.substr(0, 3));
+  EXPECT_EQ(plat::FitBytes(text, 7), text.substr(0, 6));
+  std::string cut = text;
+  plat::DropLastCharacter(cut);
+  EXPECT_EQ(cut, text.substr(0, 6));
+  plat::DropLastCharacter(cut);
+  EXPECT_EQ(cut, text.substr(0, 3));
+  // A lead byte without its second byte is a character of its own.
+  EXPECT_EQ(plat::CharacterCount("\x81x"), 2u);
+}
+
+// Such a letter sorts with the letter it is built on, after it where the
+// rest is equal, as the family file's name order has it; case and the
+// range tests' prefixes follow.
+TEST(CodePage, APairSortsWithItsLetter) {
+  plat::SetActiveCodePage(1252);
+  auto ansi = [](const char* utf8) { return plat::Utf8ToAnsi(utf8, 1252); };
+  const std::string lukasiewicz = ansi("\u0141ukasiewicz"), dordevic = ansi("\u0110or\u0111evi\u0107");
+  EXPECT_GT(plat::CompareAnsi(lukasiewicz, "Lane", true), 0);
+  EXPECT_LT(plat::CompareAnsi(lukasiewicz, "Young", true), 0);
+  EXPECT_LT(plat::CompareAnsi(lukasiewicz, "Z", true), 0);
+  EXPECT_LT(plat::CompareAnsi(dordevic, "Evans", true), 0);
+  EXPECT_GT(plat::CompareAnsi(dordevic, "Dorde", true), 0);
+  EXPECT_GT(plat::CompareAnsi(ansi("\u0141uk"), "Luk", true), 0);
+  EXPECT_LT(plat::CompareAnsi(ansi("\u0141uk"), "Lul", true), 0);
+  EXPECT_EQ(plat::CompareAnsi(ansi("\u0142uk"), ansi("\u0141UK"), true), 0);
+  EXPECT_LT(plat::CompareAnsi(ansi("\u0142uk"), ansi("\u0141uk"), false), 0);
+  EXPECT_NE(plat::CompareAnsi(ansi("\u0141"), "L", true), 0);
+  EXPECT_EQ(plat::SortText(plat::AnsiUpper(lukasiewicz), 1252), "LUKASIEWICZ");
+  EXPECT_EQ(plat::SortText(dordevic, 1252), "Dordevic");  // c with acute: c and an accent pair
+  EXPECT_EQ(plat::SortText(ansi("s\u0326"), 1252), "s");  // the accent adds no letter
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,14 +13,17 @@
 #include "CustomFieldCatalog.h"
 #include "CustomReport.h"
 #include "FakePorts.h"
+#include "LibreOffice.h"
 #include "ListPages.h"
 #include "ListPagination.h"
 #include "MergeWorkFile.h"
+#include "ParamNames.h"
 #include "RecordingDevice.h"
 #include "ReportFamilies.h"
 #include "ReportJob.h"
 #include "ReportKinds.h"
 #include "ReportPrintSetup.h"
+#include "ScopedCodePage.h"
 #include "TestHelpers.h"
 
 namespace {
@@ -776,3 +780,125 @@ TEST_F(CustomPages, AnEmptyRowOfAPersonsBlockTakesNoRoom) {
     rpt::CleanupCustomReportPages();
   }
 }
+
+// ---- letters held as private pairs, printed and written as RTF ----
+
+namespace {
+
+// A list of the stroked-letters family with its default range.
+struct StrokedPagesCase {
+  int kind;
+  const char* name;
+  std::function<int(int lines)> paginate;
+};
+
+const StrokedPagesCase kStrokedPages[] = {
+    {rpt::kMarriagesList, "MarriagesByHusband",
+     [](int lines) { return rpt::PaginateMarriageList(1, 1, 100, "", "Z", lines); }},
+    {rpt::kMarriagesList, "MarriagesByWife",
+     [](int lines) { return rpt::PaginateMarriageList(2, 1, 100, "", "Z", lines); }},
+    {rpt::kIndividualsByAlpha, "Alphabetical",
+     [](int lines) { return rpt::PaginateAlphaList("", "Z", lines); }},
+    {rpt::kIndividualsByRin, "ByRin",
+     [](int lines) { return rpt::PaginateSortedRINList(1, 100, lines); }},
+    {rpt::kEndOfLine, "EndOfLine",
+     [](int lines) { return rpt::PaginateEndOfLineList(0, 0, lines); }},
+};
+
+}  // namespace
+
+class StrokedLetterPages : public ListPages, public testing::WithParamInterface<StrokedPagesCase> {
+ protected:
+  void SetUp() override {
+    ListPages::SetUp();
+    people_ = BuildStrokedLetters();
+  }
+  // The list written as RTF, page 1.
+  std::string WriteRtf(const StrokedPagesCase& c, const std::string& path) {
+    plat::FakeShell shell;
+    plat::ScopedShell scopedShell{&shell};
+    EXPECT_GT(c.paginate(Lines()), 0);
+    CReportJob job(c.kind);
+    job.SetRTFDocument(true);
+    job.SetOutputFileName(path);
+    RecordingDevice dc(1000);
+    dc.SetMapMode(rpt::MM_HIENGLISH);
+    CPrintInfo info;
+    info.currentPage = 1;
+    info.maxPage = 1;
+    job.BeginPrinting(&dc, &info);
+    job.PrintPage(&dc, &info);
+    job.Generator()->FlushPage(false);
+    job.EndPrinting(&dc, &info);
+    rpt::CleanupListPages();
+    return ReadAll(path);
+  }
+  // Everyone's surname as UTF-8.
+  static std::vector<std::string> Surnames() {
+    std::vector<std::string> out;
+    for (const char* s : {"\u0141ukasiewicz", "\u0110or\u0111evi\u0107", "\u00C5kesson", "Lane",
+                          "Adams", "Young", "Moore"})
+      out.emplace_back(s);
+    return out;
+  }
+  ScopedCodePage codePage_{1252};
+  StrokedLetters people_;
+};
+
+// Print and preview: every record's row, its names and places fitted with
+// the letters whole; the RTF holds no lone lead byte either.
+TEST_P(StrokedLetterPages, NamesAndPlacesKeepTheirLettersWhole) {
+  const StrokedPagesCase& c = GetParam();
+  const int records = c.paginate(Lines());
+  ASSERT_GT(records, 0);
+  const bool marriages = c.kind == rpt::kMarriagesList;
+  EXPECT_EQ(records, marriages ? DbGetActiveRecordCount(db::kMarriage)
+                               : DbGetActiveRecordCount(db::kIndividual));
+  for (const bool preview : {false, true}) {
+    const std::vector<std::string> texts = Texts(Draw(c.kind, 1, preview));
+    std::string page;
+    for (const std::string& text : texts) {
+      EXPECT_FALSE(HasHalfPair(text)) << plat::AnsiToUtf8(text, 1252);
+      page += plat::AnsiToUtf8(text, 1252) + "\n";
+    }
+    for (const std::string& surname : Surnames()) EXPECT_NE(page.find(surname), std::string::npos) << surname << "\n" << page;
+    if (marriages) {
+      EXPECT_NE(page.find("\u0110"), std::string::npos) << page;  // the place's initials
+    }
+  }
+  rpt::CleanupListPages();
+  const std::string rtf = WriteRtf(c, dir.File(std::string(c.name) + ".rtf"));
+  EXPECT_EQ(rtf.find("\\'81"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("\\'90"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\u321"), std::string::npos);  // L with stroke
+}
+
+// LibreOffice reads every list back with every record and every letter: no
+// box, no stray control character where a letter was parted.
+TEST_F(StrokedLetterPages, ListsReadBackInLibreOfficeWithEveryRecord) {
+  if (!LibreOfficeInstalled()) GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+  std::vector<std::string> files;
+  for (const StrokedPagesCase& c : kStrokedPages) {
+    files.push_back(dir.File(std::string(c.name) + ".rtf"));
+    ASSERT_FALSE(WriteRtf(c, files.back()).empty());
+  }
+  ASSERT_EQ(ConvertWithLibreOffice(files, "pdf", dir.Path()), 0);
+  for (const StrokedPagesCase& c : kStrokedPages) {
+    SCOPED_TRACE(c.name);
+    const std::string text = PdfToText(dir.File(std::string(c.name) + ".pdf"), false);
+    ASSERT_FALSE(text.empty());
+    for (const std::string& surname : Surnames()) {
+      std::size_t rows = 0;
+      for (std::size_t at = text.find(surname); at != std::string::npos;
+           at = text.find(surname, at + 1))
+        ++rows;
+      EXPECT_GT(rows, 0u) << surname << "\n" << text;
+    }
+    for (const char* broken : {"\xC2\x81", "\xC2\x90", "\u25A1", "\uFFFD", "?"})
+      EXPECT_EQ(text.find(broken), std::string::npos) << broken << "\n" << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DefaultRanges, StrokedLetterPages, testing::ValuesIn(kStrokedPages),
+    [](const testing::TestParamInfo<StrokedPagesCase>& info) { return ParamName(info.param.name); });

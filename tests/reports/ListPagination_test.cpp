@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "MergeWorkFile.h"
 #include "OrdinanceNeeds.h"
 #include "PaginatorState.h"
+#include "ParamNames.h"
 #include "ReportFamilies.h"
+#include "ScopedCodePage.h"
 #include "StringTable.h"
 
 namespace {
@@ -350,6 +353,82 @@ TEST_F(DuplicatesList, AGroupNeverStartsOnTheLastThreeLines) {
   const auto e = Entries();
   ASSERT_EQ(e.size(), 10u);
   EXPECT_EQ(e[9].continuation, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- letters held as private pairs ----
+
+// A list pass over the stroked-letters family with the list's range, and
+// the records it must list.
+struct StrokedListCase {
+  const char* name;
+  std::function<void()> paginate;
+  int expected;  // -1: every live individual, -2: every live marriage
+};
+
+class StrokedLetterLists : public ListPagination,
+                           public testing::WithParamInterface<StrokedListCase> {
+ protected:
+  ScopedCodePage codePage_{1252};
+};
+
+// Surnames beginning with L or D with stroke are in every range that holds
+// their letter, as A with ring is: with the lists' default ranges (names up
+// to "Z") each list holds every record.
+TEST_P(StrokedLetterLists, EveryRecordInTheRangeIsListed) {
+  BuildStrokedLetters();
+  GetParam().paginate();
+  const int expected = GetParam().expected == -1   ? DbGetActiveRecordCount(db::kIndividual)
+                       : GetParam().expected == -2 ? DbGetActiveRecordCount(db::kMarriage)
+                                                   : GetParam().expected;
+  EXPECT_EQ(static_cast<int>(Listed().size()), expected);
+  rpt::CleanupListPages();
+}
+
+const std::string kL = plat::Utf8ToAnsi("\u0141", 1252), kD = plat::Utf8ToAnsi("\u0110", 1252);
+
+INSTANTIATE_TEST_SUITE_P(
+    DefaultAndLetterRanges, StrokedLetterLists,
+    testing::Values(
+        StrokedListCase{"MarriagesByHusband",
+                        [] { rpt::PaginateMarriageList(1, 1, 100, "", "Z", 50); }, -2},
+        StrokedListCase{"MarriagesByWife",
+                        [] { rpt::PaginateMarriageList(2, 1, 100, "", "Z", 50); }, -2},
+        StrokedListCase{"MarriagesFromA", [] { rpt::PaginateMarriageList(1, 1, 100, "A", "Z", 50); },
+                        -2},
+        StrokedListCase{"MarriagesByMrin", [] { rpt::PaginateMarriageList(0, 1, 100, "", "", 50); },
+                        -2},
+        StrokedListCase{"Alphabetical", [] { rpt::PaginateAlphaList("", "Z", 50); }, -1},
+        StrokedListCase{"EndOfLine", [] { rpt::PaginateEndOfLineList(0, 0, 50); }, -1},
+        StrokedListCase{"IncompleteOrdinances",
+                        [] { rpt::PaginateIncompleteOrdinances(50, 0, 0, "", "Z", 0, 1, 0, 0, 2); },
+                        -1},
+        StrokedListCase{"HusbandsUnderLWithStroke",
+                        [] { rpt::PaginateMarriageList(1, 1, 100, kL, kL, 50); }, 1},
+        StrokedListCase{"HusbandsUnderPlainL",
+                        [] { rpt::PaginateMarriageList(1, 1, 100, "L", "L", 50); }, 1},
+        StrokedListCase{"WivesUnderDWithStroke",
+                        [] { rpt::PaginateMarriageList(2, 1, 100, kD, kD, 50); }, 1},
+        StrokedListCase{"OrdinancesUnderLWithStroke",
+                        [] { rpt::PaginateIncompleteOrdinances(50, 0, 0, kL, kL, 0, 1, 0, 0, 2); },
+                        2}),
+    [](const testing::TestParamInfo<StrokedListCase>& info) { return ParamName(info.param.name); });
+
+// The name keys sort such a surname with its letter: D with stroke among
+// the D's, L with stroke after Lane, as the family file's name order has it.
+TEST_F(ListPagination, StrokedLettersSortWithTheirLetter) {
+  ScopedCodePage codePage{1252};
+  const StrokedLetters f = BuildStrokedLetters();
+  rpt::PaginateMarriageList(1, 1, 100, "", "", 50);
+  EXPECT_EQ(Listed(), f.marriages);
+  rpt::CleanupListPages();
+  // Wives: Adams, Đorđević, Łukasiewicz, Moore, Åkesson.
+  rpt::PaginateMarriageList(2, 1, 100, "", "", 50);
+  EXPECT_EQ(Listed(), (std::vector<std::int32_t>{f.marriages[1], f.marriages[2], f.marriages[0],
+                                                 f.marriages[3], f.marriages[4]}));
 }
 
 }  // namespace

@@ -12,13 +12,17 @@
 //  - user events of a person: a dated one with a place and one with a
 //    description only;
 //  - one person per ordinance status of the baptism, one with a dated
-//    baptism in a temple and one with none.
+//    baptism in a temple and one with none;
+//  - couples whose surnames, given names and places begin with letters that
+//    code page 1252 holds as private pairs (L and D with stroke), beside an
+//    A with ring and plain names.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "CitationRecord.h"
+#include "CodePage.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "FamilyLinkRecord.h"
@@ -184,6 +188,50 @@ class ReportFamiliesFixture : public OpenFamilyFixture {
     c.onBurialWithPicture =
         Cite(c.source, db::kOwnerBurial, c.person, "folio 78", kRegisterPicture);
     return c;
+  }
+
+  struct StrokedLetters {
+    std::vector<std::int32_t> husbands, wives, marriages;  // by the husband's name order
+  };
+  // Code page 1252 text of UTF-8 (the family is built and read in 1252).
+  static std::string Cp1252(const char* utf8) { return plat::Utf8ToAnsi(utf8, 1252); }
+  // Five couples, listed by the husband's name key: Đorđević, Lane,
+  // Łukasiewicz, Young, Åkesson (A with ring is a byte of 1252 and sorts
+  // after Z by it); their wives Łukasiewicz, Adams, Đorđević, Moore,
+  // Åkesson. The Polish and Croatian couples married in places that begin
+  // with Ł and Đ.
+  static StrokedLetters BuildStrokedLetters() {
+    StrokedLetters f;
+    struct Couple {
+      const char *husband, *his, *wife, *her, *town, *county, *country;
+    };
+    const Couple couples[] = {
+        {"\u0110or\u0111evi\u0107", "\u0110uro Milan", "\u0141ukasiewicz", "Ewa \u0141ucja",
+         "\u0110akovo-Selci \u0110akova\u010Dki", "Osje\u010Dko-baranjska \u017Eupanija", "Hrvatska"},
+        {"Lane", "Leo", "Adams", "Amy", "", "", ""},
+        {"\u0141ukasiewicz", "\u0141ukasz Jan", "\u0110or\u0111evi\u0107", "Ana \u0110ina",
+         "\u0141\u00F3d\u017A \u0141agiewniki", "\u0141\u00F3dzkie", "Polska"},
+        {"Young", "Zed", "Moore", "Mia", "", "", ""},
+        {"\u00C5kesson", "Nils", "\u00C5kesson", "Karin", "", "", ""},
+    };
+    for (const Couple& c : couples) {
+      const std::int32_t husband = Person(Cp1252(c.his), Cp1252(c.husband), 'M', 1900);
+      const std::int32_t wife = Person(Cp1252(c.her), Cp1252(c.wife), 'F', 1902);
+      const std::int32_t mrin = Marry(husband, wife);
+      if (*c.town != 0) {
+        CMarriageRecord marriage;
+        EXPECT_EQ(family::Read(marriage, mrin), 1);
+        marriage.marriage.date.Set(1925, 6, 20);
+        marriage.marriage.place[0] = Cp1252(c.town);
+        marriage.marriage.place[1] = Cp1252(c.county);
+        marriage.marriage.place[3] = c.country;
+        EXPECT_EQ(family::Update(marriage, 0), 1);
+      }
+      f.husbands.push_back(husband);
+      f.wives.push_back(wife);
+      f.marriages.push_back(mrin);
+    }
+    return f;
   }
 
   static UserEvents BuildUserEvents() {

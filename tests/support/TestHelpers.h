@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "CodePage.h"
+
 inline std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -47,4 +49,15 @@ T Stored(T result, const char* what) {
     std::abort();
   }
   return result;
+}
+
+// Whether text holds the lead byte of a private pair without its second
+// byte: a letter held as a pair that a cut or an initial parted.
+inline bool HasHalfPair(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size(); pos = plat::CharacterEnd(text, pos)) {
+    const auto b = static_cast<unsigned char>(text[pos]);
+    if ((b == plat::kPrivateLead || b == plat::kPrivateLead2) && plat::PrivateCharAt(text, pos) == 0)
+      return true;
+  }
+  return false;
 }

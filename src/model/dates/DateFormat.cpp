@@ -176,7 +176,7 @@ std::string CDateValue::FormatFitted(int width,
   std::string out = Format();
   if (measure(out) <= width) return out;
   if (textOnly) {
-    while (!out.empty() && measure(out + "...") > width) out.pop_back();
+    while (!out.empty() && measure(out + "...") > width) plat::DropLastCharacter(out);
     return out + "...";
   }
   while (measure(out) > width) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "CodePage.h"
+
 namespace {
 
 PlaceFitOptions& Options() {
@@ -34,6 +36,13 @@ int Width(const plat::TextMeasure* dc, std::string_view text) {
   return dc != nullptr ? dc->TextWidth(text) : 0;
 }
 
+// Characters, a letter held as a private pair counting one.
+int Chars(std::string_view text) { return static_cast<int>(plat::CharacterCount(text)); }
+
+std::string FirstCharacter(std::string_view text) {
+  return std::string(plat::FirstCharacters(text, 1));
+}
+
 constexpr int kMaxPlaceChars = 81;
 
 // How much of a unit is shown.
@@ -45,7 +54,7 @@ struct Shown {
   std::string Text() const {
     switch (form) {
       case Form::kInitial:
-        return unit->initials.substr(0, 1);
+        return FirstCharacter(unit->initials);
       case Form::kInitials:
         return unit->initials;
       case Form::kFull:
@@ -144,22 +153,24 @@ const PlaceFitOptions& GetPlaceFitOptions() { return Options(); }
 std::string MakeInitials(std::string_view text) {
   std::string initials;
   bool atWordStart = true;
-  for (char c : text) {
-    if (IsWordSeparator(c)) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t end = plat::CharacterEnd(text, pos);
+    if (IsWordSeparator(text[pos])) {
       atWordStart = true;
     } else if (atWordStart) {
-      initials += c;
+      initials += text.substr(pos, end - pos);  // a letter held as a pair stays whole
       atWordStart = false;
     }
+    pos = end;
   }
   return initials;
 }
 
 CFitUnit::CFitUnit(int level, std::string_view text, const plat::TextMeasure* dc)
     : level(level), text(text), width(Width(dc, text)), initials(MakeInitials(text)) {
-  if (initials.empty() && !this->text.empty()) initials = this->text.substr(0, 1);
+  if (initials.empty() && !this->text.empty()) initials = FirstCharacter(this->text);
   initialsWidth = Width(dc, initials);
-  initialWidth = Width(dc, std::string_view(initials).substr(0, 1));
+  initialWidth = Width(dc, FirstCharacter(initials));
 }
 
 void CFitUnit::Truncate(int chars, const plat::TextMeasure* dc, int maxWidth) {
@@ -169,13 +180,15 @@ void CFitUnit::Truncate(int chars, const plat::TextMeasure* dc, int maxWidth) {
     if (keepsBlank && !text.empty() && text.back() != ' ') text += ' ';
   };
   const std::size_t count = static_cast<std::size_t>(std::max(chars, 0));
-  if (text.size() > count) cutTo(count);
+  if (plat::CharacterCount(text) > count) cutTo(plat::FirstCharacters(text, count).size());
   if (dc != nullptr) {
     const int limit = std::max(maxWidth, 0);
     while (!text.empty() && dc->TextWidth(text) > limit) {
-      std::size_t n = text.size() - 1;
-      if (keepsBlank && text.back() == ' ' && n > 0) --n;  // the blank comes back
-      cutTo(n);
+      std::string shorter = text;
+      if (keepsBlank && shorter.size() > 1 && shorter.back() == ' ')
+        shorter.pop_back();  // the blank comes back
+      plat::DropLastCharacter(shorter);
+      cutTo(shorter.size());
     }
   }
   width = Width(dc, text);
@@ -205,7 +218,7 @@ std::string FitPlaceParts(const std::string (&parts)[4], int charLimit, std::str
             Width(dc, separator) + 1);
   room.Open(key.level);
 
-  const int keyChars = static_cast<int>(key.text.size());
+  const int keyChars = Chars(key.text);
   if (count == 1 || !room.Fits(key.level, keyChars, key.width)) {
     key.Truncate(room.CharsFor(key.level), dc, room.PixelsFor(key.level));
     if (!key.text.empty()) shown[keyIndex].form = Form::kFull;
@@ -217,7 +230,7 @@ std::string FitPlaceParts(const std::string (&parts)[4], int charLimit, std::str
     if (options.clipping == 0) {
       for (int index : order) {
         CFitUnit& unit = units[index];
-        const int chars = static_cast<int>(unit.text.size());
+        const int chars = Chars(unit.text);
         if (room.Fits(unit.level, chars, unit.width)) {
           room.Take(unit.level, chars, unit.width);
           shown[index].form = Form::kFull;
@@ -239,15 +252,15 @@ std::string FitPlaceParts(const std::string (&parts)[4], int charLimit, std::str
       for (int index : initialled) {
         CFitUnit& unit = units[index];
         Shown& s = shown[index];
-        if (unit.initials.size() > 1) {
-          const int moreChars = static_cast<int>(unit.initials.size()) - 1;
+        if (Chars(unit.initials) > 1) {
+          const int moreChars = Chars(unit.initials) - 1;
           const int morePixels = unit.initialsWidth - unit.initialWidth;
           if (room.Fits(unit.level, moreChars, morePixels)) {
             room.Take(unit.level, moreChars, morePixels);
             s.form = Form::kInitials;
           }
         }
-        const int moreChars = static_cast<int>(unit.text.size() - s.Text().size());
+        const int moreChars = Chars(unit.text) - Chars(s.Text());
         const int morePixels = unit.width - s.TextWidth();
         if (room.Fits(unit.level, moreChars, morePixels)) {
           room.Take(unit.level, moreChars, morePixels);

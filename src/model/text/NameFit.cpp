@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "CodePage.h"
 #include "FitUnit.h"
 
 namespace {
@@ -11,7 +12,13 @@ int Width(const plat::TextMeasure* dc, const std::string& text) {
   return dc != nullptr ? dc->TextWidth(text) : 0;
 }
 
-int Len(const std::string& text) { return static_cast<int>(text.size()); }
+// Characters, a letter held as a private pair counting one.
+int Len(const std::string& text) { return static_cast<int>(plat::CharacterCount(text)); }
+
+// The first n characters of text (none for n below 1).
+std::string Cut(const std::string& text, int n) {
+  return std::string(plat::FirstCharacters(text, static_cast<std::size_t>(std::max(n, 0))));
+}
 
 // Fit-unit levels of name parts: a trailing blank, or a leading blank.
 constexpr int kTrailingBlankLevel = 101;
@@ -27,7 +34,7 @@ struct Piece {
         initialsLength(0),
         textLength(Len(text)) {
     const std::string initials = MakeInitials(text);
-    const std::string letter = initials.empty() ? text.substr(0, 1) : initials.substr(0, 1);
+    const std::string letter = Cut(initials.empty() ? text : initials, 1);
     initialsLength = Len(initials);
     auto dress = [&](const std::string& s) { return leadingBlank ? " " + s : s + " "; };
     form[kInitial] = dress(letter);
@@ -126,7 +133,7 @@ void FitByCutting(std::vector<Piece*>& list, Budget& b) {
 // within limit pixels.
 std::string Shorten(std::string text, int limit, const plat::TextMeasure* dc) {
   if (dc == nullptr) return text;
-  while (text.size() > 1 && dc->TextWidth(text) > limit) text.pop_back();
+  while (Len(text) > 1 && dc->TextWidth(text) > limit) plat::DropLastCharacter(text);
   return text;
 }
 
@@ -156,7 +163,7 @@ std::string FitNameGivenFirst(const NameFitInput& in) {
   const int limit = in.pixelWidth - Width(in.dc, in.tail);
   std::string surname = in.surname;
   if (Len(surname) >= room) {
-    surname.resize(static_cast<std::size_t>(std::clamp(room, 0, Len(surname))));
+    surname = Cut(surname, room);
     return Shorten(surname, limit, in.dc) + in.tail;
   }
   if (in.dc != nullptr && in.dc->TextWidth(surname) > limit)
@@ -177,7 +184,7 @@ std::string FitNameSurnameFirst(const NameFitInput& in) {
   if (in.maxChars <= 0) return {};
   std::string surname = in.surname;
   if (Len(surname) > in.maxChars || Width(in.dc, surname) > in.pixelWidth) {
-    if (Len(surname) > in.maxChars) surname.resize(static_cast<std::size_t>(in.maxChars));
+    if (Len(surname) > in.maxChars) surname = Cut(surname, in.maxChars);
     return Shorten(surname, in.pixelWidth, in.dc);
   }
   std::string out = surname + ",";

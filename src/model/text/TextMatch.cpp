@@ -9,8 +9,10 @@ namespace {
 
 int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
+// Compares the first n characters (a private pair is one) of a and b.
 int ComparePrefix(std::string_view a, std::string_view b, std::size_t n, bool ignoreCase) {
-  return Sign(plat::CompareAnsi(a.substr(0, n), b.substr(0, n), ignoreCase));
+  return Sign(plat::CompareAnsi(plat::FirstCharacters(a, n), plat::FirstCharacters(b, n),
+                                ignoreCase));
 }
 
 bool SameChar(char a, char b, bool ignoreCase) {
@@ -33,7 +35,7 @@ class Matcher {
       if (c == '?') {
         if (ti >= t_.size()) return 1;
         ++pi;
-        ++ti;
+        ti = plat::CharacterEnd(t_, ti);
         continue;
       }
       if (c == '*') return MatchStar(pi, ti);
@@ -43,7 +45,8 @@ class Matcher {
         return Sign(plat::CompareAnsi(p_.substr(pi), t_.substr(ti), ignoreCase_));
       }
       std::size_t len = end - pi;
-      int r = ComparePrefix(p_.substr(pi), t_.substr(ti), len, ignoreCase_);
+      int r = ComparePrefix(p_.substr(pi), t_.substr(ti),
+                            plat::CharacterCount(p_.substr(pi, len)), ignoreCase_);
       if (r != 0) return r;
       if (t_.size() - ti < len) return 1;
       pi += len;
@@ -60,14 +63,16 @@ class Matcher {
       if (p_[pi] == '?') ++need;
       ++pi;
     }
-    if (t_.size() - ti < need) return 1;
-    ti += need;
+    for (; need > 0; --need) {
+      if (ti >= t_.size()) return 1;
+      ti = plat::CharacterEnd(t_, ti);
+    }
     if (pi == p_.size()) return 0;
     auto key = std::make_pair(pi, ti);
     if (auto it = memo_.find(key); it != memo_.end()) return it->second;
     int first = 1;
     bool tried = false;
-    for (std::size_t k = ti; k < t_.size(); ++k) {
+    for (std::size_t k = ti; k < t_.size(); k = plat::CharacterEnd(t_, k)) {
       if (!SameChar(t_[k], p_[pi], ignoreCase_)) continue;
       int r = Match(pi, k);
       if (r == 0) return memo_[key] = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CodePage.h"
 #include "AppOptions.h"
 #include "FileCopy.h"
 #include "MultimediaChain.h"
@@ -203,7 +204,9 @@ std::string CReportGenerator::FitTextToWidth(ReportDevice* dc, Rect rect, const 
   if (dc == nullptr) return {};
   const int width = rect.right - rect.left;
   std::string fitted;
-  for (std::size_t n = 1; n <= text.size(); ++n) {
+  // Character by character: a letter held as a private pair is kept whole.
+  for (std::size_t n = plat::CharacterEnd(text, 0); n > fitted.size();
+       n = plat::CharacterEnd(text, n)) {
     if (dc->GetTextExtent(std::string_view(text).substr(0, n)).cx >= width) break;
     fitted.assign(text, 0, n);
   }

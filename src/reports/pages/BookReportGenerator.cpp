@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "CodePage.h"
 #include "AppOptions.h"
 #include "BookKinds.h"
 #include "CalendarMonth.h"
@@ -442,7 +443,7 @@ void CBookReportGenerator::DrawFooter(ReportDevice* dc, const CPrintInfo* info) 
       res::LoadString(register_ ? res::kIdsDescendantsOfBook : res::kIdsAncestorsOf) + " ";
   const int room = width - 2 * std::max(pageWidth, dc->GetTextExtent(today).cx) - 1000;
   std::string name = BookPersonName(run.options.startRin);
-  while (!name.empty() && dc->GetTextExtent(lead + name).cx > room) name.pop_back();
+  while (!name.empty() && dc->GetTextExtent(lead + name).cx > room) plat::DropLastCharacter(name);
   const std::string centre = lead + name;
   SetFooterCentreText(dc, left_ + (width - dc->GetTextExtent(centre).cx) / 2, y, centre);
   WriteRTFFooter(info);
@@ -576,7 +577,7 @@ void CBookReportGenerator::DrawIndexPage(ReportDevice* dc, const BookPageEntry& 
         const std::string tag = FormatLifeYearTag(e.payload1);
         const int room = numberX - x0 - dc->GetTextExtent(tag).cx - 100;
         std::string name = BookPersonName(e.payload1, true);
-        while (!name.empty() && dc->GetTextExtent(name).cx > room) name.pop_back();
+        while (!name.empty() && dc->GetTextExtent(name).cx > room) plat::DropLastCharacter(name);
         const std::string shown = tag.empty() ? name : name + " " + tag;
         AddLinePrefix(dc, 'l', x0, y, shown);
         leaderStart = x0 + dc->GetTextExtent(shown).cx;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "CodePage.h"
 #include "CalendarMonth.h"
 #include "ChartKinds.h"
 #include "DbCalls.h"
@@ -64,7 +65,7 @@ std::string PlaceText(const CEventValue& event, const char* separator) {
 }
 
 std::string Limited(std::string text, std::size_t limit) {
-  if (text.size() > limit) text.resize(limit);
+  if (text.size() > limit) text = std::string(plat::FitBytes(text, limit));
   return text;
 }
 

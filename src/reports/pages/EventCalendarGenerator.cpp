@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CodePage.h"
 #include "DateKeywords.h"
 #include "DateValue.h"
 #include "DbCalls.h"
@@ -75,7 +76,7 @@ class TextFontMeasure : public plat::TextMeasure {
 // The longest start of text that fits into width with "..." after it.
 std::string WithEllipsis(const plat::TextMeasure& measure, const std::string& text, int width) {
   std::string cut = text;
-  while (!cut.empty() && measure.TextWidth(cut + "...") > width) cut.pop_back();
+  while (!cut.empty() && measure.TextWidth(cut + "...") > width) plat::DropLastCharacter(cut);
   while (!cut.empty() && cut.back() == ' ') cut.pop_back();
   return cut + "...";
 }

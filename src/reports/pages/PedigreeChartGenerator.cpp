@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "CodePage.h"
 #include "CalendarMonth.h"
 #include "ChartBox.h"
 #include "DbCalls.h"
@@ -398,7 +399,7 @@ void CPedigreeChartGenerator::DrawEventLines(ReportDevice& dc, const Column& c,
   auto fitted = [&](std::string text) {
     dc.SelectFont(eventFont_);
     const int room = right - textX - labelWidth;
-    while (!text.empty() && dc.GetTextExtent(text).cx > room) text.pop_back();
+    while (!text.empty() && dc.GetTextExtent(text).cx > room) plat::DropLastCharacter(text);
     return text;
   };
   auto eventLine = [&](char label, const std::string& text) {
@@ -525,7 +526,8 @@ void CPedigreeChartGenerator::DrawPerson(ReportDevice& dc, const PedigreeChartRe
   }
   // The name, cut short of the number and the letters.
   dc.SelectFont(position == 1 && chart.generation == 1 ? startNameFont_ : nameFont_);
-  while (name.size() > 1 && textX + dc.GetTextExtent(name).cx > nameRight - 20) name.pop_back();
+  while (plat::CharacterCount(name) > 1 && textX + dc.GetTextExtent(name).cx > nameRight - 20)
+    plat::DropLastCharacter(name);
   TextOutString(&dc, textX, y + nameHeight_ + 10, name);
 
   std::int64_t placedChart = 0;
@@ -839,7 +841,7 @@ void CPedigreeChartGenerator::DrawIndexPage(ReportDevice& dc, std::uint32_t firs
     // The name up to the birth dates' column.
     std::string name = DisplayName(person).substr(0, 80);
     const int room = right_ - 2950 - dc.GetTextExtent("23 Mar 1967").cx - 100 - nameX;
-    while (!name.empty() && dc.GetTextExtent(name).cx > room) name.pop_back();
+    while (!name.empty() && dc.GetTextExtent(name).cx > room) plat::DropLastCharacter(name);
     TextOutString(&dc, nameX, y, name);
     RightText(dc, right_ - 2950, y, DateOf(person.birth, person.christening));
     RightText(dc, right_ - 1700, y, DateOf(person.death, person.burial));

@@ -42,7 +42,7 @@ std::string MakeBookIndexKey(std::string_view surname, std::string_view given1,
                              std::string_view given2) {
   std::string raw(kBookIndexKeySize, ' ');
   auto put = [&raw](std::string_view text, std::size_t at, std::size_t width) {
-    const std::string upper = plat::AnsiUpper(text.substr(0, std::min(width, text.size())));
+    const std::string upper = plat::AnsiUpper(plat::FitBytes(text, width));
     raw.replace(at, upper.size(), upper);
   };
   put(surname, 0, 16);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "CodePage.h"
 #include "CustomFieldCatalog.h"
 #include "DateValue.h"
 #include "DbCalls.h"
@@ -104,7 +105,7 @@ CDateValue DateOfKey(const std::string& key) {
 std::string Fitted(const std::string& text, const CustomReportFieldRequest& r) {
   if (r.dc == nullptr || text.empty()) return text;
   std::string out = text;
-  while (!out.empty() && r.dc->GetTextExtent(out).cx > r.widthUnits) out.pop_back();
+  while (!out.empty() && r.dc->GetTextExtent(out).cx > r.widthUnits) plat::DropLastCharacter(out);
   return out;
 }
 
@@ -580,7 +581,8 @@ std::string CutNoteText(const std::string& text, int width) {
   }
   if (width < 0) width = 0;
   const auto w = static_cast<std::size_t>(width);
-  if (out.size() > w) out = w > 2 ? out.substr(0, w - 3) + "..." : out.substr(0, w);
+  if (out.size() > w)
+    out = w > 2 ? std::string(plat::FitBytes(out, w - 3)) + "..." : std::string(plat::FitBytes(out, w));
   return out;
 }
 
@@ -589,7 +591,7 @@ std::string FormatCustomReportField(const CustomReportFieldRequest& r, const CIn
   const auto* field = std::ranges::lower_bound(kCustomFields, r.fieldId, {}, &CustomField::id);
   if (field == std::ranges::end(kCustomFields) || field->id != r.fieldId) return {};
   std::string out = field->format({r, p, m, static_cast<std::int32_t>(p.GetRecordNumber())});
-  if (out.size() > kMaxField) out.resize(kMaxField);
+  if (out.size() > kMaxField) out = std::string(plat::FitBytes(out, kMaxField));
   return out;
 }
 

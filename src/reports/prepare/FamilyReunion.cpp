@@ -1,11 +1,11 @@
 #include "FamilyReunion.h"
 
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <deque>
 #include <memory>
 
+#include "CodePage.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "DiskSort.h"
@@ -32,9 +32,9 @@ constexpr std::size_t kKeySize = 32;
 constexpr std::uint8_t kListed = 1;
 constexpr std::uint8_t kVisited = 2;
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
+// Upper case, each private pair as the one letter it sorts with.
+std::string Upper(const std::string& text) {
+  return plat::SortText(plat::AnsiUpper(text), plat::ActiveCodePage());
 }
 
 // A file of one byte per record number, zero-filled.

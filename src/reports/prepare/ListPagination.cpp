@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <deque>
 #include <vector>
 
 #include "AlphaNameRecord.h"
+#include "CodePage.h"
 #include "DateValue.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -65,9 +65,38 @@ std::unique_ptr<ListSort> MakeSort() {
   return std::make_unique<DiskListSort>();
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
+// The name key's layout: the surname and the first given name, upper case,
+// at most 16 characters each, and two of the second given name, with runs of
+// blanks collapsed, padded to 34 characters. sortForm: each private pair
+// becomes the one byte it sorts as.
+std::string NameKeyText(const CIndividualRecord& record, bool sortForm) {
+  std::vector<std::string> key;  // one character each
+  auto put = [&](const std::string& text, std::size_t at, std::size_t chars) {
+    std::string upper = plat::AnsiUpper(text);
+    if (sortForm) upper = plat::SortText(upper, plat::ActiveCodePage());
+    std::string_view rest = upper;
+    for (std::size_t i = 0; i < chars && !rest.empty(); ++i) {
+      const std::size_t end = plat::CharacterEnd(rest, 0);
+      key[at + i] = std::string(rest.substr(0, end));
+      rest.remove_prefix(end);
+    }
+  };
+  key.assign(kKeyLength, " ");
+  put(record.surname, 0, 16);
+  put(record.givenNames[0], 16, 16);
+  put(record.givenNames[1], 32, 2);
+  // Collapse runs of blanks: a blank followed by another blank is dropped.
+  std::string out;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < 33; ++i) {
+    if (key[i] == " " && key[i + 1] == " ") continue;
+    out += key[i];
+    ++n;
+  }
+  out += key[33];
+  ++n;
+  for (; n < kKeyLength; ++n) out += ' ';
+  return out;
 }
 
 // The year of an event that has a date with a year; 0 otherwise.
@@ -236,24 +265,11 @@ ListSortFactory SetListSortFactory(ListSortFactory factory) {
 void BuildNameSortKey(const CIndividualRecord& record, std::int32_t number, std::uint8_t* out) {
   std::memset(out, ' ', kListSortRecordSize);
   PutInt32LE(std::span<std::uint8_t>(out, kListSortRecordSize), 0, number);
-  char key[kKeyLength];
-  std::memset(key, ' ', kKeyLength);
-  const std::string surname = Upper(record.surname).substr(0, 16);
-  const std::string given = Upper(record.givenNames[0]).substr(0, 16);
-  const std::string second = Upper(record.givenNames[1]).substr(0, 2);
-  std::memcpy(key, surname.data(), surname.size());
-  std::memcpy(key + 16, given.data(), given.size());
-  std::memcpy(key + 32, second.data(), second.size());
-  // Collapse runs of blanks: a blank followed by another blank is dropped.
-  std::size_t n = 0;
-  char* dest = reinterpret_cast<char*>(out + kKeyOffset);
-  for (std::size_t i = 0; i < 33; ++i) {
-    if (key[i] == ' ' && key[i + 1] == ' ') continue;
-    dest[n++] = key[i];
-  }
-  dest[n++] = key[33];
-  while (n < kKeyLength) dest[n++] = ' ';
+  const std::string key = NameKeyText(record, true);
+  std::memcpy(out + kKeyOffset, key.data(), std::min(key.size(), kKeyLength));
 }
+
+std::string NameRangeKey(const CIndividualRecord& record) { return NameKeyText(record, false); }
 
 std::string NameKeyOf(const std::uint8_t* record) {
   return std::string(reinterpret_cast<const char*>(record + kKeyOffset), kKeyLength);
@@ -517,11 +533,11 @@ int PaginateMarriageList(int sortOrder, std::int32_t first, std::int32_t last,
   walk->current = from - 1;
   auto inRange = [startName, endName](const std::string& key) {
     if (!startName.empty()) {
-      const std::size_t n = std::min<std::size_t>(startName.size(), 16);
+      const std::size_t n = std::min<std::size_t>(plat::CharacterCount(startName), 16);
       if (CompareTextPrefixNoCase(key, startName, n) < 0) return false;
     }
     if (!endName.empty()) {
-      const std::size_t n = std::min<std::size_t>(endName.size(), 16);
+      const std::size_t n = std::min<std::size_t>(plat::CharacterCount(endName), 16);
       if (CompareTextPrefixNoCase(key, endName, n) > 0) return false;
     }
     return true;
@@ -545,11 +561,14 @@ int PaginateMarriageList(int sortOrder, std::int32_t first, std::int32_t last,
       std::uint8_t sortRecord[kListSortRecordSize];
       std::memset(sortRecord, ' ', sizeof sortRecord);
       CIndividualRecord person;
-      if (spouse > 0 && family::Read(person, spouse) == 1)
+      std::string rangeKey(kKeyLength, ' ');
+      if (spouse > 0 && family::Read(person, spouse) == 1) {
         BuildNameSortKey(person, mrin, sortRecord);
-      else
+        rangeKey = NameRangeKey(person);
+      } else {
         PutInt32LE(std::span<std::uint8_t>(sortRecord, kListSortRecordSize), 0, mrin);
-      if (!inRange(NameKeyOf(sortRecord))) continue;
+      }
+      if (!inRange(rangeKey)) continue;
       if (!writer->Select(sortRecord)) return BatchResult::DiskFull;
     }
     return BatchResult::More;
@@ -691,15 +710,13 @@ int PaginateIncompleteOrdinances(int lines, int startYear, int endYear,
     int year = EventYear(record.birth);
     if (year == 0) year = EventYear(record.christening);
     if (OutsideYears(year)) return false;
-    std::uint8_t sortRecord[kListSortRecordSize];
-    BuildNameSortKey(record, rin, sortRecord);
-    const std::string key = NameKeyOf(sortRecord);
-    if (!p.startName.empty() &&
-        CompareTextPrefixNoCase(p.startName, key, std::min<std::size_t>(p.startName.size(), 16)) >
-            0)
+    const std::string key = NameRangeKey(record);
+    auto chars = [](const std::string& bound) {
+      return std::min<std::size_t>(plat::CharacterCount(bound), 16);
+    };
+    if (!p.startName.empty() && CompareTextPrefixNoCase(p.startName, key, chars(p.startName)) > 0)
       return false;
-    if (!p.endName.empty() &&
-        CompareTextPrefixNoCase(p.endName, key, std::min<std::size_t>(p.endName.size(), 16)) < 0)
+    if (!p.endName.empty() && CompareTextPrefixNoCase(p.endName, key, chars(p.endName)) < 0)
       return false;
     if (p.deceasedOnly != 0 && !IsPresumedDeceased(record)) return false;
     const COrdinanceValue* ordinances[3] = {&record.baptism, &record.endowment,

@@ -73,9 +73,15 @@ ListSortFactory SetListSortFactory(ListSortFactory factory);
 // the key: surname and first given name (16 characters each, upper case),
 // two letters of the second given name, runs of blanks collapsed, padded
 // with blanks to 34 characters.
+// A letter held as a private pair (L with stroke in code page 1252) takes
+// one byte there, the letter it sorts with (SortText), so that the record
+// sorts where the family file's name order puts it.
 void BuildNameSortKey(const CIndividualRecord& record, std::int32_t number, std::uint8_t* out);
 // The 34-character key of a sort record.
 std::string NameKeyOf(const std::uint8_t* record);
+// The same key as text with every letter kept (private pairs whole), which
+// the name ranges of the lists are tested on.
+std::string NameRangeKey(const CIndividualRecord& record);
 
 // Its status is Completed, Done or Pre-1970.
 bool IsCompletedStatus(const CDateValue& date);

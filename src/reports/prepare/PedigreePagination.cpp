@@ -265,7 +265,7 @@ std::array<char, kPedigreeKeySize> MakePedigreeIndexKey(const std::string& surna
   std::array<char, kPedigreeKeySize> raw;
   raw.fill(' ');
   auto put = [&raw](const std::string& text, std::size_t at, std::size_t width) {
-    const std::string upper = plat::AnsiUpper(text.substr(0, width));
+    const std::string upper = plat::AnsiUpper(plat::FitBytes(text, width));
     std::memcpy(raw.data() + at, upper.data(), upper.size());
   };
   put(surname, 0, 30);

@@ -1,11 +1,10 @@
 #include "ListsPageOptions.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <locale>
 
+#include "CodePage.h"
 #include "Ports.h"
 #include "StringIds.h"
 #include "StringTable.h"
@@ -20,9 +19,9 @@ void PutInt(const char* section, const char* key, int value) {
   plat::Profile().SetInt(section, key, value);
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
+// Upper case, each private pair as the letter it sorts with.
+std::string SortUpper(const std::string& text) {
+  return plat::SortText(plat::AnsiUpper(text), plat::ActiveCodePage());
 }
 
 }  // namespace
@@ -180,12 +179,11 @@ bool CListsPageOptions::FillRequest(ReportRequest& request) {
 unsigned CheckRinOrder(std::int32_t start, std::int32_t end) { return end < start ? 3241 : 0; }
 
 unsigned CheckNameOrder(const std::string& start, const std::string& end) {
-  return std::strcmp(Upper(start).c_str(), Upper(end).c_str()) > 0 ? 3242 : 0;
+  return std::strcmp(SortUpper(start).c_str(), SortUpper(end).c_str()) > 0 ? 3242 : 0;
 }
 
 unsigned CheckMarriageNameOrder(const std::string& start, const std::string& end) {
-  const std::string a = Upper(start), b = Upper(end);
-  return std::strcoll(a.c_str(), b.c_str()) > 0 ? 3242 : 0;
+  return plat::CompareAnsi(start, end, true) > 0 ? 3242 : 0;
 }
 
 unsigned CheckProblemsRins(std::int32_t start, std::int32_t end, std::int32_t firstLive,

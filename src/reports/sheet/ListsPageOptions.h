@@ -103,7 +103,8 @@ class CListsPageOptions : public SheetPageLogic {
 // of the warning (3241 RIN order, 3242 name order, 3243 outside the live
 // range). Equal values always pass.
 unsigned CheckRinOrder(std::int32_t start, std::int32_t end);
-// Upper-cased copies compared byte by byte.
+// Upper-cased copies compared byte by byte, a letter held as a private pair
+// as the letter it sorts with.
 unsigned CheckNameOrder(const std::string& start, const std::string& end);
 // The marriage list's names: the user's locale, ignoring case.
 unsigned CheckMarriageNameOrder(const std::string& start, const std::string& end);
