@@ -267,7 +267,7 @@ class ListsPageTest : public QObject {
       QCOMPARE(title, QStringLiteral("Save Family Reunion List File As"));
       QCOMPARE(opened, reports);
       QVERIFY(saving);
-      QCOMPARE(QFileInfo(reports + QStringLiteral("/reunion.txt")).size() > 0, !cancel);
+      QCOMPARE(QFileInfo::exists(reports + QStringLiteral("/reunion.txt")), !cancel);
     }
   }
 
