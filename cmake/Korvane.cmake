@@ -66,8 +66,10 @@ endfunction()
 
 # Tests that read our output back through an outside program (LibreOffice,
 # pdftotext) take most of the suite's time; they carry this ctest label so
-# that `ctest -LE readback` runs the rest.
+# that `ctest -LE readback` runs the rest. Qt Test programs (the screens)
+# carry the label qt: `ctest -L qt` runs them alone.
 set(KORVANE_READBACK_LABEL readback)
+set(KORVANE_QT_LABEL qt)
 
 # korvane_gtest(NAME DEPS dep...): one GoogleTest program from every
 # *_test.cpp of the calling folder, its cases registered with ctest. Cases
@@ -93,24 +95,25 @@ function(korvane_gtest name)
 endfunction()
 
 # korvane_qtest(NAME SOURCE src DEPS dep...): one Qt Test program, run
-# headless with its settings and runtime folders inside the build tree. A
-# program whose sources run pdftotext or LibreOffice is a read-back test.
+# headless. Each program makes settings, data and runtime folders of its own
+# when it starts (tests/support/OwnUserFolders.cpp), through ctest or not, so
+# that it never reaches a Korvane the user has open. A program whose sources
+# run pdftotext or LibreOffice is a read-back test.
 function(korvane_qtest name)
   cmake_parse_arguments(KQ "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT TARGET korvane_qtest_folders)
+    add_library(korvane_qtest_folders OBJECT ${PROJECT_SOURCE_DIR}/tests/support/OwnUserFolders.cpp)
+  endif()
   add_executable(${name} ${KQ_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  target_link_libraries(${name} PRIVATE ${KQ_DEPS} Qt6::Test)
-  set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}.home)
-  file(MAKE_DIRECTORY ${home}/config ${home}/data)
-  file(MAKE_DIRECTORY ${home}/runtime)
-  file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  target_link_libraries(${name} PRIVATE ${KQ_DEPS} Qt6::Test korvane_qtest_folders)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT
-    "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${home}/runtime")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+                                           LABELS ${KORVANE_QT_LABEL})
   foreach(src IN LISTS KQ_SOURCES)
     file(STRINGS ${src} readers REGEX "pdftotext|ConvertWithLibreOffice|soffice")
     if(readers)
-      set_tests_properties(${name} PROPERTIES LABELS ${KORVANE_READBACK_LABEL})
+      set_property(TEST ${name} APPEND PROPERTY LABELS ${KORVANE_READBACK_LABEL})
       break()
     endif()
   endforeach()

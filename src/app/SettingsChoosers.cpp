@@ -6,6 +6,7 @@
 #include <QPrinterInfo>
 #include <algorithm>
 
+#include "FileDialogRun.h"
 #include "FontDescription.h"
 #include "Ports.h"
 #include "PreferencesPages.h"
@@ -36,7 +37,12 @@ Choosers Desktop() {
     return true;
   };
   c.folder = [](QWidget* parent, const QString& title, const QString& start) {
-    return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
+    QFileDialog dialog(parent, title, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (fw::RunFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+      return QString();
+    return dialog.selectedFiles().front();
   };
   c.hasPrinter = [] { return !QPrinterInfo::defaultPrinter().isNull(); };
   return c;

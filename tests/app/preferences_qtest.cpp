@@ -18,6 +18,7 @@
 #include <set>
 
 #include "AppScreens.h"
+#include "ChosenFile.h"
 #include "ColorsDialog.h"
 #include "CommandIds.h"
 #include "DateValue.h"
@@ -185,6 +186,40 @@ class PreferencesTest : public QObject {
     CFamilyFileInfo stored;
     QCOMPARE(stored.ReadPreparer(), 1);
     QCOMPARE(stored.surname, std::string("Lovell"));
+  }
+
+  // Each folder's "..." asks in a folder dialog titled for that folder and
+  // opened where the folder now is; the folder picked (national letters and
+  // all) replaces the text, and Cancel keeps it.
+  void folderButtonsAskInAFolderDialog() {
+    Sheet sheet(options, &info, shell::kPageFolders);
+    sheet.show();
+    auto* folders = sheet.Page(shell::kPageFolders);
+    const QString start = dir->filePath(QStringLiteral("start"));
+    const QString picked = dir->filePath(QStringLiteral("Släkt Åsa"));
+    QVERIFY(QDir().mkpath(start) && QDir().mkpath(picked));
+    for (int i = 0; i < 5; ++i) {
+      auto* edit = folders->Control<QLineEdit>(Sheet::kIdcFolder[i]);
+      edit->setText(start);
+      QString title, opened;
+      bool folderMode = false;
+      {
+        ChosenFile chosen(picked, [&](QFileDialog& dialog) {
+          title = dialog.windowTitle();
+          opened = dialog.directory().absolutePath();
+          folderMode = dialog.fileMode() == QFileDialog::Directory;
+        });
+        Click(folders->GetControl(Sheet::kIdcFolder[i] + 1));
+        QCOMPARE(chosen.asked, 1);
+      }
+      QCOMPARE(title, fw::ToQString(res::LoadString(res::kIdsSelectDataFolder + unsigned(i))));
+      QCOMPARE(opened, start);
+      QVERIFY(folderMode);
+      QCOMPARE(edit->text(), picked);
+      fw::ScopedFileDialogAnswerer cancel([](QFileDialog&) {});
+      Click(folders->GetControl(Sheet::kIdcFolder[i] + 1));
+      QCOMPARE(edit->text(), picked);
+    }
   }
 
   void fiveTenthsAreStoredAs500AndOutOfRangeKeepsTheSheetOpen() {

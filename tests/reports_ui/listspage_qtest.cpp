@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <memory>
 
 #include "AppOptions.h"
+#include "ChosenFile.h"
 #include "CitationEditing.h"
 #include "CommandIds.h"
 #include "DbCalls.h"
@@ -31,6 +33,7 @@
 #include "ListPages.h"
 #include "ListRegistration.h"
 #include "ListsPage.h"
+#include "QtPorts.h"
 #include "RecordAccess.h"
 #include "ReportKinds.h"
 #include "ReportSheetTestKit.h"
@@ -230,6 +233,42 @@ class ListsPageTest : public QObject {
       }
     }
     sources::MemorizedCitation().sourceRin = 0;
+  }
+
+  // OK on the family reunion list asks in a save dialog that opens in the
+  // report folder; the list goes to the file named there, ".txt" added to a
+  // bare name, and Cancel writes nothing.
+  void reunionListGoesToTheFileNamedInTheSaveDialog() {
+    const QString reports = dir_.filePath(QStringLiteral("Släkt Åsa"));
+    QVERIFY(QDir().mkpath(reports));
+    profile_.SetPath("Folders", "Report", fw::FromQPath(reports));
+    for (bool cancel : {true, false}) {
+      auto sheet = MakeSheet();
+      CListsPage* page = PageOf(*sheet);
+      QVERIFY(page);
+      Ctl<QRadioButton>(*page, CListsPage::kIdcFirstList + 7)->click();
+      QString title, opened;
+      bool saving = false;
+      int asked = 0;
+      const auto look = [&](QFileDialog& dialog) {
+        ++asked;
+        title = dialog.windowTitle();
+        opened = dialog.directory().absolutePath();
+        saving = dialog.acceptMode() == QFileDialog::AcceptSave;
+      };
+      if (cancel) {
+        fw::ScopedFileDialogAnswerer cancelled(look);
+        Ctl<QPushButton>(*sheet, fw::kIdOk)->click();
+      } else {
+        ChosenFile chosen(QStringLiteral("reunion"), look);
+        Ctl<QPushButton>(*sheet, fw::kIdOk)->click();
+      }
+      QCOMPARE(asked, 1);
+      QCOMPARE(title, QStringLiteral("Save Family Reunion List File As"));
+      QCOMPARE(opened, reports);
+      QVERIFY(saving);
+      QCOMPARE(QFileInfo::exists(reports + QStringLiteral("/reunion.txt")), !cancel);
+    }
   }
 
   void rinRangeChecks() {

@@ -3,6 +3,7 @@
 // the back-link pair, the prefix that OK needs, and a whole run that writes
 // a site.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,6 +11,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "ChosenFile.h"
 #include "DbCalls.h"
 #include "FakePorts.h"
 #include "FamilyDatabase.h"
@@ -159,6 +161,44 @@ class WebWizardTest : public QObject {
     QCOMPARE(page.GetControlText(CWebPageFinishPage::kIdcTitle),
              std::string("Ancestors of Adam Ames"));
     Shot(page, "web-finish.png");
+  }
+
+  // Select asks for the background picture in an open dialog, first in the
+  // program's background folder, then where the chosen picture lies; the
+  // page names the picture, and Cancel keeps it.
+  void backgroundIsChosenInAnOpenDialog() {
+    plat::FakeProfile profile;
+    plat::ScopedProfile scopedProfile{&profile};
+    CWebPageFinishPage page(context);
+    page.show();
+    const QString folder = dir->filePath(QStringLiteral("Släkt Åsa"));
+    const QString picture = folder + QStringLiteral("/paper.jpg");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(QStringLiteral(KORVANE_WEB_PICTURES "/backgrnd/paleblue.jpg"), picture));
+    QStringList opened;
+    QString title;
+    bool existingFile = false;
+    const auto look = [&](QFileDialog& dialog) {
+      opened << dialog.directory().absolutePath();
+      title = dialog.windowTitle();
+      existingFile = dialog.fileMode() == QFileDialog::ExistingFile;
+    };
+    auto* select = page.Control<QPushButton>(CWebPageFinishPage::kIdcSelectBackground);
+    {
+      ChosenFile chosen(picture, look);
+      select->click();
+      QCOMPARE(chosen.asked, 1);
+    }
+    auto* named = page.Control<QLabel>(CWebPageFinishPage::kIdcBackground);
+    QCOMPARE(named->text(), picture);
+    {
+      fw::ScopedFileDialogAnswerer cancelled(look);
+      select->click();
+    }
+    QCOMPARE(named->text(), picture);
+    QCOMPARE(opened, QStringList({QStringLiteral(KORVANE_WEB_PICTURES "/backgrnd"), folder}));
+    QCOMPARE(title, QStringLiteral("Open Photo File for Web Page Background Image"));
+    QVERIFY(existingFile);
   }
 
   void backLinkNeedsBothOrNeither() {

@@ -12,6 +12,7 @@
 
 #include "AppOptions.h"
 #include "FamilyReunionFile.h"
+#include "FileDialogRun.h"
 #include "ListOptionDialogs.h"
 #include "MatchMergeOptionsDialog.h"
 #include "Ports.h"
@@ -55,11 +56,12 @@ std::vector<int> ListIds(int count) {
 std::string ChooseReunionFileDefault(QWidget* parent) {
   std::string folder = plat::Profile().GetPath("Folders", "Report", "");
   if (!folder.empty() && folder.back() != '/') folder += '/';
-  const QString path = QFileDialog::getSaveFileName(
-      parent, QStringLiteral("Save Family Reunion List File As"), fw::ToQPath(folder),
-      QStringLiteral("Text Files (*.txt);;Listing Files (*.lst);;All Files(*.*)"));
-  if (path.isEmpty()) return {};
-  std::string chosen = fw::FromQPath(path);
+  QFileDialog dialog(parent, QStringLiteral("Save Family Reunion List File As"),
+                     fw::ToQPath(folder),
+                     QStringLiteral("Text Files (*.txt);;Listing Files (*.lst);;All Files(*.*)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  if (fw::RunFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  std::string chosen = fw::FromQPath(dialog.selectedFiles().front());
   if (chosen.find('.', chosen.rfind('/') + 1) == std::string::npos) chosen += ".txt";
   return chosen;
 }

@@ -20,6 +20,7 @@
 #include "CodePage.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "FileDialogRun.h"
 #include "FindRecordDialog.h"
 #include "IndividualNode.h"
 #include "IndividualRecord.h"
@@ -385,9 +386,12 @@ void CWebPageFinishPage::OnSelectBackground() {
   } else {
     const QString start = background_.empty() ? fw::ToQPath(context_.programWebFolder + "/backgrnd")
                                               : fw::ToQPath(background_);
-    chosen = fw::FromQPath(QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open Photo File for Web Page Background Image"), start,
-        QStringLiteral("Pictures (*.jpg *.jpeg *.gif *.png *.bmp);;All files (*)")));
+    QFileDialog dialog(this, QStringLiteral("Open Photo File for Web Page Background Image"), start,
+                       QStringLiteral("Pictures (*.jpg *.jpeg *.gif *.png *.bmp);;All files (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (fw::RunFileDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      chosen = fw::FromQPath(dialog.selectedFiles().front());
   }
   if (chosen.empty()) return;
   background_ = chosen;
