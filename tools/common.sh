@@ -4,6 +4,10 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${KORVANE_BUILD_DIR:-$ROOT/build}"
+# Cache compiles by paths relative to the checkout, so that a clone in another
+# folder (a clean CI clone) reuses what any earlier build compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 PACKAGES=(
   cmake ninja-build g++ ccache libgtest-dev
