@@ -106,23 +106,23 @@ int CDatabaseChecker::Run() {
   // at any point leaves the file as it was or wholly repaired. A run that
   // is stopped keeps what it mended so far, as one change too.
   auto& opened = engine_.Blocks();
-  const bool heldMends = opened.HoldsMends();
   std::optional<BlockStore::EditScope> whole;
   if (repair_) whole.emplace(opened, BlockStore::EditScope::Mends::InEdit);
   if (CheckFileMap() < 0 || stopped_) return 0;
   // An edit mark whose journal record does not agree with the file: the
   // open cut nothing off and cleared the mark in memory only; a repair
-  // writes the header (with the other mends of the open).
+  // writes the header (with the other mends of the open, kept with the
+  // repair's writes from its first one on).
   if (opened.JournalDoubtful() &&
       !LogProblem("The file is marked as left in the middle of a change, but the record of that "
                   "change does not agree with the file.  Nothing of the file was cut off.",
-                  repair_ != 0))
+                  repair_ && opened.WriteMends()))
     return 0;
   // Counts the open mended in memory (after a crash or damage) and not yet
   // written.
-  if (!opened.JournalDoubtful() && heldMends &&
+  if (!opened.JournalDoubtful() && opened.HoldsMends() &&
       !LogProblem("The file header and DBMap were mended in memory when the file was opened.",
-                  repair_ != 0))
+                  repair_ && opened.WriteMends()))
     return 0;
 
   progressBase_ = 20;
