@@ -323,13 +323,14 @@ std::string StateOf(const MemoryFile& bytes) {
 class CheckRepairStoppedTest : public CheckRepairDamageTest,
                                public ::testing::WithParamInterface<StoppedRepairCase> {
  protected:
-  // Opens the family with the bytes damaged and repairs it, its writes
-  // going through io, a file over out (which holds the damaged bytes); then
-  // closes it, onto out unless the process was killed with the repair.
+  // Opens the family with the bytes damaged for a repair (which writes
+  // nothing at the open) and repairs it, its writes going through io, a file
+  // over out (which holds the damaged bytes); then closes it, onto out
+  // unless the process was killed with the repair.
   void RepairThrough(const MemoryFile& damaged, MemoryFile& out, plat::RandomAccessFile& io,
                      bool killed) {
     ASSERT_TRUE(damaged.ToFile(family));
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_EQ(CurrentDatabase->OpenForCheck(family, true), 1);
     CurrentDatabase->host.io = &io;
     Check(1);
     MemoryFile lost = out;
