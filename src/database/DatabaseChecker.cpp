@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -100,11 +101,18 @@ int CDatabaseChecker::Run() {
   if (!CheckAlphaIndex()) return 0;
   progressBase_ = 2;
   if (!Stage("Checking File Map:")) return 0;
+  // A repair's writes reach the file as one change (the engine's edit
+  // journal), the mends the open holds with them: a kill or a failed write
+  // at any point leaves the file as it was or wholly repaired. A run that
+  // is stopped keeps what it mended so far, as one change too.
+  auto& opened = engine_.Blocks();
+  std::optional<BlockStore::EditScope> whole;
+  if (repair_) whole.emplace(opened, BlockStore::EditScope::Mends::InEdit);
   if (CheckFileMap() < 0 || stopped_) return 0;
   // An edit mark whose journal record does not agree with the file: the
   // open cut nothing off and cleared the mark in memory only; a repair
-  // writes the header (with the other mends of the open).
-  auto& opened = engine_.Blocks();
+  // writes the header (with the other mends of the open, kept with the
+  // repair's writes from its first one on).
   if (opened.JournalDoubtful() &&
       !LogProblem("The file is marked as left in the middle of a change, but the record of that "
                   "change does not agree with the file.  Nothing of the file was cut off.",
@@ -141,6 +149,10 @@ int CDatabaseChecker::Run() {
     LogProblem("The file header could not be written.", false);
   if (extensionHeaderDirty_ && !blocks.WriteHeader(HeadPart::Tail))
     LogProblem("The file header could not be written.", false);
+  if (whole && !whole->End() &&
+      !Line("The repairs could not be written to the file, which was left as it was: no line "
+            "above marked (FIXED) was mended."))
+    return 0;
   if (headerDirty_ || extensionHeaderDirty_) {
     for (int i = 1; i <= 4; ++i) engine_.Records().RecountMaxVars(i);
   }

@@ -10,8 +10,11 @@
 // type maps of the groups against the header's block counts, then one pass
 // per record type. Header corrections are kept in the engine's header image
 // and written at the end of a completed run; records are mended as soon as
-// their fault is found, through the engine's record writes, and a write that
-// fails leaves its line without "(FIXED)".
+// their fault is found, through the engine's record writes. In repair mode
+// those writes are kept by the engine's edit journal and reach the file as
+// one change when the run ends (or is stopped): a kill or a failed write
+// leaves the file as it was or wholly repaired, and when the change cannot
+// be written the report says that nothing was mended.
 
 #include <cstdint>
 #include <memory>

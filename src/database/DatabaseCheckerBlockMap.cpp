@@ -29,7 +29,7 @@ using namespace checkrepair;
 
 int CDatabaseChecker::CheckFileMap() {
   BlockMapCounts counts;
-  counts.size = database_.host.Io().Size();
+  counts.size = engine_.Blocks().FileSize();
   if (counts.size < kBlockSize + kBlocksOffset) {
     Line("The file is not the proper size.");
     return -1;
@@ -100,7 +100,7 @@ int CDatabaseChecker::MendCutBlock(int g, const std::vector<std::uint8_t>& map,
                   fixed))
     return -1;
   if (!fixed) return 0;
-  counts.size = database_.host.Io().Size();
+  counts.size = engine_.Blocks().FileSize();
   blocks.BuildGroupIndex(g);
   counts.padded = true;
   if (map[j] == kBlockNames || map[j] == kBlockOtherNames) {
@@ -467,7 +467,7 @@ int CDatabaseChecker::RetypeBlocks(const std::vector<std::vector<std::uint8_t>>&
                                    std::vector<long>& perType, long& blocksCounted,
                                    const FileHead& headerBefore) {
   auto& blocks = engine_.Blocks();
-  const long long size = database_.host.Io().Size();
+  const long long size = engine_.Blocks().FileSize();
   int retyped = 0;
   std::vector<std::uint8_t> block(kBlockSize);
   FitContext context{size, {}};
@@ -681,7 +681,7 @@ void CDatabaseChecker::RestoreHeaderNumbers(const FileHead& headerBefore, bool c
 
 std::int64_t CDatabaseChecker::FindBlock(int n, int type) {
   if (!mapRead_) {
-    const long long size = database_.host.Io().Size();
+    const long long size = engine_.Blocks().FileSize();
     if (size < kBlockSize + kBlocksOffset) {
       Line(Format("This file (%s) does not contain any record blocks.", filePath_.c_str()));
       return -1;

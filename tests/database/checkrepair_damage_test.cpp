@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
@@ -18,6 +19,8 @@
 #include "FamilyWorkout.h"
 #include "FileLayout.h"
 #include "IndividualRecord.h"
+#include "KilledCalls.h"
+#include "MemoryFile.h"
 #include "OpenFamilyFixture.h"
 #include "StringStore.h"
 #include "TestHelpers.h"
@@ -264,5 +267,138 @@ TEST_F(CheckRepairDamageTest, AZeroedNameIsFoundAndOnlyItIsDropped) {
     EXPECT_EQ(Check(0), 0u) << report;
   }
 }
+
+// How a repair is stopped at one of its writes: the process killed before
+// the write or after half of it (the file keeps what reached it, and what
+// closing would write is lost), or the write failing, the disk then taking
+// nothing more or only that write refused (closing writes again).
+enum class Stop { KilledBefore, KilledHalfway, DiskStops, OneWriteFails };
+
+struct StoppedRepairCase {
+  std::string name;
+  RecordKind kind;  // the block whose type byte is set to free
+  Stop stop;
+};
+
+void PrintTo(const StoppedRepairCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<StoppedRepairCase> StoppedRepairCases() {
+  const std::pair<RecordKind, const char*> kinds[] = {
+      {RecordKind::Individual, "Individuals"}, {RecordKind::Marriage, "Marriages"},
+      {RecordKind::NoteBlock, "Notes"},        {RecordKind::FamilyLink, "FamilyLinks"},
+      {RecordKind::Citation, "Citations"},     {RecordKind::Source, "Sources"},
+      {RecordKind::Repository, "Repositories"}, {kNames, "Names"}};
+  const std::pair<Stop, const char*> stops[] = {{Stop::KilledBefore, "KilledBeforeEachWrite"},
+                                                {Stop::KilledHalfway, "KilledHalfwayThroughEach"},
+                                                {Stop::DiskStops, "DiskStopsAtEachWrite"},
+                                                {Stop::OneWriteFails, "EachWriteFails"}};
+  std::vector<StoppedRepairCase> out;
+  for (const auto& [kind, kindName] : kinds)
+    for (const auto& [stop, stopName] : stops)
+      out.push_back({std::string(kindName) + stopName, kind, stop});
+  return out;
+}
+
+// What a fresh engine reads of a family's bytes: what the calls read of
+// people, marriages and links (killed::FamilyState), and the stored bytes
+// of every live source and repository, which that leaves out.
+std::string StateOf(const MemoryFile& bytes) {
+  MemoryFile copy = bytes;
+  killed::Session s(copy);
+  if (s.engine->Open(false) != 1) return "(does not open)";
+  std::string out = killed::FamilyState(*s.engine);
+  RecordStore& records = s.engine->Records();
+  for (const RecordKind kind : {RecordKind::Source, RecordKind::Repository}) {
+    std::vector<std::uint8_t> raw(orv::LayoutOf(kind).size);
+    for (std::int32_t r = 1; r <= records.Highest(kind); ++r) {
+      if (records.IsLive(kind, r) != 1 || !records.ReadRaw(kind, r, raw.data())) continue;
+      out += "R" + std::to_string(static_cast<int>(kind)) + "." + std::to_string(r) + " ";
+      for (const std::uint8_t b : raw) out += std::to_string(b) + ",";
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+class CheckRepairStoppedTest : public CheckRepairDamageTest,
+                               public ::testing::WithParamInterface<StoppedRepairCase> {
+ protected:
+  // Opens the family with the bytes damaged for a repair (which writes
+  // nothing at the open) and repairs it, its writes going through io, a file
+  // over out (which holds the damaged bytes); then closes it, onto out
+  // unless the process was killed with the repair.
+  void RepairThrough(const MemoryFile& damaged, MemoryFile& out, plat::RandomAccessFile& io,
+                     bool killed) {
+    ASSERT_TRUE(damaged.ToFile(family));
+    ASSERT_EQ(CurrentDatabase->OpenForCheck(family, true), 1);
+    CurrentDatabase->host.io = &io;
+    Check(1);
+    MemoryFile lost = out;
+    CurrentDatabase->host.io = killed ? &lost : &out;
+    ASSERT_EQ(DbClose(), 1);
+    CurrentDatabase->host.io = nullptr;
+  }
+};
+
+// Repair's writes reach the file as one change: stopped at any of them, the
+// file opens as the damaged one or as the repaired one, and one more repair
+// gives back every record of the undamaged family, after which Check finds
+// nothing.
+TEST_P(CheckRepairStoppedTest, LeavesTheDamagedOrTheRepairedFile) {
+  const StoppedRepairCase& c = GetParam();
+  const auto original = Readable();
+  ASSERT_NO_FATAL_FAILURE(Patch({{TypeByteOf(BlockOf(c.kind)), 0}}));
+  ASSERT_EQ(DbClose(), 1);
+  const MemoryFile damaged = MemoryFile::FromFile(family);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  const unsigned long damagedProblems = Check(0);
+  ASSERT_GT(damagedProblems, 0u);
+  ASSERT_EQ(DbClose(), 1);
+
+  MemoryFile repaired = damaged;
+  FailingFile counting(repaired);
+  ASSERT_NO_FATAL_FAILURE(RepairThrough(damaged, repaired, counting, false));
+  const std::vector<std::uint64_t> ends = counting.WriteEnds();
+  ASSERT_FALSE(ends.empty());
+  const std::string before = StateOf(damaged), after = StateOf(repaired);
+  ASSERT_NE(before, after);
+
+  for (std::size_t n = 0; n < ends.size(); ++n) {
+    const std::uint64_t start = n == 0 ? 0 : ends[n - 1];
+    if (c.stop == Stop::KilledHalfway && ends[n] - start < 2) continue;
+    const std::string at = "write " + std::to_string(n) + " of " + std::to_string(ends.size());
+    SCOPED_TRACE(at);
+    MemoryFile stopped = damaged;
+    if (c.stop == Stop::OneWriteFails) {
+      OneWriteFailsFile io(stopped, n);
+      ASSERT_NO_FATAL_FAILURE(RepairThrough(damaged, stopped, io, false));
+    } else {
+      const std::uint64_t limit =
+          c.stop == Stop::KilledHalfway ? start + (ends[n] - start) / 2 : start;
+      FailingFile io(stopped, limit);
+      ASSERT_NO_FATAL_FAILURE(RepairThrough(damaged, stopped, io, c.stop != Stop::DiskStops));
+    }
+    const std::string now = StateOf(stopped);
+    EXPECT_TRUE(now == before || now == after) << now << "\n--- damaged:\n"
+                                               << before << "\n--- repaired:\n"
+                                               << after;
+    ASSERT_TRUE(stopped.ToFile(family));
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    const unsigned long problems = Check(0);
+    EXPECT_TRUE(problems == damagedProblems || problems == 0) << report;
+    Check(1);
+    const std::string repairReport = report;
+    EXPECT_EQ(Check(0), 0u) << report;
+    EXPECT_EQ(Differences(original, Readable()), "") << repairReport;
+    ASSERT_EQ(DbClose(), 1);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, CheckRepairStoppedTest,
+                         ::testing::ValuesIn(StoppedRepairCases()),
+                         [](const ::testing::TestParamInfo<StoppedRepairCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace

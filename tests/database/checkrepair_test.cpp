@@ -401,17 +401,22 @@ TEST_F(CheckRepairTest, BadFamilyLinkTypeIsReportedAndTheRunGoesOn) {
   EXPECT_TRUE(Reported("4 errors were found."));
 }
 
-TEST_F(CheckRepairTest, FailedRepairWriteIsNotCountedAsFixed) {
+// The repair's writes reach the file together at its end: when they cannot,
+// the report closes with the word that none of the mends it names was made.
+TEST_F(CheckRepairTest, FailedRepairWriteIsReportedAsNotMade) {
   PokeByte(RecordKind::Individual, wife, 0, 'Q');
   FailingFile failing(CurrentDatabase->host.file, 0);
   CurrentDatabase->host.io = &failing;
   EXPECT_GE(Check(1), 1u);
   CurrentDatabase->host.io = nullptr;
   EXPECT_TRUE(failing.Failed());
-  EXPECT_TRUE(
-      Reported("RIN " + std::to_string(wife) + " has an invalid sex of Q.  Set the sex to F."))
+  EXPECT_TRUE(Reported("RIN " + std::to_string(wife) +
+                       " has an invalid sex of Q.  Set the sex to F. (FIXED)"))
       << report;
-  EXPECT_EQ(report.find("(FIXED)"), std::string::npos);
+  const std::string notWritten =
+      "The repairs could not be written to the file, which was left as it was: no line above "
+      "marked (FIXED) was mended.";
+  EXPECT_TRUE(Reported(notWritten)) << report;
   EXPECT_EQ(Raw(RecordKind::Individual, wife)[0], 'Q');
 }
 

@@ -275,15 +275,21 @@ void BlockStore::NoteWriteFailure() {
 bool BlockStore::WriteHeldMends() {
   const bool header = std::exchange(heldHeader_, false);
   const bool dbMap = std::exchange(heldDBMap_, false);
-  if (header && !PutNow(0, head_.Data(), kHeaderSize)) return false;
+  // Inside an edit they go with its writes.
+  const auto put = [this](std::int64_t pos, const void* data, std::size_t len) {
+    if (editing_ == 0) return PutNow(pos, data, len);
+    KeepEditWrite(pos, data, len);
+    return true;
+  };
+  if (header && !put(0, head_.Data(), kHeaderSize)) return false;
   if (!dbMap) return true;
   std::vector<std::uint8_t> mirror(kMirrorSize, 0);
   for (int g = 0; g < kMaxGroups; ++g)
     for (int t = 1; t <= kMirrorTypes; ++t)
       PutI16(mirror.data() + DBMap::MirrorOffset(g, t) - kMirrorOffset,
              static_cast<std::int16_t>(dbMap_.Count(g, t)));
-  return PutNow(BlockNumberOffset(head_.I32(kHeadDBMapBlock)), dbMap_.Data(), kBlockSize) &&
-         PutNow(kMirrorOffset, mirror.data(), kMirrorSize);
+  return put(BlockNumberOffset(head_.I32(kHeadDBMapBlock)), dbMap_.Data(), kBlockSize) &&
+         put(kMirrorOffset, mirror.data(), kMirrorSize);
 }
 
 bool BlockStore::ReadAt(std::int64_t pos, void* data, std::size_t len) {
@@ -421,7 +427,7 @@ int BlockStore::FreePositionsBeyondTheFile(int g, std::uint8_t* first) {
   // an allocation cut before the block was written (the block would start
   // at the file's end) or is damage. Either way the position is free, and
   // the type map is held to that in memory; a later allocation writes it.
-  const long long size = host_->Io().Size();
+  const long long size = FileSize();
   int freed = 0;
   for (int k = 1; k < kGroupPositions; ++k) {
     if (first[k] == 0 || BlockOffset(g, k) + kBlockSize <= size) continue;

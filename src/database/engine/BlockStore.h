@@ -270,7 +270,13 @@ class BlockStore {
   // cannot be made, so that nothing is written over the journal.
   class EditScope {
    public:
-    explicit EditScope(BlockStore& b);
+    // What becomes of the mends the open holds (HoldsMends): written to the
+    // file before the edit begins, or kept with the edit's writes (from its
+    // first write, or at its end), so that an edit that reads the file as it
+    // was (Check/Repair, which takes its header from the file) leaves it
+    // untouched until its journal is whole.
+    enum class Mends { First, InEdit };
+    explicit EditScope(BlockStore& b, Mends mends = Mends::First);
     ~EditScope() { (void)End(); }  // as for NewRecordWait
     // Ends the scope (once); false when the outermost one's writes did not
     // all reach the file, so that the edit fails.
@@ -286,6 +292,7 @@ class BlockStore {
     BlockStore& b_;
     bool ended_ = false;
     bool ok_ = true;
+    bool keepMends_ = false;
   };
   // Called when the writes of an edit were given up: what the engine keeps
   // of the file in memory is read again.
@@ -430,6 +437,7 @@ class BlockStore {
   bool editFlushWanted_ = false;
   orv::FileHead editHead_;  // what the outermost edit began with
   orv::DBMap editMap_;
+  bool editHeldHeader_ = false, editHeldDBMap_ = false;
   std::vector<std::optional<orv::GroupIndex>> editGroups_;  // none: not read
   std::function<void()> onEditDropped_;
   std::int64_t undoLength_ = 0;      // the file's length when it began

@@ -56,15 +56,21 @@ JournalPlace DecodePlace(const std::uint8_t* p) {
 
 }  // namespace
 
-BlockStore::EditScope::EditScope(BlockStore& b) : b_(b) {
+BlockStore::EditScope::EditScope(BlockStore& b, Mends mends) : b_(b) {
   if (b_.batch_ || b_.host_->readOnly || b_.reading_ > 0 || b_.holding_ > 0) {
     ended_ = true;  // a batch has its own mark; nothing is written otherwise
     return;
   }
-  if (b_.editing_++ > 0) return;
+  if (b_.editing_ > 0) {
+    ++b_.editing_;
+    return;
+  }
   // Mends held from the open go to the file before the edit changes what
-  // they are written from.
-  ok_ = b_.WriteMends();
+  // they are written from, unless the edit keeps them.
+  if (mends == Mends::First) ok_ = b_.WriteMends();
+  ++b_.editing_;
+  b_.editHeldHeader_ = b_.heldHeader_;
+  b_.editHeldDBMap_ = b_.heldDBMap_;
   b_.editHead_ = b_.head_;
   b_.editMap_ = b_.dbMap_;
   b_.editGroups_.clear();
@@ -75,11 +81,14 @@ BlockStore::EditScope::EditScope(BlockStore& b) : b_(b) {
   // Every header image the edit writes carries the mark, so that writing
   // them in place never clears it.
   b_.head_.SetByte(kHeadBatchMark, b_.head_.Byte(kHeadBatchMark) | kMarkEdit);
+  // Kept mends go with the edit's first write (Put), or at its end.
+  keepMends_ = mends == Mends::InEdit;
 }
 
 bool BlockStore::EditScope::End() {
   if (ended_) return ok_;
   ended_ = true;
+  if (keepMends_) (void)b_.WriteMends();  // kept with the writes: cannot fail
   if (--b_.editing_ > 0) return ok_;
   return ok_ = b_.CommitEdit() && ok_;
 }
@@ -251,6 +260,9 @@ bool BlockStore::FinishJournal() {
 void BlockStore::DropEdit() {
   head_ = editHead_;
   dbMap_ = editMap_;
+  // Mends the edit kept are held again, as the file still lacks them.
+  heldHeader_ = heldHeader_ || editHeldHeader_;
+  heldDBMap_ = heldDBMap_ || editHeldDBMap_;
   for (std::size_t g = 0; g < groups_.size(); ++g)
     if (g < editGroups_.size())
       groups_[g] = editGroups_[g] ? std::make_unique<GroupIndex>(*editGroups_[g]) : nullptr;
