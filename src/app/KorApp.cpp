@@ -807,7 +807,11 @@ void CKorApp::BackupFamilyFile() {
   if (!CheckEditPassword()) return;
   maintenance_->BackupFamilyFile();
 }
-void CKorApp::OnFileRestore() { maintenance_->OnFileRestore(); }
+void CKorApp::OnFileRestore() {
+  // A restore replaces a whole family file: it is a change like any other.
+  if (!CheckEditPassword()) return;
+  maintenance_->OnFileRestore();
+}
 void CKorApp::OnFileDelete() { maintenance_->OnFileDelete(); }
 void CKorApp::OnChangeNamesToMixedCase() {
   if (!CheckEditPassword()) return;

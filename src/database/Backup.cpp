@@ -148,6 +148,10 @@ class Volume {
     written_ += static_cast<std::uint64_t>(done);
     return static_cast<std::size_t>(done);
   }
+  // True when the last failed write found the medium without room.
+  bool OutOfRoom() const {
+    return plat::FileErrorFromErrno(file_.LastErrno()) == plat::kFileDiskFull;
+  }
   // Closes a volume that is done: false when its bytes could not be flushed
   // to the medium, so that the volume cannot be relied on.
   [[nodiscard]] bool Close() {
@@ -163,7 +167,7 @@ class Volume {
   }
   static std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
   }
 
  private:
@@ -172,6 +176,21 @@ class Volume {
   std::uint64_t room_ = kUnlimited;
   std::uint64_t written_ = 0;
 };
+
+// A backup that does not end whole leaves none of its volumes: each one it
+// wrote that is still there (the disk in the drive) and begins with its time
+// stamp is deleted, so that no part of it is taken for a backup later. A
+// file of another backup, with another stamp, stays.
+void RemoveVolumes(const std::vector<std::string>& names, const std::uint8_t stamp[4]) {
+  for (const std::string& name : names) {
+    plat::FileHandle file;
+    if (file.Open(name, plat::FileHandle::Access::ReadOnly) != plat::kFileOk) continue;
+    std::uint8_t first[4];
+    const bool ours = file.Read(first, 4) == 4 && std::memcmp(first, stamp, 4) == 0;
+    file.Close();
+    if (ours) plat::DeleteFile(name);
+  }
+}
 
 std::string Numbered(unsigned id, int number) {
   const std::string n = std::to_string(number);
@@ -276,19 +295,24 @@ int CompressToWorkFile(const std::string& familyPath, plat::FileHandle& work, Pa
   return kBackupOk;
 }
 
-// Steps 6 and 7: the work file onto the volumes.
-int CopyToVolumes(plat::FileHandle& work, const std::string& backupPath, Pass& pass) {
+// Steps 6 and 7: the work file onto the volumes. A removable medium that
+// fills is changed for the next volume; a fixed one that fills ends the
+// backup, as no other disk can be put in its place.
+int WriteVolumes(plat::FileHandle& work, const std::string& backupPath, Pass& pass,
+                 const std::uint8_t stamp[4], std::vector<std::string>& names) {
   const long long streamLength = work.Size();
   pass.Text(res::kIdsBackingUp, static_cast<std::uint64_t>(std::max(0LL, streamLength)));
   if (!work.Seek(0)) return kBackupCannotCreate;
   const bool removable = plat::StorageMedium().IsRemovable(Volume::FolderOf(backupPath));
+  const auto full = [removable](const Volume& v, int firstDisk) {
+    return !removable && v.OutOfRoom() ? kBackupDiskFull : firstDisk;
+  };
   Volume volume;
   if (!volume.Create(backupPath, removable)) return kBackupCannotCreate;
-  std::uint8_t stamp[4];
-  PutU32(stamp, static_cast<std::uint32_t>(plat::Now()));
+  names.push_back(backupPath);
   if (volume.Write(stamp, 4) != 4) {
     volume.Abandon();
-    return kBackupFirstDiskFull;
+    return full(volume, kBackupFirstDiskFull);
   }
   std::string name = backupPath;
   int disk = 1;
@@ -304,6 +328,10 @@ int CopyToVolumes(plat::FileHandle& work, const std::string& backupPath, Pass& p
     std::size_t at = 0;
     const std::size_t n = static_cast<std::size_t>(got);
     at += volume.Write(piece.data(), n);
+    if (at < n && !removable) {
+      volume.Abandon();
+      return full(volume, kBackupCannotCreate);
+    }
     while (at < n) {
       // The medium is full: only the part not yet written goes on the next one.
       if (!volume.Close()) return kBackupCannotCreate;
@@ -323,6 +351,7 @@ int CopyToVolumes(plat::FileHandle& work, const std::string& backupPath, Pass& p
         }
         volume.Discard();
       }
+      names.push_back(name);
       ++disk;
     }
     copied += n;
@@ -332,6 +361,15 @@ int CopyToVolumes(plat::FileHandle& work, const std::string& backupPath, Pass& p
     }
   }
   return volume.Close() ? kBackupOk : kBackupCannotCreate;
+}
+
+int CopyToVolumes(plat::FileHandle& work, const std::string& backupPath, Pass& pass) {
+  std::uint8_t stamp[4];
+  PutU32(stamp, static_cast<std::uint32_t>(plat::Now()));
+  std::vector<std::string> names;
+  const int result = WriteVolumes(work, backupPath, pass, stamp, names);
+  if (result != kBackupOk) RemoveVolumes(names, stamp);
+  return result;
 }
 
 // Reads exactly n bytes from a volume; false on a short read.
@@ -605,6 +643,7 @@ int RestoreFromBackup(const std::string& backupPath, const std::string& familyPa
 }
 
 std::string BackupResultText(int code) {
+  if (code == kBackupDiskFull) return res::LoadString(res::kIdsBackupMediumFull);
   return res::LoadString(code >= 0 && code <= 11 ? res::kIdsBackupResultBase + code
                                                  : res::kIdsBackupFailed);
 }

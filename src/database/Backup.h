@@ -11,8 +11,10 @@
 // ".bak" file the user named, each further one (".b00", ".b01", ...) is
 // asked for when a removable medium is full. Every volume starts with the
 // same 4-byte time stamp, so that a volume of another backup is refused.
+// A backup that fails or is cancelled deletes the volumes it wrote that are
+// still at hand, so that none is taken for a whole backup later.
 //
-// The results are codes 0-11 (0 success; restore also 12); the texts of the two tables come
+// The results are codes 0-12 (0 success); the texts of the two tables come
 // from BackupResultText and RestoreResultText.
 
 #include <cstddef>
@@ -38,6 +40,8 @@ enum BackupResult : int {
   kBackupCannotCreate = 9,
   kBackupFirstDiskFull = 10,
   kBackupCancelled = 11,
+  // A medium that is not changed by hand (a fixed disk) has no room left.
+  kBackupDiskFull = 12,
 };
 
 // Restore results. A backup whose stream is damaged (truncated, codes that

@@ -177,7 +177,7 @@ std::string DbGetFormatVersion() {
 
 int DbWriteFailures() {
   ORV3* e = Engine(6);
-  return e ? e->Blocks().TimesTold(BlockStore::kWriteErrorKind) : 0;
+  return e ? e->Blocks().WriteFailuresTold() : 0;
 }
 
 std::int32_t DbGetRecordCount(int type) {

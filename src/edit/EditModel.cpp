@@ -290,6 +290,8 @@ void CEditModel::LoadUserEvents(char ownerKind, bool sorted) {
 }
 
 int CEditModel::StoreUserEvents() {
+  // A screen without a record has no events in the file to order.
+  if (recordNumber_ <= 0 && userEvents_.empty()) return 0;
   std::vector<CUserEventRecord*> sorted;
   for (const auto& event : userEvents_) sorted.push_back(event.get());
   std::stable_sort(
@@ -302,7 +304,9 @@ int CEditModel::StoreUserEvents() {
     if (family::Update(*event, 0) != 1) return -1;
     kept.push_back(event->recordNumber);
   }
-  if (DbSetRinList(kept, db::kUserEvent, recordNumber_, GetOwnerKind()) < 0) return -1;
+  // Anything but 1 is a list that did not reach the file (0 also when the
+  // change was given up before it was written).
+  if (DbSetRinList(kept, db::kUserEvent, recordNumber_, GetOwnerKind()) != 1) return -1;
   return static_cast<int>(kept.size());
 }
 

@@ -71,7 +71,8 @@ class CEditModel {
   CUserEventRecord* KeptUserEvent(const CEventObject* event) const;
   // Rewrites every user event not removed and makes the record's list of
   // user events the sorted kept ones (removed ones are deleted). The number
-  // kept, or -1 when the file refused an event or the list.
+  // kept (0 for a screen without a record), or -1 when an event or the list
+  // did not reach the file.
   int StoreUserEvents();
   int HasCitations() const;
 

@@ -23,6 +23,15 @@ int Ask(int id, unsigned flags) {
 
 std::int32_t ReserveIndividual() { return DbAddRecord(db::kIndividual, 1, std::monostate{}); }
 
+// Stores the screen's user events in their order; false, after telling the
+// user, when they did not reach the file (the engine tells a failed write
+// only the first time, so the screen says it every time).
+bool StoreUserEvents(CEditModel& model) {
+  if (model.StoreUserEvents() >= 0) return true;
+  Ask(res::kIdsUserEventsNotStored, plat::kMbOk | plat::kMbIconExclamation);
+  return false;
+}
+
 }  // namespace
 
 bool IsFamilyFileReadOnly() {
@@ -78,7 +87,8 @@ std::string CIndividualEditSession::CaptionName(const std::string& typedName) co
 
 int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
   using namespace editsession;
-  model_.StoreUserEvents();
+  // Not stored: the screen stays open, so that OK tries again.
+  if (!StoreUserEvents(model_)) return kStayOpen;
   if (!hooks.CheckPassword()) {
     Discard(hooks);
     return kIdCancel;
@@ -122,7 +132,8 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
 
 int CIndividualEditSession::Cancel(const EditSessionHooks& hooks) {
   using namespace editsession;
-  model_.StoreUserEvents();
+  // Told when not stored; the screen still closes.
+  (void)StoreUserEvents(model_);
   if (changed_) {
     const int answer = Ask(res::kIdsAskSave, plat::kMbYesNoCancel | plat::kMbIconQuestion);
     if (answer == plat::kIdYes) return Save(hooks);
@@ -180,7 +191,7 @@ int CMarriageEditSession::Save(bool divorced, const EditSessionHooks& hooks) {
     Ask(res::kIdsReadOnlyDevice, plat::kMbOk | plat::kMbIconExclamation);
     return kStayOpen;
   }
-  model_.StoreUserEvents();
+  if (!StoreUserEvents(model_)) return kStayOpen;
   model_.SetDivorced(divorced);
   if (node_ != nullptr) {
     node_->SetFromScreen(model_.GetValues());
@@ -192,7 +203,7 @@ int CMarriageEditSession::Save(bool divorced, const EditSessionHooks& hooks) {
 
 int CMarriageEditSession::Cancel(bool divorced, const EditSessionHooks& hooks) {
   using namespace editsession;
-  model_.StoreUserEvents();
+  (void)StoreUserEvents(model_);
   int answer = plat::kIdNo;
   if (changed_) answer = Ask(res::kIdsAskSave, plat::kMbYesNoCancel | plat::kMbIconQuestion);
   if (answer == plat::kIdYes) return Save(divorced, hooks);

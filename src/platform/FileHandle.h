@@ -76,7 +76,7 @@ class FileHandle : public RandomAccessFile {
   bool IsOpen() const { return fd_ >= 0; }
   bool IsReadOnly() const { return readOnly_; }
   const std::string& Path() const { return path_; }
-  int LastErrno() const { return lastErrno_; }
+  int LastErrno() const override { return lastErrno_; }
   int Descriptor() const { return fd_; }
 
   // Positioned transfers (ReadAt, the exact read, comes with the interface).

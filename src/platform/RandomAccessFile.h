@@ -25,6 +25,9 @@ class RandomAccessFile {
   // store into a mapping): many small writes then cost less than one write
   // of the bytes they span.
   virtual bool SmallWritesAreCheap() const { return false; }
+  // The system's error number of the last transfer that failed (ENOSPC for
+  // a full disk), 0 when the file does not know it.
+  virtual int LastErrno() const { return 0; }
 
   // An exact positioned read: true only when every byte came.
   bool ReadAt(std::uint64_t pos, void* data, std::size_t len) {

@@ -2,6 +2,7 @@
 // a backup that fills its medium as the Qt message box shows it, and the
 // storage port's reading of file system types.
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -119,6 +120,38 @@ class MaintenanceDialogsTest : public QObject {
     QVERIFY(prompts.size() >= 1);
     QCOMPARE(prompts.front(), QStringLiteral("Backup disk is full.  Remove it and insert disk 2."));
     QVERIFY(QFile::exists(dir->filePath(QStringLiteral("sample.b00"))));
+  }
+
+  // A fixed disk without room: one box says the disk is full, no disk is
+  // asked for, and no backup file is left.
+  void fullFixedDiskSaysSoAndAsksForNoOtherDisk() {
+    DbCloseCurrent();
+    fw::QtMessageBox box;
+    plat::ScopedMessageBox scopedBox{&box};
+    plat::FakeStorageMedium medium;
+    medium.removable = false;
+    plat::ScopedStorageMedium scopedMedium(&medium);
+    QStringList shown;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+      auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!message) return;
+      shown << message->text();
+      // OK at a prompt for another disk would ask again: Cancel ends it.
+      message->button(shown.size() < 3 ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+    });
+    answer.start(20);
+    const QString bak = dir->filePath(QStringLiteral("sample.bak"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), bak));
+    const int result = backup::BackupWithMessage(family, bak.toStdString());
+    answer.stop();
+    QCOMPARE(result, int(backup::kBackupDiskFull));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.front().startsWith(QStringLiteral("Backup failed: The disk is full.")),
+             qPrintable(shown.front()));
+    QVERIFY(QFile::remove(bak));
+    QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("sample.*")}, QDir::Files | QDir::System),
+             QStringList());
   }
 
   void checkRepairOffersCheckAndRepairAndCancelEndsIt() {

@@ -4,8 +4,10 @@
 // prompts, and damaged or cut backups that must leave the old family file.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -440,6 +442,8 @@ TEST_F(BackupFileTest, CancelAtTheVolumePromptOrInTheLoopEndsTheBackup) {
   EXPECT_EQ(backup::CompressToBackup(family, dir.File("brown2.bak")), backup::kBackupCancelled);
   EXPECT_EQ(backup::BackupResultText(backup::kBackupCancelled),
             "Backup cancelled before completion");
+  // Neither left a part that a restore would take for a backup.
+  EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"brown.orv"});
 }
 
 TEST_F(BackupFileTest, AFirstVolumeWithoutRoomForTheStampIsAFullFirstDisk) {
@@ -616,4 +620,83 @@ TEST_F(BackupFileTest, EachPassShowsItsTextAndRange) {
   EXPECT_EQ(progress.range, size);
   EXPECT_EQ(progress.position, size);
   EXPECT_EQ(progress.ends, 2);
+}
+
+// A volume of another backup on the disk in the drive is not this backup's
+// to delete when this one is cancelled.
+TEST_F(BackupFileTest, ACancelledBackupKeepsAVolumeOfAnotherBackup) {
+  plat::FakeStorageMedium medium;
+  medium.freeBytes = 3000;
+  plat::ScopedStorageMedium scopedMedium(&medium);
+  const std::string family = BuildFamily("olive.orv", 200);
+  // The user put in the disk of an older backup, whose first volume has
+  // this backup's first name, and cancels at the prompt.
+  DiskChanger changer;
+  changer.answer = plat::kIdCancel;
+  const std::string older = std::string("\x01\x02\x03\x04") + "an older backup";
+  changer.inserts = {{dir.File("olive.bak"), older}};
+  plat::ScopedMessageBox scoped(&changer);
+  EXPECT_EQ(backup::CompressToBackup(family, dir.File("olive.bak")), backup::kBackupCancelled);
+  EXPECT_EQ(ReadAll(dir.File("olive.bak")), older);
+}
+
+// A fixed disk cannot be changed for another: when it fills, the backup
+// ends at once with the disk-full message, asks for no further disk, and
+// leaves no backup file.
+TEST_F(BackupFileTest, AFullFixedDiskSaysSoAndLeavesNoBackup) {
+  const std::string family = BuildFamily("slate.orv", 200);
+  const std::string whole = dir.File("whole.bak");
+  ASSERT_EQ(backup::CompressToBackup(family, whole), backup::kBackupOk);
+  const std::uint64_t volumeSize = ReadAll(whole).size();
+  std::filesystem::remove(whole);
+
+  struct Case {
+    const char* name;
+    bool symlinkToFull;       // the backup is written to /dev/full
+    std::uint64_t fileLimit;  // else: writes past this many bytes fail
+  };
+  const Case cases[] = {
+      {"no room for the first bytes", true, 0},
+      {"no room for the last bytes", false, volumeSize - 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::FakeStorageMedium medium;
+    medium.removable = false;
+    plat::ScopedStorageMedium scopedMedium(&medium);
+    const std::string bak = dir.File("slate.bak");
+    if (c.symlinkToFull) std::filesystem::create_symlink("/dev/full", bak);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    if (!c.symlinkToFull) {
+      rlimit small = old;
+      small.rlim_cur = c.fileLimit;
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    int result = -1;
+    {
+      // A prompt answered OK twice more, then Cancel: a loop of prompts ends.
+      struct Stop : plat::MessageBoxPort {
+        int Show(const std::string& text, const std::string&, unsigned) override {
+          shown.push_back(text);
+          return shown.size() < 3 ? plat::kIdOk : plat::kIdCancel;
+        }
+        std::vector<std::string> shown;
+      } stop;
+      plat::ScopedMessageBox scopedStop(&stop);
+      result = backup::BackupWithMessage(family, bak);
+      ::setrlimit(RLIMIT_FSIZE, &old);
+      EXPECT_EQ(stop.shown, std::vector<std::string>{"Backup failed: The disk is full.\n\nNo "
+                                                     "backup file was made. Make room on the "
+                                                     "disk, or back up to another disk, and try "
+                                                     "again."});
+    }
+    EXPECT_EQ(result, backup::kBackupDiskFull);
+    if (c.symlinkToFull) {
+      EXPECT_TRUE(std::filesystem::is_symlink(bak));  // not written through, not removed
+      std::filesystem::remove(bak);
+    }
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"slate.orv"});
+  }
 }

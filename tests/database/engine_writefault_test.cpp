@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -29,6 +30,8 @@
 #include "MemoryFile.h"
 #include "ORV3.h"
 #include "PreparerRecord.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
 
@@ -541,9 +544,63 @@ TEST_F(EngineWriteFaultTest, ASyncTheSystemRefusesIsAWriteError) {
   EXPECT_EQ(e.Calls().UpdateRecord(2, db::kIndividual, &p), 1);
   EXPECT_TRUE(boxes.Calls().empty());
   EXPECT_EQ(e.Notes().SetNotes(3, LongText(40), 0, false, db::kIndividual), 0);
-  EXPECT_EQ(e.Blocks().TimesTold(BlockStore::kWriteErrorKind), 1);
+  EXPECT_EQ(e.Blocks().WriteFailuresTold(), 1);
   ASSERT_EQ(boxes.Calls().size(), 1u);
   EXPECT_EQ(boxes.Calls()[0].text.rfind("Write Error", 0), 0u) << boxes.Calls()[0].text;
+}
+
+// A change whose writes fail before any reaches its place is given up and
+// the file put back as it was: the user is told that the change was not
+// made and why, not sent to Check/Repair. Only when the file cannot be put
+// back is Check/Repair the next step.
+TEST_F(EngineWriteFaultTest, AChangeGivenUpWholeSaysItWasNotMadeAndWhy) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<plat::RandomAccessFile>(MemoryFile&)> disk;
+    unsigned text;  // 0: "Write Error" and the way to Check/Repair
+    bool asItWas;
+  };
+  const Case cases[] = {
+      {"the disk is full",
+       [&](MemoryFile& f) {
+         return std::make_unique<FullDiskFile>(f, static_cast<std::uint64_t>(base.Size()));
+       },
+       res::kIdsChangeNotMadeDiskFull, true},
+      // The journal's place and the mark go in; the journal does not.
+      {"one write fails", [](MemoryFile& f) { return std::make_unique<OneWriteFailsFile>(f, 2); },
+       res::kIdsChangeNotMadeWriteFailed, true},
+      {"the disk stops at the first write",
+       [](MemoryFile& f) { return std::make_unique<FailingFile>(f, 0); }, 0, false},
+  };
+  const Op ops[] = {
+      {"update", [](ORV3& e) {
+         CIndividualRecord p;
+         if (e.Calls().O3_GetRecord(2, db::kIndividual, &p) != 1) return false;
+         p.givenNames[0] = "Winifred";
+         return e.Calls().UpdateRecord(2, db::kIndividual, &p) == 1;
+       }},
+      {"add", [](ORV3& e) { return AddPerson(e, "Nash", "Nora", 'F') > 0; }},
+  };
+  for (const Case& c : cases)
+    for (const Op& op : ops) {
+      SCOPED_TRACE(std::string(c.name) + ", " + op.name);
+      MemoryFile copy = base;
+      const std::unique_ptr<plat::RandomAccessFile> disk = c.disk(copy);
+      boxes.Clear();
+      {
+        Session s(*disk);
+        ASSERT_EQ(s.engine->OpenStructures(), 1);
+        EXPECT_FALSE(op.run(*s.engine));
+        EXPECT_EQ(s.engine->Blocks().WriteFailuresTold(), 1);
+      }
+      ASSERT_EQ(boxes.Calls().size(), 1u);
+      EXPECT_EQ(boxes.Calls()[0].text,
+                c.text ? res::LoadString(c.text)
+                       : "Write Error\n\n" + res::LoadString(res::kIdsWhatToDoNext));
+      if (c.asItWas) {
+        EXPECT_TRUE(copy.Bytes() == base.Bytes());
+      }
+    }
 }
 
 // The same calls on the real file and on the file in memory leave the same

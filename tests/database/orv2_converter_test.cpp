@@ -735,8 +735,16 @@ TEST_F(Orv2ConverterTest, DamageIsToldInOneSummaryAndAFamilyOfNobodyFails) {
          for (int i = 0; i < 21; ++i) bytes[static_cast<std::size_t>(i)] = '\xFF';
          WriteAll(folder + "indiv2.dat", bytes);
        },
-       // The marriages' spouse links lead nowhere.
-       0, {0, 0, 20, 0, 20}, res::kIdsConversionFailedNobody},
+       // None of the 40 individuals the file holds can be read; the
+       // marriages' spouse links lead nowhere.
+       0, {0, 40, 20, 0, 20}, res::kIdsConversionFailedNobody},
+      {"first marriage record (the header) garbled",
+       [](const std::string& folder) {
+         std::string bytes = ReadAll(folder + "marr2.dat");
+         for (int i = 0; i < 21; ++i) bytes[static_cast<std::size_t>(i)] = '\xFF';
+         WriteAll(folder + "marr2.dat", bytes);
+       },
+       1, {40, 0, 0, 20, 40}, res::kIdsConversionLosses},
       {"marriage file cut after two marriages",
        [](const std::string& folder) {
          std::filesystem::resize_file(folder + "marr2.dat", 3 * 28);
@@ -781,6 +789,9 @@ TEST_F(Orv2ConverterTest, DamageIsToldInOneSummaryAndAFamilyOfNobodyFails) {
     EXPECT_EQ(t.marriagesRead, c.tally.marriagesRead);
     EXPECT_EQ(t.marriagesLost, c.tally.marriagesLost);
     EXPECT_EQ(t.damaged, c.tally.damaged);
+    // Every individual and marriage of the old files is counted once.
+    EXPECT_EQ(t.individualsRead + t.individualsLost, 40);
+    EXPECT_EQ(t.marriagesRead + t.marriagesLost, 20);
     EXPECT_EQ(fs::exists(newFile), c.result == 1);
     ASSERT_EQ(boxes.Calls().size(), 1u);
     const auto n = [](long v) { return std::to_string(v); };

@@ -630,6 +630,58 @@ TEST_F(MarriageSessionTest, NewEventIsListedWhenTheUserEventsAreStored) {
   EXPECT_EQ(UserEventsOf(mrin, 'M').size(), 1u);
 }
 
+// The order of the user events that does not reach the file (the list call
+// answers 0, its change given up) is a failure the user is told of: Save
+// keeps the screen open, Cancel still closes; either way the event the user
+// removed is still in the file.
+TEST_F(MarriageSessionTest, AnEventOrderThatDidNotReachTheFileIsToldAsAFailure) {
+  struct Case {
+    const char* what;
+    bool marriage, save;
+    int result;
+  } const cases[] = {
+      {"individual saved", false, true, editsession::kStayOpen},
+      {"individual cancelled", false, false, editsession::kIdCancel},
+      {"marriage saved", true, true, editsession::kStayOpen},
+      {"marriage cancelled", true, false, editsession::kIdCancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t owner = c.marriage ? mrin : husband;
+    const char kind = c.marriage ? db::kOwnerMarriage : db::kOwnerIndividual;
+    CUserEventRecord added(owner, kind, 0, 1);
+    const auto event = static_cast<std::int32_t>(family::Add(added, 1));
+    ASSERT_GT(event, 0);
+    ASSERT_GT(DbLinkRecord(event, db::kUserEvent, owner, kind, 0, 1), 0);
+    std::unique_ptr<CIndividualEditSession> person;
+    std::unique_ptr<CMarriageEditSession> couple;
+    CEditModel* model = nullptr;
+    if (c.marriage) {
+      couple = std::make_unique<CMarriageEditSession>(Load());
+      model = &couple->Model();
+    } else {
+      person = std::make_unique<CIndividualEditSession>(Keep(Node(owner)), nullptr, 0);
+      model = &person->Model();
+    }
+    ASSERT_EQ(model->UserEvents().size(), 1u);
+    model->RemoveUserEvent(model->UserEvents().front().get());
+    boxes.Clear();
+    // The list's change is the first write: it fails, and is given up.
+    OneWriteFailsFile failing(CurrentDatabase->host.file, 0);
+    CurrentDatabase->host.io = &failing;
+    int result = -1;
+    if (c.marriage)
+      result = c.save ? couple->Save(false, granted) : couple->Cancel(false, granted);
+    else
+      result = c.save ? person->Save(granted) : person->Cancel(granted);
+    CurrentDatabase->host.io = nullptr;
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(LastMessage(), res::LoadString(res::kIdsUserEventsNotStored));
+    EXPECT_EQ(UserEventsOf(owner, kind), std::vector<std::int32_t>{event});
+    ASSERT_EQ(DbDeleteRecord(event, db::kUserEvent), 1);
+  }
+}
+
 // ---- window placement ----
 
 TEST(WindowPlacement, MinimumSizeIsWrittenOnTheFirstOpeningOnly) {

@@ -8,6 +8,7 @@
 // PassThroughFile hands every call on (the base of files that watch writes).
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -30,6 +31,7 @@ class PassThroughFile : public plat::RandomAccessFile {
   bool Flush() override { return inner_.Flush(); }
   long long Size() const override { return inner_.Size(); }
   bool Truncate(std::uint64_t size) override { return inner_.Truncate(size); }
+  int LastErrno() const override { return inner_.LastErrno(); }
 
  protected:
   plat::RandomAccessFile& inner_;
@@ -159,13 +161,16 @@ class FullDiskFile : public plat::RandomAccessFile {
       return inner_.WriteAt(pos, data, len);
     if (pos < limit_)
       (void)inner_.WriteAt(pos, data, static_cast<std::size_t>(limit_ - pos));  // as above
+    errno_ = ENOSPC;
     return false;
   }
   bool Flush() override { return inner_.Flush(); }
   long long Size() const override { return inner_.Size(); }
   bool Truncate(std::uint64_t size) override { return inner_.Truncate(size); }
+  int LastErrno() const override { return errno_; }
 
  private:
   plat::RandomAccessFile& inner_;
   std::uint64_t limit_;
+  int errno_ = 0;  // as the system tells a full disk
 };

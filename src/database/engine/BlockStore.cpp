@@ -269,6 +269,7 @@ bool BlockStore::PutNow(std::int64_t pos, const void* data, std::size_t len) {
 
 void BlockStore::NoteWriteFailure() {
   ++writeFailures_;
+  if (commitTellHeld_) return;
   TellOnce(kWriteErrorKind, "Write Error", kFailureCaption, plat::kMbOk);
 }
 

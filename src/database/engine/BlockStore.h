@@ -127,6 +127,9 @@ class BlockStore {
   static constexpr const char* kFailureCaption = "Korvane";
   // How often a kind of failure was met since the file was opened.
   int TimesTold(const std::string& kind) const;
+  // The failed writes told since the file was opened: those that left the
+  // file for Check/Repair and the changes given up whole.
+  int WriteFailuresTold() const;
   // The kinds met more than once, with how often each was met: the lines
   // of the summary the user is shown when the file is closed ("" when no
   // kind repeated).
@@ -313,8 +316,12 @@ class BlockStore {
   void WriteDBMapCount(int g, int t);
   // The write itself ("Write Error" once per open when short).
   [[nodiscard]] bool PutNow(std::int64_t pos, const void* data, std::size_t len);
-  // A write (or flush) the file refused: counted and told "Write Error".
+  // A write (or flush) the file refused: counted and told "Write Error"
+  // (while an edit's commit holds the telling, only counted).
   void NoteWriteFailure();
+  // An edit whose commit failed: told as a change not made when the file
+  // was put back as it was (restored), else as "Write Error".
+  void TellFailedCommit(bool restored);
   // Writes what a mend hold kept back: the whole header, the DBMap and its
   // mirror as they are in memory.
   [[nodiscard]] bool WriteHeldMends();
@@ -423,6 +430,7 @@ class BlockStore {
   bool heldDBMap_ = false;
   int newRecordWaits_ = 0;
   std::uint64_t writeFailures_ = 0;  // failed writes since the file was opened
+  bool commitTellHeld_ = false;      // an edit's commit tells its failure itself
   std::uint64_t failuresAtAdd_ = 0;  // ... when the add mark was set
   std::int64_t pendingPos_ = -1;     // the waiting first write of a new record
   std::vector<std::uint8_t> pending_;

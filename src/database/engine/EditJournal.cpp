@@ -203,7 +203,9 @@ bool BlockStore::CommitEdit() {
   std::uint8_t was[kEditJournalPlace + kEditJournalPlaceSize - kHeadBatchMark];
   const bool wasRead = io.ReadAt(kHeadBatchMark, was, sizeof was);
   // Until the journal is whole on the file (and on the disk, when the edit
-  // takes new blocks) nothing is written in place.
+  // takes new blocks) nothing is written in place. A failure is told once it
+  // is known whether the file could be put back as it was.
+  commitTellHeld_ = true;
   const bool journalWritten = PutNow(kEditJournalPlace, placeBytes, sizeof placeBytes) &&
                               PutNow(kHeadBatchMark, &marked, 1) &&
                               PutNow(place.before, tail.data(), tail.size());
@@ -212,17 +214,22 @@ bool BlockStore::CommitEdit() {
   if (!journalWritten || writeFailures_ != failures) {
     // Best effort after the failure: the edit is given up either way, and an
     // open that finds a journal that is not whole cuts it off.
-    if (io.Size() > place.before) (void)io.Truncate(static_cast<std::uint64_t>(place.before));
+    bool restored =
+        io.Size() <= place.before || io.Truncate(static_cast<std::uint64_t>(place.before));
     if (wasRead) {
-      (void)PutNow(kHeadBatchMark, was, 1);
-      (void)PutNow(kEditJournalPlace, was + (kEditJournalPlace - kHeadBatchMark),
-                   kEditJournalPlaceSize);
+      restored = PutNow(kHeadBatchMark, was, 1) && restored;
+      restored = PutNow(kEditJournalPlace, was + (kEditJournalPlace - kHeadBatchMark),
+                        kEditJournalPlaceSize) &&
+                 restored;
     } else {
-      (void)PutNow(kHeadBatchMark, &unmarked, 1);
+      restored = PutNow(kHeadBatchMark, &unmarked, 1) && restored;
     }
+    commitTellHeld_ = false;
+    TellFailedCommit(restored);
     DropEdit();
     return false;
   }
+  commitTellHeld_ = false;
   // The edit stands from here: what is not yet in place when a write fails
   // waits in memory, and the next open finishes it from the journal.
   unfinished_.clear();

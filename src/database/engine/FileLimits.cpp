@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "BlockStore.h"
+#include "FileHandle.h"
 #include "ORV3.h"
 #include "Ports.h"
 #include "StringIds.h"
@@ -93,6 +94,25 @@ void BlockStore::TellOnce(const std::string& kind, const std::string& text,
 int BlockStore::TimesTold(const std::string& kind) const {
   const auto found = told_.find(kind);
   return found == told_.end() ? 0 : found->second;
+}
+
+int BlockStore::WriteFailuresTold() const {
+  return TimesTold(kWriteErrorKind) + TimesTold(res::LoadString(res::kIdsChangeNotMadeKind));
+}
+
+void BlockStore::TellFailedCommit(bool restored) {
+  if (!restored) {
+    TellOnce(kWriteErrorKind, "Write Error", kFailureCaption, plat::kMbOk);
+    return;
+  }
+  // Nothing of the change is on the file: the user is told why, and that
+  // the file needs no repair.
+  const bool full = plat::FileErrorFromErrno(host_->Io().LastErrno()) == plat::kFileDiskFull;
+  const std::string kind = res::LoadString(res::kIdsChangeNotMadeKind);
+  if (told_[kind]++ == 0)
+    plat::MessageBox(res::LoadString(full ? res::kIdsChangeNotMadeDiskFull
+                                          : res::kIdsChangeNotMadeWriteFailed),
+                     kFailureCaption, plat::kMbOk | plat::kMbIconExclamation);
 }
 
 std::string BlockStore::RepeatedFailures() const {

@@ -740,11 +740,16 @@ int COrv2Converter::Run(const std::string& destination) {
     ok = impl->Passes();
     source_.oldFormatQuiet = wasQuiet;
     tally_.damaged = static_cast<long>(source_.oldFormatReported.size() - reportedBefore);
-    // Records the headers count that the files end before.
-    tally_.individualsLost += std::max<long>(
-        0, StatedCount(source_, db::kIndividual) - source_.host.highestIndividual);
+    // Records the headers count that the files end before, and records the
+    // files hold past what their headers count: both are in the old family
+    // and were not read, so that the tally adds up to what its files hold.
+    tally_.individualsLost +=
+        std::max<long>(0, StatedCount(source_, db::kIndividual) -
+                              source_.host.highestIndividual) +
+        RecordsPastHighest(source_, db::kIndividual);
     tally_.marriagesLost +=
-        std::max<long>(0, StatedCount(source_, db::kMarriage) - source_.host.highestMarriage);
+        std::max<long>(0, StatedCount(source_, db::kMarriage) - source_.host.highestMarriage) +
+        RecordsPastHighest(source_, db::kMarriage);
     // A family of which no individual could be read is not converted.
     passesDone = ok;
     ok = ok && tally_.individualsRead > 0;

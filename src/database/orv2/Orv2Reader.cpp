@@ -904,6 +904,23 @@ std::int32_t StatedCount(CFamilyDatabase& db, int type) {
   return HeaderNumber(header, kHeaderCountAt);
 }
 
+std::int32_t RecordsPastHighest(CFamilyDatabase& db, int type) {
+  const bool marriages = type == db::kMarriage;
+  const Slot slot = marriages ? CFamilyDatabase::kMarr2File : CFamilyDatabase::kIndiv2File;
+  const std::size_t size = marriages ? kMarrSize : kIndivSize;
+  const std::uint64_t status = marriages ? marr::kStatus : indiv::kSex;
+  const std::int32_t highest = marriages ? db.host.highestMarriage : db.host.highestIndividual;
+  const long long bytes = db.files[slot].Size();
+  const long long held = bytes > 0 ? bytes / static_cast<long long>(size) - 1 : 0;
+  std::int32_t count = 0;
+  for (long long n = std::max<long long>(highest, 0) + 1; n <= held; ++n) {
+    std::uint8_t c = 0;
+    // A status byte of 0 or 'D' is no record a live count would hold.
+    if (ReadAt(db, slot, std::uint64_t(n) * size + status, &c, 1) && c != 0 && c != 'D') ++count;
+  }
+  return count;
+}
+
 int IsDeleted(CFamilyDatabase& db, int type, std::int32_t number) {
   switch (type) {
     case db::kIndividual:

@@ -86,6 +86,10 @@ std::int32_t RecordCount(CFamilyDatabase& db, int type);
 // The number of individuals or marriages (type) the data file's header
 // states, before it is held to the records the file holds.
 std::int32_t StatedCount(CFamilyDatabase& db, int type);
+// The records of individuals or marriages (type) that the data file holds
+// past the highest number the reader reaches (a header garbled or stating
+// too few) and that are not marked deleted: records no call can read.
+std::int32_t RecordsPastHighest(CFamilyDatabase& db, int type);
 int IsDeleted(CFamilyDatabase& db, int type, std::int32_t number);
 
 // ---- notes and multimedia ----

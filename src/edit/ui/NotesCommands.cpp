@@ -38,8 +38,9 @@ void RegisterNotesCommands(CKorApp& app) {
       true);
   app.SetToolCommand(
       shell::kIdToolsMergeSources,
-      [] {
-        if (DbGetRecordCount(db::kSource) > 1) notesui::RunMergeDuplicateSources();
+      [owner] {
+        if (DbGetRecordCount(db::kSource) > 1 && owner->CheckEditPassword())
+          notesui::RunMergeDuplicateSources();
       },
       true);
 }

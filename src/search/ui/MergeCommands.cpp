@@ -48,6 +48,7 @@ void RegisterMergeCommands(CKorApp& app) {
   app.SetToolCommand(
       shell::kIdToolsSearchReplace,
       [owner] {
+        if (!owner->CheckEditPassword()) return;
         CGlobalReplaceDialog dialog(owner->GetMainFrame());
         dialog.CenterWindow();
         if (dialog.exec() != fw::kIdOk) return;
