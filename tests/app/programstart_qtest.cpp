@@ -2,6 +2,7 @@
 // a family file named relative to it, and ended by a termination request,
 // also while a start-up box waits for an answer.
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,6 +20,8 @@ class ProgramStartTest : public QObject {
 
   std::unique_ptr<QTemporaryDir> root_;
   std::unique_ptr<QProcess> program_;
+  QString runtime_;
+  QString said_;
 
   QString Folder(const QString& name) {
     const QString path = root_->filePath(name);
@@ -38,12 +41,34 @@ class ProgramStartTest : public QObject {
     QFile::setPermissions(runtime,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    runtime_ = runtime;
     program_ = std::make_unique<QProcess>();
     program_->setProcessEnvironment(env);
     program_->setWorkingDirectory(start);
-    program_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program_->start(QStringLiteral(KORVANE_PROGRAM), arguments);
     QVERIFY(program_->waitForStarted(10000));
+  }
+
+  // Waits until the program answers termination requests: it listens for a
+  // second start in its runtime folder only after its handler is in place.
+  // A request before that ends it by the signal's default action, as a
+  // crash; a start slowed by load or the sanitizers takes seconds to get
+  // there.
+  void WaitUntilListening() {
+    const QString socket = runtime_ + QStringLiteral("/OrvMainWndXQW");
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo::exists(socket) && program_->state() == QProcess::Running &&
+           clock.elapsed() < 60000)
+      QTest::qWait(50);
+    QVERIFY2(QFileInfo::exists(socket), qPrintable("the program never listened" + Said()));
+  }
+
+  // What the program wrote on its error output (a sanitizer's report among
+  // it), for the test's own output.
+  QString Said() {
+    said_ += QString::fromLocal8Bit(program_->readAllStandardError());
+    return said_.isEmpty() ? QString() : QStringLiteral("; the program said:\n") + said_;
   }
 
   // The program's own settings as the next start reads them: the file it
@@ -58,11 +83,14 @@ class ProgramStartTest : public QObject {
   // A termination request ends the program cleanly within a few seconds.
   void Terminate() {
     ::kill(static_cast<pid_t>(program_->processId()), SIGTERM);
-    const bool ended = program_->waitForFinished(10000);
+    const bool ended = program_->waitForFinished(30000);
     if (!ended) program_->kill();
-    QVERIFY2(ended, "the program did not end on SIGTERM");
-    QCOMPARE(program_->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program_->exitCode(), 0);
+    QVERIFY2(ended, qPrintable("the program did not end on SIGTERM" + Said()));
+    QVERIFY2(program_->exitStatus() == QProcess::NormalExit,
+             qPrintable("the program crashed" + Said()));
+    QVERIFY2(program_->exitCode() == 0,
+             qPrintable(QStringLiteral("exit code %1").arg(program_->exitCode()) + Said()));
+    if (!Said().isEmpty()) qInfo("%s", qPrintable(Said()));
   }
 
  private slots:
@@ -72,7 +100,9 @@ class ProgramStartTest : public QObject {
       program_->kill();
       program_->waitForFinished();
     }
+    if (program_ && QTest::currentTestFailed()) qInfo("%s", qPrintable(Said()));
     program_.reset();
+    said_.clear();
     root_.reset();
   }
 
@@ -96,8 +126,9 @@ class ProgramStartTest : public QObject {
   // waits, or before it shows, ends the program with no window left.
   void aRequestWhileTheStartUpBoxWaitsEndsTheProgram() {
     Start(root_->path(), {QStringLiteral("-s"), QStringLiteral("Släkt Åsa/gone.orv")});
-    QTest::qWait(2000);
-    QCOMPARE(program_->state(), QProcess::Running);
+    WaitUntilListening();
+    QTest::qWait(500);
+    QVERIFY2(program_->state() == QProcess::Running, qPrintable("the program ended" + Said()));
     Terminate();
   }
 };

@@ -114,7 +114,8 @@ class CReportSheetModel {
   // command was posted. A check that stops a print leaves the print state
   // 6, so that the sheet opens again.
   bool RunReport(SheetPageLogic& page, bool preview);
-  // Every page's Cancel: without a pending report the kept choices go.
+  // The sheet's close, after every page wrote: without a pending report
+  // the kept choices go.
   void DropReportChoiceState();
 
  private:

@@ -143,10 +143,9 @@ bool CCustomPage::OnKillActive() {
   return true;
 }
 
-void CCustomPage::OnCancel() {
+void CCustomPage::WriteOnClose() {
   logic_.TakeTitle(GetControlText(kIdcTitle));
-  logic_.WriteSettings();
-  CReportSheetPage::OnCancel();
+  CReportSheetPage::WriteOnClose();
 }
 
 void CCustomPage::OnSelect() {

@@ -50,7 +50,7 @@ class CCustomPage : public CReportSheetPage {
   rpt::SheetPageLogic& Logic() override { return logic_; }
   void OnSetActive() override;
   bool OnKillActive() override;
-  void OnCancel() override;
+  void WriteOnClose() override;
 
   void OnSelect();
   void OnFields();

@@ -73,16 +73,9 @@ CReportSheetPage::CReportSheetPage(CReportsPropSheet& sheet)
   setWindowFlags(Qt::Widget);
 }
 
-bool CReportSheetPage::CloseChecked() {
-  if (!UpdateData(true)) return false;
-  OnCancel();
-  return true;
-}
+void CReportSheetPage::WriteOnClose() { Logic().WriteSettings(); }
 
-void CReportSheetPage::OnCancel() {
-  Logic().WriteSettings();
-  sheet_.Model().DropReportChoiceState();
-}
+void CReportSheetPage::OnCancel() { sheet_.OnClose(); }
 
 void CReportSheetPage::ShowPrintButtons(bool preview, bool titles, bool fonts, bool photos,
                                         int icon) {
@@ -315,13 +308,18 @@ void CReportsPropSheet::OnPreview() {
 }
 
 void CReportsPropSheet::OnClose() {
-  // The current page is checked first, so that its refusal keeps the sheet
-  // open with nothing written; only a page that was shown has its values
-  // in its controls.
+  // Only a page that was shown has its values in its controls. The pages
+  // keep pointers into the kept choices and write through them, so the
+  // choices go only after the last page has written.
   CReportSheetPage* current = CurrentPage();
-  if (current != nullptr && !current->CloseChecked()) return;
+  std::vector<CReportSheetPage*> shown;
+  if (current != nullptr) shown.push_back(current);
   for (std::size_t i = 0; i < pages_.size(); ++i)
-    if (visited_[i] && pages_[i] != current && !pages_[i]->CloseChecked()) return;
+    if (visited_[i] && pages_[i] != current) shown.push_back(pages_[i]);
+  for (CReportSheetPage* page : shown)
+    if (!page->CloseChecked()) return;
+  for (CReportSheetPage* page : shown) page->WriteOnClose();
+  model_.DropReportChoiceState();
   EndDialog(fw::kIdCancel);
 }
 

@@ -37,10 +37,12 @@ class CReportSheetPage : public fw::CDialogBase {
   virtual void OnSetActive() = 0;
   // Validates and writes the page's settings; false keeps the page.
   virtual bool OnKillActive() = 0;
-  // Close: validates the page's controls; a refusal (its message shown)
-  // answers false and keeps the sheet open, else OnCancel runs.
-  bool CloseChecked();
-  // Close after the check: writes the settings and drops the kept choices.
+  // The sheet's close, first step: validates the page's controls; a
+  // refusal (its message shown) answers false and keeps the sheet open.
+  bool CloseChecked() { return UpdateData(true); }
+  // The sheet's close, once every shown page passed: writes the settings.
+  virtual void WriteOnClose();
+  // Esc inside a page closes the sheet as its Close button does.
   void OnCancel() override;
   // The starting person changed (Search on a page, or the sheet).
   virtual void ShowStartingPerson() {}
@@ -137,8 +139,10 @@ class CReportsPropSheet : public fw::CDialogBase {
   // The buttons.
   void OnPrint();
   void OnPreview();
-  // Close: the current page's check first (a refusal keeps the sheet open),
-  // then every page shown writes its settings.
+  // Close (also Esc and the window's close button): every page shown is
+  // checked, the current one first (a refusal keeps the sheet open with
+  // nothing written); then each writes its settings, and only then the
+  // choices kept between openings are dropped, once.
   void OnClose();
   void OnPageSetup();
   void OnTitles();

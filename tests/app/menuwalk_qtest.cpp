@@ -1,0 +1,340 @@
+// Every command of every menu of the main frame on the sample family, with
+// the program's own dialogs, and every modal window it opens, nested ones
+// too: each page of a tabbed window is shown in turn, then the window is
+// closed one way (Esc where the focus is, the window's close button, its
+// Cancel or Close button, its OK or default button), each command twice in
+// a row. Its worth is in the sanitizer build with the leak checker on: a
+// write through freed memory, or a leak, on any screen's road stops it with
+// the sanitizer's report.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "CommandIds.h"
+#include "DbCalls.h"
+#include "FakePorts.h"
+#include "FamilyDatabase.h"
+#include "FamilyViewLayout.h"
+#include "FamilyViewModel.h"
+#include "KorApp.h"
+#include "KorView2.h"
+#include "MDIChildWnd.h"
+#include "MainFrame.h"
+#include "ProgramCommands.h"
+#include "SampleFamilyRun.h"
+
+using namespace shell;
+
+namespace {
+
+// How the first window a command opens is closed; kButtons first presses
+// each of its other buttons (the windows they open closed with Esc), then
+// closes it with Esc.
+enum class Closing { kEscape, kWindowClose, kCancelButton, kOkButton, kButtons };
+
+// Message boxes answered with their default button, from the fourth in one
+// command on with the way out, so that a question asked again after each
+// answer cannot hold the walk.
+class WalkBoxes : public plat::MessageBoxPort {
+ public:
+  int Show(const std::string&, const std::string&, unsigned flags) override {
+    if (++shown_ <= 3) return plat::DefaultAnswer(flags);
+    switch (flags & plat::kMbButtonMask) {
+      case plat::kMbOkCancel:
+      case plat::kMbRetryCancel:
+      case plat::kMbYesNoCancel: return plat::kIdCancel;
+      case plat::kMbYesNo: return plat::kIdNo;
+      case plat::kMbAbortRetryIgnore: return plat::kIdAbort;
+      default: return plat::kIdOk;
+    }
+  }
+  void NextCommand() { shown_ = 0; }
+
+ private:
+  int shown_ = 0;
+};
+
+QString Plain(QString text) { return text.remove(QLatin1Char('&')); }
+
+// The button of window whose plain text is one of texts (shown and enabled).
+QAbstractButton* ButtonOf(QWidget* window, const QStringList& texts) {
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+    if (button->isVisibleTo(window) && button->isEnabled() &&
+        texts.contains(Plain(button->text()), Qt::CaseInsensitive))
+      return button;
+  return nullptr;
+}
+
+// The buttons that end a window or open no window of their own.
+bool EndsOrHelps(const QAbstractButton* button) {
+  static const QStringList texts = {
+      QStringLiteral("OK"),   QStringLiteral("Cancel"), QStringLiteral("Close"),
+      QStringLiteral("Help"), QStringLiteral("Yes"),    QStringLiteral("No"),
+      QStringLiteral("Print"), QStringLiteral("Preview"), QStringLiteral("Export")};
+  return texts.contains(Plain(button->text()), Qt::CaseInsensitive);
+}
+
+QAbstractButton* DefaultButtonOf(QWidget* window) {
+  for (QPushButton* button : window->findChildren<QPushButton*>())
+    if (button->isDefault() && button->isVisibleTo(window) && button->isEnabled()) return button;
+  return ButtonOf(window, {QStringLiteral("OK")});
+}
+
+// Shows each page of every tab widget of window in turn, ending on the
+// page it was on.
+void VisitPages(QWidget* window) {
+  for (const QPointer<QTabWidget> tabs : window->findChildren<QTabWidget*>()) {
+    if (!tabs || !tabs->isVisibleTo(window)) continue;
+    const int start = tabs->currentIndex();
+    for (int i = 0; i < tabs->count() && tabs; ++i) {
+      tabs->setCurrentIndex(i);
+      QApplication::processEvents();
+    }
+    if (tabs) tabs->setCurrentIndex(start);
+  }
+}
+
+// Closes every modal window that shows while a command runs: the first one
+// the way asked, the ones opened from it with Esc; a window that stays is
+// rejected, then closed, then ended.
+class ModalCloser : public QObject {
+ public:
+  explicit ModalCloser(Closing way) : way_(way) {
+    connect(&poll_, &QTimer::timeout, this, [this] { Look(); });
+    poll_.setInterval(5);
+    poll_.start();
+  }
+  QStringList seen;
+
+ private:
+  void Look() {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+      return;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || busy_ || modal == pressing_) return;
+    int& tries = tries_[modal];
+    if (tries == 0) seen << QString::fromLatin1(modal->metaObject()->className());
+    if (!first_) first_ = modal;
+    // The action is queued: a window it opens runs its own loop, in which
+    // this timer must fire again.
+    busy_ = true;
+    const int attempt = tries++;
+    const Closing way = modal == first_ ? way_ : Closing::kEscape;
+    QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(modal), attempt, way] {
+      busy_ = false;
+      if (window && window->isVisible()) Close(window, attempt, way);
+    });
+  }
+
+  // Presses each push button of window that neither ends it nor is for
+  // help, on each page of a tabbed one; the windows they open are closed
+  // meanwhile.
+  void PressButtons(const QPointer<QWidget>& window) {
+    pressing_ = window;
+    const QPointer<QTabWidget> tabs = window->findChild<QTabWidget*>();
+    const int pages = tabs ? tabs->count() : 1;
+    for (int page = 0; page < pages && window && window->isVisible(); ++page) {
+      if (tabs) tabs->setCurrentIndex(page);
+      QList<QPointer<QPushButton>> buttons;
+      for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (!EndsOrHelps(button)) buttons << button;
+      for (const QPointer<QPushButton>& button : buttons) {
+        if (!window || !window->isVisible()) break;
+        if (button && button->isVisibleTo(window) && button->isEnabled()) button->click();
+        QApplication::processEvents();
+      }
+    }
+    pressing_ = nullptr;
+  }
+
+  void Close(const QPointer<QWidget>& window, int attempt, Closing way) {
+    auto* dialog = qobject_cast<QDialog*>(window.data());
+    switch (attempt) {
+      case 0: {
+        VisitPages(window);
+        if (way == Closing::kButtons && window) PressButtons(window);
+        if (!window || !window->isVisible()) return;
+        QAbstractButton* button = nullptr;
+        if (way == Closing::kCancelButton)
+          button = ButtonOf(window, {QStringLiteral("Cancel"), QStringLiteral("Close"),
+                                     QStringLiteral("No")});
+        else if (way == Closing::kOkButton)
+          button = DefaultButtonOf(window);
+        if (button != nullptr) {
+          button->click();
+        } else if (way == Closing::kWindowClose) {
+          window->close();
+        } else {
+          QWidget* focus = window->focusWidget() ? window->focusWidget() : window.data();
+          QTest::keyClick(focus, Qt::Key_Escape);
+        }
+        return;
+      }
+      case 1:
+        if (dialog) dialog->reject();
+        return;
+      case 2:
+        window->close();
+        return;
+      default:
+        if (dialog)
+          dialog->done(QDialog::Rejected);
+        else
+          window->hide();
+    }
+  }
+
+  Closing way_;
+  QTimer poll_;
+  QPointer<QWidget> first_;
+  QPointer<QWidget> pressing_;
+  std::map<QWidget*, int> tries_;
+  bool busy_ = false;
+};
+
+void CollectActions(QMenu* menu, std::vector<QPointer<QAction>>& actions) {
+  emit menu->aboutToShow();
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) continue;
+    if (action->menu() != nullptr)
+      CollectActions(action->menu(), actions);
+    else
+      actions.emplace_back(action);
+  }
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Closing)
+
+class MenuWalkTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+  std::string path_;
+  WalkBoxes boxes_;
+  plat::FakeProfile profile_;
+  std::unique_ptr<plat::ScopedMessageBox> scopedBoxes_;
+  std::unique_ptr<plat::ScopedProfile> scopedProfile_;
+  std::unique_ptr<CKorApp> app_;
+
+  CKorView2* FamilyView() const {
+    fw::CMDIChildWnd* child = app_->GetMainFrame()->MDIGetActive();
+    return child ? qobject_cast<CKorView2*>(child->GetActiveView()) : nullptr;
+  }
+
+  // The application with the program's own dialogs, Johan in the family
+  // view.
+  bool Start() {
+    app_ = std::make_unique<CKorApp>();
+    RegisterProgramCommands(*app_);
+    if (!app_->InitInstance("-s " + path_)) return false;
+    CMainFrame& frame = *app_->GetMainFrame();
+    frame.resize(1280, 800);
+    frame.show();
+    if (!QTest::qWaitForWindowExposed(&frame)) return false;
+    return ShowJohan();
+  }
+  bool ShowJohan() {
+    if (!CurrentDatabase->IsOpen()) return false;
+    if (!FamilyView()) app_->ShowFamilyView();
+    CKorView2* view = FamilyView();
+    if (!view) return false;
+    app_->ShowInActiveView(RinOf("Johan"));
+    view->Model()->Click(famview::kPanePrimary);
+    QApplication::processEvents();
+    return true;
+  }
+  void Stop() {
+    if (app_) app_->ExitInstance();
+    app_.reset();
+    if (CurrentDatabase->IsOpen()) DbCloseCurrent();
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    std::string error;
+    path_ = PrepareSampleRun(dir_, error);
+    QVERIFY2(!path_.empty(), error.c_str());
+  }
+
+  void init() {
+    scopedBoxes_ = std::make_unique<plat::ScopedMessageBox>(&boxes_);
+    scopedProfile_ = std::make_unique<plat::ScopedProfile>(&profile_);
+  }
+
+  void cleanup() {
+    Stop();
+    scopedProfile_.reset();
+    scopedBoxes_.reset();
+  }
+
+  void everyCommandAndItsWindows_data() {
+    QTest::addColumn<Closing>("way");
+    QTest::newRow("escape") << Closing::kEscape;
+    QTest::newRow("windowClose") << Closing::kWindowClose;
+    QTest::newRow("cancelButton") << Closing::kCancelButton;
+    QTest::newRow("okButton") << Closing::kOkButton;
+    QTest::newRow("buttons") << Closing::kButtons;
+  }
+  void everyCommandAndItsWindows() {
+    QFETCH(Closing, way);
+    QVERIFY(Start());
+    std::vector<QPointer<QAction>> actions;
+    for (QAction* top : app_->GetMainFrame()->menuBar()->actions())
+      if (top->menu()) CollectActions(top->menu(), actions);
+    QVERIFY(actions.size() > 40);
+    std::set<QString> walked;
+    QStringList windows;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+      QPointer<QAction> action = actions[i];
+      if (!action || action == app_->GetMainFrame()->CommandAction(kIdAppExit)) continue;
+      const QString text = Plain(action->text());
+      for (int round = 0; round < 2 && action; ++round) {
+        app_->UpdateCommandStates();
+        if (!action->isEnabled()) break;
+        ModalCloser closer(way);
+        boxes_.NextCommand();
+        action->trigger();
+        QApplication::processEvents();
+        walked.insert(text);
+        for (const QString& name : closer.seen)
+          if (!windows.contains(name)) windows << name;
+        if (!ShowJohan()) {
+          // The file was closed or left: the walk goes on in a new start,
+          // on the same menu actions of the new frame.
+          Stop();
+          QVERIFY2(Start(), qPrintable("start after " + text));
+          actions.clear();
+          for (QAction* top : app_->GetMainFrame()->menuBar()->actions())
+            if (top->menu()) CollectActions(top->menu(), actions);
+          break;
+        }
+      }
+    }
+    qInfo("commands walked: %d; windows: %s", static_cast<int>(walked.size()),
+          qPrintable(windows.join(QStringLiteral(", "))));
+    QVERIFY(walked.size() > 40);
+    QVERIFY(windows.contains(QStringLiteral("CReportsPropSheet")));
+    QVERIFY(windows.contains(QStringLiteral("CEditIndividualDialog")));
+  }
+};
+
+QTEST_MAIN(MenuWalkTest)
+#include "menuwalk_qtest.moc"
