@@ -58,6 +58,15 @@ void ClickPane(CKorView2& view, int pane) {
                     QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
 }
 
+// Shows the application's main window at a size that fits the family
+// view's panes; its status bar's text pane.
+QLabel* ShowFrame(AppCommandHarness& harness) {
+  CMainFrame* frame = harness.app->GetMainFrame();
+  frame->resize(1000, 700);
+  frame->show();
+  return frame->StatusPane(0);
+}
+
 }  // namespace
 
 class StatusRelationshipTest : public QObject {
@@ -122,9 +131,7 @@ class StatusRelationshipTest : public QObject {
         },
         [](CKorApp&) {}));
     CMainFrame* frame = harness.app->GetMainFrame();
-    frame->resize(1000, 700);
-    frame->show();
-    QLabel* text = frame->StatusPane(0);
+    QLabel* text = ShowFrame(harness);
     QVERIFY(text);
     // What the pedigree view shows for each person.
     harness.app->ShowPedigreeView();
@@ -169,10 +176,7 @@ class StatusRelationshipTest : public QObject {
     AppCommandHarness harness;
     DagsFamily f;
     QVERIFY(harness.Start([&] { f = AddDagsFamily(); }, [](CKorApp&) {}));
-    CMainFrame* frame = harness.app->GetMainFrame();
-    frame->resize(1000, 700);
-    frame->show();
-    QLabel* text = frame->StatusPane(0);
+    QLabel* text = ShowFrame(harness);
     harness.app->ShowFamilyView();
     CKorView2* view = harness.app->ActiveFamilyView();
     QVERIFY(view);
@@ -207,9 +211,7 @@ class StatusRelationshipTest : public QObject {
         },
         [](CKorApp&) {}));
     CMainFrame* frame = harness.app->GetMainFrame();
-    frame->resize(1000, 700);
-    frame->show();
-    QLabel* text = frame->StatusPane(0);
+    QLabel* text = ShowFrame(harness);
     QVERIFY(text);
     harness.app->ShowFamilyView();
     // The first person of each file, selected in its family view.
