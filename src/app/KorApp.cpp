@@ -689,6 +689,36 @@ void CKorApp::WireToolCommand(unsigned id) {
 void CKorApp::AfterRoad() {
   UpdateCommandStates();
   OnUpdateRecentFileMenu();
+  // Another file (Window menu, recent list) or none (a close, a restore):
+  // the panes must not go on showing a person of the file before.
+  fw::CMDIChildWnd* child = frame_ ? frame_->MDIGetActive() : nullptr;
+  QWidget* view = child ? child->GetActiveView() : nullptr;
+  const std::string file = files_->fileOpen ? files_->openPath : std::string();
+  if (file != statusFile_ || view != statusView_.data()) RefreshStatusBar();
+}
+
+void CKorApp::RefreshStatusBar() {
+  if (!frame_) return;
+  fw::CMDIChildWnd* child = frame_->MDIGetActive();
+  statusView_ = child ? child->GetActiveView() : nullptr;
+  statusFile_ = files_->fileOpen ? files_->openPath : std::string();
+  if (files_->fileOpen) {
+    if (CKorView2* family = ActiveFamilyView()) {
+      family->SendStatus();
+      return;
+    }
+    if (CKorView* pedigree = ActivePedigreeView()) {
+      const int selected = pedigree->SelectedBox();
+      ShowIndividualInStatusBar(
+          pedigree->Tree().Box(selected != shell::pedigree::kNoBox ? selected
+                                                                   : pedigree->CurrentBox()),
+          -1);
+      return;
+    }
+  }
+  ShowIndividualInStatusBar(nullptr, 0);
+  frame_->OnSetStatusPane(shell::kPaneMarriages, shell::kClearPane);
+  frame_->OnSetStatusPane(shell::kPaneChildren, shell::kClearPane);
 }
 
 void CKorApp::OnUpdateRecentFileMenu() {

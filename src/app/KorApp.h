@@ -248,8 +248,12 @@ class CKorApp : public QObject, private shell::DocumentWindows {
   // live individual) again.
   void RefreshAfterMaintenance();
   void SwitchActiveView(int viewType);
-  // After each road: the menu items that depend on the open file.
+  // After each road: the menu items that depend on the open file, and the
+  // status panes when the file or the active view changed.
   void AfterRoad();
+  // The status panes told again from the active view, or cleared to the
+  // help prompt with no file open.
+  void RefreshStatusBar();
   void OnHandOver(const std::string& commandLine);
   void PlaceMainFrame();
   void LoadSharedTables();
@@ -270,6 +274,9 @@ class CKorApp : public QObject, private shell::DocumentWindows {
   void WireToolCommand(unsigned id);
   QPointer<CKorDoc> currentDocument_;
   QPointer<QWidget> acceleratorWindow_;
+  // The file and the view whose person the status panes show.
+  std::string statusFile_;
+  QPointer<QWidget> statusView_;
   int exitCode_ = 0;
   bool tablesLoaded_ = false;
   bool dittoListsLoaded_ = false;

@@ -107,7 +107,10 @@ void LoadIndividual(ORV3& e, std::int32_t rin, const IndividualRec& in, const In
   out.trailing[1] = in.value266;
   // Lower-case letters, which older files hold, count as their capitals.
   out.sex = SexLetterOf(in.sex);
-  out.flags = ext.citedUserEvents != 0 || ext.citedParentLinks != 0 ? 1 : 0;
+  // The flag byte marks a baptism recorded with a place (a "Place if
+  // living"): the extension's flag of the four place texts, which files
+  // hold set exactly when that place was stored.
+  out.flags = ext.hasFourTexts != 0 ? 1 : 0;
   out.texts1[0] = TextOf(in.text270);
   out.texts1[1] = TextOf(in.sbn);
 
@@ -190,7 +193,8 @@ void StoreIndividualExt(ORV3& e, const CIndividualRecord& in, IndividualExtRec& 
   const bool four = std::any_of(std::begin(in.fifthEvent.place), std::end(in.fifthEvent.place),
                                 [](const std::string& s) { return !s.empty(); });
   for (int i = 0; i < 4; ++i) PutRef(e, in.fifthEvent.place[i], kKindPlace, out.fourTexts[i]);
-  out.hasFourTexts = four ? 1 : 0;
+  // Also set for a baptism in life without a place (GEDCOM "LIVE").
+  out.hasFourTexts = four || in.flags != 0 ? 1 : 0;
   PutRef(e, in.linkText, kKindOther, out.relationshipText);
 }
 

@@ -184,7 +184,7 @@ struct IndividualExtRec : RecordBase<IndividualExtRec, RecordKind::IndividualExt
   std::array<std::int32_t, 6> textRefs{};   // offsets 20 to 40 (kinds 0, 0, 0, 7, 0, 7)
   std::array<std::int32_t, 4> fourTexts{};  // kind 2, present when hasFourTexts
   std::int32_t relationshipText = 0;        // kind 4
-  std::uint8_t hasFourTexts = 0;
+  std::uint8_t hasFourTexts = 0;            // also: the baptism is recorded with a place
   std::uint8_t citedUserEvents = 0;   // user events with citations
   std::uint8_t citedParentLinks = 0;  // parent family links with citations
 

@@ -424,6 +424,7 @@ void CIndividualEditModel::LoadFromIndividual(CIndividualNode* node) {
     auto sealing = WorkingCopy(node->GetSealingToParents());
     const bool templeButtonReadOnly =
         links != nullptr && (links->ordinanceFlags & CIndividualLinks::kRecordFlagBit) != 0;
+    liveWithoutPlace_ = templeButtonReadOnly && livePlace_->IsPlaceEmpty();
     AddBaptismRows(baptism.get(), templeButtonReadOnly);
     AddOrdinanceRows(endowment.get());
     AddOrdinanceRows(sealing.get());
@@ -700,6 +701,13 @@ CIndividualEditValues CIndividualEditModel::GetValues() {
       values.editFlag = (links->flags & CIndividualLinks::kEditedBit) != 0;
       values.flagByteClear = (links->ordinanceFlags & CIndividualLinks::kRecordFlagBit) == 0;
     }
+  }
+  if (showZelAtLoad_) {
+    // The flag says the baptism is recorded with a place: it follows the
+    // "Place if living" row.
+    const CEventObject* baptism = GetBaptismOrdinance();  // its place is the temple code
+    const bool keepLive = liveWithoutPlace_ && (baptism == nullptr || baptism->GetPlace().empty());
+    values.flagByteClear = IsPlaceIfLivingEmpty() != 0 && !keepLive;
   }
   values.birth = ValueOf(GetBirthEvent());
   values.christening = ValueOf(GetChristeningEvent());

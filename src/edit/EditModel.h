@@ -222,6 +222,9 @@ class CIndividualEditModel : public CEditModel, public CPlaceIfLivingGate {
   std::string sbn_;
   std::unique_ptr<CPlaceEventObject> livePlace_;
   bool showZelAtLoad_ = false;
+  // Loaded as baptized in life without a place (GEDCOM "LIVE"): kept while
+  // neither a place nor a temple is entered.
+  bool liveWithoutPlace_ = false;
   CIndividualNode* node_ = nullptr;  // counted while the model lives
 };
 

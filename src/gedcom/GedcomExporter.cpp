@@ -14,6 +14,7 @@
 #include "EventValue.h"
 #include "FamilyLinkRecord.h"
 #include "FileSystem.h"
+#include "GedcomImportSupport.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "MultimediaChain.h"
@@ -713,6 +714,34 @@ bool CGedcomExporter::WriteCitations(int level, std::int32_t owner, char kind) {
 // The owner's user events; one marked confidential only with that option.
 // An event type without a GEDCOM tag is written as EVEN with its title and
 // remembered for an event-definition record.
+bool CGedcomExporter::ExportsUserEvent(const CUserEventRecord& ev, CEventTypeRecord& type) const {
+  if (ev.yesNo == 'Y' && !options.confidential) return false;
+  const CPlaceEventObject* e = ev.GetEvent();
+  const bool hasDate = e && e->date.IsSet();
+  const bool hasPlace = e && !e->IsPlaceEmpty();
+  const bool hasNumbers = e && (e->firstCitation != 0 || e->secondNumber != 0);
+  // An event stated with nothing under it is written as its bare line.
+  const bool happened = e && e->date.flagB != 0;
+  if (!hasDate && !hasPlace && !hasNumbers && !ev.secondDate.IsSet() && ev.description.empty() &&
+      !happened)
+    return false;
+  return DbGetRecord(ev.eventTypeNumber, db::kEventType, &type) == 1;
+}
+
+bool CGedcomExporter::ExportsUserEventTagged(std::int32_t owner, char ownerKind,
+                                             std::string_view tag) const {
+  std::vector<std::int32_t> list;
+  DbGetRinList(list, db::kUserEvent, owner, ownerKind);
+  for (std::int32_t number : list) {
+    CUserEventRecord ev;
+    CEventTypeRecord type;
+    if (family::Read(ev, number) == 1 && ExportsUserEvent(ev, type) &&
+        importing::EqualNoCase(type.tag, tag))
+      return true;
+  }
+  return false;
+}
+
 bool CGedcomExporter::WriteUserEvents(int level, std::int32_t owner, char ownerKind,
                                       char citationKind) {
   GedcomLineWriter& w = *writer_;
@@ -721,19 +750,12 @@ bool CGedcomExporter::WriteUserEvents(int level, std::int32_t owner, char ownerK
   for (std::int32_t number : list) {
     CUserEventRecord ev;
     if (family::Read(ev, number) != 1) continue;
+    CEventTypeRecord type;
+    if (!ExportsUserEvent(ev, type)) continue;
     const bool confidential = ev.yesNo == 'Y';
-    if (confidential && !options.confidential) continue;
     const CPlaceEventObject* e = ev.GetEvent();
     const bool hasDate = e && e->date.IsSet();
     const bool hasPlace = e && !e->IsPlaceEmpty();
-    const bool hasNumbers = e && (e->firstCitation != 0 || e->secondNumber != 0);
-    // An event stated with nothing under it is written as its bare line.
-    const bool happened = e && e->date.flagB != 0;
-    if (!hasDate && !hasPlace && !hasNumbers && !ev.secondDate.IsSet() && ev.description.empty() &&
-        !happened)
-      continue;
-    CEventTypeRecord type;
-    if (DbGetRecord(ev.eventTypeNumber, db::kEventType, &type) != 1) continue;
     const std::string tag = type.tag.empty() ? "EVEN" : type.tag;
     if (ev.description.empty())
       w.Plain(Line(level, tag + " "));
@@ -1037,12 +1059,17 @@ bool CGedcomExporter::WriteFamily(std::int32_t mrin) {
   if (DbGetRecord(mrin, db::kMarriage, &m) != 1) return writer_->Ok();
   GedcomLineWriter& w = *writer_;
   w.Plain("0 " + Pointer('F', mrin) + " FAM");
-  if (m.status == 'D') w.Plain("1 DIV Y");
+  const bool full =
+      options.fullLiving || (DeceasedOrMissing(m.husband) && DeceasedOrMissing(m.wife));
+  // A divorce with details is written once, as the marriage's DIV event
+  // below; the bare line says only that the couple divorced.
+  if (m.status == 'D' && !(full && ExportsUserEventTagged(mrin, db::kOwnerMarriage, "DIV")))
+    w.Plain("1 DIV Y");
   if (IndividualMarked(m.husband)) w.Plain("1 HUSB " + Pointer('I', m.husband));
   if (IndividualMarked(m.wife)) w.Plain("1 WIFE " + Pointer('I', m.wife));
   for (std::int32_t child : ChildrenOf(mrin))
     if (IndividualMarked(child)) w.Plain("1 CHIL " + Pointer('I', child));
-  if (options.fullLiving || (DeceasedOrMissing(m.husband) && DeceasedOrMissing(m.wife))) {
+  if (full) {
     WriteEvent(1, "MARR", m.marriage, mrin, db::kOwnerMarriageEvent);
     if (options.zel) {
       bool wrote = false;

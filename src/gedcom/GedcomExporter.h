@@ -11,13 +11,16 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GedcomLineWriter.h"
 #include "GedcomOutput.h"
 
+class CEventTypeRecord;
 class CIndividualRecord;
 class CMarriageRecord;
+class CUserEventRecord;
 class CEventValue;
 class COrdinanceValue;
 
@@ -163,6 +166,10 @@ class CGedcomExporter {
   bool WriteOrdinance(const char* tag, const COrdinanceValue& ordinance, std::int32_t owner,
                       char kind, const std::string& familyPointer, bool temple, bool* wrote);
   bool WriteUserEvents(int level, std::int32_t owner, char ownerKind, char citationKind);
+  // Whether a user event is written (its type read into type), and whether
+  // one of the owner's written user events carries the tag.
+  bool ExportsUserEvent(const CUserEventRecord& ev, CEventTypeRecord& type) const;
+  bool ExportsUserEventTagged(std::int32_t owner, char ownerKind, std::string_view tag) const;
   bool WriteChristeningSlot(const CIndividualRecord& p, std::int32_t rin);
   bool WriteEventDefinition(std::int32_t number);
   bool WriteMultimedia(std::int32_t rin);

@@ -427,6 +427,7 @@ int AutoMergeOnSbn(CMergeWorkFile& work, MergeConfirmPort& confirm, const MatchO
         if (merge && MergeIndividuals(primary.Rin(), member.Rin(), PrecheckedChoices(first, second),
                                       options, &work, p) == 1) {
           ++merged;
+          confirm.Merged(primary.Rin(), member.Rin());
           DbGetIndividualRecord(primary.Rin(), first, 9);
         }
       }

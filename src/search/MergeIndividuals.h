@@ -70,6 +70,8 @@ class MergeConfirmPort {
   enum Answer { kYes, kNo, kYesToAll, kCancel };
   virtual ~MergeConfirmPort() = default;
   virtual Answer Ask(std::int32_t primary, std::int32_t duplicate) = 0;
+  // Told after the duplicate was merged into the primary.
+  virtual void Merged(std::int32_t /*primary*/, std::int32_t /*duplicate*/) {}
 };
 
 // Merges individuals with equal SBN and sex, asking confirm for each pair

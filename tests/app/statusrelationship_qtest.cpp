@@ -2,13 +2,18 @@
 // view the current person's stored relationship indicator as its kinship
 // term, nothing for an indicator that is not set, the help prompt with the
 // option off; in the family view the same term for the selected pane, after
-// the pedigree view has shown another, and the help prompt on a file whose
-// indicators were never set.
+// the pedigree view has shown another, the help prompt on a file whose
+// indicators were never set, and the term of the file come to front when
+// another file's window is.
 #include <QLabel>
-#include <map>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <map>
 
 #include "AppCommandTest.h"
+#include "CommandIds.h"
 #include "FamilyViewLayout.h"
 #include "KorView.h"
 #include "KorView2.h"
@@ -51,6 +56,15 @@ void ClickPane(CKorView2& view, int pane) {
                                                    : kPaneRects[pane]);
   QTest::mouseClick(&view, Qt::LeftButton, {},
                     QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
+// Shows the application's main window at a size that fits the family
+// view's panes; its status bar's text pane.
+QLabel* ShowFrame(AppCommandHarness& harness) {
+  CMainFrame* frame = harness.app->GetMainFrame();
+  frame->resize(1000, 700);
+  frame->show();
+  return frame->StatusPane(0);
 }
 
 }  // namespace
@@ -117,9 +131,7 @@ class StatusRelationshipTest : public QObject {
         },
         [](CKorApp&) {}));
     CMainFrame* frame = harness.app->GetMainFrame();
-    frame->resize(1000, 700);
-    frame->show();
-    QLabel* text = frame->StatusPane(0);
+    QLabel* text = ShowFrame(harness);
     QVERIFY(text);
     // What the pedigree view shows for each person.
     harness.app->ShowPedigreeView();
@@ -164,10 +176,7 @@ class StatusRelationshipTest : public QObject {
     AppCommandHarness harness;
     DagsFamily f;
     QVERIFY(harness.Start([&] { f = AddDagsFamily(); }, [](CKorApp&) {}));
-    CMainFrame* frame = harness.app->GetMainFrame();
-    frame->resize(1000, 700);
-    frame->show();
-    QLabel* text = frame->StatusPane(0);
+    QLabel* text = ShowFrame(harness);
     harness.app->ShowFamilyView();
     CKorView2* view = harness.app->ActiveFamilyView();
     QVERIFY(view);
@@ -180,6 +189,65 @@ class StatusRelationshipTest : public QObject {
       QVERIFY(view->GetSelectedContent());
       QCOMPARE(text->text(), help);
     }
+    harness.Stop();
+  }
+
+  // The term belongs to the file shown: switching files by the Window menu
+  // or the recent list tells the term of the window come to front, and a
+  // closed file leaves the help prompt.
+  void theTermFollowsTheActiveFile() {
+    QTemporaryDir dir;
+    const std::string beta = dir.filePath(QStringLiteral("beta.orv")).toStdString();
+    QVERIFY(DbCreate(beta, CFamilyDatabase::kCurrentFormat) == 1 &&
+            DbOpen(beta, CFamilyDatabase::kCurrentFormat) == 1);
+    Stored(DbSetRelationshipIndicator(AddLind("Bertil", 'M'), "0MN1"), "Bertil's indicator");
+    CurrentDatabase->SetFileOption(1, 1);
+    DbCloseCurrent();
+    AppCommandHarness harness;
+    QVERIFY(harness.Start(
+        [] {
+          Stored(DbSetRelationshipIndicator(AddLind("Alvar", 'M'), "1MN0"), "Alvar's indicator");
+          CurrentDatabase->SetFileOption(1, 1);
+        },
+        [](CKorApp&) {}));
+    CMainFrame* frame = harness.app->GetMainFrame();
+    QLabel* text = ShowFrame(harness);
+    QVERIFY(text);
+    harness.app->ShowFamilyView();
+    // The first person of each file, selected in its family view.
+    const auto selectFirst = [&](const QString& term) {
+      CKorView2* view = harness.app->ActiveFamilyView();
+      QVERIFY(view);
+      harness.app->ShowInActiveView(1);
+      QTRY_COMPARE(view->GetPaneContent(shell::famview::kPanePrimary)->GetRin(), 1);
+      ClickPane(*view, shell::famview::kPanePrimary);
+      QCOMPARE(text->text(), term);
+    };
+    selectFirst(QStringLiteral("Son"));
+    QMdiSubWindow* alphaWindow = frame->MDIClient()->activeSubWindow();
+    harness.app->AddRecentFile(beta);
+    frame->CommandAction(shell::kIdFileRecent1)->trigger();
+    QTRY_COMPARE(DbGetFilePath(), beta);
+    selectFirst(QStringLiteral("Father"));
+    QMdiSubWindow* betaWindow = frame->MDIClient()->activeSubWindow();
+    QVERIFY(betaWindow != alphaWindow);
+
+    frame->MDIClient()->setActiveSubWindow(alphaWindow);  // as the Window menu does
+    QTRY_COMPARE(DbGetFilePath(), harness.path);
+    QCOMPARE(text->text(), QStringLiteral("Son"));
+    harness.app->AddRecentFile(beta);
+    frame->CommandAction(shell::kIdFileRecent1)->trigger();
+    QTRY_COMPARE(DbGetFilePath(), beta);
+    QCOMPARE(text->text(), QStringLiteral("Father"));
+
+    // Closed, beta's window goes and alpha's comes to front; then the last.
+    frame->CommandAction(shell::kIdFileClose)->trigger();
+    QTRY_COMPARE(DbGetFilePath(), harness.path);
+    QCOMPARE(text->text(), QStringLiteral("Son"));
+    frame->CommandAction(shell::kIdFileClose)->trigger();
+    QTRY_VERIFY(!CurrentDatabase->IsOpen());
+    QCOMPARE(text->text(), QString::fromStdString(res::LoadString(res::kIdsIdlePrompt)));
+    QCOMPARE(frame->StatusPane(1)->text(), QString());
     harness.Stop();
   }
 };

@@ -105,6 +105,45 @@ TEST_F(RecordCallsTest, IndividualRoundTripKeepsEveryStoredField) {
   EXPECT_TRUE(boxes.Calls().empty());
 }
 
+// The flag byte of a read individual says that its baptism is recorded
+// with a place (the extension's byte 72, which also marks the place texts
+// present). A file written before the flag was kept holds that byte set
+// exactly when the place was stored: such a place reads as flagged. The
+// extension's counts of cited user events and parent links do not set it.
+TEST_F(RecordCallsTest, BaptismPlaceFlagIsKeptInTheExtension) {
+  struct Case {
+    const char* name;
+    std::uint8_t flag;
+    const char* place;
+    std::uint8_t expected;
+  };
+  const Case cases[] = {
+      {"place and flag", 1, "Kalmar", 1},
+      {"flag alone, baptized in life", 1, "", 1},
+      {"place alone, as older files hold it", 0, "Kalmar", 1},
+      {"neither", 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    CIndividualRecord in;
+    in.surname = "Holm";
+    in.flags = c.flag;
+    in.fifthEvent.place[0] = c.place;
+    const std::int32_t rin = engine->Calls().AddRecord(db::kIndividual, false, &in);
+    ASSERT_GT(rin, 0) << c.name;
+    orv::IndividualExtRec ext;
+    ASSERT_EQ(engine->Records().ReadIndividualExt(rin, ext), 1) << c.name;
+    EXPECT_EQ(ext.hasFourTexts, c.expected) << c.name;
+    // Cited user events and parent links are counted beside it.
+    ext.citedUserEvents = 1;
+    ext.citedParentLinks = 2;
+    ASSERT_EQ(engine->Records().Write(rin, ext), 1) << c.name;
+    CIndividualRecord out;
+    ASSERT_EQ(engine->Calls().O3_GetRecord(rin, db::kIndividual, &out, 1), 1) << c.name;
+    EXPECT_EQ(out.flags, c.expected) << c.name;
+    EXPECT_EQ(out.fifthEvent.place[0], c.place) << c.name;
+  }
+}
+
 TEST_F(RecordCallsTest, UpdateOfANameResortsTheNameTree) {
   const std::int32_t a = AddPerson("Baker", "Al");
   const std::int32_t b = AddPerson("Carter", "Bo");

@@ -180,6 +180,7 @@ TEST_F(EditSessionTest, PlaceIfLivingIsShownWithTheBaptism) {
   CIndividualRecord back;
   ASSERT_EQ(family::Read(back, rin), 1);
   EXPECT_EQ(back.fifthEvent.place[0], "Kalmar");
+  EXPECT_EQ(back.flags, 1);  // the baptism is recorded with a place
   CDetailPaneTexts pane = ReadDetailPane(rin, nullptr);
   EXPECT_EQ(pane.ordinanceDate[0], "2 May 1950");
   EXPECT_EQ(pane.ordinanceTemple[0], "Kalmar,Sweden");
@@ -187,8 +188,23 @@ TEST_F(EditSessionTest, PlaceIfLivingIsShownWithTheBaptism) {
   edit(res::kIdsTemple, "SALTB");
   ASSERT_EQ(family::Read(back, rin), 1);
   EXPECT_TRUE(CEventValue::IsPlaceEmpty(&back.fifthEvent));
+  EXPECT_EQ(back.flags, 0);
   pane = ReadDetailPane(rin, nullptr);
   EXPECT_EQ(pane.ordinanceTemple[0], "SALTB");
+
+  // Baptized in life without a place (GEDCOM "LIVE"): an edit of another
+  // field keeps that.
+  CIndividualRecord live;
+  live.flags = 1;
+  const std::int32_t liveRin = Add(live, "Holm", "Ida", 'F');
+  CIndividualEditSession session(Keep(Node(liveRin)), nullptr, 0);
+  FakeList f;
+  session.Model().FillList(f.list);
+  EXPECT_EQ(Type(session.Model(), f.list, res::kIdsGivenName, "Ida Maria"), 1);
+  EXPECT_EQ(session.Save(granted), editsession::kIdOk);
+  ASSERT_EQ(family::Read(back, liveRin), 1);
+  EXPECT_EQ(back.flags, 1);
+  EXPECT_EQ(back.givenNames[1], "Maria");
 }
 
 // Completion in a place offers the rest of a recent entry but keeps the

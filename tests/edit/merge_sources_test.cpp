@@ -163,6 +163,32 @@ TEST_F(MergeSourcesTest, LaterOfTwoIdenticalSourcesSurvives) {
   (void)second;
 }
 
+// Alike in all but the short title, two sources are two sources: both stay
+// with their citations.
+TEST_F(MergeSourcesTest, SourcesThatDifferInTheShortTitleAreKeptApart) {
+  const std::int32_t ann = Add("Lund", "Ann", 'F', 1900);
+  std::int32_t kept[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    CSourceRecord s;
+    s.title = "Register";
+    s.abbreviatedTitle = i == 0 ? "Reg. Voss" : "Reg. Vik";
+    s.author = "Parish";
+    kept[i] = DbAddRecord(db::kSource, 1, &s);
+    Cite(kept[i], ann, 'B', "3");
+  }
+  EXPECT_EQ(sources::MergeDuplicateSources(false).sources, 0u);
+  for (int i = 0; i < 2; ++i) {
+    CSourceRecord back;
+    ASSERT_EQ(DbGetRecord(kept[i], db::kSource, &back), 1);
+    EXPECT_EQ(back.abbreviatedTitle, i == 0 ? "Reg. Voss" : "Reg. Vik");
+  }
+  const auto births = Chain(ann, 'B');
+  ASSERT_EQ(births.size(), 2u);
+  CCitationRecord c;
+  ASSERT_EQ(DbGetRecord(births[0], db::kCitation, &c), 1);
+  EXPECT_EQ(c.sourceRin, kept[0]);
+}
+
 TEST_F(MergeSourcesTest, CancelDuringRepositoryPassStillSummarizes) {
   const std::int32_t ann = Add("Lund", "Ann", 'F', 1900);
   for (int i = 0; i < 40; ++i) Repository("Same");

@@ -516,7 +516,7 @@ TEST_F(FootnoteTest, SourceIsSameByFieldsAndFootnote) {
       {"italic title", [](CSourceRecord& s) { s.italicTitle = 1; }, false},
       {"brackets", [](CSourceRecord& s) { s.parenthesizeFacts = 1; }, false},
       {"comments", [](CSourceRecord& s) { s.SetComments("note"); }, false},
-      {"abbreviated title", [](CSourceRecord& s) { s.abbreviatedTitle = "X"; }, true},
+      {"abbreviated title", [](CSourceRecord& s) { s.abbreviatedTitle = "X"; }, false},
       {"abbreviated author", [](CSourceRecord& s) { s.abbreviatedAuthor = "X"; }, true},
       {"record number", [](CSourceRecord& s) { s.recordNumber = 99; }, true},
   };

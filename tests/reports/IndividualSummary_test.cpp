@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "RecordingDevice.h"
 #include "ReportFamilies.h"
 #include "ReportKinds.h"
+#include "StringIds.h"
 #include "StringTable.h"
 #include "TempDir.h"
 
@@ -425,6 +428,56 @@ TEST_F(IndividualSummaryTest, BurialAndBaptismLabelsFollowTheSex) {
     rpt::CleanupIndividualSummaryPages();
   }
   res::UnloadCatalog();
+}
+
+// A long text date is cut to its column: it starts after the label and
+// ends 200 before the place column, where the place starts.
+TEST_F(IndividualSummaryTest, ALongTextDateIsFittedBetweenTheLabelAndThePlace) {
+  CIndividualRecord person;
+  person.surname = "Wren";
+  person.givenNames[0] = "Ida";
+  person.sex = 'F';
+  person.birth.date.Set(1850, 3, 2);
+  const std::string date = "in the long hard winter after the great flood of the lower valley";
+  person.death.date.SetText(date);
+  person.death.place[0] = "Leeds";
+  const auto rin = static_cast<std::int32_t>(family::Add(person, 0));
+  ASSERT_GT(rin, 0);
+  const rpt::IndividualSummaryOptions o = Options();
+  RecordingDevice dc = Device(o, 10400);
+  ASSERT_EQ(Paginate(rin, rpt::MakeSummaryWalkSetup(&dc, o)), 1);
+  rpt::CIndividualSummaryGenerator g(o);
+  g.CreateSummaryFonts(&dc);
+  dc.calls.clear();
+  ASSERT_EQ(g.PrintSummaryPage(&dc, 1, true), 1);
+  struct Drawn {
+    int x = 0, y = 0;
+    std::string text;
+  };
+  std::vector<Drawn> texts;
+  for (const std::string& call : dc.calls) {
+    Drawn d;
+    char text[256] = {};
+    if (std::sscanf(call.c_str(), "TextOut %d %d %255[^\n]", &d.x, &d.y, text) == 3) {
+      d.text = text;
+      texts.push_back(d);
+    }
+  }
+  const auto find = [&](const std::function<bool(const Drawn&)>& match) {
+    const auto it = std::find_if(texts.begin(), texts.end(), match);
+    return it != texts.end() ? *it : Drawn{};
+  };
+  const Drawn label =
+      find([&](const Drawn& d) { return d.text == res::LoadString(res::kIdsDied); });
+  ASSERT_FALSE(label.text.empty());
+  const Drawn shown = find(
+      [&](const Drawn& d) { return d.y == label.y && d.x > label.x && date.starts_with(d.text); });
+  const Drawn place = find([&](const Drawn& d) { return d.y == label.y && d.text == "Leeds"; });
+  ASSERT_FALSE(shown.text.empty());
+  ASSERT_FALSE(place.text.empty());
+  EXPECT_LT(shown.text.size(), date.size());
+  EXPECT_GT(shown.x, label.x + dc.charWidth * static_cast<int>(label.text.size()));
+  EXPECT_EQ(shown.x + dc.charWidth * static_cast<int>(shown.text.size()), place.x - 200);
 }
 
 TEST(SummaryTitle, JoinsPrefixNameAndSuffixWithSingleBlanks) {

@@ -32,6 +32,7 @@
 #include "ReportKinds.h"
 #include "ReportSheetTestKit.h"
 #include "ReportsPropSheet.h"
+#include "ShortcutClaims.h"
 #include "TitlesDialogName.h"
 
 namespace {
@@ -142,6 +143,11 @@ class PersonPagesTest : public QObject {
       QCOMPARE(sheet->IsControlEnabled(CReportsPropSheet::kIdcTitles), c.titles);
       QCOMPARE(sheet->IsControlEnabled(CReportsPropSheet::kIdcPhotos), c.photos);
     }
+    // No key is claimed twice on any page (the Calendar page's "&Year:"
+    // and "Border S&tyle" among them).
+    ShortcutClaims claims;
+    claims.CollectPages(sheet.get());
+    QVERIFY2(claims.Clashes().isEmpty(), qPrintable(claims.Clashes().join("\n")));
   }
 
   void useListShowsTheFilterAndSelects() {

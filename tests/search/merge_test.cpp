@@ -613,7 +613,11 @@ class ScriptedConfirm : public MergeConfirmPort {
     answers_.pop_front();
     return a;
   }
+  void Merged(std::int32_t primary, std::int32_t duplicate) override {
+    merged.emplace_back(primary, duplicate);
+  }
   std::vector<std::pair<std::int32_t, std::int32_t>> asked;
+  std::vector<std::pair<std::int32_t, std::int32_t>> merged;  // told, in order
 
  private:
   std::deque<Answer> answers_;
@@ -648,6 +652,9 @@ TEST_F(AutoMergeTest, ScriptedAnswers) {
   EXPECT_EQ(AutoMergeOnSbn(work, confirm, MatchOptions{}), 3);
   const std::vector<std::pair<std::int32_t, std::int32_t>> asked{{a1, a2}, {b1, b2}, {c1, c2}};
   EXPECT_EQ(confirm.asked, asked);
+  // Each merge is told, the safe one made unasked too.
+  const std::vector<std::pair<std::int32_t, std::int32_t>> merged{{a1, a2}, {c1, c2}, {c1, c3}};
+  EXPECT_EQ(confirm.merged, merged);
   EXPECT_FALSE(Live(a2));
   EXPECT_TRUE(Live(b2));
   EXPECT_FALSE(Live(c2));

@@ -701,6 +701,48 @@ class MergeDialogsTest : public QObject {
     harness.Stop();
   }
 
+  // After Match/Merge merged away the person the view showed, the view
+  // shows the one kept, also when that one was merged on in turn.
+  void matchMergeMovesTheViewToTheKeptPerson() {
+    AppCommandHarness harness;
+    std::int32_t first = 0, second = 0, third = 0;
+    QVERIFY(harness.Start(
+        [&] {
+          first = BornIn("Ada", "Ulm");
+          second = BornIn("Ada", "Ulm");
+          third = BornIn("Ada", "Ulm");
+        },
+        [](CKorApp& app) { RegisterMergeCommands(app); }));
+    harness.app->ShowInActiveView(second);
+    QTRY_COMPARE(harness.app->ActiveViewRin(), second);
+    harness.boxes.QueueAnswer(plat::kIdNo);  // no backup
+    bool mergedBoth = false;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, [&] {
+      auto* merge = qobject_cast<CMergeIndividualsDialog*>(QApplication::activeModalWidget());
+      if (!merge) return;
+      driver.stop();
+      merge->askMerge = [] { return true; };
+      merge->shiftHeld = [] { return false; };
+      // The shown person into the first, then the first into the third.
+      for (const auto& [primary, duplicate] : {std::pair{first, second}, std::pair{third, first}}) {
+        merge->session.ChooseDuplicate(0);
+        merge->session.ChoosePrimary(primary);
+        merge->session.ChooseDuplicate(duplicate);
+        merge->MergePair();
+      }
+      mergedBoth = merge->merged && DbIsRecordDeleted(db::kIndividual, second) != 0 &&
+                   DbIsRecordDeleted(db::kIndividual, first) != 0;
+      merge->reject();
+    });
+    driver.start(20);
+    harness.app->GetMainFrame()->CommandAction(shell::kIdToolsMatchMerge)->trigger();
+    driver.stop();
+    QVERIFY(mergedBoth);
+    QTRY_COMPARE(harness.app->ActiveViewRin(), third);
+    harness.Stop();
+  }
+
   void commandChangesThePlaces() {
     AppCommandHarness harness;
     std::int32_t ulm = 0, bonn = 0;

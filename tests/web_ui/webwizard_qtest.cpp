@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <filesystem>
+#include <fstream>
 
 #include "ChosenFile.h"
 #include "DbCalls.h"
@@ -272,6 +273,40 @@ class WebWizardTest : public QObject {
     for (const auto& call : boxes.Calls())
       completed = completed || call.text.starts_with("Web page creation complete!");
     QVERIFY(completed);
+  }
+
+  // A folder of that name is there: the question says that all it holds
+  // goes, and No leaves it whole.
+  void anExistingFolderIsReplacedOnlyWhenTheUserSaysSo() {
+    plat::FakeProfile profile;
+    plat::ScopedProfile scopedProfile{&profile};
+    plat::FakeMessageBox boxes;
+    plat::ScopedMessageBox scopedBoxes{&boxes};
+    const std::string site = context.documentsFolder + "/web/Ames";
+    std::filesystem::create_directories(site + "/letters");
+    { std::ofstream(site + "/letters/1901.txt") << "Dear Ann"; }
+    boxes.QueueAnswer(plat::kIdNo);
+    bool stayed = false;
+    CWebPageSetupPage page(context);
+    page.runFinishPage = [&](CWebPageFinishPage& finish) {
+      finish.show();
+      QTest::keyClicks(finish.Control<QLineEdit>(CWebPageFinishPage::kIdcDescription), "Ames");
+      finish.Control<QPushButton>(CWebPageFinishPage::kIdcFinish)->click();
+      stayed = finish.isVisible();
+      finish.reject();
+      return finish.result();
+    };
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.Control<QPushButton>(CWebPageSetupPage::kIdcNext)->click();
+    QVERIFY(stayed);
+    QVERIFY(!boxes.Calls().empty());
+    QCOMPARE(boxes.Calls()[0].caption, std::string("Folder Exists"));
+    const std::string& question = boxes.Calls()[0].text;
+    QVERIFY2(question.find("Every file and folder in it will be deleted") != std::string::npos,
+             question.c_str());
+    QVERIFY(std::filesystem::exists(site + "/letters/1901.txt"));
+    QVERIFY(!std::filesystem::exists(site + "/index.htm"));
   }
 
  private:

@@ -83,7 +83,8 @@ const std::string& CSourceRecord::FormatFootnote(std::string& out, bool abbrevia
 
 bool CSourceRecord::IsSame(const CSourceRecord& other, const CRepositoryRecord* repository,
                            const CRepositoryRecord* otherRepository) const {
-  if (title != other.title || author != other.author || publication != other.publication ||
+  if (title != other.title || abbreviatedTitle != other.abbreviatedTitle ||
+      author != other.author || publication != other.publication ||
       titleSupplement != other.titleSupplement || callNumber != other.callNumber) {
     return false;
   }

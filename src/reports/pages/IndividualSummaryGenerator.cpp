@@ -543,11 +543,15 @@ void CIndividualSummaryGenerator::DrawSummaryEventRow(ReportDevice* dc, const Fr
   }
   Text(dc, columnFont_, f.left, y, label);
   dc->SelectFont(columnFont_);
-  DrawMarks(dc, f.left + dc->GetTextExtent(label).cx, y, marks);
+  const int labelEnd = DrawMarks(dc, f.left + dc->GetTextExtent(label).cx, y, marks);
   if (!date.empty()) {
+    // The date ends 200 before the place column and is cut to the room
+    // between the label (with its numbers) and that end.
     dc->SelectFont(columnFont_);
-    const int w = dc->GetTextExtent(date).cx;
-    Text(dc, columnFont_, f.placeX - 200 - w, y, date);
+    const int dateEnd = f.placeX - 200;
+    const Rect room{labelEnd + dc->GetTextExtent(" ").cx, y, dateEnd, y - 170};
+    const std::string fitted = FitTextToWidth(dc, room, date);
+    Text(dc, columnFont_, dateEnd - dc->GetTextExtent(fitted).cx, y, fitted);
   }
   if (!place.empty()) {
     dc->SelectFont(columnFont_);

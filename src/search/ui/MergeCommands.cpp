@@ -21,7 +21,8 @@ void RegisterMergeCommands(CKorApp& app) {
         dialog.suggestedPrimary = owner->ActiveViewRin();
         dialog.CenterWindow();
         dialog.exec();
-        const std::int32_t rin = owner->ActiveViewRin();
+        // The view moves off a person merged away to the one kept.
+        const std::int32_t rin = dialog.KeptPerson(owner->ActiveViewRin());
         if (dialog.merged && rin > 0) owner->ShowInActiveView(rin);
       },
       true);
@@ -41,7 +42,7 @@ void RegisterMergeCommands(CKorApp& app) {
           return CConfirmMergeDialog::AnswerOf(confirm.exec());
         });
         dialog.close();
-        const std::int32_t rin = owner->ActiveViewRin();
+        const std::int32_t rin = dialog.KeptPerson(owner->ActiveViewRin());
         if (dialog.merged && rin > 0) owner->ShowInActiveView(rin);
       },
       true);

@@ -95,6 +95,9 @@ class PanelConfirm : public MergeConfirmPort {
     dialog_.ShowPanels();
     return ask_();
   }
+  void Merged(std::int32_t primary, std::int32_t duplicate) override {
+    dialog_.NoteMerged(primary, duplicate);
+  }
 
  private:
   CMergeIndividualsDialog& dialog_;
@@ -647,9 +650,28 @@ void CMergeIndividualsDialog::MergePair() {
     }
     if (!yes) return;
   }
-  if (session.Merge(Choices(), MatchOptionsOf(options_)) == 1) merged = true;
+  const std::int32_t primary = session.Primary();
+  const std::int32_t duplicate = session.Duplicate();
+  if (session.Merge(Choices(), MatchOptionsOf(options_)) == 1) {
+    merged = true;
+    NoteMerged(primary, duplicate);
+  }
   ShowPanels();
   if (QWidget* next = GetControl(kIdcNextMatch)) next->setFocus();
+}
+
+void CMergeIndividualsDialog::NoteMerged(std::int32_t primary, std::int32_t duplicate) {
+  if (primary > 0 && duplicate > 0 && primary != duplicate) keptFor_[duplicate] = primary;
+}
+
+std::int32_t CMergeIndividualsDialog::KeptPerson(std::int32_t rin) const {
+  // A chain is at most as long as the merges made.
+  for (std::size_t steps = 0; steps <= keptFor_.size(); ++steps) {
+    const auto it = keptFor_.find(rin);
+    if (it == keptFor_.end()) break;
+    rin = it->second;
+  }
+  return rin;
 }
 
 int CMergeIndividualsDialog::AutoMerge(const std::function<MergeConfirmPort::Answer()>& ask) {

@@ -3,7 +3,9 @@
 // duplicate's rows as boxes of what to take, and Next Match, Previous,
 // Switch, Options and Merge over the match work file.
 
+#include <cstdint>
 #include <functional>
+#include <map>
 
 #include "DialogBase.h"
 #include "MergeSession.h"
@@ -135,6 +137,10 @@ class CMergeIndividualsDialog : public fw::CDialogBase {
   // ask answers for it. Ends with the count in a message box; the number
   // merged.
   int AutoMerge(const std::function<MergeConfirmPort::Answer()>& ask);
+  // Who rin is now: the individual it was merged into (through any later
+  // merges of that one) while the dialog was open, else rin itself.
+  std::int32_t KeptPerson(std::int32_t rin) const;
+  void NoteMerged(std::int32_t primary, std::int32_t duplicate);
   // The window the work file is built under.
   CSortCountersWindow* SortWindow() const { return sortWindow_; }
 
@@ -164,4 +170,5 @@ class CMergeIndividualsDialog : public fw::CDialogBase {
   // until then every marriage of the duplicate is taken.
   bool marriagesListed_ = false;
   CSortCountersWindow* sortWindow_ = nullptr;
+  std::map<std::int32_t, std::int32_t> keptFor_;  // merged away -> merged into
 };

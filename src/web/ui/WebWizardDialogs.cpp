@@ -460,7 +460,8 @@ void CWebPageFinishPage::OnFinish() {
       GetControl(kIdcFolder)->setFocus();
       return;
     }
-    if (Ask(Format1(S(res::kIdsFolderExists), plat::Utf8ToAnsi(checked)),
+    // Writing the site deletes whatever the folder holds, site or not.
+    if (Ask(Format1(S(res::kIdsFolderReplaceQuestion), plat::Utf8ToAnsi(checked)),
             S(res::kIdsFolderExistsCaption)) != plat::kIdYes) {
       GetControl(kIdcFolder)->setFocus();
       return;
