@@ -39,13 +39,15 @@ TEST_F(ImportFullDiskTest, ImportOnAFullDiskReportsFailureAndHowFarItGot) {
   EXPECT_LT(CountLive(db::kQueryIndividuals), 400);
   EXPECT_LE(boxes.Calls().size(), 12u);
   // Closing counts up what was told once: one box, a line per repeated kind.
+  // Each call of the import is given up whole on the full disk, so every
+  // failure is a change not made.
   EXPECT_GT(failedWrites, 1);
   boxes.Clear();
   CurrentDatabase->Close();
   CurrentDatabase->host.io = nullptr;
   ASSERT_EQ(boxes.Calls().size(), 1u);
   const std::string summary = boxes.Calls()[0].text;
-  EXPECT_NE(summary.find("Write Error: " + std::to_string(failedWrites) + " times"),
+  EXPECT_NE(summary.find("Write Error, change not made: " + std::to_string(failedWrites) + " times"),
             std::string::npos)
       << summary;
   // A file closed without failures says nothing.

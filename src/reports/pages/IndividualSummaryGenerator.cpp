@@ -8,6 +8,7 @@
 #include "ChartBox.h"
 #include "CitationNumbers.h"
 #include "CitationRecord.h"
+#include "CodePage.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "EventTypeRecord.h"
@@ -557,7 +558,7 @@ void CIndividualSummaryGenerator::DrawSummaryEventRow(ReportDevice* dc, const Fr
     dc->SelectFont(columnFont_);
     Rect room{f.placeX, y, f.descX - 50, y - 170};
     const std::string fitted = FitTextToWidth(dc, room, place);
-    Text(dc, columnFont_, f.placeX, y, fitted.empty() ? place.substr(0, 1) : fitted);
+    Text(dc, columnFont_, f.placeX, y, fitted.empty() ? std::string(plat::FirstCharacters(place, 1)) : fitted);
   }
   if (!description.empty()) {
     dc->SelectFont(columnFont_);
