@@ -7,6 +7,7 @@
 #include "AlphaIndexFile.h"
 #include "BlockStore.h"
 #include "FileSystem.h"
+#include "JournalBytes.h"
 #include "ORV3.h"
 #include "Ports.h"
 #include "StringIds.h"
@@ -27,26 +28,9 @@ constexpr char kUndoMagic[8] = {'K', 'O', 'R', 'V', 'U', 'N', 'D', 'O'};
 constexpr std::size_t kUndoHead = 8 + 8 + kBlocksOffset + 4;
 constexpr std::size_t kUndoEntryHead = 16;
 
-std::uint32_t Checksum(const std::uint8_t* bytes, std::size_t len,
-                       std::uint32_t h = 2166136261u) {
-  for (std::size_t i = 0; i < len; ++i) h = (h ^ bytes[i]) * 16777619u;
-  return h;
-}
-
-void PutI64(std::uint8_t* p, std::int64_t v) {
-  for (int i = 0; i < 8; ++i)
-    p[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i));
-}
-
-std::int64_t GetI64(const std::uint8_t* p) {
-  std::uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= std::uint64_t{p[i]} << (8 * i);
-  return static_cast<std::int64_t>(v);
-}
-
 // An entry's checksum covers its position and length as well as its bytes.
 std::uint32_t EntrySum(const std::uint8_t* entry, std::size_t len) {
-  return Checksum(entry + kUndoEntryHead, len, Checksum(entry, 12));
+  return JournalChecksum(entry + kUndoEntryHead, len, JournalChecksum(entry, 12));
 }
 
 }  // namespace
@@ -73,7 +57,7 @@ bool BlockStore::BeginUndoableBatch() {
   std::memcpy(head.data(), kUndoMagic, sizeof kUndoMagic);
   PutI64(head.data() + 8, size);
   bool kept = size >= kBlocksOffset && io.ReadAt(0, head.data() + 16, kBlocksOffset);
-  PutI32(head.data() + kUndoHead - 4, static_cast<std::int32_t>(Checksum(head.data(), kUndoHead - 4)));
+  PutI32(head.data() + kUndoHead - 4, static_cast<std::int32_t>(JournalChecksum(head.data(), kUndoHead - 4)));
   kept = kept && undo.Create(path) == plat::kFileOk &&
          host_->UndoIo().WriteAt(0, head.data(), head.size()) && host_->UndoIo().Flush();
   if (kept) {
@@ -162,7 +146,7 @@ int BlockStore::UndoCutBatch() {
       !file.ReadAt(0, head.data(), head.size()) ||
       std::memcmp(head.data(), kUndoMagic, sizeof kUndoMagic) != 0 ||
       static_cast<std::uint32_t>(GetI32(head.data() + kUndoHead - 4)) !=
-          Checksum(head.data(), kUndoHead - 4))
+          JournalChecksum(head.data(), kUndoHead - 4))
     return 0;  // no undo file to trust: recovered as a plain batch
   const std::int64_t length = GetI64(head.data() + 8);
   if (length < kBlocksOffset) return 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "BlockStore.h"
+#include "JournalBytes.h"
 #include "ORV3.h"
 
 using namespace orv;
@@ -14,23 +15,6 @@ namespace {
 // The journal: per kept write its file position (int64), its length
 // (uint32) and its bytes.
 constexpr std::size_t kEntryHead = 12;
-
-std::uint32_t Checksum(const std::uint8_t* bytes, std::size_t len) {
-  std::uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i < len; ++i) h = (h ^ bytes[i]) * 16777619u;
-  return h;
-}
-
-void PutI64(std::uint8_t* p, std::int64_t v) {
-  for (int i = 0; i < 8; ++i)
-    p[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i));
-}
-
-std::int64_t GetI64(const std::uint8_t* p) {
-  std::uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= std::uint64_t{p[i]} << (8 * i);
-  return static_cast<std::int64_t>(v);
-}
 
 struct JournalPlace {
   std::int64_t at = 0;      // where the journal starts
@@ -194,7 +178,7 @@ bool BlockStore::CommitEdit() {
     p += kEntryHead + bytes.size();
   }
   place.length = static_cast<std::uint32_t>(size);
-  place.checksum = Checksum(tail.data() + grown, size);
+  place.checksum = JournalChecksum(tail.data() + grown, size);
   std::uint8_t placeBytes[kEditJournalPlaceSize];
   EncodePlace(place, placeBytes);
 
@@ -316,7 +300,7 @@ void BlockStore::RecoverEdit() {
   if (whole) {
     journal.resize(place.length);
     whole = io.ReadAt(static_cast<std::uint64_t>(place.at), journal.data(), journal.size()) &&
-            Checksum(journal.data(), journal.size()) == place.checksum;
+            JournalChecksum(journal.data(), journal.size()) == place.checksum;
   }
   Writes writes;
   for (std::size_t at = 0; whole && at < journal.size();) {
