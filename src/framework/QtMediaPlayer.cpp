@@ -71,8 +71,6 @@ std::shared_ptr<QtMediaPlayer::Clip> QtMediaPlayer::OpenClip(const std::string& 
   clip->audio = std::make_unique<QAudioOutput>();
   clip->player = std::make_unique<QMediaPlayer>();
   QMediaPlayer* player = clip->player.get();
-  player->setAudioOutput(clip->audio.get());
-  if (video) player->setVideoOutput(clip->window.get());
 
   // The media framework reads the file in the background: wait, boundedly,
   // until it has either taken it or refused it.
@@ -93,6 +91,12 @@ std::shared_ptr<QtMediaPlayer::Clip> QtMediaPlayer::OpenClip(const std::string& 
   });
   QTimer::singleShot(kOpenTimeoutMs, &loop, &QEventLoop::quit);
   player->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+  // The outputs join after the source: Qt's GStreamer player links an output
+  // that is already set from the decoder's thread while setSource still holds
+  // the pipeline for its first seek, and the two can wait on each other for
+  // ever. Set afterwards, the output is linked here, on this thread.
+  player->setAudioOutput(clip->audio.get());
+  if (video) player->setVideoOutput(clip->window.get());
   if (!loaded && !refused) loop.exec(kWaitFlags);
   if (!loaded || refused) return nullptr;
 

@@ -659,7 +659,11 @@ unsigned char SortCharOf(char32_t u) {
   return 0;
 }
 
-std::string SortText(std::string_view ansi, int codePage) {
+namespace {
+
+// Copies ordinary bytes of `ansi` and hands each private character to `onPrivate`.
+template <class OnPrivate>
+std::string MapPrivateChars(std::string_view ansi, OnPrivate onPrivate) {
   std::string out;
   out.reserve(ansi.size());
   for (std::size_t pos = 0; pos < ansi.size();) {
@@ -668,33 +672,36 @@ std::string SortText(std::string_view ansi, int codePage) {
       out += ansi[pos++];
       continue;
     }
-    if (const unsigned char c = SortCharOf(u)) {
-      out += static_cast<char>(c);
-    } else if (!IsCombining(u)) {
-      out += WithoutPrivateChars(ansi.substr(pos, 2), codePage);
-    }
     pos += 2;
+    onPrivate(out, u);
   }
   return out;
 }
 
+// The code page's look-alike of a private letter; a combining mark adds
+// nothing, so the base letter stands alone.
+void AppendLookAlike(std::string& out, char32_t u, int codePage) {
+  if (IsCombining(u)) return;
+  const auto* alike = std::find_if(std::begin(kLookAlikes), std::end(kLookAlikes),
+                                   [u](const auto& a) { return a.u == u; });
+  const int b = alike == std::end(kLookAlikes) ? -1 : UnicodeToAnsiChar(alike->alike, codePage);
+  out += b < 0 ? kUnmappableAnsi : static_cast<char>(b);
+}
+
+}  // namespace
+
+std::string SortText(std::string_view ansi, int codePage) {
+  return MapPrivateChars(ansi, [codePage](std::string& out, char32_t u) {
+    if (const unsigned char c = SortCharOf(u))
+      out += static_cast<char>(c);
+    else
+      AppendLookAlike(out, u, codePage);
+  });
+}
+
 std::string WithoutPrivateChars(std::string_view ansi, int codePage) {
-  std::string out;
-  out.reserve(ansi.size());
-  for (std::size_t pos = 0; pos < ansi.size();) {
-    const char32_t u = PrivateCharAt(ansi, pos);
-    if (u == 0) {
-      out += ansi[pos++];
-      continue;
-    }
-    pos += 2;
-    if (IsCombining(u)) continue;  // the base letter stands alone
-    const auto* alike = std::find_if(std::begin(kLookAlikes), std::end(kLookAlikes),
-                                     [u](const auto& a) { return a.u == u; });
-    const int b = alike == std::end(kLookAlikes) ? -1 : UnicodeToAnsiChar(alike->alike, codePage);
-    out += b < 0 ? kUnmappableAnsi : static_cast<char>(b);
-  }
-  return out;
+  return MapPrivateChars(
+      ansi, [codePage](std::string& out, char32_t u) { AppendLookAlike(out, u, codePage); });
 }
 
 std::string AnsiToUtf8(std::string_view ansi, int codePage) {
