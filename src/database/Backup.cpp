@@ -179,14 +179,16 @@ class Volume {
 
 // A backup that does not end whole leaves none of its volumes: each one it
 // wrote that is still there (the disk in the drive) and begins with its time
-// stamp is deleted, so that no part of it is taken for a backup later. A
+// stamp is deleted, so that no part of it is taken for a backup later; so is
+// one that did not get its whole stamp, which no backup can have written. A
 // file of another backup, with another stamp, stays.
 void RemoveVolumes(const std::vector<std::string>& names, const std::uint8_t stamp[4]) {
   for (const std::string& name : names) {
     plat::FileHandle file;
     if (file.Open(name, plat::FileHandle::Access::ReadOnly) != plat::kFileOk) continue;
     std::uint8_t first[4];
-    const bool ours = file.Read(first, 4) == 4 && std::memcmp(first, stamp, 4) == 0;
+    const long long got = file.Read(first, 4);
+    const bool ours = (got >= 0 && got < 4) || (got == 4 && std::memcmp(first, stamp, 4) == 0);
     file.Close();
     if (ours) plat::DeleteFile(name);
   }

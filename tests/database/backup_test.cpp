@@ -640,6 +640,21 @@ TEST_F(BackupFileTest, ACancelledBackupKeepsAVolumeOfAnotherBackup) {
   EXPECT_EQ(ReadAll(dir.File("olive.bak")), older);
 }
 
+// A first disk with no room for the whole time stamp keeps no file of the
+// backup: a file that short is no backup, whoever wrote it.
+TEST_F(BackupFileTest, AFirstDiskWithoutRoomForTheStampKeepsNoFile) {
+  const std::string family = BuildFamily("amber.orv", 20);
+  for (const std::uint64_t room : {0u, 2u}) {
+    SCOPED_TRACE(room);
+    plat::FakeStorageMedium medium;
+    medium.freeBytes = room;
+    plat::ScopedStorageMedium scopedMedium(&medium);
+    EXPECT_EQ(backup::CompressToBackup(family, dir.File("amber.bak")),
+              backup::kBackupFirstDiskFull);
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"amber.orv"});
+  }
+}
+
 // A fixed disk cannot be changed for another: when it fills, the backup
 // ends at once with the disk-full message, asks for no further disk, and
 // leaves no backup file.
