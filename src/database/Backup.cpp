@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -132,10 +133,11 @@ constexpr std::uint64_t kUnlimited = ~std::uint64_t{0};
 // One backup volume being written, with the room the medium had for it.
 class Volume {
  public:
-  bool Create(const std::string& path, bool removable) {
+  // exclusive: a file that exists already is not taken (LastErrno() EEXIST).
+  bool Create(const std::string& path, bool removable, bool exclusive = false) {
     path_ = path;
     written_ = 0;
-    if (file_.Create(path) != plat::kFileOk) return false;
+    if (file_.Create(path, exclusive) != plat::kFileOk) return false;
     room_ = removable ? plat::StorageMedium().FreeBytes(FolderOf(path)) : kUnlimited;
     return true;
   }
@@ -148,6 +150,7 @@ class Volume {
     written_ += static_cast<std::uint64_t>(done);
     return static_cast<std::size_t>(done);
   }
+  int LastErrno() const { return file_.LastErrno(); }
   // True when the last failed write found the medium without room.
   bool OutOfRoom() const {
     return plat::FileErrorFromErrno(file_.LastErrno()) == plat::kFileDiskFull;
@@ -310,8 +313,21 @@ int WriteVolumes(plat::FileHandle& work, const std::string& backupPath, Pass& pa
     return !removable && v.OutOfRoom() ? kBackupDiskFull : firstDisk;
   };
   Volume volume;
-  if (!volume.Create(backupPath, removable)) return kBackupCannotCreate;
-  names.push_back(backupPath);
+  // On a fixed disk an older file of the chosen name (an earlier backup) is
+  // kept until this backup is whole: the volume is written beside it under a
+  // temporary name and takes the chosen name at the end.
+  std::string writing = backupPath;
+  std::error_code error;
+  if (!removable && std::filesystem::is_regular_file(backupPath, error)) {
+    writing = FindTempName(Volume::FolderOf(backupPath), "bak", [&](const std::string& name) {
+      if (volume.Create(name, false, true)) return TempNameAnswer::Take;
+      return volume.LastErrno() == EEXIST ? TempNameAnswer::Next : TempNameAnswer::Stop;
+    });
+    if (writing.empty()) return kBackupCannotCreate;
+  } else if (!volume.Create(backupPath, removable)) {
+    return kBackupCannotCreate;
+  }
+  names.push_back(writing);
   if (volume.Write(stamp, 4) != 4) {
     volume.Abandon();
     return full(volume, kBackupFirstDiskFull);
@@ -362,7 +378,9 @@ int WriteVolumes(plat::FileHandle& work, const std::string& backupPath, Pass& pa
       return kBackupCancelled;
     }
   }
-  return volume.Close() ? kBackupOk : kBackupCannotCreate;
+  if (!volume.Close()) return kBackupCannotCreate;
+  if (writing != backupPath && !plat::RenameFile(writing, backupPath)) return kBackupCannotCreate;
+  return kBackupOk;
 }
 
 int CopyToVolumes(plat::FileHandle& work, const std::string& backupPath, Pass& pass) {

@@ -715,3 +715,40 @@ TEST_F(BackupFileTest, AFullFixedDiskSaysSoAndLeavesNoBackup) {
     EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"slate.orv"});
   }
 }
+
+// On a fixed disk a backup that fails leaves an older backup of the chosen
+// name as it was; one that ends whole takes its place and leaves no other
+// file beside it.
+TEST_F(BackupFileTest, AFailedBackupKeepsTheOlderBackupOfItsName) {
+  const std::string family = BuildFamily("umber.orv", 200);
+  const std::string bak = dir.File("umber.bak");
+  ASSERT_EQ(backup::CompressToBackup(family, bak), backup::kBackupOk);
+  const std::uint64_t volumeSize = ReadAll(bak).size();
+  const std::string small = BuildFamily("small.orv", 5);
+  ASSERT_EQ(backup::CompressToBackup(small, bak), backup::kBackupOk);
+  std::filesystem::remove(small);
+  const std::string older = ReadAll(bak);
+  ASSERT_LT(older.size(), volumeSize - 2);
+
+  plat::FakeStorageMedium medium;
+  medium.removable = false;
+  plat::ScopedStorageMedium scopedMedium(&medium);
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit limited = old;
+  limited.rlim_cur = volumeSize - 2;  // the stream fits, the whole volume does not
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const int result = backup::CompressToBackup(family, bak);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(result, backup::kBackupDiskFull);
+  EXPECT_TRUE(ReadAll(bak) == older) << "the older backup was changed";
+  EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"umber.bak", "umber.orv"}));
+
+  ASSERT_EQ(backup::CompressToBackup(family, bak), backup::kBackupOk);
+  EXPECT_EQ(ReadAll(bak).size(), volumeSize);
+  EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"umber.bak", "umber.orv"}));
+  const std::string restored = dir.File("again.orv");
+  ASSERT_EQ(backup::RestoreFromBackup(bak, restored), backup::kRestoreOk);
+  EXPECT_EQ(ReadAll(restored), ReadAll(family));
+}
