@@ -313,6 +313,10 @@ int CDatabaseChecker::ChangeNamesToMixedCase(unsigned long* changedOut) {
                  static_cast<int>(std::max<std::int32_t>(count, 0)));
   progress.SetText(res::LoadString(res::kIdsChangingNames));
 
+  // The run is one change (the engine's edit journal): a kill or a failed
+  // write leaves every name as it was or the whole run done, never a names
+  // store half rewritten or its tree half rebuilt.
+  BlockStore::EditScope whole(engine_.Blocks());
   // Every entry is read, so that a rebuild after Cancel still has the whole
   // store; only those before Cancel are rewritten.
   std::vector<NameEntry> entries;
@@ -355,10 +359,15 @@ int CDatabaseChecker::ChangeNamesToMixedCase(unsigned long* changedOut) {
     }
   }
   progress.End();
-  if (!result) return 0;
+  if (!result) {
+    whole.GiveUp();
+    return 0;
+  }
   if (changed > 0 && RebuildNameTree(store, entries)) {
     if (headerDirty_ && engine_.Blocks().WriteHeader(HeadPart::Counters)) headerDirty_ = false;
   }
+  // Not on the file: the engine has told the user that the change was not made.
+  if (!whole.End()) return 0;
   if (changedOut) *changedOut = changed;
   const std::string checked = std::to_string(static_cast<unsigned long>(count));
   const std::string changedText = std::to_string(changed);

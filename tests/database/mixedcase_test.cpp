@@ -11,6 +11,8 @@
 #include "DatabaseChecker.h"
 #include "DbCalls.h"
 #include "FakePorts.h"
+#include "IndividualRecord.h"
+#include "KilledCalls.h"
 #include "MixedCase.h"
 #include "OpenFamilyFixture.h"
 #include "StringStore.h"
@@ -146,4 +148,28 @@ TEST_F(ChangeNamesTest, CancelAfterAHundredStillRebuildsAndReportsTheFullCount) 
   EXPECT_EQ(upper, 150);
   ASSERT_FALSE(progress.titles.empty());
   EXPECT_EQ(progress.titles.back(), "Rebuilding name tree...");
+}
+
+// Killed at any of its writes, before the write or after half of it, or
+// stopped by a disk that takes no more, the run leaves every name as it was
+// or every name changed: never some changed and others not, nor a names
+// tree half rebuilt.
+TEST_F(ChangeNamesTest, AKilledRunLeavesEveryNameAsItWasOrEveryOneChanged) {
+  const std::pair<const char*, const char*> people[] = {
+      {"LINDQVIST", "ERIK ANDERS"}, {"MACDONALD", "ANGUS"}, {"VAN DER BERG", "PIETER"},
+      {"SJOBERG", "MARTA"},         {"O'NEILL", "SEAN"},    {"EK", "SARA"}};
+  for (const auto& [surname, given] : people) {
+    CIndividualRecord person;
+    person.surname = surname;
+    person.givenNames[0] = given;
+    person.sex = 'M';
+    ASSERT_GT(DbAddRecord(db::kIndividual, 0, &person), 0);
+  }
+  DbCloseCurrent();
+  const MemoryFile base = MemoryFile::FromFile(family);
+  killed::ExpectDbCallsOldOrNew(family, base, [&] {
+    unsigned long changed = 0;
+    return Run(&changed) == 1 && changed >= 2 * std::size(people);
+  });
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
 }
