@@ -3,6 +3,7 @@
 #include <QAudioOutput>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QPointer>
@@ -20,6 +21,7 @@ namespace fw {
 // it, goes first.
 struct QtMediaPlayer::Clip {
   int device = 0;
+  std::unique_ptr<QFile> file;  // the player reads it: it goes last
   std::unique_ptr<QVideoWidget> window;
   std::unique_ptr<QAudioOutput> audio;
   std::unique_ptr<QMediaPlayer> player;
@@ -71,6 +73,8 @@ std::shared_ptr<QtMediaPlayer::Clip> QtMediaPlayer::OpenClip(const std::string& 
   clip->audio = std::make_unique<QAudioOutput>();
   clip->player = std::make_unique<QMediaPlayer>();
   QMediaPlayer* player = clip->player.get();
+  player->setAudioOutput(clip->audio.get());
+  if (video) player->setVideoOutput(clip->window.get());
 
   // The media framework reads the file in the background: wait, boundedly,
   // until it has either taken it or refused it.
@@ -90,13 +94,16 @@ std::shared_ptr<QtMediaPlayer::Clip> QtMediaPlayer::OpenClip(const std::string& 
     loop.quit();
   });
   QTimer::singleShot(kOpenTimeoutMs, &loop, &QEventLoop::quit);
-  player->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
-  // The outputs join after the source: Qt's GStreamer player links an output
-  // that is already set from the decoder's thread while setSource still holds
-  // the pipeline for its first seek, and the two can wait on each other for
-  // ever. Set afterwards, the output is linked here, on this thread.
-  player->setAudioOutput(clip->audio.get());
-  if (video) player->setVideoOutput(clip->window.get());
+  // The player reads the clip through a file of ours, whose bytes Qt's
+  // GStreamer player hands to the decoder from this thread's event loop:
+  // none flows while setSource runs. Given a file name, the decoder's own
+  // thread could find the clip's streams and link the outputs while
+  // setSource still held the pipeline for its first seek, and the two threads
+  // could wait on each other for ever.
+  const QString absolute = QFileInfo(file).absoluteFilePath();
+  clip->file = std::make_unique<QFile>(absolute);
+  if (!clip->file->open(QIODevice::ReadOnly)) return nullptr;
+  player->setSourceDevice(clip->file.get(), QUrl::fromLocalFile(absolute));
   if (!loaded && !refused) loop.exec(kWaitFlags);
   if (!loaded || refused) return nullptr;
 
