@@ -130,14 +130,23 @@ class BufferedReader {
 // failing write ends it.
 constexpr std::uint64_t kUnlimited = ~std::uint64_t{0};
 
+// Creates file under a free temporary name in folder ("hint" and a counter);
+// the name, or "" when no file could be created there.
+std::string CreateUnderTempName(plat::FileHandle& file, const std::string& folder,
+                                std::string_view hint) {
+  return FindTempName(folder, hint, [&](const std::string& name) {
+    if (file.Create(name, true) == plat::kFileOk) return TempNameAnswer::Take;
+    return file.LastErrno() == EEXIST ? TempNameAnswer::Next : TempNameAnswer::Stop;
+  });
+}
+
 // One backup volume being written, with the room the medium had for it.
 class Volume {
  public:
-  // exclusive: a file that exists already is not taken (LastErrno() EEXIST).
-  bool Create(const std::string& path, bool removable, bool exclusive = false) {
+  bool Create(const std::string& path, bool removable) {
     path_ = path;
     written_ = 0;
-    if (file_.Create(path, exclusive) != plat::kFileOk) return false;
+    if (file_.Create(path) != plat::kFileOk) return false;
     room_ = removable ? plat::StorageMedium().FreeBytes(FolderOf(path)) : kUnlimited;
     return true;
   }
@@ -150,7 +159,14 @@ class Volume {
     written_ += static_cast<std::uint64_t>(done);
     return static_cast<std::size_t>(done);
   }
-  int LastErrno() const { return file_.LastErrno(); }
+  // A volume on a fixed disk under a temporary name beside path; its name,
+  // or "" when none could be created.
+  std::string CreateBeside(const std::string& path) {
+    written_ = 0;
+    room_ = kUnlimited;
+    path_ = CreateUnderTempName(file_, FolderOf(path), "bak");
+    return path_;
+  }
   // True when the last failed write found the medium without room.
   bool OutOfRoom() const {
     return plat::FileErrorFromErrno(file_.LastErrno()) == plat::kFileDiskFull;
@@ -204,11 +220,7 @@ std::string Numbered(unsigned id, int number) {
 
 // A work file in the temporary folder, named "orv" and a counter.
 std::string MakeWorkFile(plat::FileHandle& file) {
-  return FindTempName(plat::TempFolder(), "orv", [&](const std::string& name) {
-    const int result = file.Create(name, true);
-    if (result == plat::kFileOk) return TempNameAnswer::Take;
-    return file.LastErrno() == EEXIST ? TempNameAnswer::Next : TempNameAnswer::Stop;
-  });
+  return CreateUnderTempName(file, plat::TempFolder(), "orv");
 }
 
 // Progress of the passes of one operation under one caption: the port's
@@ -319,10 +331,7 @@ int WriteVolumes(plat::FileHandle& work, const std::string& backupPath, Pass& pa
   std::string writing = backupPath;
   std::error_code error;
   if (!removable && std::filesystem::is_regular_file(backupPath, error)) {
-    writing = FindTempName(Volume::FolderOf(backupPath), "bak", [&](const std::string& name) {
-      if (volume.Create(name, false, true)) return TempNameAnswer::Take;
-      return volume.LastErrno() == EEXIST ? TempNameAnswer::Next : TempNameAnswer::Stop;
-    });
+    writing = volume.CreateBeside(backupPath);
     if (writing.empty()) return kBackupCannotCreate;
   } else if (!volume.Create(backupPath, removable)) {
     return kBackupCannotCreate;
@@ -639,12 +648,8 @@ int RestoreFromBackup(const std::string& backupPath, const std::string& familyPa
   if (result == kRestoreOk) {
     // Expanded beside the family file, which it replaces only when whole.
     plat::FileHandle target;
-    const std::string folder = Volume::FolderOf(familyPath);
-    const std::string temporary = FindTempName(folder, "orv", [&](const std::string& name) {
-      const int created = target.Create(name, true);
-      if (created == plat::kFileOk) return TempNameAnswer::Take;
-      return target.LastErrno() == EEXIST ? TempNameAnswer::Next : TempNameAnswer::Stop;
-    });
+    const std::string temporary =
+        CreateUnderTempName(target, Volume::FolderOf(familyPath), "orv");
     if (temporary.empty()) {
       result = kRestoreCannotCreate;
     } else {
