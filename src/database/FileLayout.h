@@ -196,11 +196,22 @@ inline constexpr std::uint8_t kMarkEdit = 8;
 // beside the family file, and a file left with it is put back as it was
 // before the batch (see BlockStore::BeginUndoableBatch).
 inline constexpr std::uint8_t kMarkUndo = 16;
+// Set with kMarkBatch by a GEDCOM import, undoable or not: a file left with
+// it was cut short in an import, and the user is told so at its next open
+// (with what of the import remains when it could not be undone). A batch
+// whose end failed while the program went on clears it.
+inline constexpr std::uint8_t kMarkImport = 32;
 // Where the edit journal lies, in the unused room after the header: its
 // file offset and the file's length before it (int64 each), its length and
 // its checksum (uint32 each).
 inline constexpr int kEditJournalPlace = 1848;
 inline constexpr int kEditJournalPlaceSize = 24;
+// Where an import notes, in the same room, after its tag "KIMP", the live
+// individuals and marriages the file held when it began and its highest
+// RIN and MRIN then (int32 each): at the next open of a file cut short in
+// the import they tell how many records of it remain.
+inline constexpr int kImportStartPlace = kEditJournalPlace + kEditJournalPlaceSize;
+inline constexpr int kImportStartSize = 20;
 
 // The header is written whole, as its counter area or as its tail.
 enum class HeadPart { Whole, Counters, Tail };

@@ -98,6 +98,7 @@ int ORV3::OpenAndMend(bool createDefaultEventTypes) {
     if (records_.RecoverHighestNumbers() > 0 || mended)
       for (int i = 1; i <= 4; ++i) records_.RecountMaxVars(i);
   }
+  blocks_.TellImportLeft();
   if (createDefaultEventTypes) AddMissingEventTypes();
   return 1;
 }

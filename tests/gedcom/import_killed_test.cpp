@@ -2,13 +2,17 @@
 // half of it), into a new family file and into the sample family: opened
 // again, the family file is exactly as it was before the import, Check finds
 // nothing, and the user is told that the import was undone. Also a kill
-// while the open puts the file back: the next open does it again.
+// while the open puts the file back: the next open does it again. A write of
+// the import's end that fails while the program goes on: no later edit is
+// lost. An import whose undo file is missing, damaged or never written:
+// nothing of the undo is used, and the open says what of the import remains.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "FakePorts.h"
 #include "FamilyDatabase.h"
 #include "GedcomImporter.h"
+#include "IndividualRecord.h"
 #include "KilledCalls.h"
 #include "ParamNames.h"
 #include "SampleBuilder.h"
@@ -104,23 +109,37 @@ class ImportKilledTest : public ::testing::TestWithParam<Target> {
   }
 
   // The import as the program runs it, in a child process whose writes to
-  // the family file go through a killer (killAt 0: none). The child's exit
-  // code: 9 when killed, 0 when it ran to the end; the writes it made when
-  // it was not killed.
+  // the family file and to the undo file go through killers (at 0: none;
+  // half: the killing write stores its first half). Without undoable the
+  // import's undo file cannot be written and it runs as a plain batch.
+  struct Child {
+    long killAt = 0;
+    bool half = false;
+    long undoKillAt = 0;
+    bool undoable = true;
+  };
+  // The child's exit code: 9 when killed, 0 when it ran to the end; the
+  // writes it made to each file when it was not killed.
   int RunChild(long killAt, bool half, long* writes = nullptr) {
+    return RunChild(Child{killAt, half}, writes);
+  }
+  int RunChild(const Child& run, long* writes = nullptr, long* undoWrites = nullptr) {
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
     const pid_t child = fork();
     if (child == 0) {
       close(fds[0]);
       if (DbOpen(family, CFamilyDatabase::kCurrentFormat) != 1) _exit(3);
-      killed::KilledAtWrite killer(CurrentDatabase->host.file, killAt, half);
+      killed::KilledAtWrite killer(CurrentDatabase->host.file, run.killAt, run.half);
+      killed::KilledAtWrite undoKiller(CurrentDatabase->host.undo, run.undoKillAt, run.half);
       CurrentDatabase->host.io = &killer;
-      if (DbBeginUndoableBatch() != 1) _exit(4);
+      CurrentDatabase->host.undoIo = &undoKiller;
+      if (DbBeginUndoableBatch() != (run.undoable ? 1 : 0)) _exit(4);
       gedcom::CGedcomImporter importer(gedcom, dir.File("import.lst"), {}, nullptr);
       const int imported = importer.Import();
       if (DbEndBatch() != 1 || imported != 1) _exit(5);
-      const std::string count = std::to_string(killer.Writes());
+      const std::string count =
+          std::to_string(killer.Writes()) + " " + std::to_string(undoKiller.Writes());
       if (write(fds[1], count.data(), count.size()) != static_cast<ssize_t>(count.size())) _exit(6);
       DbCloseCurrent();
       _exit(0);
@@ -133,6 +152,7 @@ class ImportKilledTest : public ::testing::TestWithParam<Target> {
     int status = 0;
     EXPECT_EQ(waitpid(child, &status, 0), child);
     if (writes && !said.empty()) *writes = std::stol(said);
+    if (undoWrites && !said.empty()) *undoWrites = std::stol(said.substr(said.find(' ')));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
@@ -292,6 +312,231 @@ TEST_P(ImportKilledTest, OnAFullDiskTheImportFailsAndLeavesAFileCheckFindsClean)
           << "lost or changed: " << before.substr(at, next - at);
     if (::testing::Test::HasFailure()) return;
   }
+}
+
+// One write of the import's end fails once: a held write or the header
+// with its marks on the family file, or a block the undo file keeps then.
+// The end reports the failure; the user goes on and adds a person, writes a
+// note and renames someone. Closed and opened again, every edit that
+// answered success is there, the import is there whole or not at all,
+// Check finds nothing, and no box says the program stopped.
+TEST_P(ImportKilledTest, AWriteOfTheImportsEndFailingOnceLosesNoLaterEdit) {
+  struct Fault {
+    bool undoFile;       // the write fails on the undo file, else the family file
+    std::uint64_t at;    // the write's number, counted from 0
+  };
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  const std::int32_t individualsBefore = DbGetActiveRecordCount(db::kIndividual);
+  const std::int32_t familiesBefore = DbGetActiveRecordCount(db::kMarriage);
+  DbCloseCurrent();
+  // Imports with the fault; the writes of each file before the end and
+  // after it, and whether the end answered success.
+  struct Run {
+    std::uint64_t familyFrom = 0, familyTo = 0, undoFrom = 0, undoTo = 0;
+    bool ended = false;
+  };
+  const auto importWith = [&](OneWriteFailsFile& familyIo, OneWriteFailsFile& undoIo) {
+    Run run;
+    CurrentDatabase->host.io = &familyIo;
+    CurrentDatabase->host.undoIo = &undoIo;
+    EXPECT_EQ(DbBeginUndoableBatch(), 1);
+    gedcom::CGedcomImporter importer(gedcom, dir.File("import.lst"), {}, nullptr);
+    EXPECT_EQ(importer.Import(), 1);
+    run.familyFrom = familyIo.Writes();
+    run.undoFrom = undoIo.Writes();
+    run.ended = DbEndBatch() == 1;
+    run.familyTo = familyIo.Writes();
+    run.undoTo = undoIo.Writes();
+    return run;
+  };
+  Run whole;
+  std::int32_t individualsAfter = 0, familiesAfter = 0;
+  {
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    OneWriteFailsFile familyIo(CurrentDatabase->host.file), undoIo(CurrentDatabase->host.undo);
+    whole = importWith(familyIo, undoIo);
+    ASSERT_TRUE(whole.ended);
+    individualsAfter = DbGetActiveRecordCount(db::kIndividual);
+    familiesAfter = DbGetActiveRecordCount(db::kMarriage);
+    DbCloseCurrent();
+  }
+  ASSERT_GT(individualsAfter, individualsBefore);
+  std::vector<Fault> faults;
+  for (std::uint64_t k = whole.familyFrom; k < whole.familyTo; ++k) faults.push_back({false, k});
+  for (std::uint64_t k = whole.undoFrom; k < whole.undoTo; ++k) faults.push_back({true, k});
+  ASSERT_GE(whole.familyTo - whole.familyFrom, 2u);  // held writes and the header at least
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(std::string(fault.undoFile ? "undo" : "family") + " file write " +
+                 std::to_string(fault.at) + " fails");
+    Restore();
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    std::int32_t added = 0;
+    bool noted = false, renamed = false;
+    {
+      const auto none = OneWriteFailsFile::kNone;
+      OneWriteFailsFile familyIo(CurrentDatabase->host.file, fault.undoFile ? none : fault.at);
+      OneWriteFailsFile undoIo(CurrentDatabase->host.undo, fault.undoFile ? fault.at : none);
+      const Run run = importWith(familyIo, undoIo);
+      // A write of the family file that failed is never told as success.
+      if (!fault.undoFile) {
+        EXPECT_FALSE(run.ended);
+      }
+      CIndividualRecord person;
+      person.surname = "Afterward";
+      person.givenNames[0] = "Edit";
+      person.sex = 'F';
+      added = DbAddRecord(db::kIndividual, 0, &person);
+      noted = DbSetNotes(1, "Written after the import.", 0, 0, db::kIndividual) > 0;
+      CIndividualRecord other;
+      if (DbGetIndividualRecord(2, other, 10) == 1) {
+        other.surname = "Renamed";
+        renamed = DbUpdateRecord(2, db::kIndividual, &other) == 1;
+      }
+      DbCloseCurrent();
+    }
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    for (const auto& call : boxes.Calls())
+      EXPECT_EQ(call.text.find("did not finish"), std::string::npos) << call.text;
+    EXPECT_TRUE(added > 0 && noted && renamed) << "the edits after a failure were refused";
+    CIndividualRecord read;
+    if (added > 0) {
+      EXPECT_EQ(DbGetIndividualRecord(added, read, 10), 1);
+      EXPECT_EQ(read.surname, "Afterward");
+    }
+    if (noted) {
+      EXPECT_NE(DbGetNotes(1, 0, db::kIndividual, 0, 1, 0).find("Written after the import."),
+                std::string::npos);
+    }
+    if (renamed) {
+      EXPECT_EQ(DbGetIndividualRecord(2, read, 10), 1);
+      EXPECT_EQ(read.surname, "Renamed");
+    }
+    // The import is there whole or undone.
+    const std::int32_t individuals = DbGetActiveRecordCount(db::kIndividual) - (added > 0);
+    const std::int32_t families = DbGetActiveRecordCount(db::kMarriage);
+    EXPECT_TRUE((individuals == individualsAfter && families == familiesAfter) ||
+                (individuals == individualsBefore && families == familiesBefore))
+        << individuals << " individuals, " << families << " families";
+    EXPECT_EQ(CheckProblems(), 0u) << ReadAll(dir.File("checkfix.rpt"));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("family.oru")));
+    DbCloseCurrent();
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+// An import killed half way whose undo file cannot be trusted whole (it is
+// missing, one byte of a block it keeps or of its head is damaged) or was
+// never written (a folder in its way): the open uses nothing of it, recovers
+// the file as after a plain batch, and says once that the import did not
+// finish, why it could not be undone and how much of it remains.
+TEST_P(ImportKilledTest, AnImportThatCannotBeUndoneIsLeftWholeAndTheOpenSaysWhatRemains) {
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  const std::int32_t individualsBefore = DbGetActiveRecordCount(db::kIndividual);
+  const std::int32_t familiesBefore = DbGetActiveRecordCount(db::kMarriage);
+  DbCloseCurrent();
+  long writes = 0;
+  ASSERT_EQ(RunChild(0, false, &writes), 0);
+  const std::string undoPath = dir.File("family.oru");
+  constexpr std::size_t kUndoHead = 8 + 8 + 4096 + 4;  // magic, length, head bytes, checksum
+  const struct Case {
+    const char* name;
+    unsigned reason;
+    std::function<void()> spoil;  // what befalls the undo file after the kill
+    bool undoable;
+  } kCases[] = {
+      {"missing", res::kIdsImportUndoMissing, [&] { std::filesystem::remove(undoPath); }, true},
+      {"a damaged byte in a kept block", res::kIdsImportUndoDamaged,
+       [&] {
+         std::string undo = ReadAll(undoPath);
+         ASSERT_GT(undo.size(), kUndoHead + 16 + 100);
+         undo[kUndoHead + 16 + 100] ^= 0x40;
+         WriteAll(undoPath, undo);
+       },
+       true},
+      {"a damaged byte in its head", res::kIdsImportUndoDamaged,
+       [&] {
+         std::string undo = ReadAll(undoPath);
+         ASSERT_GT(undo.size(), 30u);
+         undo[30] ^= 0x01;
+         WriteAll(undoPath, undo);
+       },
+       true},
+      {"never written", res::kIdsImportUndoUnwritten, [] {}, false},
+  };
+  // One cut for the cases with an undo file, so that their opens can be
+  // compared byte for byte (an import stamps its records with the time).
+  Restore();
+  ASSERT_EQ(RunChild(writes / 2, false), 9);
+  const std::string cut = ReadAll(family);
+  const std::string cutUndo = ReadAll(undoPath);
+  std::string leftWithoutUndo;  // the file the first case's open leaves
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string("an undo file ") + c.name);
+    Restore();
+    if (c.undoable) {
+      WriteAll(family, cut);
+      WriteAll(undoPath, cutUndo);
+    } else {
+      std::filesystem::create_directory(undoPath);
+      ASSERT_EQ(RunChild(Child{writes / 2, false, 0, false}), 9);
+      std::filesystem::remove(undoPath);
+    }
+    c.spoil();
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_EQ(ToldUndone(), 0);
+    const std::int32_t individuals = DbGetActiveRecordCount(db::kIndividual) - individualsBefore;
+    const std::int32_t families = DbGetActiveRecordCount(db::kMarriage) - familiesBefore;
+    EXPECT_GT(individuals, 0);
+    const std::string told = res::FormatString(
+        res::kIdsImportLeft,
+        {res::LoadString(c.reason),
+         res::FormatString(res::kIdsImportLeftCounts,
+                           {std::to_string(individuals), std::to_string(families)})});
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text, told);
+    DbCloseCurrent();
+    // Nothing of an undo file that cannot be trusted is used.
+    if (c.undoable) {
+      if (leftWithoutUndo.empty())
+        leftWithoutUndo = ReadAll(family);
+      else
+        EXPECT_TRUE(ReadAll(family) == leftWithoutUndo) << "the undo file was used in part";
+    }
+    // Told once: the next open is quiet and leaves no undo file.
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_TRUE(boxes.Calls().empty());
+    DbCloseCurrent();
+    EXPECT_FALSE(std::filesystem::exists(undoPath));
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+// The import killed at each write of its undo file (before it, and after
+// half of it): the last block kept may be cut short, and its block was not
+// written over yet. The undo file is still trusted, and the next open puts
+// the file back whole.
+TEST_P(ImportKilledTest, KilledWhileItsUndoFileIsWrittenTheImportIsUndoneWhole) {
+  long undoWrites = 0;
+  ASSERT_EQ(RunChild(Child{}, nullptr, &undoWrites), 0);
+  ASSERT_GT(undoWrites, 2);
+  for (long k = 1; k <= undoWrites; ++k)
+    for (const bool half : {false, true}) {
+      SCOPED_TRACE("killed at undo write " + std::to_string(k) + (half ? " after half of it" : "") +
+                   " of " + std::to_string(undoWrites));
+      Restore();
+      ASSERT_EQ(RunChild(Child{0, half, k}), 9);
+      boxes.Clear();
+      ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+      // The undo file's head is its first write: before it nothing changed.
+      EXPECT_EQ(ToldUndone(), k == 1 ? 0 : 1);
+      ExpectAsBefore();
+      DbCloseCurrent();
+      EXPECT_FALSE(std::filesystem::exists(dir.File("family.oru")));
+      if (::testing::Test::HasFailure()) return;
+    }
 }
 
 const Target kTargets[] = {{"NewFamilyFile", false}, {"SampleFamily", true}};

@@ -3,6 +3,7 @@
 // at the next open and the file is exactly as it was before the batch.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "AlphaIndexFile.h"
 #include "BlockStore.h"
@@ -41,17 +42,37 @@ std::string BlockStore::UndoPath() const {
   return host_->path.empty() ? std::string() : AlphaIndexFile::PathFor(host_->path, 'u');
 }
 
+bool BlockStore::NoteImportStart() {
+  // After the mark (which an undo puts back with the rest): a file cut
+  // before it is as it was. The highest numbers the header's counter area
+  // keeps through the batch tell these counts from an earlier import's.
+  std::uint8_t place[kImportStartSize] = {'K', 'I', 'M', 'P'};
+  PutI32(place + 4, host_->liveIndividuals);
+  PutI32(place + 8, host_->liveMarriages);
+  PutI32(place + 12, head_.I32(kHeadHighestIndividual));
+  PutI32(place + 16, head_.I32(kHeadHighestMarriage));
+  return PutNow(kImportStartPlace, place, sizeof place);
+}
+
 bool BlockStore::BeginUndoableBatch() {
   plat::RandomAccessFile& io = host_->Io();
   const std::string path = UndoPath();
-  // An undo file still armed (a batch whose end could not clear the mark)
-  // goes on covering this batch too.
   plat::FileHandle& undo = host_->undo;
-  if (batch_ || undo.IsOpen() || host_->readOnly || reading_ > 0 || path.empty() ||
-      !WriteMends() || !FinishJournal() || !WritePending()) {
+  // A plain batch, as an import still: a cut is told at the next open.
+  const auto plainImport = [this] {
+    if (!batch_ && !host_->readOnly && reading_ == 0) {
+      head_.SetByte(kHeadBatchMark, head_.Byte(kHeadBatchMark) | kMarkBatch | kMarkImport);
+      // Failures counted and told (PutNow).
+      if (WriteHeader(HeadPart::Tail)) (void)NoteImportStart();
+    }
     BeginBatch();
     return false;
-  }
+  };
+  // An undo file still armed (a batch whose end could not clear the mark)
+  // is given up first.
+  if (batch_ || (undo.IsOpen() && !DropUndo()) || host_->readOnly || reading_ > 0 ||
+      path.empty() || !WriteMends() || !FinishJournal() || !WritePending())
+    return plainImport();
   std::vector<std::uint8_t> head(kUndoHead, 0);
   const long long size = io.Size();
   std::memcpy(head.data(), kUndoMagic, sizeof kUndoMagic);
@@ -65,17 +86,17 @@ bool BlockStore::BeginUndoableBatch() {
     undoEnd_ = static_cast<std::int64_t>(kUndoHead);
     undoKept_.assign(static_cast<std::size_t>(HeldBlock(size - 1) + 1), false);
     const std::uint8_t was = head_.Byte(kHeadBatchMark);
-    head_.SetByte(kHeadBatchMark, was | kMarkBatch | kMarkUndo);
+    head_.SetByte(kHeadBatchMark, was | kMarkBatch | kMarkUndo | kMarkImport);
     kept = WriteHeader(HeadPart::Tail);
     if (!kept) head_.SetByte(kHeadBatchMark, was);
   }
+  if (kept) (void)NoteImportStart();  // a failure is counted and told (PutNow)
   if (!kept) {
     // Without its undo file the batch is a plain one (recovered at open
     // as such); a full disk gets back the room the undo file took.
     undo.Close();
     plat::DeleteFile(path);
-    BeginBatch();
-    return false;
+    return plainImport();
   }
   batch_ = true;
   return true;
@@ -117,10 +138,12 @@ bool BlockStore::DropUndo() {
   const std::uint8_t mark = was & ~kMarkUndo;
   // Closed while the mark is written, so that the write is not kept first.
   plat::FileHandle undo = std::move(host_->undo);
+  const bool stale = std::exchange(markStale_, false);
   head_.SetByte(kHeadBatchMark, mark);
   if (!PutNow(kHeadBatchMark, &mark, 1)) {
     head_.SetByte(kHeadBatchMark, was);
     host_->undo = std::move(undo);
+    markStale_ = stale;
     return false;
   }
   undo.Close();
@@ -129,48 +152,94 @@ bool BlockStore::DropUndo() {
   return true;
 }
 
+bool BlockStore::ReadUndoEntries(plat::RandomAccessFile& file,
+                                 const std::vector<std::uint8_t>& head, Writes& writes) {
+  const std::int64_t length = GetI64(head.data() + 8);
+  const long long size = file.Size();
+  if (length < kBlocksOffset || size < 0) return false;
+  std::vector<std::uint8_t> entry, now;
+  constexpr auto kEntryHead = static_cast<long long>(kUndoEntryHead);
+  for (long long at = static_cast<long long>(kUndoHead); at + kEntryHead <= size;) {
+    std::uint8_t top[kUndoEntryHead];
+    if (!file.ReadAt(static_cast<std::uint64_t>(at), top, sizeof top)) return false;
+    const std::int64_t pos = GetI64(top);
+    const auto n = static_cast<std::uint32_t>(GetI32(top + 8));
+    if (pos < kBlocksOffset || n > kBlockSize || pos + n > length) {
+      // Zeros to the end are a last write the disk never got; anything
+      // else is damage.
+      entry.resize(static_cast<std::size_t>(size - at));
+      return file.ReadAt(static_cast<std::uint64_t>(at), entry.data(), entry.size()) &&
+             std::all_of(entry.begin(), entry.end(), [](std::uint8_t b) { return b == 0; });
+    }
+    entry.assign(top, top + kUndoEntryHead);
+    entry.resize(kUndoEntryHead + n);
+    const long long got = std::min<long long>(n, size - at - kEntryHead);
+    const bool whole = got == n && file.ReadAt(static_cast<std::uint64_t>(at + kEntryHead),
+                                               entry.data() + kUndoEntryHead, n);
+    const auto sum = static_cast<std::uint32_t>(GetI32(top + 12));
+    if (whole && sum == EntrySum(entry.data(), n)) {
+      writes[pos].assign(entry.begin() + kUndoEntryHead, entry.end());
+      at += kEntryHead + n;
+      continue;
+    }
+    // The last entry may be cut short or torn by the kill: its block was not
+    // written over yet, and the family file holds the bytes it was to keep.
+    // Anywhere else, or over a block that changed, the undo file is damaged.
+    if (at + kEntryHead + n < size) return false;
+    now.assign(top, top + kUndoEntryHead);
+    now.resize(kUndoEntryHead + n);
+    return host_->Io().ReadAt(static_cast<std::uint64_t>(pos), now.data() + kUndoEntryHead, n) &&
+           sum == EntrySum(now.data(), n);
+  }
+  return true;
+}
+
 int BlockStore::UndoCutBatch() {
   batchUndone_ = false;
+  importLeft_ = 0;
+  importStartIndividuals_ = importStartMarriages_ = -1;
   plat::RandomAccessFile& io = host_->Io();
   const std::string path = UndoPath();
   std::uint8_t mark = 0;
   if (path.empty() || !io.ReadAt(kHeadBatchMark, &mark, 1)) return 0;
+  const bool importCut =
+      (mark & kMarkBatch) != 0 && (mark & (kMarkUndo | kMarkImport)) != 0;
+  if (importCut) {
+    // The counter area is not written in a batch: its highest numbers are
+    // those the import began with.
+    std::uint8_t place[kImportStartSize], highest[4], highestMarriage[4];
+    if (io.ReadAt(kImportStartPlace, place, sizeof place) && std::memcmp(place, "KIMP", 4) == 0 &&
+        io.ReadAt(kHeadHighestIndividual, highest, 4) &&
+        io.ReadAt(kHeadHighestMarriage, highestMarriage, 4) &&
+        GetI32(place + 12) == GetI32(highest) && GetI32(place + 16) == GetI32(highestMarriage)) {
+      importStartIndividuals_ = GetI32(place + 4);
+      importStartMarriages_ = GetI32(place + 8);
+    }
+  }
   if ((mark & kMarkUndo) == 0 || (mark & kMarkBatch) == 0) {
     // Left by a batch that ended, or by one whose undo was given up.
+    if (importCut) importLeft_ = res::kIdsImportUndoUnwritten;
     if (!host_->readOnly && plat::FileExists(path)) plat::DeleteFile(path);
     return 0;
   }
+  // The batch is recovered as a plain one when its undo file cannot be
+  // trusted whole: a half undone import is worse than none.
   plat::FileHandle file;
   std::vector<std::uint8_t> head(kUndoHead);
   if (file.Open(path, plat::FileHandle::Access::ReadOnly) != plat::kFileOk ||
-      !file.ReadAt(0, head.data(), head.size()) ||
-      std::memcmp(head.data(), kUndoMagic, sizeof kUndoMagic) != 0 ||
-      static_cast<std::uint32_t>(GetI32(head.data() + kUndoHead - 4)) !=
-          JournalChecksum(head.data(), kUndoHead - 4))
-    return 0;  // no undo file to trust: recovered as a plain batch
-  const std::int64_t length = GetI64(head.data() + 8);
-  if (length < kBlocksOffset) return 0;
-  Writes writes;
-  const long long size = file.Size();
-  std::vector<std::uint8_t> entry;
-  constexpr auto kEntryHead = static_cast<long long>(kUndoEntryHead);
-  for (long long at = static_cast<long long>(kUndoHead); at + kEntryHead <= size;) {
-    std::uint8_t top[kUndoEntryHead];
-    if (!file.ReadAt(static_cast<std::uint64_t>(at), top, sizeof top)) break;
-    const std::int64_t pos = GetI64(top);
-    const auto n = static_cast<std::uint32_t>(GetI32(top + 8));
-    if (pos < kBlocksOffset || n > kBlockSize || pos + n > length ||
-        at + kEntryHead + n > size)
-      break;
-    entry.resize(kUndoEntryHead + n);
-    std::memcpy(entry.data(), top, sizeof top);
-    // The last block may be cut short by the kill; it was not written over.
-    if (!file.ReadAt(static_cast<std::uint64_t>(at + kEntryHead), entry.data() + kUndoEntryHead, n) ||
-        static_cast<std::uint32_t>(GetI32(top + 12)) != EntrySum(entry.data(), n))
-      break;
-    writes[pos].assign(entry.begin() + kUndoEntryHead, entry.end());
-    at += kEntryHead + n;
+      !file.ReadAt(0, head.data(), head.size())) {
+    importLeft_ = res::kIdsImportUndoMissing;
+    return 0;
   }
+  Writes writes;
+  if (std::memcmp(head.data(), kUndoMagic, sizeof kUndoMagic) != 0 ||
+      static_cast<std::uint32_t>(GetI32(head.data() + kUndoHead - 4)) !=
+          JournalChecksum(head.data(), kUndoHead - 4) ||
+      !ReadUndoEntries(file, head, writes)) {
+    importLeft_ = res::kIdsImportUndoDamaged;
+    return 0;
+  }
+  const std::int64_t length = GetI64(head.data() + 8);
   writes[0].assign(head.begin() + 16, head.begin() + 16 + kBlocksOffset);
   if (host_->readOnly) {
     // Read as it was before the batch; nothing is written.
@@ -201,4 +270,18 @@ int BlockStore::UndoCutBatch() {
   plat::MessageBox(res::LoadString(res::kIdsBatchUndone), kFailureCaption,
                    plat::kMbOk | plat::kMbIconExclamation);
   return 1;
+}
+
+void BlockStore::TellImportLeft() {
+  const unsigned why = std::exchange(importLeft_, 0u);
+  if (why == 0) return;
+  std::string left = res::LoadString(res::kIdsImportLeftUnknown);
+  if (importStartIndividuals_ >= 0 && importStartMarriages_ >= 0 && host_->liveIndividuals >= 0 &&
+      host_->liveMarriages >= 0)
+    left = res::FormatString(
+        res::kIdsImportLeftCounts,
+        {std::to_string(std::max(0, host_->liveIndividuals - importStartIndividuals_)),
+         std::to_string(std::max(0, host_->liveMarriages - importStartMarriages_))});
+  plat::MessageBox(res::FormatString(res::kIdsImportLeft, {res::LoadString(why), left}),
+                   kFailureCaption, plat::kMbOk | plat::kMbIconExclamation);
 }

@@ -254,6 +254,9 @@ bool BlockStore::WriteHeldWrites() {
 }
 
 bool BlockStore::PutNow(std::int64_t pos, const void* data, std::size_t len) {
+  // Nothing is written while the mark of a batch whose end failed still
+  // arms its undo (see EndBatch).
+  if (markStale_ && !DropUndo()) return false;
   // Nothing is written over the journal of an edit that stands before its
   // writes are in place (a failure there is counted and told).
   if (!FinishJournal()) return false;
@@ -364,24 +367,36 @@ void BlockStore::MarkAdd(bool on) {
 }
 
 bool BlockStore::EndBatch() {
+  const std::uint8_t mark = head_.Byte(kHeadBatchMark);
   // The held writes reach the file before the batch mark is cleared; when
   // they cannot, the mark stays and the next open rebuilds the trees.
+  const std::uint64_t failures = writeFailures_;
   const bool heldWritten = WriteHeldWrites();
   batch_ = false;
   if (heldWritten) head_.SetByte(kHeadBatchMark, 0);
   // The counter area was held back for the whole batch; it carries the used
   // positions and group count that the next allocation relies on.
-  const std::uint64_t failures = writeFailures_;
   const bool written = WriteHeader(HeadPart::Whole);
   Flush();
-  // The undo file goes once the header without the mark is on the disk;
-  // until then it stays armed, and a kill has the next open undo the batch.
-  if (host_->undo.IsOpen() && written && heldWritten && writeFailures_ == failures) {
-    host_->undo.Close();
-    plat::DeleteFile(UndoPath());
-    undoKept_.clear();
+  if (written && heldWritten && writeFailures_ == failures) {
+    // The undo file goes once the header without the mark is on the disk;
+    // until then a kill has the next open undo the batch.
+    if (host_->undo.IsOpen()) {
+      host_->undo.Close();
+      plat::DeleteFile(UndoPath());
+      undoKept_.clear();
+    }
+    return true;
   }
-  return written && heldWritten;
+  // The program goes on after this failure, and what the user does next
+  // must last: the batch is kept as it stands. Its undo and its import mark
+  // leave the file before anything else is written (PutNow), while the
+  // batch mark stays, so that the next open mends the counters and trees the
+  // batch could not write, as after any batch cut short.
+  head_.SetByte(kHeadBatchMark, static_cast<std::uint8_t>((mark | kMarkBatch) & ~kMarkImport));
+  markStale_ = true;
+  (void)DropUndo();  // when it fails, the next write tries again first
+  return false;
 }
 
 void BlockStore::Flush() {

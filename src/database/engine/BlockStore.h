@@ -33,6 +33,9 @@
 
 struct EngineHost;
 struct NewFileOptions;
+namespace plat {
+class RandomAccessFile;
+}
 
 class BlockStore {
  public:
@@ -69,14 +72,26 @@ class BlockStore {
   // undone, the file is as before it; the user is told). Blocks added past
   // the old end need nothing kept. When the undo file cannot be written
   // (no path, a full disk) the batch goes on as a plain one, recovered at
-  // open as BeginBatch's. true while the batch is undoable.
+  // open as BeginBatch's. Either way the mark says an import runs, and the
+  // file's live individuals and marriages are noted beside the header, so
+  // that the open after a cut tells the user what remains of an import it
+  // could not undo. true while the batch is undoable.
   [[nodiscard]] bool BeginUndoableBatch();
   bool BatchUndoable() const;
   // true when this open put back a batch that was cut short.
   bool BatchUndone() const { return batchUndone_; }
+  // At open, after the recovery of a batch cut short: when it was an import
+  // that could not be undone (its undo file missing, damaged or never
+  // written), tells the user so and how many individuals and families of
+  // it remain. Shows nothing otherwise.
+  void TellImportLeft();
   // Leaves batch mode and writes the whole header, counters included; false
-  // when that write failed. The undo file of an undoable batch is deleted
-  // once the header without the mark is on the file.
+  // when a write failed. The undo file of an undoable batch is deleted once
+  // the header without the mark is on the file. A batch whose end failed is
+  // kept as it stands: its undo is given up and its import mark cleared
+  // before any later write is made (the batch mark stays, so that the next
+  // open mends its counters and trees), so that nothing the user does after
+  // it is undone at the next open.
   [[nodiscard]] bool EndBatch();
   bool InBatch() const { return batch_; }
   // Sets or clears the header's tree-change mark (written in the tail);
@@ -389,6 +404,15 @@ class BlockStore {
   // deleted after it); a stale undo file is deleted. -1 when the file could
   // not be put back (it is left for the next open).
   int UndoCutBatch();
+  // Reads and checks every entry of the undo file before any is used: the
+  // old bytes by file position (the head's at 0); false when the file is
+  // damaged. Only the last entry may be cut short or torn, and then only
+  // when the family file still holds the bytes it kept.
+  bool ReadUndoEntries(plat::RandomAccessFile& file, const std::vector<std::uint8_t>& head,
+                       Writes& writes);
+  // Writes the file's live counts beside the header and sets the import mark
+  // in memory (written with the batch mark); false when the counts failed.
+  bool NoteImportStart();
   std::string UndoPath() const;
   // At open: a journal left by an edit under the edit mark is written in
   // place when whole (kept in memory on a read-only file), else cut off as
@@ -452,6 +476,14 @@ class BlockStore {
   std::int64_t undoEnd_ = 0;         // where the next kept block goes
   std::vector<bool> undoKept_;       // by block below undoLength_
   bool batchUndone_ = false;
+  // The mark on the file still claims a batch whose end failed is under way
+  // (with its undo): it is written before any other write.
+  bool markStale_ = false;
+  // At open: why an import cut short could not be undone (a string id; 0
+  // when there was none), and the live counts it began with (-1 unknown).
+  unsigned importLeft_ = 0;
+  std::int32_t importStartIndividuals_ = -1;
+  std::int32_t importStartMarriages_ = -1;
   std::vector<std::vector<HeldWrite>> held_;  // by block of the file
   std::size_t heldCount_ = 0;
   // Held writes that make the batch write them out before it goes on (4 MB

@@ -215,15 +215,21 @@ int RunImport(const std::string& gedcomPath, ImportHost host) {
   options.listingInNotes = dialog.listingInNotes != 0;
   options.importNotes = dialog.importNotes != 0;
 
+  // An import cut short (the program killed) is undone at the next open;
+  // without room for what that keeps it runs as a plain batch, and the
+  // user decides whether to go on without the undo.
+  if (DbBeginUndoableBatch() != 1 && CurrentDatabase && CurrentDatabase->IsOpen() &&
+      plat::MessageBox(res::LoadString(res::kIdsImportCannotUndo), "GEDCOM Import",
+                       plat::kMbYesNo | plat::kMbIconExclamation) != plat::kIdYes) {
+    (void)DbEndBatch();  // a failure is told by the engine
+    return 0;
+  }
+
   CGedcomImportProgress window(host.parent);
   // The main window takes no input while the import runs.
   window.setWindowModality(Qt::ApplicationModal);
   window.show();
   window.CenterWindow();
-
-  // An import cut short (the program killed) is undone at the next open;
-  // without room for what that keeps it runs as a plain batch.
-  (void)DbBeginUndoableBatch();
   // An import would fill the change log with a line per record.
   const bool logging = CurrentDatabase && CurrentDatabase->host.logChanges;
   if (CurrentDatabase) CurrentDatabase->host.logChanges = false;
