@@ -314,13 +314,14 @@ TEST_P(ImportKilledTest, OnAFullDiskTheImportFailsAndLeavesAFileCheckFindsClean)
   }
 }
 
-// One write of the import's end fails once: a held write or the header
-// with its marks on the family file, or a block the undo file keeps then.
-// The end reports the failure; the user goes on and adds a person, writes a
-// note and renames someone. Closed and opened again, every edit that
-// answered success is there, the import is there whole or not at all,
-// Check finds nothing, and no box says the program stopped.
-TEST_P(ImportKilledTest, AWriteOfTheImportsEndFailingOnceLosesNoLaterEdit) {
+// One write of the import fails once: each write of its end (a held write
+// or the header with its marks), every ninth write before it, and each
+// write of its undo file. An import with a failed write of the family file
+// never reports success; the user goes on and adds a person, writes a note
+// and renames someone. Closed and opened again, every edit that answered
+// success is there, an import whose end failed is there whole or not at
+// all, Check finds nothing, and no box says the program stopped.
+TEST_P(ImportKilledTest, AWriteOfTheImportFailingOnceIsNotToldAsDoneAndLosesNoLaterEdit) {
   struct Fault {
     bool undoFile;       // the write fails on the undo file, else the family file
     std::uint64_t at;    // the write's number, counted from 0
@@ -333,15 +334,15 @@ TEST_P(ImportKilledTest, AWriteOfTheImportsEndFailingOnceLosesNoLaterEdit) {
   // after it, and whether the end answered success.
   struct Run {
     std::uint64_t familyFrom = 0, familyTo = 0, undoFrom = 0, undoTo = 0;
-    bool ended = false;
+    bool undoable = false, imported = false, ended = false;
   };
   const auto importWith = [&](OneWriteFailsFile& familyIo, OneWriteFailsFile& undoIo) {
     Run run;
     CurrentDatabase->host.io = &familyIo;
     CurrentDatabase->host.undoIo = &undoIo;
-    EXPECT_EQ(DbBeginUndoableBatch(), 1);
+    run.undoable = DbBeginUndoableBatch() == 1;
     gedcom::CGedcomImporter importer(gedcom, dir.File("import.lst"), {}, nullptr);
-    EXPECT_EQ(importer.Import(), 1);
+    run.imported = importer.Import() == 1;
     run.familyFrom = familyIo.Writes();
     run.undoFrom = undoIo.Writes();
     run.ended = DbEndBatch() == 1;
@@ -355,15 +356,16 @@ TEST_P(ImportKilledTest, AWriteOfTheImportsEndFailingOnceLosesNoLaterEdit) {
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
     OneWriteFailsFile familyIo(CurrentDatabase->host.file), undoIo(CurrentDatabase->host.undo);
     whole = importWith(familyIo, undoIo);
-    ASSERT_TRUE(whole.ended);
+    ASSERT_TRUE(whole.undoable && whole.imported && whole.ended);
     individualsAfter = DbGetActiveRecordCount(db::kIndividual);
     familiesAfter = DbGetActiveRecordCount(db::kMarriage);
     DbCloseCurrent();
   }
   ASSERT_GT(individualsAfter, individualsBefore);
   std::vector<Fault> faults;
-  for (std::uint64_t k = whole.familyFrom; k < whole.familyTo; ++k) faults.push_back({false, k});
-  for (std::uint64_t k = whole.undoFrom; k < whole.undoTo; ++k) faults.push_back({true, k});
+  for (std::uint64_t k = 0; k < whole.familyTo; ++k)
+    if (k >= whole.familyFrom || k % 9 == 0) faults.push_back({false, k});
+  for (std::uint64_t k = 0; k < whole.undoTo; ++k) faults.push_back({true, k});
   ASSERT_GE(whole.familyTo - whole.familyFrom, 2u);  // held writes and the header at least
   for (const Fault& fault : faults) {
     SCOPED_TRACE(std::string(fault.undoFile ? "undo" : "family") + " file write " +
@@ -371,7 +373,7 @@ TEST_P(ImportKilledTest, AWriteOfTheImportsEndFailingOnceLosesNoLaterEdit) {
     Restore();
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
     std::int32_t added = 0;
-    bool noted = false, renamed = false;
+    bool noted = false, renamed = false, endFailed = false;
     {
       const auto none = OneWriteFailsFile::kNone;
       OneWriteFailsFile familyIo(CurrentDatabase->host.file, fault.undoFile ? none : fault.at);
@@ -379,8 +381,9 @@ TEST_P(ImportKilledTest, AWriteOfTheImportsEndFailingOnceLosesNoLaterEdit) {
       const Run run = importWith(familyIo, undoIo);
       // A write of the family file that failed is never told as success.
       if (!fault.undoFile) {
-        EXPECT_FALSE(run.ended);
+        EXPECT_FALSE(run.imported && run.ended);
       }
+      endFailed = !run.ended;
       CIndividualRecord person;
       person.surname = "Afterward";
       person.givenNames[0] = "Edit";
@@ -412,13 +415,24 @@ TEST_P(ImportKilledTest, AWriteOfTheImportsEndFailingOnceLosesNoLaterEdit) {
       EXPECT_EQ(DbGetIndividualRecord(2, read, 10), 1);
       EXPECT_EQ(read.surname, "Renamed");
     }
-    // The import is there whole or undone.
+    // An import whose end failed is there whole or undone; one that lost a
+    // call on the way keeps every record of before.
     const std::int32_t individuals = DbGetActiveRecordCount(db::kIndividual) - (added > 0);
     const std::int32_t families = DbGetActiveRecordCount(db::kMarriage);
-    EXPECT_TRUE((individuals == individualsAfter && families == familiesAfter) ||
-                (individuals == individualsBefore && families == familiesBefore))
-        << individuals << " individuals, " << families << " families";
-    EXPECT_EQ(CheckProblems(), 0u) << ReadAll(dir.File("checkfix.rpt"));
+    if (endFailed) {
+      EXPECT_TRUE((individuals == individualsAfter && families == familiesAfter) ||
+                  (individuals == individualsBefore && families == familiesBefore))
+          << individuals << " individuals, " << families << " families";
+    } else {
+      EXPECT_TRUE(individuals >= individualsBefore && families >= familiesBefore)
+          << individuals << " individuals, " << families << " families";
+    }
+    // A record the import made by several calls may miss what a failed one
+    // was to write (the user is sent to Check/Repair); elsewhere the file is
+    // clean.
+    if (endFailed || fault.undoFile) {
+      EXPECT_EQ(CheckProblems(), 0u) << ReadAll(dir.File("checkfix.rpt"));
+    }
     EXPECT_FALSE(std::filesystem::exists(dir.File("family.oru")));
     DbCloseCurrent();
     if (::testing::Test::HasFailure()) return;

@@ -9,9 +9,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "AlphaIndexFile.h"
 #include "Clock.h"
 #include "CodePage.h"
 #include "DbCalls.h"
@@ -413,6 +416,44 @@ class GedcomDialogsTest : public QObject {
     host.showDialog = [](CGedcomImportDialog&) { return false; };
     QCOMPARE(gedcomui::RunImport(sample, host), 0);
     QCOMPARE(DbGetActiveRecordCount(db::kIndividual), 3);
+  }
+
+  // Where the import's undo file cannot be written (a folder in its way),
+  // the user is asked before the import starts: No imports nothing and
+  // leaves the file out of batch mode, Yes imports without the undo. With
+  // room for the undo file nothing is asked.
+  void importWithoutItsUndoAsksFirst() {
+    const std::string sample = std::string(KORVANE_GEDCOM_SAMPLES) + "/gedcom555-555SAMPLE.GED";
+    const std::string undo = AlphaIndexFile::PathFor(family, 'u');
+    QVERIFY(std::filesystem::create_directory(undo));
+    gedcomui::ImportHost host;
+    host.familyPath = family;
+    host.showDialog = [](CGedcomImportDialog& d) {
+      d.show();
+      d.Control<QPushButton>(fw::kIdOk)->click();
+      return d.result() == QDialog::Accepted;
+    };
+    const std::string asked = res::LoadString(res::kIdsImportCannotUndo);
+    const auto timesAsked = [&] {
+      return std::count_if(boxes.Calls().begin(), boxes.Calls().end(),
+                           [&](const auto& call) { return call.text == asked; });
+    };
+    boxes.QueueAnswer(plat::kIdNo);
+    QCOMPARE(gedcomui::RunImport(sample, host), 0);
+    QCOMPARE(timesAsked(), 1);
+    QCOMPARE(DbGetActiveRecordCount(db::kIndividual), 0);
+    QVERIFY(!CurrentDatabase->engine->Blocks().InBatch());
+    boxes.Clear();
+    boxes.QueueAnswer(plat::kIdYes);
+    QCOMPARE(gedcomui::RunImport(sample, host), 1);
+    QCOMPARE(timesAsked(), 1);
+    const std::int32_t imported = DbGetActiveRecordCount(db::kIndividual);
+    QVERIFY(imported > 0);
+    std::filesystem::remove(undo);
+    boxes.Clear();
+    QCOMPARE(gedcomui::RunImport(sample, host), 1);
+    QCOMPARE(timesAsked(), 0);
+    QCOMPARE(DbGetActiveRecordCount(db::kIndividual), 2 * imported);
   }
 
   void progressWindowsCountAndAskBeforeStopping() {
