@@ -410,8 +410,9 @@ class BlockStore {
   // when the family file still holds the bytes it kept.
   bool ReadUndoEntries(plat::RandomAccessFile& file, const std::vector<std::uint8_t>& head,
                        Writes& writes);
-  // Writes the file's live counts beside the header and sets the import mark
-  // in memory (written with the batch mark); false when the counts failed.
+  // Writes the file's live individuals and marriages and its highest RIN
+  // and MRIN beside the header, once the import's mark is on the file;
+  // false when that write failed.
   bool NoteImportStart();
   std::string UndoPath() const;
   // At open: a journal left by an edit under the edit mark is written in
