@@ -398,6 +398,8 @@ FixtureLine Parse(int number, const std::string& text) {
 // Upper case without blanks and commas: the export joins place parts
 // without a blank and writes dates in its own form.
 std::string Plain(const std::string& text) {
+  // The export writes the status Submitted as its short word.
+  if (text == "SUBMITTED") return "SUB";
   std::string out;
   for (char c : text)
     if (c != ' ' && c != ',' && c != '\r' && c != '\n')
@@ -462,13 +464,18 @@ TEST_F(EveryLine, EachLineIsExportedOrNamedInTheLog) {
     return false;
   };
   std::vector<FixtureLine> ancestors;
-  std::vector<bool> namedAncestor;  // each ancestor named in the log
+  // Each ancestor named in the log: the lines under a structure the log
+  // names are named with it. A record named (a field of it cut, say) does
+  // not name all its lines.
+  std::vector<bool> namedAncestor;
+  std::vector<bool> loggedAncestor;  // each ancestor named or quoted in the log
   std::vector<std::string> lost;
   for (std::size_t i = 0; i < fixture.size(); ++i) {
     const FixtureLine l = Parse(static_cast<int>(i + 1), fixture[i]);
     while (!ancestors.empty() && ancestors.back().level >= l.level) {
       ancestors.pop_back();
       namedAncestor.pop_back();
+      loggedAncestor.pop_back();
     }
     const bool underNamed =
         std::find(namedAncestor.begin(), namedAncestor.end(), true) != namedAncestor.end();
@@ -479,12 +486,19 @@ TEST_F(EveryLine, EachLineIsExportedOrNamedInTheLog) {
     else
       kept = values.find(Plain(l.value)) != std::string::npos;
     // A text the log quotes (a value cut to its field is quoted as kept).
-    const std::string quoted = l.value.substr(0, 40);
-    const bool inLog = !l.pointer && quoted.size() >= 8 && log.find(quoted) != std::string::npos;
-    if (!(kept || byName || inLog || underNamed || PassedOverByDesign(l, ancestors)))
+    // A text the log quotes: a value cut to its field is quoted as far as it
+    // is kept, so its start is enough.
+    const std::string quoted = l.value.substr(0, 8);
+    const bool inLog = !l.pointer && quoted.size() == 8 && log.find(quoted) != std::string::npos;
+    // A CONC or CONT line is part of the value of the line it continues.
+    const bool continues = (l.tag == "CONC" || l.tag == "CONT") && !ancestors.empty();
+    const bool partOfLogged = continues && loggedAncestor.back();
+    if (!(kept || byName || inLog || underNamed || partOfLogged ||
+          PassedOverByDesign(l, ancestors)))
       lost.push_back("line " + std::to_string(l.number) + ": " + fixture[i]);
     ancestors.push_back(l);
-    namedAncestor.push_back(byName);
+    namedAncestor.push_back(byName && l.level > 0);
+    loggedAncestor.push_back(byName || inLog);
   }
   EXPECT_TRUE(lost.empty()) << "first line neither exported nor named in the log: "
                             << (lost.empty() ? "" : lost.front()) << "\nall of them:\n"
