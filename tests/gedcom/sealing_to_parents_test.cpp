@@ -78,6 +78,9 @@ TEST_F(SealingToParents, EachSlgcIsExportedWithItsDateAndTemple) {
   }
   text += "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n" + children + "0 TRLR\n";
   ASSERT_EQ(ImportText(text), 1) << importLog_;
+  // The link without a family that carries a sealing is sound to Check.
+  std::string report;
+  EXPECT_EQ(CheckProblems(report), 0u) << report;
   // Renumbered by the export, the family is still the first.
   const std::string first = Export(WithOrdinances());
   ExpectSealings(first, "exported");
