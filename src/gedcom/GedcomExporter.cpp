@@ -15,6 +15,7 @@
 #include "FamilyLinkRecord.h"
 #include "FileSystem.h"
 #include "GedcomImportSupport.h"
+#include "IndividualNode.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "MultimediaChain.h"
@@ -112,6 +113,12 @@ std::vector<std::int32_t> MarriagesOf(std::int32_t rin) {
   std::vector<std::int32_t> list;
   DbGetRelationList(list, db::kRelSpouses, 0, rin, 0);
   return list;
+}
+
+bool HasSealing(const CFamilyLinkRecord& link) {
+  COrdinanceValue sealing;
+  if (const COrdinanceObject* s = link.GetSealingEvent()) sealing.SetFromObject(*s);
+  return !IsOrdinanceValueEmpty(sealing);
 }
 
 // The marriages of an individual's parent links, in link order.
@@ -611,8 +618,8 @@ bool CGedcomExporter::WriteEvent(int level, const char* tag, const CEventValue& 
   if (wrote) *wrote = true;
   // With neither date nor place, "Y" says that the event happened.
   const bool deceased = kind == db::kOwnerDeath && DeceasedOnly(event.date);
-  const bool stated = (deceased || event.HappenedWithoutDetails()) &&
-                      CEventValue::IsPlaceEmpty(&event);
+  const bool stated =
+      (deceased || event.HappenedWithoutDetails()) && CEventValue::IsPlaceEmpty(&event);
   writer_->Plain(Line(level, tag) + (stated ? " Y" : ""));
   if (event.date.IsSet() && !deceased)
     writer_->TagValue(Line(level + 1, "DATE"), event.date.Format(false, 0, false, true));
@@ -884,15 +891,20 @@ bool CGedcomExporter::WriteParentLinks(const CIndividualRecord& person, bool ful
   GedcomLineWriter& w = *writer_;
   std::vector<std::int32_t> links;
   DbGetRelationList(links, db::kRelFamilyLinks, db::kRelParents, person.numbers[0], 0);
+  // A link without a family is kept for the sealing to parents it carries.
   std::vector<CFamilyLinkRecord> families;
+  std::size_t withFamily = 0;
   for (std::int32_t number : links) {
     CFamilyLinkRecord link;
-    if (DbGetRecord(number, db::kFamilyLink, &link) == 1 && link.HasFamily())
+    if (DbGetRecord(number, db::kFamilyLink, &link) == 1 &&
+        (link.HasFamily() || HasSealing(link))) {
+      withFamily += link.HasFamily() ? 1 : 0;
       families.push_back(std::move(link));
+    }
     if (!options.form55) break;  // the 4.0 form knows one parent family
   }
   for (const CFamilyLinkRecord& link : families) {
-    const bool exported = MarriageMarked(link.mrin);
+    const bool exported = link.HasFamily() && MarriageMarked(link.mrin);
     if (exported) {
       w.Plain("1 FAMC " + Pointer('F', link.mrin));
       const char father = link.firstParentRelation, mother = link.secondParentRelation;
@@ -905,7 +917,7 @@ bool CGedcomExporter::WriteParentLinks(const CIndividualRecord& person, bool ful
           w.Plain("3 TYPE step");
         }
       }
-      if (options.form55 && families.size() > 1 &&
+      if (options.form55 && withFamily > 1 &&
           link.mrin == person.numbers[CIndividualRecord::kParentsMrin])
         w.Plain("2 _PRIMARY Y");
     }

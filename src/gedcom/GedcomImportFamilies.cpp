@@ -205,11 +205,12 @@ void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
     } else if (tag == kTagNchi) {
       record.childCount = static_cast<std::int16_t>(std::atoi(sub.value.c_str()));
       SkipDeeper(1);
+    } else if (tag == kTagXStat && EqualNoCase(sub.value, "Not_Married")) {
+      // The family file tells a divorced couple from a married one only.
+      NotKept("_STAT Not_Married of a family", &sub, &pending);
     } else if (tag == kTagXStat) {
       if (EqualNoCase(sub.value, "Married"))
         record.status = 'M';
-      else if (EqualNoCase(sub.value, "Not_Married"))
-        record.status = 'N';
       else
         Error(sub.position, Format("Unknown Marriage Status '%s'", {sub.value}));
       SkipDeeper(1);

@@ -11,9 +11,11 @@
 
 #include "DbCalls.h"
 #include "GedcomImportSupport.h"
+#include "IndividualNode.h"
 #include "IndividualRecord.h"
 #include "Records.h"
 #include "StringStore.h"
+#include "TextRoutines.h"
 
 namespace gedcom {
 
@@ -120,17 +122,27 @@ void AddToSuffix(std::string& suffix, const std::string& text) {
     suffix += ", " + text;
 }
 
-// An SBN: digits and letters only, 4 to 12 of them, with at least one digit.
-bool IsSbnShaped(std::string_view text) {
-  if (text.size() < 4 || text.size() > 12) return false;
-  bool digit = false;
-  for (char c : text) {
-    if (std::isdigit(static_cast<unsigned char>(c)))
-      digit = true;
-    else if (!std::isalpha(static_cast<unsigned char>(c)) && c != '-')
-      return false;
+// Whether the suffix (one text, or several joined by ", ") holds text, as a
+// NAME line writes it after the surname: blanks, case and a closing '.' or
+// ',' aside.
+bool HoldsSuffix(const std::string& suffix, const std::string& text) {
+  auto plain = [](std::string t) {
+    t = CleanBlanks(t);
+    while (!t.empty() && (t.back() == '.' || t.back() == ',')) t.pop_back();
+    while (!t.empty() && (t.front() == ',' || t.front() == ' ')) t.erase(0, 1);
+    return t;
+  };
+  const std::string wanted = plain(text);
+  if (wanted.empty()) return true;
+  if (EqualNoCase(plain(suffix), wanted)) return true;
+  std::size_t at = 0;
+  while (at <= suffix.size()) {
+    std::size_t end = suffix.find(", ", at);
+    if (end == std::string::npos) end = suffix.size();
+    if (EqualNoCase(plain(suffix.substr(at, end - at)), wanted)) return true;
+    at = end + 2;
   }
-  return digit;
+  return false;
 }
 
 // The text's lines, split at CR LF or a lone LF.
@@ -222,8 +234,17 @@ void CGedcomImporter::ReadSealingToParents(const CGedcomLine& sub, CIndividualRe
                                            Xref& self, Pending& pending) {
   ReadOrdinance(sub, record.sealingToParents, db::kOwnerSealingToParents, 2, "ZEL Ordinance",
                 pending, nullptr);
-  // With a FAMC line the sealing belongs to the link to that family.
-  if (ordinanceFamily_ <= 0) return;
+  // With a FAMC line the sealing belongs to the link to that family; without
+  // one, to the link to the parent family the linking finds.
+  if (ordinanceFamily_ <= 0) {
+    if (IsOrdinanceValueEmpty(record.sealingToParents)) return;
+    if (self.unplacedSealing < 0) {
+      self.unplacedSealing = static_cast<std::int32_t>(sealings_.size());
+      sealings_.emplace_back();
+    }
+    sealings_[static_cast<std::size_t>(self.unplacedSealing)] = record.sealingToParents;
+    return;
+  }
   auto it = std::find_if(self.parentFamilies.begin(), self.parentFamilies.end(),
                          [&](const FamcLink& f) { return f.family == ordinanceFamily_; });
   if (it == self.parentFamilies.end()) {
@@ -339,6 +360,7 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
   bool named = !record.surname.empty();
   char sex = 0;
   LinePosition sexLine;
+  NameRead name;
   // Our own 5.5 export writes the SBN under its own tag, so its REFN is
   // always the reference number, however it looks.
   const bool sbnHasItsOwnTag = header_.sourceSystem == "ORV" && header_.gedcomVersion == "5.5";
@@ -348,7 +370,7 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
     if (tag == kTagName) {
       if (!named) {
         named = true;
-        ReadPersonalName(sub, record, pending);
+        ReadPersonalName(sub, record, name, pending);
       } else {
         Error(sub.position, "ORV cannot store more than one name per individual.");
         DumpLines(sub, &pending);
@@ -387,9 +409,9 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
       if (!sub.pointer && tag == kTagTitl)
         AddToSuffix(field, sub.value);
       else if (!sub.pointer)
-        field = sub.value;
+        KeepFirst(field, sub, tag == kTagAlia ? "also-known-as name" : "physical description");
       else  // an alias that names another individual's record
-        NotKept(sub.tag + " pointing to a record");
+        NotKept(sub.tag + " pointing to a record", nullptr, nullptr, sub.position);
       ReadAttributeDetails(sub, pending);
     } else if (IsIndividualEvent(tag)) {
       ReadIndividualEvent(sub, record, pending);
@@ -426,6 +448,9 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
       ReportUnexpected(sub, "Individual Record", &pending);
     }
   }
+  // The given names once the record's prefix and suffix are known: a TITL
+  // line may follow the NAME line.
+  if (name.position.line != 0) SettleGivenNames(record, name);
   if (record.surname.empty() && record.givenNames[0].empty() && record.givenNames[1].empty() &&
       record.givenNames[2].empty())
     record.surname = "<Living>";
@@ -450,6 +475,14 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
   StorePending(pending);
 }
 
+void CGedcomImporter::KeepFirst(std::string& field, const CGedcomLine& line, const char* what) {
+  if (field.empty())
+    field = line.value;
+  else if (field != line.value)
+    Warning(line.position, Format("The family file keeps one %s: '%s' is kept, '%s' is not.",
+                                  {what, field, line.value}));
+}
+
 void CGedcomImporter::ReadAttributeDetails(const CGedcomLine& line, Pending& pending) {
   while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
     const CGedcomLine sub = *l;
@@ -468,31 +501,31 @@ void CGedcomImporter::ReadAttributeDetails(const CGedcomLine& line, Pending& pen
 }
 
 void CGedcomImporter::ReadPersonalName(const CGedcomLine& line, CIndividualRecord& record,
-                                       Pending& pending) {
+                                       NameRead& name, Pending& pending) {
   // The NAME line's parts: given names before the first "/", the surname
-  // between the slashes, and text after the second "/" (a title such as
-  // "de Clermont") that goes after the given names.
-  std::string lineGiven, lineSurname, lineAfter;
+  // between the slashes, and text after the second "/" (a suffix such as
+  // "Jr", or a title such as "de Clermont").
+  name.position = line.position;
   if (!line.value.empty() && !line.pointer) {
     std::string value = line.value;
     std::replace(value.begin(), value.end(), '_', ' ');
     const std::size_t s1 = value.find('/');
-    lineGiven = CleanBlanks(value.substr(0, s1));
+    name.lineGiven = CleanBlanks(value.substr(0, s1));
     if (s1 != std::string::npos) {
       const std::size_t s2 = value.find('/', s1 + 1);
-      lineSurname = CleanBlanks(value.substr(s1 + 1, s2 == std::string::npos ? s2 : s2 - s1 - 1));
-      if (s2 != std::string::npos) lineAfter = CleanBlanks(value.substr(s2 + 1));
+      name.lineSurname =
+          CleanBlanks(value.substr(s1 + 1, s2 == std::string::npos ? s2 : s2 - s1 - 1));
+      if (s2 != std::string::npos) name.lineAfter = CleanBlanks(value.substr(s2 + 1));
     }
   }
-  // The pieces under the line fill only what the line lacks.
-  std::string pieceGiven, prefix, surname;
+  std::string prefix, surname;
   const int level = line.level;
   while (const CGedcomLine* l = reader_.NextAtLevel(level + 1, true)) {
     const CGedcomLine sub = *l;
     const bool has = !sub.value.empty() && !sub.pointer;
     switch (sub.tagCode) {
       case kTagGivn:
-        if (has) pieceGiven = CleanBlanks(sub.value);
+        if (has) name.pieceGiven = CleanBlanks(sub.value);
         SkipDeeper(sub.level);
         break;
       case kTagSpfx:
@@ -516,7 +549,7 @@ void CGedcomImporter::ReadPersonalName(const CGedcomLine& line, CIndividualRecor
         SkipDeeper(sub.level);
         break;
       case kTagXAka:
-        if (has) record.nameExtensions[1] = sub.value;
+        if (has) KeepFirst(record.nameExtensions[1], sub, "also-known-as name");
         SkipDeeper(sub.level);
         break;
       case kTagXMarnm:
@@ -534,25 +567,44 @@ void CGedcomImporter::ReadPersonalName(const CGedcomLine& line, CIndividualRecor
     }
   }
   const std::string pieceSurname = CleanBlanks(prefix + " " + surname);
-  // A '/' inside a name part is written on the NAME line as a backslash
-  // (our own export does so), and its GIVN or SURN line holds the part as it
-  // is: that part is taken.
-  auto slashedPart = [](const std::string& onLine, const std::string& piece) {
-    std::string written = piece;
-    std::replace(written.begin(), written.end(), '/', '\\');
-    return piece.find('/') != std::string::npos && written == onLine;
-  };
-  if (lineAfter.empty() && slashedPart(lineGiven, pieceGiven)) lineGiven = pieceGiven;
-  if (slashedPart(lineSurname, pieceSurname)) lineSurname = pieceSurname;
-  if (!lineGiven.empty() && !pieceGiven.empty() && !EqualNoCase(lineGiven, pieceGiven))
-    Warning(line.position,
-            Format("The NAME line gives the given names '%s'; GIVN '%s' is not kept.",
-                   {lineGiven, pieceGiven}));
-  if (!lineSurname.empty() && !pieceSurname.empty() && !EqualNoCase(lineSurname, pieceSurname))
+  // A '/' inside a surname is written on the NAME line as a backslash (our
+  // own export does so), and its SURN line holds the part as it is: that
+  // part is taken.
+  std::string written = pieceSurname;
+  std::replace(written.begin(), written.end(), '/', '\\');
+  if (pieceSurname.find('/') != std::string::npos && written == name.lineSurname)
+    name.lineSurname = pieceSurname;
+  if (!name.lineSurname.empty() && !pieceSurname.empty() &&
+      !EqualNoCase(name.lineSurname, pieceSurname))
     Warning(line.position, Format("The NAME line gives the surname '%s'; '%s' is not kept.",
-                                  {lineSurname, pieceSurname}));
-  record.surname = lineSurname.empty() ? pieceSurname : lineSurname;
-  SetGivenNames(record, (lineGiven.empty() ? pieceGiven : lineGiven) + " " + lineAfter);
+                                  {name.lineSurname, pieceSurname}));
+  record.surname = name.lineSurname.empty() ? pieceSurname : name.lineSurname;
+}
+
+void CGedcomImporter::SettleGivenNames(CIndividualRecord& record, const NameRead& name) {
+  // A GIVN line gives the given names that the NAME line writes before the
+  // surname. Of the NAME line's text, what the record's prefix or suffix
+  // holds is no given name: "Dr. John /Smith/ Jr" with NPFX Dr. and NSFX Jr
+  // is John. Other text after the surname ("de Clermont") follows the given
+  // names.
+  std::string before = name.lineGiven, after = name.lineAfter;
+  const std::string title = CleanBlanks(record.title);
+  if (!title.empty() && before.size() > title.size() && before[title.size()] == ' ' &&
+      EqualNoCase(before.substr(0, title.size()), title))
+    before = before.substr(title.size() + 1);
+  else if (!title.empty() && EqualNoCase(before, title))
+    before.clear();
+  if (!after.empty() && HoldsSuffix(record.suffix, after)) after.clear();
+  if (!name.pieceGiven.empty()) {
+    // A '/' of a given name is written on the NAME line as a backslash.
+    std::string written = name.pieceGiven;
+    std::replace(written.begin(), written.end(), '/', '\\');
+    if (!before.empty() && !EqualNoCase(before, name.pieceGiven) && !EqualNoCase(before, written))
+      Warning(name.position, Format("The NAME line gives the given names '%s'; GIVN '%s' is kept.",
+                                    {before, name.pieceGiven}));
+    before = name.pieceGiven;
+  }
+  SetGivenNames(record, before + " " + after);
 }
 
 void CGedcomImporter::ReadChildToFamilyLink(const CGedcomLine& line, Xref& entry,

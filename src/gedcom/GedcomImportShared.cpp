@@ -52,8 +52,7 @@ void CGedcomImporter::ReadDate(const CGedcomLine& line, CDateValue& date, int da
     if (CharacterCount(text) >= kMaxDateLength) {
       text = FirstCharacters(text, kMaxDateLength);
       Warning(line.position, "Date too long: Truncating to 50 characters.\n\n\t" +
-                                 std::to_string(line.level) + " " + line.tag + " " + text +
-                                 "...");
+                                 std::to_string(line.level) + " " + line.tag + " " + text + "...");
     }
     if (dateKind > 0)
       date.ParseForCategory(text, dateKind, false, true);
@@ -360,8 +359,10 @@ void CGedcomImporter::ReadEventDetail(const CGedcomLine& line, char kind, int da
 
 void CGedcomImporter::CountSlotTexts(const CGedcomLine& line, const EventRead& event) {
   const std::string value = Trim(line.pointer ? "@" + line.value + "@" : line.value);
-  if (!value.empty() && !IsYes(value)) NotKept("text of a " + line.tag + " line");
-  if (!event.typeText.empty()) NotKept("TYPE of a " + line.tag + " line");
+  if (!value.empty() && !IsYes(value))
+    NotKept("text of a " + line.tag + " line", nullptr, nullptr, line.position);
+  if (!event.typeText.empty())
+    NotKept("TYPE of a " + line.tag + " line", nullptr, nullptr, line.position);
 }
 
 void CGedcomImporter::ReadOrdinance(const CGedcomLine& line, COrdinanceValue& value,

@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CitationRecord.h"
 #include "DbCalls.h"
 #include "GedcomImportSupport.h"
+#include "Records.h"
 #include "RepositoryRecord.h"
 #include "SourceRecord.h"
+#include "StringStore.h"
 
 namespace gedcom {
 
@@ -60,10 +63,14 @@ void CGedcomImporter::ReadCitation(const CGedcomLine& line, char ownerKind,
           SkipDeeper(sub.level);
         }
         break;
-      case kTagPage:
+      case kTagPage: {
+        // The page is kept in the citation record itself.
+        constexpr int kPageWidth = std::tuple_size_v<decltype(orv::CitationRec::detail)> - 1;
         c.record.pageText = sub.value;
+        FitField(c.record.pageText, kPageWidth, "page of the citation", sub.position);
         SkipDeeper(sub.level);
         break;
+      }
       case kTagRefn:
         c.record.detailText = sub.value;
         SkipDeeper(sub.level);
@@ -123,8 +130,10 @@ std::int32_t CGedcomImporter::StoreCitation(PendingCitation& c) {
   if (c.record.quality != CCitationRecord::kNoQuality || !c.record.detailText.empty()) {
     CCitationRecord kept;
     if (DbGetRecord(rin, db::kCitation, &kept) == 1) {
-      if (kept.quality != c.record.quality) NotKept("QUAY of a citation");
-      if (kept.detailText != c.record.detailText) NotKept("REFN of a citation");
+      if (kept.quality != c.record.quality)
+        NotKept("QUAY of a citation", nullptr, nullptr, c.position);
+      if (kept.detailText != c.record.detailText)
+        NotKept("REFN of a citation", nullptr, nullptr, c.position);
     }
   }
   return rin;
@@ -207,7 +216,8 @@ void CGedcomImporter::ReadSource(const CGedcomLine& line) {
             if (record.callNumber.empty())
               record.callNumber = al.value;
             else if (record.callNumber != al.value)
-              NotKept("CALN of a source's repository beside the source's own");
+              NotKept("CALN of a source's repository beside the source's own", nullptr, nullptr,
+                      al.position);
             ReadCallNumberMedia(3, pending);
           } else if (al.tagCode == kTagNote) {
             if (options_.importNotes)
@@ -246,6 +256,22 @@ void CGedcomImporter::ReadSource(const CGedcomLine& line) {
   if (!pending.notes.empty()) AddParagraph(record.comments, pending.notes);
   pending.notes.clear();
   if (record.title.empty()) record.title = record.abbreviatedTitle;
+  // Author, title, publication facts and call number are kept in the source
+  // record itself, the short texts in the string store.
+  constexpr int kLong = std::tuple_size_v<decltype(orv::SourceRec::title)> - 1;
+  constexpr int kCall = std::tuple_size_v<decltype(orv::SourceRec::callNumber)> - 1;
+  const struct {
+    std::string& text;
+    int bytes;
+    const char* name;
+  } fields[] = {{record.title, kLong, "title of the source"},
+                {record.author, kLong, "author of the source"},
+                {record.publication, kLong, "publication facts of the source"},
+                {record.callNumber, kCall, "call number of the source"},
+                {record.abbreviatedTitle, orv::kEntryMaxText, "short title of the source"},
+                {record.abbreviatedAuthor, orv::kEntryMaxText, "short author of the source"},
+                {record.titleSupplement, orv::kEntryMaxText, "further text of the source"}};
+  for (const auto& f : fields) FitField(f.text, f.bytes, f.name, line.position);
   UpdateRecord(rin, db::kSource, &record, line, "source");
   StorePending(pending);
 }
@@ -362,6 +388,16 @@ void CGedcomImporter::ReadRepository(const CGedcomLine& line) {
     text.erase(0, end + 2);
   }
   if (phoneCount > 0) record.phone = phones[0];
+  for (int i = 1; i < phoneCount; ++i)
+    Warning(line.position, Format("A repository keeps one phone: '%s' is kept, '%s' is not.",
+                                  {phones[0], phones[i]}));
+  constexpr int kName = std::tuple_size_v<decltype(orv::RepositoryRec::name)> - 1;
+  constexpr int kLine = std::tuple_size_v<decltype(orv::RepositoryRec::address)::value_type> - 1;
+  constexpr int kPhone = std::tuple_size_v<decltype(orv::RepositoryRec::phone)> - 1;
+  FitField(record.name, kName, "name of the repository", line.position);
+  for (std::string& a : record.address)
+    FitField(a, kLine, "address line of the repository", line.position);
+  FitField(record.phone, kPhone, "phone of the repository", line.position);
   if (!pending.notes.empty()) AddParagraph(record.note, pending.notes);
   pending.notes.clear();
   UpdateRecord(rin, db::kRepository, &record, line, "repository");

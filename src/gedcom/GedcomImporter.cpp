@@ -21,9 +21,10 @@
 #include "CodePage.h"
 #include "DbCalls.h"
 #include "EventTypeRecord.h"
-#include "FileSystem.h"
 #include "FamilyLinkRecord.h"
+#include "FileSystem.h"
 #include "GedcomImportSupport.h"
+#include "IndividualNode.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "MultimediaChain.h"
@@ -175,13 +176,14 @@ void CGedcomImporter::ReportUnexpected(const CGedcomLine& line, const char* cont
   DumpLines(line, pending);
 }
 
-void CGedcomImporter::NotKept(const std::string& kind, const CGedcomLine* line, Pending* pending) {
+void CGedcomImporter::NotKept(const std::string& kind, const CGedcomLine* line, Pending* pending,
+                              const LinePosition& where) {
   auto it = std::find_if(notKept_.begin(), notKept_.end(),
-                         [&](const auto& entry) { return entry.first == kind; });
-  if (it == notKept_.end())
-    notKept_.emplace_back(kind, 1);
-  else
-    ++it->second;
+                         [&](const NotKeptKind& entry) { return entry.kind == kind; });
+  if (it == notKept_.end()) it = notKept_.insert(notKept_.end(), NotKeptKind{kind, 0, {}});
+  ++it->count;
+  const LinePosition& at = line ? line->position : where;
+  if (at.line > 0 && it->where.size() < kNotKeptPlaces) it->where.push_back(at);
   if (line) DumpLines(*line, pending, false);
 }
 
@@ -437,6 +439,7 @@ void CGedcomImporter::LinkRecords() {
             &sealings_[static_cast<std::size_t>(famc.sealing)], 'S'));
       (void)DbUpdateRecord(it->second, db::kFamilyLink, &link);
     }
+    if (p.unplacedSealing >= 0) PlaceSealing(key, p);
     if (!p.parentFamilies.empty()) {
       CIndividualRecord r;
       if (DbGetRecord(p.rin, db::kIndividual, &r) == 1 &&
@@ -453,6 +456,46 @@ void CGedcomImporter::LinkRecords() {
                        static_cast<int>(p.spouseFamilies.size()));
     }
   }
+}
+
+void CGedcomImporter::PlaceSealing(const std::string& key, const Xref& person) {
+  const COrdinanceValue& sealing = sealings_[static_cast<std::size_t>(person.unplacedSealing)];
+  // The link to the parent family: the primary one the file named, else the
+  // first the individual has; without any, a link without a family.
+  const std::int32_t wanted = person.parentFamilies.empty() ? 0 : person.parentFamilies[0].family;
+  std::vector<std::int32_t> numbers;
+  DbGetRelationList(numbers, db::kRelFamilyLinks, db::kRelParents, person.rin, 0);
+  std::int32_t number = 0;
+  for (std::int32_t n : numbers) {
+    CFamilyLinkRecord link;
+    if (DbGetRecord(n, db::kFamilyLink, &link) != 1 || !link.HasFamily()) continue;
+    if (number == 0 || link.mrin == wanted) number = n;
+    if (link.mrin == wanted) break;
+  }
+  if (number == 0) number = DbSetRelation(person.rin, 0, db::kRelParents, -1);
+  CFamilyLinkRecord link;
+  if (number <= 0 || DbGetRecord(number, db::kFamilyLink, &link) != 1) {
+    Error(person.position,
+          Format("The sealing to parents of '%s' cannot be stored: the link to the parents "
+                 "cannot be made.",
+                 {key}));
+    return;
+  }
+  COrdinanceValue held;
+  if (const COrdinanceObject* kept = link.GetSealingEvent()) held.SetFromObject(*kept);
+  if (!IsOrdinanceValueEmpty(held)) {
+    // The family's CHIL line sealed the child already: that sealing stands.
+    if (held.date.ToString() != sealing.date.ToString() || held.templeCode != sealing.templeCode)
+      Warning(person.position,
+              Format("The sealing to parents of '%s' (%s %s) is not kept: its family's CHIL "
+                     "line gives another (%s %s).",
+                     {key, sealing.date.ToString(), sealing.templeCode, held.date.ToString(),
+                      held.templeCode}));
+    return;
+  }
+  link.SetSealingEvent(std::make_unique<COrdinanceObject>(&sealing, 'S'));
+  if (DbUpdateRecord(number, db::kFamilyLink, &link) != 1)
+    Error(person.position, Format("The sealing to parents of '%s' cannot be stored.", {key}));
 }
 
 void CGedcomImporter::LinkNotes() {
@@ -535,8 +578,18 @@ void CGedcomImporter::WriteLog(const std::string& failure) {
     log +=
         "These standard structures were read but are not kept: the family file has no place "
         "for them.\n\n";
-    for (const auto& [kind, count] : notKept_)
-      log += "    " + plat::AnsiToUtf8(kind) + ": " + std::to_string(count) + "\n";
+    for (const NotKeptKind& k : notKept_)
+      log += "    " + plat::AnsiToUtf8(k.kind) + ": " + std::to_string(k.count) + "\n";
+    // Where they are: the first few of each kind, and how many more.
+    log += "\nWhere they are in the file (the first " + std::to_string(kNotKeptPlaces) +
+           " of each):\n\n";
+    for (const NotKeptKind& k : notKept_) {
+      std::string places;
+      for (const LinePosition& at : k.where) places += (places.empty() ? "" : "; ") + Position(at);
+      const long more = k.count - static_cast<long>(k.where.size());
+      if (more > 0) places += (places.empty() ? "" : "; and ") + std::to_string(more) + " more";
+      log += "    " + plat::AnsiToUtf8(k.kind) + ": " + places + "\n";
+    }
   }
   std::FILE* f = std::fopen(logPath_.c_str(), "wb");
   if (!f) {
@@ -616,8 +669,7 @@ std::string CGedcomImporter::RefusalOf(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0)
     return "Can't open " + plat::PathText(path) + ": " + std::strerror(errno);
-  if (S_ISDIR(st.st_mode))
-    return plat::PathText(path) + " is a folder, not a GEDCOM file.";
+  if (S_ISDIR(st.st_mode)) return plat::PathText(path) + " is a folder, not a GEDCOM file.";
   if (!S_ISREG(st.st_mode))
     return plat::PathText(path) +
            " is not a file but a device, a named pipe or a socket: only a GEDCOM file can be "

@@ -164,6 +164,10 @@ class CGedcomImporter : public GedcomReportSink {
     bool sexFromRole = false;  // sex is a HUSB or WIFE line's, read before any SEX line
     std::vector<std::int32_t> spouseFamilies;
     std::vector<FamcLink> parentFamilies;
+    // A sealing to parents read without a FAMC line (its place in sealings_):
+    // linking gives it to the link to the parent family, or to a link
+    // without a family when there is none.
+    std::int32_t unplacedSealing = -1;
     std::vector<std::int32_t> children;  // of a family, in CHIL order
     std::int32_t husband = 0, wife = 0;
   };
@@ -224,7 +228,18 @@ class CGedcomImporter : public GedcomReportSink {
   // (DSCR, TITL, REFN ...): citations and notes go to the individual, the
   // rest, which the family file cannot keep, to the log.
   void ReadAttributeDetails(const CGedcomLine& line, Pending& pending);
-  void ReadPersonalName(const CGedcomLine& line, CIndividualRecord& record, Pending& pending);
+  // A field that holds one value: the first line's value is kept, a later
+  // other one is said in the log (what names the field).
+  void KeepFirst(std::string& field, const CGedcomLine& line, const char* what);
+  // A NAME line as read: its parts and its GIVN line; the given names are
+  // settled when the individual's prefix and suffix are known.
+  struct NameRead {
+    std::string lineGiven, lineSurname, lineAfter, pieceGiven;
+    LinePosition position;
+  };
+  void ReadPersonalName(const CGedcomLine& line, CIndividualRecord& record, NameRead& name,
+                        Pending& pending);
+  void SettleGivenNames(CIndividualRecord& record, const NameRead& name);
   // The value of an SLGC line under CHIL, or of its DATE or STAT line, as
   // the sealing date; a warning when it is not a complete date.
   void ParseSealingDate(const CGedcomLine& line, COrdinanceValue& sealing);
@@ -269,9 +284,11 @@ class CGedcomImporter : public GedcomReportSink {
   // A standard structure that the family file has no place for: counted by
   // kind for one line each at the end of the log, rather than a log entry
   // each. line (when given) and its deeper lines are read and, with the
-  // listing option, added to the notes of the record being read.
+  // listing option, added to the notes of the record being read. The log
+  // names where the first kNotKeptPlaces of each kind are: line's position,
+  // else where.
   void NotKept(const std::string& kind, const CGedcomLine* line = nullptr,
-               Pending* pending = nullptr);
+               Pending* pending = nullptr, const LinePosition& where = {});
   // Skips the lines deeper than level.
   void SkipDeeper(int level);
 
@@ -299,6 +316,9 @@ class CGedcomImporter : public GedcomReportSink {
 
   // Closing passes.
   void LinkRecords();
+  // A sealing to parents read without a FAMC line, given to the link to the
+  // individual's parent family (made without a family when it has none).
+  void PlaceSealing(const std::string& key, const Xref& person);
   // The identifier of a family made by this import (for log lines).
   std::string FamilyXref(std::int32_t mrin) const;
   void LinkNotes();
@@ -352,7 +372,13 @@ class CGedcomImporter : public GedcomReportSink {
   bool cancelled_ = false;
   bool notesSkippedSaid_ = false;
   std::string errorText_;
-  std::vector<std::pair<std::string, long>> notKept_;  // kind, how often, in the order first met
+  struct NotKeptKind {
+    std::string kind;
+    long count;
+    std::vector<LinePosition> where;  // the first kNotKeptPlaces
+  };
+  static constexpr std::size_t kNotKeptPlaces = 10;
+  std::vector<NotKeptKind> notKept_;  // in the order first met
   std::string lastPart_;
 };
 

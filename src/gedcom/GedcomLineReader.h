@@ -22,9 +22,10 @@ namespace gedcom {
 inline constexpr std::size_t kMaxXrefLength = 255;
 inline constexpr std::size_t kMaxTagLength = 30;
 inline constexpr int kMaxLevel = 99;
-// The longest logical line: far beyond any real note, well within the
-// 32000 note blocks of 244 characters that a family file keeps for one text.
-inline constexpr std::size_t kMaxLogicalLineLength = 4 * 1024 * 1024;
+// The longest logical line: the longest text a family file keeps, so that
+// an export's NOTE is read back whole: 32000 note blocks of 244 characters,
+// each line end read back as CR LF, is less than 16 MiB.
+inline constexpr std::size_t kMaxLogicalLineLength = 16 * 1024 * 1024;
 
 // The source systems that cut CONC lines at a blank: one blank goes back
 // before the text of each CONC line.

@@ -45,6 +45,28 @@ inline std::vector<std::string> NameAndPlaceLines(const std::string& text) {
   return out;
 }
 
+// Standard 5.5 in ANSEL with every option but the submitter.
+inline gedcom::ExportOptions AllButSubmitter() {
+  gedcom::ExportOptions o;
+  o.mode = gedcom::kExportStandard;
+  o.zel = true;
+  o.fullLiving = true;
+  o.notesAndSources = 3;
+  o.confidential = true;
+  o.namesOnLiving = true;
+  o.contact = true;
+  o.multimedia = true;
+  return o;
+}
+
+// Standard 5.5 with everyone in full and nothing else.
+inline gedcom::ExportOptions StandardFullLiving() {
+  gedcom::ExportOptions o;
+  o.mode = gedcom::kExportStandard;
+  o.fullLiving = true;
+  return o;
+}
+
 struct ExportDrive : gedcom::GedcomDrive {
   bool IsRemovable(const std::string&) override { return false; }
   std::uint64_t FreeBytes(const std::string&) override { return 1u << 30; }

@@ -31,8 +31,9 @@ TEST_F(ImportParsers, NameForms) {
       {"/Smith/", "", "Smith", {"", "", ""}},
       {"Mary  Ann", "", "", {"Mary", "Ann", ""}},
       {"Ann_Marie /Lee_Hall/", "", "Lee Hall", {"Ann", "Marie", ""}},
-      // The NAME line's own parts win; the pieces fill what the line lacks.
-      {"Bob /Ray/", "2 GIVN Robert James\n2 SURN Raymond\n", "Ray", {"Bob", "", ""}},
+      // GIVN gives the given names before the surname; the NAME line's surname
+      // wins over SURN.
+      {"Bob /Ray/", "2 GIVN Robert James\n2 SURN Raymond\n", "Ray", {"Robert", "James", ""}},
       {"Jan /ten Meijen/",
        "2 GIVN Jan\n2 SPFX ten\n2 SURN Meijen\n",
        "ten Meijen",
@@ -64,7 +65,7 @@ TEST_F(ImportParsers, NamePiecesThatDisagreeWithTheNameLineAreLogged) {
                             "0 @I2@ INDI\n1 NAME Jan /ten Meijen/\n2 GIVN jan\n2 SPFX ten\n"
                             "2 SURN Meijen\n")),
             1);
-  EXPECT_TRUE(LogHas("The NAME line gives the given names 'Bob'; GIVN 'Robert' is not kept."))
+  EXPECT_TRUE(LogHas("The NAME line gives the given names 'Bob'; GIVN 'Robert' is kept."))
       << importLog_;
   EXPECT_TRUE(LogHas("The NAME line gives the surname 'Ray'; 'Raymond' is not kept."));
   EXPECT_FALSE(LogHas("'jan'")) << "pieces that agree with the line are not named";
@@ -600,13 +601,13 @@ TEST_F(ImportParsers, AReferenceShapedLikeAnSbnIsTheSbnExceptInOurOwnExport) {
     const char* sbn;
     const char* reference;
   } cases[] = {
-      {"0 HEAD\n1 SOUR OTHER\n1 GEDC\n2 VERS 5.5\n", "A123", ""},
-      {"0 HEAD\n1 SOUR ORV\n1 GEDC\n2 VERS 4.0\n", "A123", ""},
-      {"0 HEAD\n1 SOUR ORV\n1 GEDC\n2 VERS 5.5\n", "", "A123"},
+      {"0 HEAD\n1 SOUR OTHER\n1 GEDC\n2 VERS 5.5\n", "KWJ4-8T2", ""},
+      {"0 HEAD\n1 SOUR ORV\n1 GEDC\n2 VERS 4.0\n", "KWJ4-8T2", ""},
+      {"0 HEAD\n1 SOUR ORV\n1 GEDC\n2 VERS 5.5\n", "", "KWJ4-8T2"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(ImportText(std::string(c.head) + "1 CHAR ANSI\n0 @I1@ INDI\n1 NAME A /B/\n"
-                                               "1 REFN A123\n0 TRLR\n"),
+                                               "1 REFN KWJ4-8T2\n0 TRLR\n"),
               1);
     const CIndividualRecord p = Person("I1");
     EXPECT_EQ(p.texts1[1], c.sbn) << c.head;

@@ -86,20 +86,6 @@ std::string Renumbered(const std::string& text) {
   return sorted;
 }
 
-// Standard 5.5 in ANSEL with every option but the submitter.
-gedcom::ExportOptions AllButSubmitter() {
-  gedcom::ExportOptions o;
-  o.mode = gedcom::kExportStandard;
-  o.zel = true;
-  o.fullLiving = true;
-  o.notesAndSources = 3;
-  o.confidential = true;
-  o.namesOnLiving = true;
-  o.contact = true;
-  o.multimedia = true;
-  return o;
-}
-
 class RoundTripTest : public ExportFamilyFixture {
  protected:
   // The open file exported, the export imported into a new file and that
@@ -158,17 +144,17 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleRoundTrip,
                                            "letters-utf8.ged", "letters-utf16.ged"),
                          ParamNameOfFile());
 
-// Every sample file, the malformed ones too: what its import made comes back
-// through an export and an import with the same counts, into a file that
-// Check finds sound.
+// Every sample file, the malformed ones too, and every golden export: what
+// its import made, which Check finds sound, comes back through an export and
+// an import with the same counts, into a file that Check finds sound.
 TEST_F(RoundTripTest, EverySampleReadsBackWithTheSameCounts) {
   std::vector<std::string> files;
-  for (const auto& entry :
-       std::filesystem::recursive_directory_iterator(std::string(KORVANE_GEDCOM_SAMPLES))) {
-    std::string ext = entry.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return std::tolower(c); });
-    if (entry.is_regular_file() && ext == ".ged") files.push_back(entry.path().string());
-  }
+  for (const char* folder : {KORVANE_GEDCOM_SAMPLES, KORVANE_GEDCOM_GOLDEN})
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      std::string ext = entry.path().extension().string();
+      std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return std::tolower(c); });
+      if (entry.is_regular_file() && ext == ".ged") files.push_back(entry.path().string());
+    }
   std::sort(files.begin(), files.end());
   ASSERT_GE(files.size(), 16u);
   // A marriage that links no one (a FAMS line naming a family the file never
@@ -194,9 +180,10 @@ TEST_F(RoundTripTest, EverySampleReadsBackWithTheSameCounts) {
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
     Import(files[i]);
     const std::vector<int> imported = counts();
+    std::string report;
+    EXPECT_EQ(CheckProblems(report), 0u) << report;
     ImportIntoNewFile(Export(AllButSubmitter()), "again" + std::to_string(i));
     EXPECT_EQ(counts(), imported);
-    std::string report;
     EXPECT_EQ(CheckProblems(report), 0u) << report;
   }
 }
@@ -270,6 +257,25 @@ TEST_F(RoundTripTest, EventTypesMadeForStandardTagsKeepTheirTags) {
 // Golden files: the fixture family exported in each mode and character set,
 // byte for byte. KORVANE_UPDATE_GOLDEN=1 writes them anew; a new file is read
 // line by line before it is kept.
+// Notes longer than a GEDCOM line reader used to take whole (4 MiB) come
+// back whole from the export's one NOTE structure.
+TEST_F(RoundTripTest, NotesOfManyMebibytesComeBackWhole) {
+  CIndividualRecord p;
+  p.surname = "Long";
+  const auto rin = static_cast<std::int32_t>(family::Add(p, 0));
+  ASSERT_GT(rin, 0);
+  std::string notes;
+  for (int i = 0; notes.size() < 5u * 1024 * 1024; ++i)
+    notes += "Line " + std::to_string(i) + std::string(70, 'x') + "\r\n";
+  notes += "The end.";
+  ASSERT_GT(DbSetNotes(rin, notes, 0, 0, db::kIndividual), 0);
+  ASSERT_EQ(DbGetNotes(rin, 0, db::kIndividual, 0, 1, 0), notes);
+  ImportIntoNewFile(Export(AllButSubmitter()), "again");
+  EXPECT_EQ(importer_->Errors(), 0) << importLog_.substr(0, 2000);
+  const std::int32_t again = DbGetRIN(0, db::kQueryIndividuals, db::kWalkNext);
+  EXPECT_TRUE(DbGetNotes(again, 0, db::kIndividual, 0, 1, 0) == notes);
+}
+
 class GoldenTest : public ExportFamilyFixture {};
 
 TEST_F(GoldenTest, EachModeAndCharacterSet) {

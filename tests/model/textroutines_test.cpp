@@ -215,4 +215,27 @@ TEST(CitationOwner, FixedLabels) {
   for (char letter : {'a', 'X', '\0'}) EXPECT_EQ(CitationOwnerStringId(letter), 0u);
 }
 
+TEST(IsSbnShaped, FourCharactersADashAndTwoOrMore) {
+  const struct {
+    const char* text;
+    bool sbn;
+  } cases[] = {
+      {"KWJ4-8T2", true},    {"1234-56", true},
+      {"9ZZZ-ZZZZZZ", true}, {"BCDF-GH", true},
+      {"1B2C-3D4F5", true},  {"Y123-45", true},
+      {"0123-45", false},                          // the first may not be 0
+      {"A123-45", false},                          // nor a vowel
+      {"K1E4-56", false},                          // no vowel anywhere
+      {"K1U4-5O", false},    {"kwj4-8t2", false},  // upper case only
+      {"KWJ4-8", false},                           // at least two after the dash
+      {"KWJ48T2", false},    {"KWJ-48T2", false},
+      {"KWJ4--8T2", false},  {"KWJ4-8T2 ", false},
+      {" KWJ4-8T2", false},  {"KWJ4-8T-2", false},
+      {"1234", false},       {"A1234", false},
+      {"KENNJP88", false},   {"123456789012", false},
+      {"", false},           {"2001-17", true},  // a year and a number has the shape as well
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsSbnShaped(c.text), c.sbn) << c.text;
+}
+
 }  // namespace

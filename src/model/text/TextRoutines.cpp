@@ -150,3 +150,21 @@ unsigned CitationOwnerStringId(char ownerLetter) {
       return 0;
   }
 }
+
+namespace {
+
+bool IsUpperConsonant(char c) {
+  return c >= 'B' && c <= 'Z' && c != 'E' && c != 'I' && c != 'O' && c != 'U';
+}
+
+bool IsSbnCharacter(char c) { return (c >= '0' && c <= '9') || IsUpperConsonant(c); }
+
+}  // namespace
+
+bool IsSbnShaped(std::string_view text) {
+  if (text.size() < 7 || text[4] != '-') return false;
+  if (!((text[0] >= '1' && text[0] <= '9') || IsUpperConsonant(text[0]))) return false;
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if (i != 4 && !IsSbnCharacter(text[i])) return false;
+  return true;
+}

@@ -64,3 +64,9 @@ std::string GetAndWord();
 // for 'C', 'U' and 'V', whose label is the title of a user event's type and
 // must be read from the family file, and for letters without a label.
 unsigned CitationOwnerStringId(char ownerLetter);
+
+// Whether text has the shape of an SBN (a Stirpbank number): four characters,
+// the first a digit 1-9 or an upper-case consonant and the others digits or
+// upper-case consonants, a '-', then at least two more digits or upper-case
+// consonants ("KWJ4-8T2"). A GEDCOM REFN of that shape is taken as the SBN.
+bool IsSbnShaped(std::string_view text);
