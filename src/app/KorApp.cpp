@@ -859,7 +859,9 @@ void CKorApp::ImportGedcomFile(const std::string& path) { RunGedcomImport(path, 
 
 void CKorApp::RunGedcomImport(std::string path, bool fromMenu) {
   if (!AppScreens().importGedcom || !frame_) return;
-  if (fromMenu && !CheckEditPassword()) return;
+  // An import changes a family file however it was started: from the menu,
+  // a GEDCOM file opened, or one handed over by a second start.
+  if (!CheckEditPassword()) return;
   if (!files_->fileOpen) {
     // Records are imported into a family file: the user makes one first.
     const std::string text =
