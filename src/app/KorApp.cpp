@@ -124,6 +124,7 @@ CKorApp::CKorApp()
                                                       static_cast<shell::DocumentWindows&>(*this))),
       m_openFilePath(files_->openPath) {
   dialogs_->target = ownDialogs_.get();
+  files_->editingOpen = [this] { return m_editGate.decided && m_editGate.granted; };
   maintenanceScreens_ = std::make_unique<CAppMaintenanceScreens>();
   // A backup run by the reminder while the last window goes repaints nothing.
   maintenanceScreens_->closedWork = [this](bool) {
@@ -801,6 +802,7 @@ bool CKorApp::ShowPreferences(int page) {
   {
     COptionsPropSheet sheet(m_options, files_->fileInfo, page, frame_.get());
     sheet.checkEditPassword = [this] { return CheckEditPassword() != 0; };
+    sheet.Model().mayChangeFile = sheet.checkEditPassword;
     sheet.exec();
   }
   shell::ApplyDisplayOptions(m_options);

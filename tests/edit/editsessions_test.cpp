@@ -741,9 +741,8 @@ TEST(WindowPlacement, MinimisedWindowIsNotWrittenAndZeroWidthIsIgnored) {
 // the edit password leave every byte of the family file as it was.
 TEST_F(MarriageSessionTest, NothingReachesTheFileWithoutSaving) {
   const std::int32_t personEvent =
-      AddIndividualUserEvent(husband, "Census", 1, false, [](CUserEventRecord& e) {
-        e.GetEvent()->place[0] = "Goteborg";
-      });
+      AddIndividualUserEvent(husband, "Census", 1, false,
+                             [](CUserEventRecord& e) { e.GetEvent()->place[0] = "Goteborg"; });
   CUserEventRecord banns(mrin, db::kOwnerMarriage, 0, 1);
   banns.GetEvent()->place[0] = "Leeds";
   const auto marriageEvent = static_cast<std::int32_t>(family::Add(banns, 1));
@@ -775,17 +774,19 @@ TEST_F(MarriageSessionTest, NothingReachesTheFileWithoutSaving) {
         CUserEventRecord* event = model->UserEvents().front().get();
         FakeList f;
         model->FillList(f.list);
-        if (change == kField)
+        if (change == kField) {
           EXPECT_EQ(marriage ? Type(*model, f.list, 7159, "Malmo", 1)
                              : Type(*model, f.list, res::kIdsSurname, "Lund"),
                     1);
+        }
         if (change == kEventPlace) event->GetEvent()->place[0] = "Malmo";
         if (change == kEventRemoved) model->RemoveUserEvent(event);
         boxes.Clear();
         if (marriage) {
           couple->SetChanged();
-          if (leave == kSaveRefused)
+          if (leave == kSaveRefused) {
             EXPECT_EQ(couple->Save(false, refused), editsession::kStayOpen);
+          }
           boxes.QueueAnswer(plat::kIdNo);
           EXPECT_EQ(couple->Cancel(false, granted), editsession::kIdCancel);
         } else {
@@ -797,9 +798,8 @@ TEST_F(MarriageSessionTest, NothingReachesTheFileWithoutSaving) {
             EXPECT_EQ(person->Cancel(granted), editsession::kIdCancel);
           }
         }
-        EXPECT_EQ(LastMessage(), leave == kCancelNo || marriage
-                                     ? "Do you want to save your changes?"
-                                     : "");
+        EXPECT_EQ(LastMessage(),
+                  leave == kCancelNo || marriage ? "Do you want to save your changes?" : "");
         DbFlush();
         EXPECT_TRUE(ReadAll(family) == before);
       }
@@ -839,7 +839,8 @@ TEST_F(MarriageSessionTest, AnAddedEventGivenUpIsTakenBack) {
     }
     EXPECT_EQ(LastMessage(), "Do you want to save your changes?");
     ASSERT_GT(number, 0);
-    EXPECT_FALSE(IsLive(db::kUserEvent, number));
+    CUserEventRecord gone;
+    EXPECT_NE(family::Read(gone, number), 1);
     EXPECT_TRUE(UserEventsOf(marriage ? mrin : wife, marriage ? 'M' : 'I').empty());
   }
 }

@@ -88,8 +88,7 @@ bool ExportSteps(CGedcomExportDialog& dialog, ExportHost& host, std::string& pat
   const int type = dialog.Choices().Type();
   // A submission that changes records asks the gate before anything else.
   const auto allowed = [&host] { return !host.checkEditPassword || host.checkEditPassword(); };
-  if ((type == gedcom::kTypeStirpbank || type == gedcom::kTypeLineroll) && !allowed())
-    return true;
+  if ((type == gedcom::kTypeStirpbank || type == gedcom::kTypeLineroll) && !allowed()) return true;
   if (options.submitter) {
     for (;;) {
       CPreparerRecord preparer;
