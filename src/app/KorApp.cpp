@@ -844,7 +844,11 @@ void CKorApp::OnFileRestore() {
   if (!CheckEditPassword()) return;
   maintenance_->OnFileRestore();
 }
-void CKorApp::OnFileDelete() { maintenance_->OnFileDelete(); }
+void CKorApp::OnFileDelete() {
+  // Deleting a family file changes it past any restore: asked like Restore.
+  if (!CheckEditPassword()) return;
+  maintenance_->OnFileDelete();
+}
 void CKorApp::OnChangeNamesToMixedCase() {
   if (!CheckEditPassword()) return;
   // Names on a read-only device cannot be changed, so none is counted.

@@ -92,6 +92,7 @@ class EditPasswordCommandsTest : public QObject {
         {"Tools > Global Search and Replace", shell::kIdToolsSearchReplace},
         {"Tools > Merge Duplicate Sources and Citations", shell::kIdToolsMergeSources},
         {"File > Restore", shell::kIdFileRestore},
+        {"File > Delete", shell::kIdFileDelete},
     };
     for (const Case& c : cases) {
       AppCommandHarness h;

@@ -33,6 +33,7 @@
 #include "FieldListRow.h"
 #include "FieldListTyping.h"
 #include "FieldListWidget.h"
+#include "KorApp.h"
 #include "IndividualNode.h"
 #include "IndividualRecord.h"
 #include "MarriageDialog.h"
@@ -40,12 +41,14 @@
 #include "MarriageRecord.h"
 #include "NotesDialogs.h"
 #include "ParentsOfDialog.h"
+#include "PasswordDialog.h"
 #include "PickerDialogs.h"
 #include "QtPorts.h"
 #include "RecordAccess.h"
 #include "SourceDialogs.h"
 #include "SourceRecord.h"
 #include "StringIds.h"
+#include "StringTable.h"
 #include "TempDir.h"
 #include "TempleTable.h"
 #include "TestHelpers.h"
@@ -805,9 +808,9 @@ class EditScreensTest : public QObject {
   }
 
   // Each way of leaving Edit Individual and Edit Marriage without saving
-  // (Esc, the window's close button, Cancel answered No) after a changed
-  // field, a changed place of a user event or a removed user event leaves
-  // every byte of the family file as it was.
+  // (Esc, the window's close button, Cancel answered No, Save with the edit
+  // password refused) after a changed field, a changed place of a user event
+  // or a removed user event leaves every byte of the family file as it was.
   void leavingWithoutSavingWritesNothing() {
     plat::FakeMessageBox boxes;
     plat::ScopedMessageBox scopedBoxes{&boxes};
@@ -828,13 +831,13 @@ class EditScreensTest : public QObject {
       QVERIFY(DbLinkRecord(number, db::kUserEvent, owner, kind) > 0);
     }
     enum Change { kField, kEventPlace, kEventRemoved };
-    enum Way { kEscape, kCloseButton, kCancelNo };
+    enum Way { kEscape, kCloseButton, kCancelNo, kSaveRefused };
     const char* const changes[] = {"field", "event place", "event removed"};
-    const char* const ways[] = {"Esc", "close button", "Cancel, No"};
+    const char* const ways[] = {"Esc", "close button", "Cancel, No", "Save, password refused"};
     const std::string path = dir->File("family.orv");
     for (const bool marriage : {false, true})
       for (const Change change : {kField, kEventPlace, kEventRemoved})
-        for (const Way way : {kEscape, kCloseButton, kCancelNo}) {
+        for (const Way way : {kEscape, kCloseButton, kCancelNo, kSaveRefused}) {
           const QByteArray what = QByteArray(marriage ? "marriage, " : "individual, ") +
                                   changes[change] + ", " + ways[way];
           DbFlush();
@@ -876,8 +879,25 @@ class EditScreensTest : public QObject {
                 individualDialog->OnRemoveEvent();
               QVERIFY2(list->List().FindRowIndexById(res::kIdsOtherEvents) < 0, what);
             }
+            // The refusal is told first; the question after it is answered No.
+            if (way == kSaveRefused) boxes.QueueAnswer(plat::kIdOk);
             boxes.QueueAnswer(plat::kIdNo);
-            if (way == kEscape) {
+            if (way == kSaveRefused) {
+              // The running program with an edit password not given.
+              CKorApp app;
+              app.m_options.password = "Oak";
+              app.m_editGate = {};
+              int asked = 0;
+              WhenModal<CPasswordDialog>([&asked](CPasswordDialog* password) {
+                ++asked;
+                password->reject();
+              });
+              dialog->Control<QPushButton>(fw::kIdOk)->click();
+              QVERIFY2(asked == 1, what);
+              QVERIFY2(boxes.Calls().back().text == res::LoadString(res::kIdsNotAuthorized), what);
+              // A refused marriage stays open until it is left.
+              if (dialog->isVisible()) dialog->Control<QPushButton>(fw::kIdCancel)->click();
+            } else if (way == kEscape) {
               QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
               QTest::keyClick(focus, Qt::Key_Escape);
               if (dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_Escape);
@@ -887,7 +907,8 @@ class EditScreensTest : public QObject {
               dialog->Control<QPushButton>(fw::kIdCancel)->click();
             }
             QVERIFY2(!dialog->isVisible(), what);
-            QVERIFY2(boxes.Calls().back().text == "Do you want to save your changes?", what);
+            if (way != kSaveRefused || marriage)
+              QVERIFY2(boxes.Calls().back().text == "Do you want to save your changes?", what);
           }
           if (person) person->Release();
           if (couple) ReleaseMarriageRef(couple);
