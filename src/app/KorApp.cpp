@@ -124,6 +124,7 @@ CKorApp::CKorApp()
                                                       static_cast<shell::DocumentWindows&>(*this))),
       m_openFilePath(files_->openPath) {
   dialogs_->target = ownDialogs_.get();
+  files_->editingOpen = [this] { return m_editGate.decided && m_editGate.granted; };
   maintenanceScreens_ = std::make_unique<CAppMaintenanceScreens>();
   // A backup run by the reminder while the last window goes repaints nothing.
   maintenanceScreens_->closedWork = [this](bool) {
@@ -801,6 +802,7 @@ bool CKorApp::ShowPreferences(int page) {
   {
     COptionsPropSheet sheet(m_options, files_->fileInfo, page, frame_.get());
     sheet.checkEditPassword = [this] { return CheckEditPassword() != 0; };
+    sheet.Model().mayChangeFile = sheet.checkEditPassword;
     sheet.exec();
   }
   shell::ApplyDisplayOptions(m_options);
@@ -842,7 +844,11 @@ void CKorApp::OnFileRestore() {
   if (!CheckEditPassword()) return;
   maintenance_->OnFileRestore();
 }
-void CKorApp::OnFileDelete() { maintenance_->OnFileDelete(); }
+void CKorApp::OnFileDelete() {
+  // Deleting a family file changes it past any restore: asked like Restore.
+  if (!CheckEditPassword()) return;
+  maintenance_->OnFileDelete();
+}
 void CKorApp::OnChangeNamesToMixedCase() {
   if (!CheckEditPassword()) return;
   // Names on a read-only device cannot be changed, so none is counted.
@@ -859,7 +865,9 @@ void CKorApp::ImportGedcomFile(const std::string& path) { RunGedcomImport(path, 
 
 void CKorApp::RunGedcomImport(std::string path, bool fromMenu) {
   if (!AppScreens().importGedcom || !frame_) return;
-  if (fromMenu && !CheckEditPassword()) return;
+  // An import changes a family file however it was started: from the menu,
+  // a GEDCOM file opened, or one handed over by a second start.
+  if (!CheckEditPassword()) return;
   if (!files_->fileOpen) {
     // Records are imported into a family file: the user makes one first.
     const std::string text =

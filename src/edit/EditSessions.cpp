@@ -32,6 +32,14 @@ bool StoreUserEvents(CEditModel& model) {
   return false;
 }
 
+// The user events a screen added (each asked the gate and written when
+// added) and the user gave up: taken back, best effort (a failed write was
+// told by the engine).
+void TakeBackAddedEvents(std::vector<std::int32_t>& added) {
+  for (const std::int32_t number : added) (void)DbDeleteRecord(number, db::kUserEvent);
+  added.clear();
+}
+
 }  // namespace
 
 bool IsFamilyFileReadOnly() {
@@ -87,8 +95,6 @@ std::string CIndividualEditSession::CaptionName(const std::string& typedName) co
 
 int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
   using namespace editsession;
-  // Not stored: the screen stays open, so that OK tries again.
-  if (!StoreUserEvents(model_)) return kStayOpen;
   if (!hooks.CheckPassword()) {
     Discard(hooks);
     return kIdCancel;
@@ -113,6 +119,9 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
       if (choice == 1) model_.SetSex('F');
     }
   }
+  // Not stored: the screen stays open, so that OK tries again.
+  if (!StoreUserEvents(model_)) return kStayOpen;
+  addedEvents_.clear();
   if (!node_->SetFromScreen(model_.GetValues())) return kIdCancel;
   ScratchIndividualRecord.SetFromIndividualNode(*node_);
   if (DbUpdateRecord(node_->GetRin(), db::kIndividual, &ScratchIndividualRecord, 0) != 1)
@@ -132,8 +141,7 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
 
 int CIndividualEditSession::Cancel(const EditSessionHooks& hooks) {
   using namespace editsession;
-  // Told when not stored; the screen still closes.
-  (void)StoreUserEvents(model_);
+  // Nothing reaches the file unless the user says Yes.
   if (changed_) {
     const int answer = Ask(res::kIdsAskSave, plat::kMbYesNoCancel | plat::kMbIconQuestion);
     if (answer == plat::kIdYes) return Save(hooks);
@@ -147,6 +155,7 @@ void CIndividualEditSession::Discard(const EditSessionHooks& hooks) {
   closing_ = true;
   // Giving up an edit takes back what it wrote on the way; a write that
   // fails here was told by the engine, and closing the screen goes on.
+  TakeBackAddedEvents(addedEvents_);
   if (isNew_) {
     if (reserved_ > 0) (void)DbDeleteRecord(reserved_, db::kIndividual);
     reserved_ = -1;
@@ -174,6 +183,8 @@ CFieldListRow* CIndividualEditSession::AddUserEvent(std::int32_t eventType,
     (void)DbDeleteRecord(number, db::kUserEvent);
     return nullptr;
   }
+  addedEvents_.push_back(number);
+  changed_ = true;
   return model_.AddUserEventRow(std::move(event));
 }
 
@@ -192,6 +203,7 @@ int CMarriageEditSession::Save(bool divorced, const EditSessionHooks& hooks) {
     return kStayOpen;
   }
   if (!StoreUserEvents(model_)) return kStayOpen;
+  addedEvents_.clear();
   model_.SetDivorced(divorced);
   if (node_ != nullptr) {
     node_->SetFromScreen(model_.GetValues());
@@ -203,11 +215,12 @@ int CMarriageEditSession::Save(bool divorced, const EditSessionHooks& hooks) {
 
 int CMarriageEditSession::Cancel(bool divorced, const EditSessionHooks& hooks) {
   using namespace editsession;
-  (void)StoreUserEvents(model_);
+  // Nothing reaches the file unless the user says Yes.
   int answer = plat::kIdNo;
   if (changed_) answer = Ask(res::kIdsAskSave, plat::kMbYesNoCancel | plat::kMbIconQuestion);
   if (answer == plat::kIdYes) return Save(divorced, hooks);
   if (answer == plat::kIdNo) {
+    TakeBackAddedEvents(addedEvents_);
     cancelled_ = true;
     return kIdCancel;
   }
@@ -239,6 +252,9 @@ CFieldListRow* CMarriageEditSession::AddUserEvent(std::int32_t eventType,
                                                   const EditSessionHooks& hooks) {
   if (!hooks.CheckPassword()) return nullptr;
   auto event = std::make_unique<CUserEventRecord>(mrin_, db::kOwnerMarriage, eventType, 1);
-  if (family::Add(*event, 1) <= 0) return nullptr;
+  const auto number = static_cast<std::int32_t>(family::Add(*event, 1));
+  if (number <= 0) return nullptr;
+  addedEvents_.push_back(number);
+  changed_ = true;
   return model_.AddUserEventRow(std::move(event));
 }

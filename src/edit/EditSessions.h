@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "EditModel.h"
 #include "MultimediaItem.h"
@@ -65,19 +66,21 @@ class CIndividualEditSession {
   // stored; Save writes them as its chain.
   CMultimediaList& PendingMedia() { return pendingMedia_; }
 
-  // Save after the pending edit was taken: stores the user events, asks the
-  // gate, checks the names, asks the sex of a new individual of unknown sex
-  // and writes the individual. kIdOk when written; kStayOpen without a name
+  // Save after the pending edit was taken: asks the gate, checks the names,
+  // asks the sex of a new individual of unknown sex, then stores the user
+  // events and writes the individual. kIdOk when written; kStayOpen without a name
   // or when a new individual's pending multimedia items could not be stored
   // (they stay pending); kIdCancel when editing is refused or the file is
   // read-only (a new individual's reservation is then deleted).
   int Save(const EditSessionHooks& hooks);
-  // Cancel after the pending edit was dropped: stores the user events, asks
-  // to save when a value changed, then discards. kStayOpen, kIdOk (saved) or
-  // kIdCancel.
+  // Cancel after the pending edit was dropped: asks to save when a value
+  // changed (Yes saves as Save does), else discards, taking back the user
+  // events added meanwhile; nothing else is written. kStayOpen, kIdOk
+  // (saved) or kIdCancel.
   int Cancel(const EditSessionHooks& hooks);
   // New Event/Attribute: a user event of a type, added and linked to the
-  // individual and to the model; its first row, or null.
+  // individual and to the model (a change: Cancel asks, No takes it back);
+  // its first row, or null.
   CFieldListRow* AddUserEvent(std::int32_t eventType, const EditSessionHooks& hooks);
 
  private:
@@ -95,6 +98,7 @@ class CIndividualEditSession {
   bool closing_ = false;
   int focusRow_ = 0;
   CMultimediaList pendingMedia_;
+  std::vector<std::int32_t> addedEvents_;  // added since the last Save
 };
 
 class CMarriageEditSession {
@@ -112,13 +116,13 @@ class CMarriageEditSession {
   // Save after the pending edit was taken, with the Divorced box's state:
   // kIdOk when written, kStayOpen when refused.
   int Save(bool divorced, const EditSessionHooks& hooks);
-  // Cancel after the pending edit was dropped: the user events are stored,
-  // and only a changed cell asks to save.
+  // Cancel after the pending edit was dropped: a change asks to save; No
+  // writes nothing but takes back the user events added meanwhile.
   int Cancel(bool divorced, const EditSessionHooks& hooks);
   // Delete: asks, unlinks and deletes the marriage; kIdCancel when deleted.
   int Delete(const EditSessionHooks& hooks);
   // New Event/Attribute: a user event of a type, added to the file and to
-  // the model (the marriage lists it when the user events are next stored).
+  // the model (the marriage lists it when Save stores the user events).
   CFieldListRow* AddUserEvent(std::int32_t eventType, const EditSessionHooks& hooks);
 
  private:
@@ -128,4 +132,5 @@ class CMarriageEditSession {
   bool changed_ = false;
   bool cancelled_ = false;
   bool deleted_ = false;
+  std::vector<std::int32_t> addedEvents_;  // added since the last Save
 };

@@ -128,7 +128,7 @@ int FamilyFileRoads::OpenFamilyFile(const std::string& path, int type) {
 
 void FamilyFileRoads::CloseFamilyFile(int remind) {
   if (!fileOpen) return;
-  if (fileInfo) {
+  if (fileInfo && (!editingOpen || editingOpen())) {
     CFamilyFileInfo::SettingsBlock& block = fileInfo->settings;
     std::int32_t rin = startPersonOverride ? startPersonOverride : windows_.CurrentViewRin();
     if (rin) block.lastRin = rin;

@@ -7,6 +7,7 @@
 // through the message-box port.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,9 @@ class FamilyFileRoads {
   std::int32_t startPersonOverride = 0;
   // The settings block of the open file's document; may be null.
   CFamilyFileInfo* fileInfo = nullptr;
+  // False while editing is locked (an edit password not given): a close
+  // then leaves the file's settings block as it was. Unset: always written.
+  std::function<bool()> editingOpen;
 
   RecentFileList& Recent() { return recent_; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 #include "ChangeLog.h"
 #include "CodePage.h"
@@ -398,8 +399,24 @@ void PreferencesSheetModel::Close(int activePage) {
   if (AnyConfirmed()) Save();
 }
 
+namespace {
+
+// What the sheet writes into the family file: the settings block, the
+// preparer and the options the header mirrors.
+auto FilePart(const CFamilyFileInfo& info, const CAppOptions& o) {
+  const CFamilyFileInfo::SettingsBlock& s = info.settings;
+  return std::make_tuple(s.logChanges, s.homeRin, s.lastRin, s.closeCount, s.backupInterval,
+                         s.reserved, info.givenName, info.surname, info.address1, info.address2,
+                         info.address3, info.country, info.phone, info.sbn, info.email, info.spare,
+                         o.showZel != 0, o.appendVal, o.capSurname != 0);
+}
+
+}  // namespace
+
 void PreferencesSheetModel::Save() {
   CAppOptions& o = options_;
+  const CFamilyFileInfo stored = info_ ? *info_ : CFamilyFileInfo();
+  const auto fileBefore = FilePart(stored, o);
   if (info_) {
     info_->settings.homeRin = file.HomeRin();
     info_->settings.logChanges = Bool01(file.logChanges);
@@ -436,7 +453,11 @@ void PreferencesSheetModel::Save() {
 
   o.Save();
   // A family file opened read-only keeps its settings and preparer.
-  if (info_ && !file.readOnly) {
+  if (info_ && !file.readOnly && FilePart(*info_, o) != fileBefore) {
+    if (mayChangeFile && !mayChangeFile()) {
+      *info_ = stored;
+      return;
+    }
     info_->WriteFileOptions(o);
     info_->WritePreparer();
   }

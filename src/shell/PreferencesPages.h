@@ -267,8 +267,14 @@ class PreferencesSheetModel {
 
   // The sheet closes with activePage shown: the index is kept in the
   // options; when a page was confirmed every value is written back, the
-  // options saved and the per-file settings and the preparer stored.
+  // options saved and, when they changed, the per-file settings and the
+  // preparer stored once mayChangeFile allows it (refused, the family file
+  // keeps them as they were).
   void Close(int activePage);
+
+  // The edit password gate asked before the family file is changed; unset
+  // grants.
+  std::function<bool()> mayChangeFile;
 
  private:
   void Save();

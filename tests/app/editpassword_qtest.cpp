@@ -11,6 +11,7 @@
 
 #include "AppCommandTest.h"
 #include "Backup.h"
+#include "ChosenFile.h"
 #include "CommandIds.h"
 #include "MainFrame.h"
 #include "MaintenanceCommands.h"
@@ -46,6 +47,36 @@ class BackupScreens : public shell::MaintenanceScreens {
   }
 };
 
+// An edit password set and not yet given in this run.
+void Lock(CKorApp& app) {
+  app.m_options.password = "Oak";
+  app.m_editGate = {};
+}
+
+// While it lives, cancels the password dialog each time it asks, and
+// rejects (and names) every other modal dialog.
+class RefusingDriver {
+ public:
+  RefusingDriver() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* password = qobject_cast<CPasswordDialog*>(modal)) {
+        ++passwordAsked;
+        password->reject();
+      } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        othersShown << QString::fromLatin1(dialog->metaObject()->className());
+        dialog->reject();
+      }
+    });
+    timer_.start(20);
+  }
+  int passwordAsked = 0;
+  QStringList othersShown;
+
+ private:
+  QTimer timer_;
+};
+
 }  // namespace
 
 class EditPasswordCommandsTest : public QObject {
@@ -61,6 +92,7 @@ class EditPasswordCommandsTest : public QObject {
         {"Tools > Global Search and Replace", shell::kIdToolsSearchReplace},
         {"Tools > Merge Duplicate Sources and Citations", shell::kIdToolsMergeSources},
         {"File > Restore", shell::kIdFileRestore},
+        {"File > Delete", shell::kIdFileDelete},
     };
     for (const Case& c : cases) {
       AppCommandHarness h;
@@ -86,30 +118,16 @@ class EditPasswordCommandsTest : public QObject {
       h.app->SetMaintenanceScreens(&screens);
       const std::string before = ReadAll(h.path);
 
-      h.app->m_options.password = "Oak";
-      h.app->m_editGate = {};
+      Lock(*h.app);
       h.boxes.Clear();
-      int passwordAsked = 0;
-      QStringList othersShown;
-      QTimer driver;
-      connect(&driver, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* password = qobject_cast<CPasswordDialog*>(modal)) {
-          ++passwordAsked;
-          password->reject();
-        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-          othersShown << QString::fromLatin1(dialog->metaObject()->className());
-          dialog->reject();
-        }
-      });
-      driver.start(20);
+      RefusingDriver driver;
       QAction* action = h.app->GetMainFrame()->CommandAction(c.command);
       QVERIFY2(action->isEnabled(), c.name);
       action->trigger();
-      driver.stop();
 
-      QVERIFY2(passwordAsked == 1, c.name);
-      QVERIFY2(othersShown.isEmpty(), qPrintable(c.name + (": " + othersShown.join(' '))));
+      QVERIFY2(driver.passwordAsked == 1, c.name);
+      QVERIFY2(driver.othersShown.isEmpty(),
+               qPrintable(c.name + (": " + driver.othersShown.join(' '))));
       QVERIFY2(screens.asked == 0, c.name);
       QVERIFY2(h.boxes.Calls().size() == 1, c.name);
       QCOMPARE(h.boxes.Calls()[0].text, res::LoadString(res::kIdsNotAuthorized));
@@ -117,6 +135,75 @@ class EditPasswordCommandsTest : public QObject {
       DbFlush();
       QVERIFY2(ReadAll(h.path) == before, c.name);
       h.app->SetMaintenanceScreens(nullptr);
+      h.Stop();
+    }
+  }
+
+  // Roads into the file that no menu command starts: a GEDCOM file opened
+  // with File > Open, or handed over by a second start of the program, is
+  // imported into the open family file; each asks the password first, like
+  // File > Import, and refused, imports nothing.
+  // A backup handed over is no file the program opens: it is refused
+  // without a question and writes nothing either.
+  void filesOpenedOrHandedOverAskTheGateFirst() {
+    enum Road { kMenuImport, kMenuOpen, kHandedOver };
+    struct Case {
+      const char* name;
+      Road road;
+      const char* file;
+      bool writes;
+    };
+    const Case cases[] = {
+        {"File > Import", kMenuImport, "people.ged", true},
+        {"File > Open of a GEDCOM file", kMenuOpen, "people.ged", true},
+        {"a GEDCOM file handed over by a second start", kHandedOver, "people.ged", true},
+        {"a backup handed over by a second start", kHandedOver, "family.bak", false},
+    };
+    for (const Case& c : cases) {
+      AppCommandHarness h;
+      const std::string gedcom = h.dir.filePath(QLatin1String(c.file)).toStdString();
+      QVERIFY(h.Start(
+          [&] {
+            AddLind("Ada", 'F');
+            if (c.writes) return;
+            DbCloseCurrent();
+            QCOMPARE(backup::CompressToBackup(h.path, gedcom), int(backup::kBackupOk));
+            QCOMPARE(DbOpen(h.path, CFamilyDatabase::kCurrentFormat), 1);
+          },
+          [](CKorApp& app) { RegisterProgramCommands(app); }));
+      // The program's own file dialogs, answered with the file.
+      h.app->SetDialogs(nullptr);
+      if (c.writes) {
+        std::ofstream out(gedcom, std::ios::binary);
+        out << "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME Per /Holm/\r\n1 SEX M\r\n"
+               "0 @I2@ INDI\r\n1 NAME Eva /Holm/\r\n1 SEX F\r\n0 TRLR\r\n";
+      }
+      ChosenFile chosen(QString::fromStdString(gedcom));
+      DbFlush();
+      const std::string before = ReadAll(h.path);
+
+      Lock(*h.app);
+      h.boxes.Clear();
+      RefusingDriver driver;
+      if (c.road == kHandedOver) {
+        QVERIFY2(h.app->IsSingleInstance("-s \"" + gedcom + "\""), c.name);
+        QTRY_VERIFY2(!h.boxes.Calls().empty(), c.name);
+      } else {
+        h.app->GetMainFrame()
+            ->CommandAction(c.road == kMenuOpen ? shell::kIdFileOpen : shell::kIdFileImport)
+            ->trigger();
+      }
+
+      QVERIFY2(driver.passwordAsked == (c.writes ? 1 : 0), c.name);
+      QVERIFY2(driver.othersShown.isEmpty(),
+               qPrintable(c.name + (": " + driver.othersShown.join(' '))));
+      QVERIFY2(h.boxes.Calls().size() == 1, c.name);
+      QVERIFY2((h.boxes.Calls()[0].text == res::LoadString(res::kIdsNotAuthorized)) == c.writes,
+               c.name);
+      QVERIFY2(CurrentDatabase->IsOpen(), c.name);
+      QVERIFY2(DbGetActiveRecordCount(db::kIndividual) == 1, c.name);
+      DbFlush();
+      QVERIFY2(ReadAll(h.path) == before, c.name);
       h.Stop();
     }
   }

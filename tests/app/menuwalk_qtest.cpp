@@ -17,7 +17,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,6 +37,9 @@
 #include "MainFrame.h"
 #include "ProgramCommands.h"
 #include "SampleFamilyRun.h"
+#include "StringIds.h"
+#include "StringTable.h"
+#include "TestHelpers.h"
 
 using namespace shell;
 
@@ -50,7 +55,8 @@ enum class Closing { kEscape, kWindowClose, kCancelButton, kOkButton, kButtons }
 // answer cannot hold the walk.
 class WalkBoxes : public plat::MessageBoxPort {
  public:
-  int Show(const std::string&, const std::string&, unsigned flags) override {
+  int Show(const std::string& text, const std::string&, unsigned flags) override {
+    if (text == res::LoadString(res::kIdsNotAuthorized)) ++refusals;
     if (++shown_ <= 3) return plat::DefaultAnswer(flags);
     switch (flags & plat::kMbButtonMask) {
       case plat::kMbOkCancel:
@@ -62,6 +68,7 @@ class WalkBoxes : public plat::MessageBoxPort {
     }
   }
   void NextCommand() { shown_ = 0; }
+  int refusals = 0;  // the edit password gate's refusals shown
 
  private:
   int shown_ = 0;
@@ -218,6 +225,19 @@ void CollectActions(QMenu* menu, std::vector<QPointer<QAction>>& actions) {
   }
 }
 
+// Every command of the menus, then the toolbar's buttons that no menu holds.
+std::vector<QPointer<QAction>> AllCommands(CMainFrame& frame) {
+  std::vector<QPointer<QAction>> actions;
+  for (QAction* top : frame.menuBar()->actions())
+    if (top->menu()) CollectActions(top->menu(), actions);
+  for (QToolBar* bar : frame.findChildren<QToolBar*>())
+    for (QAction* action : bar->actions())
+      if (!action->isSeparator() &&
+          std::find(actions.begin(), actions.end(), QPointer<QAction>(action)) == actions.end())
+        actions.emplace_back(action);
+  return actions;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Closing)
@@ -232,6 +252,7 @@ class MenuWalkTest : public QObject {
   std::unique_ptr<plat::ScopedMessageBox> scopedBoxes_;
   std::unique_ptr<plat::ScopedProfile> scopedProfile_;
   std::unique_ptr<CKorApp> app_;
+  bool locked_ = false;
 
   CKorView2* FamilyView() const {
     fw::CMDIChildWnd* child = app_->GetMainFrame()->MDIGetActive();
@@ -244,6 +265,12 @@ class MenuWalkTest : public QObject {
     app_ = std::make_unique<CKorApp>();
     RegisterProgramCommands(*app_);
     if (!app_->InitInstance("-s " + path_)) return false;
+    if (locked_) {
+      // Every ask of the edit password is refused: each way of closing the
+      // password dialog leaves it wrong or cancelled.
+      app_->m_options.password = "Oak";
+      app_->m_editGate = {};
+    }
     CMainFrame& frame = *app_->GetMainFrame();
     frame.resize(1280, 800);
     frame.show();
@@ -287,18 +314,27 @@ class MenuWalkTest : public QObject {
 
   void everyCommandAndItsWindows_data() {
     QTest::addColumn<Closing>("way");
-    QTest::newRow("escape") << Closing::kEscape;
-    QTest::newRow("windowClose") << Closing::kWindowClose;
-    QTest::newRow("cancelButton") << Closing::kCancelButton;
-    QTest::newRow("okButton") << Closing::kOkButton;
-    QTest::newRow("buttons") << Closing::kButtons;
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("escape") << Closing::kEscape << false;
+    QTest::newRow("windowClose") << Closing::kWindowClose << false;
+    QTest::newRow("cancelButton") << Closing::kCancelButton << false;
+    QTest::newRow("okButton") << Closing::kOkButton << false;
+    QTest::newRow("buttons") << Closing::kButtons << false;
+    // With an edit password that is never given, no command, window or
+    // button changes a byte of the family file.
+    QTest::newRow("locked, okButton") << Closing::kOkButton << true;
+    QTest::newRow("locked, buttons") << Closing::kButtons << true;
   }
   void everyCommandAndItsWindows() {
     QFETCH(Closing, way);
+    QFETCH(bool, locked);
+    locked_ = locked;
+    boxes_.refusals = 0;
+    std::string before = ReadAll(path_);
+    QStringList changedBy;
+    QStringList refusedIn;
     QVERIFY(Start());
-    std::vector<QPointer<QAction>> actions;
-    for (QAction* top : app_->GetMainFrame()->menuBar()->actions())
-      if (top->menu()) CollectActions(top->menu(), actions);
+    std::vector<QPointer<QAction>> actions = AllCommands(*app_->GetMainFrame());
     QVERIFY(actions.size() > 40);
     std::set<QString> walked;
     QStringList windows;
@@ -311,9 +347,19 @@ class MenuWalkTest : public QObject {
         if (!action->isEnabled()) break;
         ModalCloser closer(way);
         boxes_.NextCommand();
+        const int refusalsBefore = boxes_.refusals;
         action->trigger();
         QApplication::processEvents();
         walked.insert(text);
+        if (boxes_.refusals != refusalsBefore && !refusedIn.contains(text)) refusedIn << text;
+        if (locked) {
+          if (CurrentDatabase->IsOpen()) DbFlush();
+          // Each command is judged by what it changed itself.
+          if (std::string now = ReadAll(path_); now != before) {
+            changedBy << text;
+            before = std::move(now);
+          }
+        }
         for (const QString& name : closer.seen)
           if (!windows.contains(name)) windows << name;
         if (!ShowJohan()) {
@@ -321,9 +367,7 @@ class MenuWalkTest : public QObject {
           // on the same menu actions of the new frame.
           Stop();
           QVERIFY2(Start(), qPrintable("start after " + text));
-          actions.clear();
-          for (QAction* top : app_->GetMainFrame()->menuBar()->actions())
-            if (top->menu()) CollectActions(top->menu(), actions);
+          actions = AllCommands(*app_->GetMainFrame());
           break;
         }
       }
@@ -333,6 +377,11 @@ class MenuWalkTest : public QObject {
     QVERIFY(walked.size() > 40);
     QVERIFY(windows.contains(QStringLiteral("CReportsPropSheet")));
     QVERIFY(windows.contains(QStringLiteral("CEditIndividualDialog")));
+    if (locked) {
+      qInfo("refused in: %s", qPrintable(refusedIn.join(QStringLiteral(", "))));
+      QVERIFY2(changedBy.isEmpty(), qPrintable("changed the family file: " + changedBy.join(", ")));
+      QVERIFY(!refusedIn.isEmpty());
+    }
   }
 };
 

@@ -466,9 +466,10 @@ TEST_F(EditSessionTest, NewEventCreatesAndLinksAUserEvent) {
   CUserEventRecord event;
   ASSERT_EQ(family::Read(event, linked[0]), 1);
   EXPECT_EQ(event.eventTypeNumber, typeNumber);
-  // Removing it and cancelling still deletes it from the file.
-  session.Model().RemoveUserEvent(session.Model().UserEvents().front().get());
+  // The new event is a change: Cancel asks, and No takes it back.
+  boxes.QueueAnswer(plat::kIdNo);
   EXPECT_EQ(session.Cancel(granted), editsession::kIdCancel);
+  EXPECT_EQ(LastMessage(), "Do you want to save your changes?");
   EXPECT_TRUE(UserEventsOf(rin, 'I').empty());
   EXPECT_NE(family::Read(event, linked[0]), 1);
 }
@@ -647,9 +648,9 @@ TEST_F(MarriageSessionTest, NewEventIsListedWhenTheUserEventsAreStored) {
 }
 
 // The order of the user events that does not reach the file (the list call
-// answers 0, its change given up) is a failure the user is told of: Save
-// keeps the screen open, Cancel still closes; either way the event the user
-// removed is still in the file.
+// answers 0, its change given up) is a failure the user is told of: Save,
+// and Yes to Cancel's question, keep the screen open; either way the event
+// the user removed is still in the file.
 TEST_F(MarriageSessionTest, AnEventOrderThatDidNotReachTheFileIsToldAsAFailure) {
   struct Case {
     const char* what;
@@ -657,9 +658,9 @@ TEST_F(MarriageSessionTest, AnEventOrderThatDidNotReachTheFileIsToldAsAFailure) 
     int result;
   } const cases[] = {
       {"individual saved", false, true, editsession::kStayOpen},
-      {"individual cancelled", false, false, editsession::kIdCancel},
+      {"individual cancelled, Yes", false, false, editsession::kStayOpen},
       {"marriage saved", true, true, editsession::kStayOpen},
-      {"marriage cancelled", true, false, editsession::kIdCancel},
+      {"marriage cancelled, Yes", true, false, editsession::kStayOpen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -682,14 +683,18 @@ TEST_F(MarriageSessionTest, AnEventOrderThatDidNotReachTheFileIsToldAsAFailure) 
     ASSERT_EQ(model->UserEvents().size(), 1u);
     model->RemoveUserEvent(model->UserEvents().front().get());
     boxes.Clear();
+    boxes.QueueAnswer(plat::kIdYes);
     // The list's change is the first write: it fails, and is given up.
     OneWriteFailsFile failing(CurrentDatabase->host.file, 0);
     CurrentDatabase->host.io = &failing;
     int result = -1;
-    if (c.marriage)
+    if (c.marriage) {
+      couple->SetChanged();
       result = c.save ? couple->Save(false, granted) : couple->Cancel(false, granted);
-    else
+    } else {
+      person->SetChanged();
       result = c.save ? person->Save(granted) : person->Cancel(granted);
+    }
     CurrentDatabase->host.io = nullptr;
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(LastMessage(), res::LoadString(res::kIdsUserEventsNotStored));
@@ -729,3 +734,113 @@ TEST(WindowPlacement, MinimisedWindowIsNotWrittenAndZeroWidthIsIgnored) {
 }
 
 }  // namespace
+
+// Nothing the user changed on the individual or marriage screen reaches the
+// file unless the user saves: after a changed field, a changed place of a
+// user event or a removed user event, Cancel answered No and Save refused by
+// the edit password leave every byte of the family file as it was.
+TEST_F(MarriageSessionTest, NothingReachesTheFileWithoutSaving) {
+  const std::int32_t personEvent =
+      AddIndividualUserEvent(husband, "Census", 1, false,
+                             [](CUserEventRecord& e) { e.GetEvent()->place[0] = "Goteborg"; });
+  CUserEventRecord banns(mrin, db::kOwnerMarriage, 0, 1);
+  banns.GetEvent()->place[0] = "Leeds";
+  const auto marriageEvent = static_cast<std::int32_t>(family::Add(banns, 1));
+  ASSERT_GT(marriageEvent, 0);
+  ASSERT_GT(DbLinkRecord(marriageEvent, db::kUserEvent, mrin, db::kOwnerMarriage), 0);
+
+  enum Change { kField, kEventPlace, kEventRemoved };
+  enum Leave { kCancelNo, kSaveRefused };
+  EditSessionHooks refused;
+  refused.checkEditPassword = [] { return 0; };
+  for (const bool marriage : {false, true})
+    for (const Change change : {kField, kEventPlace, kEventRemoved})
+      for (const Leave leave : {kCancelNo, kSaveRefused}) {
+        SCOPED_TRACE(std::string(marriage ? "marriage" : "individual") + " change " +
+                     std::to_string(change) + " leave " + std::to_string(leave));
+        DbFlush();
+        const std::string before = ReadAll(family);
+        std::unique_ptr<CIndividualEditSession> person;
+        std::unique_ptr<CMarriageEditSession> couple;
+        CEditModel* model = nullptr;
+        if (marriage) {
+          couple = std::make_unique<CMarriageEditSession>(Load());
+          model = &couple->Model();
+        } else {
+          person = std::make_unique<CIndividualEditSession>(Keep(Node(husband)), nullptr, 0);
+          model = &person->Model();
+        }
+        ASSERT_EQ(model->UserEvents().size(), 1u);
+        CUserEventRecord* event = model->UserEvents().front().get();
+        FakeList f;
+        model->FillList(f.list);
+        if (change == kField) {
+          EXPECT_EQ(marriage ? Type(*model, f.list, 7159, "Malmo", 1)
+                             : Type(*model, f.list, res::kIdsSurname, "Lund"),
+                    1);
+        }
+        if (change == kEventPlace) event->GetEvent()->place[0] = "Malmo";
+        if (change == kEventRemoved) model->RemoveUserEvent(event);
+        boxes.Clear();
+        if (marriage) {
+          couple->SetChanged();
+          if (leave == kSaveRefused) {
+            EXPECT_EQ(couple->Save(false, refused), editsession::kStayOpen);
+          }
+          boxes.QueueAnswer(plat::kIdNo);
+          EXPECT_EQ(couple->Cancel(false, granted), editsession::kIdCancel);
+        } else {
+          person->SetChanged();
+          if (leave == kSaveRefused) {
+            EXPECT_EQ(person->Save(refused), editsession::kIdCancel);
+          } else {
+            boxes.QueueAnswer(plat::kIdNo);
+            EXPECT_EQ(person->Cancel(granted), editsession::kIdCancel);
+          }
+        }
+        EXPECT_EQ(LastMessage(),
+                  leave == kCancelNo || marriage ? "Do you want to save your changes?" : "");
+        DbFlush();
+        EXPECT_TRUE(ReadAll(family) == before);
+      }
+  // Said Yes, the same changes are written.
+  CIndividualEditSession session(Keep(Node(husband)), nullptr, 0);
+  session.Model().UserEvents().front()->GetEvent()->place[0] = "Malmo";
+  session.SetChanged();
+  boxes.QueueAnswer(plat::kIdYes);
+  EXPECT_EQ(session.Cancel(granted), editsession::kIdOk);
+  CUserEventRecord back;
+  ASSERT_EQ(family::Read(back, personEvent), 1);
+  EXPECT_EQ(back.GetEvent()->place[0], "Malmo");
+}
+
+// A user event added on the screen (after the edit password) and given up
+// with No is taken back: neither the individual's nor the marriage's chain
+// lists it and its record is gone.
+TEST_F(MarriageSessionTest, AnAddedEventGivenUpIsTakenBack) {
+  CEventTypeRecord type;
+  type.title = "Banns";
+  const std::int32_t typeNumber = DbAddRecord(db::kEventType, 0, &type);
+  for (const bool marriage : {false, true}) {
+    SCOPED_TRACE(marriage ? "marriage" : "individual");
+    boxes.Clear();
+    boxes.QueueAnswer(plat::kIdNo);
+    std::int32_t number = 0;
+    if (marriage) {
+      CMarriageEditSession session(Load());
+      ASSERT_NE(session.AddUserEvent(typeNumber, granted), nullptr);
+      number = session.Model().UserEvents().back()->recordNumber;
+      EXPECT_EQ(session.Cancel(false, granted), editsession::kIdCancel);
+    } else {
+      CIndividualEditSession session(Keep(Node(wife)), nullptr, 0);
+      ASSERT_NE(session.AddUserEvent(typeNumber, granted), nullptr);
+      number = session.Model().UserEvents().back()->recordNumber;
+      EXPECT_EQ(session.Cancel(granted), editsession::kIdCancel);
+    }
+    EXPECT_EQ(LastMessage(), "Do you want to save your changes?");
+    ASSERT_GT(number, 0);
+    CUserEventRecord gone;
+    EXPECT_NE(family::Read(gone, number), 1);
+    EXPECT_TRUE(UserEventsOf(marriage ? mrin : wife, marriage ? 'M' : 'I').empty());
+  }
+}

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "CalculatorDialogs.h"
 #include "CharacterMapPopup.h"
@@ -31,6 +33,7 @@
 #include "FieldListRow.h"
 #include "FieldListTyping.h"
 #include "FieldListWidget.h"
+#include "KorApp.h"
 #include "IndividualNode.h"
 #include "IndividualRecord.h"
 #include "MarriageDialog.h"
@@ -38,12 +41,14 @@
 #include "MarriageRecord.h"
 #include "NotesDialogs.h"
 #include "ParentsOfDialog.h"
+#include "PasswordDialog.h"
 #include "PickerDialogs.h"
 #include "QtPorts.h"
 #include "RecordAccess.h"
 #include "SourceDialogs.h"
 #include "SourceRecord.h"
 #include "StringIds.h"
+#include "StringTable.h"
 #include "TempDir.h"
 #include "TempleTable.h"
 #include "TestHelpers.h"
@@ -800,6 +805,116 @@ class EditScreensTest : public QObject {
     std::vector<std::int32_t> marriages;
     DbGetRelationList(marriages, db::kRelSpouses, 0, wife, 0);
     QVERIFY(marriages.empty());
+  }
+
+  // Each way of leaving Edit Individual and Edit Marriage without saving
+  // (Esc, the window's close button, Cancel answered No, Save with the edit
+  // password refused) after a changed field, a changed place of a user event
+  // or a removed user event leaves every byte of the family file as it was.
+  void leavingWithoutSavingWritesNothing() {
+    plat::FakeMessageBox boxes;
+    plat::ScopedMessageBox scopedBoxes{&boxes};
+    const std::int32_t husband = AddPerson("Hale", "Tom", 'M');
+    const std::int32_t wife = AddPerson("Ross", "Ann", 'F');
+    const std::int32_t mrin = DbSetRelation(husband, wife, db::kRelHusband, 0);
+    QVERIFY(mrin > 0);
+    for (const auto& [owner, kind] :
+         {std::pair{husband, db::kOwnerIndividual}, std::pair{mrin, db::kOwnerMarriage}}) {
+      CEventTypeRecord type;
+      type.title = "Census";
+      type.ownerKind = kind;
+      type.dateKind = 1;
+      CUserEventRecord event(owner, kind, DbAddRecord(db::kEventType, 0, &type), 0);
+      event.GetEvent()->place[0] = "Goteborg";
+      const auto number = static_cast<std::int32_t>(family::Add(event, 0));
+      QVERIFY(number > 0);
+      QVERIFY(DbLinkRecord(number, db::kUserEvent, owner, kind) > 0);
+    }
+    enum Change { kField, kEventPlace, kEventRemoved };
+    enum Way { kEscape, kCloseButton, kCancelNo, kSaveRefused };
+    const char* const changes[] = {"field", "event place", "event removed"};
+    const char* const ways[] = {"Esc", "close button", "Cancel, No", "Save, password refused"};
+    const std::string path = dir->File("family.orv");
+    for (const bool marriage : {false, true})
+      for (const Change change : {kField, kEventPlace, kEventRemoved})
+        for (const Way way : {kEscape, kCloseButton, kCancelNo, kSaveRefused}) {
+          const QByteArray what = QByteArray(marriage ? "marriage, " : "individual, ") +
+                                  changes[change] + ", " + ways[way];
+          DbFlush();
+          const std::string before = ReadAll(path);
+          boxes.Clear();
+          CIndividualNode* person = marriage ? nullptr : Node(husband);
+          CMarriageNode* couple = marriage ? Marriage(mrin) : nullptr;
+          {
+            std::unique_ptr<CEditIndividualDialog> individualDialog;
+            std::unique_ptr<CMarriageDialog> marriageDialog;
+            fw::CDialogBase* dialog = nullptr;
+            CFieldListWidget* list = nullptr;
+            if (marriage) {
+              marriageDialog = std::make_unique<CMarriageDialog>(nullptr, couple);
+              dialog = marriageDialog.get();
+              list = marriageDialog->List();
+            } else {
+              individualDialog =
+                  std::make_unique<CEditIndividualDialog>(nullptr, person, nullptr, 0);
+              dialog = individualDialog.get();
+              list = individualDialog->List();
+            }
+            QVERIFY2(Show(dialog), what);
+            const int heading = list->List().FindRowIndexById(res::kIdsOtherEvents);
+            QVERIFY2(heading >= 0, what);
+            if (change == kField) {
+              if (marriage)
+                TypeInto(list, 7159, "Malmo", 1);
+              else
+                TypeInto(list, res::kIdsSurname, "Lund");
+            } else if (change == kEventPlace) {
+              TypeInto(list, res::kIdsOtherEvents, "Malmo", 2);
+            } else {
+              list->List().BeginEdit(1, heading + 1, true);
+              boxes.QueueAnswer(plat::kIdYes);
+              if (marriage)
+                marriageDialog->OnRemoveEvent();
+              else
+                individualDialog->OnRemoveEvent();
+              QVERIFY2(list->List().FindRowIndexById(res::kIdsOtherEvents) < 0, what);
+            }
+            // The refusal is told first; the question after it is answered No.
+            if (way == kSaveRefused) boxes.QueueAnswer(plat::kIdOk);
+            boxes.QueueAnswer(plat::kIdNo);
+            if (way == kSaveRefused) {
+              // The running program with an edit password not given.
+              CKorApp app;
+              app.m_options.password = "Oak";
+              app.m_editGate = {};
+              int asked = 0;
+              WhenModal<CPasswordDialog>([&asked](CPasswordDialog* password) {
+                ++asked;
+                password->reject();
+              });
+              dialog->Control<QPushButton>(fw::kIdOk)->click();
+              QVERIFY2(asked == 1, what);
+              QVERIFY2(boxes.Calls().back().text == res::LoadString(res::kIdsNotAuthorized), what);
+              // A refused marriage stays open until it is left.
+              if (dialog->isVisible()) dialog->Control<QPushButton>(fw::kIdCancel)->click();
+            } else if (way == kEscape) {
+              QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+              QTest::keyClick(focus, Qt::Key_Escape);
+              if (dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_Escape);
+            } else if (way == kCloseButton) {
+              dialog->close();
+            } else {
+              dialog->Control<QPushButton>(fw::kIdCancel)->click();
+            }
+            QVERIFY2(!dialog->isVisible(), what);
+            if (way != kSaveRefused || marriage)
+              QVERIFY2(boxes.Calls().back().text == "Do you want to save your changes?", what);
+          }
+          if (person) person->Release();
+          if (couple) ReleaseMarriageRef(couple);
+          DbFlush();
+          QVERIFY2(ReadAll(path) == before, what);
+        }
   }
 
  private:

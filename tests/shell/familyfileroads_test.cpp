@@ -376,6 +376,31 @@ TEST_F(FamilyFileRoadsTest, CloseStoresThePersonLastShown) {
   EXPECT_EQ(roads.openPath, a);
 }
 
+// While editing is locked (an edit password not given) a close leaves the
+// family file as it was: neither the person last shown nor the close count
+// (nor the reminder it would bring) is written.
+TEST_F(FamilyFileRoadsTest, ALockedCloseWritesNothing) {
+  OpenThroughDialog(a);
+  info.settings.backupInterval = 1;
+  info.settings.closeCount = 1;
+  windows.viewRin = 17;
+  roads.editingOpen = [] { return false; };
+  DbFlush();
+  const std::string before = ReadAll(a);
+  roads.CloseFamilyFile(1);
+  EXPECT_EQ(roads.fileOpen, 0);
+  EXPECT_TRUE(ReadAll(a) == before);
+  EXPECT_TRUE(boxes.Calls().empty());
+  // Open again, the close writes as before.
+  roads.editingOpen = [] { return true; };
+  ASSERT_EQ(roads.OpenFamilyFile(a, CFamilyDatabase::kCurrentFormat), 1);
+  roads.CloseFamilyFile(0);
+  ASSERT_EQ(roads.OpenFamilyFile(a, CFamilyDatabase::kCurrentFormat), 1);
+  CFamilyFileInfo stored;
+  ASSERT_EQ(stored.ReadFileOptions(1), 1);
+  EXPECT_EQ(stored.settings.lastRin, 17);
+}
+
 TEST_F(FamilyFileRoadsTest, NewCreatesOpensAndAsksForThePreparer) {
   OpenThroughDialog(a);
   const std::string fresh = dir.File("fresh.orv");

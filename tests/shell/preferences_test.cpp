@@ -476,6 +476,56 @@ TEST_F(PreferencesSheetTest, ReadOnlyFileKeepsItsPreparerAndSettings) {
   EXPECT_NE(stored.settings.homeRin, 9);
 }
 
+// OK on a sheet whose preparer or file settings changed asks the edit
+// password before the family file is written; refused, every byte of the
+// file stays (the options kept outside the file still save). A sheet that
+// changes nothing in the file neither asks nor writes it.
+TEST_F(PreferencesSheetTest, TheFilePartIsWrittenOnlyWithThePassword) {
+  struct Case {
+    const char* what;
+    bool preparer, homePerson, granted;
+    int asked;
+    bool written;
+  } const cases[] = {
+      {"nothing of the file changed", false, false, false, 0, false},
+      {"preparer, refused", true, false, false, 1, false},
+      {"home person, refused", false, true, false, 1, false},
+      {"preparer, granted", true, false, true, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DbFlush();
+    const std::string before = ReadAll(family);
+    CFamilyFileInfo shown = info;
+    int asked = 0;
+    {
+      PreferencesSheetModel sheet(options, &shown, profile);
+      sheet.mayChangeFile = [&] {
+        ++asked;
+        return c.granted;
+      };
+      if (c.preparer) sheet.preparer.fields[0] = "Ada";
+      if (c.homePerson) {
+        sheet.file.useHomePerson = 1;
+        sheet.file.rinText = "7";
+      }
+      sheet.infoBox.waitTenths = 40;
+      sheet.Confirm(kPageGeneral);
+      sheet.Close(kPageGeneral);
+    }
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(profile.GetInt("Options", "InfoTimeOut", -1), 4000);
+    DbFlush();
+    EXPECT_EQ(ReadAll(family) != before, c.written);
+    CFamilyFileInfo stored;
+    ASSERT_EQ(stored.ReadPreparer(), 1);
+    EXPECT_EQ(stored.givenName, c.written ? "Ada" : "");
+    // Refused, the document's file information is what the file holds.
+    EXPECT_EQ(shown.givenName, stored.givenName);
+    EXPECT_EQ(shown.settings.homeRin, info.settings.homeRin);
+  }
+}
+
 TEST_F(PreferencesSheetTest, StartPageIsTheLastOneUsedForMinusOne) {
   options.lastPrefsPage = kPageFormats;
   PreferencesSheetModel sheet(options, &info, profile);

@@ -352,6 +352,7 @@ void CEditIndividualDialog::OnRemoveEvent() {
   if (!hooks_.CheckPassword()) return;
   if (!ConfirmRemoveEvent(event->GetLabel())) return;
   session_.Model().RemoveUserEvent(event);
+  session_.SetChanged();  // removed from the file only by Save
   list_->List().Reload(&session_.Model(), nullptr);
   list_->Refresh();
 }

@@ -262,6 +262,7 @@ void CMarriageDialog::OnRemoveEvent() {
   if (event == nullptr) return;
   if (!ConfirmRemoveEvent(event->GetLabel())) return;
   session_.Model().RemoveUserEvent(event);
+  session_.SetChanged();  // removed from the file only by Save
   list_->List().Reload(&session_.Model(), nullptr);
   list_->Refresh();
 }

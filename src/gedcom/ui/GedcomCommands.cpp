@@ -85,6 +85,10 @@ std::string AskExportPath(bool submission, QWidget* parent) {
 // The export steps behind the Export button; false keeps the dialog open.
 bool ExportSteps(CGedcomExportDialog& dialog, ExportHost& host, std::string& path) {
   gedcom::ExportOptions options = dialog.Options();
+  const int type = dialog.Choices().Type();
+  // A submission that changes records asks the gate before anything else.
+  const auto allowed = [&host] { return !host.checkEditPassword || host.checkEditPassword(); };
+  if ((type == gedcom::kTypeStirpbank || type == gedcom::kTypeLineroll) && !allowed()) return true;
   if (options.submitter) {
     for (;;) {
       CPreparerRecord preparer;
@@ -96,13 +100,13 @@ bool ExportSteps(CGedcomExportDialog& dialog, ExportHost& host, std::string& pat
       if (!host.openPreparedBy || !host.openPreparedBy()) return true;
     }
   }
-  const int type = dialog.Choices().Type();
   if (type == gedcom::kTypeLineroll) {
     if (!host.textDialog(439) || !host.textDialog(441)) return true;
     plat::MessageBox(res::LoadString(res::kIdsSubmissionNextWindow), gedcom::kExportCaption,
                      plat::kMbOk | plat::kMbIconInformation);
   } else if (type == gedcom::kTypeRosterly) {
     if (!host.textDialog(329) || !host.templeOptions(options)) return true;
+    if (options.markSubmitted && !allowed()) return true;
   }
   const bool submission = type >= gedcom::kTypeStirpbank;
   const std::string chosen = host.askPath(submission);
@@ -260,6 +264,7 @@ void RegisterGedcomScreens() {
     host.familyPath = app ? app->m_openFilePath : std::string();
     host.zelShown = app && app->m_options.showZel != 0;
     host.openPreparedBy = [app] { return app && app->ShowPreferences(shell::kPagePreparer); };
+    host.checkEditPassword = [app] { return !app || app->CheckEditPassword() != 0; };
     const CKorDoc* document = app ? app->GetCurrentDocument() : nullptr;
     const CFilterSet* filter = document ? document->m_filterSet.get() : nullptr;
     const FilterSelection selection(filter);

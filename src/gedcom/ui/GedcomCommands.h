@@ -32,6 +32,9 @@ struct ExportHost {
   std::function<bool(gedcom::ExportOptions& options)> templeOptions;
   // The output file (empty: cancelled); submission says which folder starts.
   std::function<std::string(bool submission)> askPath;
+  // The edit password gate, asked before a submission that writes into the
+  // records (submit times, "Submitted" ordinances); unset grants.
+  std::function<bool()> checkEditPassword;
   // Runs the job; true when the file was written whole.
   std::function<bool(const gedcom::ExportOptions& options, const std::string& path)> runJob;
   // Called with the Export dialog before it runs, so tests can drive it.

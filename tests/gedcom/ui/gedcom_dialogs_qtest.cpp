@@ -362,6 +362,83 @@ class GedcomDialogsTest : public QObject {
     QVERIFY(text.find("Ola") == std::string::npos);
   }
 
+  // A submission that writes into the records (the submit times of
+  // Stirpbank and Lineroll, "Submitted" in the ordinances of a Rosterly one)
+  // asks the edit password before anything else; refused, nothing is asked
+  // further, no job runs and the family file keeps every byte. Exports that
+  // write nothing into the records never ask.
+  void submissionsThatChangeRecordsAskTheEditPassword() {
+    AddPerson("Ola", "Lund", 'M');
+    AddPerson("Kari", "Berg", 'F');
+    SetPreparer("Kaien 2", "5003 Bergen", "");
+    struct Case {
+      const char* name;
+      int type;
+      bool markSubmitted;
+      bool gateAsked;
+    } const cases[] = {
+        {"Stirpbank", gedcom::kTypeStirpbank, false, true},
+        {"Lineroll", gedcom::kTypeLineroll, false, true},
+        {"Rosterly marking Submitted", gedcom::kTypeRosterly, true, true},
+        {"Rosterly", gedcom::kTypeRosterly, false, false},
+        {"GEDCOM 5.5", gedcom::kTypeStandard55, false, false},
+    };
+    for (const Case& c : cases) {
+      boxes.Clear();
+      DbFlush();
+      const std::string before = ReadAll(family);
+      int gateAsked = 0, pathAsked = 0, jobs = 0;
+      const All selection;
+      gedcomui::ExportHost host;
+      host.familyPath = family;
+      host.selection = &selection;
+      host.selectionCount = 2;
+      host.checkEditPassword = [&] {
+        ++gateAsked;
+        return false;
+      };
+      host.textDialog = [](int) { return true; };
+      host.templeOptions = [&c](ExportOptions& o) {
+        o.markSubmitted = c.markSubmitted;
+        return true;
+      };
+      host.askPath = [&](bool) {
+        ++pathAsked;
+        return dir.File("submission.ged");
+      };
+      host.runJob = [&](const ExportOptions&, const std::string&) { return ++jobs > 0; };
+      host.driveDialog = [&c](CGedcomExportDialog& d) {
+        d.show();
+        TypeRadio(d, c.type)->click();
+        ClickExport(d);
+      };
+      const bool written = gedcomui::RunExport(host);
+      QVERIFY2(gateAsked == (c.gateAsked ? 1 : 0), c.name);
+      QVERIFY2(written != c.gateAsked, c.name);
+      QVERIFY2(pathAsked == jobs && jobs == (c.gateAsked ? 0 : 1), c.name);
+      DbFlush();
+      QVERIFY2(ReadAll(family) == before, c.name);
+    }
+    // Granted, the Stirpbank submission stamps its records: the family file
+    // changes, which is what the refusal above kept from it.
+    DbFlush();
+    const std::string before = ReadAll(family);
+    gedcomui::ExportHost host;
+    host.familyPath = family;
+    int gateAsked = 0;
+    host.checkEditPassword = [&] { return ++gateAsked > 0; };
+    host.askPath = [&](bool) { return dir.File("stirpbank.ged"); };
+    host.driveDialog = [](CGedcomExportDialog& d) {
+      d.show();
+      TypeRadio(d, gedcom::kTypeStirpbank)->click();
+      ClickExport(d);
+    };
+    QVERIFY(gedcomui::RunExport(host));
+    QCOMPARE(gateAsked, 1);
+    DbFlush();
+    QVERIFY(ReadAll(family) != before);
+  }
+
   // A filter named with letters beyond the code page (a private pair) and
   // within it shows them as typed.
   void selectedGroupShowsTheFilterNameWhole() {
