@@ -193,6 +193,37 @@ class CompareKeyCache {
 
 }  // namespace
 
+std::string PrimaryWeights(std::string_view text) {
+  std::string weights;
+  for (const char ch : AnsiToAnsel(text)) {
+    const unsigned char w = kPrimary[static_cast<unsigned char>(ch)];
+    if (w != 0) weights += static_cast<char>(w);
+  }
+  return weights;
+}
+
+std::string BaseLetters(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = plat::CharacterEnd(text, at);
+    const std::string_view piece = text.substr(at, end - at);
+    at = end;
+    const std::string weights = PrimaryWeights(piece);
+    char letter = 0;
+    if (weights.size() == 1)
+      for (char c = 'A'; c <= 'Z'; ++c)
+        if (kPrimary[static_cast<unsigned char>(c)] == static_cast<unsigned char>(weights[0]))
+          letter = c;
+    if (letter == 0) {
+      out += piece;
+      continue;
+    }
+    const bool small = plat::AnsiUpper(piece) != piece;
+    out += small ? static_cast<char>(letter - 'A' + 'a') : letter;
+  }
+  return out;
+}
+
 int anselcmp(std::string_view a, std::string_view b) {
   const std::string keyA = SortKey(UpToZero(a));
   const std::string keyB = SortKey(UpToZero(b));

@@ -72,6 +72,21 @@ std::string TreeSortKey(std::string_view text);
 // The order of two such keys: kAlphaEqual, kAlphaAfter or kAlphaBefore.
 int CompareSortKeys(const std::string& a, const std::string& b);
 
+// A code page text as the family file's order weighs its characters first:
+// one weight per character that has one, a letter with a mark or a stroke
+// weighing as its plain letter (Z with caron or dot as Z, L with stroke as
+// L, O with stroke as O, A with ring as A), case ignored. Accents alone and
+// characters the order leaves out add nothing. Texts of equal weights differ
+// only in marks and case; a weight string that starts with another's sorts
+// with the names that begin with it.
+std::string PrimaryWeights(std::string_view text);
+
+// A code page text with each letter that sorts as a plain letter A to Z in
+// the family file's order written as that letter, in its own case (L with
+// stroke as L, z with dot as z, o with stroke as o). A character that sorts
+// as no plain letter (AE, sharp s, signs) is kept as it is.
+std::string BaseLetters(std::string_view text);
+
 // The head of a sort key: its first seven bytes (zero beyond its end) and
 // its length, packed in eight bytes with the top bit of the length byte
 // (kKeyHeadFlag) left to the owner. A tree can keep the heads of many keys

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "AnselCompare.h"
 #include "CodePage.h"
 #include "HtmlTags.h"
 
@@ -73,8 +74,17 @@ std::string Href(std::string_view file, std::string_view anchor) {
 std::string FolderNameFromDescription(std::string_view description) {
   static constexpr std::string_view kFileNameChars = "$%'-_@~`!{}()#&+,;=[]";
   std::string name;
-  for (char c : description) {
-    if (name.size() == 9) break;
+  for (std::size_t at = 0; at < description.size() && name.size() < 9;) {
+    const std::size_t end = plat::CharacterEnd(description, at);
+    const std::string_view piece = description.substr(at, end - at);
+    at = end;
+    if (piece.size() > 1) {
+      // A letter beyond the code page (L with stroke) as its plain letter.
+      const std::string base = BaseLetters(piece);
+      if (base.size() == 1 && std::isalpha(static_cast<unsigned char>(base[0]))) name += base;
+      continue;
+    }
+    const char c = piece[0];
     const auto u = static_cast<unsigned char>(c);
     if (plat::IsAnsiAlpha(u) || std::isdigit(u) || kFileNameChars.find(c) != std::string_view::npos)
       name += c;

@@ -40,7 +40,9 @@ std::string Href(std::string_view file, std::string_view anchor = {});
 
 // The site folder's name from the description: letters, digits and the
 // file-name characters $ % ' - _ @ ~ ` ! { } ( ) # & + , ; = [ ] kept from
-// its start, at most nine ("My Family 1850." gives "MyFamily1").
+// its start, at most nine ("My Family 1850." gives "MyFamily1"); a letter
+// the code page lacks as its plain letter ("Rodzina " and L with stroke
+// give "RodzinaL").
 std::string FolderNameFromDescription(std::string_view description);
 
 // Where the web folder lies: the first non-empty of the profile's web

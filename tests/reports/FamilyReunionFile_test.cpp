@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -209,6 +210,46 @@ TEST_F(FamilyReunionFileRun, WritesTheDescendantsAndOpensTheFile) {
   EXPECT_TRUE(shell.opened.empty());
   ASSERT_FALSE(boxes.Calls().empty());
   EXPECT_NE(boxes.Calls().back().text.find("List File"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Descendants none of whom has contact data of the list type (nor a spouse
+// with some): the user is told so, no file is made and nothing is opened.
+// With the phone list the son's address does not count.
+TEST_F(FamilyReunionFileRun, NobodyToContactWritesNoFileAndSaysSo) {
+  const std::int32_t father = Person("Adam", "Grey", 'M', 1940);
+  const std::int32_t mother = Person("Eve", "Grey", 'F', 1942);
+  const std::int32_t son = Person("Cain", "Grey", 'M', 1965);
+  Child(Marry(father, mother), son);
+  CIndividualRecord record;
+  ASSERT_EQ(family::Read(record, son), 1);
+  record.contact[Field::kContactAddress1] = "1 Main St";
+  ASSERT_EQ(family::Update(record, 0), 1);
+
+  plat::FakeShell shell;
+  plat::ScopedShell scopedShell(&shell);
+  TempDir dir;
+  for (const int listType : {Options::kPhone, Options::kEmail}) {
+    boxes.Clear();
+    const std::string path = dir.File("reunion" + std::to_string(listType) + ".txt");
+    EXPECT_FALSE(rpt::WriteFamilyReunionFile(path, father, {listType, false, 0})) << listType;
+    EXPECT_FALSE(std::filesystem::exists(path)) << listType;
+    EXPECT_TRUE(shell.opened.empty()) << listType;
+    ASSERT_EQ(boxes.Calls().size(), 1u) << listType;
+    EXPECT_EQ(boxes.Calls()[0].text,
+              "No one in the list has an address, a phone number or an e-mail address to list, "
+              "so no file was written.");
+    EXPECT_EQ(boxes.Calls()[0].caption, "Family Reunion Contact List");
+  }
+  // The address list has the son.
+  boxes.Clear();
+  const std::string path = dir.File("addresses.txt");
+  EXPECT_TRUE(rpt::WriteFamilyReunionFile(path, father, {Options::kAddress, false, 0}));
+  EXPECT_NE(ReadAll(path).find("1 Main St"), std::string::npos);
+  EXPECT_TRUE(boxes.Calls().empty());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "LibreOffice.h"
 #include "ListPages.h"
 #include "ListPagination.h"
+#include "ListReportsFixture.h"
 #include "MergeWorkFile.h"
 #include "ParamNames.h"
 #include "RecordingDevice.h"
@@ -64,17 +65,8 @@ int FillTop(const std::string& call) {
   return top;
 }
 
-class ListPages : public ReportFamiliesFixture {
+class ListPages : public ListReportsFixture {
  protected:
-  void SetUp() override {
-    ReportFamiliesFixture::SetUp();
-    rpt::RegisterMoreListReports();
-  }
-  void TearDown() override {
-    rpt::CleanupListPages();
-    rpt::CurrentReportRequest() = {};
-    ReportFamiliesFixture::TearDown();
-  }
   // The lines per page of the recording device's page.
   int Lines() {
     RecordingDevice dc(1000);

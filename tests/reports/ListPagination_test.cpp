@@ -377,7 +377,8 @@ class StrokedLetterLists : public ListPagination,
 
 // Surnames beginning with L or D with stroke are in every range that holds
 // their letter, as A with ring is: with the lists' default ranges (names up
-// to "Z") each list holds every record.
+// to "Z") each list holds every record, and "L".."L" and L with stroke alone
+// both hold Lane and the two Lukasiewicz.
 TEST_P(StrokedLetterLists, EveryRecordInTheRangeIsListed) {
   BuildStrokedLetters();
   GetParam().paginate();
@@ -407,14 +408,14 @@ INSTANTIATE_TEST_SUITE_P(
                         [] { rpt::PaginateIncompleteOrdinances(50, 0, 0, "", "Z", 0, 1, 0, 0, 2); },
                         -1},
         StrokedListCase{"HusbandsUnderLWithStroke",
-                        [] { rpt::PaginateMarriageList(1, 1, 100, kL, kL, 50); }, 1},
+                        [] { rpt::PaginateMarriageList(1, 1, 100, kL, kL, 50); }, 2},
         StrokedListCase{"HusbandsUnderPlainL",
-                        [] { rpt::PaginateMarriageList(1, 1, 100, "L", "L", 50); }, 1},
+                        [] { rpt::PaginateMarriageList(1, 1, 100, "L", "L", 50); }, 2},
         StrokedListCase{"WivesUnderDWithStroke",
                         [] { rpt::PaginateMarriageList(2, 1, 100, kD, kD, 50); }, 1},
         StrokedListCase{"OrdinancesUnderLWithStroke",
                         [] { rpt::PaginateIncompleteOrdinances(50, 0, 0, kL, kL, 0, 1, 0, 0, 2); },
-                        2}),
+                        3}),
     [](const testing::TestParamInfo<StrokedListCase>& info) { return ParamName(info.param.name); });
 
 // The name keys sort such a surname with its letter: D with stroke among

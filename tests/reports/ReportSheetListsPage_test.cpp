@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,43 @@ TEST_F(ListsPageTest, ZelRangesDependOnAPendingReport) {
   EXPECT_EQ(request.mode, 1800);
   EXPECT_EQ(request.count, 2047);
   EXPECT_EQ(request.nameStart, "Ad");
+}
+
+// The option dialogs take only live numbers: a kept range that is none (0)
+// or reaches beyond the live RINs or MRINs (live 3..40 and 2..12) opens as
+// one they accept, whether kept by the sheet or, for the sealings list of a
+// pending report, in the profile.
+TEST_F(ListsPageTest, KeptNumberRangesAreOnesTheDialogsAccept) {
+  struct Case {
+    const char* name;
+    std::array<int, 6> kept;     // the sheet's kept numbers
+    int storedStart, storedEnd;  // ZELRpt StartId, EndId; -1 none stored
+    int rinStart, rinEnd, mrinStart, mrinEnd, sealStart, sealEnd;
+  } cases[] = {
+      {"nothing kept", {-1, -1, -1, -1, -1, -1}, -1, -1, 3, 40, 2, 12, 2, 12},
+      {"ranges inside", {5, 9, 4, 7, -1, -1}, 3, 11, 5, 9, 4, 7, 3, 11},
+      {"zeros", {0, 0, 0, 0, -1, -1}, 0, 0, 3, 40, 2, 12, 2, 12},
+      {"beyond the live numbers", {1, 99, 1, 50, -1, -1}, 1, 50, 3, 40, 2, 12, 2, 12},
+      {"start inside, end beyond", {7, 99, 6, 13, -1, -1}, 6, 13, 7, 40, 6, 12, 6, 12},
+  };
+  for (const Case& c : cases) {
+    profile = RecordingProfile();
+    if (c.storedStart >= 0) profile.SetInt("ZELRpt", "StartId", c.storedStart);
+    if (c.storedEnd >= 0) profile.SetInt("ZELRpt", "EndId", c.storedEnd);
+    CReportChoiceState kept;
+    kept.rangeNumbers = c.kept;
+    const CListsPageOptions page(true, &kept, live, true);
+    EXPECT_EQ(page.numbers[0], c.rinStart) << c.name;
+    EXPECT_EQ(page.numbers[1], c.rinEnd) << c.name;
+    EXPECT_EQ(page.numbers[2], c.mrinStart) << c.name;
+    EXPECT_EQ(page.numbers[3], c.mrinEnd) << c.name;
+    EXPECT_EQ(page.sealMrinStart, c.sealStart) << c.name;
+    EXPECT_EQ(page.sealMrinEnd, c.sealEnd) << c.name;
+  }
+  // A file without marriages keeps the range as it is.
+  const CListsPageOptions none(true, nullptr, {3, 40, 0, 0}, false);
+  EXPECT_EQ(none.sealMrinStart, 0);
+  EXPECT_EQ(none.sealMrinEnd, 0);
 }
 
 TEST_F(ListsPageTest, ReunionListWritesItsFileInsteadOfAReport) {

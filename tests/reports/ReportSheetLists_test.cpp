@@ -33,8 +33,8 @@ ListsChoice Choice() {
   return c;
 }
 
-// Names from "E" on are in the family: "Ellis" is RIN 21, the last before
-// "Fordz" RIN 44.
+// Names from "E" on are in the family: "Ellis" is RIN 21, the last name
+// beginning with "Ford" RIN 44.
 std::int32_t Lookup(const std::string& name, bool last) {
   if (name.empty() || name[0] > 'F' || name[0] < 'E') return 0;
   return last ? 44 : 21;
@@ -49,10 +49,10 @@ TEST(ReportSheetLists, RequestByList) {
     const char *nameStart, *nameEnd;
   } cases[] = {
       {"by RIN", 2, nullptr, -1, 10, 90, -1, "", ""},
-      {"alphabetical", 3, nullptr, -1, -1, -1, -1, "Adams", "Bakerz"},
+      {"alphabetical", 3, nullptr, -1, -1, -1, -1, "Adams", "Baker"},
       {"marriages by MRIN", 4, nullptr, 0, 3, 30, -1, "", ""},
       {"marriages by name", 4, [](ListsChoice& c) { c.marriageSort = 1; }, 1, -1, -1, -1, "Cole",
-       "Dunnz"},
+       "Dunn"},
       {"problems by RIN", 5, nullptr, -1, 10, 90, -1, "", ""},
       {"problems by name", 5, [](ListsChoice& c) { c.problemsByName = true; }, -1, 21, 44, -1, "",
        ""},

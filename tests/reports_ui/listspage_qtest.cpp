@@ -18,7 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "AppOptions.h"
@@ -35,6 +38,7 @@
 #include "ListsPage.h"
 #include "QtPorts.h"
 #include "RecordAccess.h"
+#include "RecordingPrintHost.h"
 #include "ReportKinds.h"
 #include "ReportSheetTestKit.h"
 #include "ReportsPropSheet.h"
@@ -55,6 +59,20 @@ void Type(fw::CDialogBase& dialog, int id, const char* text) {
   Ctl<QLineEdit>(dialog, id)->setText(QString::fromLatin1(text));
 }
 
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::int32_t AddPerson(const char* given, const char* surname, char sex, int born) {
+  CIndividualRecord person;
+  person.surname = surname;
+  person.givenNames[0] = given;
+  person.sex = sex;
+  if (born != 0) person.birth.date.Set(born, 3, 9);
+  return static_cast<std::int32_t>(family::Add(person, 0));
+}
+
 }  // namespace
 
 class ListsPageTest : public QObject {
@@ -73,6 +91,42 @@ class ListsPageTest : public QObject {
     return qobject_cast<CListsPage*>(sheet.PageOfKind(rpt::kPageLists));
   }
 
+  // One run of a list: a new sheet on the list, its Options dialog opened
+  // and closed with OK when asked, then Print; answers the printed pages
+  // (the reunion list: its file). refused: OK left the dialog open.
+  std::vector<std::string> PrintList(int list, bool openOptions, bool& refused) {
+    view_.calls.clear();
+    auto sheet = MakeSheet();
+    CListsPage* page = PageOf(*sheet);
+    if (page == nullptr) qFatal("no Lists page");
+    const std::string reunion = dir_.filePath("printed-reunion.txt").toStdString();
+    std::remove(reunion.c_str());
+    page->chooseReunionFile = [reunion] { return reunion; };
+    page->chooseSource = [this] { return ledger_; };
+    Ctl<QRadioButton>(*page, CListsPage::kIdcFirstList + list)->click();
+    if (openOptions && page->IsControlEnabled(CListsPage::kIdcOptions)) {
+      bool shown = false;
+      QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* base = dynamic_cast<fw::CDialogBase*>(dialog);
+        if (base == nullptr) return;
+        shown = true;
+        base->accept();  // OK, with the dialog's checks
+        if (dialog->isVisible()) {
+          refused = true;
+          base->reject();
+        }
+      });
+      Ctl<QPushButton>(*page, CListsPage::kIdcOptions)->click();
+      if (!shown) qFatal("list %d: no Options dialog", list);
+    }
+    Ctl<QPushButton>(*sheet, fw::kIdOk)->click();
+    if (list == rpt::CListsPageOptions::kReunionList) return {ReadAll(reunion)};
+    if (view_.calls.empty() || view_.calls.front() != "kind " + std::to_string(100 + list))
+      return {"no print started"};
+    return PrintRecorded(100 + list);
+  }
+
   QTemporaryDir dir_;
   plat::FakeProfile profile_;
   plat::FakeMessageBox boxes_;
@@ -81,7 +135,7 @@ class ListsPageTest : public QObject {
   CAppOptions options_;
   QPrinter printer_;
   FakeView view_;
-  std::int32_t adam_ = 0;
+  std::int32_t adam_ = 0, ledger_ = 0;
 
  private slots:
   void initTestCase() {
@@ -97,6 +151,27 @@ class ListsPageTest : public QObject {
       QVERIFY(rin > 0);
       if (adam_ == 0) adam_ = rin;
     }
+    // Adam's wife and children: dead and living people, an end-of-line wife
+    // without ordinances, a couple without a sealing, a child born too late
+    // for the mother, a duplicate of the wife, and a living daughter to
+    // contact.
+    const std::int32_t wife = AddPerson("Beth", "Lowe", 'F', 1802);
+    const std::int32_t son = AddPerson("Eli", "Hart", 'M', 1831);
+    const std::int32_t daughter = AddPerson("Dora", "Hart", 'F', 1990);
+    QVERIFY(AddPerson("Beth", "Lowe", 'F', 1802) > 0);
+    const std::int32_t mrin = DbSetRelation(adam_, wife, db::kRelHusband, 0);
+    QVERIFY(mrin > 0);
+    for (std::int32_t child : {son, daughter})
+      QVERIFY(DbSetRelation(child, 0, db::kRelParents, mrin) > 0);
+    CIndividualRecord contact;
+    QCOMPARE(family::Read(contact, daughter), 1);
+    contact.contact[CIndividualRecord::ContactField::kContactAddress1] = "1 Mill Lane";
+    contact.contact[CIndividualRecord::ContactField::kContactPhone] = "555 0101";
+    QCOMPARE(family::Update(contact, 0), 1);
+    CSourceRecord source;
+    source.title = "Parish Register";
+    ledger_ = DbAddRecord(db::kSource, 0, &source);
+    QVERIFY(ledger_ > 0);
     printer_.setOutputFormat(QPrinter::PdfFormat);
     printer_.setPageSize(QPageSize(QPageSize::Letter));
     RegisterListsPage();
@@ -111,6 +186,11 @@ class ListsPageTest : public QObject {
   void init() {
     profileScope_ = std::make_unique<plat::ScopedProfile>(&profile_);
     boxScope_ = std::make_unique<plat::ScopedMessageBox>(&boxes_);
+    Reset();
+  }
+  // An empty profile, the options' defaults, Adam the view's person and no
+  // report run, request, kept ranges or chosen list.
+  void Reset() {
     profile_ = plat::FakeProfile();
     boxes_.Clear();
     options_ = CAppOptions();
@@ -414,6 +494,33 @@ class ListsPageTest : public QObject {
     dialog.GiveBack(page);
     QCOMPARE(page.problems.sort, 1);
     QCOMPARE(page.NameEnd(), std::string("HART"));
+  }
+
+  // From an empty profile, each list printed without opening Options and
+  // printed again from a new sheet after its Options dialog was opened and
+  // closed with OK draws the same pages (the reunion list writes the same
+  // file): the dialogs show the values the lists print with, and take them
+  // as they are.
+  void everyListPrintsWhatItsOptionsShow() {
+    plat::FakeShell shell;
+    plat::ScopedShell scopedShell(&shell);
+    const int lists = rpt::CListsPageOptions(true, nullptr, {}, false).ListCount();
+    for (int list = 0; list < lists; ++list) {
+      Reset();
+      bool refused = false;
+      const std::vector<std::string> plain = PrintList(list, false, refused);
+      const std::vector<std::string> afterOptions = PrintList(list, true, refused);
+      const std::string name = "list " + std::to_string(list);
+      QVERIFY2(!refused, (name + ": the Options dialog refused what it showed: " +
+                          (boxes_.Calls().empty() ? std::string() : boxes_.Calls().back().text))
+                             .c_str());
+      for (const auto* run : {&plain, &afterOptions})
+        QVERIFY2(*run != std::vector<std::string>{"no print started"}, name.c_str());
+      QVERIFY2(plain == afterOptions,
+               (name + ": " + std::to_string(plain.size()) + " lines printed without Options, " +
+                std::to_string(afterOptions.size()) + " after OK")
+                   .c_str());
+    }
   }
 
   void zelDialogsWriteTheirKeys() {

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "CodePage.h"
 #include "FakePorts.h"
+#include "ScopedCodePage.h"
 #include "TempDir.h"
 #include "WebFiles.h"
 #include "WebSettings.h"
@@ -39,6 +41,27 @@ TEST(FolderNameFromDescription, KeepsNineNameCharacters) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(web::FolderNameFromDescription(c.description), c.folder) << c.description;
+}
+
+// A letter the code page holds as a private pair (L with stroke, Z with dot
+// in 1252) becomes its plain letter; one it holds as its own byte (in 1250)
+// stays as it is, as the accented letters of 1252 do.
+TEST(FolderNameFromDescription, LettersBeyondTheCodePageBecomeTheirPlainLetters) {
+  struct Case {
+    int codePage;
+    const char *description, *folder;  // UTF-8
+  } cases[] = {
+      {1252, "Rodzina \u0141ukasiewicz", "RodzinaLu"},
+      {1252, "\u017B\u0105d\u0142o \u0141\u00F3d\u017A", "ZadloL\u00F3dz"},
+      {1252, "\u0110or\u0111evi\u0107", "Dordevic"},
+      {1250, "Rodzina \u0141ukasiewicz", "Rodzina\u0141u"},
+  };
+  for (const Case& c : cases) {
+    ScopedCodePage codePage(c.codePage);
+    const std::string folder =
+        web::FolderNameFromDescription(plat::Utf8ToAnsi(c.description, c.codePage));
+    EXPECT_EQ(plat::AnsiToUtf8(folder, c.codePage), c.folder) << c.description;
+  }
 }
 
 TEST(WebText, EscapesValuesAndEncodesLinks) {

@@ -16,6 +16,7 @@
 #include "IndividualNode.h"
 #include "IndividualRecord.h"
 #include "ListPagination.h"
+#include "ListsPageOptions.h"
 #include "MarriageRecord.h"
 #include "MergeWorkFile.h"
 #include "Ports.h"
@@ -818,7 +819,8 @@ int PaginateKind(const PaginateArgs& args) {
   const ReportRequest& r = args.request != nullptr ? *args.request : CurrentReportRequest();
   const int lines = args.lines;
   if (lines <= 0) return 0;
-  const auto zel = [](const char* key) -> int { return ProfileInt("ZELRpt", key, 0); };
+  // The ZEL lists print with the choices their Options dialogs show.
+  const ZelListOptions zel = ReadZelListOptions();
   switch (args.kind) {
     case kUnlinkedList:
       return PaginateUnlinkedList(lines);
@@ -835,8 +837,8 @@ int PaginateKind(const PaginateArgs& args) {
       return PaginateEndOfLineList(r.mode, r.startRin, lines);
     case kIncompleteOrdinances:
       return PaginateIncompleteOrdinances(lines, r.mode, r.count, UpperText(r.nameStart),
-                                          UpperText(r.nameEnd), zel("Deceased"), zel("EOL"),
-                                          zel("Sub"), zel("Complete"), zel("Temple"));
+                                          UpperText(r.nameEnd), zel.deceased, zel.endOfLine,
+                                          zel.submitted, zel.completed, zel.temple);
     case kRecordProblems: {
       const RecordProblemOptions options = StoredRecordProblemOptions();
       std::int32_t last = r.endRin;
@@ -846,8 +848,8 @@ int PaginateKind(const PaginateArgs& args) {
       return PaginateRecordProblems(std::max(r.startRin, 1), last, options, lines);
     }
     case kMissingSealings:
-      return PaginateMissingSealings(lines, r.mode, r.count, r.startRin, r.endRin, zel("Deceased"),
-                                     zel("Sub"), zel("Complete"), zel("Temple"));
+      return PaginateMissingSealings(lines, r.mode, r.count, r.startRin, r.endRin, zel.deceased,
+                                     zel.submitted, zel.completed, zel.temple);
     default:
       return 0;
   }

@@ -164,6 +164,16 @@ std::string PersonEntry(std::int32_t rin, const FamilyReunionFileOptions& option
   return EntryText(name, data, listType);
 }
 
+// Whether any prepared person gets an entry of the list type.
+bool AnyEntry(const FamilyReunionEntries& entries, const FamilyReunionFileOptions& options,
+              ReunionSource& source) {
+  for (std::int64_t n = 0;; ++n) {
+    const std::int32_t rin = entries(n);
+    if (rin == 0) return false;
+    if (!PersonEntry(rin, options, source).empty()) return true;
+  }
+}
+
 }  // namespace
 
 bool WriteFamilyReunionEntries(plat::RandomAccessFile& file, const FamilyReunionEntries& entries,
@@ -187,6 +197,13 @@ bool WriteFamilyReunionFile(const std::string& path, std::int32_t startRin,
   if (PrepareFamilyReunionList(startRin, source) == 0) return false;
   const std::string title = res::LoadString(res::kIdsReunionContactListTitle);
   const std::string action = res::LoadString(res::kIdsListFile);
+  // A list without anyone to contact is said so, not written as an empty file.
+  if (!AnyEntry(GetFamilyReunionEntry, options, reads)) {
+    CloseFamilyReunionWorkFile();
+    plat::MessageBox(res::LoadString(res::kIdsReunionNoContacts), title,
+                     plat::kMbOk | plat::kMbIconInformation);
+    return false;
+  }
   plat::FileHandle file;
   if (const int error = file.Create(path); error != 0) {
     ShowFileError(error, title, action);

@@ -34,7 +34,9 @@ bool WriteFamilyReunionEntries(plat::RandomAccessFile& file, const FamilyReunion
 // Prepares the descendants of startRin, writes the list to path and opens it
 // in the desktop's text editor through the shell port. A file that cannot be
 // created or written is reported (file error, "Family Reunion Contact List",
-// "List File") and not opened. True when the file was written.
+// "List File") and not opened. When nobody gets an entry the user is told
+// that no one had contact data and no file is made. True when the file was
+// written.
 bool WriteFamilyReunionFile(const std::string& path, std::int32_t startRin,
                             const FamilyReunionFileOptions& options,
                             ReunionSource* source = nullptr);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AlphaNameRecord.h"
+#include "AnselCompare.h"
 #include "CodePage.h"
 #include "DateValue.h"
 #include "DbCalls.h"
@@ -271,6 +272,69 @@ void BuildNameSortKey(const CIndividualRecord& record, std::int32_t number, std:
 
 std::string NameRangeKey(const CIndividualRecord& record) { return NameKeyText(record, false); }
 
+namespace {
+
+// A typed bound as a name key begins: "Surname, Given" (or "Surname|Given")
+// as the surname, one blank and the given names, as the name index reads it.
+std::string BoundWeights(const std::string& bound) {
+  std::string surname, given;
+  SplitNameAtSeparator(bound, surname, given);
+  return PrimaryWeights(given.empty() ? surname : surname + " " + given);
+}
+
+}  // namespace
+
+bool InNameRange(const std::string& key, const std::string& start, const std::string& end) {
+  const std::string weights = PrimaryWeights(key);
+  if (!start.empty()) {
+    const std::string low = BoundWeights(start);
+    if (weights.compare(0, low.size(), low) < 0) return false;
+  }
+  if (!end.empty()) {
+    const std::string high = BoundWeights(end);
+    if (weights.compare(0, high.size(), high) > 0) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The range key of the name at a position of the name index; "" when it
+// cannot be read.
+std::string NameIndexKey(std::int32_t position) {
+  CAlphaNameRecord entry;
+  if (DbGetRecord(position, db::kAlphaName, &entry) != 1 || entry.rin <= 0) return {};
+  CIndividualRecord person;
+  person.surname = entry.surname;
+  for (int i = 0; i < 3; ++i) person.givenNames[i] = entry.givenNames[i];
+  return NameRangeKey(person);
+}
+
+}  // namespace
+
+std::int32_t NameIndexBound(const std::string& bound, bool last) {
+  const auto count = static_cast<std::int32_t>(DbGetActiveRecordCount(db::kIndividual));
+  if (count <= 0) return 0;
+  if (bound.empty()) return last ? count : 1;
+  // The names within the bound are a run at the start (last) or the end of
+  // the index; the index's own search lands at its edge or a few names off
+  // it, where marks or case order names of equal letters.
+  const auto inside = [&](std::int32_t position) {
+    const std::string key = NameIndexKey(position);
+    return last ? InNameRange(key, "", bound) : InNameRange(key, bound, "");
+  };
+  std::int32_t p =
+      DbGetRIN(bound, db::kQueryNameText, last ? db::kWalkPreviousOrSame : db::kWalkNextOrSame);
+  if (p <= 0 || p > count) p = last ? 1 : count;
+  const std::int32_t step = last ? 1 : -1;
+  if (inside(p)) {
+    while (p + step >= 1 && p + step <= count && inside(p + step)) p += step;
+    return p;
+  }
+  while (p >= 1 && p <= count && !inside(p)) p -= step;
+  return p >= 1 && p <= count ? p : 0;
+}
+
 std::string NameKeyOf(const std::uint8_t* record) {
   return std::string(reinterpret_cast<const char*>(record + kKeyOffset), kKeyLength);
 }
@@ -484,14 +548,8 @@ int PaginateAlphaList(const std::string& startName, const std::string& endName, 
   ListParams().endName = endName;
   const std::string caption = res::LoadString(res::kIdsAlphaList);
   const std::int64_t live = DbGetActiveRecordCount(db::kIndividual);
-  std::int32_t firstPos = DbGetRIN(startName, db::kQueryNameText, db::kWalkNextOrSame);
-  std::int32_t lastPos = 0;
-  if (endName.empty()) {
-    lastPos = static_cast<std::int32_t>(live);
-  } else {
-    lastPos = DbGetRIN(endName, db::kQueryNameText, db::kWalkPreviousOrSame);
-  }
-  if (startName.empty()) firstPos = live > 0 ? 1 : 0;
+  const std::int32_t firstPos = NameIndexBound(startName, false);
+  const std::int32_t lastPos = NameIndexBound(endName, true);
   auto writer = std::make_shared<ListWriter>(state, CurrentPaginatorWindow(), caption);
   auto walk = std::make_shared<WalkState>();
   walk->current = firstPos;
@@ -531,17 +589,6 @@ int PaginateMarriageList(int sortOrder, std::int32_t first, std::int32_t last,
   auto writer = std::make_shared<ListWriter>(state, CurrentPaginatorWindow(), caption);
   auto walk = std::make_shared<WalkState>();
   walk->current = from - 1;
-  auto inRange = [startName, endName](const std::string& key) {
-    if (!startName.empty()) {
-      const std::size_t n = std::min<std::size_t>(plat::CharacterCount(startName), 16);
-      if (CompareTextPrefixNoCase(key, startName, n) < 0) return false;
-    }
-    if (!endName.empty()) {
-      const std::size_t n = std::min<std::size_t>(plat::CharacterCount(endName), 16);
-      if (CompareTextPrefixNoCase(key, endName, n) > 0) return false;
-    }
-    return true;
-  };
   auto batch = [=]() -> BatchResult {
     for (int n = 0; n < kRecordsPerBatch; ++n) {
       const std::int32_t mrin = NextMarriage(walk->current);
@@ -568,7 +615,7 @@ int PaginateMarriageList(int sortOrder, std::int32_t first, std::int32_t last,
       } else {
         PutInt32LE(std::span<std::uint8_t>(sortRecord, kListSortRecordSize), 0, mrin);
       }
-      if (!inRange(rangeKey)) continue;
+      if (!InNameRange(rangeKey, startName, endName)) continue;
       if (!writer->Select(sortRecord)) return BatchResult::DiskFull;
     }
     return BatchResult::More;
@@ -710,14 +757,7 @@ int PaginateIncompleteOrdinances(int lines, int startYear, int endYear,
     int year = EventYear(record.birth);
     if (year == 0) year = EventYear(record.christening);
     if (OutsideYears(year)) return false;
-    const std::string key = NameRangeKey(record);
-    auto chars = [](const std::string& bound) {
-      return std::min<std::size_t>(plat::CharacterCount(bound), 16);
-    };
-    if (!p.startName.empty() && CompareTextPrefixNoCase(p.startName, key, chars(p.startName)) > 0)
-      return false;
-    if (!p.endName.empty() && CompareTextPrefixNoCase(p.endName, key, chars(p.endName)) < 0)
-      return false;
+    if (!InNameRange(NameRangeKey(record), p.startName, p.endName)) return false;
     if (p.deceasedOnly != 0 && !IsPresumedDeceased(record)) return false;
     const COrdinanceValue* ordinances[3] = {&record.baptism, &record.endowment,
                                             &record.sealingToParents};

@@ -83,6 +83,18 @@ std::string NameKeyOf(const std::uint8_t* record);
 // the name ranges of the lists are tested on.
 std::string NameRangeKey(const CIndividualRecord& record);
 
+// The name range of every list that has one. A name is in start..end when
+// its key, weighed as the family file's order weighs letters first (a letter
+// with a mark or a stroke as its plain letter, case ignored), is not below
+// start and does not begin above end: "A".."Z" holds every name that begins
+// with a letter, "L".."L" every name whose first letter is L, L with stroke
+// among them. An empty bound sets no limit.
+bool InNameRange(const std::string& key, const std::string& start, const std::string& end);
+// The first position of the name index whose name is not below start, or
+// (last) the last position whose name does not begin above end, by
+// InNameRange; 0 when there is none.
+std::int32_t NameIndexBound(const std::string& bound, bool last);
+
 // Its status is Completed, Done or Pre-1970.
 bool IsCompletedStatus(const CDateValue& date);
 

@@ -24,6 +24,19 @@ std::string SortUpper(const std::string& text) {
   return plat::SortText(plat::AnsiUpper(text), plat::ActiveCodePage());
 }
 
+// A kept number range held to the file's live numbers, so that the option
+// dialogs, which take only live numbers, show a range they accept: none kept
+// (0) is the first live number for a start and the last for an end, and a
+// bound beyond the live numbers is held to them. A file without live
+// records leaves the range as it is.
+void HoldToLive(std::int32_t& start, std::int32_t& end, std::int32_t first, std::int32_t last) {
+  if (first <= 0 || last < first) return;
+  if (start <= 0) start = first;
+  if (end <= 0) end = last;
+  start = std::clamp(start, first, last);
+  end = std::clamp(end, first, last);
+}
+
 }  // namespace
 
 int& ChosenListIndex() {
@@ -47,6 +60,10 @@ CListsPageOptions::CListsPageOptions(bool zel, CReportChoiceState* kept, const L
   for (int pair = 0; pair < 3; ++pair) {
     if (numbers[2 * pair] == -1) numbers[2 * pair] = lows[pair];
     if (numbers[2 * pair + 1] == -1) numbers[2 * pair + 1] = highs[pair];
+    std::int32_t start = numbers[2 * pair], end = numbers[2 * pair + 1];
+    HoldToLive(start, end, lows[pair], highs[pair]);
+    numbers[2 * pair] = start;
+    numbers[2 * pair + 1] = end;
   }
 
   if (reportPending) {
@@ -62,6 +79,7 @@ CListsPageOptions::CListsPageOptions(bool zel, CReportChoiceState* kept, const L
     sealMrinStart = live.firstMrin;
     sealMrinEnd = live.lastMrin;
   }
+  HoldToLive(sealMrinStart, sealMrinEnd, live.firstMrin, live.lastMrin);
 
   listIndex = ChosenListIndex();
   if (listIndex < 0 || listIndex >= ListCount()) listIndex = 0;

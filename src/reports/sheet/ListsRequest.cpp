@@ -1,12 +1,11 @@
 #include "ListsRequest.h"
 
-#include "DbCalls.h"
-#include "DbCodes.h"
+#include "ListPagination.h"
 
 namespace rpt {
 
 std::int32_t FindInNameOrder(const std::string& name, bool last) {
-  return DbGetRIN(name, db::kQueryNameText, last ? db::kWalkPreviousOrSame : db::kWalkNextOrSame);
+  return NameIndexBound(name, last);
 }
 
 bool FillListsRequest(const ListsChoice& c, ReportRequest& request, const NameOrderLookup& lookup) {
@@ -17,7 +16,7 @@ bool FillListsRequest(const ListsChoice& c, ReportRequest& request, const NameOr
       break;
     case 3:  // alphabetical
       request.nameStart = c.nameStart;
-      request.nameEnd = c.nameEnd + "z";
+      request.nameEnd = c.nameEnd;
       break;
     case 4:  // marriages
       request.mode = c.marriageSort;
@@ -26,14 +25,14 @@ bool FillListsRequest(const ListsChoice& c, ReportRequest& request, const NameOr
         request.endRin = c.mrinEnd;
       } else {
         request.nameStart = c.marriageNameStart;
-        request.nameEnd = c.marriageNameEnd + "z";
+        request.nameEnd = c.marriageNameEnd;
       }
       break;
     case 5:  // possible problems
       if (c.problemsByName) {
         request.startRin = lookup(c.problemsNameStart, false);
         if (request.startRin == 0) return false;
-        request.endRin = lookup(c.problemsNameEnd + "z", true);
+        request.endRin = lookup(c.problemsNameEnd, true);
       } else {
         request.startRin = c.rinStart;
         request.endRin = c.rinEnd;

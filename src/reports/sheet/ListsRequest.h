@@ -30,10 +30,10 @@ struct ListsChoice {
   std::int32_t sealMrinStart = 0, sealMrinEnd = 0;
 };
 
-// The individual at or after (last: at or before) a name in the name order;
-// 0 when there is none.
+// The first position of the name index in a name range that starts at name
+// (last: the last one in a range that ends at name); 0 when there is none.
 using NameOrderLookup = std::function<std::int32_t(const std::string& name, bool last)>;
-// The lookup through the open family file's name index.
+// The lookup through the open family file's name index (NameIndexBound).
 std::int32_t FindInNameOrder(const std::string& name, bool last);
 
 // Fills the request for the chosen list; false when no report starts (a
