@@ -142,9 +142,9 @@ class CheckRepairUnfinishedTest : public OpenFamilyFixture {
   plat::ScopedShell scopedShell{&shell};
 };
 
-// A report whose disk has no room, room for half the report, or for one
-// byte less than the whole report: the disk is told once, then that the run did not finish and
-// where it was.
+// A report whose disk has no room, or room for a part of the report, in
+// steps up to one byte less than the whole report: the disk is told once,
+// then that the run did not finish and where it was.
 TEST_F(CheckRepairUnfinishedTest, AReportDiskWithoutRoomIsToldAsNotFinished) {
   for (const bool damaged : {false, true})
     for (const int repair : {0, 1}) {
@@ -157,7 +157,10 @@ TEST_F(CheckRepairUnfinishedTest, AReportDiskWithoutRoomIsToldAsNotFinished) {
       plat::ScopedStorageMedium scopedDisk{&disk};
       ASSERT_EQ(Run(repair, report).ran, 1);
       const std::uint64_t whole = ReadAll(report).size();
-      for (const std::uint64_t room : {std::uint64_t{0}, whole / 2, whole - 1}) {
+      std::vector<std::uint64_t> rooms;
+      for (std::uint64_t room = 0; room < whole - 1; room += whole / 10 + 1) rooms.push_back(room);
+      rooms.push_back(whole - 1);
+      for (const std::uint64_t room : rooms) {
         SCOPED_TRACE(run + ", room for " + std::to_string(room) + " of " +
                      std::to_string(whole) + " bytes");
         if (damaged) Damage();
