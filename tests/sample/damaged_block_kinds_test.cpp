@@ -180,14 +180,7 @@ TEST_P(DamagedBlockKindTest, OneRepairKeepsEveryBlockThatReadsAsItsKind) {
       bytes[at] = '\x5A';
       WriteAll(file, bytes);
       ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
-      bool numbered = false;
-      for (const orv::RecordKind k :
-           {orv::RecordKind::Individual, orv::RecordKind::Marriage, orv::RecordKind::NoteBlock,
-            orv::RecordKind::FamilyLink, orv::RecordKind::Citation, orv::RecordKind::Source,
-            orv::RecordKind::Repository, orv::RecordKind::UserEvent, orv::RecordKind::EventType,
-            orv::RecordKind::Contact, orv::RecordKind::Multimedia})
-        numbered = numbered || orv::LayoutOf(k).blockType == kind.type;
-      if (!numbered) {
+      if (!HoldsNumberedRecords(kind.type)) {
         EXPECT_EQ(Check(0), 0u) << name << ", a stray byte alone at " << unused << "\n" << report;
         ASSERT_EQ(DbCloseCurrent(), 1);
       } else {

@@ -118,13 +118,7 @@ TEST_P(DamagedFamilyRepairTest, StrayBytesAndTwoDamagedTypeBytesLoseNothing) {
       bytes[typeByte(first.at(t))] = 0;
       // In the block that holds a numbered kind's unused slots (its only
       // one here) the repair clears the stray byte after the last slot too.
-      bool numbered = false;
-      for (const orv::RecordKind k :
-           {orv::RecordKind::Individual, orv::RecordKind::Marriage, orv::RecordKind::NoteBlock,
-            orv::RecordKind::FamilyLink, orv::RecordKind::Citation, orv::RecordKind::Source,
-            orv::RecordKind::Repository, orv::RecordKind::UserEvent, orv::RecordKind::EventType,
-            orv::RecordKind::Contact, orv::RecordKind::Multimedia})
-        numbered = numbered || (group->TypeCount(t) == 1 && orv::LayoutOf(k).blockType == t);
+      const bool numbered = group->TypeCount(t) == 1 && HoldsNumberedRecords(t);
       const Blocks cleared = BlocksByType(bytes);
       bytes[static_cast<std::size_t>(first.at(t) + orv::kBlockSize - 1)] = '\x5A';
       cases.push_back({"type " + std::to_string(t) + " free with a stray byte", bytes,
