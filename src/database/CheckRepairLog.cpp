@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "FileSystem.h"
 #include "Ports.h"
+#include "StorageMedium.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::string FolderOf(const std::string& path) {
 CCheckRepairLog::CCheckRepairLog(const std::string& filePath, const std::string& reportPath,
                                  int options, CheckRepairDisplay* display)
     : display_(display), options_(options) {
-  freeBytes_ = plat::FreeDiskBytes(FolderOf(reportPath));
+  freeBytes_ = plat::StorageMedium().FreeBytes(FolderOf(reportPath));
   file_ = std::fopen(reportPath.c_str(), "w");
   if (!file_) {
     plat::MessageBox("Failed to open report file", "ERROR", plat::kMbOk);
@@ -40,7 +41,7 @@ CCheckRepairLog::~CCheckRepairLog() {
 int CCheckRepairLog::Open(const std::string& filePath) {
   plat::PumpWaitingMessages();
   if (!display_) return 1;
-  if (!display_->Open(filePath)) return 0;
+  if (!display_->Open(filePath)) return Stop(StopCause::NoWindow);
   display_->SetTotalBar(0);
   display_->ResetStageBar();
   display_->SetErrorCount("0");
@@ -51,35 +52,36 @@ int CCheckRepairLog::Write(const std::string& text) { return WriteUtf8(plat::Ans
 
 int CCheckRepairLog::WriteUtf8(const std::string& text) {
   if (!file_) return 1;
+  // A report that stopped (the lines of its constructor go on) is told once.
+  if (stopped_) return 0;
   if (bytesWritten_ + text.size() + 1 > freeBytes_) {
     plat::MessageBox("Not enough disk space to complete report.", "Check/Repair Failed",
                      plat::kMbOk | plat::kMbIconExclamation);
-    stopped_ = true;
-    return 0;
+    return Stop(StopCause::ReportFull);
   }
   bytesWritten_ += text.size() + 1;
-  if (std::fputs(text.c_str(), file_) < 0) {
-    stopped_ = true;
-    return 0;
-  }
+  if (std::fputs(text.c_str(), file_) < 0) return Stop(StopCause::ReportFailed);
   return 1;
+}
+
+int CCheckRepairLog::Stop(StopCause cause) {
+  if (!stopped_) cause_ = cause;
+  stopped_ = true;
+  return 0;
 }
 
 int CCheckRepairLog::PollCancel() {
   if (stopped_) return 0;
   if (--countdown_ >= 0) return 1;
   countdown_ = 50;
-  if (!plat::PumpWaitingMessages()) {
-    stopped_ = true;
-    return 0;
-  }
+  if (!plat::PumpWaitingMessages()) return Stop(StopCause::Quit);
   if (display_ && display_->TakeCancel()) {
     const int answer =
         plat::MessageBox("Check/Repair is not complete.\nAre you sure you want to quit?",
                          "Check/Repair", plat::kMbYesNo | plat::kMbIconExclamation);
-    if (answer == plat::kIdYes) stopped_ = true;
+    if (answer == plat::kIdYes) return Stop(StopCause::Cancelled);
   }
-  return stopped_ ? 0 : 1;
+  return 1;
 }
 
 int CCheckRepairLog::ShowStage(const std::string& title, long position, long range,

@@ -11,7 +11,8 @@
 //
 // Every operation answers 0 once the user confirmed Cancel, when the report
 // could not be written, or when it would outgrow the free space measured on
-// the report's folder at construction.
+// the report's folder at construction; Cause tells which, and a full disk
+// is told to the user once.
 
 #include <cstdint>
 #include <cstdio>
@@ -57,8 +58,12 @@ class CCheckRepairLog {
   // desktop's text editor.
   void Close(const std::string& reportPath, bool show);
 
+  // Why the operations answer 0.
+  enum class StopCause { None, Cancelled, Quit, NoWindow, ReportFull, ReportFailed };
+
   bool HasReport() const { return file_ != nullptr; }
   bool Stopped() const { return stopped_; }
+  StopCause Cause() const { return cause_; }
   // The free space the report may use (tests shrink it to see the limit).
   void SetFreeBytes(std::uint64_t bytes) { freeBytes_ = bytes; }
 
@@ -68,6 +73,8 @@ class CCheckRepairLog {
   int WriteUtf8(const std::string& text);
   // Every 51st call takes the window's input and asks about a Cancel.
   int PollCancel();
+  // Stops every later operation for cause (the first cause stays); 0.
+  int Stop(StopCause cause);
 
   std::FILE* file_ = nullptr;
   CheckRepairDisplay* display_;
@@ -78,4 +85,5 @@ class CCheckRepairLog {
   int lastTotalPercent_ = -1;
   int countdown_ = 50;
   bool stopped_ = false;
+  StopCause cause_ = StopCause::None;
 };

@@ -21,6 +21,7 @@
 #include "MixedCase.h"
 #include "ORV3.h"
 #include "Ports.h"
+#include "StringIds.h"
 #include "StringTable.h"
 
 using namespace orv;
@@ -45,6 +46,7 @@ CDatabaseChecker::~CDatabaseChecker() = default;
 
 int CDatabaseChecker::Stage(const std::string& title, long range) {
   if (stopped_) return 0;
+  stage_ = title;
   if (log_ && !log_->ShowStage(title, 0, range, progressBase_)) stopped_ = true;
   return stopped_ ? 0 : 1;
 }
@@ -63,6 +65,7 @@ int CDatabaseChecker::Line(const std::string& text) {
 
 int CDatabaseChecker::LogProblem(const std::string& text, bool fixed) {
   ++problems_;
+  if (fixed) ++fixed_;
   return Line(fixed ? text + " (FIXED)" : text);
 }
 
@@ -95,7 +98,11 @@ bool CDatabaseChecker::WriteRecord(Rec& rec) {
 // ---- the run -------------------------------------------------------------------
 
 int CDatabaseChecker::Run() {
-  if (log_ && !log_->Open(filePath_)) return 0;
+  completed_ = false;
+  if (log_ && !log_->Open(filePath_)) {
+    stopped_ = true;
+    return 0;
+  }
   progressBase_ = 0;
   if (!Stage("Checking File Header:")) return 0;
   if (!CheckAlphaIndex()) return 0;
@@ -105,14 +112,57 @@ int CDatabaseChecker::Run() {
   // journal), the mends the open holds with them: a kill or a failed write
   // at any point leaves the file as it was or wholly repaired. A run that
   // is stopped keeps what it mended so far, as one change too.
-  auto& opened = engine_.Blocks();
   std::optional<BlockStore::EditScope> whole;
-  if (repair_) whole.emplace(opened, BlockStore::EditScope::Mends::InEdit);
+  if (repair_) whole.emplace(engine_.Blocks(), BlockStore::EditScope::Mends::InEdit,
+                             BlockStore::EditScope::Told::Repairs);
+  if (!RunPasses()) {
+    headerLeft_ = repair_ && (headerDirty_ || extensionHeaderDirty_);
+    repairsLost_ = !WriteRepairs(whole);
+    return 0;
+  }
+
+  progressBase_ = 99;
+  if (!Stage("Writing report file...")) {
+    repairsLost_ = !WriteRepairs(whole);
+    return 0;
+  }
+  auto& blocks = engine_.Blocks();
+  if (headerDirty_ && !blocks.WriteHeader(HeadPart::Counters))
+    LogProblem("The file header could not be written.", false);
+  if (extensionHeaderDirty_ && !blocks.WriteHeader(HeadPart::Tail))
+    LogProblem("The file header could not be written.", false);
+  if (!WriteRepairs(whole)) {
+    repairsLost_ = true;
+    if (!Line("The repairs could not be written to the file, which was left as it was: no "
+              "line above marked (FIXED) was mended."))
+      return 0;
+  }
+  if (headerDirty_ || extensionHeaderDirty_) {
+    for (int i = 1; i <= 4; ++i) engine_.Records().RecountMaxVars(i);
+  }
+  std::string end = Format("\n\n%i errors were found.", static_cast<int>(problems_));
+  if (problems_ != 0) {
+    end +=
+        "\n\nThe file contains errors.  We recommend that you restore the\nfile from a clean "
+        "backup if you have one.  Otherwise, Korvane\ncan try to fix some problems but a loss of "
+        "data\nis possible.";
+    if (repair_)
+      end += "If the repaired file is still unsatisfactory, restore the file\nfrom a clean backup.";
+  }
+  if (!Line(end)) return 0;
+  progressBase_ = 100;
+  if (log_) log_->ShowStage("", 1, 1, 100);
+  completed_ = true;
+  return 1;
+}
+
+int CDatabaseChecker::RunPasses() {
   if (CheckFileMap() < 0 || stopped_) return 0;
   // An edit mark whose journal record does not agree with the file: the
   // open cut nothing off and cleared the mark in memory only; a repair
   // writes the header (with the other mends of the open, kept with the
   // repair's writes from its first one on).
+  auto& opened = engine_.Blocks();
   if (opened.JournalDoubtful() &&
       !LogProblem("The file is marked as left in the middle of a change, but the record of that "
                   "change does not agree with the file.  Nothing of the file was cut off.",
@@ -133,48 +183,69 @@ int CDatabaseChecker::Run() {
     return result != 0 && !stopped_;
   };
   const auto titleOnly = [&](const char* title) { return pass(Stage(title)); };
-  if (!pass(CheckNames(kBlockNames)) || !pass(CheckNames(kBlockOtherNames)) ||
-      !pass(CheckNotes()) || !pass(CheckIndividuals()) || !pass(CheckContacts()) ||
-      !pass(CheckMarriages()) || !pass(CheckFamilyLinks()) || !CheckOneSidedLinks() ||
-      !pass(CheckRepositories()) || !pass(CheckSources()) || !titleOnly("Checking Descriptions:") ||
-      !pass(CheckCitations()) || !titleOnly("Checking other ORV records:") ||
-      !titleOnly("Checking Maps:") || !pass(CheckUserEvents()) || !pass(CheckEventTypes()) ||
-      !pass(CheckMultimedia()) || !titleOnly("Checking Extended Maps:"))
-    return 0;
+  return pass(CheckNames(kBlockNames)) && pass(CheckNames(kBlockOtherNames)) &&
+         pass(CheckNotes()) && pass(CheckIndividuals()) && pass(CheckContacts()) &&
+         pass(CheckMarriages()) && pass(CheckFamilyLinks()) && CheckOneSidedLinks() &&
+         pass(CheckRepositories()) && pass(CheckSources()) &&
+         titleOnly("Checking Descriptions:") && pass(CheckCitations()) &&
+         titleOnly("Checking other ORV records:") && titleOnly("Checking Maps:") &&
+         pass(CheckUserEvents()) && pass(CheckEventTypes()) && pass(CheckMultimedia()) &&
+         titleOnly("Checking Extended Maps:");
+}
 
-  progressBase_ = 99;
-  if (!Stage("Writing report file...")) return 0;
-  auto& blocks = engine_.Blocks();
-  if (headerDirty_ && !blocks.WriteHeader(HeadPart::Counters))
-    LogProblem("The file header could not be written.", false);
-  if (extensionHeaderDirty_ && !blocks.WriteHeader(HeadPart::Tail))
-    LogProblem("The file header could not be written.", false);
-  if (whole && !whole->End() &&
-      !Line("The repairs could not be written to the file, which was left as it was: no line "
-            "above marked (FIXED) was mended."))
-    return 0;
-  if (headerDirty_ || extensionHeaderDirty_) {
-    for (int i = 1; i <= 4; ++i) engine_.Records().RecountMaxVars(i);
-  }
-  std::string end = Format("\n\n%i errors were found.", static_cast<int>(problems_));
-  if (problems_ != 0) {
-    end +=
-        "\n\nThe file contains errors.  We recommend that you restore the\nfile from a clean "
-        "backup if you have one.  Otherwise, Korvane\ncan try to fix some problems but a loss of "
-        "data\nis possible.";
-    if (repair_)
-      end += "If the repaired file is still unsatisfactory, restore the file\nfrom a clean backup.";
-  }
-  if (!Line(end)) return 0;
-  progressBase_ = 100;
-  if (log_) log_->ShowStage("", 1, 1, 100);
-  return 1;
+bool CDatabaseChecker::WriteRepairs(std::optional<BlockStore::EditScope>& whole) {
+  if (!whole) return true;
+  const bool written = whole->End();
+  whole.reset();
+  return written;
 }
 
 int CDatabaseChecker::Finish() {
   if (!log_) return 0;
-  log_->Close(reportPath_, problems_ != 0);
+  const bool report = log_->HasReport();
+  if (!completed_) TellStopped();
+  log_->Close(reportPath_, report && problems_ != 0);
+  if (completed_ && !report && problems_ != 0) TellReportMissing();
   log_.reset();
-  if (problems_ == 0) plat::MessageBox("No problems were found.", "Check/Repair", plat::kMbOk);
+  if (completed_ && problems_ == 0)
+    plat::MessageBox("No problems were found.", "Check/Repair", plat::kMbOk);
   return 1;
+}
+
+void CDatabaseChecker::TellStopped() {
+  using Cause = CCheckRepairLog::StopCause;
+  // A stop the report log did not cause is the checker's own: damage it
+  // cannot read past.
+  static constexpr std::pair<Cause, unsigned> kWhy[] = {
+      {Cause::Cancelled, res::kIdsCheckStopByUser},
+      {Cause::Quit, res::kIdsCheckStopQuit},
+      {Cause::NoWindow, res::kIdsCheckStopNoWindow},
+      {Cause::ReportFull, res::kIdsCheckStopReportFull},
+      {Cause::ReportFailed, res::kIdsCheckStopReportFailed}};
+  unsigned why = res::kIdsCheckStopDamage;
+  for (const auto& [cause, id] : kWhy)
+    if (log_->Cause() == cause) why = id;
+  const std::string found = std::to_string(problems_);
+  std::string done;
+  if (!repair_)
+    done = res::FormatString(res::kIdsCheckStopFound, {found});
+  else if (repairsLost_)
+    done = res::FormatString(res::kIdsCheckStopNotWritten, {found});
+  else
+    done = res::FormatString(res::kIdsCheckStopMended, {found, std::to_string(fixed_)});
+  if (headerLeft_ && !repairsLost_) done += " " + res::LoadString(res::kIdsCheckStopHeaderLeft);
+  const std::string reached = stage_.empty() ? std::string("Checking File Header:") : stage_;
+  plat::MessageBox(
+      res::FormatString(res::kIdsCheckStopped, {res::LoadString(why), reached, done}),
+      "Check/Repair", plat::kMbOk | plat::kMbIconExclamation);
+}
+
+void CDatabaseChecker::TellReportMissing() {
+  const std::string found = std::to_string(problems_);
+  const std::string path = plat::PathText(reportPath_);
+  plat::MessageBox(
+      repair_ ? res::FormatString(res::kIdsCheckNoReportMended,
+                                  {found, std::to_string(fixed_), path})
+              : res::FormatString(res::kIdsCheckNoReport, {found, path}),
+      "Check/Repair", plat::kMbOk | plat::kMbIconExclamation);
 }

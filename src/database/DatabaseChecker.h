@@ -18,12 +18,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "BlockStore.h"
 #include "CheckRepairLog.h"
 #include "FileLayout.h"
 #include "StringStore.h"
@@ -45,8 +47,10 @@ class CDatabaseChecker {
 
   // The whole run; 1 when every stage completed, 0 when it was stopped.
   int Run();
-  // Closes the report (opened in the text editor when problems were found)
-  // or shows "No problems were found."; 0 without a report path, else 1.
+  // Closes the report (opened in the text editor when problems were found).
+  // After a whole run with none found shows "No problems were found."; a
+  // run that stopped is told as not finished: why, the stage it reached,
+  // what it found and mended. 0 without a report path, else 1.
   int Finish();
 
   // Rewrites every text of the names store in its kind's capitalisation
@@ -68,6 +72,10 @@ class CDatabaseChecker {
   int IsValidPointer(std::int32_t value, int type, std::int32_t owner = 0);
 
   unsigned long ProblemCount() const { return problems_; }
+  // Problems whose line says "(FIXED)".
+  unsigned long FixedCount() const { return fixed_; }
+  // The run went through every stage (its mends, in repair mode, written).
+  bool Completed() const { return completed_; }
   bool Repairing() const { return repair_ != 0; }
   CCheckRepairLog* Log() { return log_.get(); }
 
@@ -93,6 +101,14 @@ class CDatabaseChecker {
   static NameEntry DecodeNameEntry(const std::uint8_t* buf, std::int64_t pos);
 
   int Stage(const std::string& title, long range = -1);
+  // The stages from the file map to the last pass; 0 when one stopped.
+  int RunPasses();
+  // Ends the repair's one change; false when its writes did not reach the
+  // file (nothing of it is then mended).
+  bool WriteRepairs(std::optional<BlockStore::EditScope>& whole);
+  // The box that tells a run that stopped, or one whose report is missing.
+  void TellStopped();
+  void TellReportMissing();
   int Step(long position, long range);
   int Line(const std::string& text);
 
@@ -232,6 +248,9 @@ class CDatabaseChecker {
   int WalkRecords(orv::RecordKind kind, const std::string& title, const std::string& kindName,
                   bool resetWithLine, std::vector<std::int32_t>& deleted, Fn&& check,
                   const char* chainLine = nullptr);
+  // The slots of a kind after its highest number must hold only zeros; in
+  // repair mode they are cleared. 0 to stop.
+  int CheckUnusedSlots(orv::RecordKind kind, const std::string& kindName);
   int CheckDeleteChain(orv::RecordKind kind, const std::vector<std::int32_t>& deleted,
                        const std::string& lineFormat);
   // A pointer field of a live record; in repair mode cleared in the record
@@ -282,8 +301,14 @@ class CDatabaseChecker {
   bool headerDirty_ = false;
   bool extensionHeaderDirty_ = false;
   unsigned long problems_ = 0;
+  unsigned long fixed_ = 0;
   std::unique_ptr<CCheckRepairLog> log_;
   bool stopped_ = false;
+  bool completed_ = false;
+  // The last stage begun, and what became of a stopped repair's mends.
+  std::string stage_;
+  bool repairsLost_ = false;
+  bool headerLeft_ = false;
   // File offsets of the blocks of each type in file order, from the type maps.
   std::vector<std::vector<std::int64_t>> blocks_ =
       std::vector<std::vector<std::int64_t>>(orv::kMapTypes + 1);

@@ -154,7 +154,50 @@ int CDatabaseChecker::WalkRecords(RecordKind kind, const std::string& title,
       deleted.push_back(n);
     }
   }
+  if (!CheckUnusedSlots(kind, kindName)) return 0;
   return chainLine ? CheckDeleteChain(kind, deleted, chainLine) : 1;
+}
+
+int CDatabaseChecker::CheckUnusedSlots(RecordKind kind, const std::string& kindName) {
+  // Slots after the highest number are no record, whatever their bytes
+  // hold: a new record is written over zeros, and bytes left there would
+  // make it up.
+  // The same holds for the bytes after the last slot of a block that has
+  // unused slots.
+  auto& records = engine_.Records();
+  const RecordLayout& layout = LayoutOf(kind);
+  const std::int32_t highest = std::max(Highest(kind), 0);
+  std::vector<std::uint8_t> bytes(std::max(layout.size, kBlockSize));
+  const std::vector<std::uint8_t> zeros(bytes.size(), 0);
+  const std::size_t tail = static_cast<std::size_t>(kBlockSize - layout.perBlock * layout.size);
+  const auto clean = [&](std::size_t n) {
+    return std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n), zeros.begin());
+  };
+  std::int64_t lastBlock = -1;
+  for (std::int32_t n = highest + 1;; ++n) {
+    const std::int64_t at = records.LocateRecord(kind, n);
+    if (at < 0) break;
+    const std::int64_t block = kBlocksOffset + (at - kBlocksOffset) / kBlockSize * kBlockSize;
+    if (block != lastBlock && tail > 0) {
+      lastBlock = block;
+      const std::int64_t tailAt = block + kBlockSize - static_cast<std::int64_t>(tail);
+      if (engine_.Blocks().ReadAt(tailAt, bytes.data(), tail) && !clean(tail)) {
+        const bool cleared = repair_ && engine_.Blocks().Put(tailAt, zeros.data(), tail);
+        if (!LogProblem(Format("%s block at %lu holds stray bytes after its last slot.",
+                               kindName.c_str(), U(block)),
+                        cleared))
+          return 0;
+      }
+    }
+    if (!records.ReadRaw(kind, n, bytes.data()) || clean(static_cast<std::size_t>(layout.size)))
+      continue;
+    const bool cleared = repair_ && records.WriteRaw(kind, n, zeros.data()) != 0;
+    if (!LogProblem(Format("%s slot %lu lies after the last record (%lu) but is not empty.",
+                           kindName.c_str(), U(n), U(highest)),
+                    cleared))
+      return 0;
+  }
+  return stopped_ ? 0 : 1;
 }
 
 int CDatabaseChecker::CheckNotes() {
@@ -186,6 +229,7 @@ int CDatabaseChecker::CheckNotes() {
     if (!CheckBackPointer(RecordKind::NoteBlock, n, GetI32(rec.bytes.data()), 4)) return 0;
     if (!CheckInPlace(rec, 4, kBlockNotes, "Notes", "previous note block")) return 0;
   }
+  if (!CheckUnusedSlots(RecordKind::NoteBlock, "Notes")) return 0;
   // The free list must hold every free block and nothing else: a stale head
   // (a process that died in batch mode) would hand out a block in use.
   if (engine_.Notes().FreeListIsSound()) return 1;

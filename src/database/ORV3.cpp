@@ -93,9 +93,12 @@ int ORV3::OpenAndMend(bool createDefaultEventTypes) {
   if (OpenStructures() < 0) return -1;
   RecoverInterruptedBatch();
   {
+    // The highest numbers are taken as the header states them: records
+    // written past them by a change cut short are recovered with its mark
+    // (RecoverInterruptedBatch); a slot past them is no record, whatever
+    // its bytes hold (Check/Repair clears it).
     BlockStore::MendHold hold(blocks_);
-    const bool mended = strings_.RecoverStringStores() > 0;
-    if (records_.RecoverHighestNumbers() > 0 || mended)
+    if (strings_.RecoverStringStores() > 0)
       for (int i = 1; i <= 4; ++i) records_.RecountMaxVars(i);
   }
   blocks_.TellImportLeft();

@@ -81,12 +81,16 @@ class CheckRepairWindowTest : public QObject {
       QCOMPARE(checker.Run(), answer == plat::kIdNo ? 1 : 0);
       checker.Finish();
     }
-    // Each run asked once; neither found a problem.
+    // Each run asked once; neither found a problem, but only the whole run
+    // says so: the stopped one tells that it was stopped.
     const std::string question = "Check/Repair is not complete.\nAre you sure you want to quit?";
     QCOMPARE(boxes.Calls().size(), std::size_t{4});
     QCOMPARE(boxes.Calls()[0].text, question);
     QCOMPARE(boxes.Calls()[1].text, std::string("No problems were found."));
     QCOMPARE(boxes.Calls()[2].text, question);
+    QVERIFY2(boxes.Calls()[3].text.rfind(
+                 "Check/Repair did not finish: it was stopped by the user.", 0) == 0,
+             boxes.Calls()[3].text.c_str());
     QVERIFY(shell.opened.empty());
   }
 

@@ -227,6 +227,15 @@ TEST_F(CheckRepairTest, TypeMapWithoutItsMarkStopsTheRun) {
   EXPECT_EQ(completed, 0);
   EXPECT_TRUE(Reported("Datamap is invalid or does not exist."));
   EXPECT_FALSE(Reported("Checking Blocks:"));
+  // No problem was counted, and the run is not told as clean.
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].text.rfind("Check/Repair did not finish: it could not go on past "
+                                        "damage in the family file",
+                                        0),
+            0u)
+      << boxes.Calls()[0].text;
+  EXPECT_NE(boxes.Calls()[0].text.find("It got as far as \"Checking File Map:\"."),
+            std::string::npos);
   std::uint8_t mark = orv::kBlockFirst;
   ASSERT_TRUE(Engine().Blocks().Put(orv::FirstBlockOffset(0), &mark, 1));
 }

@@ -16,6 +16,7 @@
 #include "DbCodes.h"
 #include "FakePorts.h"
 #include "FamilyDatabase.h"
+#include "FileLayout.h"
 #include "IndividualRecord.h"
 #include "ORV3.h"
 #include "SampleBuilder.h"
@@ -74,6 +75,18 @@ inline bool BuildSampleFamily(const std::string& path, std::string& error) {
   }
   sample::BuildCounts counts;
   return sample::BuildFamilyFile(description, path, counts, error);
+}
+
+// Whether blocks of the type hold numbered records, whose slots after the
+// highest number Check/Repair clears.
+inline bool HoldsNumberedRecords(int blockType) {
+  for (const orv::RecordKind k :
+       {orv::RecordKind::Individual, orv::RecordKind::Marriage, orv::RecordKind::NoteBlock,
+        orv::RecordKind::FamilyLink, orv::RecordKind::Citation, orv::RecordKind::Source,
+        orv::RecordKind::Repository, orv::RecordKind::UserEvent, orv::RecordKind::EventType,
+        orv::RecordKind::Contact, orv::RecordKind::Multimedia})
+    if (orv::LayoutOf(k).blockType == blockType) return true;
+  return false;
 }
 
 // The bytes of every block of each type in type-map order: the records and

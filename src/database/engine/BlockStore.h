@@ -294,7 +294,10 @@ class BlockStore {
     // was (Check/Repair, which takes its header from the file) leaves it
     // untouched until its journal is whole.
     enum class Mends { First, InEdit };
-    explicit EditScope(BlockStore& b, Mends mends = Mends::First);
+    // What a change that could not be written is told as: the user's change,
+    // or the mends of a Check/Repair.
+    enum class Told { Change, Repairs };
+    explicit EditScope(BlockStore& b, Mends mends = Mends::First, Told told = Told::Change);
     ~EditScope() { (void)End(); }  // as for NewRecordWait
     // Ends the scope (once); false when the outermost one's writes did not
     // all reach the file, so that the edit fails.
@@ -460,6 +463,7 @@ class BlockStore {
   std::int64_t pendingPos_ = -1;     // the waiting first write of a new record
   std::vector<std::uint8_t> pending_;
   int editing_ = 0;  // EditScope depth
+  bool editOfRepairs_ = false;  // the outermost EditScope is a Check/Repair's
   Writes edit_;      // kept writes by position
   // Writes of an edit that stands (its journal is whole on the file) and
   // that are not yet in place; the journal ends the file from journalAt_ on.

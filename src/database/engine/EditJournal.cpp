@@ -40,7 +40,7 @@ JournalPlace DecodePlace(const std::uint8_t* p) {
 
 }  // namespace
 
-BlockStore::EditScope::EditScope(BlockStore& b, Mends mends) : b_(b) {
+BlockStore::EditScope::EditScope(BlockStore& b, Mends mends, Told told) : b_(b) {
   if (b_.batch_ || b_.host_->readOnly || b_.reading_ > 0 || b_.holding_ > 0) {
     ended_ = true;  // a batch has its own mark; nothing is written otherwise
     return;
@@ -53,6 +53,7 @@ BlockStore::EditScope::EditScope(BlockStore& b, Mends mends) : b_(b) {
   // they are written from, unless the edit keeps them.
   if (mends == Mends::First) ok_ = b_.WriteMends();
   ++b_.editing_;
+  b_.editOfRepairs_ = told == Told::Repairs;
   b_.editHeldHeader_ = b_.heldHeader_;
   b_.editHeldDBMap_ = b_.heldDBMap_;
   b_.editHead_ = b_.head_;

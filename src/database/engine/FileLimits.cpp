@@ -109,10 +109,14 @@ void BlockStore::TellFailedCommit(bool restored) {
   // the file needs no repair.
   const bool full = plat::FileErrorFromErrno(host_->Io().LastErrno()) == plat::kFileDiskFull;
   const std::string kind = res::LoadString(res::kIdsChangeNotMadeKind);
+  // A Check/Repair's mends that could not be written leave the damage it
+  // found: its report names it, and it is to be run again.
+  const unsigned text = editOfRepairs_
+                            ? (full ? res::kIdsRepairNotMadeDiskFull : res::kIdsRepairNotMadeWriteFailed)
+                            : (full ? res::kIdsChangeNotMadeDiskFull : res::kIdsChangeNotMadeWriteFailed);
   if (told_[kind]++ == 0)
-    plat::MessageBox(res::LoadString(full ? res::kIdsChangeNotMadeDiskFull
-                                          : res::kIdsChangeNotMadeWriteFailed),
-                     kFailureCaption, plat::kMbOk | plat::kMbIconExclamation);
+    plat::MessageBox(res::LoadString(text), kFailureCaption,
+                     plat::kMbOk | plat::kMbIconExclamation);
 }
 
 std::string BlockStore::RepeatedFailures() const {
