@@ -19,6 +19,7 @@
 #include "ListPages.h"
 #include "ListRegistration.h"
 #include "LongTextFamily.h"
+#include "PaperPrintHost.h"
 #include "RecordingDevice.h"
 #include "ReportFamilies.h"
 #include "ReportKinds.h"
@@ -190,30 +191,6 @@ std::vector<std::string> PageFaults(const CellDevice& dc, int paperWidth, int pa
   return faults;
 }
 
-class Host : public PrintSetupHost {
- public:
-  CellDevice* dc = nullptr;
-  int paperWidth = 8500, paperHeight = 11000;
-  std::string rtfPath;
-  bool PrintablePage(const rpt::Rect& m, int& w, int& h, rpt::ReportDevice*& d,
-                     int& units) override {
-    w = paperWidth - m.left - m.right;
-    h = paperHeight - m.top - m.bottom;
-    d = dc;
-    units = 0;
-    return true;
-  }
-  bool RunPrintDialog(CPrintInfo&, bool, bool) override { return true; }
-  void SetDocumentTitle(const std::string&) override {}
-  void ResetDocumentTitle() override {}
-  int CalendarSelectionCount() override { return 1; }
-  void EndPrintingFromSetup() override {}
-  bool AskRtfPath(std::string& path) override {
-    path = rtfPath;
-    return true;
-  }
-};
-
 struct Paper {
   const char* name;
   int width, height;  // thousandths of an inch
@@ -366,17 +343,22 @@ class ReportCells : public ReportFamiliesFixture {
                        [&](const std::string& t) { return t.find(value) != std::string::npos; });
   }
 
-  // Prints kind on paper; answers the faults found, one line each.
-  std::vector<std::string> PrintKind(int kind, const Paper& paper,
-                                     std::vector<std::string>& allTexts, int& pages) {
-    std::vector<std::string> faults;
-    CellDevice dc(1200);
+  // The printer's page and the device are of paper.
+  void OnPaper(CellDevice& dc, const Paper& paper) {
     dc.paperWidth = paper.width;
     dc.paperHeight = paper.height;
     dc.SetMapMode(rpt::MM_HIENGLISH);
     host.dc = &dc;
     host.paperWidth = paper.width;
     host.paperHeight = paper.height;
+  }
+
+  // Prints kind on paper; answers the faults found, one line each.
+  std::vector<std::string> PrintKind(int kind, const Paper& paper,
+                                     std::vector<std::string>& allTexts, int& pages) {
+    std::vector<std::string> faults;
+    CellDevice dc(1200);
+    OnPaper(dc, paper);
     RequestFor(kind);
     setup.SetReportKind(kind);
     setup.AttachRtfOutput(false);
@@ -401,12 +383,7 @@ class ReportCells : public ReportFamiliesFixture {
   // Writes kind as RTF on paper; answers the file's text.
   std::string WriteKindRtf(int kind, const Paper& paper) {
     CellDevice dc(1200);
-    dc.paperWidth = paper.width;
-    dc.paperHeight = paper.height;
-    dc.SetMapMode(rpt::MM_HIENGLISH);
-    host.dc = &dc;
-    host.paperWidth = paper.width;
-    host.paperHeight = paper.height;
+    OnPaper(dc, paper);
     host.rtfPath = dir.File("kind" + std::to_string(kind) + ".rtf");
     RequestFor(kind);
     setup.SetReportKind(kind);
@@ -433,7 +410,7 @@ class ReportCells : public ReportFamiliesFixture {
   plat::ScopedProgress scopedProgress{&progress};
   plat::FakeShell shell;
   plat::ScopedShell scopedShell{&shell};
-  Host host;
+  PaperPrintHost host;
   CReportPrintSetup setup{host};
   CBitSet set;
   std::vector<std::int32_t> selection;

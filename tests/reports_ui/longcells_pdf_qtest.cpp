@@ -16,37 +16,13 @@
 #include "FamilyDatabase.h"
 #include "FamilyGroupRegistration.h"
 #include "LongTextFamily.h"
+#include "PaperPrintHost.h"
 #include "QtReportDevice.h"
 #include "ReportKindPdf.h"
 #include "ReportPrintSetup.h"
 #include "SummaryReports.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
-
-namespace {
-
-// A printer's page inside the kind's margins, measured on the printer.
-class PdfHost : public PrintSetupHost {
- public:
-  fw::CQtReportDevice* dc = nullptr;
-  int paperWidth = 8500, paperHeight = 11000;
-  bool PrintablePage(const rpt::Rect& m, int& w, int& h, rpt::ReportDevice*& d,
-                     int& units) override {
-    w = paperWidth - m.left - m.right;
-    h = paperHeight - m.top - m.bottom;
-    d = dc;
-    units = 0;
-    return true;
-  }
-  bool RunPrintDialog(CPrintInfo&, bool, bool) override { return true; }
-  void SetDocumentTitle(const std::string&) override {}
-  void ResetDocumentTitle() override {}
-  int CalendarSelectionCount() override { return 1; }
-  void EndPrintingFromSetup() override {}
-  bool AskRtfPath(std::string&) override { return false; }
-};
-
-}  // namespace
 
 class LongCellsPdfTest : public QObject {
   Q_OBJECT
@@ -68,7 +44,7 @@ class LongCellsPdfTest : public QObject {
     fw::CQtReportDevice dc(&printer);
     dc.SetMapMode(rpt::MM_HIENGLISH);
     const QSizeF inches = QPageSize(paper).size(QPageSize::Inch);
-    PdfHost host;
+    PaperPrintHost host;
     host.dc = &dc;
     host.paperWidth = static_cast<int>(inches.width() * 1000);
     host.paperHeight = static_cast<int>(inches.height() * 1000);
