@@ -470,8 +470,11 @@ TEST_F(IndividualSummaryTest, ALongTextDateIsFittedBetweenTheLabelAndThePlace) {
   const Drawn label =
       find([&](const Drawn& d) { return d.text == res::LoadString(res::kIdsDied); });
   ASSERT_FALSE(label.text.empty());
-  const Drawn shown = find(
-      [&](const Drawn& d) { return d.y == label.y && d.x > label.x && date.starts_with(d.text); });
+  // The date is cut with a mark that shows the cut.
+  const Drawn shown = find([&](const Drawn& d) {
+    return d.y == label.y && d.x > label.x && d.text.ends_with("...") &&
+           date.starts_with(d.text.substr(0, d.text.size() - 3));
+  });
   const Drawn place = find([&](const Drawn& d) { return d.y == label.y && d.text == "Leeds"; });
   ASSERT_FALSE(shown.text.empty());
   ASSERT_FALSE(place.text.empty());

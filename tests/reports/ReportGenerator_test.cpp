@@ -204,7 +204,7 @@ TEST_F(GeneratorTest, ExtTextOutKeepsWhatFitsTheClip) {
   struct Case {
     int clipWidth;
     const char* kept;  // nullptr: no element
-  } cases[] = {{1000, "abcdef"}, {175, "abc"}, {150, "ab"}, {51, "a"}, {40, nullptr}};
+  } cases[] = {{1000, "abcdef"}, {175, "abc"}, {150, "abc"}, {149, "ab"}, {51, "a"}, {40, nullptr}};
   for (const Case& c : cases) {
     const Rect clip{500, 0, 500 + c.clipWidth, -200};
     generator.ExtTextOutString(&dc, 500, -100, rpt::ETO_CLIPPED, &clip, "abcdef", nullptr);
@@ -234,8 +234,11 @@ TEST_F(GeneratorTest, ExtTextOutKeepsWhatFitsTheClip) {
 
   const Rect clip{0, 0, 100, -100};
   generator.SetRTFOutput(false);
+  // On a device too: what the clip hides from x on is not in the text.
   generator.ExtTextOutString(&dc, 5, -6, rpt::ETO_CLIPPED, &clip, "abcdef", nullptr);
-  EXPECT_EQ(dc.calls, (std::vector<std::string>{"ExtTextOut 5 -6 4 0 0 100 -100 abcdef"}));
+  generator.ExtTextOutString(&dc, 5, -6, 0, &clip, "abcdef", nullptr);
+  EXPECT_EQ(dc.calls, (std::vector<std::string>{"ExtTextOut 5 -6 4 0 0 100 -100 a",
+                                                "ExtTextOut 5 -6 0 0 0 100 -100 abcdef"}));
 }
 
 TEST_F(GeneratorTest, LinesInEveryDirectionKeepTheirDirection) {

@@ -179,8 +179,12 @@ int CReportGenerator::TextOutPrintOnlyChars(ReportDevice* dc, int x, int y, cons
   return TextOutPrintOnly(dc, x, y, std::string(text, std::max(length, 0)));
 }
 
-int CReportGenerator::DrawTextAligned(ReportDevice* dc, const std::string& text, Rect rect,
+int CReportGenerator::DrawTextAligned(ReportDevice* dc, const std::string& whole, Rect rect,
                                       unsigned format) {
+  // A line set in a rectangle keeps to it: what is wider is cut with a mark.
+  const std::string text = (format & rpt::DT_WORDBREAK) != 0 || dc == nullptr
+                               ? whole
+                               : FitTextWithEllipsis(dc, rect.right - rect.left, whole);
   if (!rtf_) return dc != nullptr ? dc->DrawText(text, rect, format) : 0;
   if (dc == nullptr || rect.right - rect.left <= 0) return 0;
   const int cx = dc->GetTextExtent(text).cx;
@@ -200,7 +204,8 @@ int CReportGenerator::DrawTextAligned(ReportDevice* dc, const std::string& text,
   return 0;
 }
 
-std::string CReportGenerator::FitTextToWidth(ReportDevice* dc, Rect rect, const std::string& text) {
+std::string CReportGenerator::FitTextToWidth(ReportDevice* dc, const Rect& rect,
+                                             const std::string& text) {
   if (dc == nullptr) return {};
   const int width = rect.right - rect.left;
   std::string fitted;
@@ -213,12 +218,57 @@ std::string CReportGenerator::FitTextToWidth(ReportDevice* dc, Rect rect, const 
   return fitted;
 }
 
+std::string CReportGenerator::FitTextWithEllipsis(ReportDevice* dc, int width,
+                                                  const std::string& text) {
+  if (dc == nullptr || width <= 0) return {};
+  if (dc->GetTextExtent(text).cx <= width) return text;
+  static constexpr std::string_view kMark = "...";
+  const int markWidth = dc->GetTextExtent(kMark).cx;
+  if (markWidth > width) return {};
+  // The characters that fit beside the mark, then back while the whole is
+  // too wide (a font may kern the pair).
+  std::string cut;
+  for (std::size_t n = plat::CharacterEnd(text, 0); n > cut.size() && n <= text.size();
+       n = plat::CharacterEnd(text, n)) {
+    if (dc->GetTextExtent(std::string_view(text).substr(0, n)).cx + markWidth > width) break;
+    cut.assign(text, 0, n);
+  }
+  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+  while (!cut.empty() && dc->GetTextExtent(cut + std::string(kMark)).cx > width)
+    plat::DropLastCharacter(cut);
+  return cut + std::string(kMark);
+}
+
+namespace {
+
+// The room a clipped text has: from where it starts (its alignment point for
+// left-aligned text) to the clip's right edge.
+int ClipRoom(const ReportDevice* dc, int x, const Rect& clip) {
+  const unsigned align = dc->GetTextAlign();
+  const bool leftAligned = (align & rpt::TA_CENTER) != rpt::TA_CENTER && (align & rpt::TA_RIGHT) == 0;
+  return leftAligned ? clip.right - std::max(x, clip.left) : clip.right - clip.left;
+}
+
+}  // namespace
+
+std::string CReportGenerator::ClippedText(ReportDevice* dc, int x, unsigned options,
+                                          const Rect* clip, const std::string& text) {
+  if (dc == nullptr || clip == nullptr || (options & rpt::ETO_CLIPPED) == 0) return text;
+  // The clip's right edge is exclusive: a text that ends on it shows whole.
+  return FitTextToWidth(dc, {0, 0, ClipRoom(dc, x, *clip) + 1, 0}, text);
+}
+
 int CReportGenerator::ExtTextOutString(ReportDevice* dc, int x, int y, unsigned options,
                                        const Rect* clip, const std::string& text,
                                        const int* widths) {
-  if (!rtf_) return dc != nullptr ? dc->ExtTextOut(x, y, options, clip, text, widths) : 0;
-  const std::string fitted = clip != nullptr ? FitTextToWidth(dc, *clip, text) : text;
-  return TextOutString(dc, x, y, fitted);
+  // What the clip would hide is left out of the text too, so that a copy of
+  // the page's text (a PDF's) holds what the reader sees; RTF, which has no
+  // clip, holds the same.
+  if (!rtf_)
+    return dc != nullptr
+               ? dc->ExtTextOut(x, y, options, clip, ClippedText(dc, x, options, clip, text), widths)
+               : 0;
+  return TextOutString(dc, x, y, ClippedText(dc, x, rpt::ETO_CLIPPED, clip, text));
 }
 
 int CReportGenerator::ExtTextOut(ReportDevice* dc, int x, int y, unsigned options, const Rect* clip,
@@ -570,9 +620,12 @@ int CReportGenerator::AddColumnHeadingExt(int id, char alignment, int left, int 
                                           ReportDevice* dc, int x, int y, unsigned options,
                                           const Rect* clip, const std::string& heading,
                                           const int* widths) {
-  if (!rtf_) return dc != nullptr ? dc->ExtTextOut(x, y, options, clip, heading, widths) : 0;
+  if (!rtf_)
+    return dc != nullptr ? dc->ExtTextOut(x, y, options, clip,
+                                          ClippedText(dc, x, options, clip, heading), widths)
+                         : 0;
   return AddColumnHeading(id, alignment, left, right, dc, x, y,
-                          clip != nullptr ? FitTextToWidth(dc, *clip, heading) : heading);
+                          ClippedText(dc, x, rpt::ETO_CLIPPED, clip, heading));
 }
 
 int CReportGenerator::AddColumnHeadingExtChars(int id, char alignment, int left, int right,
@@ -600,8 +653,11 @@ int CReportGenerator::AddColumnText(int id, ReportDevice* dc, int x, int y,
 int CReportGenerator::AddColumnTextExt(int id, ReportDevice* dc, int x, int y, unsigned options,
                                        const Rect* clip, const std::string& text,
                                        const int* widths) {
-  if (!rtf_) return dc != nullptr ? dc->ExtTextOut(x, y, options, clip, text, widths) : 0;
-  return AddColumnText(id, dc, x, y, clip != nullptr ? FitTextToWidth(dc, *clip, text) : text);
+  if (!rtf_)
+    return dc != nullptr
+               ? dc->ExtTextOut(x, y, options, clip, ClippedText(dc, x, options, clip, text), widths)
+               : 0;
+  return AddColumnText(id, dc, x, y, ClippedText(dc, x, rpt::ETO_CLIPPED, clip, text));
 }
 
 int CReportGenerator::AddColumnTextExtChars(int id, ReportDevice* dc, int x, int y,

@@ -108,7 +108,13 @@ class CReportGenerator {
   rpt::Size TabbedTextOutString(rpt::ReportDevice* dc, int x, int y, const std::string& text,
                                 int tabCount, const int* tabStops, int tabOrigin);
   // The longest prefix narrower than the rectangle ("" without a device).
-  std::string FitTextToWidth(rpt::ReportDevice* dc, rpt::Rect rect, const std::string& text);
+  static std::string FitTextToWidth(rpt::ReportDevice* dc, const rpt::Rect& rect,
+                                    const std::string& text);
+  // text when it is at most width wide in the selected font, else its
+  // longest start that fits with "..." after it, so that the reader sees the
+  // cut ("" when not even the mark fits, or without a device).
+  static std::string FitTextWithEllipsis(rpt::ReportDevice* dc, int width,
+                                         const std::string& text);
 
   // ---- lines and shapes ----
   rpt::Point MoveTo(rpt::ReportDevice* dc, int x, int y);
@@ -170,6 +176,10 @@ class CReportGenerator {
   const std::set<int>& PhotoFailures() const { return photoFailures_; }
 
  protected:
+  // text cut to what a clip that options ask for (ETO_CLIPPED) shows of it
+  // from x.
+  static std::string ClippedText(rpt::ReportDevice* dc, int x, unsigned options,
+                                 const rpt::Rect* clip, const std::string& text);
   // Hooks of saving: the file error, opening the written file.
   virtual void ShowFileError(int cause);
   virtual void OpenFile(const std::string& path);

@@ -370,15 +370,19 @@ std::string CChartPagesGenerator::RowEvents(ReportDevice& dc, int x, const std::
 }
 
 void CChartPagesGenerator::DrawRowText(ReportDevice& dc, int x, int y, const std::string& prefix,
-                                       const std::string& name, bool primary,
+                                       const std::string& wholeName, bool primary,
                                        const std::string& rest) {
   const bool shade = options_.shading && !(previewing_ && options_.hideShade);
+  // The row keeps to the page: a name or events wider than the room left
+  // of the row are cut with a mark.
   dc.SelectFont(otherFont_);
   int end = x + dc.GetTextExtent(prefix).cx;
   dc.SelectFont(primary ? primaryFont_ : otherFont_);
+  const std::string name = FitTextWithEllipsis(&dc, right_ - end, wholeName);
   end += dc.GetTextExtent(name).cx;
   dc.SelectFont(otherFont_);
-  const std::string tail = rest.empty() ? rest : " " + rest;
+  const std::string tail =
+      rest.empty() ? rest : FitTextWithEllipsis(&dc, right_ - end, " " + rest);
   end += dc.GetTextExtent(tail).cx;
   if (shade) {
     const LogBrush brush{options_.shadeColor, false};

@@ -662,11 +662,23 @@ void CFamilyGroupGenerator::DrawRow(ReportDevice& dc, const FamilyGroupRow& row,
   const int marksWidth = std::min(350, dateMarks.empty() ? 0 : dc.GetTextExtent(dateMarks).cx);
   dc.SelectFont(data_);
   if (!row.date.empty()) {
-    const int width = dc.GetTextExtent(row.date).cx;
+    // The date keeps right of the row's caption and its numbers: one too
+    // long for its cell is cut with a mark, not run over the caption and the
+    // form's edge.
+    dc.SelectFont(smallCaption_);
+    int captionEnd = g_.sexX + 40 + dc.GetTextExtent(row.caption).cx;
+    if (!row.marks.row.empty()) {
+      dc.SelectFont(citation_);
+      captionEnd += dc.GetTextExtent("-" + Marks(row.marks.row)).cx;
+    }
+    dc.SelectFont(data_);
+    const int room = g_.dateX - marksWidth - captionEnd - 40;
+    const std::string date = FitTextWithEllipsis(&dc, room, row.date);
+    const int width = dc.GetTextExtent(date).cx;
     int inset = o_.layout == 0 ? 80 : 40;
-    if (width + inset + marksWidth > g_.dateX - g_.sexX - 40) inset = 0;
+    if (width + inset > room) inset = 0;
     const int right = g_.dateX - inset - marksWidth;
-    Text(dc, right - width, baseline, row.date);
+    Text(dc, right - width, baseline, date);
     if (!dateMarks.empty()) {
       dc.SelectFont(citation_);
       Text(dc, right, baseline + R / 5, dateMarks);
@@ -675,8 +687,8 @@ void CFamilyGroupGenerator::DrawRow(ReportDevice& dc, const FamilyGroupRow& row,
   }
   if (!row.place.empty()) {
     const int x = g_.dateX + 340;
-    const std::string place = FitTextToWidth(
-        &dc, {x, top, placeRight - 2 * g_.textInset - 300 + g_.dateX - x, bottom}, row.place);
+    const std::string place = FitTextWithEllipsis(
+        &dc, placeRight - 2 * g_.textInset - 300 + g_.dateX - 2 * x, row.place);
     Text(dc, x, baseline, place);
     if (!row.marks.place.empty()) {
       const int px = x + dc.GetTextExtent(place).cx;
@@ -689,7 +701,7 @@ void CFamilyGroupGenerator::DrawRow(ReportDevice& dc, const FamilyGroupRow& row,
     dc.SelectFont(smallCaption_);
     const int x = placeRight + 80 + dc.GetTextExtent(S(res::kIdsDescription)).cx;
     dc.SelectFont(data_);
-    Text(dc, x, baseline, FitTextToWidth(&dc, {x, top, rowRight - 40, bottom}, row.description));
+    Text(dc, x, baseline, FitTextWithEllipsis(&dc, rowRight - 40 - x, row.description));
   }
   dc.SetTextAlign(align);
   if (row.kind == FamilyGroupRow::kMarried && row.sealingCell) {

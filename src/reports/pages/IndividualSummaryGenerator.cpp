@@ -171,19 +171,32 @@ std::vector<std::int32_t> CIndividualSummaryGenerator::NumbersOf(char letter, st
   return numbers;
 }
 
+namespace {
+// Footnote numbers as printed: "1,4,7".
+std::string MarksText(const std::vector<std::int32_t>& numbers) {
+  std::string text;
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    text += std::to_string(numbers[i]) + (i + 1 < numbers.size() ? "," : "");
+  return text;
+}
+}  // namespace
+
 int CIndividualSummaryGenerator::DrawMarks(ReportDevice* dc, int x, int y,
                                            std::vector<std::int32_t> numbers) {
   if (numbers.empty()) return x;
-  std::string text;
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    text += std::to_string(numbers[i]);
-    if (i + 1 < numbers.size()) text += ',';
-    numbers_.push_back(numbers[i]);
-  }
+  const std::string text = MarksText(numbers);
+  numbers_.insert(numbers_.end(), numbers.begin(), numbers.end());
   dc->SelectFont(columnFont_);
   const int raise = dc->GetTextExtent("0").cy / 4;
   Text(dc, numberFont_, x, y + raise, text);
   return x + dc->GetTextExtent(text).cx;
+}
+
+int CIndividualSummaryGenerator::MarksWidth(ReportDevice* dc,
+                                            const std::vector<std::int32_t>& numbers) const {
+  if (numbers.empty()) return 0;
+  dc->SelectFont(columnFont_);
+  return dc->GetTextExtent(MarksText(numbers)).cx;
 }
 
 void CIndividualSummaryGenerator::DrawHeading(ReportDevice* dc, const Frame& f, int y,
@@ -542,23 +555,31 @@ void CIndividualSummaryGenerator::DrawSummaryEventRow(ReportDevice* dc, const Fr
     default:
       return;
   }
-  Text(dc, columnFont_, f.left, y, label);
+  // Label, date and place keep to their columns. The date ends 200 before
+  // the place column and takes the room the label leaves it; the label keeps
+  // at least the room left of the date column. What does not fit is cut
+  // with a mark, so a long label never hides the date.
   dc->SelectFont(columnFont_);
-  const int labelEnd = DrawMarks(dc, f.left + dc->GetTextExtent(label).cx, y, marks);
+  const int space = dc->GetTextExtent(" ").cx;
+  const int marksWidth = MarksWidth(dc, marks);
+  const int dateEnd = f.placeX - 200;
+  const int labelColumn = std::max(0, 2 * f.dateCentre - dateEnd - space - f.left);
+  std::string shownDate;
+  int dateStart = dateEnd;
   if (!date.empty()) {
-    // The date ends 200 before the place column and is cut to the room
-    // between the label (with its numbers) and that end.
-    dc->SelectFont(columnFont_);
-    const int dateEnd = f.placeX - 200;
-    const Rect room{labelEnd + dc->GetTextExtent(" ").cx, y, dateEnd, y - 170};
-    const std::string fitted = FitTextToWidth(dc, room, date);
-    Text(dc, columnFont_, dateEnd - dc->GetTextExtent(fitted).cx, y, fitted);
+    const int labelTakes = std::min(dc->GetTextExtent(label).cx + marksWidth, labelColumn);
+    shownDate = FitTextWithEllipsis(dc, dateEnd - f.left - labelTakes - space, date);
+    dateStart = dateEnd - dc->GetTextExtent(shownDate).cx;
   }
+  const std::string shownLabel =
+      FitTextWithEllipsis(dc, dateStart - space - f.left - marksWidth, label);
+  Text(dc, columnFont_, f.left, y, shownLabel);
+  dc->SelectFont(columnFont_);
+  DrawMarks(dc, f.left + dc->GetTextExtent(shownLabel).cx, y, marks);
+  if (!shownDate.empty()) Text(dc, columnFont_, dateStart, y, shownDate);
   if (!place.empty()) {
     dc->SelectFont(columnFont_);
-    Rect room{f.placeX, y, f.descX - 50, y - 170};
-    const std::string fitted = FitTextToWidth(dc, room, place);
-    Text(dc, columnFont_, f.placeX, y, fitted.empty() ? std::string(plat::FirstCharacters(place, 1)) : fitted);
+    Text(dc, columnFont_, f.placeX, y, FitTextWithEllipsis(dc, f.descX - 50 - f.placeX, place));
   }
   if (!description.empty()) {
     dc->SelectFont(columnFont_);

@@ -74,6 +74,8 @@ class CIndividualSummaryGenerator : public CReportPageGenerator {
   void Rule(ReportDevice* dc, int left, int right, int y);
   // The frame about a photo.
   void FramePhoto(ReportDevice* dc, const Rect& rect);
+  // The width DrawMarks takes for numbers.
+  int MarksWidth(ReportDevice* dc, const std::vector<std::int32_t>& numbers) const;
   // Draws the numbers (ascending, no repeats) raised after x in the number
   // font; answers the x after them.
   int DrawMarks(ReportDevice* dc, int x, int y, std::vector<std::int32_t> numbers);

@@ -342,9 +342,11 @@ void CPedigreeChartGenerator::DrawChartPage(ReportDevice& dc, const PedigreeChar
     LineTo(&dc, c.x + c.width, y);
     TextOutString(&dc, c.x + PedigreeLayout().nameIndent, y - 20, caption);
     dc.SelectFont(nameFont_);
+    // The name keeps to its line, short of the bracket at the line's end.
+    const int nameX = c.x + PedigreeLayout().nameIndent;
     if (DbGetIndividualRecord(chart.spouse, spouse, kNamesLevel) == 1)
-      TextOutString(&dc, c.x + PedigreeLayout().nameIndent, y + nameHeight_ + 10,
-                    DisplayName(spouse));
+      TextOutString(&dc, nameX, y + nameHeight_ + 10,
+                    FitTextWithEllipsis(&dc, c.x + c.width - 20 - nameX, DisplayName(spouse)));
   }
   if ((options_.relationshipCodes || options_.multipleParents) && relationFlags_ != 0) {
     // Under the tree, in the room the bottom margin grew by.

@@ -1,0 +1,473 @@
+// Every report kind drawn from one family whose event titles, dates, places
+// and names are longer than their cells, on letter and on A4 paper: no two
+// words overlap, no word crosses a ruled column edge, runs past its clip or
+// off the paper, and the family's dates and places are all shown. The same
+// runs written as RTF hold the same cut texts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BookRegistration.h"
+#include "ChartKinds.h"
+#include "CustomRegistration.h"
+#include "CustomReportState.h"
+#include "FamilyGroupRegistration.h"
+#include "ListPages.h"
+#include "ListRegistration.h"
+#include "LongTextFamily.h"
+#include "PaperPrintHost.h"
+#include "RecordingDevice.h"
+#include "ReportFamilies.h"
+#include "ReportKinds.h"
+#include "ReportPrintSetup.h"
+#include "ScrapbookCalendarReports.h"
+#include "SummaryReports.h"
+#include "PedigreeRegistration.h"
+
+namespace {
+
+// A drawn word or ruled edge, in device units (y down).
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct Word {
+  Box box;
+  std::string word, text;
+  bool clipped = false;
+  Box clip;
+};
+
+struct Edge {
+  int x = 0, top = 0, bottom = 0;
+};
+
+// A recording device that also keeps where each word of text lands and
+// where the vertical rules run.
+class CellDevice : public RecordingDevice {
+ public:
+  explicit CellDevice(int dpiValue) : RecordingDevice(dpiValue) {}
+
+  std::vector<Word> words;
+  std::vector<Edge> edges;
+  std::vector<std::string> texts;
+
+  void NewPage() {
+    words.clear();
+    edges.clear();
+    texts.clear();
+    calls.clear();
+  }
+
+  int TextOut(int x, int y, std::string_view text) override {
+    Place(x, y, GetTextAlign(), text, nullptr);
+    return RecordingDevice::TextOut(x, y, text);
+  }
+  int ExtTextOut(int x, int y, unsigned options, const rpt::Rect* clip, std::string_view text,
+                 const int* widths) override {
+    Place(x, y, GetTextAlign(), text, (options & rpt::ETO_CLIPPED) != 0 ? clip : nullptr);
+    return RecordingDevice::ExtTextOut(x, y, options, clip, text, widths);
+  }
+  rpt::Size TabbedTextOut(int x, int y, std::string_view text, int count, const int* stops,
+                          int origin) override {
+    // Words after a tab land at a stop this device does not work out.
+    Place(x, y, GetTextAlign(), text.substr(0, text.find('\t')), nullptr);
+    if (text.find('\t') != std::string_view::npos) texts.emplace_back(text);
+    return RecordingDevice::TabbedTextOut(x, y, text, count, stops, origin);
+  }
+  int DrawText(std::string_view text, const rpt::Rect& r, unsigned format) override {
+    const int cx = GetTextExtent(text).cx;
+    const int h = FontHeight();
+    int x = r.left;
+    if ((format & rpt::DT_CENTER) != 0)
+      x = (r.left + r.right - cx) / 2;
+    else if ((format & rpt::DT_RIGHT) != 0)
+      x = r.right - cx;
+    int top = r.top;
+    const int down = YSign() < 0 ? -1 : 1;  // logical units per step down the page
+    if ((format & rpt::DT_SINGLELINE) != 0 && (format & rpt::DT_BOTTOM) != 0)
+      top = r.bottom - down * h;
+    else if ((format & rpt::DT_SINGLELINE) != 0 && (format & rpt::DT_VCENTER) != 0)
+      top = (r.top + r.bottom - down * h) / 2;
+    const unsigned align = GetTextAlign();
+    RecordingDevice::SetTextAlign(rpt::TA_LEFT | rpt::TA_TOP);
+    Place(x, top, rpt::TA_LEFT | rpt::TA_TOP, text, nullptr);
+    RecordingDevice::SetTextAlign(align);
+    return RecordingDevice::DrawText(text, r, format);
+  }
+  rpt::Point MoveTo(int x, int y) override {
+    at_ = {x, y};
+    return RecordingDevice::MoveTo(x, y);
+  }
+  int LineTo(int x, int y) override {
+    if (x == at_.x) AddEdge(x, at_.y, y);
+    at_ = {x, y};
+    return RecordingDevice::LineTo(x, y);
+  }
+  int Rectangle(const rpt::Rect& r) override {
+    AddEdge(r.left, r.top, r.bottom);
+    AddEdge(r.right, r.top, r.bottom);
+    return RecordingDevice::Rectangle(r);
+  }
+
+ private:
+  int FontHeight() const {
+    rpt::LogFont font;
+    GetFont(font);
+    return std::abs(font.height);
+  }
+  void AddEdge(int x, int y1, int y2) {
+    const rpt::Point a = LPtoDP({x, y1}), b = LPtoDP({x, y2});
+    edges.push_back({a.x, std::min(a.y, b.y), std::max(a.y, b.y)});
+  }
+  // The words of text at (x, y) by the alignment; a word's box is the
+  // middle of the character cell, so that rows set close do not touch.
+  void Place(int x, int y, unsigned align, std::string_view text, const rpt::Rect* clip) {
+    texts.emplace_back(text);
+    const int cx = GetTextExtent(text).cx;
+    if ((align & rpt::TA_CENTER) == rpt::TA_CENTER)
+      x -= cx / 2;
+    else if ((align & rpt::TA_RIGHT) != 0)
+      x -= cx;
+    const rpt::Point origin = LPtoDP({x, y});
+    const int h = LPtoDP({FontHeight(), 0}).x;
+    int top = origin.y;  // the cell's top
+    if ((align & rpt::TA_BASELINE) == rpt::TA_BASELINE)
+      top = origin.y - h * 8 / 10;
+    else if ((align & rpt::TA_BOTTOM) != 0)
+      top = origin.y - h;
+    Box clipBox;
+    if (clip != nullptr) {
+      const rpt::Point a = LPtoDP({clip->left, clip->top}), b = LPtoDP({clip->right, clip->bottom});
+      clipBox = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+    std::size_t at = 0;
+    while ((at = text.find_first_not_of(' ', at)) != std::string_view::npos) {
+      const std::size_t end = std::min(text.find(' ', at), text.size());
+      const int left = LPtoDP({x + GetTextExtent(text.substr(0, at)).cx, 0}).x;
+      const int right = LPtoDP({x + GetTextExtent(text.substr(0, end)).cx, 0}).x;
+      Word w;
+      w.box = {left, top + h / 10, right, top + h * 9 / 10};
+      w.word = std::string(text.substr(at, end - at));
+      w.text = std::string(text);
+      w.clipped = clip != nullptr;
+      w.clip = clipBox;
+      words.push_back(std::move(w));
+      at = end;
+    }
+  }
+
+  rpt::Point at_;
+};
+
+bool Overlap(const Box& a, const Box& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// What is wrong with the words of one page, one line per fault.
+std::vector<std::string> PageFaults(const CellDevice& dc, int paperWidth, int paperHeight) {
+  std::vector<std::string> faults;
+  const std::vector<Word>& words = dc.words;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const Word& w = words[i];
+    const Box& b = w.box;
+    if (b.left < 0 || b.top < 0 || b.right > paperWidth || b.bottom > paperHeight)
+      faults.push_back("off the paper: \"" + w.word + "\" of \"" + w.text + "\"");
+    if (w.clipped && (b.left < w.clip.left || b.right > w.clip.right))
+      faults.push_back("past its clip: \"" + w.word + "\" of \"" + w.text + "\"");
+    for (std::size_t j = i + 1; j < words.size(); ++j)
+      if (Overlap(b, words[j].box))
+        faults.push_back("\"" + w.word + "\" of \"" + w.text + "\" over \"" + words[j].word +
+                         "\" of \"" + words[j].text + "\"");
+    for (const Edge& e : dc.edges)
+      if (b.left < e.x && e.x < b.right && b.top < e.bottom && e.top < b.bottom)
+        faults.push_back("across a rule at " + std::to_string(e.x) + ": \"" + w.word + "\" of \"" +
+                         w.text + "\"");
+  }
+  return faults;
+}
+
+struct Paper {
+  const char* name;
+  int width, height;  // thousandths of an inch
+};
+constexpr Paper kPapers[] = {{"letter", 8500, 11000}, {"A4", 8268, 11693}};
+
+// The family's values a report of events must show.
+struct Shown {
+  std::vector<std::string> whole;  // each whole in some text
+  std::vector<std::string> start;  // each at least begun (a long text that is cut)
+};
+
+class ReportCells : public ReportFamiliesFixture {
+ protected:
+  void SetUp() override {
+    ReportFamiliesFixture::SetUp();
+    rpt::CurrentReportRequest() = {};
+    rpt::CurrentReportRunState() = {};
+    rpt::RegisterListReports();
+    rpt::RegisterCustomReport();
+    rpt::RegisterScrapbookAndCalendar();
+    rpt::RegisterBookReports();
+    rpt::RegisterSummaryReports();
+    rpt::RegisterAncestryDescendantsCharts();
+    rpt::RegisterFamilyGroupRecord();
+    rpt::RegisterPedigreeChart();
+    rpt::RegisterMoreListReports();
+    rpt::SetScrapbookCalendarSetSource([this] { return &set; });
+    rpt::SetSummaryListSetSource([this] { return &set; });
+    rpt::SetCustomReportSelection([this] { return selection; });
+  }
+  void TearDown() override {
+    rpt::SetScrapbookCalendarSetSource(nullptr);
+    rpt::SetSummaryListSetSource(nullptr);
+    rpt::SetCustomReportSelection(nullptr);
+    rpt::ResetCurrentCustomLayout();
+    for (int c = 1; c < static_cast<int>(rpt::GeneratorClass::kCount); ++c)
+      rpt::RegisterReportGenerator(static_cast<rpt::GeneratorClass>(c), nullptr);
+    for (int kind : Kinds()) rpt::RegisterReportPaginator(kind, nullptr, nullptr);
+    ReportFamiliesFixture::TearDown();
+  }
+
+  // Every kind the report-kind table knows.
+  static std::vector<int> Kinds() {
+    std::vector<int> kinds;
+    for (int kind = 1; kind < 1000; ++kind)
+      if (rpt::GeneratorClassOf(kind) != rpt::GeneratorClass::kNone) kinds.push_back(kind);
+    return kinds;
+  }
+
+  // The long-text family, everyone in the chosen set, and a custom layout
+  // of birth and death dates and places.
+  void BuildLongFamily() {
+    family_ = LongTextFamily::Build();
+    ASSERT_TRUE(family_.whole);
+    husband = family_.husband;
+    marriage = family_.marriage;
+    for (std::int32_t rin : family_.people) {
+      set.SetBit(rin, 1);
+      selection.push_back(rin);
+    }
+    // For the lists of unlinked people and of duplicates: the husband again,
+    // linked to no one.
+    CIndividualRecord twin;
+    ASSERT_EQ(family::Read(twin, husband), 1);
+    ASSERT_GT(family::Add(twin, 0), 0);
+    // For the source and citation lists: a source of a long title on his birth.
+    CSourceRecord source;
+    source.title = "Register of Births, Marriages and Burials of the Cathedral Parish of Lund";
+    source.author = "The Dean and Chapter of the Cathedral Church of Lund";
+    sourceRin = DbAddRecord(db::kSource, 0, &source);
+    ASSERT_GT(sourceRin, 0);
+    Cite(sourceRin, db::kOwnerBirth, husband,
+         "volume 12, folio 344, the entry beside the bishop's own note on the margin");
+    // The calendar of his birth month.
+    profile.SetInt("CalendarRpt", "Year", 1850);
+    profile.SetInt("CalendarRpt", "Month", 2);
+
+    SetLongFamilyLayout(rpt::CurrentCustomLayout());
+  }
+
+  // The request of a kind, as its page of the report sheet fills it.
+  void RequestFor(int kind) {
+    rpt::ReportRequest& r = rpt::CurrentReportRequest();
+    r = {};
+    r.startRin = husband;
+    r.endRin = DbGetMaxRecordCount(db::kIndividual);
+    r.nameStart = "A";
+    r.nameEnd = "Z";
+    r.count = 4;
+    r.familyMrin = marriage;
+    r.sourceRin = sourceRin;
+    switch (rpt::GeneratorClassOf(kind)) {
+      case rpt::GeneratorClass::kPedigree:
+        r.mode = 1;
+        r.options[rpt::kPedigreeFirstChart] = 1;
+        r.options[rpt::kPedigreeSameAsChart] = 1;
+        r.options[rpt::kPedigreeSameAsPosition] = 1;
+        r.options[rpt::kPedigreeFirstContinuation] = 2;
+        break;
+      case rpt::GeneratorClass::kFamilyGroup:
+        r.mode = 0;
+        break;
+      case rpt::GeneratorClass::kIncompleteOrdinances:
+      case rpt::GeneratorClass::kMissingSealings:
+        // Years from and to; the sealings list's range is of marriages.
+        r.mode = 1000;
+        r.count = 2100;
+        r.startRin = 1;
+        if (rpt::GeneratorClassOf(kind) == rpt::GeneratorClass::kMissingSealings)
+          r.endRin = DbGetMaxRecordCount(db::kMarriage);
+        break;
+      case rpt::GeneratorClass::kMarriages:
+      case rpt::GeneratorClass::kSortedIndividuals:
+        r.mode = 1;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // What a kind must show of the family (nothing for kinds that list
+  // names only).
+  Shown ShownBy(int kind) const {
+    Shown s;
+    switch (kind) {
+      case rpt::kIndividualSummary:
+        s.whole = {"12 Mar 1850", "3 Apr 1850", "20 Feb 1931", "12 May 1880", "1 Jun 1850",
+                   "27 Sep 1879", "Lund", "Malmo", "Lower", "Saint", "Hamburg"};
+        s.start = {"(in the year"};
+        break;
+      case rpt::kFamilyGroupRecord:
+        s.whole = {"12 Mar 1850", "27 Sep 1879", "9 Aug 1935", "15 Jan 1882", "Lund", "Lower",
+                   "Hamburg", "Kidderminster"};
+        s.start = {"(in the year", "(about the", "(lost at"};
+        break;
+      case rpt::kCustomReport:
+        s.whole = {"12 Mar 1850", "9 Aug 1935", "15 Jan 1882", "Lund", "Lower", "Hamburg",
+                   "Kidderminster"};
+        s.start = {"(in the", "(about", "(lost"};
+        break;
+      default:
+        break;
+    }
+    return s;
+  }
+
+  static bool InTexts(const std::vector<std::string>& texts, const std::string& value) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(value) != std::string::npos; });
+  }
+
+  // The printer's page and the device are of paper.
+  void OnPaper(CellDevice& dc, const Paper& paper) {
+    dc.paperWidth = paper.width;
+    dc.paperHeight = paper.height;
+    dc.SetMapMode(rpt::MM_HIENGLISH);
+    host.dc = &dc;
+    host.paperWidth = paper.width;
+    host.paperHeight = paper.height;
+  }
+
+  // Prints kind on paper; answers the faults found, one line each.
+  std::vector<std::string> PrintKind(int kind, const Paper& paper,
+                                     std::vector<std::string>& allTexts, int& pages) {
+    std::vector<std::string> faults;
+    CellDevice dc(1200);
+    OnPaper(dc, paper);
+    RequestFor(kind);
+    setup.SetReportKind(kind);
+    setup.AttachRtfOutput(false);
+    CPrintInfo info;
+    pages = 0;
+    if (setup.PreparePrinting(info, false) != 1) return faults;
+    pages = info.maxPage;
+    setup.BeginPrinting(&dc, &info);
+    const int paperWidth = paper.width * 1200 / 1000, paperHeight = paper.height * 1200 / 1000;
+    for (int page = 1; page <= info.maxPage && page <= 12; ++page) {
+      dc.NewPage();
+      info.currentPage = page;
+      setup.PrintPage(&dc, &info);
+      for (const std::string& f : PageFaults(dc, paperWidth, paperHeight))
+        faults.push_back("page " + std::to_string(page) + ": " + f);
+      allTexts.insert(allTexts.end(), dc.texts.begin(), dc.texts.end());
+    }
+    setup.EndPrinting(&dc, &info);
+    return faults;
+  }
+
+  // Writes kind as RTF on paper; answers the file's text.
+  std::string WriteKindRtf(int kind, const Paper& paper) {
+    CellDevice dc(1200);
+    OnPaper(dc, paper);
+    host.rtfPath = dir.File("kind" + std::to_string(kind) + ".rtf");
+    RequestFor(kind);
+    setup.SetReportKind(kind);
+    setup.AttachRtfOutput(true);
+    std::string path;
+    if (setup.AskRtfFileName(path) != 1) return {};
+    CPrintInfo info;
+    if (setup.PreparePrinting(info, false) != 1) return {};
+    setup.BeginPrinting(&dc, &info);
+    for (int page = 1; page <= info.maxPage; ++page) {
+      info.currentPage = page;
+      setup.PrintPage(&dc, &info);
+    }
+    setup.EndPrinting(&dc, &info);
+    setup.AttachRtfOutput(false);
+    return ReadAll(host.rtfPath);
+  }
+
+  static constexpr const char* kLongTextDate = LongTextFamily::kLongTextDate;
+
+  plat::FakeProfile profile;
+  plat::ScopedProfile scopedProfile{&profile};
+  plat::FakeProgress progress;
+  plat::ScopedProgress scopedProgress{&progress};
+  plat::FakeShell shell;
+  plat::ScopedShell scopedShell{&shell};
+  PaperPrintHost host;
+  CReportPrintSetup setup{host};
+  CBitSet set;
+  std::vector<std::int32_t> selection;
+  LongTextFamily family_;
+  std::int32_t husband = 0, marriage = 0, sourceRin = 0;
+};
+
+TEST_F(ReportCells, EveryKindKeepsEachWordInItsCellOnBothPapers) {
+  BuildLongFamily();
+  const std::vector<int> kinds = Kinds();
+  ASSERT_FALSE(kinds.empty());
+  for (int kind : kinds) {
+    ASSERT_TRUE(rpt::IsReportKindAvailable(kind)) << "kind " << kind << " is not registered";
+    for (const Paper& paper : kPapers) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " on " + paper.name);
+      std::vector<std::string> texts;
+      int pages = 0;
+      const std::vector<std::string> faults = PrintKind(kind, paper, texts, pages);
+      std::ostringstream all;
+      for (std::size_t i = 0; i < faults.size() && i < 12; ++i) all << "\n  " << faults[i];
+      EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << all.str();
+      const Shown shown = ShownBy(kind);
+      EXPECT_GT(pages, 0) << "nothing to look at";
+      for (const std::string& value : shown.whole)
+        EXPECT_TRUE(InTexts(texts, value)) << "\"" << value << "\" is not shown";
+      for (const std::string& value : shown.start)
+        EXPECT_TRUE(InTexts(texts, value)) << "\"" << value << "\" is not begun";
+    }
+  }
+}
+
+// The reports of events written as RTF hold the same texts as in print:
+// the values whole where they fit, cut the same way where they do not.
+TEST_F(ReportCells, RtfHoldsTheCellsAsPrinted) {
+  BuildLongFamily();
+  for (int kind : {rpt::kIndividualSummary, rpt::kFamilyGroupRecord, rpt::kCustomReport}) {
+    for (const Paper& paper : kPapers) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " on " + paper.name);
+      std::vector<std::string> printed;
+      int pages = 0;
+      PrintKind(kind, paper, printed, pages);
+      ASSERT_GT(pages, 0);
+      const std::string rtf = WriteKindRtf(kind, paper);
+      ASSERT_FALSE(rtf.empty());
+      for (const std::string& value : ShownBy(kind).whole)
+        EXPECT_NE(rtf.find(value), std::string::npos) << "\"" << value << "\" is not in the RTF";
+      // The long text date's cut form, as printed.
+      int cut = 0;
+      for (const std::string& text : printed) {
+        if (!text.starts_with("(in the") || text == kLongTextDate) continue;
+        ++cut;
+        EXPECT_NE(rtf.find(text), std::string::npos) << "\"" << text << "\" is not in the RTF";
+      }
+      EXPECT_GT(cut, 0) << "no long value was cut";
+      EXPECT_EQ(rtf.find(kLongTextDate), std::string::npos);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The long-text family's Individual Summary, Family Group Record and custom
+// report printed to PDF on letter and A4 paper: the PDF's text holds what
+// the page shows, so a value cut to its cell is cut in the text too, and
+// the values a long neighbour used to hide are there. With
+// KORVANE_REPORT_KEEP set the PDFs are kept there, to look at their pages
+// (pdftoppm).
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "BitSet.h"
+#include "CustomRegistration.h"
+#include "CustomReportState.h"
+#include "FakePorts.h"
+#include "FamilyDatabase.h"
+#include "FamilyGroupRegistration.h"
+#include "LongTextFamily.h"
+#include "PaperPrintHost.h"
+#include "QtReportDevice.h"
+#include "ReportKindPdf.h"
+#include "ReportPrintSetup.h"
+#include "SummaryReports.h"
+#include "TempDir.h"
+#include "TestHelpers.h"
+
+class LongCellsPdfTest : public QObject {
+  Q_OBJECT
+
+ private:
+  plat::FakeProfile profile_;
+  plat::FakeProgress progress_;
+  plat::FakeShell shell_;
+  TempDir dir_;
+  std::string keep_;
+  LongTextFamily family_;
+  CBitSet set_;
+
+  // Prints kind to path on paper; answers the page count.
+  int Print(int kind, const std::string& path, QPageSize::PageSizeId paper) {
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPdfPrinter(printer, path, QPageSize(paper));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    fw::CQtReportDevice dc(&printer);
+    dc.SetMapMode(rpt::MM_HIENGLISH);
+    const QSizeF inches = QPageSize(paper).size(QPageSize::Inch);
+    PaperPrintHost host;
+    host.dc = &dc;
+    host.paperWidth = static_cast<int>(inches.width() * 1000);
+    host.paperHeight = static_cast<int>(inches.height() * 1000);
+    CReportPrintSetup setup(host);
+    rpt::ReportRequest& r = rpt::CurrentReportRequest();
+    r = {};
+    r.startRin = family_.husband;
+    r.familyMrin = family_.marriage;
+    setup.SetReportKind(kind);
+    CPrintInfo info;
+    if (setup.PreparePrinting(info, false) != 1) return 0;
+    setup.BeginPrinting(&dc, &info);
+    for (int page = 1; page <= info.maxPage; ++page) {
+      if (page > 1) printer.newPage();
+      info.currentPage = page;
+      setup.PrintPage(&dc, &info);
+    }
+    setup.EndPrinting(&dc, &info);
+    return info.maxPage;
+  }
+
+ private slots:
+  void initTestCase() {
+    plat::SetProfilePort(&profile_);
+    plat::SetProgressPort(&progress_);
+    plat::SetShellPort(&shell_);
+    const QString keepEnv = qEnvironmentVariable("KORVANE_REPORT_KEEP");
+    keep_ = keepEnv.isEmpty() ? dir_.Path() : keepEnv.toStdString() + "/";
+    const std::string file = dir_.Path() + "long.orv";
+    QCOMPARE(DbCreate(file, CFamilyDatabase::kCurrentFormat), 1);
+    QCOMPARE(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    family_ = LongTextFamily::Build();
+    QVERIFY(family_.whole);
+    for (std::int32_t rin : family_.people) set_.SetBit(rin, 1);
+    rpt::RegisterSummaryReports();
+    rpt::RegisterFamilyGroupRecord();
+    rpt::RegisterCustomReport();
+    rpt::SetSummaryListSetSource([this] { return &set_; });
+    rpt::SetCustomReportSelection([this] { return family_.people; });
+    SetLongFamilyLayout(rpt::CurrentCustomLayout());
+  }
+  void cleanupTestCase() {
+    rpt::SetSummaryListSetSource(nullptr);
+    rpt::SetCustomReportSelection(nullptr);
+    rpt::ResetCurrentCustomLayout();
+    DbCloseCurrent();
+    plat::SetProfilePort(nullptr);
+    plat::SetProgressPort(nullptr);
+    plat::SetShellPort(nullptr);
+  }
+
+  void pdfTextHoldsWhatThePageShows_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<QString>("shown");  // each of these, "|" between
+    const struct {
+      const char* name;
+      int kind;
+      const char* shown;
+    } kinds[] = {
+        {"summary", rpt::kIndividualSummary, "12 May 1880|1 Jun 1850|Lund|Malmo|(in the year"},
+        {"family-group", rpt::kFamilyGroupRecord, "12 Mar 1850|27 Sep 1879|(in the year"},
+        {"custom", rpt::kCustomReport, "12 Mar 1850|9 Aug 1935|(in the"},
+    };
+    for (const auto& k : kinds) {
+      QTest::newRow((std::string(k.name) + "-letter").c_str())
+          << k.kind << int(QPageSize::Letter) << QString(k.shown);
+      QTest::newRow((std::string(k.name) + "-a4").c_str())
+          << k.kind << int(QPageSize::A4) << QString(k.shown);
+    }
+  }
+  void pdfTextHoldsWhatThePageShows() {
+    QFETCH(int, kind);
+    QFETCH(int, paper);
+    QFETCH(QString, shown);
+    const std::string pdf = keep_ + "long-" + QTest::currentDataTag() + ".pdf";
+    QVERIFY(Print(kind, pdf, static_cast<QPageSize::PageSizeId>(paper)) > 0);
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext is not installed");
+    const std::string txt = pdf + ".txt";
+    QCOMPARE(QProcess::execute("pdftotext", {QString::fromStdString(pdf), QString::fromStdString(txt)}),
+             0);
+    const QString text = QString::fromStdString(ReadAll(txt)).simplified();
+    for (const QString& value : shown.split('|'))
+      QVERIFY2(text.contains(value), qPrintable(value + " is not in: " + text));
+    // The long text date is cut in the text as on the page.
+    QVERIFY2(!text.contains("river bend)"), qPrintable(text));
+  }
+};
+
+QTEST_MAIN(LongCellsPdfTest)
+#include "longcells_pdf_qtest.moc"
