@@ -287,6 +287,11 @@ int DbReplaceCitationSource(std::int32_t oldSource, std::int32_t newSource) {
   return e ? e->Fields().ReplaceCitationSource(oldSource, newSource) : 0;
 }
 
+int DbReplaceCitationSources(const std::unordered_map<std::int32_t, std::int32_t>& moves) {
+  ORV3* e = Engine(16);
+  return e ? e->Fields().ReplaceCitationSources(moves) : 0;
+}
+
 int DbReplaceSourceRepository(std::int32_t oldRepository, std::int32_t newRepository) {
   ORV3* e = Engine(16);
   return e ? e->Fields().ReplaceSourceRepository(oldRepository, newRepository) : 0;

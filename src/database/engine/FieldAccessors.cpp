@@ -30,19 +30,21 @@ int StateOf(ORV3& e, const PackedOrdinance& o, char letter) {
   return CDateValue::GetOrdinanceState(&date, letter);
 }
 
-// Walks the live records of Rec's kind from the highest number down and
-// points every reference (the member) to from at to. 1, or 0 when a record
-// could not be read or written (the walk stops there).
+// Walks the live records of Rec's kind from the highest number down, once,
+// and points every reference (the member) to a key of moves at its value. 1,
+// or 0 when a record could not be read or written (the walk stops there).
 template <class Rec>
-int ReplaceReference(RecordStore& records, std::int32_t Rec::*member, std::int32_t from,
-                     std::int32_t to) {
+int ReplaceReferences(RecordStore& records, std::int32_t Rec::*member,
+                      const std::unordered_map<std::int32_t, std::int32_t>& moves) {
+  if (moves.empty()) return 1;
   for (std::int32_t r = records.Highest(Rec::kKind); r >= 1; --r) {
     Rec rec;
     const int live = records.IsLive(Rec::kKind, r);
     if (live == -1) continue;
     if (live != 1 || !records.Read(r, rec)) return 0;
-    if (rec.*member != from) continue;
-    rec.*member = to;
+    const auto move = moves.find(rec.*member);
+    if (move == moves.end()) continue;
+    rec.*member = move->second;
     if (!records.Write(r, rec)) return 0;
   }
   return 1;
@@ -178,12 +180,17 @@ int FieldAccessors::ChangeMultimediaFolder(const std::string& oldFolder,
 }
 
 int FieldAccessors::ReplaceCitationSource(std::int32_t oldSource, std::int32_t newSource) {
-  return ReplaceReference(records_, &CitationRec::source, oldSource, newSource);
+  return ReplaceReferences(records_, &CitationRec::source, {{oldSource, newSource}});
+}
+
+int FieldAccessors::ReplaceCitationSources(
+    const std::unordered_map<std::int32_t, std::int32_t>& moves) {
+  return ReplaceReferences(records_, &CitationRec::source, moves);
 }
 
 int FieldAccessors::ReplaceSourceRepository(std::int32_t oldRepository,
                                             std::int32_t newRepository) {
-  return ReplaceReference(records_, &SourceRec::repository, oldRepository, newRepository);
+  return ReplaceReferences(records_, &SourceRec::repository, {{oldRepository, newRepository}});
 }
 
 int FieldAccessors::SealingState(std::int32_t record, int type) {

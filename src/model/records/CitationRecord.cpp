@@ -29,10 +29,7 @@ CCitationRecord& CCitationRecord::operator=(const CCitationRecord& other) {
 void CCitationRecord::Clear() { *this = CCitationRecord(); }
 
 bool CCitationRecord::IsSame(const CCitationRecord& other) const {
-  return sourceRin == other.sourceRin && ownerLetter == other.ownerLetter &&
-         ownerNumber == other.ownerNumber && pageText == other.pageText &&
-         detailText == other.detailText && entryDate.Equals(other.entryDate) &&
-         actualText == other.actualText && comments == other.comments;
+  return records::SameContent(*this, other);
 }
 
 void CCitationRecord::AddCitationPiece(std::string& out) const {

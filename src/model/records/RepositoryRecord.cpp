@@ -10,9 +10,5 @@ void CRepositoryRecord::Clear() {
 }
 
 bool CRepositoryRecord::IsSame(const CRepositoryRecord& other) const {
-  if (name != other.name || phone != other.phone || note != other.note) return false;
-  for (int i = 0; i < 4; ++i) {
-    if (address[i] != other.address[i]) return false;
-  }
-  return true;
+  return records::SameContent(*this, other);
 }
