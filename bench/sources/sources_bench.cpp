@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
   plat::ScopedMessagePump scopedPump(&pump);
   plat::FakeProgress progress;
   plat::ScopedProgress scopedProgress(&progress);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {20000, 100000, 200000};

@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "DbCodes.h"
@@ -154,10 +153,6 @@ int DbIsRecordDeleted(int type, std::int32_t rin);
 // Re-points every citation of oldSource / every source of oldRepository. 1 or 0.
 [[nodiscard]] int DbReplaceCitationSource(std::int32_t oldSource, std::int32_t newSource);
 [[nodiscard]] int DbReplaceSourceRepository(std::int32_t oldRepository, std::int32_t newRepository);
-// Re-points every citation whose source is a key of moves to the key's value,
-// reading each citation once. 1 or 0.
-[[nodiscard]] int DbReplaceCitationSources(
-    const std::unordered_map<std::int32_t, std::int32_t>& moves);
 // The title of user event rin's event type, or "Christening" without one.
 // The read's result when it is not above 0, else 1.
 int DbGetUserEventTitle(std::int32_t rin, std::string& out);

@@ -9,6 +9,7 @@
 #include "CodePage.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "DbReplaceCalls.h"
 #include "Footnotes.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
@@ -91,10 +92,9 @@ unsigned long MergeSources(const std::vector<std::pair<std::int32_t, std::int32_
     moves[merge->first] = onward == moves.end() ? merge->second : onward->second;
   }
   if (moves.empty() || DbReplaceCitationSources(moves) != 1) return 0;
-  unsigned long deleted = 0;
-  for (const auto& merge : merges)
-    if (DbDeleteRecord(merge.first, db::kSource) == 1) ++deleted;
-  return deleted;
+  std::vector<std::int32_t> earlier;
+  for (const auto& merge : merges) earlier.push_back(merge.first);
+  return DbDeleteSources(earlier).size();
 }
 
 // The citation pass over every record of type; false when cancelled.

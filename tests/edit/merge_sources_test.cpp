@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "../support/RecordFieldRows.h"
 #include "EditFixture.h"
+#include "RecordFieldRows.h"
 #include "SourceEditing.h"
 #include "WriteFaultRun.h"
 
@@ -276,8 +276,10 @@ TEST_F(MergeSourcesTest, SourcesThatDifferInAnyFieldAreKeptApart) {
 // One pair of citations per field of the citation's list, each pair on a
 // birth of its own; two more alike in every field, with an image and without.
 TEST_F(MergeSourcesTest, CitationsThatDifferInAnyFieldAreKeptApart) {
-  const std::int32_t census = Source("Census", "State");
+  // A citation's source changed is the next source: "Census" of the town.
   Source("Census", "County");
+  const std::int32_t census = Source("Census", "State");
+  ASSERT_GT(Source("Census", "Town"), census);
   const auto rows = fieldrows::RowsOf<CCitationRecord>(records::FieldRole::kContent);
   std::vector<std::int32_t> people;
   for (std::size_t i = 0; i < rows.size() + 3; ++i) people.push_back(Add("Lund", "Ann", 'F', 1900));

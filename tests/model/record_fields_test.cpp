@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "../support/RecordFieldRows.h"
 #include "CitationRecord.h"
 #include "MultimediaItem.h"
+#include "RecordFieldRows.h"
 #include "RepositoryRecord.h"
 #include "SourceRecord.h"
 
@@ -26,7 +26,7 @@ void ExpectListCoversClass(const char* className) {
   for (const fieldrows::Span& span : fieldrows::SpansOf<Record>()) {
     const std::size_t expected = (end + span.align - 1) / span.align * span.align;
     EXPECT_EQ(span.at, expected) << className << "::" << span.name
-                                 << ": a member before it is missing from ForEachField";
+                                 << ": a member before it is missing from its field list";
     end = span.at + span.size;
   }
   const std::size_t whole = (end + alignof(Record) - 1) / alignof(Record) * alignof(Record);

@@ -1,6 +1,6 @@
 #pragma once
 // Rows of record changes made from a record class's own field list
-// (ForEachField, RecordFields.h): one row per field of a role, per element of
+// (records::Fields, RecordFields.h): one row per field of a role, per element of
 // an array field, and for an owned record (an image) one row that takes it
 // away and one per field of its own of the same role. A field added to the list is a row at
 // once, so tables made from these cover it without being touched.
@@ -49,7 +49,7 @@ struct IsOwned<std::unique_ptr<T>> : std::true_type {};
 template <class Record>
 std::vector<Row<Record>> RowsOf(records::FieldRole wanted) {
   std::vector<Row<Record>> rows;
-  Record::ForEachField([&](const char* name, auto member, records::FieldRole role) {
+  records::Fields<Record>::ForEach([&](const char* name, auto member, records::FieldRole role) {
     using T = std::remove_cvref_t<decltype(std::declval<Record&>().*member)>;
     if constexpr (IsOwned<T>::value) {
       using Owned = typename T::element_type;
@@ -134,7 +134,7 @@ std::vector<Span> SpansOf() {
   std::vector<Span> spans;
   const Record record{};
   const auto* base = reinterpret_cast<const unsigned char*>(&record);
-  Record::ForEachField([&](const char* name, auto member, records::FieldRole) {
+  records::Fields<Record>::ForEach([&](const char* name, auto member, records::FieldRole) {
     using T = std::remove_cvref_t<decltype(record.*member)>;
     const auto* at = reinterpret_cast<const unsigned char*>(&(record.*member));
     spans.push_back({static_cast<std::size_t>(at - base), sizeof(T), alignof(T), name});

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
 class CEventTypeRecord;
 class FamilyLinks;
@@ -51,9 +50,6 @@ class FieldAccessors {
   int ChangeMultimediaFolder(const std::string& oldFolder, const std::string& newFolder);
   // 1, or 0 when a record could not be read or written (the walk stops).
   int ReplaceCitationSource(std::int32_t oldSource, std::int32_t newSource);
-  // Every citation whose source is a key of moves gets the key's value, in
-  // one walk over the citations. 1, or 0 as above.
-  int ReplaceCitationSources(const std::unordered_map<std::int32_t, std::int32_t>& moves);
   int ReplaceSourceRepository(std::int32_t oldRepository, std::int32_t newRepository);
   // Ordinance states (0 nothing recorded, 1 not to be done, 2 done, 3
   // cleared or submitted).

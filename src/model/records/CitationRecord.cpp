@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "RecordFields.h"
+
 CCitationRecord::CCitationRecord(const CCitationRecord& other)
     : pageText(other.pageText),
       detailText(other.detailText),

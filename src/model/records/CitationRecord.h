@@ -11,7 +11,6 @@
 #include "DateValue.h"
 #include "DbCodes.h"
 #include "MultimediaItem.h"
-#include "RecordFields.h"
 #include "RepositoryRecord.h"
 #include "SourceRecord.h"
 
@@ -39,31 +38,10 @@ class CCitationRecord {
   void SetActualText(const char* text) { actualText = text ? text : ""; }
   void SetActualText(std::string_view text) { actualText = text; }
 
-  // The same citation for the merging of duplicates: every content field
-  // equal: the same source, owner letter and owner number, page and detail
-  // texts, date of entry, actual text, comments, image, format and quality.
+  // The same citation for the merging of duplicates: every content field of
+  // the field list (RecordFields.h) equal: source, owner, texts, date of
+  // entry, image, format and quality.
   bool IsSame(const CCitationRecord& other) const;
-
-  // Every data member (RecordFields.h).
-  template <class F>
-  static void ForEachField(F&& f) {
-    using enum records::FieldRole;
-    f("pageText", &CCitationRecord::pageText, kContent);
-    f("detailText", &CCitationRecord::detailText, kContent);
-    f("entryDate", &CCitationRecord::entryDate, kContent);
-    f("comments", &CCitationRecord::comments, kContent);
-    f("actualText", &CCitationRecord::actualText, kContent);
-    f("image", &CCitationRecord::image, kContent);
-    f("sourceRin", &CCitationRecord::sourceRin, kContent);
-    f("nextCitation", &CCitationRecord::nextCitation, kBookkeeping);
-    f("previousCitation", &CCitationRecord::previousCitation, kBookkeeping);
-    f("numbers", &CCitationRecord::numbers, kBookkeeping);
-    f("ownerLetter", &CCitationRecord::ownerLetter, kContent);
-    f("ownerNumber", &CCitationRecord::ownerNumber, kContent);
-    f("secondOwnerNumber", &CCitationRecord::secondOwnerNumber, kBookkeeping);
-    f("formatCode", &CCitationRecord::formatCode, kContent);
-    f("quality", &CCitationRecord::quality, kContent);
-  }
 
   // The footnote of the citation. source is the cited source (null when it
   // cannot be read: it then adds nothing) and repository the one the source

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "DbCodes.h"
-#include "RecordFields.h"
 
 // Frees a chain of nodes that each own the next one through `next`, one node
 // at a time so that a long chain does not recurse. Leaves first null.
@@ -58,33 +57,6 @@ class CMultimediaItem {
   // the low seven flag bits. The owner type, the keep marker and the chain
   // are left as they are.
   void Clear();
-
-  // Every data member (RecordFields.h): what the picture shows and how is
-  // content, the owner, the chain and the record number are bookkeeping.
-  template <class F>
-  static void ForEachField(F&& f) {
-    using enum records::FieldRole;
-    f("fileName", &CMultimediaItem::fileName, kContent);
-    f("caption", &CMultimediaItem::caption, kContent);
-    f("description", &CMultimediaItem::description, kContent);
-    f("soundFile", &CMultimediaItem::soundFile, kContent);
-    f("cropTop", &CMultimediaItem::cropTop, kContent);
-    f("cropBottom", &CMultimediaItem::cropBottom, kContent);
-    f("cropLeft", &CMultimediaItem::cropLeft, kContent);
-    f("cropRight", &CMultimediaItem::cropRight, kContent);
-    f("slideTime", &CMultimediaItem::slideTime, kContent);
-    f("width", &CMultimediaItem::width, kContent);
-    f("height", &CMultimediaItem::height, kContent);
-    f("ownerNumber", &CMultimediaItem::ownerNumber, kBookkeeping);
-    f("recordNumber", &CMultimediaItem::recordNumber, kBookkeeping);
-    f("nextRecordNumber", &CMultimediaItem::nextRecordNumber, kBookkeeping);
-    f("extraNumber", &CMultimediaItem::extraNumber, kBookkeeping);
-    f("next", &CMultimediaItem::next, kBookkeeping);
-    f("flags", &CMultimediaItem::flags, kContent);
-    f("kind", &CMultimediaItem::kind, kContent);
-    f("ownerType", &CMultimediaItem::ownerType, kBookkeeping);
-    f("keepStoredChain", &CMultimediaItem::keepStoredChain, kBookkeeping);
-  }
 
   // With whole set the whole file-name text; else the path: the text before
   // the first line break.

@@ -1,5 +1,7 @@
 #include "RepositoryRecord.h"
 
+#include "RecordFields.h"
+
 void CRepositoryRecord::Clear() {
   name.clear();
   for (std::string& line : address) line.clear();

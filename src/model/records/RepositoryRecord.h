@@ -5,7 +5,6 @@
 #include <string>
 
 #include "DbCodes.h"
-#include "RecordFields.h"
 
 class CRepositoryRecord {
  public:
@@ -14,21 +13,9 @@ class CRepositoryRecord {
   // Empties the texts and the note and sets the two numbers to 0; the record
   // number is left as it is.
   void Clear();
-  // The same repository for the merging of duplicates: every content field
-  // equal (name, address lines, phone and note).
+  // The same repository for the merging of duplicates: every content field of
+  // the field list (RecordFields.h) equal.
   bool IsSame(const CRepositoryRecord& other) const;
-
-  // Every data member (RecordFields.h).
-  template <class F>
-  static void ForEachField(F&& f) {
-    using enum records::FieldRole;
-    f("name", &CRepositoryRecord::name, kContent);
-    f("address", &CRepositoryRecord::address, kContent);
-    f("phone", &CRepositoryRecord::phone, kContent);
-    f("note", &CRepositoryRecord::note, kContent);
-    f("recordNumber", &CRepositoryRecord::recordNumber, kBookkeeping);
-    f("numbers", &CRepositoryRecord::numbers, kBookkeeping);
-  }
 
   std::string name;
   std::string address[4];

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "RecordFields.h"
+
 int CompareNullableStrings(const char* a, const char* b) {
   if (a == b) return 0;
   if (!a) return -1;

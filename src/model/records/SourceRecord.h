@@ -10,7 +10,6 @@
 
 #include "DbCodes.h"
 #include "MultimediaItem.h"
-#include "RecordFields.h"
 #include "RepositoryRecord.h"
 
 // 0 when a and b are the same pointer, -1 when a is null, 1 when only b is
@@ -42,37 +41,12 @@ class CSourceRecord {
   // there was none); the caller drops it to delete it.
   std::unique_ptr<CMultimediaItem> SetImage(std::unique_ptr<CMultimediaItem> item);
 
-  // The same source for the merging of duplicates: every content field equal
-  // (texts, print flags, format bytes, the image) and the same repository:
-  // two that are the same by every field, or the same number where neither
-  // can be read. repository and
-  // otherRepository are the repositories that this source and other name,
-  // null when none can be read.
+  // The same source for the merging of duplicates: every content field of the
+  // field list (RecordFields.h) equal, and two repositories the same by every
+  // field (or the same number where neither can be read). repository and
+  // otherRepository are those this source and other name, null when unread.
   bool IsSame(const CSourceRecord& other, const CRepositoryRecord* repository,
               const CRepositoryRecord* otherRepository) const;
-
-  // Every data member (RecordFields.h).
-  template <class F>
-  static void ForEachField(F&& f) {
-    using enum records::FieldRole;
-    f("recordNumber", &CSourceRecord::recordNumber, kBookkeeping);
-    f("bytes", &CSourceRecord::bytes, kContent);
-    f("formatBytes", &CSourceRecord::formatBytes, kContent);
-    f("italicTitle", &CSourceRecord::italicTitle, kContent);
-    f("parenthesizeFacts", &CSourceRecord::parenthesizeFacts, kContent);
-    f("abbreviatedTitle", &CSourceRecord::abbreviatedTitle, kContent);
-    f("title", &CSourceRecord::title, kContent);
-    f("callNumber", &CSourceRecord::callNumber, kContent);
-    f("author", &CSourceRecord::author, kContent);
-    f("abbreviatedAuthor", &CSourceRecord::abbreviatedAuthor, kContent);
-    f("publication", &CSourceRecord::publication, kContent);
-    f("titleSupplement", &CSourceRecord::titleSupplement, kContent);
-    f("comments", &CSourceRecord::comments, kContent);
-    f("actualText", &CSourceRecord::actualText, kContent);
-    f("image", &CSourceRecord::image, kContent);
-    f("repositoryRin", &CSourceRecord::repositoryRin, kLink);
-    f("numbers", &CSourceRecord::numbers, kBookkeeping);
-  }
 
   // The footnote: author, title (the abbreviated one first when abbreviated
   // is set, in <I></I> when italics is set and the source asks for it), title
