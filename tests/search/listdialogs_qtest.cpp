@@ -103,7 +103,8 @@ class ListDialogsTest : public QObject {
     QCOMPARE(stops.size(), std::size_t{3});
     const int needed = list->fontMetrics().horizontalAdvance(QStringLiteral("1000000 "));
     QVERIFY2(stops[1] - stops[0] >= needed, "the RIN column cuts a seven-digit RIN");
-    QVERIFY(stops[2] - stops[1] >= dialog.DialogUnitsToPixels(139 - 34, 0).width());
+    QVERIFY(stops[2] - stops[1] >= dialog.DialogUnitsToPixels(139, 0).width() -
+                                       dialog.DialogUnitsToPixels(34, 0).width());
   }
 
   void opensOnTheStartRinAndPagesByKeys() {
