@@ -1,10 +1,14 @@
-// A family file of 10,000 sources (every tenth a duplicate of its
-// neighbour) and 200,000 citations on 20,000 individuals, ten each over
-// birth, death and the record itself, with a duplicate in every fifth
-// individual. Times Merge Duplicate Sources and Citations over it.
+// Family files of N individuals (20,000, 100,000 and 200,000, or the sizes
+// given as arguments) with N / 2 sources (every tenth a duplicate of its
+// neighbour) and ten citations on each individual over birth, death and the
+// record itself, with a duplicate in every fifth individual. Times Merge
+// Duplicate Sources and Citations over each, wall clock and CPU.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -17,8 +21,6 @@
 
 namespace {
 
-constexpr int kSources = 10000;
-constexpr int kIndividuals = 20000;
 constexpr int kCitationsEach = 10;
 
 double Ms(std::chrono::steady_clock::time_point since) {
@@ -26,12 +28,15 @@ double Ms(std::chrono::steady_clock::time_point since) {
       .count();
 }
 
-bool Build(const std::string& path) {
+double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+bool Build(const std::string& path, int individuals) {
+  const int sourceCount = individuals / 2;
   if (DbCreate(path, CFamilyDatabase::kCurrentFormat) != 1) return false;
   if (DbOpen(path, CFamilyDatabase::kCurrentFormat) != 1) return false;
   DbBeginBatch();
   std::vector<std::int32_t> sources;
-  for (int i = 0; i < kSources; ++i) {
+  for (int i = 0; i < sourceCount; ++i) {
     CSourceRecord s;
     const int n = (i % 10 == 9) ? i - 1 : i;  // every tenth repeats the one before
     s.title = "Register " + std::to_string(n);
@@ -41,7 +46,7 @@ bool Build(const std::string& path) {
     sources.push_back(rin);
   }
   const char letters[] = {'B', 'D', 'I'};
-  for (int p = 0; p < kIndividuals; ++p) {
+  for (int p = 0; p < individuals; ++p) {
     CIndividualRecord person;
     person.surname = "Family" + std::to_string(p % 500);
     person.givenNames[0] = "P" + std::to_string(p);
@@ -49,12 +54,12 @@ bool Build(const std::string& path) {
     if (rin <= 0) return false;
     for (int c = 0; c < kCitationsEach; ++c) {
       CCitationRecord citation;
-      citation.sourceRin = sources[(p * 7 + c) % kSources];
+      citation.sourceRin = sources[(p * 7 + c) % sourceCount];
       citation.ownerLetter = letters[c % 3];
       citation.ownerNumber = rin;
       // In every fifth individual the last citation repeats the first.
       const int page = (p % 5 == 0 && c == kCitationsEach - 1) ? 0 : c;
-      if (page == 0) citation.sourceRin = sources[(p * 7) % kSources];
+      if (page == 0) citation.sourceRin = sources[(p * 7) % sourceCount];
       citation.ownerLetter = letters[page % 3];
       citation.pageText = "p. " + std::to_string(page);
       if (DbAddRecord(db::kCitation, 1, &citation) <= 0) return false;
@@ -63,32 +68,41 @@ bool Build(const std::string& path) {
   return DbEndBatch() == 1;
 }
 
+void Run(int people) {
+  TempDir dir;
+  const std::string path = dir.File("sources.orv");
+  auto start = std::chrono::steady_clock::now();
+  if (!Build(path, people)) {
+    std::printf("building the family file of %d individuals failed\n", people);
+    return;
+  }
+  std::printf("%d individuals: build of %d sources, %d citations in %.0f ms\n", people,
+              people / 2, people * kCitationsEach, Ms(start));
+  start = std::chrono::steady_clock::now();
+  const double cpu = CpuSeconds();
+  const sources::MergeCounts counts = sources::MergeDuplicateSources(false);
+  std::printf(
+      "%d individuals: merge duplicate sources and citations %.0f ms, %.2f s CPU "
+      "(%lu repositories, %lu sources, %lu citations merged)\n",
+      people, Ms(start), CpuSeconds() - cpu, counts.repositories, counts.sources,
+      counts.citations);
+  DbCloseCurrent();
+  sources::CSourceListCache::Instance().Clear();
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   plat::FakeMessageBox boxes;
   plat::ScopedMessageBox scopedBoxes(&boxes);
   plat::FakeMessagePump pump;
   plat::ScopedMessagePump scopedPump(&pump);
   plat::FakeProgress progress;
   plat::ScopedProgress scopedProgress(&progress);
-  TempDir dir;
-  const std::string path = dir.File("sources.orv");
-
-  auto start = std::chrono::steady_clock::now();
-  if (!Build(path)) {
-    std::printf("building the family file failed\n");
-    return 1;
-  }
-  std::printf("build: %d sources, %d citations in %.0f ms\n", kSources,
-              kIndividuals * kCitationsEach, Ms(start));
-
-  start = std::chrono::steady_clock::now();
-  const sources::MergeCounts counts = sources::MergeDuplicateSources(false);
-  std::printf(
-      "merge duplicate sources and citations: %.0f ms (%lu repositories, %lu sources, "
-      "%lu citations merged)\n",
-      Ms(start), counts.repositories, counts.sources, counts.citations);
-  DbCloseCurrent();
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {20000, 100000, 200000};
+  for (int people : sizes) Run(people);
   return 0;
 }

@@ -55,7 +55,8 @@ int CKorDoc::DeleteMarriageIfEmpty(std::int32_t mrin, bool ask) {
   if (ask) {
     std::string text = res::LoadString(res::kIdsMrin) + " " + std::to_string(mrin) + ":\n\n" +
                        res::LoadString(res::kIdsDeleteEmptyMarriage);
-    if (plat::MessageBox(text, res::LoadString(res::kIdsAppName), plat::kMbYesNo) != plat::kIdYes)
+    if (plat::MessageBox(text, res::LoadString(res::kIdsAppName),
+                         plat::kMbYesNo | plat::kMbDefButton2) != plat::kIdYes)
       return 0;
   }
   // A failed delete (told by the engine) leaves the marriage empty, as it

@@ -101,7 +101,9 @@ void COpenNamedFileDialog::OnDelete() {
   if (!item) return;
   const std::string text =
       fw::FromQString(item->text()) + "\n\n" + res::LoadString(res::kIdsDeleteItem);
-  if (plat::MessageBox(text, "", plat::kMbYesNo | plat::kMbIconExclamation) != plat::kIdYes) return;
+  if (plat::MessageBox(text, "", plat::kMbYesNo | plat::kMbIconExclamation | plat::kMbDefButton2) !=
+      plat::kIdYes)
+    return;
   std::remove(item->data(Qt::UserRole).toByteArray().constData());
   const int row = list_->currentRow();
   delete list_->takeItem(row);

@@ -10,10 +10,13 @@
 #include "CodePage.h"
 #include "DbCodes.h"
 #include "DbDispatch.h"
+#include "DbReplaceCalls.h"
 #include "EventTypeRecord.h"
 #include "Orv2Reader.h"
 #include "Ports.h"
+#include "ReplaceReferences.h"
 #include "RepositoryRecord.h"
+#include "SourceDeletes.h"
 #include "SourceRecord.h"
 #include "StringIds.h"
 #include "StringTable.h"
@@ -285,6 +288,30 @@ int DbSetRelationshipIndicator(std::int32_t rin, const std::string& text) {
 int DbReplaceCitationSource(std::int32_t oldSource, std::int32_t newSource) {
   ORV3* e = Engine(16);
   return e ? e->Fields().ReplaceCitationSource(oldSource, newSource) : 0;
+}
+
+std::vector<std::int32_t> DbDeleteSources(const std::vector<std::int32_t>& sources) {
+  ORV3* e = Engine(25);
+  if (!e) return {};
+  std::vector<std::string> names;
+  if (CurrentDatabase->host.logChanges)
+    for (std::int32_t s : sources)
+      names.push_back(e->Records().IsLive(orv::RecordKind::Source, s) == 1
+                          ? e->Trees().GelAlphaName(s, orv::kBlockSources)
+                          : std::string());
+  BlockStore::EditScope edit(e->Blocks());
+  std::vector<std::int32_t> deleted = orv::DeleteSources(*e, sources);
+  if (!edit.End()) return {};
+  if (CurrentDatabase->host.logChanges)
+    for (std::size_t i = 0; i < sources.size(); ++i)
+      if (!names[i].empty() && std::find(deleted.begin(), deleted.end(), sources[i]) != deleted.end())
+        LogRecordChange(db::kLogDelete, sources[i], db::kSource, 0, &names[i]);
+  return deleted;
+}
+
+int DbReplaceCitationSources(const std::unordered_map<std::int32_t, std::int32_t>& moves) {
+  ORV3* e = Engine(16);
+  return e ? orv::ReplaceReferences(e->Records(), &orv::CitationRec::source, moves) : 0;
 }
 
 int DbReplaceSourceRepository(std::int32_t oldRepository, std::int32_t newRepository) {

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 #include "CitationOwnerLabel.h"
+#include "CodePage.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "DbReplaceCalls.h"
 #include "Footnotes.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
@@ -77,6 +81,22 @@ unsigned long MergeOwnerCitations(std::int32_t owner, char letter) {
   return merged;
 }
 
+// Points the citations of each earlier source at its survivor (a survivor
+// merged on in turn passes them on to its own), then deletes the earlier
+// sources; none is deleted unless every citation was re-pointed. The number
+// of sources deleted.
+unsigned long MergeSources(const std::vector<std::pair<std::int32_t, std::int32_t>>& merges) {
+  std::unordered_map<std::int32_t, std::int32_t> moves;
+  for (auto merge = merges.rbegin(); merge != merges.rend(); ++merge) {
+    const auto onward = moves.find(merge->second);
+    moves[merge->first] = onward == moves.end() ? merge->second : onward->second;
+  }
+  if (moves.empty() || DbReplaceCitationSources(moves) != 1) return 0;
+  std::vector<std::int32_t> earlier;
+  for (const auto& merge : merges) earlier.push_back(merge.first);
+  return DbDeleteSources(earlier).size();
+}
+
 // The citation pass over every record of type; false when cancelled.
 template <class Record>
 bool MergeCitationPass(int type, unsigned statusId, const char* letters, unsigned long& counter) {
@@ -134,9 +154,7 @@ std::string ViewSourcesText(const std::vector<CitedItem>& items) {
     if (item.ownerLetter != lastLetter || item.owner != lastOwner) {
       std::string label;
       GetCitationOwnerLabel(item.ownerLetter, label, item.owner);
-      std::transform(label.begin(), label.end(), label.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-      text += label + ":" + kCrLf + kCrLf;
+      text += plat::AnsiUpper(label) + ":" + kCrLf + kCrLf;
       lastLetter = item.ownerLetter;
       lastOwner = item.owner;
     }
@@ -332,12 +350,14 @@ MergeCounts MergeDuplicateSources(bool showSummary) {
   CSourceListCache& cache = CSourceListCache::Instance();
   cache.Clear();
 
-  // Sources: each with the following ones of the same title.
+  // Sources: each with the following ones of the same title. The merges are
+  // gathered first, so that the citations are read once for all of them.
   if (!counts.cancelled && cache.Fill()) {
     const std::vector<SourceCacheEntry> entries = cache.Entries();
     const int n = static_cast<int>(entries.size());
     progress.Begin("Korvane", n > 0 ? n : 1);
     progress.SetText(res::LoadString(res::kIdsMergingSources));
+    std::vector<std::pair<std::int32_t, std::int32_t>> merges;  // earlier source, survivor
     std::optional<CSourceRecord> next = n > 0 ? ReadSource(entries[0].rin) : std::nullopt;
     for (int p = 1; p < n && !counts.cancelled; ++p) {
       const std::optional<CSourceRecord> earlier = std::move(next);
@@ -357,12 +377,11 @@ MergeCounts MergeDuplicateSources(bool showSummary) {
             }
           }
         }
-        if (survivor != 0 && DbReplaceCitationSource(earlier->recordNumber, survivor) == 1 &&
-            DbDeleteRecord(earlier->recordNumber, db::kSource) == 1)
-          ++counts.sources;
+        if (survivor != 0) merges.emplace_back(earlier->recordNumber, survivor);
       }
       if ((p + 1) % kStep == 0 && StepCancelled(p + 1)) counts.cancelled = true;
     }
+    counts.sources = MergeSources(merges);
     if (counts.sources > 0) cache.Clear();
   }
 

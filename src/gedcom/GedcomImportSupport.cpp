@@ -51,11 +51,7 @@ bool FitToField(std::string& text, int anselBytes) {
   return true;
 }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string Upper(std::string_view text) { return plat::AnsiUpper(text); }
 
 bool EqualNoCase(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
 

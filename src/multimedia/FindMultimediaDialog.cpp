@@ -187,7 +187,7 @@ void CFindMultimediaDialog::OnOK() {
   if (plat::MessageBox(
           Fill(res::LoadString(res::kIdsReplaceLink), plat::PathText(old), plat::PathText(full)),
           res::LoadString(res::kIdsAppName),
-          plat::kMbYesNo | plat::kMbIconQuestion) == plat::kIdYes) {
+          plat::kMbYesNo | plat::kMbIconQuestion | plat::kMbDefButton2) == plat::kIdYes) {
     if (CurrentDatabase->SetMultimediaFileName(item_, stored) != 1) {
       plat::MessageBox(res::LoadString(res::kIdsCannotUpdate), res::LoadString(res::kIdsAppName),
                        plat::kMbOk | plat::kMbIconExclamation);

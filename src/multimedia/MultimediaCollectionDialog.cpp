@@ -449,7 +449,7 @@ void CMultimediaCollectionDialog::OnRemove() {
   const int selection = Selection();
   if (selection < 0) return;
   if (plat::MessageBox(res::LoadString(res::kIdsRemoveLink), res::LoadString(res::kIdsAppName),
-                       plat::kMbYesNo | plat::kMbIconQuestion) != plat::kIdYes)
+                       plat::kMbYesNo | plat::kMbIconQuestion | plat::kMbDefButton2) != plat::kIdYes)
     return;
   const int next = collection_.Remove(selection);
   SetEntries();

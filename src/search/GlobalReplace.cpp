@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "CodePage.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "EventValue.h"
@@ -18,9 +19,12 @@
 
 namespace {
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
+// The text in capitals of the code page, letter for letter; where a letter's
+// capital takes another number of bytes (a private pair), the letters stay as
+// typed, so that places found in it are places in the text.
+std::string Upper(const std::string& text) {
+  std::string upper = plat::AnsiUpper(text);
+  return upper.size() == text.size() ? upper : text;
 }
 
 }  // namespace

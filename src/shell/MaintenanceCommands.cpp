@@ -88,8 +88,8 @@ int MaintenanceCommands::OnFileRestore() {
       RestoreTarget(backupPath, Folder("Data"), roads_.fileOpen ? roads_.openFolder : "",
                     GetSpecialFolderPath(kCsidlPersonal));
   if (roads_.fileOpen && RecentFileList::SamePath(target, roads_.openPath)) {
-    if (Ask(res::LoadString(res::kIdsReplaceOpenFile), plat::kMbYesNo | plat::kMbIconQuestion) !=
-        plat::kIdYes)
+    if (Ask(res::LoadString(res::kIdsReplaceOpenFile),
+            plat::kMbYesNo | plat::kMbIconQuestion | plat::kMbDefButton2) != plat::kIdYes)
       return -1;
     // Closed without the backup reminder, whose backup would be the one
     // being restored.
@@ -98,7 +98,7 @@ int MaintenanceCommands::OnFileRestore() {
   } else if (plat::FileExists(target)) {
     if (Ask(FormatInsertsAndArgs(res::LoadString(res::kIdsReplaceOtherFile),
                                  {plat::PathText(target)}, {plat::PathText(target)}),
-            plat::kMbYesNo | plat::kMbIconQuestion) != plat::kIdYes)
+            plat::kMbYesNo | plat::kMbIconQuestion | plat::kMbDefButton2) != plat::kIdYes)
       return -1;
     windows_.DestroyWindows(target);
   }
@@ -138,7 +138,9 @@ int MaintenanceCommands::OnFileDelete() {
 
 int MaintenanceCommands::ChangeNamesToMixedCase() {
   if (!roads_.fileOpen || !CurrentDatabase->engine) return -1;
-  if (Ask(res::LoadString(res::kIdsChangeNamesQuestion), plat::kMbYesNo) != plat::kIdYes) return -1;
+  if (Ask(res::LoadString(res::kIdsChangeNamesQuestion), plat::kMbYesNo | plat::kMbDefButton2) !=
+      plat::kIdYes)
+    return -1;
   CDatabaseChecker checker(roads_.openPath, "", *CurrentDatabase, 0);
   const int result = checker.ChangeNamesToMixedCase();
   windows_.RepaintCurrentView();

@@ -131,7 +131,8 @@ bool CSaveNameRules::Accept(const std::string& path, int selectedEntry, bool pat
     const auto insert = text.find("%s");
     if (insert != std::string::npos) text.replace(insert, 2, plat::PathText(chosen));
     return plat::MessageBox(text, res::LoadString(res::kIdsSaveAsCaption),
-                            plat::kMbYesNo | plat::kMbIconExclamation) == plat::kIdYes;
+                            plat::kMbYesNo | plat::kMbIconExclamation | plat::kMbDefButton2) ==
+           plat::kIdYes;
   }
   return true;
 }

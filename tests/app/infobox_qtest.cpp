@@ -14,6 +14,7 @@
 #include "InfoBox.h"
 #include "MarriageNode.h"
 #include "PedigreeFamily.h"
+#include "Shots.h"
 
 class InfoBoxTest : public QObject {
   Q_OBJECT
@@ -92,7 +93,7 @@ class InfoBoxTest : public QObject {
     QVERIFY(Text(CInfoBox::kIdMarriageText).contains(QStringLiteral("1960")));
     QCOMPARE(Children(), (QStringList{QStringLiteral("<\tAnn Lee"), QStringLiteral(" \tTom Lee")}));
     QCOMPARE(moves.count(), 0);
-    box_->grab().save(QStringLiteral("infobox_large.png"));
+    Shot(*box_, "infobox_large");
 
     // Enter in the children list moves to the selected child.
     box_->ChildrenList()->setCurrentRow(1);

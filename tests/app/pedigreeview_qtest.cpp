@@ -15,6 +15,7 @@
 #include "KorDoc.h"
 #include "KorView.h"
 #include "PedigreeFamily.h"
+#include "Shots.h"
 
 namespace pd = shell::pedigree;
 
@@ -106,7 +107,7 @@ class PedigreeViewTest : public QObject {
     // What the user sees: each name reaches as far into its box as its
     // width, and empty boxes stay blank.
     const QImage image = Render();
-    image.save(QStringLiteral("pedigree_view.png"));
+    ShotImage(image, "pedigree_view");
     QFontMetrics metrics(view_->font());
     const int kidReach = InkRight(image, view_->BoxDeviceRect(0)) - view_->BoxDeviceRect(0).left();
     const int grandpaReach =

@@ -399,9 +399,11 @@ class StartupTest : public QObject {
     QCOMPARE(shell_->trashed.back(), a_);
     QVERIFY(app_->GetRecentFile(0) != a_);
 
-    // The fake trash left the file: Restore asks before replacing it (Yes is
-    // the box's default) and opens the restored file in a window.
+    // The fake trash left the file: Restore asks before replacing it (No is
+    // the box's default: the user answers Yes) and opens the restored file in
+    // a window.
     screens.answer = File("alpha.bak");
+    boxes_->QueueAnswer(plat::kIdYes);
     Frame()->CommandAction(shell::kIdFileRestore)->trigger();
     QCOMPARE(BoxTexts().last(), QStringLiteral("Restore complete."));
     QCOMPARE(Windows().size(), 1);

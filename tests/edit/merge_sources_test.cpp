@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EditFixture.h"
+#include "RecordFieldRows.h"
 #include "SourceEditing.h"
 #include "WriteFaultRun.h"
 
@@ -187,6 +188,121 @@ TEST_F(MergeSourcesTest, SourcesThatDifferInTheShortTitleAreKeptApart) {
   CCitationRecord c;
   ASSERT_EQ(DbGetRecord(births[0], db::kCitation, &c), 1);
   EXPECT_EQ(c.sourceRin, kept[0]);
+}
+
+// A pair stored in the family file: alike but in the row's field, or alike in
+// everything (no row). apart: the records read back still differ in it.
+struct StoredPair {
+  std::string name;
+  std::int32_t first = 0, second = 0;
+  bool apart = false;
+};
+
+// Stores record a and a copy changed by row i of rows (none past the last
+// row); readBack mends what the file keeps outside the record (the chain a
+// citation is in) before the two records read back are compared.
+template <class Record>
+StoredPair StorePair(const std::vector<fieldrows::Row<Record>>& rows, std::size_t i, Record a,
+                     void (*readBack)(Record&, const Record&) = nullptr) {
+  Record b = a;
+  if (i < rows.size()) rows[i].change(b);
+  StoredPair pair{i < rows.size() ? rows[i].name : "alike " + std::to_string(i)};
+  pair.first = DbAddRecord(Record::kRecordType, 1, &a);
+  pair.second = DbAddRecord(Record::kRecordType, 1, &b);
+  Record readA, readB;
+  EXPECT_EQ(DbGetRecord(pair.first, Record::kRecordType, &readA), 1) << pair.name;
+  EXPECT_EQ(DbGetRecord(pair.second, Record::kRecordType, &readB), 1) << pair.name;
+  if (readBack) {
+    readBack(readA, a);
+    readBack(readB, b);
+  }
+  pair.apart = i < rows.size() && rows[i].differs(readA, readB);
+  return pair;
+}
+
+template <class Record>
+void ExpectMergedUnlessApart(const std::vector<StoredPair>& pairs) {
+  int apart = 0;
+  const auto live = [](std::int32_t rin) {
+    Record record;
+    return DbGetRecord(rin, Record::kRecordType, &record) == 1;
+  };
+  for (const StoredPair& pair : pairs) {
+    if (pair.apart) {
+      ++apart;
+      EXPECT_TRUE(live(pair.first) && live(pair.second)) << pair.name << ": kept apart";
+    } else {
+      EXPECT_NE(live(pair.first), live(pair.second)) << pair.name << ": merged";
+    }
+  }
+  EXPECT_GT(apart, 10) << "most fields are kept by the family file";
+}
+
+// One pair of sources per field of the source's list, each with a citation;
+// two more alike in every field, with an image and without.
+TEST_F(MergeSourcesTest, SourcesThatDifferInAnyFieldAreKeptApart) {
+  const std::int32_t ann = Add("Lund", "Ann", 'F', 1900);
+  const std::int32_t archive = Repository("Archive");
+  const auto rows = fieldrows::RowsOf<CSourceRecord>(records::FieldRole::kContent);
+  std::vector<StoredPair> pairs;
+  std::vector<std::int32_t> citations;
+  for (std::size_t i = 0; i < rows.size() + 2; ++i) {
+    CSourceRecord a;
+    a.title = "Register " + std::to_string(i);
+    a.abbreviatedTitle = "Reg.";
+    a.author = "Parish";
+    a.abbreviatedAuthor = "Par.";
+    a.publication = "Voss 1890";
+    a.titleSupplement = "vol. 2";
+    a.callNumber = "MS 4";
+    a.comments = "copied";
+    a.actualText = "entries";
+    a.italicTitle = 1;
+    a.repositoryRin = archive;
+    if (i != rows.size() + 1) a.image = fieldrows::FullImage();
+    pairs.push_back(StorePair(rows, i, a));
+    citations.push_back(Cite(pairs.back().first, ann, 'B', "1"));
+    citations.push_back(Cite(pairs.back().second, ann, 'D', "1"));
+  }
+  sources::MergeDuplicateSources(false);
+  ExpectMergedUnlessApart<CSourceRecord>(pairs);
+  for (std::int32_t c : citations) {
+    CCitationRecord citation;
+    ASSERT_EQ(DbGetRecord(c, db::kCitation, &citation), 1);
+    EXPECT_TRUE(Live(citation.sourceRin, db::kSource)) << "citation " << c;
+  }
+}
+
+// One pair of citations per field of the citation's list, each pair on a
+// birth of its own; two more alike in every field, with an image and without.
+TEST_F(MergeSourcesTest, CitationsThatDifferInAnyFieldAreKeptApart) {
+  // A citation's source changed is the next source: "Census" of the town.
+  Source("Census", "County");
+  const std::int32_t census = Source("Census", "State");
+  ASSERT_GT(Source("Census", "Town"), census);
+  const auto rows = fieldrows::RowsOf<CCitationRecord>(records::FieldRole::kContent);
+  std::vector<std::int32_t> people;
+  for (std::size_t i = 0; i < rows.size() + 3; ++i) people.push_back(Add("Lund", "Ann", 'F', 1900));
+  std::vector<StoredPair> pairs;
+  for (std::size_t i = 0; i < rows.size() + 2; ++i) {
+    CCitationRecord a;
+    a.sourceRin = census;
+    a.ownerLetter = db::kOwnerBirth;
+    a.ownerNumber = people[i];
+    a.pageText = "p. " + std::to_string(i);
+    a.detailText = "entry 4";
+    a.entryDate = CDateValue::DateValueFromParts(1950, 3, 1, 0);
+    a.comments = "faded";
+    a.actualText = "born 3 May";
+    if (i != rows.size() + 1) a.image = fieldrows::FullImage();
+    // The owner letter is kept by the chain the citation is in.
+    pairs.push_back(StorePair<CCitationRecord>(
+        rows, i, a, [](CCitationRecord& read, const CCitationRecord& stored) {
+          read.ownerLetter = stored.ownerLetter;
+        }));
+  }
+  sources::MergeDuplicateSources(false);
+  ExpectMergedUnlessApart<CCitationRecord>(pairs);
 }
 
 TEST_F(MergeSourcesTest, CancelDuringRepositoryPassStillSummarizes) {

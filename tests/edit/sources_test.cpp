@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "CitationEditing.h"
 #include "EditFixture.h"
 #include "RepositoryRecord.h"
+#include "ScopedCodePage.h"
 #include "SourceEditing.h"
 #include "WriteFaultRun.h"
 
@@ -95,6 +97,34 @@ TEST_F(SourcesTest, ViewSourcesHeadingsNumberingAndZel) {
   EXPECT_NE(text.find("EMIGRATION:\r\n\r\n4. "), std::string::npos) << text;
   EXPECT_LT(text.find("1. "), birth);
   EXPECT_NE(text.find("Census 1910"), std::string::npos);
+}
+
+// The heading of a user event is its title in capitals of the code page:
+// national letters and those that travel as private pairs too.
+TEST_F(SourcesTest, ViewSourcesHeadingsUseTheCodePagesCapitals) {
+  struct Case {
+    int codePage;
+    const char* title;
+    const char* heading;
+  } cases[] = {
+      {1252, "émigration över åsen", "ÉMIGRATION ÖVER ÅSEN:"},
+      {1250, "wyjazd łódź", "WYJAZD ŁÓDŹ:"},
+      {1252, "wyjazd łódź", "WYJAZD ŁÓDŹ:"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    ScopedCodePage page(c.codePage);
+    const std::int32_t ann = Add("Lund", "Ann", 'F', 1900);
+    const std::int32_t census = AddSource("Census 1910");
+    const std::string title = plat::Utf8ToAnsi(c.title) + " " + std::to_string(++n);
+    const std::int32_t event = AddUserEvent(ann, title.c_str(), 1);
+    Cite(census, event, db::kOwnerIndividualUserEvent, "9");
+    const std::string text =
+        plat::AnsiToUtf8(sources::ViewSourcesText(sources::CollectCitations(ann, 'I', false)));
+    const std::string heading = std::string(c.heading, std::strlen(c.heading) - 1) + " " +
+                                std::to_string(n) + ":\r\n\r\n1. ";
+    EXPECT_NE(text.find(heading), std::string::npos) << c.codePage << ": " << text;
+  }
 }
 
 TEST_F(SourcesTest, CitationsForEveryOwnerLetter) {

@@ -3,6 +3,7 @@
 // desktop's program for the others. Nothing may crash or hang.
 #include <signal.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMediaFormat>
@@ -160,6 +161,17 @@ class MediaTest : public QObject {
     plat::SetMessageBoxPort(nullptr);
     boxes_.Clear();
     QFile::remove(dir_.filePath("opened"));
+  }
+
+  // The media framework keeps its plugin registry in the user's cache folder:
+  // the test program's is a folder of its own, not the user's.
+  void theCacheFolderIsTheProgramsOwn() {
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    QVERIFY2(!cache.isEmpty(), "the media framework would write into ~/.cache");
+    QVERIFY(QDir(cache).exists());
+    const QString home = QDir::homePath();
+    QVERIFY(!QDir(cache).canonicalPath().startsWith(QDir(home).canonicalPath() + QLatin1Char('/')) ||
+            QDir(cache).canonicalPath().startsWith(QDir::tempPath()));
   }
 
   void missingFilesAnswerZeroQuietly() {

@@ -428,6 +428,7 @@ TEST(CitationRecord, IsSameComparesSourceOwnerTextsAndDate) {
       {"date", [](CCitationRecord& c) { c.entryDate.Set(1900, 1, 6); }},
       {"actual text", [](CCitationRecord& c) { c.SetActualText("other"); }},
       {"comments", [](CCitationRecord& c) { c.SetComments(static_cast<const char*>(nullptr)); }},
+      {"image", [](CCitationRecord& c) { c.image = std::make_unique<CMultimediaItem>(); }},
   };
   for (auto& [name, edit] : differ) {
     CCitationRecord other = MakeCitation();
@@ -436,12 +437,11 @@ TEST(CitationRecord, IsSameComparesSourceOwnerTextsAndDate) {
     EXPECT_FALSE(other.IsSame(base)) << name;
   }
 
-  // Chain places, the second owner number and the image do not count.
+  // Chain places and the second owner number do not count.
   CCitationRecord moved = MakeCitation();
   moved.nextCitation = 5;
   moved.previousCitation = 6;
   moved.secondOwnerNumber = 2;
-  moved.image = std::make_unique<CMultimediaItem>();
   EXPECT_TRUE(base.IsSame(moved));
 
   // A missing text is an empty one.
@@ -517,7 +517,7 @@ TEST_F(FootnoteTest, SourceIsSameByFieldsAndFootnote) {
       {"brackets", [](CSourceRecord& s) { s.parenthesizeFacts = 1; }, false},
       {"comments", [](CSourceRecord& s) { s.SetComments("note"); }, false},
       {"abbreviated title", [](CSourceRecord& s) { s.abbreviatedTitle = "X"; }, false},
-      {"abbreviated author", [](CSourceRecord& s) { s.abbreviatedAuthor = "X"; }, true},
+      {"abbreviated author", [](CSourceRecord& s) { s.abbreviatedAuthor = "X"; }, false},
       {"record number", [](CSourceRecord& s) { s.recordNumber = 99; }, true},
   };
   for (const Case& c : cases) {

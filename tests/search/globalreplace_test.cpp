@@ -13,6 +13,7 @@
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
 #include "PlaceEventObject.h"
+#include "ScopedCodePage.h"
 #include "UserEventRecord.h"
 #include "WriteFaultRun.h"
 
@@ -46,6 +47,33 @@ TEST(ReplaceTextTest, Table) {
     EXPECT_EQ(ReplaceText(c.text, c.search, c.replacement, c.caseSensitive, out), c.changed)
         << c.text << " / " << c.search;
     EXPECT_EQ(out, c.out) << c.text << " / " << c.search;
+  }
+}
+
+// Without case the national letters of the code page match in either case,
+// those that travel as private pairs too; the text keeps its own letters
+// around the replacement.
+TEST(ReplaceTextTest, NationalLettersMatchInEitherCase) {
+  struct Case {
+    int codePage;
+    const char* text;
+    const char* search;
+    const char* out;
+  } cases[] = {
+      {1252, "Åsen, Göteborg", "åsen", "Lund, Göteborg"},
+      {1252, "Älvsborg, Åsen", "ÄLVSBORG", "Lund, Åsen"},
+      {1250, "Łódź, Polska", "łÓdŹ", "Lund, Polska"},
+      {1252, "Łódź, Polska", "ŁÓDŹ", "Lund, Polska"},
+      {1252, "Île-de-France", "île", "Lund-de-France"},
+  };
+  for (const Case& c : cases) {
+    ScopedCodePage page(c.codePage);
+    const std::string text = plat::Utf8ToAnsi(c.text);
+    std::string out;
+    EXPECT_EQ(ReplaceText(text, plat::Utf8ToAnsi(c.search), "Lund", false, out), 1)
+        << c.text << " / " << c.search;
+    EXPECT_EQ(plat::AnsiToUtf8(out), c.out) << c.text << " / " << c.search;
+    EXPECT_EQ(ReplaceText(text, plat::Utf8ToAnsi(c.search), "Lund", true, out), 0) << c.text;
   }
 }
 

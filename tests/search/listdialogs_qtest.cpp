@@ -25,6 +25,7 @@
 #include "FilterSet.h"
 #include "IndividualListDialog.h"
 #include "IndividualRecord.h"
+#include "KinshipWidgets.h"
 #include "KorDoc.h"
 #include "QtPorts.h"
 #include "RecordAccess.h"
@@ -85,6 +86,25 @@ class ListDialogsTest : public QObject {
     plat::SetMessageBoxPort(nullptr);
     plat::SetProfilePort(nullptr);
     plat::SetProgressPort(nullptr);
+  }
+
+  // A family of a million has seven-digit RINs: the RIN column holds them and
+  // the blank after them, and the name column moves on to make room.
+  void rinColumnHoldsSevenDigits() {
+    Populate(3);
+    CAppOptions options;
+    D dialog(nullptr);
+    dialog.options = &options;
+    dialog.open();
+    auto* list = dialog.Control<QListWidget>(D::kIdcList);
+    auto* delegate = dynamic_cast<kinui::TabStopDelegate*>(list->itemDelegate());
+    QVERIFY(delegate);
+    const std::vector<int>& stops = delegate->Stops();
+    QCOMPARE(stops.size(), std::size_t{3});
+    const int needed = list->fontMetrics().horizontalAdvance(QStringLiteral("1000000 "));
+    QVERIFY2(stops[1] - stops[0] >= needed, "the RIN column cuts a seven-digit RIN");
+    QVERIFY(stops[2] - stops[1] >= dialog.DialogUnitsToPixels(139, 0).width() -
+                                       dialog.DialogUnitsToPixels(34, 0).width());
   }
 
   void opensOnTheStartRinAndPagesByKeys() {

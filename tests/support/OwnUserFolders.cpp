@@ -1,6 +1,7 @@
 // Linked into every Qt test program: before main it gives the program
-// settings, data and runtime folders of its own, made fresh in the temporary
-// folder and removed at its end. A test that starts the application then
+// settings, data, cache and runtime folders of its own, made fresh in the
+// temporary folder and removed at its end (the cache takes what libraries keep
+// there, as the media framework's plugin registry). A test that starts the application then
 // never hands its start-up over to a Korvane the user has open (whose
 // single-instance socket lies in the user's runtime folder), and never reads
 // or writes the user's settings, however the test program is started.
@@ -33,6 +34,7 @@ class OwnUserFolders {
     ::chmod(root_.c_str(), 0755);
     Use("XDG_CONFIG_HOME", "config", 0755);
     Use("XDG_DATA_HOME", "data", 0755);
+    Use("XDG_CACHE_HOME", "cache", 0755);
     Use("XDG_RUNTIME_DIR", "runtime", 0700);
   }
   ~OwnUserFolders() {

@@ -15,14 +15,7 @@
 #include "ReportJob.h"
 #include "ReportKinds.h"
 #include "ReportsPropSheet.h"
-
-// Saves the widget as <name>.png in the folder KORVANE_SHOTS names, if any.
-inline void Shot(QWidget& widget, const char* name) {
-  const char* folder = std::getenv("KORVANE_SHOTS");
-  if (folder == nullptr) return;
-  QCoreApplication::processEvents();
-  widget.grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
-}
+#include "Shots.h"
 
 class NothingGenerator : public CReportPageGenerator {
  public:

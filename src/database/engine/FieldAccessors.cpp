@@ -15,6 +15,7 @@
 #include "Ports.h"
 #include "RecordMaps.h"
 #include "RecordStore.h"
+#include "ReplaceReferences.h"
 #include "StringIds.h"
 #include "StringStores.h"
 #include "StringTable.h"
@@ -28,24 +29,6 @@ int StateOf(ORV3& e, const PackedOrdinance& o, char letter) {
   CDateValue date;
   maps::LoadDate(e, o.date, date);
   return CDateValue::GetOrdinanceState(&date, letter);
-}
-
-// Walks the live records of Rec's kind from the highest number down and
-// points every reference (the member) to from at to. 1, or 0 when a record
-// could not be read or written (the walk stops there).
-template <class Rec>
-int ReplaceReference(RecordStore& records, std::int32_t Rec::*member, std::int32_t from,
-                     std::int32_t to) {
-  for (std::int32_t r = records.Highest(Rec::kKind); r >= 1; --r) {
-    Rec rec;
-    const int live = records.IsLive(Rec::kKind, r);
-    if (live == -1) continue;
-    if (live != 1 || !records.Read(r, rec)) return 0;
-    if (rec.*member != from) continue;
-    rec.*member = to;
-    if (!records.Write(r, rec)) return 0;
-  }
-  return 1;
 }
 
 }  // namespace
@@ -178,12 +161,12 @@ int FieldAccessors::ChangeMultimediaFolder(const std::string& oldFolder,
 }
 
 int FieldAccessors::ReplaceCitationSource(std::int32_t oldSource, std::int32_t newSource) {
-  return ReplaceReference(records_, &CitationRec::source, oldSource, newSource);
+  return orv::ReplaceReferences(records_, &CitationRec::source, {{oldSource, newSource}});
 }
 
 int FieldAccessors::ReplaceSourceRepository(std::int32_t oldRepository,
                                             std::int32_t newRepository) {
-  return ReplaceReference(records_, &SourceRec::repository, oldRepository, newRepository);
+  return orv::ReplaceReferences(records_, &SourceRec::repository, {{oldRepository, newRepository}});
 }
 
 int FieldAccessors::SealingState(std::int32_t record, int type) {

@@ -3,6 +3,8 @@
 #include "RecordDeletes.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 #include "DbCodes.h"
 #include "FamilyLinks.h"
@@ -12,6 +14,7 @@
 #include "Ports.h"
 #include "RecordStore.h"
 #include "RecordTrees.h"
+#include "SourceDeletes.h"
 
 using namespace orv;
 
@@ -129,34 +132,72 @@ int RecordDeletes::DeleteCitation(std::int32_t citation) {
                                 kWarning);
 }
 
-int RecordDeletes::DeleteSource(std::int32_t source) {
+namespace {
+
+// The source's own parts: its tree entry, comments, record, extension and
+// image. Its citations are left to the caller. 1 when deleted or not live.
+int DeleteSourceParts(RecordStore& records, RecordTrees& trees, NoteChains& notes,
+                      OwnerChains& owners, std::int32_t source) {
   std::uint8_t buf[SourceRec::kSize];
-  if (records_.IsLive(RecordKind::Source, source, buf) != 1) return 1;
-  trees_.RemoveFromTree(RecordKind::Source, source, buf);
+  if (records.IsLive(RecordKind::Source, source, buf) != 1) return 1;
+  trees.RemoveFromTree(RecordKind::Source, source, buf);
   SourceRec rec;
   rec.Decode(buf);
-  notes_.FreeNoteChain(rec.firstNote);
+  notes.FreeNoteChain(rec.firstNote);
   const int done =
-      records_.DeleteToChain(RecordKind::Source, source, "Failed to fully delete source record",
-                             "Failed to add source to delete chain", kProgramCaption, plat::kMbOk);
+      records.DeleteToChain(RecordKind::Source, source, "Failed to fully delete source record",
+                            "Failed to add source to delete chain", kProgramCaption, plat::kMbOk);
   if (!done) return 0;
   std::uint8_t extBuf[SourceExtRec::kSize];
-  if (records_.ReadRaw(RecordKind::SourceExt, source, extBuf)) {
+  if (records.ReadRaw(RecordKind::SourceExt, source, extBuf)) {
     SourceExtRec ext;
     ext.Decode(extBuf);
-    notes_.FreeNoteChain(ext.firstNote);
-    owners_.DeleteMultimediaChainOf(ext.multimedia, source, db::kSource);
+    notes.FreeNoteChain(ext.firstNote);
+    owners.DeleteMultimediaChainOf(ext.multimedia, source, db::kSource);
     std::fill(extBuf, extBuf + SourceExtRec::kSize, 0);
-    records_.WriteRaw(RecordKind::SourceExt, source, extBuf);
-  }
-  const std::int32_t citations = records_.Highest(RecordKind::Citation);
-  for (std::int32_t c = 1; c <= citations; ++c) {
-    std::uint8_t cit[CitationRec::kSize];
-    if (records_.IsLive(RecordKind::Citation, c, cit) == 1 && GetI32(cit + 111) == source)
-      DeleteCitation(c);
+    records.WriteRaw(RecordKind::SourceExt, source, extBuf);
   }
   return 1;
 }
+
+// Deletes, in one walk over the citations, every citation whose source
+// gone(source) names.
+template <class Gone>
+void DeleteCitationsOf(RecordStore& records, RecordDeletes& deletes, Gone gone) {
+  const std::int32_t citations = records.Highest(RecordKind::Citation);
+  for (std::int32_t c = 1; c <= citations; ++c) {
+    std::uint8_t cit[CitationRec::kSize];
+    if (records.IsLive(RecordKind::Citation, c, cit) == 1 && gone(GetI32(cit + 111)))
+      deletes.DeleteCitation(c);
+  }
+}
+
+}  // namespace
+
+int RecordDeletes::DeleteSource(std::int32_t source) {
+  if (records_.IsLive(RecordKind::Source, source) != 1) return 1;
+  if (!DeleteSourceParts(records_, trees_, notes_, owners_, source)) return 0;
+  DeleteCitationsOf(records_, *this, [source](std::int32_t s) { return s == source; });
+  return 1;
+}
+
+namespace orv {
+
+std::vector<std::int32_t> DeleteSources(ORV3& e, const std::vector<std::int32_t>& sources) {
+  std::vector<std::int32_t> deleted;
+  std::unordered_set<std::int32_t> gone;
+  for (std::int32_t s : sources) {
+    if (e.Records().IsLive(RecordKind::Source, s) != 1) continue;
+    if (!DeleteSourceParts(e.Records(), e.Trees(), e.Notes(), e.Owners(), s)) continue;
+    deleted.push_back(s);
+    gone.insert(s);
+  }
+  if (!gone.empty())
+    DeleteCitationsOf(e.Records(), e.Deletes(), [&gone](std::int32_t s) { return gone.count(s) > 0; });
+  return deleted;
+}
+
+}  // namespace orv
 
 int RecordDeletes::DeleteRepository(std::int32_t repository) {
   if (records_.IsLive(RecordKind::Repository, repository) != 1) return 1;

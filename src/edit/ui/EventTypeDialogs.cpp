@@ -277,7 +277,7 @@ void CSelectEventDialog::OnDelete() {
   if (!types_.CanDelete(index, readOnly_)) return;
   if (plat::MessageBox(res::LoadString(res::kIdsAskDeleteEventType),
                        res::LoadString(res::kIdsAppName),
-                       plat::kMbYesNo | plat::kMbIconQuestion) != plat::kIdYes)
+                       plat::kMbYesNo | plat::kMbIconQuestion | plat::kMbDefButton2) != plat::kIdYes)
     return;
   if (!CheckPassword()) return;
   if (types_.At(index).recordNumber == preselect_) preselect_ = -1;

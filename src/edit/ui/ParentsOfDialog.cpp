@@ -319,8 +319,8 @@ void CParentsOfDialog::Spin(int step) {
 void CParentsOfDialog::Unlink() {
   if (!CanEdit() || links_.Current() < 0) return;
   if (gate.checkPassword && !gate.checkPassword()) return;
-  if (plat::MessageBox(res::LoadString(res::kIdsUnlinkChild), "Parents of", plat::kMbYesNo) !=
-      plat::kIdYes)
+  if (plat::MessageBox(res::LoadString(res::kIdsUnlinkChild), "Parents of",
+                       plat::kMbYesNo | plat::kMbDefButton2) != plat::kIdYes)
     return;
   links_.UnlinkCurrent();
   Fill();

@@ -38,8 +38,11 @@ void Message(unsigned id, unsigned icon) {
   plat::MessageBox(res::LoadString(id), "Korvane", plat::kMbOk | icon);
 }
 
+// Each of these questions removes or replaces something on Yes: No is the default.
 bool AskYesNo(const std::string& text) {
-  return plat::MessageBox(text, "Korvane", plat::kMbYesNo | plat::kMbIconQuestion) == plat::kIdYes;
+  return plat::MessageBox(text, "Korvane",
+                          plat::kMbYesNo | plat::kMbIconQuestion | plat::kMbDefButton2) ==
+         plat::kIdYes;
 }
 
 QListWidgetItem* NewItem(const std::string& text, int data) {
@@ -599,7 +602,7 @@ void CSelectSourceDialog::DeleteSource() {
   if (!gate.Allow()) return;
   const std::string title = fw::FromQString(list_->currentItem()->text());
   if (plat::MessageBox(res::FormatString(res::kIdsAskRemoveSource, {title}), "Korvane",
-                       plat::kMbYesNo | plat::kMbIconQuestion) == plat::kIdNo)
+                       plat::kMbYesNo | plat::kMbIconQuestion | plat::kMbDefButton2) == plat::kIdNo)
     return;
   auto& cache = sources::CSourceListCache::Instance();
   if (DbDeleteRecord(cache.Entries()[index].rin, db::kSource) != 1) return;  // as for a repository

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "RecordFields.h"
+
 CCitationRecord::CCitationRecord(const CCitationRecord& other)
     : pageText(other.pageText),
       detailText(other.detailText),
@@ -29,10 +31,7 @@ CCitationRecord& CCitationRecord::operator=(const CCitationRecord& other) {
 void CCitationRecord::Clear() { *this = CCitationRecord(); }
 
 bool CCitationRecord::IsSame(const CCitationRecord& other) const {
-  return sourceRin == other.sourceRin && ownerLetter == other.ownerLetter &&
-         ownerNumber == other.ownerNumber && pageText == other.pageText &&
-         detailText == other.detailText && entryDate.Equals(other.entryDate) &&
-         actualText == other.actualText && comments == other.comments;
+  return records::SameContent(*this, other);
 }
 
 void CCitationRecord::AddCitationPiece(std::string& out) const {

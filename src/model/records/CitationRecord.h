@@ -38,9 +38,9 @@ class CCitationRecord {
   void SetActualText(const char* text) { actualText = text ? text : ""; }
   void SetActualText(std::string_view text) { actualText = text; }
 
-  // The same citation for the merging of duplicates: same source, owner
-  // letter and owner number, equal page and detail texts, date of entry,
-  // actual text and comments.
+  // The same citation for the merging of duplicates: every content field of
+  // the field list (RecordFields.h) equal: source, owner, texts, date of
+  // entry, image, format and quality.
   bool IsSame(const CCitationRecord& other) const;
 
   // The footnote of the citation. source is the cited source (null when it

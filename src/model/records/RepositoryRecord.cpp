@@ -1,5 +1,7 @@
 #include "RepositoryRecord.h"
 
+#include "RecordFields.h"
+
 void CRepositoryRecord::Clear() {
   name.clear();
   for (std::string& line : address) line.clear();
@@ -10,9 +12,5 @@ void CRepositoryRecord::Clear() {
 }
 
 bool CRepositoryRecord::IsSame(const CRepositoryRecord& other) const {
-  if (name != other.name || phone != other.phone || note != other.note) return false;
-  for (int i = 0; i < 4; ++i) {
-    if (address[i] != other.address[i]) return false;
-  }
-  return true;
+  return records::SameContent(*this, other);
 }

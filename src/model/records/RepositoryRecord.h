@@ -13,8 +13,8 @@ class CRepositoryRecord {
   // Empties the texts and the note and sets the two numbers to 0; the record
   // number is left as it is.
   void Clear();
-  // The same repository for the merging of duplicates: name, address lines,
-  // phone and note equal.
+  // The same repository for the merging of duplicates: every content field of
+  // the field list (RecordFields.h) equal.
   bool IsSame(const CRepositoryRecord& other) const;
 
   std::string name;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "RecordFields.h"
+
 int CompareNullableStrings(const char* a, const char* b) {
   if (a == b) return 0;
   if (!a) return -1;
@@ -83,16 +85,13 @@ const std::string& CSourceRecord::FormatFootnote(std::string& out, bool abbrevia
 
 bool CSourceRecord::IsSame(const CSourceRecord& other, const CRepositoryRecord* repository,
                            const CRepositoryRecord* otherRepository) const {
-  if (title != other.title || abbreviatedTitle != other.abbreviatedTitle ||
-      author != other.author || publication != other.publication ||
-      titleSupplement != other.titleSupplement || callNumber != other.callNumber) {
-    return false;
-  }
-  std::string mine;
-  std::string theirs;
-  FormatFootnote(mine, false, true, repository);
-  other.FormatFootnote(theirs, false, true, otherRepository);
-  return mine == theirs;
+  if (!records::SameContent(*this, other)) return false;
+  // Two repository records may hold one repository; a link to none or to one
+  // that cannot be read is the same only as the same link.
+  const CRepositoryRecord* mine = NamedRepository(repository);
+  const CRepositoryRecord* theirs = other.NamedRepository(otherRepository);
+  if (mine && theirs) return mine->IsSame(*theirs);
+  return !mine && !theirs && repositoryRin == other.repositoryRin;
 }
 
 namespace footnote {

@@ -41,10 +41,10 @@ class CSourceRecord {
   // there was none); the caller drops it to delete it.
   std::unique_ptr<CMultimediaItem> SetImage(std::unique_ptr<CMultimediaItem> item);
 
-  // The same source for the merging of duplicates: title, author, publication
-  // information, title supplement and call number equal, and equal footnotes
-  // (full title, italics on). repository and otherRepository are the
-  // repositories that this source and other name, null when none can be read.
+  // The same source for the merging of duplicates: every content field of the
+  // field list (RecordFields.h) equal, and two repositories the same by every
+  // field (or the same number where neither can be read). repository and
+  // otherRepository are those this source and other name, null when unread.
   bool IsSame(const CSourceRecord& other, const CRepositoryRecord* repository,
               const CRepositoryRecord* otherRepository) const;
 

@@ -7,6 +7,7 @@
 #include "CalendarMonth.h"
 #include "ChartBox.h"
 #include "CitationRecord.h"
+#include "CodePage.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "FamilyFileInfo.h"
@@ -42,10 +43,7 @@ std::string Option(const char* key, const char* def) {
   return plat::Profile().GetString("Options", key, def);
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string Upper(const std::string& text) { return plat::AnsiUpper(text); }
 
 std::string Printf(const std::string& format, int value) {
   char buffer[64];

@@ -8,6 +8,7 @@
 
 #include "AppOptions.h"
 #include "CalendarMonth.h"
+#include "CodePage.h"
 #include "CustomFieldCatalog.h"
 #include "CustomReport.h"
 #include "DbCalls.h"
@@ -797,10 +798,7 @@ namespace rpt {
 
 namespace {
 
-std::string UpperText(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string UpperText(const std::string& text) { return plat::AnsiUpper(text); }
 
 // The six match options the Duplicates List passes on, as the options store
 // saved them before the report.

@@ -57,16 +57,10 @@ class DeviceMeasure : public plat::TextMeasure {
 };
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
+  return plat::AnsiLower(a) == plat::AnsiLower(b);
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string Lower(const std::string& text) { return plat::AnsiLower(text); }
 
 std::string FirstLetter(unsigned id) { return res::LoadString(id).substr(0, 1); }
 

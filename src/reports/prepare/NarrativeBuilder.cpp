@@ -7,6 +7,7 @@
 
 #include "CitationNumbers.h"
 #include "CitationRecord.h"
+#include "CodePage.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "EventTypeRecord.h"
@@ -63,13 +64,10 @@ std::string FillSequential(std::string_view format, std::initializer_list<std::s
 std::string Number(long n) { return std::to_string(n); }
 
 std::string UpperFirst(std::string text) {
-  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  if (!text.empty()) text[0] = static_cast<char>(plat::AnsiToUpper(static_cast<unsigned char>(text[0])));
   return text;
 }
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string Lower(const std::string& text) { return plat::AnsiLower(text); }
 
 // 0 male or unknown, 1 female, for the paired templates.
 bool FemaleForm(const CIndividualRecord& p) { return p.sex == 'F'; }
@@ -869,9 +867,7 @@ void CNarrativeBuilder::WriteWebLineage(const PersonNarrativeArgs& args, std::st
     s += Value(IsPresumedDeceased(r) ? r.GetGivenNames() : r.givenNames[0], args.htmlMode);
     // The surname closes each run of equal surnames.
     if (i + 1 == entries.size() || entries[i + 1].record.surname != r.surname) {
-      std::string surname = r.surname;
-      if (args.capitalSurnames)
-        for (char& c : surname) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      const std::string surname = args.capitalSurnames ? plat::AnsiUpper(r.surname) : r.surname;
       if (!surname.empty()) s += " " + Value(surname, args.htmlMode);
     }
     s += "</a>\n";

@@ -73,7 +73,8 @@ void CGlobalReplaceDialog::OnOK() {
   if (replacement.empty() &&
       plat::MessageBox(
           FormatInsertsAndArgs(res::LoadString(res::kIdsDeleteAll), {search}, {search}),
-          fw::FromQString(windowTitle()), plat::kMbYesNo | plat::kMbIconQuestion) != plat::kIdYes)
+          fw::FromQString(windowTitle()),
+          plat::kMbYesNo | plat::kMbIconQuestion | plat::kMbDefButton2) != plat::kIdYes)
     return;
   job.target = Control<QComboBox>(kIdcTarget)->currentIndex();
   job.search = search;

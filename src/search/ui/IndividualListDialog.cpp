@@ -67,12 +67,20 @@ std::string Formatted(const std::string& pattern, long value) {
 
 // A list that shows one page of a paged list at a time: tab stops (in dialog
 // units), no scroll bars of its own (the dialog's bar pages it), and room for
-// a page of lines. Returns the tab stops in pixels.
+// a page of lines. The column between the first two stops is widened, and the
+// later ones moved on, to hold firstColumnText and the blank after it. Returns
+// the tab stops in pixels.
 std::vector<int> SetUpPagedList(const fw::CDialogBase& dialog, QListWidget* list,
                                 std::initializer_list<int> stopUnits, int widthUnits,
-                                int pageLines) {
+                                int pageLines, const QString& firstColumnText = QString()) {
   std::vector<int> stops;
   for (int du : stopUnits) stops.push_back(dialog.DialogUnitsToPixels(du, 0).width());
+  int widened = 0;
+  if (stops.size() >= 2 && !firstColumnText.isEmpty()) {
+    const int needed = list->fontMetrics().horizontalAdvance(firstColumnText + QLatin1Char(' '));
+    widened = std::max(0, stops[0] + needed - stops[1]);
+    for (std::size_t i = 1; i < stops.size(); ++i) stops[i] += widened;
+  }
   // A long name keeps to its column: the key events stay in line.
   auto* delegate = new kinui::TabStopDelegate(stops, list);
   delegate->SetFieldsInColumns(true);
@@ -80,7 +88,7 @@ std::vector<int> SetUpPagedList(const fw::CDialogBase& dialog, QListWidget* list
   list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setUniformItemSizes(true);
-  list->setMinimumSize(dialog.DialogUnitsToPixels(widthUnits, 0).width(),
+  list->setMinimumSize(dialog.DialogUnitsToPixels(widthUnits, 0).width() + widened,
                        list->fontMetrics().height() * (pageLines + 1));
   return stops;
 }
@@ -237,7 +245,11 @@ CIndividualListDialog::CIndividualListDialog(CKorDoc* document, QWidget* parent)
   bar_ = AddControl(kIdcScroll, new QScrollBar(Qt::Vertical));
   search_->SetList(list_);
   measure_ = std::make_unique<fw::QtTextMeasure>(list_->font());
-  SetUpPagedList(*this, list_, {7, 34, 139}, 250, CIndividualListModel::kPageLines);
+  // The RIN column holds the largest RIN the file can show, seven digits at least.
+  const int rinDigits = std::max<int>(
+      7, static_cast<int>(std::to_string(std::max(1, DbGetMaxRecordCount(db::kIndividual))).size()));
+  SetUpPagedList(*this, list_, {7, 34, 139}, 250, CIndividualListModel::kPageLines,
+                 QString(rinDigits, QLatin1Char('0')));
   auto* sortRin = AddControl(kIdcSortRin, new QRadioButton(QStringLiteral("&RIN")));
   auto* sortName = AddControl(kIdcSortName, new QRadioButton(QStringLiteral("&Alphabetical")));
 
@@ -923,7 +935,7 @@ void CIndividualListDialog::OnReplace() {
   if (!filter_) return;
   if (plat::MessageBox(res::LoadString(res::kIdsReplaceQuestion),
                        res::LoadString(res::kIdsReplaceCaption),
-                       plat::kMbYesNo | plat::kMbIconQuestion) != plat::kIdYes)
+                       plat::kMbYesNo | plat::kMbIconQuestion | plat::kMbDefButton2) != plat::kIdYes)
     return;
   filter_->ReplaceWithCombined();
   filter_->fieldFilterPresent = 0;

@@ -27,6 +27,8 @@ class TabStopDelegate : public QStyledItemDelegate {
   // with an ellipsis), so that the columns stay under their headings; the
   // last field ends at the item's right edge.
   void SetFieldsInColumns(bool on) { fieldsInColumns_ = on; }
+  // The tab stops in pixels.
+  const std::vector<int>& Stops() const { return stops_; }
 
  private:
   std::vector<int> stops_;

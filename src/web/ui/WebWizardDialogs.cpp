@@ -42,8 +42,10 @@ std::string Format1(std::string text, const std::string& value) {
   return text;
 }
 
-int Ask(const std::string& text, const std::string& caption) {
-  return plat::MessageBox(text, caption, plat::kMbYesNo | plat::kMbIconQuestion);
+// A Yes/No question; a question whose Yes destroys something passes
+// kMbDefButton2 as extra, so that Enter answers No.
+int Ask(const std::string& text, const std::string& caption, unsigned extra = 0) {
+  return plat::MessageBox(text, caption, plat::kMbYesNo | plat::kMbIconQuestion | extra);
 }
 void Warn(const std::string& text, const std::string& caption) {
   plat::MessageBox(text, caption, plat::kMbOk | plat::kMbIconExclamation);
@@ -462,7 +464,7 @@ void CWebPageFinishPage::OnFinish() {
     }
     // Writing the site deletes whatever the folder holds, site or not.
     if (Ask(Format1(S(res::kIdsFolderReplaceQuestion), plat::Utf8ToAnsi(checked)),
-            S(res::kIdsFolderExistsCaption)) != plat::kIdYes) {
+            S(res::kIdsFolderExistsCaption), plat::kMbDefButton2) != plat::kIdYes) {
       GetControl(kIdcFolder)->setFocus();
       return;
     }
