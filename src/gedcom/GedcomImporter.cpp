@@ -21,6 +21,7 @@
 #include "CodePage.h"
 #include "DbCalls.h"
 #include "EventTypeRecord.h"
+#include "FileCopy.h"
 #include "FileSystem.h"
 #include "FamilyLinkRecord.h"
 #include "GedcomImportSupport.h"
@@ -29,6 +30,7 @@
 #include "MultimediaChain.h"
 #include "OrdinanceObject.h"
 #include "Ports.h"
+#include "ReplaceFile.h"
 #include "RepositoryRecord.h"
 #include "SourceRecord.h"
 #include "StringStore.h"
@@ -500,7 +502,7 @@ std::string CGedcomImporter::CannotAdd(const std::string& what) {
   return "Can't add " + what + ": " + (DbWriteFailures() > 0 ? kNotWritten : "Maxed out");
 }
 
-void CGedcomImporter::WriteLog(const std::string& failure) {
+bool CGedcomImporter::WriteLog(const std::string& failure) {
   const std::time_t now = plat::Now();
   std::tm tm{};
   localtime_r(&now, &tm);
@@ -538,14 +540,16 @@ void CGedcomImporter::WriteLog(const std::string& failure) {
     for (const auto& [kind, count] : notKept_)
       log += "    " + plat::AnsiToUtf8(kind) + ": " + std::to_string(count) + "\n";
   }
-  std::FILE* f = std::fopen(logPath_.c_str(), "wb");
-  if (!f) {
-    plat::MessageBox("Can't write the import log " + logPath_ + ": " + std::strerror(errno),
+  const int cause = ReplaceFileContents(logPath_, [&log](plat::FileHandle& f) {
+    return f.Write(log.data(), log.size()) == static_cast<long long>(log.size());
+  });
+  if (cause != plat::kFileOk) {
+    plat::MessageBox("Can't write the import log " + plat::PathText(logPath_) + ": " +
+                         GetFileErrorText(cause == plat::kFileGeneric ? plat::kFileDiskFull : cause),
                      "GEDCOM Import");
-    return;
+    return false;
   }
-  std::fwrite(log.data(), 1, log.size(), f);
-  std::fclose(f);
+  return true;
 }
 
 void CGedcomImporter::Refresh() {
@@ -692,9 +696,9 @@ int CGedcomImporter::Import() {
   const std::string stored = "The import is incomplete: " + std::to_string(made_[kIndividuals]) +
                              " individuals and " + std::to_string(made_[kFamilies]) +
                              " families were stored.";
-  WriteLog(incomplete ? std::string(kNotWritten) + " " + stored : std::string());
+  const bool logged = WriteLog(incomplete ? std::string(kNotWritten) + " " + stored : std::string());
   progress_->SetStatus("");
-  plat::Shell().Open(logPath_);
+  if (logged) plat::Shell().Open(logPath_);
   if (incomplete) {
     plat::MessageBox(std::string(kNotWritten) + " " + stored, "GEDCOM Import",
                      plat::kMbOk | plat::kMbIconExclamation);

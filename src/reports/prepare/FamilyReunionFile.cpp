@@ -8,6 +8,7 @@
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "Ports.h"
+#include "ReplaceFile.h"
 #include "StringIds.h"
 #include "StringTable.h"
 
@@ -187,14 +188,17 @@ bool WriteFamilyReunionFile(const std::string& path, std::int32_t startRin,
   if (PrepareFamilyReunionList(startRin, source) == 0) return false;
   const std::string title = res::LoadString(res::kIdsReunionContactListTitle);
   const std::string action = res::LoadString(res::kIdsListFile);
-  plat::FileHandle file;
-  if (const int error = file.Create(path); error != 0) {
+  // Written beside its name and put in its place only when whole.
+  CWholeFileWriter file;
+  if (const int error = file.Open(path); error != 0) {
     ShowFileError(error, title, action);
     CloseFamilyReunionWorkFile();
     return false;
   }
-  const bool written = WriteFamilyReunionEntries(file, GetFamilyReunionEntry, options, reads);
-  file.Close();
+  const bool written =
+      WriteFamilyReunionEntries(file.File(), GetFamilyReunionEntry, options, reads) &&
+      file.Commit() == 0;
+  file.Abandon();
   CloseFamilyReunionWorkFile();
   if (!written) {
     ShowFileError(plat::kFileDiskFull, title, action);
