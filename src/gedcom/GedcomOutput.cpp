@@ -74,7 +74,8 @@ bool GedcomOutput::WritePending() {
 
 bool GedcomOutput::CommitPart() {
   const bool written = WritePending();
-  return part_.Commit() == 0 && written;
+  // Not synced on its own: a web site syncs the folder it is in.
+  return part_.Commit(ReplaceSync::kWithFolder) == 0 && written;
 }
 
 std::string GedcomOutput::PartName(int counter) const {

@@ -109,8 +109,10 @@ CustomCsvOutcome ExportCustomCsv(const std::string& path, const std::vector<std:
     return {CustomCsvOutcome::kCreateFailed, 0};
   }
   CustomCsvOutcome outcome = WriteCustomCsv(file.File(), headings, source, progress);
-  if (outcome.status == CustomCsvOutcome::kDone && file.Commit() != 0)
-    outcome.status = CustomCsvOutcome::kWriteFailed;
+  // A read that failed leaves the lines before it, told as stopped early.
+  const bool keep = outcome.status == CustomCsvOutcome::kDone ||
+                    outcome.status == CustomCsvOutcome::kReadFailed;
+  if (keep && file.Commit() != 0) outcome.status = CustomCsvOutcome::kWriteFailed;
   file.Abandon();
   if (outcome.status == CustomCsvOutcome::kWriteFailed)
     plat::MessageBox(res::LoadString(res::kIdsInsufficientSpace) + " " + caption, caption,
