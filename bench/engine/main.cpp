@@ -89,6 +89,20 @@ struct TreeFigures {
   bool ordered = false;
 };
 
+// Puts surnames and given names (NameOf) into the name store, the surnames
+// in an order shuffled by seed, so that the store's own (unbalanced) tree
+// does not become a list; their references by name number.
+void FillNames(ORV3& engine, int surnames, int givens, unsigned seed,
+               std::vector<std::int32_t>& surnameRef, std::vector<std::int32_t>& givenRef) {
+  surnameRef.assign(static_cast<std::size_t>(surnames), 0);
+  givenRef.assign(static_cast<std::size_t>(givens), 0);
+  std::vector<int> fill(static_cast<std::size_t>(surnames));
+  std::iota(fill.begin(), fill.end(), 0);
+  std::shuffle(fill.begin(), fill.end(), std::mt19937(seed));
+  for (int i : fill) surnameRef[i] = engine.Strings().FindOrAddString(NameOf(i, 4), 0);
+  for (int g = 0; g < givens; ++g) givenRef[g] = engine.Strings().FindOrAddString(NameOf(g, 3), 0);
+}
+
 // Creates individuals with the names of `order` (indexes into the sorted
 // name list) in that order, as an import would, inserting each into the name
 // tree; then walks the tree in name order and the records in number order.
@@ -101,15 +115,8 @@ bool NameTreeRun(const std::string& path, const char* label, const std::vector<i
   auto engine = std::make_unique<ORV3>(host.get());
   engine->Create(path);
   engine->Blocks().BeginBatch();
-  // The name store is filled in a shuffled order, so that its own
-  // (unbalanced) tree does not become a list.
-  std::vector<std::int32_t> surnameRef(kSurnames), givenRef(kGivens);
-  std::vector<int> fill(kSurnames);
-  std::iota(fill.begin(), fill.end(), 0);
-  std::shuffle(fill.begin(), fill.end(), std::mt19937(7));
-  for (int i : fill) surnameRef[i] = engine->Strings().FindOrAddString(NameOf(i, 4), 0);
-  for (int g = 0; g < kGivens; ++g)
-    givenRef[g] = engine->Strings().FindOrAddString(NameOf(g, 3), 0);
+  std::vector<std::int32_t> surnameRef, givenRef;
+  FillNames(*engine, kSurnames, kGivens, 7, surnameRef, givenRef);
 
   auto start = std::chrono::steady_clock::now();
   std::vector<std::int32_t> rinOfName(order.size());
@@ -233,6 +240,66 @@ bool RecordCallRun(const std::string& path) {
   return walked == kIndividuals && outOfOrder == 0 && openSeconds < 1.0;
 }
 
+// The record calls' first adds of individuals after opening a large family
+// (people individuals made in a batch, as an import makes them): each add
+// descends the name tree, whose nodes the open has not read yet.
+bool FirstAddsRun(const std::string& path, int people) {
+  constexpr int kSurnames = 20000;
+  constexpr int kGivens = 50;
+  {
+    auto host = std::make_unique<EngineHost>();
+    if (host->file.Create(path) != 0) return false;
+    auto engine = std::make_unique<ORV3>(host.get());
+    engine->Create(path);
+    engine->Blocks().BeginBatch();
+    std::vector<std::int32_t> surnameRef, givenRef;
+    FillNames(*engine, kSurnames, kGivens, 11, surnameRef, givenRef);
+    std::mt19937 pick(5);
+    for (int i = 1; i <= people; ++i) {
+      const int surname = static_cast<int>(pick() % kSurnames);
+      const int given = static_cast<int>(pick() % kGivens);
+      const std::int32_t rin = engine->Records().NewRecord(
+          orv::RecordKind::Individual, false, [&](std::int32_t, std::uint8_t* rec) {
+            orv::PutI32(rec + 1, surnameRef[surname]);
+            orv::PutI32(rec + 5, givenRef[given]);
+          });
+      if (rin != i || !engine->Trees().InsertInTree(orv::RecordKind::Individual, rin))
+        return false;
+    }
+    if (!engine->Blocks().EndBatch()) return false;
+  }
+  auto host = std::make_unique<EngineHost>();
+  host->path = path;
+  if (host->file.Open(path, plat::FileHandle::Access::ReadWrite) != 0) return false;
+  auto engine = std::make_unique<ORV3>(host.get());
+  auto start = std::chrono::steady_clock::now();
+  if (engine->Open(false) != 1) return false;
+  const double openSeconds = Seconds(start);
+  CIndividualRecord person;
+  double first = 0, slowest = 0, total = 0;
+  constexpr int kAdds = 20;
+  for (int i = 0; i < kAdds; ++i) {
+    person.Clear();
+    person.surname = NameOf((i * 7919) % kSurnames, 4);
+    person.givenNames[0] = NameOf(i % kGivens, 3);
+    start = std::chrono::steady_clock::now();
+    if (engine->Calls().AddRecord(db::kIndividual, false, &person) != people + 1 + i) return false;
+    const double seconds = Seconds(start);
+    if (i == 0) first = seconds;
+    slowest = std::max(slowest, seconds);
+    total += seconds;
+  }
+  std::printf(
+      "first adds after opening %d individuals: open %.3f s; first add %.1f ms, slowest "
+      "%.1f ms, %d adds %.1f ms; peak %ld KB\n",
+      people, openSeconds, first * 1000, slowest * 1000, kAdds, total * 1000, PeakKilobytes());
+  engine.reset();
+  host.reset();
+  Finish(path, "first-adds");
+  plat::DeleteFile(AlphaIndexFile::PathFor(path, 'a'));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,7 +309,13 @@ int main(int argc, char** argv) {
                : plat::TempFolder() + "korvane-engine-bench-" + std::to_string(getpid()) + ".orv";
   // Kept files are compared byte for byte between builds: stamp a fixed time.
   if (std::getenv("KORVANE_BENCH_KEEP")) plat::SetFixedTime(1700000000);
-  const bool recordCallsOk = RecordCallRun(path);
+  // KORVANE_BENCH_FIRST_ADDS sets the family's size for the first adds
+  // (1,000,000 by default).
+  const char* firstAddPeople = std::getenv("KORVANE_BENCH_FIRST_ADDS");
+  const bool firstAddsOk =
+      FirstAddsRun(path, firstAddPeople ? std::atoi(firstAddPeople) : 1000000);
+  if (!firstAddsOk) std::printf("first adds: FAILED\n");
+  const bool recordCallsOk = RecordCallRun(path) && firstAddsOk;
   if (!recordCallsOk) std::printf("record calls: FAILED\n");
   auto host = std::make_unique<EngineHost>();
   if (host->file.Create(path) != 0) {

@@ -1,9 +1,10 @@
 #include "Backup.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "FileSystem.h"
 #include "FileUtil.h"
 #include "Ports.h"
+#include "ReplaceFile.h"
 #include "StorageMedium.h"
 #include "StringIds.h"
 #include "StringTable.h"
@@ -130,24 +132,30 @@ class BufferedReader {
 // failing write ends it.
 constexpr std::uint64_t kUnlimited = ~std::uint64_t{0};
 
-// Creates file under a free temporary name in folder ("hint" and a counter);
-// the name, or "" when no file could be created there.
-std::string CreateUnderTempName(plat::FileHandle& file, const std::string& folder,
-                                std::string_view hint) {
-  return FindTempName(folder, hint, [&](const std::string& name) {
-    if (file.Create(name, true) == plat::kFileOk) return TempNameAnswer::Take;
-    return file.LastErrno() == EEXIST ? TempNameAnswer::Next : TempNameAnswer::Stop;
-  });
-}
-
-// One backup volume being written, with the room the medium had for it.
+// One backup volume being written, with the room the medium had for it. It
+// is written beside its name and takes it once it is whole (Close), so that
+// a backup that fails or is killed leaves no part volume under a backup's
+// name, and an older file of that name stays until the new one is whole.
 class Volume {
  public:
+  ~Volume() { Discard(); }
   bool Create(const std::string& path, bool removable) {
+    Discard();
     path_ = path;
     written_ = 0;
-    if (file_.Create(path) != plat::kFileOk) return false;
-    room_ = removable ? plat::StorageMedium().FreeBytes(FolderOf(path)) : kUnlimited;
+    room_ = kUnlimited;
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+      // A device named as the backup takes the bytes itself.
+      if (file_.Open(path, plat::FileHandle::Access::ReadWrite) != plat::kFileOk) return false;
+    } else {
+      // A removable medium keeps no older file of the name beside the new
+      // one: its room is the volume's.
+      if (removable && plat::FileExists(path)) plat::DeleteFile(path);
+      temp_ = CreateHeldTemp(file_, FolderOf(path), "bak");
+      if (temp_.empty()) return false;
+    }
+    if (removable) room_ = plat::StorageMedium().FreeBytes(FolderOf(path));
     return true;
   }
   // Writes what fits of n bytes; the number written.
@@ -159,30 +167,28 @@ class Volume {
     written_ += static_cast<std::uint64_t>(done);
     return static_cast<std::size_t>(done);
   }
-  // A volume on a fixed disk under a temporary name beside path; its name,
-  // or "" when none could be created.
-  std::string CreateBeside(const std::string& path) {
-    written_ = 0;
-    room_ = kUnlimited;
-    path_ = CreateUnderTempName(file_, FolderOf(path), "bak");
-    return path_;
-  }
   // True when the last failed write found the medium without room.
   bool OutOfRoom() const {
     return plat::FileErrorFromErrno(file_.LastErrno()) == plat::kFileDiskFull;
   }
-  // Closes a volume that is done: false when its bytes could not be flushed
-  // to the medium, so that the volume cannot be relied on.
+  // Puts a volume that is done in its place: false when its bytes could not
+  // be put on the medium, so that the volume cannot be relied on (it is
+  // deleted then).
   [[nodiscard]] bool Close() {
     const bool flushed = file_.Flush();
     file_.Close();
-    return flushed;
+    if (!flushed || (!temp_.empty() && !plat::RenameFile(temp_, path_))) {
+      Discard();
+      return false;
+    }
+    temp_.clear();
+    return true;
   }
-  // Closes a volume the backup ends on with a failure of its own.
-  void Abandon() { file_.Close(); }
+  // Deletes a volume that is not whole.
   void Discard() {
     file_.Close();
-    plat::DeleteFile(path_);
+    if (!temp_.empty()) plat::DeleteFile(temp_);
+    temp_.clear();
   }
   static std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -192,6 +198,7 @@ class Volume {
  private:
   plat::FileHandle file_;
   std::string path_;
+  std::string temp_;
   std::uint64_t room_ = kUnlimited;
   std::uint64_t written_ = 0;
 };
@@ -218,9 +225,11 @@ std::string Numbered(unsigned id, int number) {
   return FormatInsertsAndArgs(res::LoadString(id), {n}, {n});
 }
 
-// A work file in the temporary folder, named "orv" and a counter.
+// A work file in the temporary folder, named "orv" and a counter; the ones a
+// killed backup or restore left there go first.
 std::string MakeWorkFile(plat::FileHandle& file) {
-  return CreateUnderTempName(file, plat::TempFolder(), "orv");
+  RemoveDeadTemps(plat::TempFolder(), "orv");
+  return CreateHeldTemp(file, plat::TempFolder(), "orv");
 }
 
 // Progress of the passes of one operation under one caption: the port's
@@ -325,20 +334,11 @@ int WriteVolumes(plat::FileHandle& work, const std::string& backupPath, Pass& pa
     return !removable && v.OutOfRoom() ? kBackupDiskFull : firstDisk;
   };
   Volume volume;
-  // On a fixed disk an older file of the chosen name (an earlier backup) is
-  // kept until this backup is whole: the volume is written beside it under a
-  // temporary name and takes the chosen name at the end.
-  std::string writing = backupPath;
-  std::error_code error;
-  if (!removable && std::filesystem::is_regular_file(backupPath, error)) {
-    writing = volume.CreateBeside(backupPath);
-    if (writing.empty()) return kBackupCannotCreate;
-  } else if (!volume.Create(backupPath, removable)) {
-    return kBackupCannotCreate;
-  }
-  names.push_back(writing);
+  // What killed backups left beside the chosen name goes first.
+  RemoveDeadTemps(Volume::FolderOf(backupPath), "bak");
+  if (!volume.Create(backupPath, removable)) return kBackupCannotCreate;
   if (volume.Write(stamp, 4) != 4) {
-    volume.Abandon();
+    volume.Discard();
     return full(volume, kBackupFirstDiskFull);
   }
   std::string name = backupPath;
@@ -347,21 +347,16 @@ int WriteVolumes(plat::FileHandle& work, const std::string& backupPath, Pass& pa
   std::uint64_t copied = 0;
   for (;;) {
     const long long got = work.Read(piece.data(), piece.size());
-    if (got < 0) {
-      volume.Abandon();
-      return kBackupCannotCreate;
-    }
+    if (got < 0) return kBackupCannotCreate;
     if (got == 0) break;
     std::size_t at = 0;
     const std::size_t n = static_cast<std::size_t>(got);
     at += volume.Write(piece.data(), n);
-    if (at < n && !removable) {
-      volume.Abandon();
-      return full(volume, kBackupCannotCreate);
-    }
+    if (at < n && !removable) return full(volume, kBackupCannotCreate);
     while (at < n) {
       // The medium is full: only the part not yet written goes on the next one.
       if (!volume.Close()) return kBackupCannotCreate;
+      names.push_back(name);
       NextBackupVolumeName(name);
       for (;;) {
         if (plat::MessageBox(Numbered(res::kIdsBackupDiskFull, disk + 1),
@@ -378,17 +373,13 @@ int WriteVolumes(plat::FileHandle& work, const std::string& backupPath, Pass& pa
         }
         volume.Discard();
       }
-      names.push_back(name);
       ++disk;
     }
     copied += n;
-    if (!pass.Step(copied)) {
-      volume.Abandon();
-      return kBackupCancelled;
-    }
+    if (!pass.Step(copied)) return kBackupCancelled;
   }
   if (!volume.Close()) return kBackupCannotCreate;
-  if (writing != backupPath && !plat::RenameFile(writing, backupPath)) return kBackupCannotCreate;
+  names.push_back(name);
   return kBackupOk;
 }
 
@@ -648,8 +639,8 @@ int RestoreFromBackup(const std::string& backupPath, const std::string& familyPa
   if (result == kRestoreOk) {
     // Expanded beside the family file, which it replaces only when whole.
     plat::FileHandle target;
-    const std::string temporary =
-        CreateUnderTempName(target, Volume::FolderOf(familyPath), "orv");
+    RemoveDeadTemps(Volume::FolderOf(familyPath), "orv");
+    const std::string temporary = CreateHeldTemp(target, Volume::FolderOf(familyPath), "orv");
     if (temporary.empty()) {
       result = kRestoreCannotCreate;
     } else {

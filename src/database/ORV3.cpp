@@ -118,12 +118,15 @@ int ORV3::AddMissingEventTypes() {
     if (type.tag[0] != 0) return 0;
     titles.insert(plat::AnsiLower(strings_.GetText(type.title)));
   }
-  blocks_.BeginBatch();
+  // One change: a kill or a failed write leaves the file with every default
+  // type or with none, and a change that cannot be made is told.
+  BlockStore::EditScope edit(blocks_);
   const int added = calls_.AddDefaultEventTypes(titles);
-  // Leaving the batch writes the header that the batch held back; without
-  // it the types are not whole on the file.
-  if (!blocks_.EndBatch()) return 0;
-  return added;
+  if (added == 0) {
+    edit.GiveUp();
+    return 0;
+  }
+  return edit.End() ? added : 0;
 }
 
 int ORV3::ProbeFamilyFile(const std::string& path, std::int32_t& highestRin,

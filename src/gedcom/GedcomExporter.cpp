@@ -189,6 +189,9 @@ bool CGedcomExporter::Open(const std::string& path) {
 bool CGedcomExporter::Close() {
   if (progressShown_) progress_->End();
   progressShown_ = false;
+  // An export that did not end whole leaves no file: an older one of the
+  // chosen name stays as it was.
+  if (output_ && !complete_) output_->Discard();
   const bool closed = output_ ? output_->Close() : true;
   // The Rosterly report opens for reading only after a whole export.
   if (complete_ && reportWritten_) plat::Shell().Open(ReportPath());

@@ -22,6 +22,7 @@
 #include "DbCalls.h"
 #include "EventTypeRecord.h"
 #include "FamilyLinkRecord.h"
+#include "FileCopy.h"
 #include "FileSystem.h"
 #include "GedcomImportSupport.h"
 #include "IndividualNode.h"
@@ -30,6 +31,7 @@
 #include "MultimediaChain.h"
 #include "OrdinanceObject.h"
 #include "Ports.h"
+#include "ReplaceFile.h"
 #include "RepositoryRecord.h"
 #include "SourceRecord.h"
 #include "StringStore.h"
@@ -543,7 +545,7 @@ std::string CGedcomImporter::CannotAdd(const std::string& what) {
   return "Can't add " + what + ": " + (DbWriteFailures() > 0 ? kNotWritten : "Maxed out");
 }
 
-void CGedcomImporter::WriteLog(const std::string& failure) {
+bool CGedcomImporter::WriteLog(const std::string& failure) {
   const std::time_t now = plat::Now();
   std::tm tm{};
   localtime_r(&now, &tm);
@@ -591,14 +593,16 @@ void CGedcomImporter::WriteLog(const std::string& failure) {
       log += "    " + plat::AnsiToUtf8(k.kind) + ": " + places + "\n";
     }
   }
-  std::FILE* f = std::fopen(logPath_.c_str(), "wb");
-  if (!f) {
-    plat::MessageBox("Can't write the import log " + logPath_ + ": " + std::strerror(errno),
+  const int cause = ReplaceFileContents(logPath_, [&log](plat::FileHandle& f) {
+    return f.Write(log.data(), log.size()) == static_cast<long long>(log.size());
+  });
+  if (cause != plat::kFileOk) {
+    plat::MessageBox("Can't write the import log " + plat::PathText(logPath_) + ": " +
+                         GetFileErrorText(cause == plat::kFileGeneric ? plat::kFileDiskFull : cause),
                      "GEDCOM Import");
-    return;
+    return false;
   }
-  std::fwrite(log.data(), 1, log.size(), f);
-  std::fclose(f);
+  return true;
 }
 
 void CGedcomImporter::Refresh() {
@@ -744,9 +748,9 @@ int CGedcomImporter::Import() {
   const std::string stored = "The import is incomplete: " + std::to_string(made_[kIndividuals]) +
                              " individuals and " + std::to_string(made_[kFamilies]) +
                              " families were stored.";
-  WriteLog(incomplete ? std::string(kNotWritten) + " " + stored : std::string());
+  const bool logged = WriteLog(incomplete ? std::string(kNotWritten) + " " + stored : std::string());
   progress_->SetStatus("");
-  plat::Shell().Open(logPath_);
+  if (logged) plat::Shell().Open(logPath_);
   if (incomplete) {
     plat::MessageBox(std::string(kNotWritten) + " " + stored, "GEDCOM Import",
                      plat::kMbOk | plat::kMbIconExclamation);

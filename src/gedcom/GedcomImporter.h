@@ -325,8 +325,9 @@ class CGedcomImporter : public GedcomReportSink {
   // The multimedia chains of the owners, pointer links filled from the
   // level-0 OBJE records.
   void LinkMultimedia();
-  // The log; failure, when not empty, is said after the counts.
-  void WriteLog(const std::string& failure);
+  // The log; failure, when not empty, is said after the counts. Written
+  // whole in the place of an older one; false (told) when it could not be.
+  bool WriteLog(const std::string& failure);
   // The error of an add of what ("individual", "family") that failed: the
   // family file could not be written, or it is full.
   static std::string CannotAdd(const std::string& what);

@@ -44,13 +44,17 @@ std::uint64_t SystemDrive::FreeBytes(const std::string& path) {
   return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 
-GedcomOutput::~GedcomOutput() {
-  if (file_) std::fclose(file_);
-}
+namespace {
+
+// Lines are gathered and written this many bytes at a time.
+constexpr std::size_t kWriteChunk = 64 * 1024;
+
+}  // namespace
+
+GedcomOutput::~GedcomOutput() { part_.Abandon(); }
 
 bool GedcomOutput::Open(const std::string& path) {
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) return false;
+  if (part_.Open(path) != 0) return false;
   parts_ = {path};
   removable_ = drive_.IsRemovable(path);
   free_ = Clamp(drive_.FreeBytes(path));
@@ -58,7 +62,20 @@ bool GedcomOutput::Open(const std::string& path) {
   partCounter_ = 0;
   changedDisk_ = false;
   failed_ = false;
+  pending_.clear();
   return true;
+}
+
+bool GedcomOutput::WritePending() {
+  const bool ok = part_.Write(pending_);
+  pending_.clear();
+  return ok;
+}
+
+bool GedcomOutput::CommitPart() {
+  const bool written = WritePending();
+  // Not synced on its own: a web site syncs the folder it is in.
+  return part_.Commit(ReplaceSync::kWithFolder) == 0 && written;
 }
 
 std::string GedcomOutput::PartName(int counter) const {
@@ -79,9 +96,8 @@ bool GedcomOutput::Fail(bool reportWrite) {
 // Closes the full part and opens the next on a new disk; false on Cancel or
 // when the part cannot be created.
 bool GedcomOutput::NextDisk() {
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (!closed) return Fail(true);
+  // The full part takes its name once it is whole, before its disk goes.
+  if (!CommitPart()) return Fail(true);
   const std::string prompt = res::FormatInserts(kInsertDisk, {std::to_string(partCounter_ + 2)});
   const unsigned flags = plat::kMbOkCancel | plat::kMbIconInformation;
   if (plat::MessageBox(prompt, kExportCaption, flags) != plat::kIdOk) return Fail(false);
@@ -93,19 +109,15 @@ bool GedcomOutput::NextDisk() {
     if (plat::MessageBox(prompt, kExportCaption, flags) != plat::kIdOk) return Fail(false);
     free_ = Clamp(drive_.FreeBytes(name));
   }
-  file_ = std::fopen(name.c_str(), "wb");
-  if (!file_) {
-    parts_.push_back(name);
-    return Fail(true);
-  }
   parts_.push_back(name);
+  if (part_.Open(name) != 0) return Fail(true);
   written_ = 0;
   changedDisk_ = true;
   return true;
 }
 
 bool GedcomOutput::WriteLine(std::string_view line) {
-  if (failed_ || !file_) return false;
+  if (failed_ || !part_.IsOpen()) return false;
   std::vector<AnselReplacement> changed;
   std::string bytes;
   if (ansel_) {
@@ -143,7 +155,8 @@ bool GedcomOutput::WriteLine(std::string_view line) {
     }
     if (!NextDisk()) return false;
   }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return Fail(true);
+  pending_ += bytes;
+  if (pending_.size() >= kWriteChunk && !WritePending()) return Fail(true);
   written_ += bytes.size();
   if (changedDisk_) {
     ++partCounter_;
@@ -153,17 +166,20 @@ bool GedcomOutput::WriteLine(std::string_view line) {
 }
 
 bool GedcomOutput::Close() {
-  if (!file_) return !failed_;
-  const bool ok = std::fclose(file_) == 0;
-  file_ = nullptr;
-  return ok ? !failed_ : Fail(true);
+  if (!part_.IsOpen()) return !failed_;
+  if (failed_) {
+    part_.Abandon();
+    return false;
+  }
+  return CommitPart() ? true : Fail(true);
 }
 
 void GedcomOutput::Discard() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  part_.Abandon();
+  pending_.clear();
   std::error_code ec;
-  for (const std::string& part : parts_) std::filesystem::remove(part, ec);
+  // The parts already whole on their disks (the one in the drive) go too.
+  for (std::size_t i = 0; i + 1 < parts_.size(); ++i) std::filesystem::remove(parts_[i], ec);
   parts_.clear();
   failed_ = true;
 }

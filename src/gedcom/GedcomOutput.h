@@ -7,15 +7,17 @@
 // fixed drive) or closes the part and asks for a new disk (a removable
 // drive), naming the later parts "<title>.G00", "<title>.G01" ... beside the
 // first. Every write is checked; the first failure makes the output fail for
-// good and is reported once.
+// good and is reported once. Each part is written beside its name and takes
+// it only once it is whole (Close, or the disk change), so that a failed or
+// stopped export leaves an older file of that name as it was.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "GedcomLineWriter.h"
+#include "ReplaceFile.h"
 
 namespace gedcom {
 
@@ -51,9 +53,11 @@ class GedcomOutput : public GedcomLineSink {
   // Creates the first part; false when it cannot be created.
   bool Open(const std::string& path);
   bool WriteLine(std::string_view line) override;
-  // Closes the current part; false when its last bytes could not be written.
+  // Puts the current part in its place; false when it could not be
+  // written whole (or the output had failed: the part is then deleted).
   bool Close();
-  // Closes and deletes every part written (a confirmed cancel).
+  // Deletes the part being written and every part written before it (an
+  // export that is not complete).
   void Discard();
 
   bool Failed() const { return failed_; }
@@ -73,11 +77,14 @@ class GedcomOutput : public GedcomLineSink {
  private:
   bool Fail(bool reportWrite);
   bool NextDisk();
+  bool WritePending();
+  bool CommitPart();
   std::string PartName(int counter) const;
 
   GedcomDrive& drive_;
   bool ansel_;
-  std::FILE* file_ = nullptr;
+  CWholeFileWriter part_;
+  std::string pending_;  // converted lines not written yet
   std::vector<std::string> parts_;
   bool removable_ = false;
   std::uint64_t free_ = 0;

@@ -14,6 +14,7 @@
 #include "MarriageRecord.h"
 #include "Ports.h"
 #include "RecordAccess.h"
+#include "ReplaceFile.h"
 #include "ZelQualification.h"
 
 namespace gedcom {
@@ -101,13 +102,14 @@ CDateValue SubmittedToday() {
   return date;
 }
 
+// The summary file, written beside its name and put in its place once whole;
+// a summary that fails or stops leaves an older one as it was.
 class Report {
  public:
   explicit Report(const RosterlySummaryInput& in) : in_(in) {}
   bool Open() {
     if (!in_.writeReport) return true;
-    file_ = std::fopen(in_.reportPath.c_str(), "w+b");
-    if (!file_) {
+    if (file_.Open(in_.reportPath) != 0) {
       plat::MessageBox(kCannotCreateReport, kExportCaption, plat::kMbOk | plat::kMbIconExclamation);
       return false;
     }
@@ -116,30 +118,25 @@ class Report {
   // Writes a block of code page text as UTF-8, the desktop's text files'
   // form; false (reported once) when it does not go whole.
   bool Write(const std::string& text) {
-    if (!file_) return !failed_;
-    const std::string block = plat::AnsiToUtf8(text);
-    if (std::fwrite(block.data(), 1, block.size(), file_) != block.size() ||
-        std::fflush(file_) != 0) {
-      plat::MessageBox(kCannotWriteReport, kExportCaption, plat::kMbOk | plat::kMbIconExclamation);
-      std::fclose(file_);
-      file_ = nullptr;
-      failed_ = true;
-      return false;
-    }
+    if (!file_.IsOpen()) return !failed_;
+    if (!file_.Write(plat::AnsiToUtf8(text))) return Failed();
     return true;
   }
   bool Close() {
-    const bool ok = !file_ || std::fclose(file_) == 0;
-    file_ = nullptr;
-    return ok && !failed_;
-  }
-  ~Report() {
-    if (file_) std::fclose(file_);
+    if (!file_.IsOpen()) return !failed_;
+    return file_.Commit() == 0 ? true : Failed();
   }
 
  private:
+  bool Failed() {
+    plat::MessageBox(kCannotWriteReport, kExportCaption, plat::kMbOk | plat::kMbIconExclamation);
+    file_.Abandon();
+    failed_ = true;
+    return false;
+  }
+
   const RosterlySummaryInput& in_;
-  std::FILE* file_ = nullptr;
+  CWholeFileWriter file_;
   bool failed_ = false;
 };
 

@@ -155,6 +155,21 @@ FileHold HoldOf(const std::string& path) {
   return hold;
 }
 
+bool DeleteIfUnheld(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct flock lock = WholeFile(F_WRLCK);
+  bool deleted = false;
+  struct stat held {}, named {};
+  // Only the file this open holds is deleted, not one put under its name since.
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0 && ::fstat(fd, &held) == 0 &&
+      ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+      held.st_ino == named.st_ino)
+    deleted = ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return deleted;
+}
+
 bool FileHandle::Lock(bool forWriting) {
   if (fd_ < 0) {
     lastErrno_ = EBADF;

@@ -6,7 +6,11 @@
 #include "CustomEventTable.h"
 #include "DbCodes.h"
 #include "EngineFixture.h"
+#include "EngineSession.h"
 #include "EventTypeRecord.h"
+#include "KilledCalls.h"
+#include "MemoryFile.h"
+#include "SparseDiskFile.h"
 #include "StringIds.h"
 #include "StringTable.h"
 
@@ -76,6 +80,73 @@ TEST_F(OpenTest, AFileWithoutBuiltInKindsGetsTheDefaultsLater) {
     for (const CEventTypeRecord& t : types)
       sameTitle += t.title == CustomEventTable().GetAt(0)->title ? 1 : 0;
     EXPECT_EQ(sameTitle, 1);
+  }
+  FreeCustomEventTable();
+}
+
+// The first open of a file without the default event types, stopped at each
+// of its writes (before it, or after half of it: what a kill leaves) and on
+// a disk without room for them: the file opens again without a word, with
+// every default type or none, and the next open completes them. A disk
+// without room is told at the open that failed.
+TEST_F(OpenTest, DefaultEventTypesGoInAsOneChange) {
+  FreeCustomEventTable();
+  engine.reset();
+  host.reset();
+  const MemoryFile base = MemoryFile::FromFile(path);
+  LoadCustomEventTable();
+  const int rows = CustomEventTable().GetSize();
+  ASSERT_GT(rows, 1);
+  // The types a fresh engine finds in bytes, with no box at its open; then
+  // the open that puts in what is missing.
+  const auto reopen = [&](MemoryFile& bytes, const std::string& how) {
+    SCOPED_TRACE(how);
+    boxes.Clear();
+    {
+      EngineSession s(bytes);
+      ASSERT_EQ(s.engine->Open(false), 1);
+      for (const auto& box : boxes.Calls()) ADD_FAILURE() << box.caption << ": " << box.text;
+      const long types = s.engine->Records().GetRecordCount(db::kEventType);
+      EXPECT_TRUE(types == 0 || types == rows) << types << " of " << rows << " types";
+    }
+    EngineSession s(bytes);
+    ASSERT_EQ(s.engine->Open(true), 1);
+    EXPECT_EQ(s.engine->Records().GetRecordCount(db::kEventType), rows);
+    EXPECT_TRUE(boxes.Calls().empty());
+  };
+
+  std::vector<std::uint64_t> ends;
+  {
+    MemoryFile whole = base;
+    {
+      FailingFile counted(whole);
+      EngineSession s(counted);
+      ASSERT_EQ(s.engine->Open(true), 1);
+      ends = counted.WriteEnds();
+    }
+    reopen(whole, "whole");
+  }
+  ASSERT_FALSE(ends.empty());
+  for (const std::uint64_t limit : killed::KillLimits(ends)) {
+    MemoryFile cut = base;
+    {
+      FailingFile stopped(cut, limit);
+      EngineSession s(stopped);
+      (void)s.engine->Open(true);
+    }
+    reopen(cut, "stopped at byte " + std::to_string(limit) + " of " + std::to_string(ends.back()));
+    if (HasFailure()) return;
+  }
+  for (const std::uint64_t more : {0, 8192, 3 * 8192}) {
+    MemoryFile full = base;
+    boxes.Clear();
+    {
+      SparseDiskFile disk(full, 4096, static_cast<std::uint64_t>(base.Size()) + more);
+      EngineSession s(disk);
+      (void)s.engine->Open(true);
+      EXPECT_FALSE(boxes.Calls().empty()) << "a full disk is not told";
+    }
+    reopen(full, "a disk with room for " + std::to_string(more) + " more bytes");
   }
   FreeCustomEventTable();
 }

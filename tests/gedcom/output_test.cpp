@@ -8,6 +8,7 @@
 
 #include "CodePage.h"
 #include "FakePorts.h"
+#include "FileSystem.h"
 #include "GedcomOutput.h"
 #include "ScopedCodePage.h"
 #include "TempDir.h"
@@ -147,8 +148,9 @@ TEST_F(OutputTest, FullFixedDiskStopsWithTheMessageAndNoMoreLines) {
   ASSERT_EQ(boxes_.Calls().size(), 1u);
   EXPECT_EQ(boxes_.Calls()[0].text, "Not enough disk space to complete.");
   EXPECT_EQ(boxes_.Calls()[0].flags, plat::kMbOk | plat::kMbIconExclamation);
-  out.Close();
-  EXPECT_EQ(ReadAll(dir_.File("fam.ged")), "0 HEAD\r\n");
+  // The export that stopped leaves no part file under the chosen name.
+  EXPECT_FALSE(out.Close());
+  EXPECT_FALSE(plat::FileExists(dir_.File("fam.ged")));
 }
 
 TEST_F(OutputTest, DiscardDeletesEveryPart) {

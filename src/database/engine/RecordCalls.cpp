@@ -23,7 +23,7 @@ namespace maps = orv::maps;
 
 namespace {
 
-void Yo(const char* text) { plat::MessageBox(text, "Yo", plat::kMbOk); }
+void Yo(const char* text) { plat::MessageBox(text, BlockStore::kFailureCaption, plat::kMbOk); }
 
 }  // namespace
 

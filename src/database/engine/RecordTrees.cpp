@@ -241,7 +241,8 @@ bool RecordTrees::InTree(RecordKind kind, std::int32_t r) {
 
 void RecordTrees::ForgetKept() {
   for (const auto& chunk : nameNodes_)
-    for (std::size_t i = 0; i < kNodeChunk; ++i) chunk[i].writesPlusOne = 0;
+    if (chunk)
+      for (std::size_t i = 0; i < kNodeChunk; ++i) chunk[i].writesPlusOne = 0;
   surnameKeys_.clear();
   givenKeys_.clear();
   heldLinks_.clear();
@@ -369,7 +370,7 @@ int RecordTrees::CompareKeys(RecordKind kind, const TreeKey& key, const TreeKey&
 
 const RecordTrees::NameNode* RecordTrees::KeptNode(std::int32_t r) const {
   const auto at = static_cast<std::size_t>(r);
-  if (at / kNodeChunk >= nameNodes_.size()) return nullptr;
+  if (at / kNodeChunk >= nameNodes_.size() || !nameNodes_[at / kNodeChunk]) return nullptr;
   const NameNode& node = nameNodes_[at / kNodeChunk][at % kNodeChunk];
   return node.writesPlusOne != 0 && node.writesPlusOne == records_.IndividualWrites(r) + 1
              ? &node
@@ -378,16 +379,25 @@ const RecordTrees::NameNode* RecordTrees::KeptNode(std::int32_t r) const {
 
 RecordTrees::NameNode* RecordTrees::NameNodeIfAny(std::int32_t r) {
   const auto at = static_cast<std::size_t>(r);
-  return at / kNodeChunk < nameNodes_.size() ? &nameNodes_[at / kNodeChunk][at % kNodeChunk]
-                                             : nullptr;
+  return at / kNodeChunk < nameNodes_.size() && nameNodes_[at / kNodeChunk]
+             ? &nameNodes_[at / kNodeChunk][at % kNodeChunk]
+             : nullptr;
 }
 
 void RecordTrees::KeepNode(std::int32_t r, const NameKeys& keys, const TreeLinks& links) {
   const auto at = static_cast<std::size_t>(r);
-  while (nameNodes_.size() <= at / kNodeChunk)
-    nameNodes_.push_back(std::make_unique<NameNode[]>(kNodeChunk));
-  if (nameKeys_.size() <= at) nameKeys_.resize(at + 1);
-  nameKeys_[at] = NameSortKeys{keys.surname, keys.given};
+  // Only the chunks of the nodes kept are made: the first descents after an
+  // open touch few of a large family's.
+  const std::size_t chunk = at / kNodeChunk;
+  if (nameNodes_.size() <= chunk) {
+    nameNodes_.resize(chunk + 1);
+    nameKeys_.resize(chunk + 1);
+  }
+  if (!nameNodes_[chunk]) {
+    nameNodes_[chunk] = std::make_unique<NameNode[]>(kNodeChunk);
+    nameKeys_[chunk] = std::make_unique<NameSortKeys[]>(kNodeChunk);
+  }
+  nameKeys_[chunk][at % kNodeChunk] = NameSortKeys{keys.surname, keys.given};
   NameNode& node = nameNodes_[at / kNodeChunk][at % kNodeChunk];
   node.links = links;
   node.surnameHead = SortKeyHead(keys.surname) | (keys.surnameEmpty ? kKeyHeadFlag : 0);
@@ -403,7 +413,8 @@ void RecordTrees::KeepNameKeysCurrent() {
   surnameKeys_.clear();
   givenKeys_.clear();
   for (const auto& chunk : nameNodes_)
-    for (std::size_t i = 0; i < kNodeChunk; ++i) chunk[i].writesPlusOne = 0;
+    if (chunk)
+      for (std::size_t i = 0; i < kNodeChunk; ++i) chunk[i].writesPlusOne = 0;
 }
 
 std::string RecordTrees::NameText(std::int32_t ref) {
@@ -570,11 +581,11 @@ int RecordTrees::InsertInTree(RecordKind kind, std::int32_t r, std::uint8_t* rec
             [&] {
               const int h = CompareKeyHeads(surnameHead, kept->surnameHead);
               return h != kHeadsUndecided ? h
-                                          : CompareSortKeys(mine.surname, nameKeys_[at].surname);
+                                          : CompareSortKeys(mine.surname, KeptKeys(at).surname);
             },
             [&] {
               const int h = CompareKeyHeads(givenHead, kept->givenHead);
-              return h != kHeadsUndecided ? h : CompareSortKeys(mine.given, nameKeys_[at].given);
+              return h != kHeadsUndecided ? h : CompareSortKeys(mine.given, KeptKeys(at).given);
             });
       } else {
         TreeKey nodeKey;

@@ -20,7 +20,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -174,6 +173,10 @@ class RecordTrees {
   // The kept node of individual r while it holds, else nullptr.
   const NameNode* KeptNode(std::int32_t r) const;
   NameNode* NameNodeIfAny(std::int32_t r);
+  // The whole keys of the node kept at RIN at.
+  const NameSortKeys& KeptKeys(std::size_t at) const {
+    return nameKeys_[at / kNodeChunk][at % kNodeChunk];
+  }
   // The sort keys of an individual's surname and given names (TreeSortKey
   // of each as the code page reads it) and whether each is empty.
   struct NameKeys {
@@ -242,8 +245,8 @@ class RecordTrees {
   bool nameIndexInMemory_ = false;          // nameIndex_ stands in for the ".ora" file
   int changing_ = 0;                        // ChangeMark depth
   // Kept nodes by RIN, in chunks that stay where they are as more are added.
-  std::vector<std::unique_ptr<NameNode[]>> nameNodes_;
-  std::deque<NameSortKeys> nameKeys_;                       // by RIN, beside the kept nodes
+  std::vector<std::unique_ptr<NameNode[]>> nameNodes_;       // a chunk made when first used
+  std::vector<std::unique_ptr<NameSortKeys[]>> nameKeys_;   // by RIN, beside the kept nodes
   std::unordered_map<std::int32_t, EntryKey> surnameKeys_;  // by name reference
   // By the three given-name references of a record.
   std::unordered_map<GivenRefs, EntryKey, GivenRefsHash> givenKeys_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "CitationRecord.h"
 #include "DbCalls.h"
@@ -256,6 +258,30 @@ class UseDatabase {
  private:
   CFamilyDatabase* saved_;
 };
+
+// The temporary name a conversion builds the new family file under.
+constexpr std::string_view kConversionPrefix = "~conv-";
+
+// Deletes the family files of conversions into folder that a killed program
+// left under the temporary name, with their companion files: those no open
+// holds (an open family file is held).
+void RemoveDeadConversions(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error);
+  std::vector<std::string> dead;
+  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    std::string extension = it->path().extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The family file only: its companions go with it, and a running
+    // conversion holds its family file, not them.
+    if (extension == ".orv" && name.size() > kConversionPrefix.size() &&
+        name.compare(0, kConversionPrefix.size(), kConversionPrefix) == 0)
+      dead.push_back(it->path().string());
+  }
+  for (const std::string& path : dead)
+    if (plat::DeleteIfUnheld(path)) DeleteCompanionFiles(path, CFamilyDatabase::kCurrentFormat);
+}
 
 std::string Cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
@@ -707,7 +733,8 @@ int COrv2Converter::Run(const std::string& destination) {
     relativeSourceFolder_ += '/';
 
   // The new file is made under a temporary name in the destination's folder.
-  const std::string temp = destFolder + "~conv-" + destName;
+  RemoveDeadConversions(destFolder);
+  const std::string temp = destFolder + std::string(kConversionPrefix) + destName;
   auto impl = std::make_unique<Impl>(*this);
   bool ok = false, passesDone = false;
   // The new file's object is current while it is built; the folder of the

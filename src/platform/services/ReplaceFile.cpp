@@ -2,46 +2,141 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
-#include <cstdio>
+#include <filesystem>
 
 #include "DiskSync.h"
 #include "FileSystem.h"
 #include "FileUtil.h"
 
+namespace {
+
+// Whether name is one FindTempName gives for prefix: the prefix, five hex
+// digits and ".TMP".
+bool IsTempName(const std::string& name, const std::string& prefix) {
+  constexpr std::string_view kEnd = ".TMP";
+  if (name.size() != prefix.size() + 5 + kEnd.size()) return false;
+  if (name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (std::size_t i = prefix.size(); i < prefix.size() + 5; ++i) {
+    const char c = name[i];
+    if (!std::isdigit(static_cast<unsigned char>(c)) && (c < 'A' || c > 'F')) return false;
+  }
+  return name.compare(prefix.size() + 5, kEnd.size(), kEnd) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::string folder, fileName;
+  SplitPathDirFile(path, &folder, &fileName);
+  return folder.empty() ? std::string("./") : folder;
+}
+
+}  // namespace
+
+std::string CreateHeldTemp(plat::FileHandle& file, const std::string& folder,
+                           std::string_view hint, int* cause) {
+  int failure = plat::kFileOk;
+  const std::string name = FindTempName(folder, hint, [&](const std::string& candidate) {
+    failure = file.Create(candidate, true);
+    if (failure != plat::kFileOk)
+      return file.LastErrno() == EEXIST ? TempNameAnswer::Next : TempNameAnswer::Stop;
+    // A cleaner that took the new file for dead before it was held has it
+    // or deleted it: another name.
+    struct stat held {}, named {};
+    if (!file.Lock(true) || ::fstat(file.Descriptor(), &held) != 0 ||
+        ::lstat(candidate.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev) {
+      file.Close();
+      return TempNameAnswer::Next;
+    }
+    return TempNameAnswer::Take;
+  });
+  if (cause) *cause = name.empty() ? (failure != plat::kFileOk ? failure : plat::kFileTooManyOpen)
+                                   : plat::kFileOk;
+  return name;
+}
+
+int RemoveDeadTemps(const std::string& folder, std::string_view hint) {
+  const std::string prefix = TempFilePrefix(hint);
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error);
+  int deleted = 0;
+  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (IsTempName(name, prefix) && plat::DeleteIfUnheld(it->path().string())) ++deleted;
+  }
+  return deleted;
+}
+
+int CWholeFileWriter::Open(const std::string& path) {
+  Abandon();
+  target_ = path;
+  const std::string folder = FolderOf(path);
+  std::string fileName;
+  SplitPathDirFile(path, nullptr, &fileName);
+  cause_ = plat::kFileOk;
+  struct stat target {};
+  const bool exists = ::stat(path.c_str(), &target) == 0;
+  if (exists && !S_ISREG(target.st_mode)) return file_.Open(path, plat::FileHandle::Access::ReadWrite);
+  RemoveDeadTemps(folder, fileName);
+  int cause = plat::kFileOk;
+  temp_ = CreateHeldTemp(file_, folder, fileName, &cause);
+  if (temp_.empty()) return cause;
+  if (exists) ::fchmod(file_.Descriptor(), target.st_mode & 07777);
+  return plat::kFileOk;
+}
+
+bool CWholeFileWriter::Write(const void* data, std::size_t size) {
+  if (!file_.IsOpen()) {
+    if (cause_ == plat::kFileOk) cause_ = plat::kFileInvalidHandle;
+    return false;
+  }
+  if (Failed()) return false;
+  if (size == 0 || file_.Write(data, size) == static_cast<long long>(size)) return true;
+  cause_ = plat::FileErrorFromErrno(file_.LastErrno());
+  if (cause_ == plat::kFileOk) cause_ = plat::kFileDiskFull;  // a short write: no room
+  return false;
+}
+
+int CWholeFileWriter::Commit(ReplaceSync sync) {
+  if (!file_.IsOpen() && !Failed()) cause_ = plat::kFileInvalidHandle;
+  if (!Failed() && sync == ReplaceSync::kNow) {
+    if (const int error = plat::DiskSync().SyncFile(file_.Descriptor()); error != 0)
+      cause_ = plat::FileErrorFromErrno(error);
+  }
+  if (Failed()) {
+    const int cause = cause_;
+    Abandon();
+    cause_ = cause;
+    return cause;
+  }
+  file_.Close();
+  if (temp_.empty()) return plat::kFileOk;  // written straight
+  if (!plat::RenameFile(temp_, target_)) {
+    cause_ = plat::FileErrorFromErrno(errno);
+    if (cause_ == plat::kFileOk) cause_ = plat::kFileGeneric;
+    plat::DeleteFile(temp_);
+    temp_.clear();
+    return cause_;
+  }
+  temp_.clear();
+  return plat::kFileOk;
+}
+
+void CWholeFileWriter::Abandon() {
+  if (file_.IsOpen()) file_.Close();
+  if (!temp_.empty()) plat::DeleteFile(temp_);
+  temp_.clear();
+}
+
 int ReplaceFileContents(const std::string& path,
                         const std::function<bool(plat::FileHandle& file)>& write,
                         ReplaceSync sync) {
-  std::string folder, fileName;
-  SplitPathDirFile(path, &folder, &fileName);
-  if (folder.empty()) folder = "./";
-  plat::FileHandle temp;
-  int cause = plat::kFileOk;
-  const std::string tempPath = FindTempName(folder, fileName, [&](const std::string& candidate) {
-    cause = temp.Create(candidate, true);
-    if (cause == plat::kFileOk) return TempNameAnswer::Take;
-    return temp.LastErrno() == EEXIST ? TempNameAnswer::Next : TempNameAnswer::Stop;
-  });
-  if (tempPath.empty()) return cause != plat::kFileOk ? cause : plat::kFileTooManyOpen;
-
-  struct stat target {};
-  if (::stat(path.c_str(), &target) == 0) ::fchmod(temp.Descriptor(), target.st_mode & 07777);
-  int result = plat::kFileOk;
-  if (!write(temp)) {
-    result = plat::kFileGeneric;
-  } else if (sync == ReplaceSync::kNow) {
-    if (const int error = plat::DiskSync().SyncFile(temp.Descriptor()); error != 0)
-      result = plat::FileErrorFromErrno(error);
+  CWholeFileWriter writer;
+  if (const int cause = writer.Open(path); cause != plat::kFileOk) return cause;
+  if (!write(writer.File())) {
+    writer.Abandon();
+    return plat::kFileGeneric;
   }
-  temp.Close();
-  if (result != plat::kFileOk) {
-    plat::DeleteFile(tempPath);
-    return result;
-  }
-  if (!plat::RenameFile(tempPath, path)) {
-    const int renameErrno = errno;
-    plat::DeleteFile(tempPath);
-    return plat::FileErrorFromErrno(renameErrno);
-  }
-  return plat::kFileOk;
+  return writer.Commit(sync);
 }

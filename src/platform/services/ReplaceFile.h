@@ -2,10 +2,14 @@
 // Writing a user's file so that a failure never leaves it half written: the
 // new contents go into a temporary file in the same folder, which is renamed
 // over the target only once it is complete and (unless its caller syncs the
-// whole folder later) on the disk.
+// whole folder later) on the disk. Temporary and work files are held (an
+// open-file-description lock) while they are in use, so that a later start
+// tells the ones a killed program left from those a running one writes.
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "FileHandle.h"
 
@@ -14,6 +18,58 @@
 // makes that folder durable in one pass once everything in it is written
 // (kWithFolder).
 enum class ReplaceSync { kNow, kWithFolder };
+
+// Creates file as a new temporary file in folder under a free FindTempName
+// name for hint and holds it for writing until it is closed. The name, or ""
+// when none could be created (the cause in *cause when given).
+std::string CreateHeldTemp(plat::FileHandle& file, const std::string& folder,
+                           std::string_view hint, int* cause = nullptr);
+
+// Deletes the temporary files of hint's names in folder (FindTempName's
+// pattern) that no open holds: what a killed program left. The number deleted.
+int RemoveDeadTemps(const std::string& folder, std::string_view hint);
+
+// A user's file written as a stream: Open creates the temporary file beside
+// the target (first deleting the dead ones of its names there), Commit puts
+// it in the target's place once it is whole, and anything else (a failed
+// write, Abandon, destruction) deletes it and leaves the target as it was.
+class CWholeFileWriter {
+ public:
+  CWholeFileWriter() = default;
+  ~CWholeFileWriter() { Abandon(); }
+  CWholeFileWriter(const CWholeFileWriter&) = delete;
+  CWholeFileWriter& operator=(const CWholeFileWriter&) = delete;
+
+  // Creates the temporary file for path: 0 or the file error's cause. A
+  // target that is there but no plain file (a device, a pipe) is written
+  // straight, as nothing can take its place.
+  int Open(const std::string& path);
+  bool IsOpen() const { return file_.IsOpen(); }
+  // The temporary file, for writers that write a handle themselves.
+  plat::FileHandle& File() { return file_; }
+  const std::string& Target() const { return target_; }
+  const std::string& TempPath() const { return temp_; }
+
+  // Writes bytes at the file's position; false, now and for every later
+  // write and the commit, once a write failed.
+  bool Write(const void* data, std::size_t size);
+  bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+  bool Failed() const { return cause_ != plat::kFileOk; }
+  // The cause of the first failure (0 while none).
+  int Cause() const { return cause_; }
+
+  // Syncs (with kNow), closes and renames the file over the target: 0, or
+  // the cause with the temporary file deleted and the target as it was.
+  int Commit(ReplaceSync sync = ReplaceSync::kNow);
+  // Closes and deletes the temporary file; the target stays as it was.
+  void Abandon();
+
+ private:
+  plat::FileHandle file_;
+  std::string target_;
+  std::string temp_;
+  int cause_ = plat::kFileOk;
+};
 
 // Creates or replaces the file at path with what write puts into the open,
 // empty temporary file (write answers false on failure). The temporary file

@@ -8,6 +8,7 @@
 #include "MarriageRecord.h"
 #include "Ports.h"
 #include "RecordAccess.h"
+#include "ReplaceFile.h"
 #include "StringIds.h"
 #include "StringTable.h"
 
@@ -100,12 +101,19 @@ CustomCsvOutcome WriteCustomCsv(plat::RandomAccessFile& file,
 CustomCsvOutcome ExportCustomCsv(const std::string& path, const std::vector<std::string>& headings,
                                  CustomCsvSource& source, const CustomCsvProgress& progress) {
   const std::string caption = res::LoadString(res::kIdsCustomReport);
-  plat::FileHandle file;
-  if (const int error = file.Create(path); error != 0) {
+  // Written beside its name and put in its place only when whole: a file
+  // that fails or is stopped leaves an older one as it was.
+  CWholeFileWriter file;
+  if (const int error = file.Open(path); error != 0) {
     ShowFileError(error, caption, res::LoadString(res::kIdsDiskFile));
     return {CustomCsvOutcome::kCreateFailed, 0};
   }
-  CustomCsvOutcome outcome = WriteCustomCsv(file, headings, source, progress);
+  CustomCsvOutcome outcome = WriteCustomCsv(file.File(), headings, source, progress);
+  // A read that failed leaves the lines before it, told as stopped early.
+  const bool keep = outcome.status == CustomCsvOutcome::kDone ||
+                    outcome.status == CustomCsvOutcome::kReadFailed;
+  if (keep && file.Commit() != 0) outcome.status = CustomCsvOutcome::kWriteFailed;
+  file.Abandon();
   if (outcome.status == CustomCsvOutcome::kWriteFailed)
     plat::MessageBox(res::LoadString(res::kIdsInsufficientSpace) + " " + caption, caption,
                      plat::kMbOk | plat::kMbIconExclamation);

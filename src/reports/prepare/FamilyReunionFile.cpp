@@ -8,6 +8,7 @@
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "Ports.h"
+#include "ReplaceFile.h"
 #include "StringIds.h"
 #include "StringTable.h"
 
@@ -204,14 +205,17 @@ bool WriteFamilyReunionFile(const std::string& path, std::int32_t startRin,
                      plat::kMbOk | plat::kMbIconInformation);
     return false;
   }
-  plat::FileHandle file;
-  if (const int error = file.Create(path); error != 0) {
+  // Written beside its name and put in its place only when whole.
+  CWholeFileWriter file;
+  if (const int error = file.Open(path); error != 0) {
     ShowFileError(error, title, action);
     CloseFamilyReunionWorkFile();
     return false;
   }
-  const bool written = WriteFamilyReunionEntries(file, GetFamilyReunionEntry, options, reads);
-  file.Close();
+  const bool written =
+      WriteFamilyReunionEntries(file.File(), GetFamilyReunionEntry, options, reads) &&
+      file.Commit() == 0;
+  file.Abandon();
   CloseFamilyReunionWorkFile();
   if (!written) {
     ShowFileError(plat::kFileDiskFull, title, action);

@@ -1,9 +1,5 @@
 #include "RTFDocument.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-
 #include "CodePage.h"
 #include "PersistentFile.h"
 #include "Ports.h"
@@ -169,11 +165,7 @@ int CRTFDocument::WriteToFile(const std::string& path) {
   CRTFFile file;
   if (!file.Open(path)) return 0;
   int result = Write(file);
+  if (result == 0) file.Abandon();
   if (!file.Close()) result = 0;
-  if (result == 0) {
-    // Only a file of our own making goes; a device named as the output stays.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(path.c_str());
-  }
   return result;
 }

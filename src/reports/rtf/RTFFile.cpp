@@ -4,7 +4,7 @@ namespace {
 constexpr std::size_t kBufferBytes = 64 * 1024;
 }
 
-CRTFFile::~CRTFFile() { Close(); }
+CRTFFile::~CRTFFile() { Abandon(); }
 
 bool CRTFFile::Open(const std::string& path) {
   Close();
@@ -13,7 +13,7 @@ bool CRTFFile::Open(const std::string& path) {
   last_ = 0;
   path_ = path;
   inMemory_ = false;
-  int cause = file_.Create(path);
+  int cause = file_.Open(path);
   if (cause != plat::kFileOk) {
     failed_ = true;
     cause_ = cause;
@@ -40,10 +40,20 @@ bool CRTFFile::Close() {
   if (!open_) return !failed_;
   if (!inMemory_) {
     FlushBuffer();
-    file_.Close();
+    if (const int cause = failed_ ? cause_ : file_.Commit(); cause != plat::kFileOk) {
+      failed_ = true;
+      cause_ = cause;
+      file_.Abandon();
+    }
   }
   open_ = false;
   return !failed_;
+}
+
+void CRTFFile::Abandon() {
+  if (open_ && !inMemory_) file_.Abandon();
+  buffer_.clear();
+  open_ = false;
 }
 
 void CRTFFile::WriteString(std::string_view text) {
@@ -75,11 +85,9 @@ bool CRTFFile::FlushBuffer() {
     buffer_.clear();
     return !failed_;
   }
-  long long written = file_.Write(buffer_.data(), buffer_.size());
-  if (written != static_cast<long long>(buffer_.size())) {
+  if (!file_.Write(buffer_)) {
     failed_ = true;
-    int err = file_.LastErrno();
-    cause_ = err != 0 ? plat::FileErrorFromErrno(err) : plat::kFileDiskFull;
+    cause_ = file_.Cause();
   }
   buffer_.clear();
   return !failed_;

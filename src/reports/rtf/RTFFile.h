@@ -4,13 +4,15 @@
 // file of the report's readers expects. WriteString remembers the last
 // character written, so that an element knows whether a control word still
 // needs its ending blank; the plain Write does not. Writes are buffered; the
-// first failure is kept and every later write is dropped.
+// first failure is kept and every later write is dropped. The file is
+// written beside its name and takes it only at a Close without a failure, so
+// that a report that fails or is stopped leaves an older file as it was.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "FileHandle.h"
+#include "ReplaceFile.h"
 
 class CRTFFile {
  public:
@@ -19,13 +21,16 @@ class CRTFFile {
   CRTFFile(const CRTFFile&) = delete;
   CRTFFile& operator=(const CRTFFile&) = delete;
 
-  // Creates (or empties) the file for writing. False when it cannot be
-  // created; ErrorCause() says why.
+  // Creates the file's temporary beside path for writing. False when it
+  // cannot be created; ErrorCause() says why.
   bool Open(const std::string& path);
   // Collects the output in memory instead of a file (MemoryContents).
   void OpenMemory();
-  // Writes what is buffered and closes. False when any write failed.
+  // Writes what is buffered and puts the file in its place. False when any
+  // write failed (nothing is put in place then).
   bool Close();
+  // Drops what was written; an older file of the name stays as it was.
+  void Abandon();
   bool IsOpen() const { return open_; }
 
   void WriteString(std::string_view text);
@@ -43,7 +48,7 @@ class CRTFFile {
   void Put(std::string_view bytes);
   bool FlushBuffer();
 
-  plat::FileHandle file_;
+  CWholeFileWriter file_;
   std::string path_;
   bool open_ = false;
   bool inMemory_ = false;

@@ -2,6 +2,8 @@
 // leaves the old file whole and no temporary file behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "FileHandle.h"
+#include "OtherProcess.h"
 #include "ReplaceFile.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
@@ -58,6 +61,78 @@ TEST(ReplaceFile, MissingFolderGivesTheCause) {
   TempDir dir;
   EXPECT_EQ(ReplaceFileContents(dir.File("none/file.lyt"), [](plat::FileHandle&) { return true; }),
             plat::kFileNotFound);
+}
+
+// A writer killed in the middle leaves its temporary file; the next write
+// of a file beside it deletes that one, but neither the temporary file a
+// running writer holds nor a file that only looks like one.
+TEST(ReplaceFile, DeadTemporaryFilesGoAndHeldOnesStay) {
+  TempDir dir;
+  const std::string target = dir.File("layout.lyt");
+  WriteAll(target, "old contents");
+  const pid_t killed = fork();
+  if (killed == 0) {
+    CWholeFileWriter writer;
+    if (writer.Open(target) == 0 && writer.Write("half of it")) _exit(9);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+  const std::vector<std::string> left = FilesIn(dir.Path());
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(ReadAll(target), "old contents");
+
+  std::string held;
+  plat::FileHandle heldFile;
+  OtherProcess running([&] { return !CreateHeldTemp(heldFile, dir.Path(), "layout.lyt").empty(); },
+                       [] { return true; });
+  ASSERT_TRUE(running.Holding());
+  for (const std::string& name : FilesIn(dir.Path()))
+    if (name != "layout.lyt" && std::find(left.begin(), left.end(), name) == left.end())
+      held = name;
+  ASSERT_FALSE(held.empty());
+  for (const char* lookalike : {"lay1234.TMP", "lay12345.tmp", "layG2345.TMP", "lyt12345.TMP"})
+    WriteAll(dir.File(lookalike), "not ours");
+
+  CWholeFileWriter writer;
+  ASSERT_EQ(writer.Open(target), 0);
+  ASSERT_TRUE(writer.Write("new contents"));
+  ASSERT_EQ(writer.Commit(), 0);
+  EXPECT_EQ(ReadAll(target), "new contents");
+  std::vector<std::string> expected = {"lay1234.TMP", "lay12345.tmp", "layG2345.TMP",
+                                       "layout.lyt", "lyt12345.TMP", held};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FilesIn(dir.Path()), expected);
+  EXPECT_TRUE(running.Release());
+  // Once its program is gone, the next start deletes it too.
+  EXPECT_EQ(RemoveDeadTemps(dir.Path(), "layout.lyt"), 1);
+  EXPECT_FALSE(fs::exists(dir.File(held)));
+}
+
+// A streamed file that meets a failed write is not put in place, and a
+// writer dropped without its commit leaves nothing.
+TEST(ReplaceFile, AStreamPutsItsFileInPlaceOnlyWhole) {
+  TempDir dir;
+  const std::string target = dir.File("list.txt");
+  WriteAll(target, "old contents");
+  {
+    CWholeFileWriter writer;
+    ASSERT_EQ(writer.Open(target), 0);
+    ASSERT_TRUE(writer.Write("part"));
+  }
+  EXPECT_EQ(ReadAll(target), "old contents");
+  EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"list.txt"});
+
+  CWholeFileWriter writer;
+  ASSERT_EQ(writer.Open(target), 0);
+  ASSERT_TRUE(writer.Write("part"));
+  writer.File().Close();  // every later write fails
+  EXPECT_FALSE(writer.Write("more"));
+  EXPECT_TRUE(writer.Failed());
+  EXPECT_NE(writer.Commit(), 0);
+  EXPECT_EQ(ReadAll(target), "old contents");
+  EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"list.txt"});
 }
 
 }  // namespace
