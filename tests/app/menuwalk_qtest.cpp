@@ -253,6 +253,7 @@ class MenuWalkTest : public QObject {
   std::unique_ptr<plat::ScopedProfile> scopedProfile_;
   std::unique_ptr<CKorApp> app_;
   bool locked_ = false;
+  int pane_ = famview::kPanePrimary;  // the family view's pane selected before each command
 
   CKorView2* FamilyView() const {
     fw::CMDIChildWnd* child = app_->GetMainFrame()->MDIGetActive();
@@ -260,7 +261,7 @@ class MenuWalkTest : public QObject {
   }
 
   // The application with the program's own dialogs, Johan in the family
-  // view.
+  // view, the walk's pane selected.
   bool Start() {
     app_ = std::make_unique<CKorApp>();
     RegisterProgramCommands(*app_);
@@ -283,7 +284,8 @@ class MenuWalkTest : public QObject {
     CKorView2* view = FamilyView();
     if (!view) return false;
     app_->ShowInActiveView(RinOf("Johan"));
-    view->Model()->Click(famview::kPanePrimary);
+    view->Model()->Click(pane_, pane_ == famview::kPaneChildren ? 0 : -1);
+    app_->UpdateCommandStates();
     QApplication::processEvents();
     return true;
   }
@@ -315,20 +317,31 @@ class MenuWalkTest : public QObject {
   void everyCommandAndItsWindows_data() {
     QTest::addColumn<Closing>("way");
     QTest::addColumn<bool>("locked");
-    QTest::newRow("escape") << Closing::kEscape << false;
-    QTest::newRow("windowClose") << Closing::kWindowClose << false;
-    QTest::newRow("cancelButton") << Closing::kCancelButton << false;
-    QTest::newRow("okButton") << Closing::kOkButton << false;
-    QTest::newRow("buttons") << Closing::kButtons << false;
+    QTest::addColumn<int>("pane");
+    const int primary = famview::kPanePrimary;
+    QTest::newRow("escape") << Closing::kEscape << false << primary;
+    QTest::newRow("windowClose") << Closing::kWindowClose << false << primary;
+    QTest::newRow("cancelButton") << Closing::kCancelButton << false << primary;
+    QTest::newRow("okButton") << Closing::kOkButton << false << primary;
+    QTest::newRow("buttons") << Closing::kButtons << false << primary;
     // With an edit password that is never given, no command, window or
-    // button changes a byte of the family file.
-    QTest::newRow("locked, okButton") << Closing::kOkButton << true;
-    QTest::newRow("locked, buttons") << Closing::kButtons << true;
+    // button changes a byte of the family file, whichever pane is selected:
+    // the selection enables other commands (Unlink, Edit of a relative,
+    // Order Children).
+    for (const auto& [name, pane] :
+         {std::pair{"primary", primary}, std::pair{"marriage", int{famview::kPaneMarriage}},
+          std::pair{"spouse", int{famview::kPaneSpouse}},
+          std::pair{"child", int{famview::kPaneChildren}}}) {
+      QTest::addRow("locked, okButton, %s", name) << Closing::kOkButton << true << pane;
+      QTest::addRow("locked, buttons, %s", name) << Closing::kButtons << true << pane;
+    }
   }
   void everyCommandAndItsWindows() {
     QFETCH(Closing, way);
     QFETCH(bool, locked);
+    QFETCH(int, pane);
     locked_ = locked;
+    pane_ = pane;
     boxes_.refusals = 0;
     std::string before = ReadAll(path_);
     QStringList changedBy;
@@ -376,11 +389,17 @@ class MenuWalkTest : public QObject {
           qPrintable(windows.join(QStringLiteral(", "))));
     QVERIFY(walked.size() > 40);
     QVERIFY(windows.contains(QStringLiteral("CReportsPropSheet")));
-    QVERIFY(windows.contains(QStringLiteral("CEditIndividualDialog")));
+    // With the marriage selected, Edit opens the marriage's window.
+    if (pane != famview::kPaneMarriage)
+      QVERIFY(windows.contains(QStringLiteral("CEditIndividualDialog")));
     if (locked) {
       qInfo("refused in: %s", qPrintable(refusedIn.join(QStringLiteral(", "))));
       QVERIFY2(changedBy.isEmpty(), qPrintable("changed the family file: " + changedBy.join(", ")));
       QVERIFY(!refusedIn.isEmpty());
+      // A relative selected enables Unlink, whose refusal must be shown.
+      if (pane == famview::kPaneSpouse || pane == famview::kPaneChildren)
+        QVERIFY2(refusedIn.contains(QStringLiteral("Unlink Individual")),
+                 qPrintable("refused in: " + refusedIn.join(", ")));
     }
   }
 };
