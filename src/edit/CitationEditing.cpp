@@ -55,8 +55,24 @@ CSourcesForModel::CSourcesForModel(std::int32_t citation, std::int32_t owner, ch
                                    std::int32_t secondOwner)
     : requested_(citation), owner_(owner), letter_(ownerLetter), second_(secondOwner) {}
 
+void CSourcesForModel::ReadChain() {
+  if (held_ == nullptr) {
+    DbGetRinList(chain_, db::kCitation, owner_, letter_);
+    return;
+  }
+  chain_.clear();
+  for (std::size_t i = 1; i <= held_->size(); ++i) chain_.push_back(static_cast<std::int32_t>(i));
+}
+
+bool CSourcesForModel::ReadCitation(std::int32_t rin, CCitationRecord& out) const {
+  if (held_ == nullptr) return DbGetRecord(rin, db::kCitation, &out) == 1;
+  if (rin < 1 || static_cast<std::size_t>(rin) > held_->size()) return false;
+  out = (*held_)[static_cast<std::size_t>(rin) - 1];
+  return true;
+}
+
 bool CSourcesForModel::Open() {
-  DbGetRinList(chain_, db::kCitation, owner_, letter_);
+  ReadChain();
   if (chain_.empty()) {
     ClearShown();
     mode_ = 1;
@@ -92,7 +108,7 @@ void CSourcesForModel::Load(int position) {
   mode_ = 0;
   rin_ = chain_[position - 1];
   imageChanged_ = false;
-  if (DbGetRecord(rin_, db::kCitation, &loaded_) != 1) {
+  if (!ReadCitation(rin_, loaded_)) {
     loaded_.Clear();
     loaded_.ownerLetter = letter_;
     loaded_.ownerNumber = owner_;
@@ -148,7 +164,21 @@ SaveAnswer CSourcesForModel::Save(bool ask, const notes::EditGate& gate,
     record.ownerNumber = links.empty() ? 0 : links.front();
     record.secondOwnerNumber = owner_;
   }
-  if (mode_ == 0) {
+  return StoreShown(record);
+}
+
+SaveAnswer CSourcesForModel::StoreShown(CCitationRecord& record) {
+  if (held_ != nullptr) {
+    if (mode_ == 0) {
+      (*held_)[static_cast<std::size_t>(rin_) - 1] = record;
+    } else {
+      held_->push_back(record);
+      ReadChain();
+      rin_ = Count();
+      position_ = Count();
+      mode_ = 0;
+    }
+  } else if (mode_ == 0) {
     // A citation that did not reach the file (the engine told why) stays
     // shown, so that what was typed is not lost.
     if (DbUpdateRecord(rin_, db::kCitation, &record) != 1) return SaveAnswer::kFailed;
@@ -160,12 +190,12 @@ SaveAnswer CSourcesForModel::Save(bool ask, const notes::EditGate& gate,
       return SaveAnswer::kFailed;
     }
     rin_ = added;
-    DbGetRinList(chain_, db::kCitation, owner_, letter_);
+    ReadChain();
     const auto at = std::find(chain_.begin(), chain_.end(), added);
     position_ = at == chain_.end() ? Count() : static_cast<int>(at - chain_.begin()) + 1;
     mode_ = 0;
   }
-  DbGetRecord(rin_, db::kCitation, &loaded_);
+  ReadCitation(rin_, loaded_);
   shown_ = loaded_;
   imageChanged_ = false;
   return SaveAnswer::kDone;
@@ -231,11 +261,14 @@ bool CSourcesForModel::Delete(const notes::EditGate& gate,
   if (!gate.Allow()) return false;
   if (yesNo && !yesNo(res::kIdsAskDeleteCitation)) return false;
   if (mode_ == 0 && rin_ != 0) {
-    if (DbDeleteRecord(rin_, db::kCitation) != 1) return false;  // still there and shown
+    if (held_ != nullptr)
+      held_->erase(held_->begin() + (rin_ - 1));
+    else if (DbDeleteRecord(rin_, db::kCitation) != 1)
+      return false;  // still there and shown
     if (deleted) *deleted = true;
   }
   const int old = position_;
-  DbGetRinList(chain_, db::kCitation, owner_, letter_);
+  ReadChain();
   if (chain_.empty()) {
     ClearShown();
     mode_ = 1;

@@ -31,6 +31,11 @@ class CSourcesForModel {
  public:
   CSourcesForModel(std::int32_t citation, std::int32_t owner, char ownerLetter,
                    std::int32_t secondOwner);
+  // Before Open: the owner is not in the family file yet (a user event added
+  // on a screen that was not saved), so its citations are kept in held, in
+  // chain order, and the screen writes them when it saves the owner. The
+  // shown citation's number is then its place in held (from 1).
+  void Hold(std::vector<CCitationRecord>* held) { held_ = held; }
 
   // Fetches the owner's citations and loads the given one (the first when
   // the owner does not have it). False when the owner has none: the dialog
@@ -94,6 +99,10 @@ class CSourcesForModel {
   void LoadSource();
   void ClearShown();
   void CopyTexts(const CCitationRecord& from);
+  // The chain and its citations, from the file or from the held ones.
+  void ReadChain();
+  bool ReadCitation(std::int32_t rin, CCitationRecord& out) const;
+  SaveAnswer StoreShown(CCitationRecord& record);
 
   std::int32_t requested_;
   std::int32_t owner_;
@@ -108,6 +117,7 @@ class CSourcesForModel {
   bool imageChanged_ = false;
   std::unique_ptr<CSourceRecord> source_;
   int positionBeforeNew_ = 0;
+  std::vector<CCitationRecord>* held_ = nullptr;
 };
 
 }  // namespace sources

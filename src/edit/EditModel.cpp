@@ -289,9 +289,60 @@ void CEditModel::LoadUserEvents(char ownerKind, bool sorted) {
   for (auto& event : events) AddUserEventRow(std::move(event));
 }
 
+std::vector<CUserEventRecord*> CEditModel::UnstoredUserEvents() const {
+  std::vector<CUserEventRecord*> unstored;
+  for (const auto& event : userEvents_)
+    if (event->recordNumber <= 0 && !IsEventRemoved(event.get())) unstored.push_back(event.get());
+  return unstored;
+}
+
+void CEditModel::ForgetStored(const std::vector<CUserEventRecord*>& events) {
+  for (CUserEventRecord* event : events) {
+    event->recordNumber = 0;
+    event->SetFirstCitation(0);
+  }
+}
+
+bool CEditModel::AddToFile(CUserEventRecord& event) {
+  event.ownerNumber = recordNumber_;
+  event.ownerKind = GetOwnerKind();
+  event.SetFirstCitation(0);
+  const auto number = static_cast<std::int32_t>(family::Add(event, 1));
+  if (number <= 0) return false;
+  event.recordNumber = number;
+  const char letter = GetOwnerKind() == db::kOwnerMarriage ? char{db::kOwnerMarriageUserEvent}
+                                                           : char{db::kOwnerIndividualUserEvent};
+  std::int32_t first = 0;
+  std::int32_t previous = 0;
+  for (const CCitationRecord& held : HeldCitations(&event)) {
+    CCitationRecord citation(held);
+    citation.ownerLetter = letter;
+    citation.ownerNumber = number;
+    citation.secondOwnerNumber = event.eventTypeNumber;
+    citation.previousCitation = previous;
+    citation.nextCitation = 0;
+    previous = DbAddRecord(db::kCitation, 1, &citation);
+    if (previous <= 0) return false;
+    if (first == 0) first = previous;
+  }
+  event.SetFirstCitation(first);
+  return true;
+}
+
 int CEditModel::StoreUserEvents() {
   // A screen without a record has no events in the file to order.
   if (recordNumber_ <= 0 && userEvents_.empty()) return 0;
+  const std::vector<CUserEventRecord*> unstored = UnstoredUserEvents();
+  // A failure takes back the events added here, best effort (a failed write
+  // was told), so that they are in memory only, as before.
+  const auto fail = [&unstored] {
+    for (CUserEventRecord* added : unstored)
+      if (added->recordNumber > 0) (void)DbDeleteRecord(added->recordNumber, db::kUserEvent);
+    ForgetStored(unstored);
+    return -1;
+  };
+  for (CUserEventRecord* event : unstored)
+    if (!AddToFile(*event)) return fail();
   std::vector<CUserEventRecord*> sorted;
   for (const auto& event : userEvents_) sorted.push_back(event.get());
   std::stable_sort(
@@ -301,12 +352,12 @@ int CEditModel::StoreUserEvents() {
   for (CUserEventRecord* event : sorted) {
     if (IsEventRemoved(event)) continue;
     // Stopped before the removed events are deleted by the list below.
-    if (family::Update(*event, 0) != 1) return -1;
+    if (family::Update(*event, 0) != 1) return fail();
     kept.push_back(event->recordNumber);
   }
   // Anything but 1 is a list that did not reach the file (0 also when the
   // change was given up before it was written).
-  if (DbSetRinList(kept, db::kUserEvent, recordNumber_, GetOwnerKind()) != 1) return -1;
+  if (DbSetRinList(kept, db::kUserEvent, recordNumber_, GetOwnerKind()) != 1) return fail();
   return static_cast<int>(kept.size());
 }
 
@@ -323,6 +374,10 @@ int CEditModel::HasCitations() const {
     if (event->GetFirstCitation() != 0) return 1;
   for (const auto& event : userEvents_)
     if (event->GetFirstCitation() != 0) return 1;
+  for (const CUserEventRecord* event : UnstoredUserEvents()) {
+    const auto held = heldCitations_.find(event);
+    if (held != heldCitations_.end() && !held->second.empty()) return 1;
+  }
   return 0;
 }
 

@@ -6,11 +6,13 @@
 // in-memory record takes the values (GetValues, then SetFromScreen).
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "CitationRecord.h"
 #include "DateRule.h"
 #include "EditModels.h"
 #include "FieldListRow.h"
@@ -60,8 +62,20 @@ class CEditModel {
   // Adds the sections' rows to the list in display order.
   virtual void FillList(CFieldListCtrl& /*list*/) {}
 
-  // Adds a user event and its rows to the other events; the first row.
+  // Adds a user event and its rows to the other events; the first row. An
+  // event without a record number is one added on the screen: it stays in
+  // memory, with its citations (HeldCitations), until StoreUserEvents adds
+  // it to the file.
   CFieldListRow* AddUserEventRow(std::unique_ptr<CUserEventRecord> event);
+  // The citations of a user event not in the file yet, in chain order.
+  std::vector<CCitationRecord>& HeldCitations(const CUserEventRecord* event) {
+    return heldCitations_[event];
+  }
+  // The kept user events that are not in the file yet.
+  std::vector<CUserEventRecord*> UnstoredUserEvents() const;
+  // After a store whose change did not reach the file: these events are in
+  // memory only again (their citations held as before).
+  static void ForgetStored(const std::vector<CUserEventRecord*>& events);
   // Marks a user event removed: its rows leave the list at the next fill
   // and StoreUserEvents deletes it from the file.
   void RemoveUserEvent(CUserEventRecord* event);
@@ -69,10 +83,12 @@ class CEditModel {
   // The user event that event is, when the model keeps it and it is not
   // removed; null for the built-in events.
   CUserEventRecord* KeptUserEvent(const CEventObject* event) const;
-  // Rewrites every user event not removed and makes the record's list of
-  // user events the sorted kept ones (removed ones are deleted). The number
-  // kept (0 for a screen without a record), or -1 when an event or the list
-  // did not reach the file.
+  // Adds the kept user events not in the file yet, with their held
+  // citations, rewrites every user event not removed and makes the record's
+  // list of user events the sorted kept ones (removed ones are deleted). The
+  // number kept (0 for a screen without a record), or -1 when an event or
+  // the list did not reach the file (the events it added are then in memory
+  // only again).
   int StoreUserEvents();
   int HasCitations() const;
 
@@ -110,6 +126,9 @@ class CEditModel {
   // Reads the owner's user events through the database calls.
   void LoadUserEvents(char ownerKind, bool sorted);
   void AddHeadings(const std::vector<int>& ids);
+  // Adds a user event not in the file yet and its held citations; false
+  // when one did not reach the file.
+  bool AddToFile(CUserEventRecord& event);
 
   std::int32_t recordNumber_ = 0;
   std::int32_t firstCitation_ = 0;
@@ -120,6 +139,7 @@ class CEditModel {
   std::vector<CIndividualNode*> related_;  // one count each
   std::vector<std::unique_ptr<CUserEventRecord>> userEvents_;
   std::set<const CEventObject*> removed_;
+  std::map<const CUserEventRecord*, std::vector<CCitationRecord>> heldCitations_;
   std::vector<std::unique_ptr<CFieldListRow>> eventRows_;
   std::vector<std::unique_ptr<CFieldListRow>> ordinanceRows_;
   std::vector<std::unique_ptr<CFieldListRow>> otherEventRows_;

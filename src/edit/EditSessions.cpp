@@ -32,12 +32,14 @@ bool StoreUserEvents(CEditModel& model) {
   return false;
 }
 
-// The user events a screen added (each asked the gate and written when
-// added) and the user gave up: taken back, best effort (a failed write was
-// told by the engine).
-void TakeBackAddedEvents(std::vector<std::int32_t>& added) {
-  for (const std::int32_t number : added) (void)DbDeleteRecord(number, db::kUserEvent);
-  added.clear();
+// Ends the change a Save writes in: false, after telling the user, when it
+// did not reach the file; the user events it added are then in memory only
+// again, so that OK stores them again.
+bool EndSaveChange(DbWholeChange& change, const std::vector<CUserEventRecord*>& added) {
+  if (change.End()) return true;
+  CEditModel::ForgetStored(added);
+  Ask(res::kIdsUserEventsNotStored, plat::kMbOk | plat::kMbIconExclamation);
+  return false;
 }
 
 }  // namespace
@@ -119,20 +121,28 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
       if (choice == 1) model_.SetSex('F');
     }
   }
-  // Not stored: the screen stays open, so that OK tries again.
+  // The user events (with those added on the screen and their citations),
+  // the individual and a new individual's items reach the file as one
+  // change. Not stored: the screen stays open, so that OK tries again.
+  const std::vector<CUserEventRecord*> added = model_.UnstoredUserEvents();
+  DbWholeChange change;
   if (!StoreUserEvents(model_)) return kStayOpen;
-  addedEvents_.clear();
-  if (!node_->SetFromScreen(model_.GetValues())) return kIdCancel;
-  ScratchIndividualRecord.SetFromIndividualNode(*node_);
-  if (DbUpdateRecord(node_->GetRin(), db::kIndividual, &ScratchIndividualRecord, 0) != 1)
-    return kIdCancel;
-  if (isNew_ && pendingMedia_) {
+  int answer = kIdOk;
+  if (!node_->SetFromScreen(model_.GetValues())) {
+    answer = kIdCancel;
+  } else {
+    ScratchIndividualRecord.SetFromIndividualNode(*node_);
+    if (DbUpdateRecord(node_->GetRin(), db::kIndividual, &ScratchIndividualRecord, 0) != 1)
+      answer = kIdCancel;
     // Items that did not reach the file stay pending, and the screen open,
     // so that OK stores them again.
-    if (DbSaveMultimediaChain(node_->GetRin(), pendingMedia_.get(), db::kIndividual) != 1)
-      return kStayOpen;
-    DbFreeMultimediaList(pendingMedia_);
+    else if (isNew_ && pendingMedia_ &&
+             DbSaveMultimediaChain(node_->GetRin(), pendingMedia_.get(), db::kIndividual) != 1)
+      answer = kStayOpen;
   }
+  if (!EndSaveChange(change, added)) return kStayOpen;
+  if (answer != kIdOk) return answer;
+  if (isNew_ && pendingMedia_) DbFreeMultimediaList(pendingMedia_);
   isNew_ = false;
   reserved_ = -1;
   if (hooks.setDittoIndividual) hooks.setDittoIndividual(node_->GetRin());
@@ -155,7 +165,6 @@ void CIndividualEditSession::Discard(const EditSessionHooks& hooks) {
   closing_ = true;
   // Giving up an edit takes back what it wrote on the way; a write that
   // fails here was told by the engine, and closing the screen goes on.
-  TakeBackAddedEvents(addedEvents_);
   if (isNew_) {
     if (reserved_ > 0) (void)DbDeleteRecord(reserved_, db::kIndividual);
     reserved_ = -1;
@@ -173,17 +182,8 @@ void CIndividualEditSession::Discard(const EditSessionHooks& hooks) {
 CFieldListRow* CIndividualEditSession::AddUserEvent(std::int32_t eventType,
                                                     const EditSessionHooks& hooks) {
   if (!hooks.CheckPassword()) return nullptr;
-  const std::int32_t rin = model_.GetRecordNumber();
-  auto event = std::make_unique<CUserEventRecord>(rin, db::kOwnerIndividual, eventType, 1);
-  const auto number = static_cast<std::int32_t>(family::Add(*event, 1));
-  if (number <= 0) return nullptr;
-  if (DbLinkRecord(number, db::kUserEvent, rin, db::kOwnerIndividual, 0, 1) <= 0) {
-    // An event no owner's chain reaches is taken back (best effort: the
-    // failed write was told).
-    (void)DbDeleteRecord(number, db::kUserEvent);
-    return nullptr;
-  }
-  addedEvents_.push_back(number);
+  auto event = std::make_unique<CUserEventRecord>(model_.GetRecordNumber(), db::kOwnerIndividual,
+                                                  eventType, 1);
   changed_ = true;
   return model_.AddUserEventRow(std::move(event));
 }
@@ -202,15 +202,20 @@ int CMarriageEditSession::Save(bool divorced, const EditSessionHooks& hooks) {
     Ask(res::kIdsReadOnlyDevice, plat::kMbOk | plat::kMbIconExclamation);
     return kStayOpen;
   }
+  // The user events (with those added on the screen and their citations)
+  // and the marriage reach the file as one change.
+  const std::vector<CUserEventRecord*> added = model_.UnstoredUserEvents();
+  DbWholeChange change;
   if (!StoreUserEvents(model_)) return kStayOpen;
-  addedEvents_.clear();
   model_.SetDivorced(divorced);
+  int answer = kIdOk;
   if (node_ != nullptr) {
     node_->SetFromScreen(model_.GetValues());
     ScratchMarriageRecord.SetFromNode(*node_);
-    if (DbUpdateRecord(mrin_, db::kMarriage, &ScratchMarriageRecord, 0) != 1) return kIdCancel;
+    if (DbUpdateRecord(mrin_, db::kMarriage, &ScratchMarriageRecord, 0) != 1) answer = kIdCancel;
   }
-  return kIdOk;
+  if (!EndSaveChange(change, added)) return kStayOpen;
+  return answer;
 }
 
 int CMarriageEditSession::Cancel(bool divorced, const EditSessionHooks& hooks) {
@@ -220,7 +225,6 @@ int CMarriageEditSession::Cancel(bool divorced, const EditSessionHooks& hooks) {
   if (changed_) answer = Ask(res::kIdsAskSave, plat::kMbYesNoCancel | plat::kMbIconQuestion);
   if (answer == plat::kIdYes) return Save(divorced, hooks);
   if (answer == plat::kIdNo) {
-    TakeBackAddedEvents(addedEvents_);
     cancelled_ = true;
     return kIdCancel;
   }
@@ -252,9 +256,6 @@ CFieldListRow* CMarriageEditSession::AddUserEvent(std::int32_t eventType,
                                                   const EditSessionHooks& hooks) {
   if (!hooks.CheckPassword()) return nullptr;
   auto event = std::make_unique<CUserEventRecord>(mrin_, db::kOwnerMarriage, eventType, 1);
-  const auto number = static_cast<std::int32_t>(family::Add(*event, 1));
-  if (number <= 0) return nullptr;
-  addedEvents_.push_back(number);
   changed_ = true;
   return model_.AddUserEventRow(std::move(event));
 }

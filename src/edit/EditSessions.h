@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "EditModel.h"
 #include "MultimediaItem.h"
@@ -67,20 +66,20 @@ class CIndividualEditSession {
   CMultimediaList& PendingMedia() { return pendingMedia_; }
 
   // Save after the pending edit was taken: asks the gate, checks the names,
-  // asks the sex of a new individual of unknown sex, then stores the user
-  // events and writes the individual. kIdOk when written; kStayOpen without a name
-  // or when a new individual's pending multimedia items could not be stored
-  // (they stay pending); kIdCancel when editing is refused or the file is
-  // read-only (a new individual's reservation is then deleted).
+  // asks the sex of a new individual of unknown sex, then writes the user
+  // events (the added ones with their citations) and the individual as one
+  // change. kIdOk when written; kStayOpen without a name or when the change
+  // did not reach the file (the added events and a new individual's
+  // multimedia items stay pending); kIdCancel when editing is refused or the
+  // file is read-only (a new individual's reservation is then deleted).
   int Save(const EditSessionHooks& hooks);
   // Cancel after the pending edit was dropped: asks to save when a value
-  // changed (Yes saves as Save does), else discards, taking back the user
-  // events added meanwhile; nothing else is written. kStayOpen, kIdOk
-  // (saved) or kIdCancel.
+  // changed (Yes saves as Save does), else discards; the user events added
+  // meanwhile never reached the file. kStayOpen, kIdOk (saved) or kIdCancel.
   int Cancel(const EditSessionHooks& hooks);
-  // New Event/Attribute: a user event of a type, added and linked to the
-  // individual and to the model (a change: Cancel asks, No takes it back);
-  // its first row, or null.
+  // New Event/Attribute: a user event of a type, added to the model only (a
+  // change: Save writes it, Cancel asks); its first row, or null when
+  // editing is refused.
   CFieldListRow* AddUserEvent(std::int32_t eventType, const EditSessionHooks& hooks);
 
  private:
@@ -98,7 +97,6 @@ class CIndividualEditSession {
   bool closing_ = false;
   int focusRow_ = 0;
   CMultimediaList pendingMedia_;
-  std::vector<std::int32_t> addedEvents_;  // added since the last Save
 };
 
 class CMarriageEditSession {
@@ -114,15 +112,16 @@ class CMarriageEditSession {
   bool IsDeleted() const { return deleted_; }
 
   // Save after the pending edit was taken, with the Divorced box's state:
-  // kIdOk when written, kStayOpen when refused.
+  // the user events (the added ones with their citations) and the marriage
+  // as one change. kIdOk when written, kStayOpen when refused or not stored.
   int Save(bool divorced, const EditSessionHooks& hooks);
   // Cancel after the pending edit was dropped: a change asks to save; No
-  // writes nothing but takes back the user events added meanwhile.
+  // writes nothing.
   int Cancel(bool divorced, const EditSessionHooks& hooks);
   // Delete: asks, unlinks and deletes the marriage; kIdCancel when deleted.
   int Delete(const EditSessionHooks& hooks);
-  // New Event/Attribute: a user event of a type, added to the file and to
-  // the model (the marriage lists it when Save stores the user events).
+  // New Event/Attribute: a user event of a type, added to the model only
+  // (Save adds it to the file and to the marriage's list).
   CFieldListRow* AddUserEvent(std::int32_t eventType, const EditSessionHooks& hooks);
 
  private:
@@ -132,5 +131,4 @@ class CMarriageEditSession {
   bool changed_ = false;
   bool cancelled_ = false;
   bool deleted_ = false;
-  std::vector<std::int32_t> addedEvents_;  // added since the last Save
 };

@@ -15,12 +15,17 @@ namespace {
 bool UserEventTarget(CEditModel& model, const CFieldListRow* row, char letter,
                      RowCitationOwner& out) {
   CUserEventRecord* event = model.KeptUserEvent(row->GetLinked());
-  if (event == nullptr || event->recordNumber <= 0) return false;
-  out.owner = event->recordNumber;
+  if (event == nullptr) return false;
   out.letter = letter;
   out.second = event->eventTypeNumber;
-  out.first = static_cast<std::int32_t>(event->GetFirstCitation());
   out.event = event;
+  if (event->recordNumber <= 0) {
+    // Added on the screen: its citations wait with it for Save.
+    out.held = &model.HeldCitations(event);
+    return true;
+  }
+  out.owner = event->recordNumber;
+  out.first = static_cast<std::int32_t>(event->GetFirstCitation());
   return true;
 }
 
@@ -88,6 +93,7 @@ std::int32_t FirstCitationOf(std::int32_t owner, char letter) {
 }
 
 std::int32_t TakeRowCitations(const RowCitationOwner& target, CIndividualEditModel* model) {
+  if (target.held != nullptr) return static_cast<std::int32_t>(target.held->size());
   const std::int32_t first = FirstCitationOf(target.owner, target.letter);
   if (target.event != nullptr)
     target.event->SetFirstCitation(first);

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class CCitationRecord;
 class CEventObject;
 class CFieldListRow;
 class CIndividualEditModel;
@@ -19,6 +21,9 @@ struct RowCitationOwner {
   std::int32_t first = 0;         // the first citation the screen knows
   std::string label;              // the row's label ("" for the record's own)
   CEventObject* event = nullptr;  // null: the record's own citations
+  // A user event not in the file yet: its citations, held by the screen
+  // until it saves (owner and first are then 0).
+  std::vector<CCitationRecord>* held = nullptr;
 };
 
 // For a row of Edit Individual on the individual rin. The Title (suffix) row
@@ -36,6 +41,6 @@ bool MarriageRowCitations(CMarriageEditModel& model, std::int32_t mrin, const CF
 std::int32_t FirstCitationOf(std::int32_t owner, char letter);
 // After Sources for: reads the chain's first citation from the file and
 // stores it in the event, or as the individual's own (model non-null).
-// Answers it (0 when the chain is empty).
+// Answers it (0 when the chain is empty); for held citations their count.
 std::int32_t TakeRowCitations(const RowCitationOwner& target,
                               CIndividualEditModel* model = nullptr);

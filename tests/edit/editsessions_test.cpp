@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 
+#include "CitationEditing.h"
 #include "CodePage.h"
 #include "DetailPane.h"
 #include "EditFixture.h"
@@ -16,9 +17,11 @@
 #include "FieldListRow.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
+#include "RowCitations.h"
 #include "ScopedCodePage.h"
 #include "StringIds.h"
 #include "StringTable.h"
+#include "SourceRecord.h"
 #include "WindowPlacement.h"
 #include "WriteFaultRun.h"
 
@@ -52,6 +55,76 @@ class EditSessionTest : public EditFamilyFixture {
     std::vector<std::int32_t> list;
     DbGetRinList(list, db::kUserEvent, owner, kind);
     return list;
+  }
+  static std::vector<std::int32_t> CitationsOf(std::int32_t owner, char letter) {
+    std::vector<std::int32_t> list;
+    DbGetRinList(list, db::kCitation, owner, letter);
+    return list;
+  }
+  // An event type of an owner kind, with a single date and a description.
+  static std::int32_t AddEventType(const char* title, char ownerKind) {
+    CEventTypeRecord type;
+    type.title = title;
+    type.ownerKind = ownerKind;
+    type.dateKind = 1;
+    type.hasDescription = 1;
+    return DbAddRecord(db::kEventType, 0, &type);
+  }
+  static std::int32_t AddSource(const char* title) {
+    CSourceRecord source;
+    source.title = title;
+    return DbAddRecord(db::kSource, 1, &source);
+  }
+  // The line of row n (0 the first) of an event in the list; -1 none.
+  static int LineOf(CFieldListCtrl& list, const CEventObject* event, int n) {
+    for (int line = 0; line < list.GetLineCount(); ++line) {
+      const CFieldListRow* row = list.GetRowObject(line);
+      if (row != nullptr && row->GetLinked() == event && n-- == 0) return line;
+    }
+    return -1;
+  }
+  // Commits typed text into the value cell of a line, as the screen does.
+  static int TypeAt(CEditModel& model, CFieldListCtrl& list, int line, const std::string& text) {
+    EXPECT_GE(line, 0);
+    if (line < 0) return 0;
+    CFieldCell* cell = list.GetCell(1, line);
+    cell->SetText(text);
+    return list.GetRowObject(line)->Commit(&model, &list, cell);
+  }
+  // Types the date, place and description of a user event (with a single
+  // date and a description) into its rows.
+  static void FillEvent(CEditModel& model, CFieldListCtrl& list, const CEventObject* event) {
+    EXPECT_EQ(TypeAt(model, list, LineOf(list, event, 0), "3 Apr 1921"), 1);
+    EXPECT_EQ(TypeAt(model, list, LineOf(list, event, 1), "Malmo"), 1);
+    EXPECT_EQ(TypeAt(model, list, LineOf(list, event, 2), "By ship"), 1);
+  }
+  // A citation of source with page made in Sources for through the button
+  // of the event's last row, as the screen runs it (owner: the individual's
+  // RIN with person, else the marriage's MRIN with couple). The count of
+  // citations the row's button then shows (the first citation for one in
+  // the file).
+  static std::int32_t Cite(CIndividualEditModel* person, CMarriageEditModel* couple,
+                           std::int32_t owner, CFieldListCtrl& list, const CEventObject* event,
+                           std::int32_t source, const std::string& page) {
+    const int line = LineOf(list, event, 3);
+    EXPECT_GE(line, 0);
+    if (line < 0) return 0;
+    RowCitationOwner target;
+    const CFieldListRow* row = list.GetRowObject(line);
+    const bool cited = person != nullptr ? IndividualRowCitations(*person, owner, row, target)
+                                         : MarriageRowCitations(*couple, owner, row, target);
+    EXPECT_TRUE(cited);
+    if (!cited) return 0;
+    sources::CSourcesForModel sources(target.first, target.owner, target.letter, target.second);
+    if (target.held != nullptr) sources.Hold(target.held);
+    // An owner without citations starts with a new one.
+    if (sources.Open()) {
+      EXPECT_TRUE(sources.BeginNew(notes::EditGate{}));
+    }
+    sources.ChooseSource(source, false);
+    sources.Shown().pageText = page;
+    EXPECT_TRUE(sources.Ok(notes::EditGate{}));
+    return TakeRowCitations(target, person);
   }
 
   EditSessionHooks granted;
@@ -459,19 +532,28 @@ TEST_F(EditSessionTest, NewEventCreatesAndLinksAUserEvent) {
   EXPECT_EQ(session.AddUserEvent(typeNumber, refused), nullptr);
   EXPECT_TRUE(UserEventsOf(rin, 'I').empty());
 
+  DbFlush();
+  const std::string before = ReadAll(family);
   CFieldListRow* row = session.AddUserEvent(typeNumber, granted);
   ASSERT_NE(row, nullptr);
+  // Shown, but only in memory until Save.
+  ASSERT_EQ(session.Model().UserEvents().size(), 1u);
+  EXPECT_EQ(session.Model().UserEvents().front()->eventTypeNumber, typeNumber);
+  EXPECT_EQ(row->GetLinked(), session.Model().UserEvents().front().get());
+  EXPECT_TRUE(UserEventsOf(rin, 'I').empty());
+  DbFlush();
+  EXPECT_TRUE(ReadAll(family) == before);
+  // The new event is a change: Cancel asks.
+  boxes.QueueAnswer(plat::kIdCancel);
+  EXPECT_EQ(session.Cancel(granted), editsession::kStayOpen);
+  EXPECT_EQ(LastMessage(), "Do you want to save your changes?");
+  EXPECT_EQ(session.Save(granted), editsession::kIdOk);
   const std::vector<std::int32_t> linked = UserEventsOf(rin, 'I');
   ASSERT_EQ(linked.size(), 1u);
   CUserEventRecord event;
   ASSERT_EQ(family::Read(event, linked[0]), 1);
   EXPECT_EQ(event.eventTypeNumber, typeNumber);
-  // The new event is a change: Cancel asks, and No takes it back.
-  boxes.QueueAnswer(plat::kIdNo);
-  EXPECT_EQ(session.Cancel(granted), editsession::kIdCancel);
-  EXPECT_EQ(LastMessage(), "Do you want to save your changes?");
-  EXPECT_TRUE(UserEventsOf(rin, 'I').empty());
-  EXPECT_NE(family::Read(event, linked[0]), 1);
+  EXPECT_EQ(event.ownerNumber, rin);
 }
 
 // ---- marriage ----
@@ -495,6 +577,16 @@ class MarriageSessionTest : public EditSessionTest {
     marriages.push_back(nullptr);
     SetMarriageRef(marriages.back(), CMarriageNode::New(record));
     return marriages.back();
+  }
+  // Opens the screen of the marriage, or of the individual rin: its model.
+  CEditModel& Open(bool marriage, std::int32_t rin, std::unique_ptr<CIndividualEditSession>& person,
+                   std::unique_ptr<CMarriageEditSession>& couple) {
+    if (marriage) {
+      couple = std::make_unique<CMarriageEditSession>(Load());
+      return couple->Model();
+    }
+    person = std::make_unique<CIndividualEditSession>(Keep(Node(rin)), nullptr, 0);
+    return person->Model();
   }
   CMarriageRecord Stored() const {
     CMarriageRecord record;
@@ -737,7 +829,8 @@ TEST(WindowPlacement, MinimisedWindowIsNotWrittenAndZeroWidthIsIgnored) {
 
 // Nothing the user changed on the individual or marriage screen reaches the
 // file unless the user saves: after a changed field, a changed place of a
-// user event or a removed user event, Cancel answered No and Save refused by
+// user event, a removed user event or an added user event (with its date,
+// place, description and a citation), Cancel answered No and Save refused by
 // the edit password leave every byte of the family file as it was.
 TEST_F(MarriageSessionTest, NothingReachesTheFileWithoutSaving) {
   const std::int32_t personEvent =
@@ -748,13 +841,16 @@ TEST_F(MarriageSessionTest, NothingReachesTheFileWithoutSaving) {
   const auto marriageEvent = static_cast<std::int32_t>(family::Add(banns, 1));
   ASSERT_GT(marriageEvent, 0);
   ASSERT_GT(DbLinkRecord(marriageEvent, db::kUserEvent, mrin, db::kOwnerMarriage), 0);
+  const std::int32_t personType = AddEventType("Emigration", db::kOwnerIndividual);
+  const std::int32_t marriageType = AddEventType("Banns", db::kOwnerMarriage);
+  const std::int32_t source = AddSource("Ship list");
 
-  enum Change { kField, kEventPlace, kEventRemoved };
+  enum Change { kField, kEventPlace, kEventRemoved, kEventAdded };
   enum Leave { kCancelNo, kSaveRefused };
   EditSessionHooks refused;
   refused.checkEditPassword = [] { return 0; };
   for (const bool marriage : {false, true})
-    for (const Change change : {kField, kEventPlace, kEventRemoved})
+    for (const Change change : {kField, kEventPlace, kEventRemoved, kEventAdded})
       for (const Leave leave : {kCancelNo, kSaveRefused}) {
         SCOPED_TRACE(std::string(marriage ? "marriage" : "individual") + " change " +
                      std::to_string(change) + " leave " + std::to_string(leave));
@@ -762,14 +858,7 @@ TEST_F(MarriageSessionTest, NothingReachesTheFileWithoutSaving) {
         const std::string before = ReadAll(family);
         std::unique_ptr<CIndividualEditSession> person;
         std::unique_ptr<CMarriageEditSession> couple;
-        CEditModel* model = nullptr;
-        if (marriage) {
-          couple = std::make_unique<CMarriageEditSession>(Load());
-          model = &couple->Model();
-        } else {
-          person = std::make_unique<CIndividualEditSession>(Keep(Node(husband)), nullptr, 0);
-          model = &person->Model();
-        }
+        CEditModel* model = &Open(marriage, husband, person, couple);
         ASSERT_EQ(model->UserEvents().size(), 1u);
         CUserEventRecord* event = model->UserEvents().front().get();
         FakeList f;
@@ -781,6 +870,18 @@ TEST_F(MarriageSessionTest, NothingReachesTheFileWithoutSaving) {
         }
         if (change == kEventPlace) event->GetEvent()->place[0] = "Malmo";
         if (change == kEventRemoved) model->RemoveUserEvent(event);
+        if (change == kEventAdded) {
+          const CFieldListRow* row = marriage ? couple->AddUserEvent(marriageType, granted)
+                                              : person->AddUserEvent(personType, granted);
+          ASSERT_NE(row, nullptr);
+          f.list.Reload(model, nullptr);
+          FillEvent(*model, f.list, row->GetLinked());
+          EXPECT_GT(Cite(marriage ? nullptr : &person->Model(),
+                         marriage ? &couple->Model() : nullptr, marriage ? mrin : husband,
+                         f.list, row->GetLinked(), source, "p. 12"),
+                    0);
+          EXPECT_NE(model->HasCitations(), 0);
+        }
         boxes.Clear();
         if (marriage) {
           couple->SetChanged();
@@ -814,33 +915,176 @@ TEST_F(MarriageSessionTest, NothingReachesTheFileWithoutSaving) {
   EXPECT_EQ(back.GetEvent()->place[0], "Malmo");
 }
 
-// A user event added on the screen (after the edit password) and given up
-// with No is taken back: neither the individual's nor the marriage's chain
-// lists it and its record is gone.
+// A user event added on the screen (with a citation) and removed again
+// before the user leaves leaves no trace: after Cancel answered No the file
+// is as it was; Save writes no user event or citation record (not even one
+// freed again), and for the marriage the same bytes as a Save of the
+// untouched screen (an individual's Save also stamps the record).
 TEST_F(MarriageSessionTest, AnAddedEventGivenUpIsTakenBack) {
-  CEventTypeRecord type;
-  type.title = "Banns";
-  const std::int32_t typeNumber = DbAddRecord(db::kEventType, 0, &type);
-  for (const bool marriage : {false, true}) {
-    SCOPED_TRACE(marriage ? "marriage" : "individual");
-    boxes.Clear();
-    boxes.QueueAnswer(plat::kIdNo);
-    std::int32_t number = 0;
-    if (marriage) {
-      CMarriageEditSession session(Load());
-      ASSERT_NE(session.AddUserEvent(typeNumber, granted), nullptr);
-      number = session.Model().UserEvents().back()->recordNumber;
-      EXPECT_EQ(session.Cancel(false, granted), editsession::kIdCancel);
-    } else {
-      CIndividualEditSession session(Keep(Node(wife)), nullptr, 0);
-      ASSERT_NE(session.AddUserEvent(typeNumber, granted), nullptr);
-      number = session.Model().UserEvents().back()->recordNumber;
-      EXPECT_EQ(session.Cancel(granted), editsession::kIdCancel);
+  const std::int32_t personType = AddEventType("Emigration", db::kOwnerIndividual);
+  const std::int32_t marriageType = AddEventType("Banns", db::kOwnerMarriage);
+  const std::int32_t source = AddSource("Ship list");
+  for (const bool marriage : {false, true})
+    for (const bool save : {false, true}) {
+      SCOPED_TRACE(std::string(marriage ? "marriage" : "individual") +
+                   (save ? ", saved" : ", cancelled"));
+      const auto leave = [&](CIndividualEditSession* person, CMarriageEditSession* couple) {
+        boxes.QueueAnswer(plat::kIdNo);
+        if (couple != nullptr)
+          return save ? couple->Save(false, granted) : couple->Cancel(false, granted);
+        return save ? person->Save(granted) : person->Cancel(granted);
+      };
+      // The untouched screen saved first: what the file holds after a Save
+      // that writes no event.
+      if (save) {
+        std::unique_ptr<CIndividualEditSession> person;
+        std::unique_ptr<CMarriageEditSession> couple;
+        Open(marriage, wife, person, couple);
+        ASSERT_EQ(leave(person.get(), couple.get()), editsession::kIdOk);
+      }
+      DbFlush();
+      const std::string expected = ReadAll(family);
+      const auto counts = [] {
+        std::vector<std::int32_t> all;
+        for (const int type : {db::kUserEvent, db::kCitation})
+          all.insert(all.end(), {DbGetActiveRecordCount(type), DbGetMaxRecordCount(type)});
+        return all;
+      };
+      const std::vector<std::int32_t> countsBefore = counts();
+      boxes.Clear();
+      std::unique_ptr<CIndividualEditSession> person;
+      std::unique_ptr<CMarriageEditSession> couple;
+      CEditModel& model = Open(marriage, wife, person, couple);
+      FakeList f;
+      model.FillList(f.list);
+      const CFieldListRow* row = marriage ? couple->AddUserEvent(marriageType, granted)
+                                          : person->AddUserEvent(personType, granted);
+      ASSERT_NE(row, nullptr);
+      f.list.Reload(&model, nullptr);
+      auto* event = dynamic_cast<CUserEventRecord*>(row->GetLinked());
+      ASSERT_NE(event, nullptr);
+      FillEvent(model, f.list, event);
+      EXPECT_GT(Cite(marriage ? nullptr : &person->Model(), marriage ? &couple->Model() : nullptr,
+                     marriage ? mrin : wife, f.list, event, source, "p. 3"),
+                0);
+      model.RemoveUserEvent(event);
+      EXPECT_EQ(model.KeptUserEvent(event), nullptr);
+      EXPECT_EQ(model.HasCitations(), 0);
+      EXPECT_EQ(leave(person.get(), couple.get()),
+                save ? editsession::kIdOk : editsession::kIdCancel);
+      EXPECT_EQ(LastMessage(), save ? "" : "Do you want to save your changes?");
+      DbFlush();
+      if (!save || marriage) {
+        EXPECT_TRUE(ReadAll(family) == expected);
+      }
+      EXPECT_EQ(counts(), countsBefore);
+      EXPECT_TRUE(UserEventsOf(marriage ? mrin : wife, marriage ? 'M' : 'I').empty());
     }
-    EXPECT_EQ(LastMessage(), "Do you want to save your changes?");
-    ASSERT_GT(number, 0);
-    CUserEventRecord gone;
-    EXPECT_NE(family::Read(gone, number), 1);
-    EXPECT_TRUE(UserEventsOf(marriage ? mrin : wife, marriage ? 'M' : 'I').empty());
+}
+
+// Save, and Yes to Cancel's question, write an event added on the screen
+// with its date, place, description and citations, all in one change; the
+// screen opened again shows them. Whatever write fails, the file holds all
+// of it (when Save says so) or none of it.
+TEST_F(MarriageSessionTest, AnAddedEventIsWrittenWithEverythingTheScreenShows) {
+  const std::int32_t personType = AddEventType("Emigration", db::kOwnerIndividual);
+  const std::int32_t marriageType = AddEventType("Banns", db::kOwnerMarriage);
+  const std::int32_t ship = AddSource("Ship list");
+  const std::int32_t parish = AddSource("Parish register");
+  for (const bool marriage : {false, true}) {
+    const std::int32_t owner = marriage ? mrin : wife;
+    const char kind = marriage ? 'M' : 'I';
+    const char letter = marriage ? db::kOwnerMarriageUserEvent : db::kOwnerIndividualUserEvent;
+    // What the file holds of the owner's user events and their citations.
+    const auto stored = [&] {
+      std::string text;
+      for (const std::int32_t number : UserEventsOf(owner, kind)) {
+        CUserEventRecord event;
+        if (family::Read(event, number) != 1) return text + "unreadable event";
+        text += std::to_string(event.eventTypeNumber) + " " + event.GetDateString() + " / " +
+                event.GetPlace() + " / " + event.description + " / first " +
+                std::to_string(event.GetFirstCitation()) + ":";
+        for (const std::int32_t c : CitationsOf(number, letter)) {
+          CCitationRecord citation;
+          if (DbGetRecord(c, db::kCitation, &citation) != 1) return text + " unreadable citation";
+          text += " " + std::to_string(c) + " " + std::to_string(citation.sourceRin) + " " +
+                  citation.pageText;
+        }
+        text += "\n";
+      }
+      return text;
+    };
+    // Adds the event with two citations, then leaves by Save or by Yes.
+    const auto edit = [&](bool yes) {
+      std::unique_ptr<CIndividualEditSession> person;
+      std::unique_ptr<CMarriageEditSession> couple;
+      CEditModel* model = &Open(marriage, owner, person, couple);
+      FakeList f;
+      model->FillList(f.list);
+      const CFieldListRow* row = marriage ? couple->AddUserEvent(marriageType, granted)
+                                          : person->AddUserEvent(personType, granted);
+      if (row == nullptr) return -1;
+      f.list.Reload(model, nullptr);
+      const CEventObject* event = row->GetLinked();
+      FillEvent(*model, f.list, event);
+      CIndividualEditModel* personModel = marriage ? nullptr : &person->Model();
+      CMarriageEditModel* coupleModel = marriage ? &couple->Model() : nullptr;
+      EXPECT_EQ(Cite(personModel, coupleModel, owner, f.list, event, ship, "p. 12"), 1);
+      EXPECT_EQ(Cite(personModel, coupleModel, owner, f.list, event, parish, "folio 3"), 2);
+      if (marriage) {
+        if (!yes) return couple->Save(false, granted);
+        boxes.QueueAnswer(plat::kIdYes);
+        return couple->Cancel(false, granted);
+      }
+      if (!yes) return person->Save(granted);
+      boxes.QueueAnswer(plat::kIdYes);
+      return person->Cancel(granted);
+    };
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(std::string(marriage ? "marriage" : "individual") + (yes ? ", Yes" : ", Save"));
+      ASSERT_TRUE(UserEventsOf(owner, kind).empty());
+      ASSERT_EQ(edit(yes), editsession::kIdOk);
+      const std::vector<std::int32_t> events = UserEventsOf(owner, kind);
+      ASSERT_EQ(events.size(), 1u);
+      const std::vector<std::int32_t> citations = CitationsOf(events[0], letter);
+      ASSERT_EQ(citations.size(), 2u);
+      EXPECT_EQ(stored(), std::to_string(marriage ? marriageType : personType) +
+                              " 3 Apr 1921 / Malmo / By ship / first " +
+                              std::to_string(citations[0]) + ": " +
+                              std::to_string(citations[0]) + " " + std::to_string(ship) +
+                              " p. 12 " + std::to_string(citations[1]) + " " +
+                              std::to_string(parish) + " folio 3\n");
+      // Opened again, the screen shows the event, its fields and citations.
+      std::unique_ptr<CIndividualEditSession> person;
+      std::unique_ptr<CMarriageEditSession> couple;
+      CEditModel& model = Open(marriage, owner, person, couple);
+      ASSERT_EQ(model.UserEvents().size(), 1u);
+      const CUserEventRecord& shown = *model.UserEvents().front();
+      EXPECT_EQ(shown.GetLabel(), marriage ? "Banns" : "Emigration");
+      EXPECT_EQ(shown.GetDateString(), "3 Apr 1921");
+      EXPECT_EQ(shown.GetPlace(), "Malmo");
+      EXPECT_EQ(shown.GetDescription(), "By ship");
+      EXPECT_EQ(shown.GetFirstCitation(), citations[0]);
+      EXPECT_NE(model.HasCitations(), 0);
+      // Taken out again for the next case.
+      ASSERT_EQ(DbSetRinList({}, db::kUserEvent, owner, kind), 1);
+    }
+    SCOPED_TRACE(marriage ? "marriage, write faults" : "individual, write faults");
+    DbFlush();
+    const std::string none = stored();
+    WriteFaultRun run(family);
+    ASSERT_EQ(run.Whole([&] { return edit(false); }), editsession::kIdOk);
+    const std::string whole = stored();
+    ASSERT_NE(whole, none);
+    run.EachFault([&] { return edit(false); },
+                  [&](const std::string&, int answer) {
+                    const std::string found = stored();
+                    if (answer == editsession::kIdOk) {
+                      EXPECT_EQ(found, whole);
+                    } else {
+                      EXPECT_EQ(found, none);
+                    }
+                  });
+    run.Restore();
   }
 }

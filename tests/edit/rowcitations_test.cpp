@@ -5,6 +5,7 @@
 
 #include <deque>
 
+#include "CitationEditing.h"
 #include "CitationRecord.h"
 #include "EditFixture.h"
 #include "EditSessions.h"
@@ -133,6 +134,8 @@ TEST_F(RowCitationsTest, SealingToParentsGetsAFamilyLinkFirst) {
   EXPECT_EQ(chain, std::vector<std::int32_t>{citation});
 }
 
+// A user event added on the screen holds its citations until Save writes
+// them on its new record; once stored, its row opens the record's chain.
 TEST_F(RowCitationsTest, UserEventsCiteTheirOwnRecord) {
   const std::int32_t rin = Add("Hale", "Anna", 'F', 1900);
   CEventTypeRecord type;
@@ -146,17 +149,72 @@ TEST_F(RowCitationsTest, UserEventsCiteTheirOwnRecord) {
   ASSERT_TRUE(IndividualRowCitations(session.Model(), rin, row, target));
   const CUserEventRecord* event = session.Model().UserEvents().front().get();
   EXPECT_EQ(target.letter, 'U');
-  EXPECT_EQ(target.owner, event->recordNumber);
+  EXPECT_EQ(target.owner, 0);
   EXPECT_EQ(target.second, typeNumber);
-  const std::int32_t citation = Cite(target);
-  EXPECT_EQ(TakeRowCitations(target, &session.Model()), citation);
+  ASSERT_EQ(target.held, &session.Model().HeldCitations(event));
+  // What Sources for keeps for an owner not in the file.
+  CCitationRecord held;
+  held.sourceRin = source;
+  held.pageText = "p. 3";
+  target.held->push_back(held);
+  EXPECT_EQ(TakeRowCitations(target, &session.Model()), 1);
+  EXPECT_EQ(session.Model().HasCitations(), 1);
   ASSERT_EQ(session.Save(granted), editsession::kIdOk);
+  ASSERT_GT(event->recordNumber, 0);
+  std::vector<std::int32_t> chain;
+  DbGetRinList(chain, db::kCitation, event->recordNumber, 'U');
+  ASSERT_EQ(chain.size(), 1u);
   CUserEventRecord back;
   ASSERT_EQ(family::Read(back, event->recordNumber), 1);
-  EXPECT_EQ(back.GetFirstCitation(), citation);
+  EXPECT_EQ(back.GetFirstCitation(), chain[0]);
+  // Stored, the row opens the record's chain in the file.
+  ASSERT_TRUE(IndividualRowCitations(session.Model(), rin, row, target));
+  EXPECT_EQ(target.owner, event->recordNumber);
+  EXPECT_EQ(target.first, chain[0]);
+  EXPECT_EQ(target.held, nullptr);
+  Cite(target);
+  EXPECT_EQ(TakeRowCitations(target, &session.Model()), chain[0]);
   // A removed user event has nothing to open.
   session.Model().RemoveUserEvent(session.Model().UserEvents().front().get());
   EXPECT_FALSE(IndividualRowCitations(session.Model(), rin, row, target));
+}
+
+// Sources for on held citations: New, a change of the shown one, moving
+// between them and Delete work on the held list alone; the file is not
+// touched.
+TEST_F(RowCitationsTest, SourcesForOnHeldCitationsWritesNothing) {
+  DbFlush();
+  const std::string before = ReadAll(family);
+  std::vector<CCitationRecord> held;
+  const notes::EditGate gate;
+  sources::CSourcesForModel model(0, 0, 'U', 7);
+  model.Hold(&held);
+  EXPECT_FALSE(model.Open());
+  model.ChooseSource(source, false);
+  model.Shown().pageText = "p. 1";
+  ASSERT_TRUE(model.BeginNew(gate));
+  model.ChooseSource(source, false);
+  model.Shown().pageText = "p. 2";
+  ASSERT_TRUE(model.MoveTo(1, gate));
+  EXPECT_EQ(model.Count(), 2);
+  EXPECT_EQ(model.Shown().pageText, "p. 1");
+  model.Shown().pageText = "p. 1a";
+  ASSERT_TRUE(model.MoveTo(2, gate));
+  EXPECT_EQ(model.Shown().pageText, "p. 2");
+  EXPECT_FALSE(model.Delete(gate, {}));
+  EXPECT_EQ(model.Count(), 1);
+  EXPECT_EQ(model.Shown().pageText, "p. 1a");
+  EXPECT_TRUE(model.Ok(gate));
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].pageText, "p. 1a");
+  EXPECT_EQ(held[0].sourceRin, source);
+  // Opened again on the same list, it shows what is held.
+  sources::CSourcesForModel again(0, 0, 'U', 7);
+  again.Hold(&held);
+  ASSERT_TRUE(again.Open());
+  EXPECT_EQ(again.Shown().pageText, "p. 1a");
+  DbFlush();
+  EXPECT_TRUE(ReadAll(family) == before);
 }
 
 TEST_F(RowCitationsTest, MarriageRowsCiteTheMarriageByEvent) {

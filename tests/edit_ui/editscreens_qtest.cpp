@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -81,6 +82,28 @@ bool Show(QWidget* dialog) {
   dialog->show();
   dialog->activateWindow();
   return QTest::qWaitForWindowActive(dialog);
+}
+
+// Runs press, which opens Sources for on an owner without citations: the
+// first source is picked, the page typed and OK pressed. press's answer;
+// caption (when given) is the Sources for caption.
+int CiteWithFirstSource(const std::function<int()>& press, const char* page,
+                        std::string* caption = nullptr) {
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* pick = qobject_cast<notesui::CSelectSourceDialog*>(modal)) {
+      pick->Control<QListWidget>(notesui::CSelectSourceDialog::kIdcList)->setCurrentRow(0);
+      pick->Control<QPushButton>(fw::kIdOk)->click();
+    } else if (auto* sources = qobject_cast<notesui::CSourcesForDialog*>(modal)) {
+      poll.stop();
+      if (caption != nullptr) *caption = sources->windowTitle().toStdString();
+      sources->SetControlText(notesui::CSourcesForDialog::kIdcPage, page);
+      sources->Control<QPushButton>(fw::kIdOk)->click();
+    }
+  });
+  poll.start(10);
+  return press();
 }
 
 }  // namespace
@@ -372,7 +395,7 @@ class EditScreensTest : public QObject {
     QCOMPARE(back.birth.firstCitation, citation);
   }
 
-  void newEventCreatesAndLinksAUserEventAndOnlyItCanBeRemoved() {
+  void newEventIsShownAndOnlyItCanBeRemoved() {
     plat::FakeMessageBox boxes;
     plat::ScopedMessageBox scopedBoxes{&boxes};
     const std::int32_t rin = AddPerson("Hale", "Anna", 'F');
@@ -393,12 +416,12 @@ class EditScreensTest : public QObject {
         select->Control<QPushButton>(fw::kIdOk)->click();
       });
       dialog.OnNewEvent();
+      // Shown, and in memory only until Save.
       std::vector<std::int32_t> events;
       DbGetRinList(events, db::kUserEvent, rin, db::kOwnerIndividual);
-      QCOMPARE(events.size(), std::size_t{1});
-      CUserEventRecord event;
-      QCOMPARE(family::Read(event, events[0]), 1);
-      QCOMPARE(event.eventTypeNumber, typeNumber);
+      QVERIFY(events.empty());
+      QCOMPARE(dialog.Session().Model().UserEvents().size(), std::size_t{1});
+      QCOMPARE(dialog.Session().Model().UserEvents().front()->eventTypeNumber, typeNumber);
       // The new row is current, and Remove is offered for it only.
       const int line = list->List().GetCurrentLine();
       QVERIFY(line > list->List().FindRowIndexById(res::kIdsOtherEvents));
@@ -411,6 +434,77 @@ class EditScreensTest : public QObject {
       dialog.Control<QPushButton>(fw::kIdCancel)->click();
       DbGetRinList(events, db::kUserEvent, rin, db::kOwnerIndividual);
       QVERIFY(events.empty());
+    }
+    node->Release();
+  }
+
+  // An event added on the screen, with a date, a place and a citation made
+  // in Sources for, reaches the file with Save alone; the screen opened
+  // again shows it with its citation.
+  void anAddedEventIsSavedWithItsCitation() {
+    plat::FakeMessageBox boxes;
+    plat::ScopedMessageBox scopedBoxes{&boxes};
+    const std::int32_t rin = AddPerson("Hale", "Anna", 'F');
+    CEventTypeRecord type;
+    type.title = "Immigration";
+    type.ownerKind = 'I';
+    type.dateKind = 1;
+    const std::int32_t typeNumber = DbAddRecord(db::kEventType, 0, &type);
+    CSourceRecord shipList;
+    shipList.title = "Ship list";
+    const std::int32_t source = DbAddRecord(db::kSource, 1, &shipList);
+    QVERIFY(source > 0);
+    CIndividualNode* node = Node(rin);
+    {
+      CEditIndividualDialog dialog(nullptr, node, nullptr, 0);
+      QVERIFY(Show(&dialog));
+      CFieldListWidget* list = dialog.List();
+      WhenModal<CSelectEventDialog>([](CSelectEventDialog* select) {
+        select->Control<QPushButton>(fw::kIdOk)->click();
+      });
+      dialog.OnNewEvent();
+      const int heading = list->List().FindRowIndexById(res::kIdsOtherEvents);
+      QCOMPARE(list->List().GetCurrentLine(), heading + 1);
+      TypeInto(list, res::kIdsOtherEvents, "1 May 1921", 1);
+      TypeInto(list, res::kIdsOtherEvents, "Malmo", 2);
+      std::string caption;
+      QCOMPARE(CiteWithFirstSource([&] { return dialog.OnRowCitations(heading + 3, 0); }, "p. 12",
+                                   &caption),
+               1);
+      QVERIFY2(caption.find(" of Anna Hale") != std::string::npos, caption.c_str());
+      std::vector<std::int32_t> events;
+      DbGetRinList(events, db::kUserEvent, rin, db::kOwnerIndividual);
+      QVERIFY(events.empty());
+      dialog.Control<QPushButton>(fw::kIdOk)->click();
+      QCOMPARE(dialog.result(), int(fw::kIdOk));
+    }
+    node->Release();
+    std::vector<std::int32_t> events;
+    DbGetRinList(events, db::kUserEvent, rin, db::kOwnerIndividual);
+    QCOMPARE(events.size(), std::size_t{1});
+    CUserEventRecord event;
+    QCOMPARE(family::Read(event, events[0]), 1);
+    QCOMPARE(event.eventTypeNumber, typeNumber);
+    QCOMPARE(event.GetPlace(), std::string("Malmo"));
+    std::vector<std::int32_t> citations;
+    DbGetRinList(citations, db::kCitation, events[0], db::kOwnerIndividualUserEvent);
+    QCOMPARE(citations.size(), std::size_t{1});
+    QCOMPARE(event.GetFirstCitation(), long{citations[0]});
+    CCitationRecord citation;
+    QCOMPARE(DbGetRecord(citations[0], db::kCitation, &citation), 1);
+    QCOMPARE(citation.sourceRin, source);
+    QCOMPARE(citation.pageText, std::string("p. 12"));
+    node = Node(rin);
+    {
+      CEditIndividualDialog dialog(nullptr, node, nullptr, 0);
+      QVERIFY(Show(&dialog));
+      CFieldListWidget* list = dialog.List();
+      const int heading = list->List().FindRowIndexById(res::kIdsOtherEvents);
+      QVERIFY(heading >= 0);
+      QCOMPARE(list->List().GetCell(1, heading + 1)->GetText(), std::string("1 May 1921"));
+      QCOMPARE(list->List().GetCell(1, heading + 2)->GetText(), std::string("Malmo"));
+      QCOMPARE(list->List().GetCell(2, heading + 3)->GetCount(), int(citations[0]));
+      dialog.Control<QPushButton>(fw::kIdCancel)->click();
     }
     node->Release();
   }
@@ -809,8 +903,10 @@ class EditScreensTest : public QObject {
 
   // Each way of leaving Edit Individual and Edit Marriage without saving
   // (Esc, the window's close button, Cancel answered No, Save with the edit
-  // password refused) after a changed field, a changed place of a user event
-  // or a removed user event leaves every byte of the family file as it was.
+  // password refused) after a changed field, a changed place of a user event,
+  // a removed user event or an added user event (with its date, place and a
+  // citation made in Sources for) leaves every byte of the family file as it
+  // was.
   void leavingWithoutSavingWritesNothing() {
     plat::FakeMessageBox boxes;
     plat::ScopedMessageBox scopedBoxes{&boxes};
@@ -830,13 +926,16 @@ class EditScreensTest : public QObject {
       QVERIFY(number > 0);
       QVERIFY(DbLinkRecord(number, db::kUserEvent, owner, kind) > 0);
     }
-    enum Change { kField, kEventPlace, kEventRemoved };
+    CSourceRecord shipList;
+    shipList.title = "Ship list";
+    QVERIFY(DbAddRecord(db::kSource, 1, &shipList) > 0);
+    enum Change { kField, kEventPlace, kEventRemoved, kEventAdded };
     enum Way { kEscape, kCloseButton, kCancelNo, kSaveRefused };
-    const char* const changes[] = {"field", "event place", "event removed"};
+    const char* const changes[] = {"field", "event place", "event removed", "event added"};
     const char* const ways[] = {"Esc", "close button", "Cancel, No", "Save, password refused"};
     const std::string path = dir->File("family.orv");
     for (const bool marriage : {false, true})
-      for (const Change change : {kField, kEventPlace, kEventRemoved})
+      for (const Change change : {kField, kEventPlace, kEventRemoved, kEventAdded})
         for (const Way way : {kEscape, kCloseButton, kCancelNo, kSaveRefused}) {
           const QByteArray what = QByteArray(marriage ? "marriage, " : "individual, ") +
                                   changes[change] + ", " + ways[way];
@@ -870,6 +969,30 @@ class EditScreensTest : public QObject {
                 TypeInto(list, res::kIdsSurname, "Lund");
             } else if (change == kEventPlace) {
               TypeInto(list, res::kIdsOtherEvents, "Malmo", 2);
+            } else if (change == kEventAdded) {
+              WhenModal<CSelectEventDialog>([](CSelectEventDialog* select) {
+                select->Control<QPushButton>(fw::kIdOk)->click();
+              });
+              if (marriage)
+                marriageDialog->OnNewEvent();
+              else
+                individualDialog->OnNewEvent();
+              // The new event's rows: date (current), place, then the one
+              // with the citation button.
+              const int line = list->List().GetCurrentLine();
+              QVERIFY2(line > heading + 3, what);
+              const CEventObject* event = list->List().GetRowObject(line)->GetLinked();
+              QVERIFY2(event != nullptr, what);
+              QVERIFY2(list->List().GetRowObject(line + 2)->GetLinked() == event, what);
+              TypeInto(list, res::kIdsOtherEvents, "1 May 1921", line - heading);
+              TypeInto(list, res::kIdsOtherEvents, "Malmo", line + 1 - heading);
+              const int cited = CiteWithFirstSource(
+                  [&] {
+                    return marriage ? marriageDialog->OnRowCitations(line + 2, 0)
+                                    : individualDialog->OnRowCitations(line + 2, 0);
+                  },
+                  "p. 12");
+              QVERIFY2(cited == 1, what);
             } else {
               list->List().BeginEdit(1, heading + 1, true);
               boxes.QueueAnswer(plat::kIdYes);

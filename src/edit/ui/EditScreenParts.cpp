@@ -123,7 +123,7 @@ void RunRowSourcesFor(QWidget* screen, const RowCitationOwner& target, const std
   CKorApp* app = CKorApp::Instance();
   if (app != nullptr) app->SetAcceleratorWindow(nullptr);
   notesui::RunSourcesFor(screen, target.owner, target.letter, target.second, target.label, name1,
-                         name2, target.first);
+                         name2, target.first, target.held);
   if (app != nullptr) app->SetAcceleratorWindow(screen);
 }
 

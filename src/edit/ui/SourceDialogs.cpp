@@ -891,9 +891,10 @@ void CSourcesForDialog::OnOK() {
 
 int RunSourcesFor(QWidget* parent, std::int32_t owner, char letter, std::int32_t secondOwner,
                   const std::string& label, const std::string& name1, const std::string& name2,
-                  std::int32_t citation) {
+                  std::int32_t citation, std::vector<CCitationRecord>* held) {
   CSourcesForDialog dialog(citation, owner, letter, secondOwner,
                            sources::SourcesForSuffix(label, name1, name2), parent);
+  if (held != nullptr) dialog.model.Hold(held);
   if (!dialog.Start()) return fw::kIdCancel;
   return dialog.exec();
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CitationEditing.h"
 #include "DialogBase.h"
@@ -202,11 +203,12 @@ class CSourcesForDialog : public fw::CDialogBase {
 };
 
 // Sources for an owner, for the editing screens: owner letter and numbers as
-// the citation chain names them; label and names make the caption. Answers
-// 1 after OK, 2 after Cancel.
+// the citation chain names them; label and names make the caption; held:
+// the citations of an owner not in the file yet (CSourcesForModel::Hold).
+// Answers 1 after OK, 2 after Cancel.
 int RunSourcesFor(QWidget* parent, std::int32_t owner, char letter, std::int32_t secondOwner,
                   const std::string& label, const std::string& name1, const std::string& name2 = "",
-                  std::int32_t citation = 0);
+                  std::int32_t citation = 0, std::vector<CCitationRecord>* held = nullptr);
 // Edit > Source List, Edit > Repository List and the merge command.
 void RunSourceList(QWidget* parent);
 void RunRepositoryList(QWidget* parent);
