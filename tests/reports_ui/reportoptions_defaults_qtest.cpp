@@ -2,9 +2,9 @@
 // kind a page offers prints the same pages and writes the same RTF whether
 // or not its option dialogs (the page's own and the sheet's Page Setup,
 // Titles, Fonts, Photos and Preferences) were opened and closed with OK
-// first. The pages walked are the sheet's registered pages; a page the
-// table below does not describe, or a button on a page it does not name,
-// fails the test.
+// first, and again from a new sheet on the settings the first print stored.
+// The pages walked are the sheet's registered pages; a page the table below
+// does not describe, or a button on a page it does not name, fails the test.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -57,9 +57,9 @@ namespace {
 
 // How the table walks one page: the controls turned on (in order) to choose
 // each kind it offers, and the kinds again with a check that enables more
-// option dialogs (photos, a box); the page's buttons that open option
-// dialogs, and its other buttons (a person, a filter set, a layout file, an
-// export), which are not pressed.
+// option dialogs (photos, a box) or adds pages (an index); the page's
+// buttons that open option dialogs, and its other buttons (a person, a
+// filter set, a layout file, an export), which are not pressed.
 struct PageWalk {
   int pageKind = 0;
   std::vector<std::vector<int>> kinds;
@@ -73,7 +73,7 @@ std::vector<std::vector<int>> OneEach(int first, int count) {
   return kinds;
 }
 
-// kinds, then each of them with each check clicked after it.
+// kinds, then each of them with each check turned on after it.
 std::vector<std::vector<int>> WithChecks(std::vector<std::vector<int>> kinds,
                                          const std::vector<int>& checks) {
   const std::size_t plain = kinds.size();
@@ -108,7 +108,9 @@ std::vector<PageWalk> Walks() {
   const int lists = rpt::CListsPageOptions(true, nullptr, {}, false).ListCount();
   return {
       {rpt::kPagePedigree,
-       WithChecks(OneEach(CPedigreePage::kIdcSinglePage, 4), {CPedigreePage::kIdcPhotos}),
+       WithChecks(OneEach(CPedigreePage::kIdcSinglePage, 4),
+                  {CPedigreePage::kIdcPhotos, CPedigreePage::kIdcNoIndex + 1,
+                   CPedigreePage::kIdcNoIndex + 2}),
        {},
        {CPedigreePage::kIdcSearch}},
       {rpt::kPageFamilyGroup,
@@ -213,8 +215,8 @@ class ReportOptionsDefaultsTest : public QObject {
     return sheet;
   }
 
-  // An empty profile, the options' defaults, the middle generation's
-  // father the view's person and his marriage its family.
+  // An empty profile (unless kept), the options it gives, Daniel the
+  // view's person and his marriage its family.
   void Reset(bool keepProfile = false) {
     if (!keepProfile) profile_ = plat::FakeProfile();
     boxes_.Clear();
@@ -231,7 +233,7 @@ class ReportOptionsDefaultsTest : public QObject {
     rpt::ChosenListIndex() = 0;
     rpt::NextReportSheetPage() = 0;
     // The document's custom layout: three columns as the Fields dialog
-    // adds them, sorted by the first.
+    // adds them.
     rpt::ResetCurrentCustomLayout();
     CCustomReportLayout& layout = rpt::CurrentCustomLayout();
     layout.title = "Stone family";
