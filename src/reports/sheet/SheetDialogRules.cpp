@@ -2,10 +2,12 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
 #include "Ports.h"
+#include "ReportSettingKeys.h"
 #include "ReportSheetRules.h"
 #include "StringIds.h"
 #include "StringTable.h"
@@ -15,12 +17,12 @@ namespace rpt {
 namespace {
 
 // One font choice: where it is kept (an options font, or a key of the
-// profile's Options section), its label, default and size limits.
+// profile's Options section), its label and size limits. Its default is the
+// one the reports print with (ChoiceDefault).
 struct FontChoice {
   int font;                // AppFont, or -1
   const char* profileKey;  // with font -1
   const char* label;
-  const char* def;
   int minSize, maxSize;
 };
 
@@ -33,62 +35,69 @@ FontSet FontsOf(int pageKind, bool wallChart) {
   switch (pageKind) {
     case kPagePedigree:
       return {"Pedigree",
-              {{kFontPedTitle, nullptr, "Title", "Arial;Bold;16pt", 10, 32},
-               {kFontPedPrim, nullptr, "Primary Individual", "Times New Roman;Bold;10pt", 6, 14},
-               {kFontPedName, nullptr, "Other Individuals", "Times New Roman;Bold;9pt", 4, 12},
-               {kFontPedData, nullptr, "Event Information", "Times New Roman;Normal;9pt", 4, 12},
-               {kFontPedHdrs, nullptr, "Index Headers", "Arial;Bold;11pt", 6, 12}}};
+              {{kFontPedTitle, nullptr, "Title", 10, 32},
+               {kFontPedPrim, nullptr, "Primary Individual", 6, 14},
+               {kFontPedName, nullptr, "Other Individuals", 4, 12},
+               {kFontPedData, nullptr, "Event Information", 4, 12},
+               {kFontPedHdrs, nullptr, "Index Headers", 6, 12}}};
     case kPageFamilyGroup:
       return {"Family Group Record",
-              {{kFontFgrTitle, nullptr, "Title", "Arial;Bold;16pt", 10, 36},
-               {kFontFgrParent, nullptr, "Parent", "Times New Roman;Bold;12pt", 8, 20},
-               {kFontFgrChild, nullptr, "Child", "Times New Roman;Bold;11pt", 6, 18},
-               {kFontFgrData, nullptr, "Event Information", "Times New Roman;Normal;9pt", 6, 12},
-               {kFontNotesRpt, nullptr, "Report Notes", "Times New Roman;Normal;9pt", 3, 12}}};
+              {{kFontFgrTitle, nullptr, "Title", 10, 36},
+               {kFontFgrParent, nullptr, "Parent", 8, 20},
+               {kFontFgrChild, nullptr, "Child", 6, 18},
+               {kFontFgrData, nullptr, "Event Information", 6, 12},
+               {kFontNotesRpt, nullptr, "Report Notes", 3, 12}}};
     case kPageAncestry:
     case kPageDescendants: {
       const bool anc = pageKind == kPageAncestry;
       if (wallChart)
-        return {anc ? "Ancestry Wall Chart" : "Descendants Wall Chart",
-                {{anc ? kFontAncMain : kFontDescMain, nullptr, "Main Header", "Arial;Bold;14pt", 5,
-                  150},
-                 {anc ? kFontAncGen : kFontDescGen, nullptr, "Generation Headers",
-                  "Arial;Normal;11pt", 4, 150},
-                 {anc ? kFontAncPrim : kFontDescPrim, nullptr, "Primary Individual (or Name)",
-                  "Times New Roman;Bold;10pt", 3, 150},
-                 {anc ? kFontAncOther : kFontDescOther, nullptr, "Other Individuals (or Events)",
-                  "Times New Roman;Normal;9pt", 5, 150}}};
+        return {
+            anc ? "Ancestry Wall Chart" : "Descendants Wall Chart",
+            {{anc ? kFontAncMain : kFontDescMain, nullptr, "Main Header", 5, 150},
+             {anc ? kFontAncGen : kFontDescGen, nullptr, "Generation Headers", 4, 150},
+             {anc ? kFontAncPrim : kFontDescPrim, nullptr, "Primary Individual (or Name)", 3, 150},
+             {anc ? kFontAncOther : kFontDescOther, nullptr, "Other Individuals (or Events)", 5,
+              150}}};
       return {anc ? "Ancestry Chart" : "Descendants Chart",
-              {{anc ? kFontAncStdMain : kFontDescStdMain, nullptr, "Main Header", "Arial;Bold;14pt",
-                5, 48},
-               {anc ? kFontAncStdPrim : kFontDescStdPrim, nullptr, "Primary Individual",
-                "Times New Roman;Bold;10pt", 5, 24},
+              {{anc ? kFontAncStdMain : kFontDescStdMain, nullptr, "Main Header", 5, 48},
+               {anc ? kFontAncStdPrim : kFontDescStdPrim, nullptr, "Primary Individual", 5, 24},
                {anc ? kFontAncStdOther : kFontDescStdOther, nullptr, "Other Individuals",
-                "Times New Roman;Normal;9pt", anc ? 3 : 4, 18}}};
+                anc ? 3 : 4, 18}}};
     }
     case kPageBooks:
     case kPageIndividualSummary:
-      return {"", {{kFontNotesRpt, nullptr, "Report Notes", "Times New Roman;Normal;9pt", 3, 12}}};
+      return {"", {{kFontNotesRpt, nullptr, "Report Notes", 3, 12}}};
     case kPageScrapbook:
       return {"Scrapbook",
-              {{kFontScrapTitle, nullptr, "Title", "Arial;Bold;14pt", 5, 150},
-               {kFontScrapCaption, nullptr, "Caption", "Times New Roman;Normal;10pt", 4, 32},
-               {kFontScrapFN, nullptr, "File Name", "Times New Roman;Normal;10pt", 3, 32},
-               {kFontScrapDesc, nullptr, "Description", "Times New Roman;Normal;10pt", 5, 16}}};
+              {{kFontScrapTitle, nullptr, "Title", 5, 150},
+               {kFontScrapCaption, nullptr, "Caption", 4, 32},
+               {kFontScrapFN, nullptr, "File Name", 3, 32},
+               {kFontScrapDesc, nullptr, "Description", 5, 16}}};
     case kPageCustom:
       return {"Custom Report",
-              {{-1, "FontListTitle", "Title", "Arial;Bold;14pt", 5, 32},
-               {-1, "FontListHead", "Header", "Arial;Normal;10pt", 3, 16},
-               {-1, "FontListBody", "Body", "Arial;Normal;10pt", 3, 16}}};
+              {{-1, "FontListTitle", "Title", 5, 32},
+               {-1, "FontListHead", "Header", 3, 16},
+               {-1, "FontListBody", "Body", 3, 16}}};
     case kPageCalendar:
       return {"Event Calendar",
-              {{-1, "FontCalTitle", "Title", "Times New Roman;Bold;48pt", 6, 108},
-               {-1, "FontCalDays", "Day Headings", "Times New Roman;Bold;16pt", 6, 48},
-               {-1, "FontCalDate", "Date Numbers", "Arial;Bold;11pt", 6, 24},
-               {-1, "FontCalText", "Names", "Times New Roman;Normal;8pt", 5, 14}}};
+              {{-1, "FontCalTitle", "Title", 6, 108},
+               {-1, "FontCalDays", "Day Headings", 6, 48},
+               {-1, "FontCalDate", "Date Numbers", 6, 24},
+               {-1, "FontCalText", "Names", 5, 14}}};
     default:
       return {"", {}};
   }
+}
+
+// The default of a choice: the options font's, or that of the profile key
+// as the report's getter reads it.
+std::string ChoiceDefault(const FontChoice& choice) {
+  if (choice.font >= 0) return CAppOptions::DefaultFont(static_cast<AppFont>(choice.font));
+#define KOR_FONT_KEY_DEFAULT(section, key, def) \
+  if (std::strcmp(choice.profileKey, #key) == 0) return def;
+  KOR_REPORT_FONT_SETTINGS(KOR_FONT_KEY_DEFAULT)
+#undef KOR_FONT_KEY_DEFAULT
+  return {};
 }
 
 }  // namespace
@@ -110,11 +119,12 @@ shell::FontListModel ReportFontChoices(int pageKind, bool wallChart, const CAppO
   for (const FontChoice& choice : set.choices) {
     shell::FontEntry entry;
     entry.label = choice.label;
-    entry.defaultDescription = choice.def;
-    entry.description = choice.font >= 0 ? options.fonts[static_cast<std::size_t>(choice.font)]
-                                         : plat::Profile().GetString(CAppOptions::kSection,
-                                                                     choice.profileKey, choice.def);
-    if (entry.description.empty()) entry.description = choice.def;
+    entry.defaultDescription = ChoiceDefault(choice);
+    entry.description = choice.font >= 0
+                            ? options.fonts[static_cast<std::size_t>(choice.font)]
+                            : plat::Profile().GetString(CAppOptions::kSection, choice.profileKey,
+                                                        entry.defaultDescription);
+    if (entry.description.empty()) entry.description = entry.defaultDescription;
     entry.flags = shell::kFontScreen | shell::kFontPrinter | shell::kFontLimitSize;
     entry.minSize = choice.minSize;
     entry.maxSize = choice.maxSize;

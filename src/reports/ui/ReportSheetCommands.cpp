@@ -9,6 +9,7 @@
 
 #include "AncDescPages.h"
 #include "CommandIds.h"
+#include "CustomPage.h"
 #include "FilterSet.h"
 #include "FindRecordDialog.h"
 #include "IndividualListDialog.h"
@@ -142,11 +143,16 @@ void ShowSheet(CKorApp& app, QPrinter& fallbackPrinter) {
 
 }  // namespace
 
-void RegisterReportSheetCommands(CKorApp& app) {
+void RegisterReportSheetPages() {
   RegisterPedigreeAndFamilyGroupPages();
   RegisterAncestryAndDescendantsPages();
   RegisterPersonReportPages();
   RegisterListsPage();
+  rptui::RegisterCustomPage();
+}
+
+void RegisterReportSheetCommands(CKorApp& app) {
+  RegisterReportSheetPages();
   CKorApp* owner = &app;
   rpt::SetSummaryListSetSource([owner] { return DocumentChosenSet(*owner); });
   rpt::SetScrapbookCalendarSetSource([owner] { return DocumentChosenSet(*owner); });

@@ -7,4 +7,6 @@
 
 class CKorApp;
 
+// Adds every page of the sheet to the sheets made from now on.
+void RegisterReportSheetPages();
 void RegisterReportSheetCommands(CKorApp& app);
