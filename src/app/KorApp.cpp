@@ -270,7 +270,7 @@ bool CKorApp::InitInstance(const std::string& commandLine) {
   const auto startup = files_->OpenStartupFile(startupFile, parsed.fileGiven);
   // What a killed run left in the folders it writes to goes now; a family
   // file just opened is held, so it is never taken for one.
-  shell::RemoveDeadWorkFiles({plat::CurrentDirectory(), GetOpenFamilyFileFolder()});
+  shell::RemoveDeadWorkFiles({folder, GetOpenFamilyFileFolder()});
 
   if (parsed.splash) dialogs_->ShowSplash();
   RegisterFileTypes();
