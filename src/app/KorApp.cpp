@@ -26,6 +26,7 @@
 #include "CommandIds.h"
 #include "CommandRules.h"
 #include "CustomEventTable.h"
+#include "DeadWorkFiles.h"
 #include "DateKeywords.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -267,6 +268,9 @@ bool CKorApp::InitInstance(const std::string& commandLine) {
 
   const std::string startupFile = shell::ChooseStartupFile(parsed, profile);
   const auto startup = files_->OpenStartupFile(startupFile, parsed.fileGiven);
+  // What a killed run left in the folders it writes to goes now; a family
+  // file just opened is held, so it is never taken for one.
+  shell::RemoveDeadWorkFiles({folder, GetOpenFamilyFileFolder()});
 
   if (parsed.splash) dialogs_->ShowSplash();
   RegisterFileTypes();

@@ -152,7 +152,7 @@ class Volume {
       // A removable medium keeps no older file of the name beside the new
       // one: its room is the volume's.
       if (removable && plat::FileExists(path)) plat::DeleteFile(path);
-      temp_ = CreateHeldTemp(file_, FolderOf(path), "bak");
+      temp_ = CreateHeldTemp(file_, FolderOf(path), kVolumeHint);
       if (temp_.empty()) return false;
     }
     if (removable) room_ = plat::StorageMedium().FreeBytes(FolderOf(path));
@@ -228,8 +228,8 @@ std::string Numbered(unsigned id, int number) {
 // A work file in the temporary folder, named "orv" and a counter; the ones a
 // killed backup or restore left there go first.
 std::string MakeWorkFile(plat::FileHandle& file) {
-  RemoveDeadTemps(plat::TempFolder(), "orv");
-  return CreateHeldTemp(file, plat::TempFolder(), "orv");
+  RemoveDeadTemps(plat::TempFolder(), kWorkHint);
+  return CreateHeldTemp(file, plat::TempFolder(), kWorkHint);
 }
 
 // Progress of the passes of one operation under one caption: the port's
@@ -335,7 +335,7 @@ int WriteVolumes(plat::FileHandle& work, const std::string& backupPath, Pass& pa
   };
   Volume volume;
   // What killed backups left beside the chosen name goes first.
-  RemoveDeadTemps(Volume::FolderOf(backupPath), "bak");
+  RemoveDeadTemps(Volume::FolderOf(backupPath), kVolumeHint);
   if (!volume.Create(backupPath, removable)) return kBackupCannotCreate;
   if (volume.Write(stamp, 4) != 4) {
     volume.Discard();
@@ -639,8 +639,8 @@ int RestoreFromBackup(const std::string& backupPath, const std::string& familyPa
   if (result == kRestoreOk) {
     // Expanded beside the family file, which it replaces only when whole.
     plat::FileHandle target;
-    RemoveDeadTemps(Volume::FolderOf(familyPath), "orv");
-    const std::string temporary = CreateHeldTemp(target, Volume::FolderOf(familyPath), "orv");
+    RemoveDeadTemps(Volume::FolderOf(familyPath), kWorkHint);
+    const std::string temporary = CreateHeldTemp(target, Volume::FolderOf(familyPath), kWorkHint);
     if (temporary.empty()) {
       result = kRestoreCannotCreate;
     } else {

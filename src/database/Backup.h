@@ -20,11 +20,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace backup {
 
 inline constexpr std::size_t kBlockSize = 2048;
 inline constexpr std::size_t kOutputSize = 8192;
+
+// The names of the temporary files (CreateHeldTemp's hints): the work file
+// in the temporary folder and a restored family file beside its target
+// (kWorkHint), and a backup volume beside its chosen name (kVolumeHint).
+inline constexpr std::string_view kWorkHint = "orv";
+inline constexpr std::string_view kVolumeHint = "bak";
 
 // Backup results.
 enum BackupResult : int {

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The size from which waiting lines go to the file.
+constexpr std::size_t kPendingLimit = 64 * 1024;
+
 // The folder a file goes to: its path up to the last separator, else ".".
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -22,8 +25,7 @@ CCheckRepairLog::CCheckRepairLog(const std::string& filePath, const std::string&
                                  int options, CheckRepairDisplay* display)
     : display_(display), options_(options) {
   freeBytes_ = plat::StorageMedium().FreeBytes(FolderOf(reportPath));
-  file_ = std::fopen(reportPath.c_str(), "w");
-  if (!file_) {
+  if (report_.Open(reportPath) != plat::kFileOk) {
     plat::MessageBox("Failed to open report file", "ERROR", plat::kMbOk);
     return;
   }
@@ -34,7 +36,7 @@ CCheckRepairLog::CCheckRepairLog(const std::string& filePath, const std::string&
 }
 
 CCheckRepairLog::~CCheckRepairLog() {
-  if (file_) std::fclose(file_);
+  PutAway();
   if (display_) display_->Close();
 }
 
@@ -51,17 +53,42 @@ int CCheckRepairLog::Open(const std::string& filePath) {
 int CCheckRepairLog::Write(const std::string& text) { return WriteUtf8(plat::AnsiToUtf8(text)); }
 
 int CCheckRepairLog::WriteUtf8(const std::string& text) {
-  if (!file_) return 1;
+  if (!report_.IsOpen()) return 1;
   // A report that stopped (the lines of its constructor go on) is told once.
   if (stopped_) return 0;
-  if (bytesWritten_ + text.size() + 1 > freeBytes_) {
+  if (bytesWritten_ + text.size() + 1 > freeBytes_) return StopFull();
+  bytesWritten_ += text.size() + 1;
+  pending_ += text;
+  if (pending_.size() >= kPendingLimit && !WritePending()) return 0;
+  return 1;
+}
+
+int CCheckRepairLog::StopFull() {
+  if (!stopped_)
     plat::MessageBox("Not enough disk space to complete report.", "Check/Repair Failed",
                      plat::kMbOk | plat::kMbIconExclamation);
-    return Stop(StopCause::ReportFull);
+  return Stop(StopCause::ReportFull);
+}
+
+bool CCheckRepairLog::WritePending() {
+  const bool written = report_.Write(pending_);
+  pending_.clear();
+  if (written) return true;
+  if (report_.Cause() == plat::kFileDiskFull) StopFull();
+  Stop(StopCause::ReportFailed);
+  return false;
+}
+
+void CCheckRepairLog::PutAway() {
+  if (!report_.IsOpen()) return;
+  const bool failed = cause_ == StopCause::ReportFull || cause_ == StopCause::ReportFailed;
+  if (failed || !WritePending()) {
+    report_.Abandon();
+    return;
   }
-  bytesWritten_ += text.size() + 1;
-  if (std::fputs(text.c_str(), file_) < 0) return Stop(StopCause::ReportFailed);
-  return 1;
+  const int cause = report_.Commit();
+  placed_ = cause == plat::kFileOk;
+  if (cause == plat::kFileDiskFull) StopFull();
 }
 
 int CCheckRepairLog::Stop(StopCause cause) {
@@ -126,15 +153,15 @@ int CCheckRepairLog::WriteLine(const std::string& text, unsigned long errorCount
   return PollCancel();
 }
 
-void CCheckRepairLog::Close(const std::string& reportPath, bool show) {
-  if (file_) {
+bool CCheckRepairLog::Close(const std::string& reportPath, bool show) {
+  if (report_.IsOpen()) {
     if (display_) display_->SetStage("Writing report file...");
-    std::fclose(file_);
-    file_ = nullptr;
+    PutAway();
   }
   if (display_) {
     display_->Close();
     display_ = nullptr;
   }
-  if (show) plat::Shell().Open(reportPath);
+  if (show && placed_) plat::Shell().Open(reportPath);
+  return placed_;
 }

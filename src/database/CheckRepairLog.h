@@ -13,10 +13,15 @@
 // could not be written, or when it would outgrow the free space measured on
 // the report's folder at construction; Cause tells which, and a full disk
 // is told to the user once.
+//
+// The report is written beside its name and takes it only when it is put
+// away whole (Close, or destruction): a report that could not be written
+// to the end is deleted, and an older report of that name stays.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "ReplaceFile.h"
 
 class CheckRepairDisplay {
  public:
@@ -54,14 +59,16 @@ class CCheckRepairLog {
   // Writes one line and shows the error count; 0 when writing failed or the
   // user chose to stop.
   int WriteLine(const std::string& text, unsigned long errorCount);
-  // Closes the report and the window; with show, opens the report in the
-  // desktop's text editor.
-  void Close(const std::string& reportPath, bool show);
+  // Puts the report under its name (unless writing it failed) and closes
+  // the window; with show, opens the report in the desktop's text editor.
+  // Whether the report is now under its name.
+  bool Close(const std::string& reportPath, bool show);
 
   // Why the operations answer 0.
   enum class StopCause { None, Cancelled, Quit, NoWindow, ReportFull, ReportFailed };
 
-  bool HasReport() const { return file_ != nullptr; }
+  // Whether a report is being written, or after Close was put in place.
+  bool HasReport() const { return report_.IsOpen() || placed_; }
   bool Stopped() const { return stopped_; }
   StopCause Cause() const { return cause_; }
   // The free space the report may use (tests shrink it to see the limit).
@@ -75,8 +82,17 @@ class CCheckRepairLog {
   int PollCancel();
   // Stops every later operation for cause (the first cause stays); 0.
   int Stop(StopCause cause);
+  // The disk-full box, then the stop for it.
+  int StopFull();
+  // Writes what waits in pending_; false, with the run stopped, on failure.
+  bool WritePending();
+  // Puts the report in place, or deletes it when writing it failed.
+  void PutAway();
 
-  std::FILE* file_ = nullptr;
+  CWholeFileWriter report_;
+  // Lines not yet written: the report goes to the file in large pieces.
+  std::string pending_;
+  bool placed_ = false;
   CheckRepairDisplay* display_;
   int options_;
   std::uint64_t bytesWritten_ = 0;

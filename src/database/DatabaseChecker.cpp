@@ -202,9 +202,8 @@ bool CDatabaseChecker::WriteRepairs(std::optional<BlockStore::EditScope>& whole)
 
 int CDatabaseChecker::Finish() {
   if (!log_) return 0;
-  const bool report = log_->HasReport();
   if (!completed_) TellStopped();
-  log_->Close(reportPath_, report && problems_ != 0);
+  const bool report = log_->Close(reportPath_, problems_ != 0);
   if (completed_ && !report && problems_ != 0) TellReportMissing();
   log_.reset();
   if (completed_ && problems_ == 0)

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QSettings>
@@ -226,15 +227,17 @@ bool QtShell::RegisterFileTypes(const std::string& programPath) {
   if (data.isEmpty() || !QDir().mkpath(data + QStringLiteral("/applications")) ||
       !QDir().mkpath(data + QStringLiteral("/mime/packages")))
     return false;
-  QFile desktop(data + QStringLiteral("/applications/korvane.desktop"));
-  if (!desktop.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  // Each file takes its name only once whole.
+  QSaveFile desktop(data + QStringLiteral("/applications/korvane.desktop"));
+  if (!desktop.open(QIODevice::WriteOnly)) return false;
   desktop.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Korvane\n"
                                "Exec=\"%1\" %f\nMimeType=application/x-korvane-family;"
                                "application/x-gedcom;\nTerminal=false\n")
                     .arg(ToQPath(programPath))
                     .toUtf8());
-  QFile mime(data + QStringLiteral("/mime/packages/korvane.xml"));
-  if (!mime.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  if (!desktop.commit()) return false;
+  QSaveFile mime(data + QStringLiteral("/mime/packages/korvane.xml"));
+  if (!mime.open(QIODevice::WriteOnly)) return false;
   mime.write(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
@@ -244,7 +247,7 @@ bool QtShell::RegisterFileTypes(const std::string& programPath) {
       "  <mime-type type=\"application/x-gedcom\">\n"
       "    <comment>GEDCOM file</comment>\n    <glob pattern=\"*.ged\"/>\n"
       "  </mime-type>\n</mime-info>\n");
-  return true;
+  return mime.commit();
 }
 
 QtPortSet::QtPortSet() {

@@ -118,17 +118,6 @@ bool SameText(const std::unique_ptr<std::string>& a, const std::unique_ptr<std::
   return *a == *b;
 }
 
-// Appends bytes to the end of an existing file.
-int AppendToFile(const std::string& path, const std::string& bytes) {
-  plat::FileHandle file;
-  if (file.Open(path, plat::FileHandle::Access::ReadWrite) != plat::kFileOk) return -1;
-  const long long size = file.Size();
-  if (size < 0) return -1;
-  if (!bytes.empty() && !file.WriteAt(static_cast<std::uint64_t>(size), bytes.data(), bytes.size()))
-    return -1;
-  return file.Flush() ? 0 : -1;
-}
-
 // Opens a named file, reads its header and the whole body after it. The
 // header's version, or 0 when the file cannot be opened or read.
 int ReadNamedBody(const std::string& path, std::string& name, std::string& body) {
@@ -395,13 +384,13 @@ bool CFilterSet::ReadCriteria(const std::string& data, std::size_t& pos, int ver
   }
 }
 
-int CFilterSet::Save(const std::string& filePath) const {
+int CFilterSet::Save(const std::string& filePath, const std::string& owner) const {
   std::string out;
   PutBitSet(out, sets_[kRelationSet].get());
   PutBitSet(out, sets_[kFieldSet].get());
   out.push_back(criteria.empty() ? 0 : 1);
   WriteCriteria(criteria, out);
-  return AppendToFile(filePath, out);
+  return WriteNamedFile(filePath, name, owner, out) == 0 ? 0 : -1;
 }
 
 int CFilterSet::Load(const std::string& filePath) {
@@ -460,10 +449,10 @@ int CFilterSet::Load(const std::string& filePath) {
   return 0;
 }
 
-int CFilterSet::SaveCriteria(const std::string& filePath) const {
+int CFilterSet::SaveCriteria(const std::string& filePath, const std::string& owner) const {
   std::string out;
   WriteCriteria(criteria, out);
-  return AppendToFile(filePath, out);
+  return WriteNamedFile(filePath, name, owner, out) == 0 ? 0 : -1;
 }
 
 int CFilterSet::LoadCriteria(const std::string& filePath) {

@@ -117,17 +117,20 @@ class CFilterSet {
   // raised.
   void ReplaceWithCombined();
 
-  // Appends set 1, set 0 and the criteria to the file at path, which already
-  // holds its named-file header. 0, or -1 when it cannot be opened or written.
-  int Save(const std::string& path) const;
+  // Writes the filter set file at path: its named-file header (the set's
+  // name and owner, "" for a shared item), then set 1, set 0 and the
+  // criteria. The file takes path's place only once whole, so a failure
+  // leaves an older file as it was. 0, or -1.
+  int Save(const std::string& path, const std::string& owner) const;
   // Reads a filter set file into a fresh set and takes it over only when the
   // whole file reads: sets sized to the open family file's highest RIN + 1,
   // deleted individuals cleared, the combination rebuilt. The combine
   // operator is kept. 0, or -1 and the set unchanged.
   int Load(const std::string& path);
-  // The criterion list alone (saved field filters): appended to a file that
-  // holds its header; read with the header's name and version. 0 or -1.
-  int SaveCriteria(const std::string& path) const;
+  // The criterion list alone (saved field filters) after the named-file
+  // header, written whole as Save writes; read with the header's name and
+  // version. 0 or -1.
+  int SaveCriteria(const std::string& path, const std::string& owner) const;
   int LoadCriteria(const std::string& path);
 
   // The list form of the criteria: each record followed by its continuation.

@@ -73,13 +73,12 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
-// The open family file's base name and extension; "" when none is open.
+}  // namespace
+
 std::string OpenFamilyFileName() {
   const CFamilyDatabase& db = *CurrentDatabase;
   return db.type == CFamilyDatabase::kNoDatabase ? std::string() : db.baseName + db.extension;
 }
-
-}  // namespace
 
 // ---- the header ------------------------------------------------------------
 

@@ -49,6 +49,9 @@ int ReadNamedFileHeader(plat::FileHandle& file, std::string* name);
 // error's cause.
 int WriteNamedFile(const std::string& path, const std::string& itemName, const std::string& owner,
                    std::string_view content = {});
+// The open family file's base name and extension, as a family-file item
+// names its owner; "" when none is open.
+std::string OpenFamilyFileName();
 // The header alone; a family-file item (shared false) is owned by the open
 // family file (its base name and extension). 0, or the file error's cause.
 int WriteNamedFileHeader(const std::string& path, const std::string& itemName, bool shared);

@@ -30,6 +30,7 @@
 #include "KorView2.h"
 #include "MainFrame.h"
 #include "OldFamilyWriter.h"
+#include "ScopedTempFolder.h"
 #include "StringIds.h"
 #include "StringTable.h"
 
@@ -613,6 +614,27 @@ class StartupTest : public QObject {
     QCOMPARE(BoxTexts().size(), 1);
     QVERIFY(BoxTexts()[0].startsWith(QStringLiteral("This software cannot run after the year")));
     QCOMPARE(boxes_->Calls()[0].flags & plat::kMbIconMask, unsigned{plat::kMbIconStop});
+  }
+
+  // What a killed Backup, Restore or conversion left goes at the start: in
+  // the temporary folder, the data folder and the folder of the family file
+  // the start opens; files of other names stay.
+  void theDeadWorkFilesOfAKilledRunGoAtTheStart() {
+    QTemporaryDir temp, data;
+    ScopedTempFolder scopedTemp(temp.path().toStdString());
+    profile_->SetPath("Folders", "Data", data.path().toStdString());
+    const std::string work = temp.filePath(QStringLiteral("orv0A1B2.TMP")).toStdString();
+    const std::string converted = data.filePath(QStringLiteral("~conv-Smith.orv")).toStdString();
+    const std::string restored = File("orvFFFFF.TMP");
+    const std::string volume = File("bak00010.TMP");
+    const std::string other = File("notes.TMP");
+    for (const std::string& path : {work, converted, restored, volume, other})
+      std::ofstream(path, std::ios::binary) << "left by a killed run";
+    QVERIFY(Start("-s " + a_));
+    QVERIFY(CurrentDatabase->IsOpen());
+    for (const std::string& path : {work, converted, restored, volume})
+      QVERIFY2(!plat::FileExists(path), path.c_str());
+    QVERIFY(plat::FileExists(other));
   }
 
   void aSecondStartHandsOverItsFile() {

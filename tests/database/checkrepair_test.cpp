@@ -491,6 +491,8 @@ TEST_F(CheckRepairTest, CancelAskedAndAnsweredNoGoesOn) {
   boxes.QueueAnswer(plat::kIdYes);
   CDatabaseChecker checker(family, reportPath, *CurrentDatabase, 0, &display);
   EXPECT_EQ(checker.Run(), 0);
+  // The report takes its name when the run is finished.
+  checker.Finish();
   EXPECT_EQ(ReadAll(reportPath).find("errors were found"), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,14 @@ class CheckRepairUnfinishedTest : public OpenFamilyFixture {
     EXPECT_NE(box.find("The rest of the file was not checked."), std::string::npos) << box;
   }
 
+  // Files under a temporary name in the report's folder.
+  int TemporaryFiles() const {
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      found += entry.path().extension() == ".TMP";
+    return found;
+  }
+
   std::string report = dir.File("checkfix.rpt");
   plat::FakeShell shell;
   plat::ScopedShell scopedShell{&shell};
@@ -144,7 +153,8 @@ class CheckRepairUnfinishedTest : public OpenFamilyFixture {
 
 // A report whose disk has no room, or room for a part of the report, in
 // steps up to one byte less than the whole report: the disk is told once,
-// then that the run did not finish and where it was.
+// then that the run did not finish and where it was; the older report stays
+// as it was, with nothing of the failed one beside it.
 TEST_F(CheckRepairUnfinishedTest, AReportDiskWithoutRoomIsToldAsNotFinished) {
   for (const bool damaged : {false, true})
     for (const int repair : {0, 1}) {
@@ -165,13 +175,17 @@ TEST_F(CheckRepairUnfinishedTest, AReportDiskWithoutRoomIsToldAsNotFinished) {
                      std::to_string(whole) + " bytes");
         if (damaged) Damage();
         disk.freeBytes = room;
+        const std::string older = ReadAll(report);
         StagePollDisplay display;
         boxes.Clear();
+        shell.opened.clear();
         const Outcome out = Run(repair, report, &display);
         EXPECT_EQ(Boxes(kDiskFull), 1);
         ExpectToldStopped(out, repair, "there was not enough disk space for the report.",
                           display.Reached());
-        EXPECT_LE(ReadAll(report).size(), room);
+        EXPECT_EQ(ReadAll(report), older) << "the older report is gone";
+        EXPECT_EQ(TemporaryFiles(), 0);
+        EXPECT_TRUE(shell.opened.empty()) << "a report that is not there shown";
       }
     }
 }

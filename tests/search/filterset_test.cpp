@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "FileSizeLimit.h"
 #include "FilterSet.h"
 #include "KinFixture.h"
 #include "NamedFiles.h"
@@ -175,7 +179,7 @@ class FilterSetFileTest : public KinFamilyFixture {
   std::string file = dir.File("famil001.ort");
 };
 
-TEST_F(FilterSetFileTest, SaveAppendsSetsAndCriteriaByteForByte) {
+TEST_F(FilterSetFileTest, SaveWritesTheHeaderSetsAndCriteriaByteForByte) {
   ASSERT_EQ(WriteNamedFile(file, "Mine", ""), 0);
   CFilterSet set;
   set.relationFilterPresent = 1;
@@ -192,7 +196,8 @@ TEST_F(FilterSetFileTest, SaveAppendsSetsAndCriteriaByteForByte) {
   born->value2 = -2;
   set.criteria.push_back(std::move(name));
   set.criteria.push_back(std::move(born));
-  ASSERT_EQ(set.Save(file), 0);
+  set.name = "Mine";
+  ASSERT_EQ(set.Save(file, ""), 0);
 
   const std::string expected =
       Header() + U32(8) + U32(2) + Str("\x12", 1)  // set 1: RINs 1 and 4
@@ -213,6 +218,42 @@ TEST_F(FilterSetFileTest, SaveAppendsSetsAndCriteriaByteForByte) {
   EXPECT_TRUE(back.criteria[1]->Equals(*set.criteria[1]));
   ASSERT_TRUE(back.criteria[1]->date1);
   EXPECT_TRUE(back.criteria[1]->date1->Equals(*set.criteria[1]->date1));
+}
+
+// A save over an older filter set file while the disk fills at each of its
+// bytes: the save says it failed, and the older file is there as it was
+// with nothing beside it; with room the new file is whole.
+TEST_F(FilterSetFileTest, AFailedSaveKeepsTheOlderFile) {
+  CFilterSet set;
+  set.name = "Mine";
+  set.relationFilterPresent = 1;
+  set.CreateSet(CFilterSet::kRelationSet, 4000);
+  for (std::int32_t rin = 1; rin < 4000; rin += 3) set.SetInSet(CFilterSet::kRelationSet, rin, 1);
+  const std::string older = Header() + U32(0) + U32(0) + Str("\0", 1);
+  const auto others = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      if (entry.path() != file) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  WriteAll(file, older);
+  const std::vector<std::string> before = others();
+  ASSERT_EQ(set.Save(file, ""), 0);
+  const std::string whole = ReadAll(file);
+  ASSERT_GT(whole.size(), 500u);
+  for (std::size_t limit = 0; limit < whole.size(); limit += 97) {
+    SCOPED_TRACE("the disk full at " + std::to_string(limit) + " bytes");
+    WriteAll(file, older);
+    int saved = 0;
+    {
+      FileSizeLimit full(limit);
+      saved = set.Save(file, "");
+    }
+    EXPECT_EQ(saved, -1);
+    EXPECT_EQ(ReadAll(file), older);
+    EXPECT_EQ(others(), before);
+  }
 }
 
 TEST_F(FilterSetFileTest, LoadResizesClearsDeletedAndRebuildsTheCombination) {
@@ -328,7 +369,8 @@ TEST_F(FilterSetFileTest, SavedFieldFilterHoldsOnlyTheCriteria) {
   set.criteria.push_back(std::make_unique<CFilterCriterion>(CFilterCriterion::kOpenParen, 0));
   set.criteria.push_back(std::make_unique<CFilterCriterion>(4801, 4));
   set.criteria[1]->value1 = 3;
-  ASSERT_EQ(set.SaveCriteria(fld), 0);
+  set.name = "My list";
+  ASSERT_EQ(set.SaveCriteria(fld, ""), 0);
   EXPECT_EQ(ReadAll(fld), U16(0xFF1E) + U16(8) + Str("My list\0", 8) + U16(0) + U16(0) + U16(0) +
                               U16(0) + U16(0) + Str("\0", 1) + U32(0) + U32(0) + "\x01" +
                               U16(4801) + U16(4) + U16(0) + U16(0) + Str("\0", 1) + U32(3) +

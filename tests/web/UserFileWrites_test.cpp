@@ -3,13 +3,14 @@
 // may grow no file past a limit, so that every write from there on fails as
 // on a full disk): a run that fails says so, the older file stays as it was
 // and nothing of the failed run is left beside it; a run that succeeds leaves
-// what a run with room leaves.
+// what a run with room leaves. Then every long operation with one fault at a
+// time, over the family file's writes too: no run that failed or stopped is
+// told as done, and the edit the user makes next is never lost.
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,12 +20,18 @@
 
 #include "Backup.h"
 #include "CustomReportCsv.h"
+#include "DatabaseChecker.h"
 #include "DbCalls.h"
 #include "FamilyDatabase.h"
 #include "FamilyReunionFile.h"
+#include "FileLayout.h"
+#include "FileSizeLimit.h"
 #include "FileSystem.h"
 #include "GedcomExporter.h"
+#include "GedcomImporter.h"
 #include "IndividualRecord.h"
+#include "MemoryFile.h"
+#include "ORV3.h"
 #include "OldFamilyWriter.h"
 #include "Orv2Converter.h"
 #include "RTFDocument.h"
@@ -67,29 +74,6 @@ std::size_t LargestFile(const std::map<std::string, std::string>& files) {
   for (const auto& [name, bytes] : files) largest = std::max(largest, bytes.size());
   return largest;
 }
-
-// While one lives, no file of this process grows past limit bytes: the write
-// that would fails with EFBIG (its signal ignored), as a full disk fails it.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit now = saved_;
-    now.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &now);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
 
 struct ExportDrive : gedcom::GedcomDrive {
   bool IsRemovable(const std::string&) override { return false; }
@@ -245,7 +229,28 @@ class UserFileWrites : public webtest::WebSiteTest {
          }},
         {"web site", "web/MyFamily1",
          [this](const std::string&) { return Write() == web::WebRunResult::kComplete; }},
+        {"Check report", "checkfix.rpt",
+         [this](const std::string& target) { return CheckRepair(target, 0); }},
+        {"Repair report", "checkfix.rpt",
+         [this](const std::string& target) { return CheckRepair(target, 1); }},
     };
+  }
+
+  // A Check (repair 0) or Repair with its report at target, as the command
+  // runs it; true when it is told as whole: it ran to its end and said
+  // nothing of a report or a repair it could not write.
+  bool CheckRepair(const std::string& target, int repair) {
+    const std::size_t earlier = boxes.Calls().size();
+    CDatabaseChecker checker(family, target, *CurrentDatabase, repair);
+    const int ran = checker.Run();
+    checker.Finish();
+    for (std::size_t i = earlier; i < boxes.Calls().size(); ++i) {
+      const plat::FakeMessageBox::Call& box = boxes.Calls()[i];
+      if (box.caption == "Check/Repair Failed" || box.text.rfind("Write Error", 0) == 0 ||
+          box.text.find("could not be written") != std::string::npos)
+        return false;
+    }
+    return ran == 1 && checker.Completed();
   }
 
   TempDir place;
@@ -305,6 +310,173 @@ TEST_F(UserFileWrites, AFailedWriteKeepsTheOlderFileAndLeavesNothingElse) {
     }
     PutBack(out, {});
   }
+}
+
+// Every long operation, run again and again with one fault at a time: the
+// disk filling at points spread over what the run writes (no file of the
+// process grows past the point: the user's files, the family file and its
+// undo file alike), or one write of the family file failing. A run told as
+// done leaves what a whole run leaves; and whatever the run did, the edit
+// the user makes next, answered done, is in the family file opened again,
+// which no box calls an unfinished run.
+TEST_F(UserFileWrites, NoFailedRunIsToldAsDoneAndNoLaterEditIsLost) {
+  ASSERT_EQ(backup::CompressToBackup(family, work + "/made.bak"), backup::kBackupOk);
+  ASSERT_TRUE(OpenOldFamily());
+  plat::FakeShell shell;
+  plat::ScopedShell scopedShell(&shell);
+  const std::string gedcom = work + "/import.ged";
+  {
+    ExportDrive drive;
+    gedcom::CGedcomExporter exporter(drive);
+    exporter.SetFamilyPath(family);
+    ASSERT_TRUE(exporter.Open(gedcom));
+    Everyone all;
+    exporter.Export(nullptr, &all);
+    exporter.Close();
+    ASSERT_TRUE(exporter.Complete());
+  }
+  struct Operation {
+    std::string name;
+    std::function<bool()> run;  // true when the run is told as done
+  };
+  std::vector<Operation> operations = {
+      {"GEDCOM import",
+       [&] {
+         const bool undoable = DbBeginUndoableBatch() == 1;
+         gedcom::CGedcomImporter importer(gedcom, out + "/import.lst", {}, nullptr);
+         const int imported = importer.Import();
+         const bool ended = DbEndBatch() == 1;
+         return undoable && imported == 1 && ended;
+       }},
+      {"Check", [&] { return CheckRepair(out + "/checkfix.rpt", 0); }},
+      {"Repair", [&] { return CheckRepair(out + "/checkfix.rpt", 1); }},
+  };
+  // The writers of user files: GEDCOM export, Backup, Restore, conversion,
+  // web site and the rest.
+  for (const UserFile& writer : Writers())
+    operations.push_back(
+        {writer.name, [this, writer] { return writer.write(out + "/" + writer.target); }});
+
+  // Damage a Repair mends, so that it writes the family file: a sex letter
+  // no one has.
+  std::vector<std::uint8_t> raw(orv::LayoutOf(orv::RecordKind::Individual).size);
+  ORV3& engine = *CurrentDatabase->engine;
+  ASSERT_EQ(engine.Records().ReadRaw(orv::RecordKind::Individual, reunionStart_, raw.data()), 1);
+  raw[0] = 'Q';
+  ASSERT_EQ(engine.Records().WriteRaw(orv::RecordKind::Individual, reunionStart_, raw.data()), 1);
+  fs::create_directories(out);
+  WriteAll(out + "/web/MyFamily1/index.htm", "an older site");
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  const auto familyBefore = Snapshot(dir.Path());
+  const auto outBefore = Snapshot(out);
+  const auto workBefore = Snapshot(work + "/tmp");
+  const auto fresh = [&] {
+    if (CurrentDatabase->IsOpen()) {
+      EXPECT_EQ(DbCloseCurrent(), 1);
+    }
+    PutBack(dir.Path(), familyBefore);
+    PutBack(out, outBefore);
+    boxes.Clear();
+    EXPECT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  };
+  // What the user sees of a run's result: the files it wrote and how many
+  // people and families the family file holds.
+  const auto result = [&] {
+    return std::make_pair(Snapshot(out), std::make_pair(DbGetActiveRecordCount(db::kIndividual),
+                                                        DbGetActiveRecordCount(db::kMarriage)));
+  };
+
+  int toldDone = 0, toldFailed = 0;
+  for (const Operation& operation : operations) {
+    SCOPED_TRACE(operation.name);
+    // A whole run: its result and the writes it made to the family file.
+    fresh();
+    OneWriteFailsFile counted(CurrentDatabase->host.file);
+    CurrentDatabase->host.io = &counted;
+    ASSERT_TRUE(operation.run()) << "fails with room";
+    CurrentDatabase->host.io = nullptr;
+    const auto whole = result();
+    const std::uint64_t familyWrites = counted.Writes();
+    const std::uint64_t largest = LargestFile(whole.first);
+    const std::uint64_t familyFrom = familyBefore.at("family.orv").size();
+    const std::uint64_t familyTo = fs::file_size(family);
+
+    // The faults: the disk full from the start, at its first byte, at points
+    // spread over the largest file written, and over what the family file
+    // grew by; one write of the family file failing, every few writes and
+    // each of the last ten (the end of a batch, the header).
+    struct Fault {
+      std::string name;
+      std::uint64_t at;
+      bool disk;
+    };
+    std::vector<Fault> faults;
+    std::vector<std::uint64_t> limits = {0, 1};
+    for (std::uint64_t n = 1; n <= 20; ++n) limits.push_back(largest * n / 20 - (n == 20 ? 1 : 0));
+    if (familyTo > familyFrom)
+      for (std::uint64_t n = 0; n < 5; ++n)
+        limits.push_back(familyFrom + (familyTo - familyFrom) * n / 5);
+    // Room for the largest file, and room for every file the run writes
+    // (its work files too).
+    limits.push_back(largest);
+    limits.push_back(std::max(largest, familyTo) * 4 + 65536);
+    for (const std::uint64_t limit : limits)
+      faults.push_back({"the disk full at " + std::to_string(limit) + " bytes", limit, true});
+    const std::uint64_t step = std::max<std::uint64_t>(1, familyWrites / 30);
+    for (std::uint64_t k = 0; k < familyWrites; ++k)
+      if (k % step == 0 || k + 10 >= familyWrites)
+        faults.push_back({"family file write " + std::to_string(k) + " of " +
+                              std::to_string(familyWrites) + " fails",
+                          k, false});
+
+    for (const Fault& fault : faults) {
+      SCOPED_TRACE(fault.name);
+      fresh();
+      bool told = false;
+      {
+        OneWriteFailsFile failing(CurrentDatabase->host.file,
+                                  fault.disk ? OneWriteFailsFile::kNone : fault.at);
+        CurrentDatabase->host.io = &failing;
+        if (fault.disk) {
+          FileSizeLimit full(fault.at);
+          told = operation.run();
+        } else {
+          told = operation.run();
+        }
+        CurrentDatabase->host.io = nullptr;
+      }
+      if (told) {
+        ++toldDone;
+        EXPECT_TRUE(result() == whole) << "told as done, but not what a whole run leaves";
+      } else {
+        ++toldFailed;
+      }
+      EXPECT_EQ(Snapshot(work + "/tmp"), workBefore) << "leaves a work file";
+
+      // The user goes on.
+      CIndividualRecord person;
+      person.surname = "Afterward";
+      person.givenNames[0] = "Edit";
+      person.sex = 'F';
+      const std::int32_t added = DbAddRecord(db::kIndividual, 0, &person);
+      EXPECT_GT(added, 0) << "the edit after the run was refused";
+      ASSERT_EQ(DbCloseCurrent(), 1);
+      boxes.Clear();
+      ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+      for (const auto& call : boxes.Calls())
+        EXPECT_EQ(call.text.find("did not finish"), std::string::npos) << call.text;
+      if (added > 0) {
+        CIndividualRecord read;
+        EXPECT_EQ(DbGetIndividualRecord(added, read, 10), 1);
+        EXPECT_EQ(read.surname, "Afterward") << "the edit after the run is lost";
+      }
+      if (HasFailure()) return;
+    }
+  }
+  // Both roads were taken: faults that failed runs, and points past the
+  // last write that let runs finish.
+  EXPECT_GT(toldDone, 0);
+  EXPECT_GT(toldFailed, 0);
 }
 
 }  // namespace

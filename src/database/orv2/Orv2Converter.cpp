@@ -243,6 +243,32 @@ bool ParseSourceNote(const std::string& paragraph, SourceNote& out) {
   return true;
 }
 
+// The temporary name a conversion builds the new family file under.
+constexpr std::string_view kConversionPrefix = "~conv-";
+
+int RemoveDeadConversions(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error);
+  std::vector<std::string> dead;
+  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    std::string extension = it->path().extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The family file only: its companions go with it, and a running
+    // conversion holds its family file, not them.
+    if (extension == ".orv" && name.size() > kConversionPrefix.size() &&
+        name.compare(0, kConversionPrefix.size(), kConversionPrefix) == 0)
+      dead.push_back(it->path().string());
+  }
+  int deleted = 0;
+  for (const std::string& path : dead)
+    if (plat::DeleteIfUnheld(path)) {
+      DeleteCompanionFiles(path, CFamilyDatabase::kCurrentFormat);
+      ++deleted;
+    }
+  return deleted;
+}
+
 // ---- the run ----
 
 namespace {
@@ -258,30 +284,6 @@ class UseDatabase {
  private:
   CFamilyDatabase* saved_;
 };
-
-// The temporary name a conversion builds the new family file under.
-constexpr std::string_view kConversionPrefix = "~conv-";
-
-// Deletes the family files of conversions into folder that a killed program
-// left under the temporary name, with their companion files: those no open
-// holds (an open family file is held).
-void RemoveDeadConversions(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error);
-  std::vector<std::string> dead;
-  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    std::string extension = it->path().extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    // The family file only: its companions go with it, and a running
-    // conversion holds its family file, not them.
-    if (extension == ".orv" && name.size() > kConversionPrefix.size() &&
-        name.compare(0, kConversionPrefix.size(), kConversionPrefix) == 0)
-      dead.push_back(it->path().string());
-  }
-  for (const std::string& path : dead)
-    if (plat::DeleteIfUnheld(path)) DeleteCompanionFiles(path, CFamilyDatabase::kCurrentFormat);
-}
 
 std::string Cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 

@@ -22,6 +22,12 @@ class CIndividualRecord;
 
 namespace orv2 {
 
+// Deletes the family files of conversions into folder that a killed program
+// left under the temporary name ("~conv-" and the new name), with their
+// companion files: those no open holds (a conversion holds the family file
+// it builds). The number of family files deleted.
+int RemoveDeadConversions(const std::string& folder);
+
 // The counter is shown every this many steps.
 inline constexpr long kCounterStep = 31;
 

@@ -1,9 +1,10 @@
 #include "PrivateProfile.h"
 
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "ReplaceFile.h"
 
 namespace orv2 {
 namespace {
@@ -49,22 +50,11 @@ bool CPrivateProfile::Load(const std::string& path) {
 }
 
 bool CPrivateProfile::Save(const std::string& path) const {
-  const std::string temp = path + ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (const std::string& line : lines_) out << line << "\r\n";
-    out.flush();
-    if (!out) {
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  std::string text;
+  for (const std::string& line : lines_) text += line + "\r\n";
+  return ReplaceFileContents(path, [&text](plat::FileHandle& file) {
+           return text.empty() || file.WriteAt(0, text.data(), text.size());
+         }) == plat::kFileOk;
 }
 
 int CPrivateProfile::FindSection(const std::string& section) const {

@@ -1,6 +1,8 @@
 #include "ReplaceFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -78,6 +80,9 @@ int CWholeFileWriter::Open(const std::string& path) {
   struct stat target {};
   const bool exists = ::stat(path.c_str(), &target) == 0;
   if (exists && !S_ISREG(target.st_mode)) return file_.Open(path, plat::FileHandle::Access::ReadWrite);
+  // A file this user may not write is not replaced by one that can be.
+  if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+    return plat::FileErrorFromErrno(errno);
   RemoveDeadTemps(folder, fileName);
   int cause = plat::kFileOk;
   temp_ = CreateHeldTemp(file_, folder, fileName, &cause);

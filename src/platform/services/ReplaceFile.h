@@ -42,7 +42,8 @@ class CWholeFileWriter {
 
   // Creates the temporary file for path: 0 or the file error's cause. A
   // target that is there but no plain file (a device, a pipe) is written
-  // straight, as nothing can take its place.
+  // straight, as nothing can take its place; one this user may not write
+  // is refused, as writing it straight would be.
   int Open(const std::string& path);
   bool IsOpen() const { return file_.IsOpen(); }
   // The temporary file, for writers that write a handle themselves.

@@ -1027,8 +1027,7 @@ void CIndividualListDialog::OnSaveFilter() {
   bool isNew = false;
   if (!chooseSaveFile(path, name, isNew)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  // The whole file is written beside the item and renamed over it, with
-  // the owner the item names (the open family file for a new one).
+  // The owner the item names (the open family file for a new one).
   std::string owner;
   {
     plat::FileHandle existing;
@@ -1037,15 +1036,12 @@ void CIndividualListDialog::OnSaveFilter() {
       if (header.Read(existing) != 0) owner = header.owner;
     }
   }
-  const std::string temp = path + ".new";
-  int ok = owner.empty() ? WriteNamedFileHeader(temp, name, false) == 0
-                         : WriteNamedFile(temp, name, owner) == 0;
+  if (owner.empty()) owner = OpenFamilyFileName();
   const std::string oldName = filter_->name;
   filter_->name = name;
-  ok = ok && filter_->Save(temp) == 0 && std::rename(temp.c_str(), path.c_str()) == 0;
+  const bool ok = filter_->Save(path, owner) == 0;
   QApplication::restoreOverrideCursor();
   if (!ok) {
-    std::remove(temp.c_str());
     if (isNew) std::remove(path.c_str());
     filter_->name = oldName;
     plat::MessageBox(res::LoadString(res::kIdsCouldNotSaveFilter), "", plat::kMbOk);

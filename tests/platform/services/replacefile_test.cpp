@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AsUnprivilegedUser.h"
 #include "FileHandle.h"
 #include "OtherProcess.h"
 #include "ReplaceFile.h"
@@ -133,6 +134,34 @@ TEST(ReplaceFile, AStreamPutsItsFileInPlaceOnlyWhole) {
   EXPECT_NE(writer.Commit(), 0);
   EXPECT_EQ(ReadAll(target), "old contents");
   EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"list.txt"});
+}
+
+// A file the user may not write is not replaced, even in a folder where a
+// new file can be made; a file of that folder the user may write is.
+TEST(ReplaceFile, AFileTheUserMayNotWriteStays) {
+  TempDir dir;
+  const std::string locked = dir.File("locked.ged");
+  const std::string open = dir.File("open.ged");
+  WriteAll(locked, "kept");
+  WriteAll(open, "older");
+  ::chmod(dir.Path().c_str(), 0777);
+  ::chmod(locked.c_str(), 0444);
+  ::chmod(open.c_str(), 0666);
+  AsUnprivilegedUser user;
+  if (!user.Active()) GTEST_SKIP() << "no unprivileged user to run as";
+  CWholeFileWriter writer;
+  EXPECT_EQ(writer.Open(locked), plat::kFileAccessDenied);
+  EXPECT_EQ(ReplaceFileContents(locked, [](plat::FileHandle& file) {
+              return file.WriteAt(0, "new", 3);
+            }),
+            plat::kFileAccessDenied);
+  EXPECT_EQ(ReplaceFileContents(open, [](plat::FileHandle& file) {
+              return file.WriteAt(0, "new", 3);
+            }),
+            0);
+  EXPECT_EQ(ReadAll(locked), "kept");
+  EXPECT_EQ(ReadAll(open), "new");
+  EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"locked.ged", "open.ged"}));
 }
 
 }  // namespace
