@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "AddCommands.h"
+#include "AddParentsDialog.h"
 #include "AppCommandTest.h"
 #include "CitationRecord.h"
 #include "CommandIds.h"
@@ -34,6 +35,7 @@
 #include "EventTypeRecord.h"
 #include "FamilyLines.h"
 #include "FieldListTyping.h"
+#include "FindRecordDialog.h"
 #include "IndividualNode.h"
 #include "IndividualRecord.h"
 #include "KorApp.h"
@@ -534,6 +536,26 @@ std::vector<Screen> Screens() {
                        if (!links.Load(f.ola) || links.Count() != 2) return "links";
                        if (links.Link(0).mrin != f.evaAndTom) return "order";
                        return links.Link(1).firstParentRelation == 'a' ? "" : "relationship";
+                     }});
+  // Add Parents (from Parents of's Add): Lisa's parents' marriage found
+  // through Search, the link to it made at OK.
+  screens.push_back({"Add Parents", kSaveOnly,
+                     [](Row& row) {
+                       editui::CAddParentsDialog dialog(row.family.lisa, 0);
+                       QVERIFY(ShowActive(&dialog));
+                       const std::int32_t mrin = row.family.evaAndTom;
+                       WhenModal<CFindRecordDialog>([mrin](CFindRecordDialog* find) {
+                         find->SetControlText(CFindRecordDialog::kIdcNumber, std::to_string(mrin));
+                         find->accept();
+                       });
+                       dialog.Search();
+                       QCOMPARE(dialog.Model().ChosenMrin(), mrin);
+                       Leave(&dialog, row);
+                     },
+                     [](const Family& f) {
+                       CParentLinkList links;
+                       if (!links.Load(f.lisa) || links.Count() != 1) return "link";
+                       return links.Link(0).mrin == f.evaAndTom ? "" : "marriage";
                      }});
   // Multimedia: a caption changed and the order; Cancel asks whether to
   // save.
