@@ -35,6 +35,7 @@
 #include "KorView2.h"
 #include "MDIChildWnd.h"
 #include "MainFrame.h"
+#include "ModalDriving.h"
 #include "ProgramCommands.h"
 #include "SampleFamilyRun.h"
 #include "StringIds.h"
@@ -44,11 +45,6 @@
 using namespace shell;
 
 namespace {
-
-// How the first window a command opens is closed; kButtons first presses
-// each of its other buttons (the windows they open closed with Esc), then
-// closes it with Esc.
-enum class Closing { kEscape, kWindowClose, kCancelButton, kOkButton, kButtons };
 
 // Message boxes answered with their default button, from the fourth in one
 // command on with the way out, so that a question asked again after each
@@ -74,30 +70,13 @@ class WalkBoxes : public plat::MessageBoxPort {
   int shown_ = 0;
 };
 
-QString Plain(QString text) { return text.remove(QLatin1Char('&')); }
-
-// The button of window whose plain text is one of texts (shown and enabled).
-QAbstractButton* ButtonOf(QWidget* window, const QStringList& texts) {
-  for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
-    if (button->isVisibleTo(window) && button->isEnabled() &&
-        texts.contains(Plain(button->text()), Qt::CaseInsensitive))
-      return button;
-  return nullptr;
-}
-
 // The buttons that end a window or open no window of their own.
 bool EndsOrHelps(const QAbstractButton* button) {
   static const QStringList texts = {
       QStringLiteral("OK"),   QStringLiteral("Cancel"), QStringLiteral("Close"),
       QStringLiteral("Help"), QStringLiteral("Yes"),    QStringLiteral("No"),
       QStringLiteral("Print"), QStringLiteral("Preview"), QStringLiteral("Export")};
-  return texts.contains(Plain(button->text()), Qt::CaseInsensitive);
-}
-
-QAbstractButton* DefaultButtonOf(QWidget* window) {
-  for (QPushButton* button : window->findChildren<QPushButton*>())
-    if (button->isDefault() && button->isVisibleTo(window) && button->isEnabled()) return button;
-  return ButtonOf(window, {QStringLiteral("OK")});
+  return texts.contains(PlainText(button->text()), Qt::CaseInsensitive);
 }
 
 // Shows each page of every tab widget of window in turn, ending on the
@@ -176,20 +155,7 @@ class ModalCloser : public QObject {
         VisitPages(window);
         if (way == Closing::kButtons && window) PressButtons(window);
         if (!window || !window->isVisible()) return;
-        QAbstractButton* button = nullptr;
-        if (way == Closing::kCancelButton)
-          button = ButtonOf(window, {QStringLiteral("Cancel"), QStringLiteral("Close"),
-                                     QStringLiteral("No")});
-        else if (way == Closing::kOkButton)
-          button = DefaultButtonOf(window);
-        if (button != nullptr) {
-          button->click();
-        } else if (way == Closing::kWindowClose) {
-          window->close();
-        } else {
-          QWidget* focus = window->focusWidget() ? window->focusWidget() : window.data();
-          QTest::keyClick(focus, Qt::Key_Escape);
-        }
+        CloseAs(window, way);
         return;
       }
       case 1:
@@ -354,7 +320,7 @@ class MenuWalkTest : public QObject {
     for (std::size_t i = 0; i < actions.size(); ++i) {
       QPointer<QAction> action = actions[i];
       if (!action || action == app_->GetMainFrame()->CommandAction(kIdAppExit)) continue;
-      const QString text = Plain(action->text());
+      const QString text = PlainText(action->text());
       for (int round = 0; round < 2 && action; ++round) {
         app_->UpdateCommandStates();
         if (!action->isEnabled()) break;

@@ -1,7 +1,9 @@
 // Helpers of the Qt tests that drive modal dialogs and popup menus: act on a
-// window once it shows, and screenshots with an open menu drawn in.
+// window once it shows, close it the way a user does, and screenshots with
+// an open menu drawn in.
 #pragma once
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
@@ -9,6 +11,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -34,6 +38,48 @@ template <class D>
 void WhenModal(std::function<void(D*)> act) {
   WhenShown([] { return qobject_cast<D*>(QApplication::activeModalWidget()); },
             [act](QWidget* w) { act(static_cast<D*>(w)); });
+}
+
+// How a window is closed: Esc where the focus is, the window's close
+// button, its Cancel (or Close, or No) button, its OK or default button.
+// kButtons is the menu walk's: it presses the other buttons first, then
+// closes the window with Esc.
+enum class Closing { kEscape, kWindowClose, kCancelButton, kOkButton, kButtons };
+
+// A button's text without its mnemonic marks.
+inline QString PlainText(QString text) { return text.remove(QLatin1Char('&')); }
+
+// The button of window whose plain text is one of texts (shown and enabled).
+inline QAbstractButton* ButtonOf(QWidget* window, const QStringList& texts) {
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+    if (button->isVisibleTo(window) && button->isEnabled() &&
+        texts.contains(PlainText(button->text()), Qt::CaseInsensitive))
+      return button;
+  return nullptr;
+}
+
+inline QAbstractButton* DefaultButtonOf(QWidget* window) {
+  for (QPushButton* button : window->findChildren<QPushButton*>())
+    if (button->isDefault() && button->isVisibleTo(window) && button->isEnabled()) return button;
+  return ButtonOf(window, {QStringLiteral("OK")});
+}
+
+// Closes window the way asked; without the button asked for, with Esc.
+inline void CloseAs(QWidget* window, Closing way) {
+  QAbstractButton* button = nullptr;
+  if (way == Closing::kCancelButton)
+    button =
+        ButtonOf(window, {QStringLiteral("Cancel"), QStringLiteral("Close"), QStringLiteral("No")});
+  else if (way == Closing::kOkButton)
+    button = DefaultButtonOf(window);
+  if (button != nullptr) {
+    button->click();
+  } else if (way == Closing::kWindowClose) {
+    window->close();
+  } else {
+    QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(focus, Qt::Key_Escape);
+  }
 }
 
 // The window with an open popup menu drawn where it stands, saved when

@@ -233,6 +233,9 @@ void CAddParentsDialog::EditMarriage() {
 }
 
 void CAddParentsDialog::OnOK() {
+  // Linking the child writes the family file: a marriage found through
+  // Search has asked nothing yet. Refused, the screen stays open.
+  if (model_.ChosenMrin() > 0 && !gate.Allow()) return;
   resultLink = model_.Finish();
   done(resultLink > 0 ? fw::kIdOk : fw::kIdCancel);
 }
