@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
   plat::SetShellPort(nullptr);
   RemoveFamily(copy);
   if (argc <= 1)
-    for (const char* kept : {"record-calls", "records", "name-tree-random", "name-tree-sorted"})
+    for (const char* kept :
+         {"first-adds", "record-calls", "records", "name-tree-random", "name-tree-sorted"})
       RemoveFamily(folder + "/" + kept + ".orv");
   plat::DeleteFile(report);
   plat::RemoveDirectory(folder);

@@ -241,8 +241,9 @@ bool RecordCallRun(const std::string& path) {
 }
 
 // The record calls' first adds of individuals after opening a large family
-// (people individuals made in a batch, as an import makes them): each add
-// descends the name tree, whose nodes the open has not read yet.
+// (people individuals made in a batch with their extension records, as an
+// import makes them): each add descends the name tree, whose nodes the open
+// has not read yet.
 bool FirstAddsRun(const std::string& path, int people) {
   constexpr int kSurnames = 20000;
   constexpr int kGivens = 50;
@@ -265,6 +266,9 @@ bool FirstAddsRun(const std::string& path, int people) {
           });
       if (rin != i || !engine->Trees().InsertInTree(orv::RecordKind::Individual, rin))
         return false;
+      // Each individual an import adds has its extension record.
+      orv::IndividualExtRec ext;
+      if (engine->Records().ReadIndividualExt(rin, ext) != 1) return false;
     }
     if (!engine->Blocks().EndBatch()) return false;
   }

@@ -1,6 +1,7 @@
 // Family files of N individuals (20,000, 100,000 and 200,000, or the sizes
-// given as arguments) with N / 2 sources (every tenth a duplicate of its
-// neighbour) and ten citations on each individual over birth, death and the
+// given as arguments) with N / 20 repositories and N / 2 sources (in both
+// every tenth a duplicate of its neighbour, each source in a repository) and
+// ten citations on each individual over birth, death and the
 // record itself, with a duplicate in every fifth individual. Times Merge
 // Duplicate Sources and Citations over each, wall clock and CPU.
 #include <chrono>
@@ -35,12 +36,25 @@ bool Build(const std::string& path, int individuals) {
   if (DbCreate(path, CFamilyDatabase::kCurrentFormat) != 1) return false;
   if (DbOpen(path, CFamilyDatabase::kCurrentFormat) != 1) return false;
   DbBeginBatch();
+  const int repositoryCount = individuals / 20;
+  std::vector<std::int32_t> repositories;
+  for (int i = 0; i < repositoryCount; ++i) {
+    CRepositoryRecord r;
+    const int n = (i % 10 == 9) ? i - 1 : i;  // every tenth repeats the one before
+    r.name = "Archive " + std::to_string(n);
+    r.phone = std::to_string(n % 89);
+    const std::int32_t rin = DbAddRecord(db::kRepository, 1, &r);
+    if (rin <= 0) return false;
+    repositories.push_back(rin);
+  }
   std::vector<std::int32_t> sources;
   for (int i = 0; i < sourceCount; ++i) {
     CSourceRecord s;
     const int n = (i % 10 == 9) ? i - 1 : i;  // every tenth repeats the one before
     s.title = "Register " + std::to_string(n);
     s.author = "Parish " + std::to_string(n % 97);
+    if (repositoryCount > 0)
+      s.repositoryRin = repositories[static_cast<std::size_t>(n * 7 % repositoryCount)];
     const std::int32_t rin = DbAddRecord(db::kSource, 1, &s);
     if (rin <= 0) return false;
     sources.push_back(rin);
@@ -76,8 +90,8 @@ void Run(int people) {
     std::printf("building the family file of %d individuals failed\n", people);
     return;
   }
-  std::printf("%d individuals: build of %d sources, %d citations in %.0f ms\n", people,
-              people / 2, people * kCitationsEach, Ms(start));
+  std::printf("%d individuals: build of %d repositories, %d sources, %d citations in %.0f ms\n",
+              people, people / 20, people / 2, people * kCitationsEach, Ms(start));
   start = std::chrono::steady_clock::now();
   const double cpu = CpuSeconds();
   const sources::MergeCounts counts = sources::MergeDuplicateSources(false);

@@ -290,23 +290,43 @@ int DbReplaceCitationSource(std::int32_t oldSource, std::int32_t newSource) {
   return e ? e->Fields().ReplaceCitationSource(oldSource, newSource) : 0;
 }
 
-std::vector<std::int32_t> DbDeleteSources(const std::vector<std::int32_t>& sources) {
+namespace {
+
+// Deletes the records (sources or repositories) through deleteAll as one
+// change, and logs each one deleted by its name as it read before. The
+// records deleted; none when the change could not be written.
+template <class DeleteAll>
+std::vector<std::int32_t> DeleteNamedRecords(int type, const std::vector<std::int32_t>& rins,
+                                             DeleteAll deleteAll) {
   ORV3* e = Engine(25);
   if (!e) return {};
+  const bool source = type == db::kSource;
+  const orv::RecordKind kind = source ? orv::RecordKind::Source : orv::RecordKind::Repository;
   std::vector<std::string> names;
   if (CurrentDatabase->host.logChanges)
-    for (std::int32_t s : sources)
-      names.push_back(e->Records().IsLive(orv::RecordKind::Source, s) == 1
-                          ? e->Trees().GelAlphaName(s, orv::kBlockSources)
-                          : std::string());
+    for (std::int32_t r : rins)
+      names.push_back(
+          e->Records().IsLive(kind, r) == 1
+              ? e->Trees().GelAlphaName(r, source ? orv::kBlockSources : orv::kBlockRepositories)
+              : std::string());
   BlockStore::EditScope edit(e->Blocks());
-  std::vector<std::int32_t> deleted = orv::DeleteSources(*e, sources);
+  std::vector<std::int32_t> deleted = deleteAll(*e, rins);
   if (!edit.End()) return {};
   if (CurrentDatabase->host.logChanges)
-    for (std::size_t i = 0; i < sources.size(); ++i)
-      if (!names[i].empty() && std::find(deleted.begin(), deleted.end(), sources[i]) != deleted.end())
-        LogRecordChange(db::kLogDelete, sources[i], db::kSource, 0, &names[i]);
+    for (std::size_t i = 0; i < rins.size(); ++i)
+      if (!names[i].empty() && std::find(deleted.begin(), deleted.end(), rins[i]) != deleted.end())
+        LogRecordChange(db::kLogDelete, rins[i], type, 0, &names[i]);
   return deleted;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> DbDeleteSources(const std::vector<std::int32_t>& sources) {
+  return DeleteNamedRecords(db::kSource, sources, orv::DeleteSources);
+}
+
+std::vector<std::int32_t> DbDeleteRepositories(const std::vector<std::int32_t>& repositories) {
+  return DeleteNamedRecords(db::kRepository, repositories, orv::DeleteRepositories);
 }
 
 int DbReplaceCitationSources(const std::unordered_map<std::int32_t, std::int32_t>& moves) {
@@ -317,6 +337,11 @@ int DbReplaceCitationSources(const std::unordered_map<std::int32_t, std::int32_t
 int DbReplaceSourceRepository(std::int32_t oldRepository, std::int32_t newRepository) {
   ORV3* e = Engine(16);
   return e ? e->Fields().ReplaceSourceRepository(oldRepository, newRepository) : 0;
+}
+
+int DbReplaceSourceRepositories(const std::unordered_map<std::int32_t, std::int32_t>& moves) {
+  ORV3* e = Engine(16);
+  return e ? orv::ReplaceReferences(e->Records(), &orv::SourceRec::repository, moves) : 0;
 }
 
 int DbGetUserEventTitle(std::int32_t rin, std::string& out) {

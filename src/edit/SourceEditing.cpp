@@ -81,20 +81,29 @@ unsigned long MergeOwnerCitations(std::int32_t owner, char letter) {
   return merged;
 }
 
-// Points the citations of each earlier source at its survivor (a survivor
-// merged on in turn passes them on to its own), then deletes the earlier
-// sources; none is deleted unless every citation was re-pointed. The number
-// of sources deleted.
-unsigned long MergeSources(const std::vector<std::pair<std::int32_t, std::int32_t>>& merges) {
+using Merges = std::vector<std::pair<std::int32_t, std::int32_t>>;  // earlier record, survivor
+
+// Where each earlier record's links go: to its survivor, or where a survivor
+// merged on in turn passes them on.
+std::unordered_map<std::int32_t, std::int32_t> MovesOf(const Merges& merges) {
   std::unordered_map<std::int32_t, std::int32_t> moves;
   for (auto merge = merges.rbegin(); merge != merges.rend(); ++merge) {
     const auto onward = moves.find(merge->second);
     moves[merge->first] = onward == moves.end() ? merge->second : onward->second;
   }
-  if (moves.empty() || DbReplaceCitationSources(moves) != 1) return 0;
+  return moves;
+}
+
+// Re-points every link to an earlier record of merges by replace (one walk),
+// then deletes the earlier records by remove (one change); none is deleted
+// unless every link was re-pointed. The number of records deleted.
+template <class Replace, class Remove>
+unsigned long MergeRecords(const Merges& merges, Replace replace, Remove remove) {
+  const auto moves = MovesOf(merges);
+  if (moves.empty() || replace(moves) != 1) return 0;
   std::vector<std::int32_t> earlier;
   for (const auto& merge : merges) earlier.push_back(merge.first);
-  return DbDeleteSources(earlier).size();
+  return remove(earlier).size();
 }
 
 // The citation pass over every record of type; false when cancelled.
@@ -335,16 +344,17 @@ MergeCounts MergeDuplicateSources(bool showSummary) {
     const int n = static_cast<int>(repositories.size());
     progress.Begin("Korvane", n > 0 ? n : 1);
     progress.SetText(res::LoadString(res::kIdsMergingRepositories));
+    // The merges are gathered first, so that the sources are read once for
+    // all of them.
+    Merges merges;
     for (int i = 0; i + 1 < n; ++i) {
       const CRepositoryRecord& first = repositories[i];
       const CRepositoryRecord& second = repositories[i + 1];
-      // A repository (or source) is deleted only once nothing names it.
-      if (first.IsSame(second) &&
-          DbReplaceSourceRepository(first.recordNumber, second.recordNumber) == 1 &&
-          DbDeleteRecord(first.recordNumber, db::kRepository) == 1)
-        ++counts.repositories;
+      if (first.IsSame(second)) merges.emplace_back(first.recordNumber, second.recordNumber);
       if ((i + 1) % kStep == 0 && StepCancelled(i + 1)) counts.cancelled = true;
     }
+    // A repository (or source) is deleted only once nothing names it.
+    counts.repositories = MergeRecords(merges, DbReplaceSourceRepositories, DbDeleteRepositories);
   }
 
   CSourceListCache& cache = CSourceListCache::Instance();
@@ -357,7 +367,7 @@ MergeCounts MergeDuplicateSources(bool showSummary) {
     const int n = static_cast<int>(entries.size());
     progress.Begin("Korvane", n > 0 ? n : 1);
     progress.SetText(res::LoadString(res::kIdsMergingSources));
-    std::vector<std::pair<std::int32_t, std::int32_t>> merges;  // earlier source, survivor
+    Merges merges;
     std::optional<CSourceRecord> next = n > 0 ? ReadSource(entries[0].rin) : std::nullopt;
     for (int p = 1; p < n && !counts.cancelled; ++p) {
       const std::optional<CSourceRecord> earlier = std::move(next);
@@ -381,7 +391,7 @@ MergeCounts MergeDuplicateSources(bool showSummary) {
       }
       if ((p + 1) % kStep == 0 && StepCancelled(p + 1)) counts.cancelled = true;
     }
-    counts.sources = MergeSources(merges);
+    counts.sources = MergeRecords(merges, DbReplaceCitationSources, DbDeleteSources);
     if (counts.sources > 0) cache.Clear();
   }
 

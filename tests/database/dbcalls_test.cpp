@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "ChangeLog.h"
+#include "CitationRecord.h"
 #include "Clock.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "DbReplaceCalls.h"
 #include "EventTypeRecord.h"
 #include "FakePorts.h"
 #include "FamilyDatabase.h"
@@ -21,6 +23,8 @@
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "OpenFamilyFixture.h"
+#include "RepositoryRecord.h"
+#include "SourceRecord.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
 #include "UserEventRecord.h"
@@ -271,6 +275,55 @@ TEST_F(DbCallsTest, RelationsThroughTheCallsWithTheirLogLines) {
   EXPECT_EQ(Log(), Line("Lnk Sp  " + std::to_string(husband) + " " + std::to_string(m)) +
                        Line("Lnk Sp  " + std::to_string(wife) + " " + std::to_string(m)) +
                        Line("Lnk Ch  " + std::to_string(child) + " " + std::to_string(m)));
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// Sources and repositories deleted many at once go as DbDeleteRecord takes
+// one: each live one named in the log, what names it cleared (a source's
+// repository, a source's citations), the rest left as they were.
+TEST_F(DbCallsTest, DeletesOfManySourcesOrRepositoriesGoAsOneByOne) {
+  const std::int32_t person = NewPerson();
+  std::vector<std::int32_t> repositories, sources, citations;
+  for (const char* name : {"Archive", "Library", "Depot"}) {
+    CRepositoryRecord r;
+    r.name = name;
+    repositories.push_back(DbAddRecord(db::kRepository, 1, &r));
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    CSourceRecord s;
+    s.title = std::string("Register ") + static_cast<char>('A' + i);
+    s.repositoryRin = repositories[i];
+    sources.push_back(DbAddRecord(db::kSource, 1, &s));
+    CCitationRecord c;
+    c.sourceRin = sources.back();
+    c.ownerLetter = db::kOwnerIndividual;
+    c.ownerNumber = person;
+    citations.push_back(DbAddRecord(db::kCitation, 1, &c));
+  }
+  CurrentDatabase->host.logChanges = true;
+  const std::int32_t absent = repositories.back() + 50;
+
+  EXPECT_EQ(DbDeleteRepositories({repositories[0], repositories[1], absent}),
+            (List{repositories[0], repositories[1]}));
+  CSourceRecord source;
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(DbGetRecord(sources[i], db::kSource, &source), 1);
+    EXPECT_EQ(source.repositoryRin, i < 2 ? 0 : repositories[2]) << source.title;
+  }
+  EXPECT_EQ(DbDeleteSources({sources[0], sources[1], absent}), (List{sources[0], sources[1]}));
+  // The one-by-one call for the last of each.
+  EXPECT_EQ(DbDeleteRecord(repositories[2], db::kRepository), 1);
+  EXPECT_EQ(Log(), Line("Del Rep Archive") + Line("Del Rep Library") + Line("Del Src Register A") +
+                       Line("Del Src Register B") + Line("Del Rep Depot"));
+  CRepositoryRecord repository;
+  for (std::int32_t r : repositories) EXPECT_NE(DbGetRecord(r, db::kRepository, &repository), 1);
+  ASSERT_EQ(DbGetRecord(sources[2], db::kSource, &source), 1);
+  EXPECT_EQ(source.repositoryRin, 0);
+  CCitationRecord citation;
+  EXPECT_NE(DbGetRecord(citations[0], db::kCitation, &citation), 1);
+  EXPECT_NE(DbGetRecord(citations[1], db::kCitation, &citation), 1);
+  ASSERT_EQ(DbGetRecord(citations[2], db::kCitation, &citation), 1);
+  EXPECT_EQ(citation.sourceRin, sources[2]);
   EXPECT_TRUE(boxes.Calls().empty());
 }
 

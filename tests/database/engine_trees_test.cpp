@@ -30,27 +30,35 @@ class TreeTest : public EngineTest {
 
   std::int32_t AddPerson(const std::string& surname, const std::string& given = "",
                          const std::string& given2 = "") {
-    const std::int32_t s = engine->Strings().FindOrAddString(surname, 0);
-    const std::int32_t g = engine->Strings().FindOrAddString(given, 0);
-    const std::int32_t g2 = engine->Strings().FindOrAddString(given2, 0);
-    const std::int32_t rin = engine->Records().NewRecord(RecordKind::Individual, true,
-                                                         [&](std::int32_t, std::uint8_t* rec) {
-                                                           PutI32(rec + 1, s);
-                                                           PutI32(rec + 5, g);
-                                                           PutI32(rec + 9, g2);
-                                                         });
-    EXPECT_EQ(engine->Trees().InsertInTree(RecordKind::Individual, rin), 1);
+    return AddPerson(*engine, surname, given, given2);
+  }
+  static std::int32_t AddPerson(ORV3& e, const std::string& surname, const std::string& given,
+                                const std::string& given2 = "") {
+    const std::int32_t s = e.Strings().FindOrAddString(surname, 0);
+    const std::int32_t g = e.Strings().FindOrAddString(given, 0);
+    const std::int32_t g2 = e.Strings().FindOrAddString(given2, 0);
+    const std::int32_t rin =
+        e.Records().NewRecord(RecordKind::Individual, true, [&](std::int32_t, std::uint8_t* rec) {
+          PutI32(rec + 1, s);
+          PutI32(rec + 5, g);
+          PutI32(rec + 9, g2);
+        });
+    EXPECT_EQ(e.Trees().InsertInTree(RecordKind::Individual, rin), 1);
     return rin;
   }
   void Rename(std::int32_t rin, const std::string& surname, const std::string& given) {
+    Rename(*engine, rin, surname, given);
+  }
+  static void Rename(ORV3& e, std::int32_t rin, const std::string& surname,
+                     const std::string& given) {
     IndividualRec p;
-    engine->Records().Read(rin, p);
-    p.names[0] = engine->Strings().FindOrAddString(surname, 0);
-    p.names[1] = engine->Strings().FindOrAddString(given, 0);
+    e.Records().Read(rin, p);
+    p.names[0] = e.Strings().FindOrAddString(surname, 0);
+    p.names[1] = e.Strings().FindOrAddString(given, 0);
     std::uint8_t buf[IndividualRec::kSize];
     p.Encode(buf);
-    engine->Trees().Resort(RecordKind::Individual, rin, buf);
-    engine->Records().WriteRaw(RecordKind::Individual, rin, buf);  // as a record writer would
+    e.Trees().Resort(RecordKind::Individual, rin, buf);
+    e.Records().WriteRaw(RecordKind::Individual, rin, buf);  // as a record writer would
   }
   std::int32_t AddSource(const std::string& title) {
     const std::int32_t r = engine->Records().NewRecord(RecordKind::Source, false,
@@ -85,13 +93,14 @@ class TreeTest : public EngineTest {
   struct Links {
     std::int32_t lesser, greater, parent;
   };
-  Links LinksOf(RecordKind kind, std::int32_t r) {
+  Links LinksOf(RecordKind kind, std::int32_t r) { return LinksOf(*engine, kind, r); }
+  static Links LinksOf(ORV3& e, RecordKind kind, std::int32_t r) {
     const int off = kind == RecordKind::Individual   ? 242
                     : kind == RecordKind::Source     ? 463
                     : kind == RecordKind::Repository ? 287
                                                      : 12;
     std::vector<std::uint8_t> rec(LayoutOf(kind).size);
-    engine->Records().ReadRaw(kind, r, rec.data());
+    e.Records().ReadRaw(kind, r, rec.data());
     return {GetI32(rec.data() + off), GetI32(rec.data() + off + 4), GetI32(rec.data() + off + 8)};
   }
 
@@ -330,6 +339,91 @@ TEST_F(TreeTest, SortedInputStaysShallow) {
   std::reverse(reversed.begin(), reversed.end());
   EXPECT_EQ(Structure(RecordKind::Individual, &height), reversed);
   EXPECT_LE(height, static_cast<int>(4 * std::log2(n)));
+}
+
+// The session that builds a family keeps every node it inserts; a session
+// that opens the family later keeps each node only when a descent first
+// meets it, in parts as they are needed. Both make the same changes to a
+// family large enough to need many parts, and answer every find, every
+// order and every stored link alike. The names share long beginnings, so
+// that their whole keys, not only their heads, decide the order.
+TEST_F(TreeTest, NodesKeptAsDescentsMeetThemAnswerAsNodesKeptFromTheStart) {
+  constexpr int kPeople = 13000;
+  std::mt19937 rng(2024);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  const std::vector<std::string> stems = {"Vanderbilt",     "Vanderbiltova", "Vandenberghe",
+                                          "M\xFCllerstein", "Mullerstein",   "Smith"};
+  const std::vector<std::string> givens = {"",          "Ann",        "ann", "Annabelle",
+                                           "ANNABELLE", "Annabellen", "Bob"};
+  auto surname = [&] {
+    const std::size_t i = pick(400);
+    return i == 0 ? std::string()
+                  : stems[i % stems.size()] + static_cast<char>('a' + i / stems.size() % 26);
+  };
+  auto given = [&] { return givens[pick(givens.size())]; };
+
+  engine->Blocks().BeginBatch();
+  std::vector<std::int32_t> live;
+  for (int i = 0; i < kPeople; ++i) {
+    const std::string s = surname();
+    live.push_back(AddPerson(s, given()));
+  }
+  ASSERT_TRUE(engine->Blocks().EndBatch());
+  const std::string laterPath = dir.File("later.orv");
+  std::filesystem::copy_file(path, laterPath);
+  auto laterHost = std::make_unique<EngineHost>();
+  ASSERT_EQ(laterHost->file.Open(laterPath, plat::FileHandle::Access::ReadWrite), 0);
+  auto laterEngine = std::make_unique<ORV3>(laterHost.get());
+  ASSERT_EQ(laterEngine->OpenStructures(), 1);
+  ORV3& built = *engine;
+  ORV3& later = *laterEngine;
+
+  const int modes[] = {db::kWalkExact, db::kWalkNextOrSame, db::kWalkNext, db::kWalkPreviousOrSame,
+                       db::kWalkPrevious};
+  for (int step = 0; step < 300; ++step) {
+    const std::size_t action = pick(4);
+    const std::string s = surname(), g = given();
+    if (action == 0) {
+      const std::int32_t rin = AddPerson(built, s, g);
+      ASSERT_EQ(AddPerson(later, s, g), rin) << "step " << step;
+      live.push_back(rin);
+    } else if (action == 1) {
+      const std::size_t i = pick(live.size());
+      ASSERT_EQ(built.Deletes().DeleteIndividual(live[i]), 1);
+      ASSERT_EQ(later.Deletes().DeleteIndividual(live[i]), 1) << "step " << step;
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+    } else if (action == 2) {
+      const std::int32_t rin = live[pick(live.size())];
+      Rename(built, rin, s, g);
+      Rename(later, rin, s, g);
+    } else {
+      const std::string text = s + ", " + g;
+      for (const int mode : modes) {
+        ASSERT_EQ(later.Trees().FindByName(RecordKind::Individual, text, mode),
+                  built.Trees().FindByName(RecordKind::Individual, text, mode))
+            << "step " << step << ": " << text << " mode " << mode;
+      }
+    }
+    if (step % 50 == 49) {
+      ASSERT_EQ(later.Trees().TreeInOrder(RecordKind::Individual),
+                built.Trees().TreeInOrder(RecordKind::Individual))
+          << "step " << step;
+    }
+  }
+  EXPECT_EQ(later.Trees().TreeRoot(RecordKind::Individual),
+            built.Trees().TreeRoot(RecordKind::Individual));
+  const std::int32_t highest = built.Records().Highest(RecordKind::Individual);
+  ASSERT_EQ(later.Records().Highest(RecordKind::Individual), highest);
+  for (std::int32_t r = 1; r <= highest; ++r) {
+    const Links a = LinksOf(built, RecordKind::Individual, r);
+    const Links b = LinksOf(later, RecordKind::Individual, r);
+    ASSERT_TRUE(a.lesser == b.lesser && a.greater == b.greater && a.parent == b.parent)
+        << "links of " << r;
+  }
+  EXPECT_TRUE(later.Trees().TreeIsWhole(RecordKind::Individual));
+  EXPECT_TRUE(later.Trees().KeyOrderFaults(RecordKind::Individual).empty());
+  EXPECT_EQ(later.Trees().TreeInOrder(RecordKind::Individual).size(), live.size());
+  EXPECT_TRUE(boxes.Calls().empty());
 }
 
 TEST_F(TreeTest, NumberOrderWalk) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "EditFixture.h"
@@ -221,7 +224,7 @@ StoredPair StorePair(const std::vector<fieldrows::Row<Record>>& rows, std::size_
 }
 
 template <class Record>
-void ExpectMergedUnlessApart(const std::vector<StoredPair>& pairs) {
+void ExpectMergedUnlessApart(const std::vector<StoredPair>& pairs, int fewestApart = 11) {
   int apart = 0;
   const auto live = [](std::int32_t rin) {
     Record record;
@@ -235,7 +238,56 @@ void ExpectMergedUnlessApart(const std::vector<StoredPair>& pairs) {
       EXPECT_NE(live(pair.first), live(pair.second)) << pair.name << ": merged";
     }
   }
-  EXPECT_GT(apart, 10) << "most fields are kept by the family file";
+  EXPECT_GE(apart, fewestApart) << "most fields are kept by the family file";
+}
+
+// One pair of repositories per field of the repository's list, each named by
+// a source, one pair alike in every field, and three alike: every field the
+// file keeps keeps a pair apart, and the sources of the merged ones name the
+// survivor.
+TEST_F(MergeSourcesTest, RepositoriesThatDifferInAnyFieldAreKeptApart) {
+  const auto rows = fieldrows::RowsOf<CRepositoryRecord>(records::FieldRole::kContent);
+  std::vector<StoredPair> pairs;
+  std::vector<std::pair<std::int32_t, std::int32_t>> named;  // source, its repository
+  for (std::size_t i = 0; i < rows.size() + 1; ++i) {
+    CRepositoryRecord a;
+    a.name = "Archive " + std::to_string(i);
+    a.address[0] = "Storgatan 1";
+    a.address[1] = "Voss";
+    a.phone = "55 12 00";
+    a.note = "open Mondays";
+    pairs.push_back(StorePair(rows, i, a));
+    for (const std::int32_t r : {pairs.back().first, pairs.back().second})
+      named.emplace_back(Source(("Register " + std::to_string(r)).c_str(), "Clerk", r), r);
+  }
+  std::vector<std::int32_t> depots;
+  for (int i = 0; i < 3; ++i) {
+    depots.push_back(Repository("Depot", "7"));
+    named.emplace_back(Source(("Depot book " + std::to_string(i)).c_str(), "Clerk", depots.back()),
+                       depots.back());
+  }
+  const sources::MergeCounts counts = sources::MergeDuplicateSources(false);
+  // Every field but the note, which the family file does not keep.
+  ExpectMergedUnlessApart<CRepositoryRecord>(pairs, static_cast<int>(rows.size()) - 1);
+  const auto mergedPairs = static_cast<unsigned long>(
+      std::count_if(pairs.begin(), pairs.end(), [](const StoredPair& p) { return !p.apart; }));
+  EXPECT_EQ(counts.repositories, mergedPairs + 2);
+  EXPECT_EQ(counts.sources, 0u);
+  const auto survivorOf = [&](std::int32_t r) {
+    for (const StoredPair& pair : pairs)
+      if (!pair.apart && (r == pair.first || r == pair.second))
+        return Live(pair.first, db::kRepository) ? pair.first : pair.second;
+    if (std::find(depots.begin(), depots.end(), r) != depots.end())
+      for (std::int32_t d : depots)
+        if (Live(d, db::kRepository)) return d;
+    return r;
+  };
+  for (const auto& [source, repository] : named) {
+    CSourceRecord back;
+    ASSERT_EQ(DbGetRecord(source, db::kSource, &back), 1);
+    EXPECT_EQ(back.repositoryRin, survivorOf(repository)) << "source " << source;
+    EXPECT_TRUE(Live(back.repositoryRin, db::kRepository)) << "source " << source;
+  }
 }
 
 // One pair of sources per field of the source's list, each with a citation;

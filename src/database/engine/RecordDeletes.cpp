@@ -172,6 +172,47 @@ void DeleteCitationsOf(RecordStore& records, RecordDeletes& deletes, Gone gone) 
   }
 }
 
+// The repository's tree entry and record; what names it is left to the
+// caller. 1 when deleted.
+int DeleteRepositoryPart(RecordStore& records, RecordTrees& trees, std::int32_t repository) {
+  trees.RemoveFromTree(RecordKind::Repository, repository);
+  return records.DeleteToChain(RecordKind::Repository, repository, "Unable to delete repository",
+                               "Failed to add repository to delete chain", kProgramCaption,
+                               plat::kMbOk);
+}
+
+// Clears, in one walk over the sources, every source's repository that
+// gone(repository) names.
+template <class Gone>
+void ClearSourceRepositories(RecordStore& records, Gone gone) {
+  const std::int32_t sources = records.Highest(RecordKind::Source);
+  for (std::int32_t s = 1; s <= sources; ++s) {
+    std::uint8_t src[SourceRec::kSize];
+    if (records.IsLive(RecordKind::Source, s, src) == 1 && gone(GetI32(src + 475))) {
+      PutI32(src + 475, 0);
+      records.WriteRaw(RecordKind::Source, s, src);
+    }
+  }
+}
+
+// Deletes each live record of kind in rins by deleteOne, then whatever named
+// one of them by a single call of clearNames with the test of a number
+// among those deleted. The records deleted.
+template <class DeleteOne, class ClearNames>
+std::vector<std::int32_t> DeleteMany(RecordStore& records, RecordKind kind,
+                                     const std::vector<std::int32_t>& rins, DeleteOne deleteOne,
+                                     ClearNames clearNames) {
+  std::vector<std::int32_t> deleted;
+  std::unordered_set<std::int32_t> gone;
+  for (std::int32_t r : rins) {
+    if (records.IsLive(kind, r) != 1 || !deleteOne(r)) continue;
+    deleted.push_back(r);
+    gone.insert(r);
+  }
+  if (!gone.empty()) clearNames([&gone](std::int32_t r) { return gone.count(r) > 0; });
+  return deleted;
+}
+
 }  // namespace
 
 int RecordDeletes::DeleteSource(std::int32_t source) {
@@ -184,36 +225,28 @@ int RecordDeletes::DeleteSource(std::int32_t source) {
 namespace orv {
 
 std::vector<std::int32_t> DeleteSources(ORV3& e, const std::vector<std::int32_t>& sources) {
-  std::vector<std::int32_t> deleted;
-  std::unordered_set<std::int32_t> gone;
-  for (std::int32_t s : sources) {
-    if (e.Records().IsLive(RecordKind::Source, s) != 1) continue;
-    if (!DeleteSourceParts(e.Records(), e.Trees(), e.Notes(), e.Owners(), s)) continue;
-    deleted.push_back(s);
-    gone.insert(s);
-  }
-  if (!gone.empty())
-    DeleteCitationsOf(e.Records(), e.Deletes(), [&gone](std::int32_t s) { return gone.count(s) > 0; });
-  return deleted;
+  return DeleteMany(
+      e.Records(), RecordKind::Source, sources,
+      [&e](std::int32_t s) {
+        return DeleteSourceParts(e.Records(), e.Trees(), e.Notes(), e.Owners(), s) != 0;
+      },
+      [&e](auto gone) { DeleteCitationsOf(e.Records(), e.Deletes(), gone); });
+}
+
+std::vector<std::int32_t> DeleteRepositories(ORV3& e,
+                                             const std::vector<std::int32_t>& repositories) {
+  return DeleteMany(
+      e.Records(), RecordKind::Repository, repositories,
+      [&e](std::int32_t r) { return DeleteRepositoryPart(e.Records(), e.Trees(), r) != 0; },
+      [&e](auto gone) { ClearSourceRepositories(e.Records(), gone); });
 }
 
 }  // namespace orv
 
 int RecordDeletes::DeleteRepository(std::int32_t repository) {
   if (records_.IsLive(RecordKind::Repository, repository) != 1) return 1;
-  trees_.RemoveFromTree(RecordKind::Repository, repository);
-  const int done = records_.DeleteToChain(
-      RecordKind::Repository, repository, "Unable to delete repository",
-      "Failed to add repository to delete chain", kProgramCaption, plat::kMbOk);
-  if (!done) return 0;
-  const std::int32_t sources = records_.Highest(RecordKind::Source);
-  for (std::int32_t s = 1; s <= sources; ++s) {
-    std::uint8_t src[SourceRec::kSize];
-    if (records_.IsLive(RecordKind::Source, s, src) == 1 && GetI32(src + 475) == repository) {
-      PutI32(src + 475, 0);
-      records_.WriteRaw(RecordKind::Source, s, src);
-    }
-  }
+  if (!DeleteRepositoryPart(records_, trees_, repository)) return 0;
+  ClearSourceRepositories(records_, [repository](std::int32_t r) { return r == repository; });
   return 1;
 }
 
