@@ -40,7 +40,7 @@ CDatabaseChecker::CDatabaseChecker(const std::string& filePath, const std::strin
     log_ = std::make_unique<CCheckRepairLog>(filePath_, reportPath_, repair_, display);
 }
 
-CDatabaseChecker::~CDatabaseChecker() = default;
+CDatabaseChecker::~CDatabaseChecker() { engine_.Records().ForgetTakenAsDeleted(); }
 
 // ---- report ----------------------------------------------------------------
 
@@ -104,6 +104,7 @@ int CDatabaseChecker::Run() {
     return 0;
   }
   progressBase_ = 0;
+  FindDamagedMarks();
   if (!Stage("Checking File Header:")) return 0;
   if (!CheckAlphaIndex()) return 0;
   progressBase_ = 2;
@@ -183,6 +184,7 @@ int CDatabaseChecker::RunPasses() {
     return result != 0 && !stopped_;
   };
   const auto titleOnly = [&](const char* title) { return pass(Stage(title)); };
+  if (!CheckDeletedMarks()) return 0;
   return pass(CheckNames(kBlockNames)) && pass(CheckNames(kBlockOtherNames)) &&
          pass(CheckNotes()) && pass(CheckIndividuals()) && pass(CheckContacts()) &&
          pass(CheckMarriages()) && pass(CheckFamilyLinks()) && CheckOneSidedLinks() &&

@@ -376,9 +376,12 @@ int StringStores::RecoverStringStores() {
     StringEntry entry;
     while (end - next > kEntryText && written(next)) {
       // An entry is written whole, text and all: bytes past the position
-      // that hold no text are not one (a stray byte in the unused tail).
+      // that hold no text are not one (a stray byte in the unused space).
       const int size = ReadEntry(static_cast<std::int32_t>(next), entry, false);
       if (size <= 0 || entry.storedLength == 0 || next + size > end) break;
+      // Every entry but the store's root is written with the parent it is
+      // linked under: one without is a stray byte that reads as a text.
+      if (entry.parent == 0 && head_.I32(store.rootField) != next) break;
       next += size;
       ++count;
       changed = true;
