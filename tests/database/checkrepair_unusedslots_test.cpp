@@ -349,6 +349,15 @@ TEST_F(CheckRepairUnusedSlotsTest, ADamagedByteInTheUnusedSpaceOfAStringStoreIsC
                                     1);
       if (HasFailure()) return;
     }
+    // A sector of garbage where the next entry would go reads as entries
+    // only to what does not check their links.
+    const std::int64_t length = std::min<std::int64_t>(512, area.end - area.from);
+    for (const unsigned seed : {3u, 4u}) {
+      Patch(area.from, Garbage(static_cast<std::size_t>(length), seed));
+      ExpectClearedAndNothingMadeUp(std::string(area.what) + " garbage " + std::to_string(seed),
+                                    2);
+      if (HasFailure()) return;
+    }
   }
 }
 

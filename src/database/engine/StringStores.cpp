@@ -379,9 +379,16 @@ int StringStores::RecoverStringStores() {
       // that hold no text are not one (a stray byte in the unused space).
       const int size = ReadEntry(static_cast<std::int32_t>(next), entry, false);
       if (size <= 0 || entry.storedLength == 0 || next + size > end) break;
-      // Every entry but the store's root is written with the parent it is
-      // linked under: one without is a stray byte that reads as a text.
-      if (entry.parent == 0 && head_.I32(store.rootField) != next) break;
+      // Every entry but the store's root is linked under its parent, which
+      // names it as a child: bytes that are not (stray bytes, or garbage
+      // that reads as an entry) are none.
+      if (head_.I32(store.rootField) != next) {
+        StringEntry parent;
+        if (entry.parent <= 0 || entry.parent == next ||
+            ReadEntry(entry.parent, parent, false) <= 0 ||
+            (parent.lesser != next && parent.greater != next))
+          break;
+      }
       next += size;
       ++count;
       changed = true;
