@@ -40,7 +40,7 @@ CDatabaseChecker::CDatabaseChecker(const std::string& filePath, const std::strin
     log_ = std::make_unique<CCheckRepairLog>(filePath_, reportPath_, repair_, display);
 }
 
-CDatabaseChecker::~CDatabaseChecker() { engine_.Records().ForgetTakenAsDeleted(); }
+CDatabaseChecker::~CDatabaseChecker() = default;
 
 // ---- report ----------------------------------------------------------------
 
@@ -104,6 +104,11 @@ int CDatabaseChecker::Run() {
     return 0;
   }
   progressBase_ = 0;
+  // What the run reads as deleted holds for its stages only.
+  struct Forget {
+    RecordStore& records;
+    ~Forget() { records.ForgetTakenAsDeleted(); }
+  } forget{engine_.Records()};
   FindDamagedMarks();
   if (!Stage("Checking File Header:")) return 0;
   if (!CheckAlphaIndex()) return 0;

@@ -216,8 +216,10 @@ int CDatabaseChecker::CheckDeletedMarks() {
       const std::vector<std::uint8_t> form = DeletedForm(kind, bytes.data());
       cleared = records.WriteRaw(kind, r, form.data()) != 0;
     }
+    std::string name = layout.name;
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     if (!LogProblem(Format("%s %lu is on the delete chain but its deleted mark is damaged.%s",
-                           layout.name, U(r), repair_ ? " Marked deleted." : ""),
+                           name.c_str(), U(r), repair_ ? " Marked deleted." : ""),
                     cleared))
       return 0;
   }

@@ -205,6 +205,13 @@ TEST_F(CheckRepairUnusedSlotsTest, ADamagedByteInADeletedSlotIsCleared) {
     ASSERT_LT(r, records.Highest(kind)) << orv::LayoutOf(kind).name;
   }
   TakeClean();
+  // A broken mark is told as such, and the slot is read as no record.
+  Patch(Engine().Records().LocateRecord(RecordKind::Individual, 9), "t");
+  EXPECT_EQ(Check(0), 1u) << report;
+  EXPECT_NE(report.find("Individual 9 is on the delete chain but its deleted mark is damaged."),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(Engine().Records().IsLive(RecordKind::Individual, 9), 1) << "a report-only check wrote, or its reading outlived it";
   for (const auto& [kind, r] : deleted)
     if (!DamageEachField(Engine().Records().LocateRecord(kind, r), orv::LayoutOf(kind).size,
                          std::string("deleted ") + orv::LayoutOf(kind).name))
