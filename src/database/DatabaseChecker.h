@@ -258,6 +258,10 @@ class CDatabaseChecker {
   // The delete chains: a slot on one that is a deleted record but for its
   // damaged mark is read as deleted by every stage (found before the first),
   // told and, in repair mode, marked deleted again. 0 to stop.
+  // The free note blocks: one that no chain keeps and that is free but for
+  // one stray byte is told, read as free and, in repair mode, cleared. 0 to
+  // stop.
+  int CheckFreeNoteBlocks();
   void FindDamagedMarks();
   // The unused space of a string-store block, from after its last entry to
   // blockEnd, must hold only zeros; in repair mode it is cleared. 0 to stop.
@@ -339,4 +343,6 @@ class CDatabaseChecker {
   std::unordered_set<std::int32_t> textlessEntries_;
   // Slots of the delete chains whose deleted mark alone is damaged.
   std::vector<std::pair<orv::RecordKind, std::int32_t>> damagedMarks_;
+  // The note blocks the owners' chains keep.
+  std::unordered_set<std::int32_t> keptNoteBlocks_;
 };

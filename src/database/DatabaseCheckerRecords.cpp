@@ -226,6 +226,36 @@ int CDatabaseChecker::CheckDeletedMarks() {
   return stopped_ ? 0 : 1;
 }
 
+int CDatabaseChecker::CheckFreeNoteBlocks() {
+  // A block on the free list that no chain keeps and that is free but for
+  // one stray byte is free: told and cleared, and read as free meanwhile
+  // (the free list is judged after this).
+  auto& records = engine_.Records();
+  const std::int32_t highest = Highest(RecordKind::NoteBlock);
+  std::vector<std::uint8_t> bytes(NoteBlockRec::kSize);
+  std::unordered_set<std::int32_t> seen;
+  for (std::int32_t b = head_.I32(kHeadNoteFreeHead);
+       b > 0 && b <= highest && seen.insert(b).second; b = GetI32(bytes.data())) {
+    if (!records.ReadRaw(RecordKind::NoteBlock, b, bytes.data())) break;
+    const auto stray =
+        std::count_if(bytes.begin() + 8, bytes.end(), [](std::uint8_t v) { return v != 0; });
+    if (stray == 0) continue;
+    if (stray != 1 || keptNoteBlocks_.count(b) != 0) break;
+    records.TakeAsDeleted(RecordKind::NoteBlock, b);
+    bool cleared = false;
+    if (repair_) {
+      std::vector<std::uint8_t> free(bytes.begin(), bytes.begin() + 8);
+      free.resize(bytes.size(), 0);
+      cleared = records.WriteRaw(RecordKind::NoteBlock, b, free.data()) != 0;
+    }
+    if (!LogProblem(Format("Note block %lu is free but holds stray bytes.%s", U(b),
+                           repair_ ? " Cleared." : ""),
+                    cleared))
+      return 0;
+  }
+  return stopped_ ? 0 : 1;
+}
+
 int CDatabaseChecker::CheckDeletedSlot(RecordKind kind, const std::string& kindName,
                                        std::int32_t n, const std::uint8_t* bytes) {
   auto& records = engine_.Records();
@@ -307,6 +337,7 @@ int CDatabaseChecker::CheckNotes() {
     if (!CheckInPlace(rec, 4, kBlockNotes, "Notes", "previous note block")) return 0;
   }
   if (!CheckUnusedSlots(RecordKind::NoteBlock, "Notes")) return 0;
+  if (!CheckFreeNoteBlocks()) return 0;
   // The free list must hold every free block and nothing else: a stale head
   // (a process that died in batch mode) would hand out a block in use.
   if (engine_.Notes().FreeListIsSound()) return 1;

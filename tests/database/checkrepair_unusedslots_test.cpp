@@ -200,10 +200,18 @@ TEST_F(CheckRepairUnusedSlotsTest, ADamagedByteInADeletedSlotIsCleared) {
   const std::pair<RecordKind, std::int32_t> deleted[] = {
       {RecordKind::Individual, 9}, {RecordKind::Marriage, 4}, {RecordKind::FamilyLink, link},
       {RecordKind::Citation, citation}, {RecordKind::Source, 3}};
+  // (The free note blocks come after the records of the other kinds.)
   for (const auto& [kind, r] : deleted) {
     ASSERT_EQ(records.IsLive(kind, r), -1) << orv::LayoutOf(kind).name;
     ASSERT_LT(r, records.Highest(kind)) << orv::LayoutOf(kind).name;
   }
+  // A shorter note frees the long note's later blocks, below the highest.
+  ASSERT_EQ(Engine().Notes().SetNotes(1, "Short now.", 0, false, db::kIndividual), 1);
+  // In the order a repair that mends the list gives it.
+  ASSERT_TRUE(Engine().Notes().RebuildFreeList());
+  const std::int32_t freeNote = Engine().Blocks().Head().I32(orv::kHeadNoteFreeHead);
+  ASSERT_GT(freeNote, 0);
+  ASSERT_LT(freeNote, records.Highest(RecordKind::NoteBlock));
   TakeClean();
   // A broken mark is told as such, and the slot is read as no record.
   Patch(Engine().Records().LocateRecord(RecordKind::Individual, 9), "t");
@@ -216,6 +224,8 @@ TEST_F(CheckRepairUnusedSlotsTest, ADamagedByteInADeletedSlotIsCleared) {
     if (!DamageEachField(Engine().Records().LocateRecord(kind, r), orv::LayoutOf(kind).size,
                          std::string("deleted ") + orv::LayoutOf(kind).name))
       return;
+  DamageEachField(Engine().Records().LocateRecord(RecordKind::NoteBlock, freeNote),
+                  orv::LayoutOf(RecordKind::NoteBlock).size, "free note block");
 }
 
 // The bytes after the last slot of a block full of records are no record

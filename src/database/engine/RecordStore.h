@@ -73,9 +73,10 @@ class RecordStore {
   // 1 live, -1 deleted, 0 outside 1 to highest or unreadable; the record is
   // left in buf when one is given (record size bytes).
   int IsLive(orv::RecordKind kind, std::int32_t r, std::uint8_t* buf = nullptr);
-  // A slot of a delete chain whose deleted mark alone is damaged reads as
-  // deleted while a Check/Repair that found it runs (it tells and mends it):
-  // its other passes must not take it for a record.
+  // A slot of a delete chain whose deleted mark alone is damaged (a free
+  // note block with one stray byte) reads as deleted (free) while a
+  // Check/Repair that found it runs (it tells and mends it): its other
+  // passes must not take it for a record.
   void TakeAsDeleted(orv::RecordKind kind, std::int32_t r) {
     takenAsDeleted_.insert({static_cast<int>(kind), r});
   }
