@@ -104,6 +104,12 @@ int CDatabaseChecker::Run() {
     return 0;
   }
   progressBase_ = 0;
+  // What the run reads as deleted holds for its stages only.
+  struct Forget {
+    RecordStore& records;
+    ~Forget() { records.ForgetTakenAsDeleted(); }
+  } forget{engine_.Records()};
+  FindDamagedMarks();
   if (!Stage("Checking File Header:")) return 0;
   if (!CheckAlphaIndex()) return 0;
   progressBase_ = 2;
@@ -183,6 +189,7 @@ int CDatabaseChecker::RunPasses() {
     return result != 0 && !stopped_;
   };
   const auto titleOnly = [&](const char* title) { return pass(Stage(title)); };
+  if (!CheckDeletedMarks()) return 0;
   return pass(CheckNames(kBlockNames)) && pass(CheckNames(kBlockOtherNames)) &&
          pass(CheckNotes()) && pass(CheckIndividuals()) && pass(CheckContacts()) &&
          pass(CheckMarriages()) && pass(CheckFamilyLinks()) && CheckOneSidedLinks() &&

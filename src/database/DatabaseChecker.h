@@ -251,6 +251,22 @@ class CDatabaseChecker {
   // The slots of a kind after its highest number must hold only zeros; in
   // repair mode they are cleared. 0 to stop.
   int CheckUnusedSlots(orv::RecordKind kind, const std::string& kindName);
+  // A deleted slot must hold only its kind's deleted record with its chain
+  // link; in repair mode it is written so. 0 to stop.
+  int CheckDeletedSlot(orv::RecordKind kind, const std::string& kindName, std::int32_t n,
+                       const std::uint8_t* bytes);
+  // The delete chains: a slot on one that is a deleted record but for its
+  // damaged mark is read as deleted by every stage (found before the first),
+  // told and, in repair mode, marked deleted again. 0 to stop.
+  // The free note blocks: one that no chain keeps and that is free but for
+  // one stray byte is told, read as free and, in repair mode, cleared. 0 to
+  // stop.
+  int CheckFreeNoteBlocks();
+  void FindDamagedMarks();
+  // The unused space of a string-store block, from after its last entry to
+  // blockEnd, must hold only zeros; in repair mode it is cleared. 0 to stop.
+  int CheckUnusedStoreSpace(int type, std::int64_t from, std::int64_t blockEnd);
+  int CheckDeletedMarks();
   int CheckDeleteChain(orv::RecordKind kind, const std::vector<std::int32_t>& deleted,
                        const std::string& lineFormat);
   // A pointer field of a live record; in repair mode cleared in the record
@@ -325,4 +341,8 @@ class CDatabaseChecker {
   bool treeEntriesRead_[2] = {false, false};
   // Proved entries whose text was lost: what names them cannot be read back.
   std::unordered_set<std::int32_t> textlessEntries_;
+  // Slots of the delete chains whose deleted mark alone is damaged.
+  std::vector<std::pair<orv::RecordKind, std::int32_t>> damagedMarks_;
+  // The note blocks the owners' chains keep.
+  std::unordered_set<std::int32_t> keptNoteBlocks_;
 };

@@ -151,9 +151,11 @@ int CDatabaseChecker::CheckNoteOwners() {
   // Every block a chain keeps names its record as the owner. One that does
   // not (or names none, and so reads as free and would be handed out again)
   // gets its owner back.
+  keptNoteBlocks_.clear();
   for (const Chain& c : chains)
     for (std::size_t i = 0; i < c.kept; ++i) {
       const std::int32_t b = c.blocks[i];
+      keptNoteBlocks_.insert(b);
       if (c.owner[i] == c.record) continue;
       bool fixed = false;
       if (repair_ && records.ReadRaw(RecordKind::NoteBlock, b, note.data())) {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
+#include <numeric>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -152,18 +154,126 @@ int CDatabaseChecker::WalkRecords(RecordKind kind, const std::string& title,
       if (!check(rec)) return 0;
     } else if (live == -1) {
       deleted.push_back(n);
+      if (!CheckDeletedSlot(kind, kindName, n, rec.bytes.data())) return 0;
     }
   }
   if (!CheckUnusedSlots(kind, kindName)) return 0;
   return chainLine ? CheckDeleteChain(kind, deleted, chainLine) : 1;
 }
 
+namespace {
+
+// A deleted record of the kind with the chain link the stored bytes hold:
+// every other byte of a deleted record is zero.
+std::vector<std::uint8_t> DeletedForm(RecordKind kind, const std::uint8_t* stored) {
+  const RecordLayout& layout = LayoutOf(kind);
+  std::vector<std::uint8_t> form(static_cast<std::size_t>(layout.size));
+  MakeDeletedRecord(kind, form.data(),
+                    layout.linkOffset >= 0 ? GetI32(stored + layout.linkOffset) : 0);
+  return form;
+}
+
+constexpr RecordKind kChainedKinds[] = {
+    RecordKind::Individual, RecordKind::Marriage,  RecordKind::FamilyLink, RecordKind::Citation,
+    RecordKind::Source,     RecordKind::Repository, RecordKind::UserEvent, RecordKind::EventType,
+    RecordKind::Contact,    RecordKind::Multimedia};
+
+}  // namespace
+
+void CDatabaseChecker::FindDamagedMarks() {
+  // A slot the delete chain holds that is a deleted record but for one byte
+  // of its mark is free: taken for a record it would be checked, linked and
+  // kept as one that nobody entered. Every stage reads it as deleted.
+  auto& records = engine_.Records();
+  damagedMarks_.clear();
+  for (const RecordKind kind : kChainedKinds) {
+    const RecordLayout& layout = LayoutOf(kind);
+    const std::int32_t highest = Highest(kind);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(layout.size));
+    std::unordered_set<std::int32_t> seen;
+    for (std::int32_t r = head_.I32(layout.chainHeadField);
+         r > 0 && r <= highest && seen.insert(r).second;
+         r = GetI32(bytes.data() + layout.linkOffset)) {
+      if (!records.ReadRaw(kind, r, bytes.data())) break;
+      if (IsDeletedRecord(kind, bytes.data())) continue;
+      const std::vector<std::uint8_t> form = DeletedForm(kind, bytes.data());
+      if (std::inner_product(form.begin(), form.end(), bytes.begin(), 0, std::plus<>(),
+                             std::not_equal_to<>()) != 1)
+        break;  // a record: the chain check tells a chain that reaches it
+      records.TakeAsDeleted(kind, r);
+      damagedMarks_.push_back({kind, r});
+    }
+  }
+}
+
+int CDatabaseChecker::CheckDeletedMarks() {
+  auto& records = engine_.Records();
+  for (const auto& [kind, r] : damagedMarks_) {
+    const RecordLayout& layout = LayoutOf(kind);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(layout.size));
+    bool cleared = false;
+    if (repair_ && records.ReadRaw(kind, r, bytes.data())) {
+      const std::vector<std::uint8_t> form = DeletedForm(kind, bytes.data());
+      cleared = records.WriteRaw(kind, r, form.data()) != 0;
+    }
+    std::string name = layout.name;
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if (!LogProblem(Format("%s %lu is on the delete chain but its deleted mark is damaged.%s",
+                           name.c_str(), U(r), repair_ ? " Marked deleted." : ""),
+                    cleared))
+      return 0;
+  }
+  return stopped_ ? 0 : 1;
+}
+
+int CDatabaseChecker::CheckFreeNoteBlocks() {
+  // A block on the free list that no chain keeps and that is free but for
+  // one stray byte is free: told and cleared, and read as free meanwhile
+  // (the free list is judged after this).
+  auto& records = engine_.Records();
+  const std::int32_t highest = Highest(RecordKind::NoteBlock);
+  std::vector<std::uint8_t> bytes(NoteBlockRec::kSize);
+  std::unordered_set<std::int32_t> seen;
+  for (std::int32_t b = head_.I32(kHeadNoteFreeHead);
+       b > 0 && b <= highest && seen.insert(b).second; b = GetI32(bytes.data())) {
+    if (!records.ReadRaw(RecordKind::NoteBlock, b, bytes.data())) break;
+    const auto stray =
+        std::count_if(bytes.begin() + 8, bytes.end(), [](std::uint8_t v) { return v != 0; });
+    if (stray == 0) continue;
+    if (stray != 1 || keptNoteBlocks_.count(b) != 0) break;
+    records.TakeAsDeleted(RecordKind::NoteBlock, b);
+    bool cleared = false;
+    if (repair_) {
+      std::vector<std::uint8_t> free(bytes.begin(), bytes.begin() + 8);
+      free.resize(bytes.size(), 0);
+      cleared = records.WriteRaw(RecordKind::NoteBlock, b, free.data()) != 0;
+    }
+    if (!LogProblem(Format("Note block %lu is free but holds stray bytes.%s", U(b),
+                           repair_ ? " Cleared." : ""),
+                    cleared))
+      return 0;
+  }
+  return stopped_ ? 0 : 1;
+}
+
+int CDatabaseChecker::CheckDeletedSlot(RecordKind kind, const std::string& kindName,
+                                       std::int32_t n, const std::uint8_t* bytes) {
+  auto& records = engine_.Records();
+  // The chain pass told a damaged mark already.
+  if (records.TakenAsDeleted(kind, n)) return 1;
+  const std::vector<std::uint8_t> form = DeletedForm(kind, bytes);
+  if (std::equal(form.begin(), form.end(), bytes)) return 1;
+  const bool cleared = repair_ && records.WriteRaw(kind, n, form.data()) != 0;
+  return LogProblem(Format("%s %lu is deleted but holds stray bytes.%s", kindName.c_str(), U(n),
+                           repair_ ? " Cleared." : ""),
+                    cleared);
+}
+
 int CDatabaseChecker::CheckUnusedSlots(RecordKind kind, const std::string& kindName) {
   // Slots after the highest number are no record, whatever their bytes
   // hold: a new record is written over zeros, and bytes left there would
-  // make it up.
-  // The same holds for the bytes after the last slot of a block that has
-  // unused slots.
+  // make it up. The bytes after the last slot of every block of the kind
+  // are no part of a record either.
   auto& records = engine_.Records();
   const RecordLayout& layout = LayoutOf(kind);
   const std::int32_t highest = std::max(Highest(kind), 0);
@@ -173,22 +283,19 @@ int CDatabaseChecker::CheckUnusedSlots(RecordKind kind, const std::string& kindN
   const auto clean = [&](std::size_t n) {
     return std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n), zeros.begin());
   };
-  std::int64_t lastBlock = -1;
+  for (std::int32_t first = 1; tail > 0; first += layout.perBlock) {
+    const std::int64_t block = records.LocateRecord(kind, first);
+    if (block < 0) break;
+    const std::int64_t tailAt = block + kBlockSize - static_cast<std::int64_t>(tail);
+    if (!engine_.Blocks().ReadAt(tailAt, bytes.data(), tail) || clean(tail)) continue;
+    const bool cleared = repair_ && engine_.Blocks().Put(tailAt, zeros.data(), tail);
+    if (!LogProblem(Format("%s block at %lu holds stray bytes after its last slot.",
+                           kindName.c_str(), U(block)),
+                    cleared))
+      return 0;
+  }
   for (std::int32_t n = highest + 1;; ++n) {
-    const std::int64_t at = records.LocateRecord(kind, n);
-    if (at < 0) break;
-    const std::int64_t block = kBlocksOffset + (at - kBlocksOffset) / kBlockSize * kBlockSize;
-    if (block != lastBlock && tail > 0) {
-      lastBlock = block;
-      const std::int64_t tailAt = block + kBlockSize - static_cast<std::int64_t>(tail);
-      if (engine_.Blocks().ReadAt(tailAt, bytes.data(), tail) && !clean(tail)) {
-        const bool cleared = repair_ && engine_.Blocks().Put(tailAt, zeros.data(), tail);
-        if (!LogProblem(Format("%s block at %lu holds stray bytes after its last slot.",
-                               kindName.c_str(), U(block)),
-                        cleared))
-          return 0;
-      }
-    }
+    if (records.LocateRecord(kind, n) < 0) break;
     if (!records.ReadRaw(kind, n, bytes.data()) || clean(static_cast<std::size_t>(layout.size)))
       continue;
     const bool cleared = repair_ && records.WriteRaw(kind, n, zeros.data()) != 0;
@@ -230,6 +337,7 @@ int CDatabaseChecker::CheckNotes() {
     if (!CheckInPlace(rec, 4, kBlockNotes, "Notes", "previous note block")) return 0;
   }
   if (!CheckUnusedSlots(RecordKind::NoteBlock, "Notes")) return 0;
+  if (!CheckFreeNoteBlocks()) return 0;
   // The free list must hold every free block and nothing else: a stale head
   // (a process that died in batch mode) would hand out a block in use.
   if (engine_.Notes().FreeListIsSound()) return 1;
@@ -481,6 +589,7 @@ int CDatabaseChecker::CheckIndividuals() {
   if (!WalkRecords(RecordKind::Individual, "Checking Individuals:", "Individual", false, deleted,
                    checkWithTree))
     return 0;
+  if (!CheckUnusedSlots(RecordKind::IndividualExt, "Individual extension")) return 0;
 
   // Keys on the wrong side of their tree.
   if (!KeyOrderLines(RecordKind::Individual, "Individual", treeLines)) return 0;
@@ -676,8 +785,10 @@ int CDatabaseChecker::CheckMarriages() {
       return 0;
     return CheckUserEventChain(GetI32(b + 85), rec, 85, "marriage");
   };
+  // The chain is checked as every other: a damaged link would hand out a
+  // number in use, or none, to the next new marriage.
   return WalkRecords(RecordKind::Marriage, "Checking Marriages:", "Marriage", false, deleted,
-                     check);
+                     check, "Record pointer %lu is not the first free.");
 }
 
 int CDatabaseChecker::CheckFamilyLinks() {
@@ -762,6 +873,7 @@ int CDatabaseChecker::CheckSources() {
   };
   if (!WalkRecords(RecordKind::Source, "Checking Sources:", "Source", false, deleted, check))
     return 0;
+  if (!CheckUnusedSlots(RecordKind::SourceExt, "Source extension")) return 0;
   std::vector<std::string> orderLines;
   if (!KeyOrderLines(RecordKind::Source, "Source", orderLines) ||
       !TreeReachLines(RecordKind::Source, kHeadSourceRoot, 463, "Source", "source", orderLines))
@@ -805,9 +917,14 @@ int CDatabaseChecker::CheckUserEvents() {
                                                         : 0;
     if (ownerType != 0 && !CheckInPlace(rec, 8, ownerType, "User event", "Record")) return 0;
     // An event whose owner was cleared reads as deleted from now on and
-    // belongs in the delete chain.
-    if (GetI32(b + 8) <= 0) deleted.push_back(n);
-    return CheckInPlace(rec, 17, kBlockEventTypes, "User event", "Event type");
+    // belongs in the delete chain, written as a deleted record is.
+    if (GetI32(b + 8) > 0)
+      return CheckInPlace(rec, 17, kBlockEventTypes, "User event", "Event type");
+    deleted.push_back(n);
+    MakeDeletedRecord(RecordKind::UserEvent, rec.bytes.data(), 0);
+    // (A failed write fails the repair's one change, which tells it.)
+    (void)WriteRecord(rec);
+    return stopped_ ? 0 : 1;
   };
   return WalkRecords(RecordKind::UserEvent, "Checking User Events:", "User event", true, deleted,
                      check, "Record pointer %lu is not the first free.");

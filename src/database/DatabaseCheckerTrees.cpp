@@ -106,6 +106,25 @@ std::int64_t CDatabaseChecker::NextProvedEntry(int type, std::int64_t pos, std::
   return -1;
 }
 
+int CDatabaseChecker::CheckUnusedStoreSpace(int type, std::int64_t from, std::int64_t blockEnd) {
+  // After a block's last entry (its store's write position in the newest
+  // block) no entry is written: bytes there are stray, and taken for an
+  // entry they would make up a name. What a field names is left.
+  const std::size_t length = static_cast<std::size_t>(blockEnd - from);
+  std::vector<std::uint8_t> bytes(length);
+  if (!engine_.Blocks().ReadAt(from, bytes.data(), length) ||
+      std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; }))
+    return 1;
+  for (std::int64_t q = from; q < blockEnd; ++q)
+    if (NamedByField(static_cast<std::int32_t>(q), type)) return 1;
+  const std::vector<std::uint8_t> zeros(length, 0);
+  const bool cleared = repair_ && engine_.Blocks().Put(from, zeros.data(), length);
+  return LogProblem(Format("%s block at %lu holds stray bytes after its last entry (%lu).",
+                           type == kBlockNames ? "Names" : "Other names",
+                           U(blockEnd - kBlockSize), U(from)),
+                    cleared);
+}
+
 int CDatabaseChecker::CheckNames(int type) {
   const bool names = type == kBlockNames;
   const StoreFields& store = StoreOfKind(names ? 0 : 4);
@@ -133,8 +152,18 @@ int CDatabaseChecker::CheckNames(int type) {
   for (std::size_t bi = 0; bi < storeBlocks.size(); ++bi) {
     const std::int64_t blockEnd = storeBlocks[bi] + kBlockSize;
     const bool last = bi + 1 == storeBlocks.size();
-    for (std::int64_t pos = storeBlocks[bi]; blockEnd - pos >= kEntryMaxSize;) {
-      if (last && pos >= writePos) break;
+    // Where the block's entries end and its unused space begins, when the
+    // walk reaches that place.
+    std::int64_t unusedFrom = -1;
+    for (std::int64_t pos = storeBlocks[bi];;) {
+      if (last && pos >= writePos) {
+        if (pos == writePos) unusedFrom = pos;
+        break;
+      }
+      if (blockEnd - pos < kEntryMaxSize) {
+        if (!last) unusedFrom = pos;
+        break;
+      }
       std::uint8_t buf[kEntryMaxSize] = {};
       if (!engine_.Blocks().ReadAt(pos, buf, sizeof buf)) {
         Line("FILE READ ERROR");
@@ -158,7 +187,10 @@ int CDatabaseChecker::CheckNames(int type) {
         // place: a sound store ends its block's entries with one.)
         pos = NextProvedEntry(type, pos, blockEnd, !blank);
         if (blank && pos >= 0) pos = NextProvedEntry(type, e.offset, blockEnd, true);
-        if (pos < 0) break;
+        if (pos < 0) {
+          if (blank && !last) unusedFrom = e.offset;
+          break;
+        }
         continue;
       }
       e.ansel.assign(reinterpret_cast<const char*>(buf + kEntryText),
@@ -169,6 +201,7 @@ int CDatabaseChecker::CheckNames(int type) {
       pos += kEntryText + n + 1;
       if (!Step(static_cast<long>(entries.size()), count)) return 0;
     }
+    if (unusedFrom >= 0 && !CheckUnusedStoreSpace(type, unusedFrom, blockEnd)) return 0;
   }
 
   if (!CheckEntryKinds(type, entries)) return 0;

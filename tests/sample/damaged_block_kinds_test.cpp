@@ -174,19 +174,21 @@ TEST_P(DamagedBlockKindTest, OneRepairKeepsEveryBlockThatReadsAsItsKind) {
     for (const int unused : kind.unused) {
       const std::size_t at = static_cast<std::size_t>(kind.block + unused);
       // Alone the stray byte loses nothing. In a block of numbered records
-      // it is no record: it is told as stray bytes where no record is, and one
-      // repair clears it; elsewhere it is harmless.
+      // or of a string store it is no record nor text: it is told as stray
+      // bytes where none is, and one repair clears it; elsewhere it is
+      // harmless.
       std::string bytes = clean;
       bytes[at] = '\x5A';
       WriteAll(file, bytes);
       ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
-      if (!HoldsNumberedRecords(kind.type)) {
+      if (!ClearsUnusedSpace(kind.type)) {
         EXPECT_EQ(Check(0), 0u) << name << ", a stray byte alone at " << unused << "\n" << report;
         ASSERT_EQ(DbCloseCurrent(), 1);
       } else {
         EXPECT_EQ(Check(0), 1u) << name << ", a stray byte alone at " << unused << "\n" << report;
         EXPECT_TRUE(report.find(" lies after the last record (") != std::string::npos ||
-                    report.find(" holds stray bytes after its last slot.") != std::string::npos)
+                    report.find(" holds stray bytes after its last slot.") != std::string::npos ||
+                    report.find(" holds stray bytes after its last entry (") != std::string::npos)
             << report;
         EXPECT_EQ(Check(1), 1u);
         EXPECT_EQ(Check(0), 0u) << report;

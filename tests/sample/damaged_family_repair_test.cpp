@@ -116,13 +116,12 @@ TEST_P(DamagedFamilyRepairTest, StrayBytesAndTwoDamagedTypeBytesLoseNothing) {
     if (layout.perBlock * layout.size < orv::kBlockSize) {
       std::string bytes = clean;
       bytes[typeByte(first.at(t))] = 0;
-      // In the block that holds a numbered kind's unused slots (its only
-      // one here) the repair clears the stray byte after the last slot too.
-      const bool numbered = group->TypeCount(t) == 1 && HoldsNumberedRecords(t);
+      // The stray byte lies after the block's last slot, where the repair
+      // clears it, whether the kind has unused slots or not.
+      ASSERT_TRUE(ClearsUnusedSpace(t)) << t;
       const Blocks cleared = BlocksByType(bytes);
       bytes[static_cast<std::size_t>(first.at(t) + orv::kBlockSize - 1)] = '\x5A';
-      cases.push_back({"type " + std::to_string(t) + " free with a stray byte", bytes,
-                       numbered ? cleared : BlocksByType(bytes)});
+      cases.push_back({"type " + std::to_string(t) + " free with a stray byte", bytes, cleared});
     }
     const int u = kinds[(i + 1) % kinds.size()];
     std::string bytes = clean;

@@ -77,14 +77,18 @@ inline bool BuildSampleFamily(const std::string& path, std::string& error) {
   return sample::BuildFamilyFile(description, path, counts, error);
 }
 
-// Whether blocks of the type hold numbered records, whose slots after the
-// highest number Check/Repair clears.
-inline bool HoldsNumberedRecords(int blockType) {
+// Whether Check/Repair clears stray bytes where blocks of the type hold
+// nothing: the slots after the highest number of a numbered kind (its
+// extension's too) and after the last slot of each block, and a string
+// store's space after its last entry.
+inline bool ClearsUnusedSpace(int blockType) {
+  if (blockType == orv::kBlockNames || blockType == orv::kBlockOtherNames) return true;
   for (const orv::RecordKind k :
-       {orv::RecordKind::Individual, orv::RecordKind::Marriage, orv::RecordKind::NoteBlock,
-        orv::RecordKind::FamilyLink, orv::RecordKind::Citation, orv::RecordKind::Source,
-        orv::RecordKind::Repository, orv::RecordKind::UserEvent, orv::RecordKind::EventType,
-        orv::RecordKind::Contact, orv::RecordKind::Multimedia})
+       {orv::RecordKind::Individual, orv::RecordKind::IndividualExt, orv::RecordKind::Marriage,
+        orv::RecordKind::NoteBlock, orv::RecordKind::FamilyLink, orv::RecordKind::Citation,
+        orv::RecordKind::Source, orv::RecordKind::SourceExt, orv::RecordKind::Repository,
+        orv::RecordKind::UserEvent, orv::RecordKind::EventType, orv::RecordKind::Contact,
+        orv::RecordKind::Multimedia})
     if (orv::LayoutOf(k).blockType == blockType) return true;
   return false;
 }

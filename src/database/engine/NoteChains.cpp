@@ -126,14 +126,16 @@ bool NoteChains::FreeListIsSound() {
   std::int32_t listed = 0;
   for (std::int32_t b = head_.I32(kHeadNoteFreeHead); b != 0; b = GetI32(rec)) {
     if (b < 0 || b > highest || inList[b] || !records_.ReadRaw(RecordKind::NoteBlock, b, rec) ||
-        !IsFreeNoteBlock(rec))
+        !(IsFreeNoteBlock(rec) || records_.TakenAsDeleted(RecordKind::NoteBlock, b)))
       return false;
     inList[b] = true;
     ++listed;
   }
   std::int32_t free = 0;
   for (std::int32_t b = 1; b <= highest; ++b)
-    if (records_.ReadRaw(RecordKind::NoteBlock, b, rec) && IsFreeNoteBlock(rec)) ++free;
+    if (records_.ReadRaw(RecordKind::NoteBlock, b, rec) &&
+        (IsFreeNoteBlock(rec) || records_.TakenAsDeleted(RecordKind::NoteBlock, b)))
+      ++free;
   return free == listed;
 }
 

@@ -155,13 +155,13 @@ int RecordStore::IsLive(RecordKind kind, std::int32_t r, std::uint8_t* buf) {
   if (r < 1 || r > Highest(kind)) return 0;
   if (buf) {
     if (!ReadRaw(kind, r, buf)) return 0;
-    return IsDeletedRecord(kind, buf) ? -1 : 1;
+    return IsDeletedRecord(kind, buf) || TakenAsDeleted(kind, r) ? -1 : 1;
   }
   // Without a buffer only the bytes that tell a deleted record are read.
   std::uint8_t head[kDeletedMarkBytes] = {};
   if (!ReadRawPart(kind, r, 0, std::min<std::size_t>(sizeof head, LayoutOf(kind).size), head))
     return 0;
-  return IsDeletedRecord(kind, head) ? -1 : 1;
+  return IsDeletedRecord(kind, head) || TakenAsDeleted(kind, r) ? -1 : 1;
 }
 
 int RecordStore::IsOwnerLive(std::int32_t r, char letter) {

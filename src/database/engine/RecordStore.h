@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "FileLayout.h"
@@ -71,6 +73,17 @@ class RecordStore {
   // 1 live, -1 deleted, 0 outside 1 to highest or unreadable; the record is
   // left in buf when one is given (record size bytes).
   int IsLive(orv::RecordKind kind, std::int32_t r, std::uint8_t* buf = nullptr);
+  // A slot of a delete chain whose deleted mark alone is damaged (a free
+  // note block with one stray byte) reads as deleted (free) while a
+  // Check/Repair that found it runs (it tells and mends it): its other
+  // passes must not take it for a record.
+  void TakeAsDeleted(orv::RecordKind kind, std::int32_t r) {
+    takenAsDeleted_.insert({static_cast<int>(kind), r});
+  }
+  bool TakenAsDeleted(orv::RecordKind kind, std::int32_t r) const {
+    return !takenAsDeleted_.empty() && takenAsDeleted_.count({static_cast<int>(kind), r}) != 0;
+  }
+  void ForgetTakenAsDeleted() { takenAsDeleted_.clear(); }
   // 1 when the owner named by a kind letter and number is live.
   int IsOwnerLive(std::int32_t r, char letter);
 
@@ -115,6 +128,7 @@ class RecordStore {
   BlockStore& blocks_;
   orv::FileHead& head_;                          // the header BlockStore keeps
   std::vector<std::uint32_t> individualWrites_;  // by RIN
+  std::set<std::pair<int, std::int32_t>> takenAsDeleted_;  // kind, number
 };
 
 template <class Rec>

@@ -376,9 +376,19 @@ int StringStores::RecoverStringStores() {
     StringEntry entry;
     while (end - next > kEntryText && written(next)) {
       // An entry is written whole, text and all: bytes past the position
-      // that hold no text are not one (a stray byte in the unused tail).
+      // that hold no text are not one (a stray byte in the unused space).
       const int size = ReadEntry(static_cast<std::int32_t>(next), entry, false);
       if (size <= 0 || entry.storedLength == 0 || next + size > end) break;
+      // Every entry but the store's root is linked under its parent, which
+      // names it as a child: bytes that are not (stray bytes, or garbage
+      // that reads as an entry) are none.
+      if (head_.I32(store.rootField) != next) {
+        StringEntry parent;
+        if (entry.parent <= 0 || entry.parent == next ||
+            ReadEntry(entry.parent, parent, false) <= 0 ||
+            (parent.lesser != next && parent.greater != next))
+          break;
+      }
       next += size;
       ++count;
       changed = true;
