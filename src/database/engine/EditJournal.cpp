@@ -102,6 +102,18 @@ void BlockStore::KeepEditWrite(std::int64_t pos, const void* data, std::size_t l
     to = std::max(to, last->first + static_cast<std::int64_t>(last->second.size()));
     ++last;
   }
+  if (first != last && first->first == from) {
+    // The kept write this one starts in grows in place: a long run of
+    // writes, each after the last, costs time in its length, not its square.
+    auto& kept = first->second;
+    if (kept.size() < static_cast<std::size_t>(to - from))
+      kept.resize(static_cast<std::size_t>(to - from));
+    for (auto it = std::next(first); it != last; ++it)
+      std::copy(it->second.begin(), it->second.end(), kept.begin() + (it->first - from));
+    std::memcpy(kept.data() + (pos - from), data, len);
+    edit_.erase(std::next(first), last);
+    return;
+  }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(to - from));
   for (auto it = first; it != last; ++it)
     std::copy(it->second.begin(), it->second.end(), bytes.begin() + (it->first - from));
