@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "CodePage.h"
 #include "FakePorts.h"
@@ -70,11 +71,15 @@ class TestPagesGenerator : public CReportPageGenerator {
           dc, 600, -1400 - line * 200,
           "Line " + std::to_string(line + 1) + " of page " + std::to_string(info->currentPage));
     job.DrawPrintedByLine(dc, 500, -9800);
+    if (!watched.empty()) seenWhilePrinting.push_back(ReadAll(watched));
     return 1;
   }
   void EndPrinting(rpt::ReportDevice*, CPrintInfo*) override { ++ends; }
   static inline int begins = 0;
   static inline int ends = 0;
+  // A file read as each page is printed, and what it held then.
+  static inline std::string watched;
+  static inline std::vector<std::string> seenWhilePrinting;
 };
 
 }  // namespace
@@ -263,6 +268,35 @@ class ReportPrintingTest : public QObject {
     QVERIFY(p3 != std::string::npos && p2 != std::string::npos);
     QVERIFY(p3 < p2);
     QVERIFY(text.find("page 1 of 3") == std::string::npos);
+  }
+
+  // Printing to a PDF over an older file of that name: the older file
+  // stays until the new one is whole, and nothing else is left beside it.
+  void aPdfTakesItsNameOnlyWhenWhole() {
+    TempDir dir;
+    const std::string pdf = dir.Path() + "/Släkt Åsa.pdf";
+    { std::ofstream(pdf) << "older"; }
+    QWidget window;
+    CReportPrinting printing(&window);
+    printing.Printer().setOutputFormat(QPrinter::PdfFormat);
+    printing.Printer().setOutputFileName(QString::fromStdString(pdf));
+    printing.printDialog = [](QPrinter&, CPrintInfo&, int&, int&) { return true; };
+    printing.View().Setup().SetReportKind(kTestKind);
+    TestPagesGenerator::watched = pdf;
+    TestPagesGenerator::seenWhilePrinting.clear();
+    const int printed = printing.Print();
+    TestPagesGenerator::watched.clear();
+    QCOMPARE(printed, 0);
+    QCOMPARE(TestPagesGenerator::seenWhilePrinting.size(), std::size_t(kTestPages));
+    for (const std::string& seen : TestPagesGenerator::seenWhilePrinting) QCOMPARE(seen, "older");
+    const std::string written = ReadAll(pdf);
+    QVERIFY2(written.rfind("%PDF", 0) == 0, written.substr(0, 40).c_str());
+    QVERIFY(written.find("%%EOF") != std::string::npos);
+    QCOMPARE(printing.Printer().outputFileName(), QString::fromStdString(pdf));
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      ++files;
+    QCOMPARE(files, 1);
   }
 
   void previewShowsThePagesAndItsToolbar() {

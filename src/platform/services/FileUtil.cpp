@@ -202,7 +202,14 @@ void DeleteIn(const std::string& dir, const std::string& pattern, bool recurse) 
 
 std::string TempFilePrefix(std::string_view hint) {
   if (hint.empty() || hint.find_first_of(":\\/") != std::string_view::npos) return "~Kor";
-  return std::string(hint.substr(0, 3));
+  // Three characters, not bytes: a letter of several bytes is never cut, so
+  // the name stays valid UTF-8 for every program that reads the folder.
+  std::size_t end = 0;
+  for (int chars = 0; chars < 3 && end < hint.size(); ++chars) {
+    ++end;
+    while (end < hint.size() && (static_cast<unsigned char>(hint[end]) & 0xC0) == 0x80) ++end;
+  }
+  return std::string(hint.substr(0, end));
 }
 
 std::string FindTempName(const std::string& folder, std::string_view hint,

@@ -1,5 +1,8 @@
 #include "ReportPrinting.h"
 
+#include <algorithm>
+
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintPreviewWidget>
@@ -7,6 +10,7 @@
 #include <QWidget>
 
 #include "ChartBox.h"
+#include "FileCopy.h"
 #include "FileDialogRun.h"
 #include "Ports.h"
 #include "PreviewViewKor.h"
@@ -79,9 +83,21 @@ class CReportPrinting::LoopTarget : public PrintLoopTarget {
     owner_.printer_.setDocName(fw::ToQString(name));
     if (!file.empty()) {
       owner_.printer_.setOutputFormat(QPrinter::PdfFormat);
-      owner_.printer_.setOutputFileName(QString::fromStdString(file));
+      owner_.printer_.setOutputFileName(fw::ToQPath(file));
     }
-    device_ = std::make_unique<fw::CQtReportDevice>(&owner_.printer_);
+    // A file is written beside its name and takes it only when whole, so a
+    // print that fails or is killed keeps an older file of that name.
+    QPrinter& printer = owner_.printer_;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+      target_ = printer.outputFileName();
+      if (file_.Open(fw::FromQPath(target_)) != plat::kFileOk) {
+        target_.clear();
+        return false;
+      }
+      if (!file_.TempPath().empty())
+        printer.setOutputFileName(fw::ToQPath(file_.TempPath()));
+    }
+    device_ = std::make_unique<fw::CQtReportDevice>(&printer);
     first_ = true;
     return device_ != nullptr;
   }
@@ -95,10 +111,23 @@ class CReportPrinting::LoopTarget : public PrintLoopTarget {
     owner_.view_.Setup().PrintPage(dc, &info);
   }
   bool EndPage() override { return true; }
-  void EndDoc() override { device_.reset(); }
+  void EndDoc() override {
+    device_.reset();
+    if (target_.isEmpty()) return;
+    if (owner_.printer_.printerState() == QPrinter::Error || !EndsWhole(file_.TempPath())) {
+      ShowFileError(plat::kFileDiskFull, fw::FromQPath(target_), "print file");
+      file_.Abandon();
+    } else if (const int cause = file_.Commit(); cause != plat::kFileOk) {
+      ShowFileError(cause, fw::FromQPath(target_), "print file");
+    }
+    LeaveFile();
+  }
   void AbortDoc() override {
     owner_.printer_.abort();
     device_.reset();
+    if (target_.isEmpty()) return;
+    file_.Abandon();
+    LeaveFile();
   }
   void EndPrinting(CPrintInfo& info) override {
     device_.reset();
@@ -122,7 +151,25 @@ class CReportPrinting::LoopTarget : public PrintLoopTarget {
   CReportPrinting& owner_;
   bool showDialog_;
   std::unique_ptr<fw::CQtReportDevice> device_;
+  // A PDF the printer wrote in full ends with its end-of-file mark; a write
+  // the disk refused leaves it without one. A file written straight (a
+  // device) is not read back.
+  static bool EndsWhole(const std::string& path) {
+    if (path.empty()) return true;
+    QFile pdf(fw::ToQPath(path));
+    if (!pdf.open(QIODevice::ReadOnly) || pdf.size() < 8) return false;
+    pdf.seek(std::max<qint64>(0, pdf.size() - 32));
+    return pdf.readAll().contains("%%EOF");
+  }
+  // The printer names the user's file again for the next print.
+  void LeaveFile() {
+    owner_.printer_.setOutputFileName(target_);
+    target_.clear();
+  }
+
   std::unique_ptr<CReportProgressDialog> progress_;
+  CWholeFileWriter file_;  // the PDF file being written, beside target_
+  QString target_;
   QPointer<QWidget> focus_;  // the window's focus while it is disabled
   bool first_ = true;
 };

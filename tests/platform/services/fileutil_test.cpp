@@ -50,7 +50,8 @@ TEST(FileUtil, TempPrefixComesFromTheHint) {
     const char* hint;
     const char* prefix;
   } cases[] = {{"", "~Kor"},   {"C:x", "~Kor"},   {"a\\b", "~Kor"}, {"dir/f", "~Kor"},
-               {"GD1", "GD1"}, {"GEDCOM", "GED"}, {"ab", "ab"},     {"~KorRELS", "~Ko"}};
+               {"GD1", "GD1"}, {"GEDCOM", "GED"}, {"ab", "ab"},     {"~KorRELS", "~Ko"},
+               {"Släkt Åsa.pdf", "Slä"}, {"Åsa", "Åsa"}, {"ÅÄÖÜ", "ÅÄÖ"}};
   for (const auto& c : cases) EXPECT_EQ(TempFilePrefix(c.hint), c.prefix) << c.hint;
 }
 
