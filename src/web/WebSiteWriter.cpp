@@ -47,6 +47,11 @@ std::string S(unsigned id) { return res::LoadString(id); }
 
 std::string Number(long n) { return std::to_string(n); }
 
+// Where a publish puts the old site while the new one takes its name.
+fs::path SiteAside(const fs::path& site) {
+  return site.parent_path() / ("." + site.filename().string() + ".old");
+}
+
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
        at = text.find(from, at + to.size()))
@@ -311,6 +316,11 @@ int CWebSiteWriter::PrepareSitePages() {
   };
   if (check != SitePathCheck::kOk) return unusable();
   const fs::path site(sitePath_);
+  // A run killed between the two renames of its publish left the old site
+  // aside and none in its place: it goes back before anything else.
+  if (const fs::path aside = SiteAside(site); !fs::exists(fs::symlink_status(site, ec)) &&
+                                              fs::is_directory(fs::symlink_status(aside, ec)))
+    fs::rename(aside, site, ec);
   staging_ = (site.parent_path() / ("." + site.filename().string() + ".new")).string();
   RemoveTree(staging_);
   if (!fs::create_directories(staging_, ec) || !CopySiteImages()) return unusable();
@@ -1402,7 +1412,7 @@ bool CWebSiteWriter::Publish() {
   if (staging_.empty()) return false;
   std::error_code ec;
   const fs::path site(sitePath_);
-  const fs::path aside = site.parent_path() / ("." + site.filename().string() + ".old");
+  const fs::path aside = SiteAside(site);
   const std::string reportName = settings_.type == kSiteAncestors ? kAhnentafel : kModifiedRegister;
   // The pages and pictures were written without a sync each: the staging
   // folder goes on the disk in one pass before it replaces the old site.

@@ -195,6 +195,28 @@ TEST_F(WebSiteTest, FailedRunLeavesTheOldSiteAlone) {
   EXPECT_EQ(left, std::vector<std::string>{"MyFamily1"});
 }
 
+// A run killed between the two renames of its publish left the old site
+// aside under ".NAME.old" and none under its name: the next run puts it
+// back first, so that a run that then fails keeps it, and one that succeeds
+// replaces it.
+TEST_F(WebSiteTest, AnOldSiteLeftAsideByAKilledRunComesBack) {
+  request.startRin = Ancestors(Person("Root", "Line", 'M', 1900, 1970), 1, 1870);
+  const std::string web = request.webBase + "/web";
+  for (const bool fails : {true, false}) {
+    fs::remove_all(web);
+    fs::create_directories(web + "/.MyFamily1.old");
+    WriteAll(web + "/.MyFamily1.old/old.htm", "old site");
+    progress.cancelAfter = fails ? 0 : -1;
+    EXPECT_EQ(Write(), fails ? web::WebRunResult::kFailed : web::WebRunResult::kComplete);
+    EXPECT_EQ(fs::exists(Site() + "/old.htm"), fails);
+    EXPECT_EQ(fs::exists(Site() + "/abcg01.htm"), !fails);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(web))
+      left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"MyFamily1"}) << fails;
+  }
+}
+
 // A site is on the disk before it is reported written: the staging folder
 // is synced before it replaces the old site, and the rename after that.
 // When either sync fails, the old site stays and the user is told.
