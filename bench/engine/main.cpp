@@ -337,9 +337,6 @@ bool ProgramFirstAddRun(const std::string& path, int people) {
   start = std::chrono::steady_clock::now();
   if (DbOpen(path, CFamilyDatabase::kCurrentFormat) != 1) return false;
   const double openSeconds = Seconds(start);
-  start = std::chrono::steady_clock::now();
-  if (DbGetRecord(1, db::kAlphaNameOfRin, &entry) != 1) return false;
-  const double loadSeconds = Seconds(start);
   double firstAdd = 0, firstBoth = 0, slowestBoth = 0;
   constexpr int kAdds = 20;
   bool ok = true;
@@ -366,10 +363,10 @@ bool ProgramFirstAddRun(const std::string& path, int people) {
     slowestBoth = std::max(slowestBoth, both);
   }
   std::printf(
-      "program add after opening %d individuals: index build %.3f s, open %.3f s, index load "
-      "%.1f ms; first add after open %.1f ms, with the position lookup %.1f ms; slowest add "
-      "with its lookup %.1f ms; peak %ld KB\n",
-      people, buildSeconds, openSeconds, loadSeconds * 1000, firstAdd * 1000, firstBoth * 1000,
+      "program add after opening %d individuals: index build %.3f s, open %.3f s; first add "
+      "after open %.1f ms, with the position lookup %.1f ms; slowest add with its lookup %.1f "
+      "ms; peak %ld KB\n",
+      people, buildSeconds, openSeconds, firstAdd * 1000, firstBoth * 1000,
       slowestBoth * 1000, PeakKilobytes());
   DbClose();
   for (const char letter : {'a', 'x'}) plat::DeleteFile(AlphaIndexFile::PathFor(path, letter));
