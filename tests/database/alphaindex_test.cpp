@@ -401,6 +401,18 @@ TEST_F(AlphaIndexInPlaceTest, AddsDeletesAndRenamesAnswerLikeAFreshBuild) {
   EXPECT_TRUE(boxes.Calls().empty());
 }
 
+// A long run of changes with no read of the index between them ends in a
+// rebuild part of the way; what the index answers after it is still right.
+TEST_F(AlphaIndexInPlaceTest, LongRunOfRenamesWithoutReadsStaysRight) {
+  std::vector<std::int32_t> rins;
+  for (unsigned i = 0; i < 30; ++i) rins.push_back(AddPerson(Surname(i), Given(i)));
+  ASSERT_EQ(Entries(), 30);
+  for (unsigned i = 0; i < 300; ++i)
+    Rename(rins[(i * 7) % rins.size()], Surname(i * 5 + 1), Given(i * 3));
+  ASSERT_EQ(Entries(), 30);
+  ExpectAsFreshBuild();
+}
+
 // A batch changes many entries at once: its index is left to one rebuild,
 // which agrees with the tree.
 TEST_F(AlphaIndexInPlaceTest, ChangesInABatchLeaveTheIndexToOneRebuild) {

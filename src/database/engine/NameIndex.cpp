@@ -15,13 +15,17 @@ using namespace orv;
 
 namespace {
 
-// In-place moves allowed after each load or rebuild of the index.
-constexpr int kNameIndexMoves = 1024;
+// In-place moves allowed after each load, rebuild or use of the index.
+constexpr int kNameIndexMoves = 128;
 
 }  // namespace
 
 bool RecordTrees::EnsureNameIndex() {
-  if (nameIndexReady_) return true;
+  if (nameIndexReady_) {
+    // The index is used between changes: they go on being moved in place.
+    nameIndexMovesLeft_ = kNameIndexMoves;
+    return true;
+  }
   try {
     namePosition_.assign(
         static_cast<std::size_t>(std::max(records_.Highest(RecordKind::Individual), 0)) + 1, 0);
@@ -129,9 +133,12 @@ bool RecordTrees::PlaceInNameIndex(std::int32_t r, std::int32_t wasStale) {
   std::int64_t steps = 0;
   if (links.lesser != 0) {
     before = links.lesser;
-    TreeLinks d;
-    for (; steps < limit && ReadLinks(kind, before, d) && d.greater != 0; ++steps)
+    for (; steps < limit; ++steps) {
+      TreeLinks d;
+      if (!ReadLinks(kind, before, d)) return false;
+      if (d.greater == 0) break;
       before = d.greater;
+    }
   } else {
     std::int32_t child = r;
     for (std::int32_t up = links.parent; up != 0 && steps < limit; ++steps) {

@@ -643,7 +643,8 @@ int RecordTrees::RemoveFromTree(RecordKind kind, std::int32_t r, std::uint8_t* r
   if (a.lesser == r || a.greater == r) return 1;
   const bool inPlace = kind == RecordKind::Individual && NameIndexKeptInPlace();
   const std::int32_t wasStale = host_->indexStale;
-  const std::int32_t at = inPlace ? NameIndexPositionOf(r) : 0;
+  const std::int32_t at =
+      inPlace && static_cast<std::size_t>(r) < namePosition_.size() ? namePosition_[r] : 0;
   MarkTreeChanged(kind);
   ChangeMark mark(*this);
   // Rotate r down until it has at most one child, the child of higher

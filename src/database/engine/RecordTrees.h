@@ -258,9 +258,10 @@ class RecordTrees {
   std::vector<std::int32_t> nameIndex_;     // RINs in name order
   std::vector<std::int32_t> namePosition_;  // position by RIN
   bool nameIndexReady_ = false;             // false after a change of the name tree
-  // Changes still moved in place before the index is left to a rebuild:
-  // each costs a pass over the index, so a long run of them (a whole-file
-  // rename) costs about one rebuild at most.
+  // Changes still moved in place before the index is left to a rebuild;
+  // refilled whenever the index is read. Each costs a pass over the index,
+  // so a long run of them with no read between (a whole-file rename) costs
+  // about one rebuild at most.
   int nameIndexMovesLeft_ = 0;
   int changing_ = 0;                        // ChangeMark depth
   // Kept nodes by RIN, in chunks that stay where they are as more are added.
