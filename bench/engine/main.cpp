@@ -4,7 +4,10 @@
 // order and walks both orders. First of all it builds the same family
 // through the record calls (individuals with names, a birth and notes
 // fields; marriages with spouses and children), reopens it and walks every
-// individual in name order. Prints the times and peak memory.
+// individual in name order. Before that, the first adds after opening a
+// large family: through the record calls, and along the program's road of
+// Add Individual with the new individual's place in name order asked after
+// it. Prints the times and peak memory.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -20,7 +23,10 @@
 
 #include "AlphaNameRecord.h"
 #include "Clock.h"
+#include "DbCalls.h"
 #include "DbCodes.h"
+#include "DbWholeChange.h"
+#include "FamilyDatabase.h"
 #include "FileSystem.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
@@ -240,13 +246,14 @@ bool RecordCallRun(const std::string& path) {
   return walked == kIndividuals && outOfOrder == 0 && openSeconds < 1.0;
 }
 
-// The record calls' first adds of individuals after opening a large family
-// (people individuals made in a batch with their extension records, as an
-// import makes them): each add descends the name tree, whose nodes the open
-// has not read yet.
-bool FirstAddsRun(const std::string& path, int people) {
-  constexpr int kSurnames = 20000;
-  constexpr int kGivens = 50;
+constexpr int kFirstAddSurnames = 20000;
+constexpr int kFirstAddGivens = 50;
+
+// A large family for the first adds: people individuals made in a batch with
+// their extension records, as an import makes them.
+bool MakeLargeFamily(const std::string& path, int people) {
+  constexpr int kSurnames = kFirstAddSurnames;
+  constexpr int kGivens = kFirstAddGivens;
   {
     auto host = std::make_unique<EngineHost>();
     if (host->file.Create(path) != 0) return false;
@@ -272,6 +279,15 @@ bool FirstAddsRun(const std::string& path, int people) {
     }
     if (!engine->Blocks().EndBatch()) return false;
   }
+  return true;
+}
+
+// The record calls' first adds of individuals after opening a large family:
+// each add descends the name tree, whose nodes the open has not read yet.
+bool FirstAddsRun(const std::string& path, int people) {
+  constexpr int kSurnames = kFirstAddSurnames;
+  constexpr int kGivens = kFirstAddGivens;
+  if (!MakeLargeFamily(path, people)) return false;
   auto host = std::make_unique<EngineHost>();
   host->path = path;
   if (host->file.Open(path, plat::FileHandle::Access::ReadWrite) != 0) return false;
@@ -304,6 +320,60 @@ bool FirstAddsRun(const std::string& path, int people) {
   return true;
 }
 
+// The program's road of Add Individual after opening a large family whose
+// name index is current (a first session built it and the close stamped
+// it): the edit screen reserves the record, its Save stores the names as one
+// change, the add flushes; then the Individual List asks the new
+// individual's place in name order and reads the entry there.
+bool ProgramFirstAddRun(const std::string& path, int people) {
+  if (!MakeLargeFamily(path, people)) return false;
+  CAlphaNameRecord entry;
+  if (DbOpen(path, CFamilyDatabase::kCurrentFormat) != 1) return false;
+  auto start = std::chrono::steady_clock::now();
+  const bool built = DbGetRecord(1, db::kAlphaNameOfRin, &entry) == 1;
+  const double buildSeconds = Seconds(start);
+  DbClose();
+  if (!built) return false;
+  start = std::chrono::steady_clock::now();
+  if (DbOpen(path, CFamilyDatabase::kCurrentFormat) != 1) return false;
+  const double openSeconds = Seconds(start);
+  double firstAdd = 0, firstBoth = 0, slowestBoth = 0;
+  constexpr int kAdds = 20;
+  bool ok = true;
+  for (int i = 0; i < kAdds && ok; ++i) {
+    CIndividualRecord person;
+    person.surname = NameOf((i * 7919) % kFirstAddSurnames, 4);
+    person.givenNames[0] = NameOf(i % kFirstAddGivens, 3);
+    start = std::chrono::steady_clock::now();
+    const std::int32_t rin = DbAddRecord(db::kIndividual, 1, std::monostate{});
+    {
+      DbWholeChange change;
+      ok = rin == people + 1 + i && DbUpdateRecord(rin, db::kIndividual, &person, 0) == 1;
+      ok = change.End() && ok;
+    }
+    DbFlush();
+    const double add = Seconds(start);
+    // The new individual's place in name order, and the entry read there.
+    ok = ok && DbGetRecord(rin, db::kAlphaNameOfRin, &entry) == 1 && entry.rin == rin &&
+         entry.surname == person.surname;
+    const std::int32_t position = entry.secondNumber;
+    ok = ok && DbGetRecord(position, db::kAlphaName, &entry) == 1 && entry.rin == rin;
+    const double both = Seconds(start);
+    if (i == 0) firstAdd = add, firstBoth = both;
+    slowestBoth = std::max(slowestBoth, both);
+  }
+  std::printf(
+      "program add after opening %d individuals: index build %.3f s, open %.3f s; first add "
+      "after open %.1f ms, with the position lookup %.1f ms; slowest add with its lookup %.1f "
+      "ms; peak %ld KB\n",
+      people, buildSeconds, openSeconds, firstAdd * 1000, firstBoth * 1000,
+      slowestBoth * 1000, PeakKilobytes());
+  DbClose();
+  for (const char letter : {'a', 'x'}) plat::DeleteFile(AlphaIndexFile::PathFor(path, letter));
+  Finish(path, "program-first-add");
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -319,7 +389,10 @@ int main(int argc, char** argv) {
   const bool firstAddsOk =
       FirstAddsRun(path, firstAddPeople ? std::atoi(firstAddPeople) : 1000000);
   if (!firstAddsOk) std::printf("first adds: FAILED\n");
-  const bool recordCallsOk = RecordCallRun(path) && firstAddsOk;
+  const bool programAddOk =
+      ProgramFirstAddRun(path, firstAddPeople ? std::atoi(firstAddPeople) : 1000000);
+  if (!programAddOk) std::printf("program add: FAILED\n");
+  const bool recordCallsOk = RecordCallRun(path) && firstAddsOk && programAddOk;
   if (!recordCallsOk) std::printf("record calls: FAILED\n");
   auto host = std::make_unique<EngineHost>();
   if (host->file.Create(path) != 0) {

@@ -1,11 +1,13 @@
 // The alphabetic index of individuals: the ".orx" link file, the in-order
 // walk that writes ".ora", its reuse of an older and longer index file, the
-// progress display with Cancel, a tree with a cycle, ReadAlphaEntry and the
-// name-tree links call.
+// progress display with Cancel, a tree with a cycle, ReadAlphaEntry, the
+// name-tree links call, and the index kept current in place through adds,
+// deletes and renames.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "FileSystem.h"
 #include "IndividualRecord.h"
 #include "MemoryFile.h"
+#include "ORV3.h"
 #include "OpenFamilyFixture.h"
 #include "TestHelpers.h"
 
@@ -183,8 +186,10 @@ TEST_F(AlphaIndexCancelTest, CancelDuringTheWalkKeepsTheIndexStale) {
   EXPECT_EQ(Numbers(ora), want);
   EXPECT_FALSE(fs::exists(orx));
 
-  // A stale index is deleted at close.
+  // A stale index is deleted at close (a batch leaves it to a rebuild).
+  DbBeginBatch();
   AddPerson("B");
+  ASSERT_EQ(DbEndBatch(), 1);
   progress.cancelAfter = 1;
   progress.cancelTests = 0;
   EXPECT_EQ(Entries(), 0);
@@ -308,6 +313,118 @@ TEST_F(AlphaIndexTest, NameTreeLinksOfLiveAndDeletedIndividuals) {
   std::int32_t lesser = -5, greater = -5;
   EXPECT_EQ(DbGetNameTreeLinks(99, lesser, greater), 0);
   EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// Single adds, deletes and renames after the index was read move their
+// entries in place: the list, every position and the file answer as a fresh
+// build of the name tree would, with no rebuild (no progress display) on
+// the way. Surnames repeat and some are empty, so that equal keys and the
+// ends of the order are moved too.
+class AlphaIndexInPlaceTest : public AlphaIndexTest {
+ protected:
+  static std::string Surname(unsigned n) {
+    static const char* const kSurnames[] = {"", "Adams", "Brown", "Miller", "Smith", "Zander"};
+    return kSurnames[n % 6];
+  }
+  static std::string Given(unsigned n) {
+    static const char* const kGivens[] = {"Ann", "", "John", "Zed"};
+    return kGivens[n % 4];
+  }
+  void Rename(std::int32_t rin, const std::string& surname, const std::string& given) {
+    CIndividualRecord person;
+    ASSERT_EQ(DbGetRecord(rin, db::kIndividual, &person), 1);
+    person.surname = surname;
+    person.givenNames[0] = given;
+    ASSERT_EQ(DbUpdateRecord(rin, db::kIndividual, &person, 0), 1);
+  }
+  // The index answers like the name tree walked in order, in the calls
+  // and in the file (entries, then the closing slot).
+  void ExpectAsFreshBuild() {
+    const std::vector<std::int32_t> tree =
+        CurrentDatabase->engine->Trees().TreeInOrder(orv::RecordKind::Individual);
+    ASSERT_EQ(ListedInNameOrder(), tree);
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+      CAlphaNameRecord entry;
+      ASSERT_EQ(DbGetRecord(tree[i], db::kAlphaNameOfRin, &entry), 1);
+      ASSERT_EQ(entry.secondNumber, static_cast<std::int32_t>(i + 1)) << "RIN " << tree[i];
+    }
+    std::vector<std::int32_t> file = Numbers(ora);
+    ASSERT_EQ(file.size(), tree.size() + 1);
+    file.pop_back();
+    ASSERT_EQ(file, tree);
+    EXPECT_EQ(CurrentDatabase->indexStale, 0);
+  }
+};
+
+TEST_F(AlphaIndexInPlaceTest, AddsDeletesAndRenamesAnswerLikeAFreshBuild) {
+  std::vector<std::int32_t> live;
+  for (unsigned i = 0; i < 40; ++i) live.push_back(AddPerson(Surname(i * 7), Given(i)));
+  ASSERT_EQ(Entries(), 40);
+  ASSERT_EQ(progress.titles.size(), 1u);
+  // Kept over a close, the index is read (not built) at the next open.
+  DbClose();
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_EQ(CurrentDatabase->indexStale, 0);
+
+  std::mt19937 pick(7);
+  for (int step = 0; step < 90; ++step) {
+    SCOPED_TRACE(step);
+    const unsigned what = pick() % 3;
+    const std::size_t at = pick() % live.size();
+    if (what == 0 || live.size() < 10) {
+      live.push_back(AddPerson(Surname(pick()), Given(pick())));
+    } else if (what == 1) {
+      ASSERT_EQ(DbDeleteRecord(live[at], db::kIndividual), 1);
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+    } else {
+      Rename(live[at], Surname(pick()), Given(pick()));
+    }
+    ExpectAsFreshBuild();
+    // A process stopped now leaves a file stamped for no family file.
+    ASSERT_EQ(Numbers(ora).back(), 0);
+  }
+  EXPECT_EQ(progress.titles.size(), 1u);
+
+  // Stamped at the close and trusted at the next open; a build from the
+  // tree alone writes the same file.
+  const std::vector<std::int32_t> kept = Numbers(ora);
+  DbClose();
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_EQ(CurrentDatabase->indexStale, 0);
+  ExpectAsFreshBuild();
+  DbClose();
+  ASSERT_TRUE(fs::remove(ora));
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_EQ(Entries(), static_cast<std::int32_t>(live.size()));
+  EXPECT_EQ(Numbers(ora), kept);
+  EXPECT_EQ(progress.titles.size(), 2u);
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// A long run of changes with no read of the index between them ends in a
+// rebuild part of the way; what the index answers after it is still right.
+TEST_F(AlphaIndexInPlaceTest, LongRunOfRenamesWithoutReadsStaysRight) {
+  std::vector<std::int32_t> rins;
+  for (unsigned i = 0; i < 30; ++i) rins.push_back(AddPerson(Surname(i), Given(i)));
+  ASSERT_EQ(Entries(), 30);
+  for (unsigned i = 0; i < 300; ++i)
+    Rename(rins[(i * 7) % rins.size()], Surname(i * 5 + 1), Given(i * 3));
+  ASSERT_EQ(Entries(), 30);
+  ExpectAsFreshBuild();
+}
+
+// A batch changes many entries at once: its index is left to one rebuild,
+// which agrees with the tree.
+TEST_F(AlphaIndexInPlaceTest, ChangesInABatchLeaveTheIndexToOneRebuild) {
+  for (unsigned i = 0; i < 12; ++i) AddPerson(Surname(i), Given(i));
+  ASSERT_EQ(Entries(), 12);
+  DbBeginBatch();
+  for (unsigned i = 0; i < 5; ++i) AddPerson(Surname(i + 3), Given(i + 1));
+  ASSERT_EQ(DbEndBatch(), 1);
+  EXPECT_EQ(CurrentDatabase->indexStale, 1);
+  ASSERT_EQ(Entries(), 17);
+  EXPECT_EQ(progress.titles.size(), 2u);
+  ExpectAsFreshBuild();
 }
 
 }  // namespace

@@ -524,10 +524,12 @@ RecordTrees::ChangeMark::~ChangeMark() {
 int RecordTrees::InsertInTree(RecordKind kind, std::int32_t r, std::uint8_t* rec) {
   const TreeFields* fields = FieldsOf(kind);
   if (!fields || r < 1 || r > records_.Highest(kind)) return 0;
+  const bool individual = kind == RecordKind::Individual;
+  const bool inPlace = individual && NameIndexKeptInPlace();
+  const std::int32_t wasStale = host_->indexStale;
   MarkTreeChanged(kind);
   ChangeMark mark(*this);
   // The new record's key is compared with every node on the way down.
-  const bool individual = kind == RecordKind::Individual;
   NameKeys mine;
   TreeKey key;
   std::optional<KeyComparer> surname, given;
@@ -629,6 +631,7 @@ int RecordTrees::InsertInTree(RecordKind kind, std::int32_t r, std::uint8_t* rec
     // node need not read it again.
     KeepNode(r, mine, now);
   }
+  if (inPlace && result == 1) (void)PlaceInNameIndex(r, wasStale);
   return result;
 }
 
@@ -638,6 +641,10 @@ int RecordTrees::RemoveFromTree(RecordKind kind, std::int32_t r, std::uint8_t* r
   TreeLinks a;
   if (!ReadLinks(kind, r, a)) return 0;
   if (a.lesser == r || a.greater == r) return 1;
+  const bool inPlace = kind == RecordKind::Individual && NameIndexKeptInPlace();
+  const std::int32_t wasStale = host_->indexStale;
+  const std::int32_t at =
+      inPlace && static_cast<std::size_t>(r) < namePosition_.size() ? namePosition_[r] : 0;
   MarkTreeChanged(kind);
   ChangeMark mark(*this);
   // Rotate r down until it has at most one child, the child of higher
@@ -689,6 +696,7 @@ int RecordTrees::RemoveFromTree(RecordKind kind, std::int32_t r, std::uint8_t* r
     PutI32(rec + fields->linkOffset + 4, r);
     PutI32(rec + fields->linkOffset + 8, 0);
   }
+  if (inPlace) (void)TakeFromNameIndex(r, at, wasStale);
   return 1;
 }
 

@@ -125,7 +125,9 @@ class RecordTrees {
   // file, rebuilt through CAlphaIndexBuilder when the host marks it stale
   // (kept in memory only when no file can be written beside the family
   // file). Positions count from 1; 0 when outside or not listed, and
-  // everything 0 after a cancelled rebuild.
+  // everything 0 after a cancelled rebuild. The order is held in memory
+  // once read; a single insert or removal outside a batch moves its entry
+  // there and in the file instead of leaving the whole index to be rebuilt.
   std::int32_t NameIndexEntries();
   std::int32_t NameIndexAt(std::int32_t position);
   std::int32_t NameIndexPositionOf(std::int32_t rin);
@@ -231,18 +233,36 @@ class RecordTrees {
   // Makes the index of individuals current; false when its rebuild was
   // cancelled.
   bool EnsureNameIndex();
-  // Fills namePosition_ from the open ".ora" file; false on a read error.
+  // Fills nameIndex_ and namePosition_ from the open ".ora" file; false on a
+  // read error.
   bool LoadNamePositions();
+  // Whether the next change of the name tree may move its one entry in the
+  // index in place.
+  bool NameIndexKeptInPlace();
+  // After an individual r went into the name tree / out of it (from
+  // position at): its entry moved in the index, which is current again with
+  // host stale flag wasStale; false (the index stays stale) when the tree
+  // and the index do not agree.
+  bool PlaceInNameIndex(std::int32_t r, std::int32_t wasStale);
+  bool TakeFromNameIndex(std::int32_t r, std::int32_t at, std::int32_t wasStale);
+  // Ends a move: the index is current again (host stale flag wasStale) and
+  // its file is rewritten from position on; a failed write leaves the order
+  // in memory only, the file dropped at close.
+  void WriteNameIndexFrom(std::int32_t position, std::int32_t wasStale);
 
   EngineHost* host_;
   BlockStore& blocks_;
   RecordStore& records_;
   StringStores& strings_;
   orv::FileHead& head_;                     // the header BlockStore keeps
-  std::vector<std::int32_t> nameIndex_;     // RINs in name order, when kept in memory
+  std::vector<std::int32_t> nameIndex_;     // RINs in name order
   std::vector<std::int32_t> namePosition_;  // position by RIN
   bool nameIndexReady_ = false;             // false after a change of the name tree
-  bool nameIndexInMemory_ = false;          // nameIndex_ stands in for the ".ora" file
+  // Changes still moved in place before the index is left to a rebuild;
+  // refilled whenever the index is read. Each costs a pass over the index,
+  // so a long run of them with no read between (a whole-file rename) costs
+  // about one rebuild at most.
+  int nameIndexMovesLeft_ = 0;
   int changing_ = 0;                        // ChangeMark depth
   // Kept nodes by RIN, in chunks that stay where they are as more are added.
   std::vector<std::unique_ptr<NameNode[]>> nameNodes_;       // a chunk made when first used
