@@ -407,6 +407,17 @@ std::string KarlWritten(int relation, int subKind) {
   return "";
 }
 
+// Shows Select Event with the Voyage type chosen in its list: the list, or
+// null when either failed.
+QListWidget* ShowWithVoyageChosen(CSelectEventDialog& select) {
+  if (!ShowActive(&select)) return nullptr;
+  auto* list = select.Control<QListWidget>(CSelectEventDialog::kIdcList);
+  const auto found = list->findItems(QStringLiteral("Voyage"), Qt::MatchExactly);
+  if (found.isEmpty()) return nullptr;
+  list->setCurrentItem(found.front());
+  return list;
+}
+
 std::vector<Screen> Screens() {
   std::vector<Screen> screens;
   // Notes stores at Save only; its Cancel asks nothing.
@@ -590,11 +601,8 @@ std::vector<Screen> Screens() {
       {"Event Types", kSaveOnly,
        [](Row& row) {
          CSelectEventDialog select("Tom Hale", 'I', nullptr, row.family.voyageType);
-         QVERIFY(ShowActive(&select));
-         auto* list = select.Control<QListWidget>(CSelectEventDialog::kIdcList);
-         const auto found = list->findItems(QStringLiteral("Voyage"), Qt::MatchExactly);
-         QVERIFY(!found.isEmpty());
-         list->setCurrentItem(found.front());
+         QListWidget* list = ShowWithVoyageChosen(select);
+         QVERIFY(list != nullptr);
          bool defined = false;
          WhenModal<CDefineCustomEventDialog>([&row, &defined](CDefineCustomEventDialog* define) {
            defined = true;
@@ -643,11 +651,8 @@ std::vector<Screen> Screens() {
       {"Event Types, Delete", kActionWays,
        [](Row& row) {
          CSelectEventDialog select("Tom Hale", 'I', nullptr, row.family.voyageType);
-         QVERIFY(ShowActive(&select));
-         auto* list = select.Control<QListWidget>(CSelectEventDialog::kIdcList);
-         const auto found = list->findItems(QStringLiteral("Voyage"), Qt::MatchExactly);
-         QVERIFY(!found.isEmpty());
-         list->setCurrentItem(found.front());
+         QListWidget* list = ShowWithVoyageChosen(select);
+         QVERIFY(list != nullptr);
          row.boxes.question = row.way == kCancelNo ? plat::kIdNo : plat::kIdYes;
          select.Control<QPushButton>(CSelectEventDialog::kIdcDelete)->click();
          QCOMPARE(list->findItems(QStringLiteral("Voyage"), Qt::MatchExactly).isEmpty(),
