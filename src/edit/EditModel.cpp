@@ -978,7 +978,7 @@ void CMarriageEditModel::BuildDateRules() {
 
   rules_.Add(std::make_unique<CDualDateRule>());
   add.NotAfterToday(married);
-  add.Order(sealing, married);
+  add.Order(married, sealing);
   for (const CEventObject* d : spouseDates) add.Order(d, married, res::kIdsSpouseBornAfterMarriage);
   add.Order(married, hDeath, res::kIdsMarriageAfterDeath);
   add.Order(married, wDeath, res::kIdsMarriageAfterDeath);

@@ -1,17 +1,21 @@
 #include "RosterlySummary.h"
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "Clock.h"
 #include "CodePage.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "EventValue.h"
+#include "FamilyLinkRecord.h"
 #include "FileSystem.h"
 #include "FileUtil.h"
 #include "GedcomExporter.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
+#include "OrdinanceObject.h"
 #include "Ports.h"
 #include "RecordAccess.h"
 #include "ReplaceFile.h"
@@ -100,6 +104,24 @@ CDateValue SubmittedToday() {
   date.SetToday();
   date.qualifier = CDateValue::kQualSub;
   return date;
+}
+
+// Marks the sealing to the parents of family mrin as submitted today. The
+// sealing lives in the child's link to that family; an existing sealing keeps
+// its temple and citations. A mark that cannot be written leaves it unmarked,
+// as for the other ordinances.
+void MarkSealingToParents(std::int32_t rin, std::int32_t mrin) {
+  std::vector<std::int32_t> links;
+  DbGetRelationList(links, db::kRelFamilyLinks, db::kRelParents, rin, 0);
+  for (const std::int32_t number : links) {
+    CFamilyLinkRecord link;
+    if (DbGetRecord(number, db::kFamilyLink, &link) != 1 || link.mrin != mrin) continue;
+    if (link.GetSealingEvent() == nullptr)
+      link.SetSealingEvent(std::make_unique<COrdinanceObject>(nullptr, 'S'));
+    link.GetSealingEvent()->date = SubmittedToday();
+    (void)DbUpdateRecord(number, db::kFamilyLink, &link, 0);
+    return;
+  }
 }
 
 // The summary file, written beside its name and put in its place once whole;
@@ -203,6 +225,7 @@ bool RunRosterlySummary(const RosterlySummaryInput& in) {
         // ordinance unmarked; the report says what qualified all the same.
         (void)family::Update(p, 0);
       }
+      if (in.markSubmitted && s == kZelQualified) MarkSealingToParents(rin, parents);
       if (b != kZelQualified && e != kZelQualified && s != kZelQualified)
         statusLines += kFacilitateSpouse;
     } else {

@@ -59,18 +59,26 @@ void CRelationshipSearch::Run(std::int32_t rin1, std::int32_t rin2,
     if (side1.empty()) continue;
     const std::vector<Line> side2 = WalkSide(tree2_, ancestor, rin2);
     if (side2.empty()) continue;
+    // The two paths from the common ancestor down to the persons, the persons
+    // themselves included, must share nobody: a line through the other person
+    // (or both lines leaving the ancestor through the same child) is no
+    // relationship of its own but one through that person.
+    const std::int32_t end1 = ancestor != rin1 ? rin1 : 0;
+    const std::int32_t end2 = ancestor != rin2 ? rin2 : 0;
     for (const Line& a : side1) {
       for (std::int32_t r : a) visit_.SetBit(r, 1);
+      if (end1 > 0) visit_.SetBit(end1, 1);
       for (const Line& b : side2) {
-        bool shared = false;
+        bool shared = end2 > 0 && visit_.Test(end2);
         for (std::int32_t r : b)
-          if (r <= 0 || visit_.Test(r)) {
+          if (shared || r <= 0 || visit_.Test(r)) {
             shared = true;
             break;
           }
         if (!shared) Offer(ancestor, a, b);
       }
       for (std::int32_t r : a) visit_.SetBit(r, 0);
+      if (end1 > 0) visit_.SetBit(end1, 0);
     }
   }
 }

@@ -2,8 +2,9 @@
 // The blood-relationship search between two individuals of the open family
 // file: each person's ancestor tree, their nearest common ancestors, every
 // line of descent from a common ancestor down to each person, and the pairs
-// of lines that share nobody. At most 100 results, and per common ancestor
-// at most 100 kept lines and 100 spawned walkers on each side. Reads only.
+// of lines whose paths share nobody, the persons included. At most 100
+// results, and per common ancestor at most 100 kept lines and 100 spawned
+// walkers on each side. Reads only.
 
 #include <cstdint>
 #include <functional>

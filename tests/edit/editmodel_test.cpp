@@ -42,6 +42,23 @@ class EditModelTest : public EditFamilyFixture {
     return list.GetRowObject(line)->Commit(&model, &list, cell);
   }
 
+  // A date typed into a row and committed, and the message the date rules
+  // show for it ("" when no rule breaks).
+  struct RuleCase {
+    int labelId;  // the date row's label
+    const char* typed;
+    const char* message;
+  };
+  void CommitDate(CEditModel& owner, CFieldListCtrl& list, const RuleCase& c) {
+    boxes.Clear();
+    const int line = list.FindRowIndexById(c.labelId);
+    ASSERT_GE(line, 0) << c.labelId;
+    CFieldCell* cell = list.GetCell(1, line);
+    cell->SetText(c.typed);
+    EXPECT_EQ(list.GetRowObject(line)->Commit(&owner, &list, cell), 1) << c.typed;
+    EXPECT_EQ(LastMessage(), c.message) << c.labelId << " " << c.typed;
+  }
+
   std::vector<CIndividualNode*> nodes;
   CIndividualEditModel model;
 };
@@ -136,11 +153,7 @@ TEST_F(EditModelTest, TheFirstBrokenRuleInTableOrderSpeaksAndTheDateIsKept) {
   Load(child);
   FakeList f;
   model.FillList(f.list);
-  struct Case {
-    int labelId;  // the date row's label
-    const char* typed;
-    const char* message;  // "" when no rule breaks
-  } cases[] = {
+  const RuleCase cases[] = {
       // father + 12 years (rule 4) comes before the mother's birth (rule 7)
       {3710, "1905", "A parent would have been younger than 12 at this individual's birth."},
       {3710, "1965", ""},
@@ -153,13 +166,8 @@ TEST_F(EditModelTest, TheFirstBrokenRuleInTableOrderSpeaksAndTheDateIsKept) {
       // the birth's order rule (row 8) before the death's (row 10)
       {3713, "1960", "The burial date is before the birth date."},
   };
-  for (const Case& c : cases) {
-    boxes.Clear();
-    const int line = f.list.FindRowIndexById(c.labelId);
-    CFieldCell* cell = f.list.GetCell(1, line);
-    cell->SetText(c.typed);
-    EXPECT_EQ(f.list.GetRowObject(line)->Commit(&model, &f.list, cell), 1) << c.typed;
-    EXPECT_EQ(LastMessage(), c.message) << c.labelId << " " << c.typed;
+  for (const RuleCase& c : cases) {
+    CommitDate(model, f.list, c);
     EXPECT_EQ(model.FindEventByLabel(c.labelId)->GetDateText(), c.typed);
   }
   EXPECT_EQ(EditEnvironment().dates.GetHead(), "1960");
@@ -323,6 +331,29 @@ TEST_F(EditModelTest, MarriageModelListsItsSections) {
   f.list.GetRowObject(line)->Commit(&marriage, &f.list, cell);
   EXPECT_EQ(LastMessage(), "A spouse would have been younger than 12 at the marriage.");
   EXPECT_EQ(marriage.GetValues().marriage.date.ToString(), "1905");
+  ReleaseMarriageRef(node);
+}
+
+TEST_F(EditModelTest, MarriageAfterItsSealingIsToldAndALaterSealingPasses) {
+  const std::int32_t mrin = Marry(Add("Hale", "Tom", 'M', 1795), Add("Quill", "Ada", 'F', 1798));
+  CMarriageRecord record;
+  ASSERT_EQ(family::Read(record, mrin), 1);
+  CMarriageNode* node = CMarriageNode::New(record);
+  node->AddRef();
+  CMarriageEditModel marriage;
+  marriage.LoadFromMarriage(node);
+  FakeList f;
+  marriage.FillList(f.list);
+  // Rows 7159 marriage, 3714 sealing to spouse.
+  const RuleCase cases[] = {
+      {7159, "2 Jun 1850", ""},
+      {3714, "1 Jan 1990", ""},
+      {3714, "1 Jan 1848", "The sealing to spouse date is before the marriage date."},
+      {3714, "2 Jun 1850", ""},
+      {7159, "3 Jun 1850", "The marriage date is after the sealing to spouse date."},
+      {7159, "1 Jun 1850", ""},
+  };
+  for (const RuleCase& c : cases) CommitDate(marriage, f.list, c);
   ReleaseMarriageRef(node);
 }
 

@@ -576,6 +576,72 @@ TEST_F(SmallFamilyTest, RosterlyExportsOnlyWhoNeedsAnOrdinance) {
   EXPECT_EQ(all.find("DONTDOIT"), std::string::npos);
 }
 
+// A child whose baptism and endowment are done and whose parents are dead
+// and named: only the sealing to parents qualifies. Marking stores it as
+// submitted in the child's link to the family, so the next submission does
+// not send it again.
+TEST_F(SmallFamilyTest, RosterlyMarksAQualifyingSealingToParents) {
+  const auto dead = [](const char* given, char sex, const char* born, const char* died) {
+    const std::int32_t rin = Person(given, "Dahl", sex, born, died);
+    CIndividualRecord p;
+    EXPECT_EQ(family::Read(p, rin), 1);
+    p.birth.place[0] = "Oslo";
+    p.death.place[0] = "Oslo";
+    EXPECT_EQ(family::Update(p, 0), 1);
+    return rin;
+  };
+  const std::int32_t nils = dead("Nils", 'M', "1 Jan 1770", "1 Jan 1840");
+  const std::int32_t stina = dead("Stina", 'F', "1 Jan 1775", "1 Jan 1845");
+  const std::int32_t sven = dead("Sven", 'M', "1 Jan 1800", "1 Jan 1880");
+  CIndividualRecord p;
+  ASSERT_EQ(family::Read(p, sven), 1);
+  ASSERT_EQ(p.baptism.date.Parse("1 Jan 1900"), 1);
+  ASSERT_EQ(p.endowment.date.Parse("2 Jan 1900"), 1);
+  ASSERT_EQ(family::Update(p, 0), 1);
+  const std::int32_t parents = Marry(nils, stina);
+  AddChild(sven, parents);
+  const auto sealing = [&] {
+    std::vector<std::int32_t> links;
+    DbGetRelationList(links, db::kRelFamilyLinks, db::kRelParents, sven, 0);
+    CFamilyLinkRecord link;
+    EXPECT_EQ(links.size(), 1u);
+    if (links.empty() || DbGetRecord(links[0], db::kFamilyLink, &link) != 1) return CDateValue();
+    return link.GetSealingEvent() != nullptr ? link.GetSealingEvent()->date : CDateValue();
+  };
+  ASSERT_FALSE(sealing().IsSet());
+
+  options_.mode = gedcom::kExportRosterly;
+  options_.zel = true;
+  options_.submitAllSelected = true;
+  options_.submissionReport = true;
+  options_.markSubmitted = true;
+  plat::FakeShell shell;
+  plat::ScopedShell scopedShell(&shell);
+  SetFilter chosen({nils, stina, sven});
+  Run(nullptr, &chosen);
+  const std::string report = ReadAll(dir.File("family.orr"));
+  EXPECT_NE(report.find("Total Individual Ordinances -- B: 2  E: 2  SP: 1"), std::string::npos)
+      << report;
+  CDateValue today;
+  today.SetToday();
+  const CDateValue marked = sealing();
+  EXPECT_EQ(marked.qualifier, CDateValue::kQualSub);
+  EXPECT_EQ(marked.year, today.year);
+  EXPECT_EQ(marked.month, today.month);
+  EXPECT_EQ(marked.day, today.day);
+  // Baptism and endowment keep their own dates.
+  ASSERT_EQ(family::Read(p, sven), 1);
+  EXPECT_EQ(p.baptism.date.ToString(), "1 Jan 1900");
+  EXPECT_EQ(p.endowment.date.ToString(), "2 Jan 1900");
+
+  // Submitted once, nothing qualifies again: the parents' baptisms and
+  // endowments were marked with it.
+  Run(nullptr, &chosen);
+  EXPECT_NE(ReadAll(dir.File("family.orr"))
+                .find("Total Individual Ordinances -- B: 0  E: 0  SP: 0"),
+            std::string::npos);
+}
+
 TEST_F(SmallFamilyTest, HeaderByModeFormAndLanguage) {
   struct Case {
     int mode;

@@ -3,7 +3,12 @@
 // and the messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KinFixture.h"
@@ -244,6 +249,203 @@ TEST_F(RelationshipTest, PedigreeCollapseListsOnlyDisjointPairs) {
   EXPECT_EQ(calc.Results()[0].line2, (std::vector<std::int32_t>{a, x}));
   EXPECT_EQ(calc.Results()[1].line2, (std::vector<std::int32_t>{b, y}));
   EXPECT_EQ(calc.ResultLines()[1], "Paul Lind\tGGF");
+}
+
+// Relationships counted from the family graph alone, as the calculator must
+// list them: a common ancestor found from either person going up without
+// passing another common ancestor (each person counts as his or her own
+// ancestor), and every pair of paths from it down to the two persons that
+// share nobody but the ancestor. A result is named by its two lines (the
+// people strictly between each person and the ancestor), so a couple's two
+// walks count once.
+class GraphRelationships {
+ public:
+  // Every individual's parents, read from the family file's links.
+  explicit GraphRelationships(const std::vector<std::int32_t>& people) {
+    for (std::int32_t rin : people) {
+      std::vector<std::int32_t> families;
+      DbGetRelationList(families, db::kRelParents, 4, rin, 0);
+      for (std::int32_t mrin : families) {
+        std::int32_t husband = 0, wife = 0;
+        kin::SpousesOf(mrin, husband, wife);
+        for (std::int32_t parent : {husband, wife})
+          if (parent > 0) parents_[rin].push_back(parent);
+      }
+    }
+  }
+  using Pair = std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>;
+
+  std::set<Pair> Between(std::int32_t p1, std::int32_t p2) const {
+    const std::set<std::int32_t> up1 = Ancestors(p1), up2 = Ancestors(p2);
+    std::set<std::int32_t> common;
+    for (std::int32_t a : up1)
+      if (up2.count(a)) common.insert(a);
+    std::set<std::int32_t> nearest;
+    for (std::int32_t from : {p1, p2}) ReachUp(from, common, nearest);
+    std::set<Pair> found;
+    for (std::int32_t a : nearest)
+      for (const auto& down1 : PathsUp(p1, a))
+        for (const auto& down2 : PathsUp(p2, a)) {
+          // Paths from the person up to the ancestor, both ends included.
+          std::set<std::int32_t> seen(down1.begin(), down1.end() - 1);
+          if (std::any_of(down2.begin(), down2.end() - 1,
+                          [&](std::int32_t r) { return seen.count(r) != 0; }))
+            continue;
+          if (p1 == p2 && a != p1) continue;
+          found.insert({Between(down1), Between(down2)});
+        }
+    return found;
+  }
+
+ private:
+  static std::vector<std::int32_t> Between(const std::vector<std::int32_t>& path) {
+    if (path.size() <= 2) return {};
+    return {path.begin() + 1, path.end() - 1};
+  }
+  std::vector<std::int32_t> ParentsOf(std::int32_t rin) const {
+    const auto it = parents_.find(rin);
+    return it == parents_.end() ? std::vector<std::int32_t>{} : it->second;
+  }
+  std::set<std::int32_t> Ancestors(std::int32_t rin) const {
+    std::set<std::int32_t> all{rin};
+    std::vector<std::int32_t> todo{rin};
+    while (!todo.empty()) {
+      const std::int32_t r = todo.back();
+      todo.pop_back();
+      for (std::int32_t p : ParentsOf(r))
+        if (all.insert(p).second) todo.push_back(p);
+    }
+    return all;
+  }
+  // The common ancestors reached from `from` with no common ancestor below them.
+  void ReachUp(std::int32_t from, const std::set<std::int32_t>& common,
+               std::set<std::int32_t>& nearest) const {
+    std::set<std::int32_t> seen{from};
+    std::vector<std::int32_t> todo{from};
+    while (!todo.empty()) {
+      const std::int32_t r = todo.back();
+      todo.pop_back();
+      if (common.count(r)) {
+        nearest.insert(r);
+        continue;
+      }
+      for (std::int32_t p : ParentsOf(r))
+        if (seen.insert(p).second) todo.push_back(p);
+    }
+  }
+  // Every path from rin up to ancestor that repeats nobody.
+  std::vector<std::vector<std::int32_t>> PathsUp(std::int32_t rin, std::int32_t ancestor) const {
+    std::vector<std::vector<std::int32_t>> paths;
+    std::vector<std::int32_t> path{rin};
+    std::function<void()> walk = [&] {
+      if (path.back() == ancestor) {
+        paths.push_back(path);
+        return;
+      }
+      for (std::int32_t p : ParentsOf(path.back())) {
+        if (std::find(path.begin(), path.end(), p) != path.end()) continue;
+        path.push_back(p);
+        walk();
+        path.pop_back();
+      }
+    };
+    walk();
+    return paths;
+  }
+  std::map<std::int32_t, std::vector<std::int32_t>> parents_;
+};
+
+TEST_F(RelationshipTest, CousinMarriageListsNoLineThroughThePersonHimself) {
+  // Adam and Eva's sons Ake and Ivo; Ake -> Sven -> Sten; Ivo -> Tove; Sten
+  // and Tove are Mats's parents. Mats is Ake's great grandson and, through
+  // his mother, his grand nephew; the line from Adam down through Ake himself
+  // is neither.
+  const std::int32_t adam = Person("Adam", 'M'), eva = Person("Eva", 'F');
+  const std::int32_t ae = Marry(adam, eva);
+  const std::int32_t ake = ChildOf(ae, "\xC5ke", 'M'), ivo = ChildOf(ae, "Ivo", 'M');
+  const std::int32_t sven = ChildOf(Marry(ake, 0), "Sven", 'M');
+  const std::int32_t sten = ChildOf(Marry(sven, 0), "Sten", 'M');
+  const std::int32_t tove = ChildOf(Marry(ivo, 0), "Tove", 'F');
+  const std::int32_t mats = ChildOf(Marry(sten, tove), "Mats", 'M');
+  CRelationshipCalculator calc = Calculator();
+  calc.SetPerson(1, mats);
+  calc.SetPerson(2, ake);
+  ASSERT_EQ(calc.Calculate(), 2);
+  std::vector<std::string> sentences;
+  for (int i = 0; i < 2; ++i) sentences.push_back(calc.ShowResult(i).sentence);
+  EXPECT_EQ(sentences, (std::vector<std::string>{
+                           "Mats Lind is the great grandson of \xC5ke Lind.",
+                           "Mats Lind is the grand nephew of \xC5ke Lind.  Their common ancestors "
+                           "are Adam Lind and Eva Lind."}));
+  EXPECT_EQ(calc.Results()[1].line1, (std::vector<std::int32_t>{tove, ivo}));
+  EXPECT_TRUE(calc.Results()[1].line2.empty());
+}
+
+TEST_F(RelationshipTest, EveryPairOfCousinAndInLawShapesMatchesTheGraph) {
+  // Shapes added to the fixture's family: the cousin marriage above, an uncle
+  // who marries his niece, double first cousins, a widow's second husband
+  // with his own son (step and in-law kin only), and a man whose two wives
+  // are sisters.
+  std::vector<std::int32_t> people = {gf, gm, gm2, dad, uncle, halfUncle, mom, aunt, me, sis,
+                                      cousin};
+  const auto add = [&](std::int32_t rin) {
+    people.push_back(rin);
+    return rin;
+  };
+  const auto child = [&](std::int32_t mrin, const char* name, char sex) {
+    return add(ChildOf(mrin, name, sex));
+  };
+  // Cousin marriage.
+  const std::int32_t adam = add(Person("Adam", 'M')), eva = add(Person("Eva", 'F'));
+  const std::int32_t ae = Marry(adam, eva);
+  const std::int32_t ake = child(ae, "Ake", 'M'), ivo = child(ae, "Ivo", 'M');
+  const std::int32_t sven = child(Marry(ake, 0), "Sven", 'M');
+  const std::int32_t sten = child(Marry(sven, 0), "Sten", 'M');
+  const std::int32_t tove = child(Marry(ivo, 0), "Tove", 'F');
+  child(Marry(sten, tove), "Mats", 'M');
+  // Uncle and niece: Ivar's sister's daughter marries Ivar.
+  const std::int32_t niece = child(Marry(0, sis), "Nora", 'F');
+  child(Marry(me, niece), "Olof", 'M');
+  // Double first cousins: two brothers marry two sisters.
+  const std::int32_t b1 = add(Person("Bo", 'M')), s1 = add(Person("Saga", 'F'));
+  const std::int32_t bros = Marry(b1, s1);
+  const std::int32_t b2 = add(Person("Cid", 'M')), s2 = add(Person("Tora", 'F'));
+  const std::int32_t sisters = Marry(b2, s2);
+  const std::int32_t bro1 = child(bros, "Per", 'M'), bro2 = child(bros, "Pal", 'M');
+  const std::int32_t sis1 = child(sisters, "Vera", 'F'), sis2 = child(sisters, "Vega", 'F');
+  child(Marry(bro1, sis1), "Ulf", 'M');
+  child(Marry(bro2, sis2), "Ulla", 'F');
+  // A widow's second husband and his son from before.
+  const std::int32_t step = add(Person("Stig", 'M'));
+  child(Marry(step, 0), "Sune", 'M');
+  Marry(step, cousin);
+  // Two wives who are sisters, a child of each.
+  const std::int32_t two = add(Person("Tor", 'M'));
+  child(Marry(two, sis1), "Alva", 'F');
+  child(Marry(two, sis2), "Bror", 'M');
+
+  const GraphRelationships graph(people);
+  int related = 0;
+  for (std::int32_t p1 : people)
+    for (std::int32_t p2 : people) {
+      CRelationshipCalculator calc = Calculator();
+      calc.SetPerson(1, p1);
+      calc.SetPerson(2, p2);
+      calc.Calculate();
+      std::set<GraphRelationships::Pair> listed;
+      for (const auto& result : calc.Results()) {
+        EXPECT_TRUE(listed.insert({result.line1, result.line2}).second) << p1 << " " << p2;
+        const auto count = [&](const std::vector<std::int32_t>& line, std::int32_t person) {
+          return !result.couple && result.id == person ? 0 : static_cast<int>(line.size()) + 1;
+        };
+        EXPECT_EQ(result.count1, count(result.line1, p1));
+        EXPECT_EQ(result.count2, count(result.line2, p2));
+      }
+      EXPECT_EQ(listed, graph.Between(p1, p2)) << p1 << " " << p2;
+      related += listed.empty() ? 0 : 1;
+    }
+  // Guard against a graph read that finds nobody related.
+  EXPECT_GT(related, static_cast<int>(people.size()) * 4);
 }
 
 TEST_F(RelationshipTest, AHundredResultsAtMostAndTheMessageNamesIt) {
