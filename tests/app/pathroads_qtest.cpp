@@ -38,12 +38,13 @@ struct PathRow {
   const char* partner;  // the file open before the path comes (hand-over, Open)
 };
 
-// "Östergård" beside "ÖSTERGÅRD": two files, whose names differ only in case.
+// "Östergård BERG" beside "Östergård Berg": two files, whose names differ
+// only in the case of their letters.
 const PathRow kRows[] = {
     {"Quotes", "Släkt Åsa/Anna \"Lill\" Berg.orv", "base.orv"},
     {"Dash", "-dash.orv", "base.orv"},
-    {"Upper", "Släkt Åsa/ÖSTERGÅRD.orv", "Släkt Åsa/östergård.orv"},
-    {"Lower", "Släkt Åsa/östergård.orv", "Släkt Åsa/ÖSTERGÅRD.orv"},
+    {"Upper", "Släkt Åsa/Östergård BERG.orv", "Släkt Åsa/Östergård Berg.orv"},
+    {"Lower", "Släkt Åsa/Östergård Berg.orv", "Släkt Åsa/Östergård BERG.orv"},
     {"Shell", "it's $HOME; a*b & c.orv", "base.orv"},
     {"Blanks", "  two  blanks .orv", "base.orv"},
 };
