@@ -945,20 +945,11 @@ class EditScreensTest : public QObject {
           CIndividualNode* person = marriage ? nullptr : Node(husband);
           CMarriageNode* couple = marriage ? Marriage(mrin) : nullptr;
           {
-            std::unique_ptr<CEditIndividualDialog> individualDialog;
-            std::unique_ptr<CMarriageDialog> marriageDialog;
-            fw::CDialogBase* dialog = nullptr;
-            CFieldListWidget* list = nullptr;
-            if (marriage) {
-              marriageDialog = std::make_unique<CMarriageDialog>(nullptr, couple);
-              dialog = marriageDialog.get();
-              list = marriageDialog->List();
-            } else {
-              individualDialog =
-                  std::make_unique<CEditIndividualDialog>(nullptr, person, nullptr, 0);
-              dialog = individualDialog.get();
-              list = individualDialog->List();
-            }
+            Screen screen = OpenScreen(person, couple);
+            auto& individualDialog = screen.individual;
+            auto& marriageDialog = screen.marriage;
+            fw::CDialogBase* dialog = screen.dialog;
+            CFieldListWidget* list = screen.list;
             QVERIFY2(Show(dialog), what);
             const int heading = list->List().FindRowIndexById(res::kIdsOtherEvents);
             QVERIFY2(heading >= 0, what);
@@ -1066,28 +1057,19 @@ class EditScreensTest : public QObject {
           CIndividualNode* person = marriage ? nullptr : Node(husband);
           CMarriageNode* couple = marriage ? Marriage(mrin) : nullptr;
           {
-            std::unique_ptr<CEditIndividualDialog> individualDialog;
-            std::unique_ptr<CMarriageDialog> marriageDialog;
-            fw::CDialogBase* dialog = nullptr;
-            CFieldListWidget* list = nullptr;
+            Screen screen = OpenScreen(person, couple);
+            fw::CDialogBase* dialog = screen.dialog;
+            CFieldListWidget* list = screen.list;
+            QVERIFY2(Show(dialog), what);
             int placeLine = -1;
             if (marriage) {
-              marriageDialog = std::make_unique<CMarriageDialog>(nullptr, couple);
-              dialog = marriageDialog.get();
-              list = marriageDialog->List();
-              QVERIFY2(Show(dialog), what);
               TypeInto(list, 7159, "2 Jun 1820");
               placeLine = list->List().FindRowIndexById(7159) + 1;
             } else {
-              individualDialog =
-                  std::make_unique<CEditIndividualDialog>(nullptr, person, nullptr, 0);
-              dialog = individualDialog.get();
-              list = individualDialog->List();
-              QVERIFY2(Show(dialog), what);
               TypeInto(list, res::kIdsNickname, "Tommy");
               // The christening's rows: its date, then its place.
               const CEventObject* christening =
-                  individualDialog->Session().Model().GetChristeningEvent();
+                  screen.individual->Session().Model().GetChristeningEvent();
               for (int line = 0; line < list->List().GetLineCount() && placeLine < 0; ++line)
                 if (list->List().GetRowObject(line)->GetLinked() == christening)
                   placeLine = line + 1;
@@ -1130,6 +1112,27 @@ class EditScreensTest : public QObject {
   }
 
  private:
+  // Edit Marriage on couple, else Edit Individual on person, with its list.
+  struct Screen {
+    std::unique_ptr<CEditIndividualDialog> individual;
+    std::unique_ptr<CMarriageDialog> marriage;
+    fw::CDialogBase* dialog = nullptr;
+    CFieldListWidget* list = nullptr;
+  };
+  static Screen OpenScreen(CIndividualNode* person, CMarriageNode* couple) {
+    Screen screen;
+    if (couple != nullptr) {
+      screen.marriage = std::make_unique<CMarriageDialog>(nullptr, couple);
+      screen.dialog = screen.marriage.get();
+      screen.list = screen.marriage->List();
+    } else {
+      screen.individual = std::make_unique<CEditIndividualDialog>(nullptr, person, nullptr, 0);
+      screen.dialog = screen.individual.get();
+      screen.list = screen.individual->List();
+    }
+    return screen;
+  }
+
   static std::int32_t AddPerson(const char* surname, const char* given, char sex) {
     CIndividualRecord person;
     person.surname = surname;
