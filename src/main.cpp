@@ -1,6 +1,5 @@
 // The program korvane.
 #include <QApplication>
-#include <QFile>
 
 #include "AddOnCommands.h"
 #include "KorApp.h"
@@ -9,7 +8,6 @@
 #include "PlainText.h"
 #include "ProgramCommands.h"
 #include "QtPorts.h"
-#include "StartupLogic.h"
 #include "TerminationWatch.h"
 #include "WindowTitles.h"
 
@@ -23,12 +21,10 @@ int main(int argc, char** argv) {
 
   CKorApp korApp;
   RegisterProgramCommands(korApp);
-  // The arguments as one command-line text, as start-up reads it.
-  std::vector<std::string> args;
-  const QStringList arguments = QCoreApplication::arguments();
-  for (qsizetype i = 1; i < arguments.size(); ++i)
-    args.push_back(QFile::encodeName(arguments[i]).toStdString());
-  if (!korApp.InitInstance(shell::JoinCommandLine(args)) || termination.Requested()) {
+  // The arguments as the system gave them (those Qt took are gone): a path
+  // reaches start-up byte for byte, not joined and split again.
+  if (!korApp.InitInstance(std::vector<std::string>(argv + 1, argv + argc)) ||
+      termination.Requested()) {
     // Asked to end during start-up: a family file it opened closes the
     // normal way with the main window.
     if (CMainFrame* frame = korApp.GetMainFrame()) frame->close();

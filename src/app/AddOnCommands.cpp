@@ -143,7 +143,7 @@ void RunAddOn(const shell::CAddOnEntry& entry, const std::string& path, std::int
   if (entry.target.empty()) return;
   if (!entry.IsLibrary()) {
     // A failing start is not reported.
-    LaunchCommandLine(entry.CommandLine(path), entry.startFolder);
+    LaunchCommandLine(entry.target, entry.startFolder, entry.FileArguments(path));
     return;
   }
   QLibrary library(Q(entry.target));

@@ -65,7 +65,8 @@ namespace {
 CKorApp* g_app = nullptr;
 
 // The separator after the command line a second start sends.
-constexpr char kHandOverEnd = '\n';
+// A hand-over is the path's bytes and a NUL, which no path holds.
+constexpr char kHandOverEnd = '\0';
 
 int Message(const std::string& text, unsigned flags) {
   return plat::MessageBox(text, res::LoadString(res::kIdsAppName), flags);
@@ -171,13 +172,13 @@ std::string CKorApp::InstanceSocketName() const {
   return std::string(kInstanceName) + "-" + std::to_string(::getuid());
 }
 
-bool CKorApp::IsSingleInstance(const std::string& commandLine) {
+bool CKorApp::IsSingleInstance(const std::string& handOverPath) {
   const QString name = QFile::decodeName(InstanceSocketName().c_str());
   {
     QLocalSocket other;
     other.connectToServer(name);
     if (other.waitForConnected(1000)) {
-      other.write(QByteArray::fromStdString(commandLine) + kHandOverEnd);
+      other.write(QByteArray::fromStdString(handOverPath) + kHandOverEnd);
       other.waitForBytesWritten(1000);
       other.disconnectFromServer();
       return true;
@@ -194,16 +195,17 @@ bool CKorApp::IsSingleInstance(const std::string& commandLine) {
   connect(server_.get(), &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
       connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-      connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-        while (socket->canReadLine()) {
-          QByteArray line = socket->readLine();
-          line.chop(1);
+      auto received = std::make_shared<QByteArray>();
+      connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] {
+        received->append(socket->readAll());
+        for (qsizetype end; (end = received->indexOf(kHandOverEnd)) >= 0;) {
+          std::string path = received->left(end).toStdString();
+          received->remove(0, end + 1);
           // Opening a file may show message boxes, whose event loop would
           // run inside this handler and could delete the socket under it:
           // the hand-over runs after the handler has returned.
           QMetaObject::invokeMethod(
-              this, [this, commandLine = line.toStdString()] { OnHandOver(commandLine); },
-              Qt::QueuedConnection);
+              this, [this, path = std::move(path)] { OnHandOver(path); }, Qt::QueuedConnection);
         }
       });
     }
@@ -211,17 +213,16 @@ bool CKorApp::IsSingleInstance(const std::string& commandLine) {
   return false;
 }
 
-void CKorApp::OnHandOver(const std::string& commandLine) {
+void CKorApp::OnHandOver(const std::string& path) {
   if (frame_) {
     if (frame_->isMinimized()) frame_->showNormal();
     frame_->raise();
     frame_->activateWindow();
     if (QWidget* popup = QApplication::activeModalWidget()) popup->raise();
   }
-  shell::CommandLine parsed = shell::ParseCommandLine(commandLine);
   // A second start names the file it was asked to open: it opens here.
-  if (parsed.fileGiven && !parsed.fileName.empty() && !QApplication::activeModalWidget()) {
-    files_->OpenPath(parsed.fileName);
+  if (!path.empty() && !QApplication::activeModalWidget()) {
+    files_->OpenPath(path);
     AfterRoad();
   }
 }
@@ -236,13 +237,21 @@ bool CKorApp::SetInterfaceLanguage(const std::string& code) {
   return loaded;
 }
 
+bool CKorApp::InitInstance(const std::vector<std::string>& arguments) {
+  return StartUp(shell::ParseArguments(arguments));
+}
+
 bool CKorApp::InitInstance(const std::string& commandLine) {
+  return StartUp(shell::ParseCommandLine(commandLine));
+}
+
+bool CKorApp::StartUp(const shell::CommandLine& commandLine) {
   // A file named on the command line is relative to the folder the program
   // was started in: it is made absolute before start-up moves to the data
   // folder, and before it is handed to a running program in another folder.
-  shell::CommandLine parsed = shell::ParseCommandLine(commandLine);
+  shell::CommandLine parsed = commandLine;
   shell::ResolveCommandLineFile(parsed, plat::CurrentDirectory());
-  if (IsSingleInstance(shell::HandOverLine(parsed))) return false;
+  if (IsSingleInstance(shell::HandOverPath(parsed))) return false;
 
   plat::ProfilePort& profile = plat::Profile();
   SetInterfaceLanguage(shell::GetLanguageUI(profile));
@@ -461,14 +470,28 @@ void CKorApp::ActivateFamilyWindow(QMdiSubWindow* window) {
       SetCurrentDocument(document);
       files_->fileInfo = &document->m_fileInfo;
       RepaintCurrentView();
+    } else {
+      // The window's file could not be opened, and the commands act on the
+      // file open now: the windows of that file go at once (after this
+      // activation has run its course), and the open file's own window comes
+      // to the front, so that no window shows a file other than the open one.
+      const std::string gone = document->m_familyFilePath;
+      QMetaObject::invokeMethod(
+          this,
+          [this, gone] {
+            DestroyWindows(gone);
+            if (files_->fileOpen) ActivateWindow(files_->openPath);
+            AfterRoad();
+          },
+          Qt::QueuedConnection);
     }
     AfterRoad();
   }
 }
 
-bool CKorApp::HasWindow(const std::string& path, bool ignoreCase) {
+bool CKorApp::HasWindow(const std::string& path, bool anyName) {
   for (const std::string& shown : WindowPaths())
-    if (ignoreCase ? shell::RecentFileList::SamePath(shown, path) : shown == path) return true;
+    if (anyName ? shell::RecentFileList::SamePath(shown, path) : shown == path) return true;
   return false;
 }
 

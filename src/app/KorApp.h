@@ -65,15 +65,18 @@ class CKorApp : public QObject, private shell::DocumentWindows {
   static CKorApp* Instance();
 
   // ---- start-up and shut-down ----
-  // The start-up sequence for the command-line text; false ends the program
-  // at once with ExitCode().
+  // The start-up sequence for the arguments after the program name as the
+  // system gives them (shell::ParseArguments); false ends the program at
+  // once with ExitCode(). The text form reads a command-line text.
+  bool InitInstance(const std::vector<std::string>& arguments);
   bool InitInstance(const std::string& commandLine);
   // Saves and frees what start-up loaded; the exit code.
   int ExitInstance();
   int ExitCode() const { return exitCode_; }
-  // True when another instance runs: it got the command line and comes to
-  // the front, and this one must end. Else this one listens for later starts.
-  bool IsSingleInstance(const std::string& commandLine);
+  // True when another instance runs: it got the path of the file to open
+  // ("" for none), byte for byte, and comes to the front, and this one must
+  // end. Else this one listens for later starts.
+  bool IsSingleInstance(const std::string& handOverPath);
   // Loads the interface-language catalog of code beside the program ("" or
   // "EN": the built-in texts). False when the catalog could not be loaded.
   bool SetInterfaceLanguage(const std::string& code);
@@ -233,7 +236,7 @@ class CKorApp : public QObject, private shell::DocumentWindows {
 
  private:
   // shell::DocumentWindows
-  bool HasWindow(const std::string& path, bool ignoreCase) override;
+  bool HasWindow(const std::string& path, bool anyName) override;
   std::vector<std::string> WindowPaths() override;
   void CreateWindow() override { CreateDocumentWindow(kViewNone); }
   void ActivateWindow(const std::string& path) override;
@@ -254,7 +257,8 @@ class CKorApp : public QObject, private shell::DocumentWindows {
   // The status panes told again from the active view, or cleared to the
   // help prompt with no file open.
   void RefreshStatusBar();
-  void OnHandOver(const std::string& commandLine);
+  void OnHandOver(const std::string& path);
+  bool StartUp(const shell::CommandLine& commandLine);
   void PlaceMainFrame();
   void LoadSharedTables();
   // The editing screens' options, Enter-as-Tab and the four recent-entry lists.

@@ -149,12 +149,14 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
   return kIdOk;
 }
 
-int CIndividualEditSession::Cancel(const EditSessionHooks& hooks) {
+int CIndividualEditSession::Cancel(const EditSessionHooks& hooks,
+                                   const std::function<bool()>& takeOpenEdit) {
   using namespace editsession;
-  // Nothing reaches the file unless the user says Yes.
+  // Nothing reaches the file unless the user says Yes; then everything the
+  // screen shows does, as with Save.
   if (changed_) {
     const int answer = Ask(res::kIdsAskSave, plat::kMbYesNoCancel | plat::kMbIconQuestion);
-    if (answer == plat::kIdYes) return Save(hooks);
+    if (answer == plat::kIdYes) return takeOpenEdit && !takeOpenEdit() ? kStayOpen : Save(hooks);
     if (answer == plat::kIdCancel) return kStayOpen;
   }
   Discard(hooks);
@@ -218,12 +220,15 @@ int CMarriageEditSession::Save(bool divorced, const EditSessionHooks& hooks) {
   return answer;
 }
 
-int CMarriageEditSession::Cancel(bool divorced, const EditSessionHooks& hooks) {
+int CMarriageEditSession::Cancel(bool divorced, const EditSessionHooks& hooks,
+                                 const std::function<bool()>& takeOpenEdit) {
   using namespace editsession;
-  // Nothing reaches the file unless the user says Yes.
+  // Nothing reaches the file unless the user says Yes; then everything the
+  // screen shows does, as with Save.
   int answer = plat::kIdNo;
   if (changed_) answer = Ask(res::kIdsAskSave, plat::kMbYesNoCancel | plat::kMbIconQuestion);
-  if (answer == plat::kIdYes) return Save(divorced, hooks);
+  if (answer == plat::kIdYes)
+    return takeOpenEdit && !takeOpenEdit() ? kStayOpen : Save(divorced, hooks);
   if (answer == plat::kIdNo) {
     cancelled_ = true;
     return kIdCancel;

@@ -2,7 +2,8 @@
 // What the Edit Individual and Edit Marriage screens decide, without the
 // screens: the record reserved for a new individual, the Save and Cancel
 // sequences, deleting a marriage and adding user events. The screens end a
-// pending cell edit first and show what these answer.
+// pending cell edit before Save (and for Cancel's Yes) and show what these
+// answer.
 
 #include <cstdint>
 #include <functional>
@@ -73,10 +74,12 @@ class CIndividualEditSession {
   // multimedia items stay pending); kIdCancel when editing is refused or the
   // file is read-only (a new individual's reservation is then deleted).
   int Save(const EditSessionHooks& hooks);
-  // Cancel after the pending edit was dropped: asks to save when a value
-  // changed (Yes saves as Save does), else discards; the user events added
-  // meanwhile never reached the file. kStayOpen, kIdOk (saved) or kIdCancel.
-  int Cancel(const EditSessionHooks& hooks);
+  // Cancel: asks to save when a value changed (Yes saves as Save does),
+  // else discards; the user events added meanwhile never reached the file.
+  // Yes first runs takeOpenEdit (when set), which takes the text of a cell
+  // still being edited as Save does; its false keeps the screen open.
+  // kStayOpen, kIdOk (saved) or kIdCancel.
+  int Cancel(const EditSessionHooks& hooks, const std::function<bool()>& takeOpenEdit = {});
   // New Event/Attribute: a user event of a type, added to the model only (a
   // change: Save writes it, Cancel asks); its first row, or null when
   // editing is refused.
@@ -115,9 +118,10 @@ class CMarriageEditSession {
   // the user events (the added ones with their citations) and the marriage
   // as one change. kIdOk when written, kStayOpen when refused or not stored.
   int Save(bool divorced, const EditSessionHooks& hooks);
-  // Cancel after the pending edit was dropped: a change asks to save; No
-  // writes nothing.
-  int Cancel(bool divorced, const EditSessionHooks& hooks);
+  // Cancel: a change asks to save; No writes nothing; Yes first runs
+  // takeOpenEdit as for an individual.
+  int Cancel(bool divorced, const EditSessionHooks& hooks,
+             const std::function<bool()>& takeOpenEdit = {});
   // Delete: asks, unlinks and deletes the marriage; kIdCancel when deleted.
   int Delete(const EditSessionHooks& hooks);
   // New Event/Attribute: a user event of a type, added to the model only

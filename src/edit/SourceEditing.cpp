@@ -224,6 +224,9 @@ SourceFields FieldsOf(const CSourceRecord& s) {
 }
 
 void ApplyFields(const SourceFields& f, CSourceRecord& r) {
+  // No screen edits the short title: one that only repeated the title (as
+  // an import leaves it without ABBR) is renamed with it.
+  if (r.abbreviatedTitle == r.title) r.abbreviatedTitle = f.title;
   r.title = f.title;
   r.author = f.author;
   r.publication = f.publication;

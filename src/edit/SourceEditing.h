@@ -61,7 +61,8 @@ struct SourceFields {
   bool italics = false, parentheses = false;
 };
 SourceFields FieldsOf(const CSourceRecord& source);
-// Writes the shown fields over record, keeping every other field as read.
+// Writes the shown fields over record, keeping every other field as read;
+// a short title equal to the old title becomes the new one.
 void ApplyFields(const SourceFields& fields, CSourceRecord& record);
 // The sample footnote: short form with italics marks.
 std::string SampleFootnote(const CSourceRecord& record);

@@ -43,7 +43,9 @@ int ReplaceText(const std::string& text, const std::string& search, const std::s
     if (there == wanted) return 0;
   }
   out = text.substr(0, at) + replacement + text.substr(at + search.size());
-  return 1;
+  // Found without regard to case, the text may already read as replaced
+  // ("Hallstad" for "hallstad" -> "Hallstad"): nothing changes.
+  return out != text ? 1 : 0;
 }
 
 bool CGlobalReplaceJob::ReplaceInPlace(CEventValue& event) const {

@@ -15,7 +15,8 @@ class ProgressPort;
 // Replaces the first occurrence of search in text (upper-cased comparison
 // unless caseSensitive). A replacement longer than search that already
 // stands at the found position is not applied again. 1 and the result in
-// out, or 0 with out equal to text.
+// out, or 0 with out equal to text (also when the replacement leaves the
+// text as it was).
 int ReplaceText(const std::string& text, const std::string& search, const std::string& replacement,
                 bool caseSensitive, std::string& out);
 

@@ -34,13 +34,9 @@ std::string CAddOnEntry::FileText(const std::string& path) const {
   return passMode == kPassQuoted || passMode == kPassPlain ? path : std::string();
 }
 
-std::string CAddOnEntry::CommandLine(const std::string& path) const {
-  std::string line = target;
-  if (passMode == kPassQuoted)
-    line += " \"" + path + "\"";
-  else if (passMode == kPassPlain && !path.empty())
-    line += " " + path;
-  return line;
+std::vector<std::string> CAddOnEntry::FileArguments(const std::string& path) const {
+  if (passMode == kPassQuoted || (passMode == kPassPlain && !path.empty())) return {path};
+  return {};
 }
 
 KorAddOnBlock MakeAddOnBlock(const std::string& file, std::int32_t rin, std::int32_t mrin) {

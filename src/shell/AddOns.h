@@ -36,9 +36,11 @@ struct CAddOnEntry {
   bool IsLibrary() const;
   // The file text for the pass mode: "" for 0, else the path.
   std::string FileText(const std::string& path) const;
-  // A program's command line: the target, then for pass mode 1 a blank and
-  // the quoted path, for 2 a blank and the path ("" path: nothing added).
-  std::string CommandLine(const std::string& path) const;
+  // What a program gets after the target's own command line: for pass mode
+  // 1 the path, for 2 the path unless it is empty, for 0 nothing. The path
+  // is one argument, byte for byte, whatever it holds (blanks, quotes, a
+  // leading "-").
+  std::vector<std::string> FileArguments(const std::string& path) const;
 };
 
 // The call block a library add-on gets; file must outlive its use.

@@ -60,16 +60,17 @@ class FileDialogs {
 class DocumentWindows {
  public:
   virtual ~DocumentWindows() = default;
-  // Whether a window shows path (exact or case-insensitive comparison).
-  virtual bool HasWindow(const std::string& path, bool ignoreCase) = 0;
+  // Whether a window shows path: that very path, or with anyName any name
+  // of the same file (RecentFileList::SamePath).
+  virtual bool HasWindow(const std::string& path, bool anyName) = 0;
   // The paths of all document windows.
   virtual std::vector<std::string> WindowPaths() = 0;
   // A new window on the open file.
   virtual void CreateWindow() = 0;
-  // Brings the window showing path (case ignored) to the top.
+  // Brings the window showing path (any name of it) to the top.
   virtual void ActivateWindow(const std::string& path) = 0;
   virtual void DestroyActiveWindow() = 0;
-  // Destroys the windows showing path (case ignored).
+  // Destroys the windows showing path (any name of it).
   virtual void DestroyWindows(const std::string& path) = 0;
   virtual void RepaintCurrentView() = 0;
   // The individual the current view shows; 0 for none.

@@ -1,6 +1,6 @@
 #include "RecentFileList.h"
 
-#include "CodePage.h"
+#include "FileSystem.h"
 
 namespace shell {
 
@@ -26,7 +26,9 @@ std::vector<std::string> RecentFileList::Entries() const {
 }
 
 bool RecentFileList::SamePath(const std::string& a, const std::string& b) {
-  return plat::AnsiLower(a) == plat::AnsiLower(b);
+  // Letters of another case name another file here; two names of one file
+  // (links, "." and ".." steps) are the same.
+  return a == b || (!a.empty() && !b.empty() && plat::IsSameFile(a, b));
 }
 
 void RecentFileList::Add(const std::string& path) {

@@ -30,6 +30,8 @@ class RecentFileList {
   // becomes empty. Nothing changes for a path not in the list.
   void Remove(const std::string& path);
 
+  // The same file: the same path byte for byte, or two names of one
+  // existing file.
   static bool SamePath(const std::string& a, const std::string& b);
 
  private:

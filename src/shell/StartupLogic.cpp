@@ -52,14 +52,29 @@ CommandLine ParseCommandLine(std::string_view text) {
   return out;
 }
 
-std::string JoinCommandLine(const std::vector<std::string>& args) {
-  std::string out;
+CommandLine ParseArguments(const std::vector<std::string>& args) {
+  CommandLine out;
+  bool options = true;
   for (const std::string& arg : args) {
-    if (!out.empty()) out += ' ';
-    if (arg.empty() || arg.find(' ') != std::string::npos)
-      out += '"' + arg + '"';
-    else
-      out += arg;
+    if (options && arg == "--") {
+      options = false;
+      continue;
+    }
+    const bool language = arg.size() >= 2 && arg[1] == 'l';
+    if (options && !arg.empty() && arg[0] == '-' && arg.size() <= (language ? 4u : 2u)) {
+      // The one option grammar: "-lDE", "-s", "-v", any other ignored.
+      const CommandLine option = ParseCommandLine(arg);
+      if (option.languageGiven) {
+        out.languageGiven = true;
+        out.language = option.language;
+      }
+      out.splash = out.splash && option.splash;
+      out.extendedCharts = out.extendedCharts || option.extendedCharts;
+      continue;
+    }
+    out.fileGiven = true;
+    out.fileName = arg;
+    if (arg.empty() || arg.find(' ') != std::string::npos) out.splash = false;
   }
   return out;
 }
@@ -70,8 +85,8 @@ void ResolveCommandLineFile(CommandLine& commandLine, const std::string& startFo
   name = (std::filesystem::path(startFolder) / name).lexically_normal().string();
 }
 
-std::string HandOverLine(const CommandLine& commandLine) {
-  return commandLine.fileGiven ? JoinCommandLine({commandLine.fileName}) : std::string();
+std::string HandOverPath(const CommandLine& commandLine) {
+  return commandLine.fileGiven ? commandLine.fileName : std::string();
 }
 
 std::string GetLanguageUI(plat::ProfilePort& profile) {

@@ -33,17 +33,23 @@ struct CommandLine {
 // counts; trailing blanks give an empty one.
 CommandLine ParseCommandLine(std::string_view text);
 
-// The arguments after the program name as one command-line text: each joined
-// by a blank, an argument that holds a blank or is empty in double quotes.
-std::string JoinCommandLine(const std::vector<std::string>& args);
+// The arguments after the program name as the system hands them over, each
+// taken whole, byte for byte: an argument of an option's form ("-" and one
+// character, or "-l" and up to two characters of a language code) is that
+// option, read as on a command line; "--" makes every later argument a file
+// name; any other argument is a file name, whatever it holds (quotes,
+// blanks, a leading "-"). A file name that a command line would have to
+// quote (empty or with a blank) drops the splash window, as a quoted one does.
+CommandLine ParseArguments(const std::vector<std::string>& args);
+
 
 // A file named on the command line is relative to the folder the program was
 // started in: a relative name is made absolute against startFolder (with "."
 // and ".." steps taken); an absolute or empty one stays as given.
 void ResolveCommandLineFile(CommandLine& commandLine, const std::string& startFolder);
-// The command line a second start hands over to the running program: the
-// file it names (absolute after ResolveCommandLineFile), else nothing.
-std::string HandOverLine(const CommandLine& commandLine);
+// What a second start hands over to the running program: the file it names
+// (absolute after ResolveCommandLineFile), byte for byte, else nothing.
+std::string HandOverPath(const CommandLine& commandLine);
 
 // "Options"/"LanguageUI" upper-cased, "EN" when missing or empty.
 std::string GetLanguageUI(plat::ProfilePort& profile);

@@ -280,12 +280,11 @@ class AddOnCommandsTest : public QObject {
     };
     const QString path = QString::fromStdString(path_);
     const QString folder = QString::fromStdString(start);
-    const QStringList parts = path.split(QLatin1Char(' '));
+    QVERIFY(path.contains(QLatin1Char(' ')));
     const Case cases[] = {
-        // The quoted path with its blanks stays one argument.
+        // The path with its blanks is one argument in either mode.
         {"Quoted", "quoted.args", {folder, QStringLiteral("1"), path}},
-        // The plain path goes as it is, so its blanks split it.
-        {"Plain", "plain.args", QStringList{folder, QString::number(parts.size())} + parts},
+        {"Plain", "plain.args", {folder, QStringLiteral("1"), path}},
         {"None", "none.args", {folder, QStringLiteral("0")}},
     };
     for (const Case& c : cases) {

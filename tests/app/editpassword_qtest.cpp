@@ -186,7 +186,7 @@ class EditPasswordCommandsTest : public QObject {
       h.boxes.Clear();
       RefusingDriver driver;
       if (c.road == kHandedOver) {
-        QVERIFY2(h.app->IsSingleInstance("-s \"" + gedcom + "\""), c.name);
+        QVERIFY2(h.app->IsSingleInstance(gedcom), c.name);
         QTRY_VERIFY2(!h.boxes.Calls().empty(), c.name);
       } else {
         h.app->GetMainFrame()

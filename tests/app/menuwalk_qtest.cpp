@@ -112,7 +112,7 @@ class ModalCloser : public QObject {
       return;
     }
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || busy_ || modal == pressing_) return;
+    if (modal == nullptr || busy_ || closing_.count(modal) != 0) return;
     int& tries = tries_[modal];
     if (tries == 0) seen << QString::fromLatin1(modal->metaObject()->className());
     if (!first_) first_ = modal;
@@ -131,7 +131,6 @@ class ModalCloser : public QObject {
   // help, on each page of a tabbed one; the windows they open are closed
   // meanwhile.
   void PressButtons(const QPointer<QWidget>& window) {
-    pressing_ = window;
     const QPointer<QTabWidget> tabs = window->findChild<QTabWidget*>();
     const int pages = tabs ? tabs->count() : 1;
     for (int page = 0; page < pages && window && window->isVisible(); ++page) {
@@ -145,10 +144,19 @@ class ModalCloser : public QObject {
         QApplication::processEvents();
       }
     }
-    pressing_ = nullptr;
   }
 
+  // One close of a window at a time: the pages and buttons a close visits
+  // run event loops in which the timer fires again, and it then closes only
+  // the windows they open, never the one under way.
   void Close(const QPointer<QWidget>& window, int attempt, Closing way) {
+    QWidget* const held = window.data();
+    closing_.insert(held);
+    CloseOnce(window, attempt, way);
+    closing_.erase(held);
+  }
+
+  void CloseOnce(const QPointer<QWidget>& window, int attempt, Closing way) {
     auto* dialog = qobject_cast<QDialog*>(window.data());
     switch (attempt) {
       case 0: {
@@ -175,7 +183,7 @@ class ModalCloser : public QObject {
   Closing way_;
   QTimer poll_;
   QPointer<QWidget> first_;
-  QPointer<QWidget> pressing_;
+  std::set<QWidget*> closing_;
   std::map<QWidget*, int> tries_;
   bool busy_ = false;
 };

@@ -10,7 +10,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QtTest>
-#include <deque>
 #include <fstream>
 #include <iterator>
 
@@ -24,18 +23,6 @@
 #include "ReportsPropSheet.h"
 
 namespace {
-
-// The Open command's file dialog answers the paths queued.
-class OpenDialogs : public NoFileDialogs {
- public:
-  std::string AskOpenPath(const std::string&, const std::string&, const std::string&) override {
-    if (paths.empty()) return {};
-    std::string path = paths.front();
-    paths.pop_front();
-    return path;
-  }
-  std::deque<std::string> paths;
-};
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -52,7 +39,7 @@ class ReportActiveFamilyTest : public QObject {
   plat::FakeProfile profile_;
   std::unique_ptr<plat::ScopedMessageBox> scopedBoxes_;
   std::unique_ptr<plat::ScopedProfile> scopedProfile_;
-  OpenDialogs dialogs_;
+  QueuedOpenDialogs dialogs_;
   std::unique_ptr<CKorApp> app_;
 
   QMdiSubWindow* WindowOf(const std::string& path) {

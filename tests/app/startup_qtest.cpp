@@ -639,9 +639,9 @@ class StartupTest : public QObject {
 
   void aSecondStartHandsOverItsFile() {
     QVERIFY(Start("-s " + a_));
-    // A second start finds this one, hands its command line over and ends.
+    // A second start finds this one, hands its file over and ends.
     CKorApp& first = *app_;
-    QVERIFY(first.IsSingleInstance("-s " + Quoted(b_)));
+    QVERIFY(first.IsSingleInstance(b_));
     QTRY_COMPARE(DbGetFilePath(), b_);
     QCOMPARE(Windows().size(), 2);
   }
@@ -656,7 +656,7 @@ class StartupTest : public QObject {
     ModalBox modal;
     plat::ScopedMessageBox scoped(&modal);
     // The boxes run their event loops while the second start hangs up.
-    QVERIFY(app_->IsSingleInstance("-s " + Quoted(text)));
+    QVERIFY(app_->IsSingleInstance(text));
     QTRY_VERIFY(!modal.Calls().empty());
     QTest::qWait(400);
     QVERIFY(app_->GetMainFrame());

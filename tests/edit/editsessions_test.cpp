@@ -520,6 +520,50 @@ TEST_F(EditSessionTest, CancelAsksOnlyAfterAChange) {
   }
 }
 
+// Yes to the question first takes the cell still being edited, as Save does:
+// what it commits is stored; a cell that refuses its text keeps the screen
+// open with nothing written. No and Cancel never take it.
+TEST_F(EditSessionTest, CancelsYesTakesTheCellStillBeingEdited) {
+  const std::int32_t rin = Add("Hale", "Anna", 'F', 1900);
+  struct Case {
+    int answer;
+    bool cellTaken;
+    int result;
+    const char* surname;
+    bool asked;  // the cell was asked for its text
+  } cases[] = {{plat::kIdYes, true, editsession::kIdOk, "Holm", true},
+               {plat::kIdYes, false, editsession::kStayOpen, "Hale", true},
+               {plat::kIdNo, true, editsession::kIdCancel, "Hale", false},
+               {plat::kIdCancel, true, editsession::kStayOpen, "Hale", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.answer << ' ' << c.cellTaken);
+    boxes.Clear();
+    boxes.QueueAnswer(c.answer);
+    CIndividualEditSession session(Keep(Node(rin)), nullptr, 0);
+    FakeList f;
+    session.Model().FillList(f.list);
+    Type(session.Model(), f.list, res::kIdsGivenName, "Anne");
+    session.SetChanged();
+    bool asked = false;
+    const auto takeOpenEdit = [&] {
+      asked = true;
+      if (c.cellTaken) Type(session.Model(), f.list, res::kIdsSurname, "Holm");
+      return c.cellTaken;
+    };
+    EXPECT_EQ(session.Cancel(granted, takeOpenEdit), c.result);
+    EXPECT_EQ(asked, c.asked);
+    CIndividualRecord back;
+    ASSERT_EQ(family::Read(back, rin), 1);
+    EXPECT_EQ(back.surname, c.surname);
+    if (c.result == editsession::kIdOk) {
+      EXPECT_EQ(back.givenNames[0], "Anne");
+      back.surname = "Hale";
+      back.givenNames[0] = "Anna";
+      ASSERT_EQ(family::Update(back, 0), 1);
+    }
+  }
+}
+
 TEST_F(EditSessionTest, NewEventCreatesAndLinksAUserEvent) {
   const std::int32_t rin = Add("Hale", "Anna", 'F', 1900);
   CEventTypeRecord type;

@@ -327,6 +327,36 @@ TEST_F(SourcesTest, EditSourceKeepsFieldsItDoesNotShow) {
   EXPECT_EQ(back.title, "Tax list");
 }
 
+// A source read from GEDCOM without ABBR has its title as its short title
+// too. Renamed on the screen, the short title (which no screen shows) follows,
+// so that the footnote and the export name it by the new title; a short
+// title of its own stays.
+TEST_F(SourcesTest, AShortTitleThatRepeatedTheTitleFollowsARename) {
+  struct Case {
+    const char* shortTitle;
+    const char* expected;  // after renaming "Parish book" to "Parish register"
+  } cases[] = {{"Parish book", "Parish register"}, {"P. b.", "P. b."}, {"", ""}};
+  for (const Case& c : cases) {
+    CSourceRecord imported;
+    imported.title = "Parish book";
+    imported.abbreviatedTitle = c.shortTitle;
+    const std::int32_t rin = DbAddRecord(db::kSource, 1, &imported);
+    ASSERT_GT(rin, 0);
+    CSourceRecord record;
+    ASSERT_EQ(DbGetRecord(rin, db::kSource, &record), 1);
+    sources::SourceFields fields = sources::FieldsOf(record);
+    fields.title = "Parish register";
+    sources::ApplyFields(fields, record);
+    ASSERT_EQ(sources::StoreSource(record), rin);
+    CSourceRecord back;
+    ASSERT_EQ(DbGetRecord(rin, db::kSource, &back), 1);
+    EXPECT_EQ(back.title, "Parish register") << c.shortTitle;
+    EXPECT_EQ(back.abbreviatedTitle, c.expected) << c.shortTitle;
+    const std::string footnote = sources::SampleFootnote(back);
+    EXPECT_EQ(footnote.find("Parish book"), std::string::npos) << footnote;
+  }
+}
+
 TEST_F(SourcesTest, LostRepositoryIsDroppedAndSampleFootnoteFollowsFields) {
   const std::int32_t archive = AddRepository("County Archive");
   const std::int32_t rin = AddSource("Census 1910", "State", archive);

@@ -945,20 +945,11 @@ class EditScreensTest : public QObject {
           CIndividualNode* person = marriage ? nullptr : Node(husband);
           CMarriageNode* couple = marriage ? Marriage(mrin) : nullptr;
           {
-            std::unique_ptr<CEditIndividualDialog> individualDialog;
-            std::unique_ptr<CMarriageDialog> marriageDialog;
-            fw::CDialogBase* dialog = nullptr;
-            CFieldListWidget* list = nullptr;
-            if (marriage) {
-              marriageDialog = std::make_unique<CMarriageDialog>(nullptr, couple);
-              dialog = marriageDialog.get();
-              list = marriageDialog->List();
-            } else {
-              individualDialog =
-                  std::make_unique<CEditIndividualDialog>(nullptr, person, nullptr, 0);
-              dialog = individualDialog.get();
-              list = individualDialog->List();
-            }
+            Screen screen = OpenScreen(person, couple);
+            auto& individualDialog = screen.individual;
+            auto& marriageDialog = screen.marriage;
+            fw::CDialogBase* dialog = screen.dialog;
+            CFieldListWidget* list = screen.list;
             QVERIFY2(Show(dialog), what);
             const int heading = list->List().FindRowIndexById(res::kIdsOtherEvents);
             QVERIFY2(heading >= 0, what);
@@ -1040,7 +1031,108 @@ class EditScreensTest : public QObject {
         }
   }
 
+  // Each way of leaving Edit Individual and Edit Marriage while a cell's
+  // editor is still open (Esc in it, the window's close button, Cancel),
+  // after another change: Yes to "Do you want to save your changes?" stores
+  // what the screen shows, the open cell's text with the other change, as
+  // Save does; No leaves every byte of the family file as it was.
+  void leavingWithACellStillBeingEditedStoresItOnYes() {
+    plat::FakeMessageBox boxes;
+    plat::ScopedMessageBox scopedBoxes{&boxes};
+    enum Way { kEscape, kCloseButton, kCancel };
+    const char* const ways[] = {"Esc", "close button", "Cancel"};
+    const std::string path = dir->File("family.orv");
+    for (const bool marriage : {false, true})
+      for (const Way way : {kEscape, kCloseButton, kCancel})
+        for (const int answer : {int{plat::kIdYes}, int{plat::kIdNo}}) {
+          const QByteArray what = QByteArray(marriage ? "marriage, " : "individual, ") +
+                                  ways[way] + (answer == plat::kIdYes ? ", Yes" : ", No");
+          const std::int32_t husband = AddPerson("Hale", "Tom", 'M');
+          const std::int32_t mrin =
+              DbSetRelation(husband, AddPerson("Ross", "Ann", 'F'), db::kRelHusband, 0);
+          QVERIFY2(mrin > 0, what);
+          DbFlush();
+          const std::string before = ReadAll(path);
+          boxes.Clear();
+          CIndividualNode* person = marriage ? nullptr : Node(husband);
+          CMarriageNode* couple = marriage ? Marriage(mrin) : nullptr;
+          {
+            Screen screen = OpenScreen(person, couple);
+            fw::CDialogBase* dialog = screen.dialog;
+            CFieldListWidget* list = screen.list;
+            QVERIFY2(Show(dialog), what);
+            int placeLine = -1;
+            if (marriage) {
+              TypeInto(list, 7159, "2 Jun 1820");
+              placeLine = list->List().FindRowIndexById(7159) + 1;
+            } else {
+              TypeInto(list, res::kIdsNickname, "Tommy");
+              // The christening's rows: its date, then its place.
+              const CEventObject* christening =
+                  screen.individual->Session().Model().GetChristeningEvent();
+              for (int line = 0; line < list->List().GetLineCount() && placeLine < 0; ++line)
+                if (list->List().GetRowObject(line)->GetLinked() == christening)
+                  placeLine = line + 1;
+            }
+            QVERIFY2(placeLine > 0, what);
+            QVERIFY2(list->List().BeginEdit(1, placeLine, true) == 1, what);
+            auto* editor =
+                dynamic_cast<QWidget*>(list->List().GetCurrentCell()->GetEditor());
+            QVERIFY2(editor != nullptr, what);
+            QTest::keyClicks(editor, QStringLiteral("Borgholm"));
+            boxes.QueueAnswer(answer);
+            if (way == kEscape)
+              QTest::keyClick(editor, Qt::Key_Escape);
+            else if (way == kCloseButton)
+              dialog->close();
+            else
+              dialog->Control<QPushButton>(fw::kIdCancel)->click();
+            QVERIFY2(!dialog->isVisible(), what);
+            QVERIFY2(boxes.Calls().back().text == "Do you want to save your changes?", what);
+          }
+          if (person) person->Release();
+          if (couple) ReleaseMarriageRef(couple);
+          DbFlush();
+          if (answer == plat::kIdNo) {
+            QVERIFY2(ReadAll(path) == before, what);
+          } else if (marriage) {
+            CMarriageRecord stored;
+            QCOMPARE(family::Read(stored, mrin), 1);
+            QVERIFY2(stored.marriage.place[0] == "Borgholm",
+                     what + " " + stored.marriage.place[0].c_str());
+            QVERIFY2(stored.marriage.date.FormatYear() == "1820", what);
+          } else {
+            CIndividualRecord stored;
+            QCOMPARE(family::Read(stored, husband), 1);
+            QVERIFY2(stored.christening.place[0] == "Borgholm",
+                     what + " " + stored.christening.place[0].c_str());
+            QVERIFY2(stored.Nickname() == "Tommy", what);
+          }
+        }
+  }
+
  private:
+  // Edit Marriage on couple, else Edit Individual on person, with its list.
+  struct Screen {
+    std::unique_ptr<CEditIndividualDialog> individual;
+    std::unique_ptr<CMarriageDialog> marriage;
+    fw::CDialogBase* dialog = nullptr;
+    CFieldListWidget* list = nullptr;
+  };
+  static Screen OpenScreen(CIndividualNode* person, CMarriageNode* couple) {
+    Screen screen;
+    if (couple != nullptr) {
+      screen.marriage = std::make_unique<CMarriageDialog>(nullptr, couple);
+      screen.dialog = screen.marriage.get();
+      screen.list = screen.marriage->List();
+    } else {
+      screen.individual = std::make_unique<CEditIndividualDialog>(nullptr, person, nullptr, 0);
+      screen.dialog = screen.individual.get();
+      screen.list = screen.individual->List();
+    }
+    return screen;
+  }
+
   static std::int32_t AddPerson(const char* surname, const char* given, char sex) {
     CIndividualRecord person;
     person.surname = surname;

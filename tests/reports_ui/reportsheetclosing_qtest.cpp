@@ -3,8 +3,9 @@
 // sheet or inside a page, the window's close button, Print, Preview), the
 // sheet ends, every visited page writes its settings, and the choices kept
 // between openings are dropped after a close and kept for a report that
-// runs. Each case opens the sheet twice in a row; in the sanitizer build a
-// write through choices already dropped fails it.
+// runs; once ended, the sheet is driven no more. Each case opens the sheet
+// twice in a row; in the sanitizer build a write through choices already
+// dropped fails it.
 
 #include <QApplication>
 #include <QPrinter>
@@ -196,6 +197,32 @@ class ReportSheetClosingTest : public QObject {
       for (int kind : visited)
         if (const WrittenKey written = WrittenKeyOf(kind); written.section != nullptr)
           QVERIFY2(profile_.GetInt(written.section, written.key, -1) != -1, written.section);
+      // Driven after it ended (as a second close under way would), the sheet
+      // shows no other page, writes no settings, keeps or drops nothing more
+      // and runs no report.
+      std::vector<int> values;
+      for (int kind : RegisteredReportSheetPages())
+        if (const WrittenKey written = WrittenKeyOf(kind); written.section != nullptr) {
+          values.push_back(profile_.GetInt(written.section, written.key, -1));
+          profile_.SetInt(written.section, written.key, -7);
+        }
+      const bool kept = rpt::ReportChoiceSlot() != nullptr;
+      const std::size_t calls = view_.calls.size();
+      for (int kind : RegisteredReportSheetPages()) sheet->ShowPageOfKind(kind);
+      for (int id : {int{fw::kIdCancel}, int{fw::kIdOk}, int{CReportsPropSheet::kIdcPreview}})
+        sheet->Control<QPushButton>(id)->click();
+      sheet->reject();
+      QApplication::processEvents();
+      QCOMPARE(sheet->CurrentPage()->Logic().PageKind(), visited.back());
+      std::size_t next = 0;
+      for (int kind : RegisteredReportSheetPages())
+        if (const WrittenKey written = WrittenKeyOf(kind); written.section != nullptr) {
+          QCOMPARE(profile_.GetInt(written.section, written.key, -1), -7);
+          // The next round opens on the values the sheet wrote.
+          profile_.SetInt(written.section, written.key, values[next++]);
+        }
+      QCOMPARE(rpt::ReportChoiceSlot() != nullptr, kept);
+      QCOMPARE(view_.calls.size(), calls);
     }
   }
 };

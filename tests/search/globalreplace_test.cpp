@@ -40,6 +40,10 @@ TEST(ReplaceTextTest, Table) {
       {"York, New York", "York", "Yorck", false, 1, "Yorck, New York"},
       {"Old Town, Bern", "Old ", "", false, 1, "Town, Bern"},
       {"Bern", "Zug", "Basel", false, 0, "Bern"},
+      // Found without regard to case, but the text already reads so.
+      {"Hallstad, Sweden", "hallstad", "Hallstad", false, 0, "Hallstad, Sweden"},
+      {"hallstad, Sweden", "hallstad", "Hallstad", false, 1, "Hallstad, Sweden"},
+      {"Hallstad", "hallstad", "Hallstad", true, 0, "Hallstad"},
       {"", "Zug", "Basel", false, 0, ""},
   };
   for (const Case& c : cases) {
@@ -155,6 +159,32 @@ TEST_F(PlacesPassTest, ACountedPlaceIsOnTheFile) {
   run.EachFault(replace, [&](const std::string&, int counted) { EXPECT_GE(onFile(), counted); });
   run.Restore();
   boxes.Clear();
+}
+
+// A place that already reads as the replacement is neither counted nor
+// written: only the records whose text changes are rewritten.
+TEST_F(PlacesPassTest, APlaceTheReplacementLeavesAsItWasIsNotRewritten) {
+  const std::int32_t a = BornIn("Anna", "Hallstad", "Sweden", "Hallstad");
+  const std::int32_t mrin = Marry(a, 0);
+  {
+    CMarriageRecord m;
+    ASSERT_EQ(family::Read(m, mrin), 1);
+    m.marriage.place[0] = "Hallstad";
+    ASSERT_EQ(family::Update(m, 0), 1);
+  }
+  CGlobalReplaceJob job;
+  job.target = CGlobalReplaceJob::kPlacesTarget;
+  job.search = "hallstad";
+  job.replacement = "Hallstad";
+  DbFlush();
+  const std::string before = ReadAll(family);
+  EXPECT_EQ(job.ReplacePlaces(nullptr), 0u);
+  DbFlush();
+  EXPECT_TRUE(ReadAll(family) == before);
+  const std::int32_t b = BornIn("Berta", "hallstad", "");
+  EXPECT_EQ(job.ReplacePlaces(nullptr), 1u);
+  EXPECT_EQ(Get(b).birth.place[0], "Hallstad");
+  EXPECT_EQ(Get(a).birth.FormatPlace(", "), "Hallstad, Sweden");
 }
 
 TEST_F(PlacesPassTest, UserEventPlaces) {

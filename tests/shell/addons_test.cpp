@@ -155,22 +155,25 @@ TEST(AddOnList, CompanionsFoundInstalledAreRegistered) {
   EXPECT_EQ(list.GetAt(3)->target, "/opt/lineroll/lrl.exe");
 }
 
-TEST(AddOnEntry, PassModesShapeTheCommandLineAndTheFileText) {
+TEST(AddOnEntry, PassModesShapeTheFileArgumentAndTheFileText) {
   struct Case {
     int pass;
     const char* path;
-    const char* line;
+    std::vector<std::string> arguments;
     const char* file;
   };
   const Case cases[] = {
-      {0, "/home/a b/family.orv", "/opt/t -x", ""},
-      {1, "/home/a b/family.orv", "/opt/t -x \"/home/a b/family.orv\"", "/home/a b/family.orv"},
-      {2, "/home/ab/family.orv", "/opt/t -x /home/ab/family.orv", "/home/ab/family.orv"},
-      {2, "", "/opt/t -x", ""},
+      {0, "/home/a b/family.orv", {}, ""},
+      {1, "/home/a b/family.orv", {"/home/a b/family.orv"}, "/home/a b/family.orv"},
+      {1, "", {""}, ""},
+      // The path is one argument whatever it holds.
+      {2, "/home/a b/\"x\" -y.orv", {"/home/a b/\"x\" -y.orv"}, "/home/a b/\"x\" -y.orv"},
+      {2, "/home/ab/family.orv", {"/home/ab/family.orv"}, "/home/ab/family.orv"},
+      {2, "", {}, ""},
   };
   for (const Case& c : cases) {
     CAddOnEntry entry{"T", "/opt/t -x", "/", c.pass};
-    EXPECT_EQ(entry.CommandLine(c.path), c.line) << c.pass;
+    EXPECT_EQ(entry.FileArguments(c.path), c.arguments) << c.pass << ' ' << c.path;
     EXPECT_EQ(entry.FileText(c.path), c.file) << c.pass;
   }
 }

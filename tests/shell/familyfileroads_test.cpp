@@ -93,9 +93,9 @@ class FakeDialogs : public shell::FileDialogs {
 // Document windows as a list of paths, the last one active.
 class FakeWindows : public shell::DocumentWindows {
  public:
-  bool HasWindow(const std::string& path, bool ignoreCase) override {
+  bool HasWindow(const std::string& path, bool anyName) override {
     return std::any_of(paths.begin(), paths.end(), [&](const std::string& p) {
-      return ignoreCase ? shell::RecentFileList::SamePath(p, path) : p == path;
+      return anyName ? shell::RecentFileList::SamePath(p, path) : p == path;
     });
   }
   std::vector<std::string> WindowPaths() override { return paths; }

@@ -57,13 +57,44 @@ TEST(CommandLineTest, GrammarCases) {
   }
 }
 
-TEST(CommandLineTest, JoinedArgumentsParseBackToTheSameFile) {
-  EXPECT_EQ(shell::JoinCommandLine({"-s", "/home/a b/f.orv", ""}), "-s \"/home/a b/f.orv\" \"\"");
-  CommandLine got = ParseCommandLine(shell::JoinCommandLine({"-lDE", "/home/a b/f.orv"}));
-  EXPECT_EQ(got.fileName, "/home/a b/f.orv");
-  EXPECT_EQ(got.language, "DE");
-  EXPECT_FALSE(got.splash);
-  EXPECT_TRUE(ParseCommandLine(shell::JoinCommandLine({"/tmp/plain.orv"})).splash);
+// Each argument the system hands over is taken whole: a file name reaches
+// start-up byte for byte, whatever it holds; only an option's own form is an
+// option.
+TEST(CommandLineTest, ArgumentsAreTakenWhole) {
+  struct Case {
+    std::vector<std::string> args;
+    bool languageGiven;
+    const char* language;
+    bool splash, extendedCharts, fileGiven;
+    const char* file;
+  };
+  const Case cases[] = {
+      {{}, false, "", true, false, false, ""},
+      {{"-s", "/home/a b/f.orv"}, false, "", false, false, true, "/home/a b/f.orv"},
+      {{"-lDE", "/home/a b/f.orv"}, true, "DE", false, false, true, "/home/a b/f.orv"},
+      {{"/tmp/plain.orv"}, false, "", true, false, true, "/tmp/plain.orv"},
+      // Quotes are part of the name.
+      {{"Anna \"Lill\" Berg.orv"}, false, "", false, false, true, "Anna \"Lill\" Berg.orv"},
+      {{"\"quoted.orv\""}, false, "", true, false, true, "\"quoted.orv\""},
+      // A leading "-" past an option's form, or after "--", names a file.
+      {{"-dash.orv"}, false, "", true, false, true, "-dash.orv"},
+      {{"-s", "--", "-v"}, false, "", false, false, true, "-v"},
+      {{"-v", "-l", "x.orv"}, true, "", true, true, true, "x.orv"},
+      {{"-lD", "-x"}, true, "D", true, false, false, ""},
+      {{"Östergård.orv", "ÖSTERGÅRD.orv"}, false, "", true, false, true, "ÖSTERGÅRD.orv"},
+      // An empty argument names an empty file, as quotes with nothing do.
+      {{"a.orv", ""}, false, "", false, false, true, ""},
+  };
+  for (const Case& c : cases) {
+    const CommandLine got = shell::ParseArguments(c.args);
+    const std::string what = c.args.empty() ? "(none)" : c.args.back();
+    EXPECT_EQ(got.languageGiven, c.languageGiven) << what;
+    EXPECT_EQ(got.language, c.language) << what;
+    EXPECT_EQ(got.splash, c.splash) << what;
+    EXPECT_EQ(got.extendedCharts, c.extendedCharts) << what;
+    EXPECT_EQ(got.fileGiven, c.fileGiven) << what;
+    EXPECT_EQ(got.fileName, c.file) << what;
+  }
 }
 
 TEST(CommandLineTest, AFileNameIsResolvedAgainstTheStartFolder) {
@@ -83,14 +114,12 @@ TEST(CommandLineTest, AFileNameIsResolvedAgainstTheStartFolder) {
     shell::ResolveCommandLineFile(line, "/home/Släkt Åsa");
     EXPECT_EQ(line.fileName, c.file) << c.text;
     // The hand-over to a running program names the same file.
-    CommandLine handed = ParseCommandLine(shell::HandOverLine(line));
-    EXPECT_TRUE(handed.fileGiven) << c.text;
-    EXPECT_EQ(handed.fileName, c.file) << c.text;
+    EXPECT_EQ(shell::HandOverPath(line), c.file) << c.text;
   }
   CommandLine none = ParseCommandLine("-s -v");
   shell::ResolveCommandLineFile(none, "/home");
   EXPECT_FALSE(none.fileGiven);
-  EXPECT_EQ(shell::HandOverLine(none), "");
+  EXPECT_EQ(shell::HandOverPath(none), "");
 }
 
 TEST(StartupTest, LanguageAndStartupFileComeFromTheProfile) {
@@ -181,7 +210,8 @@ TEST_F(RecentFileListTest, AddMovesAnEntryToTheTop) {
   const Case cases[] = {
       // File3 becomes File1; File1 and File2 move down; File4 stays.
       {"c", {"c", "a", "b", "d"}},
-      {"A", {"A", "b", "c", "d"}},
+      // Letters of another case name another file.
+      {"A", {"A", "a", "b", "c"}},
       {"b", {"b", "a", "c", "d"}},
       // New paths, and File4 itself, push File4 out.
       {"e", {"e", "a", "b", "c"}},
@@ -197,6 +227,8 @@ TEST_F(RecentFileListTest, AddMovesAnEntryToTheTop) {
 TEST_F(RecentFileListTest, RemoveMovesLaterEntriesUp) {
   Fill({"a", "b", "c", "d"});
   list.Remove("B");
+  EXPECT_EQ(All(), (std::vector<std::string>{"a", "b", "c", "d"}));
+  list.Remove("b");
   EXPECT_EQ(All(), (std::vector<std::string>{"a", "c", "d", ""}));
   list.Remove("zzz");
   EXPECT_EQ(All(), (std::vector<std::string>{"a", "c", "d", ""}));

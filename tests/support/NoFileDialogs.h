@@ -3,6 +3,7 @@
 // cancelled, nothing shown; the backup reminders are counted. For tests that
 // start the whole application.
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -35,3 +36,15 @@ class NoFileDialogs : public shell::FileDialogs {
 };
 
 using NoDialogs = NoFileDialogs;
+
+// File > Open answers the paths queued, one each time, then Cancel.
+class QueuedOpenDialogs : public NoFileDialogs {
+ public:
+  std::string AskOpenPath(const std::string&, const std::string&, const std::string&) override {
+    if (paths.empty()) return {};
+    std::string path = paths.front();
+    paths.pop_front();
+    return path;
+  }
+  std::deque<std::string> paths;
+};

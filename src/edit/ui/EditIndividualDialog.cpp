@@ -370,10 +370,10 @@ void CEditIndividualDialog::OnOK() {
 }
 
 void CEditIndividualDialog::OnCancel() {
-  owner_.dropping = true;
-  list_->List().EndCurrentEdit(0, 0);
-  owner_.dropping = false;
-  const int result = session_.Cancel(hooks_);
+  // A cell still being edited is taken only when the question is answered
+  // Yes; else it goes with the screen.
+  const int result =
+      session_.Cancel(hooks_, [this] { return list_->List().EndCurrentEdit(1, 1) != 0; });
   if (result == editsession::kStayOpen) {
     if (session_.GetFocusRow() != 0) GoToSection(session_.GetFocusRow());
     return;

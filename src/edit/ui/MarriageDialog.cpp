@@ -284,10 +284,11 @@ void CMarriageDialog::OnOK() {
 }
 
 void CMarriageDialog::OnCancel() {
-  owner_.dropping = true;
-  list_->List().EndCurrentEdit(0, 0);
-  owner_.dropping = false;
-  const int result = session_.Cancel(GetCheck(kIdcDivorced) == 1, hooks_);
+  // A cell still being edited is taken only when the question is answered
+  // Yes; else it goes with the screen.
+  const int result = session_.Cancel(GetCheck(kIdcDivorced) == 1, hooks_, [this] {
+    return list_->List().EndCurrentEdit(1, 1) != 0;
+  });
   if (result == editsession::kStayOpen) return;
   owner_.dropping = true;
   EndDialog(result);

@@ -252,8 +252,8 @@ void CReportsPropSheet::ShowPageOfKind(int pageKind) {
 
 void CReportsPropSheet::OnTabChanged(int index) {
   if (index == activeIndex_) return;
-  if (activeIndex_ >= 0 && activeIndex_ < static_cast<int>(pages_.size()) &&
-      !pages_[static_cast<std::size_t>(activeIndex_)]->OnKillActive()) {
+  if (ended_ || (activeIndex_ >= 0 && activeIndex_ < static_cast<int>(pages_.size()) &&
+                 !pages_[static_cast<std::size_t>(activeIndex_)]->OnKillActive())) {
     tabs_->blockSignals(true);
     tabs_->setCurrentIndex(activeIndex_);
     tabs_->blockSignals(false);
@@ -292,9 +292,14 @@ void CReportsPropSheet::CloseSoon() {
       this, [this] { EndDialog(fw::kIdCancel); }, Qt::QueuedConnection);
 }
 
+void CReportsPropSheet::done(int result) {
+  ended_ = true;
+  fw::CDialogBase::done(result);
+}
+
 void CReportsPropSheet::OnPrint() {
   CReportSheetPage* page = CurrentPage();
-  if (page == nullptr || !ok_->isEnabled()) return;
+  if (ended_ || page == nullptr || !ok_->isEnabled()) return;
   if (!page->OnKillActive()) return;
   EndDialog(fw::kIdOk);
   if (model_.PrintOnOk()) model_.RunReport(page->Logic(), false);
@@ -302,7 +307,7 @@ void CReportsPropSheet::OnPrint() {
 
 void CReportsPropSheet::OnPreview() {
   CReportSheetPage* page = CurrentPage();
-  if (page == nullptr || !preview_->isEnabled()) return;
+  if (ended_ || page == nullptr || !preview_->isEnabled()) return;
   if (!page->UpdateData(true)) return;
   if (model_.RunReport(page->Logic(), true)) EndDialog(fw::kIdOk);
 }
@@ -310,7 +315,9 @@ void CReportsPropSheet::OnPreview() {
 void CReportsPropSheet::OnClose() {
   // Only a page that was shown has its values in its controls. The pages
   // keep pointers into the kept choices and write through them, so the
-  // choices go only after the last page has written.
+  // choices go only after the last page has written; a sheet that has
+  // ended has done so already.
+  if (ended_) return;
   CReportSheetPage* current = CurrentPage();
   std::vector<CReportSheetPage*> shown;
   if (current != nullptr) shown.push_back(current);
@@ -341,7 +348,7 @@ bool CReportsPropSheet::TakePageSetup(int paperWidth, int paperHeight,
 
 void CReportsPropSheet::OnPageSetup() {
   CReportSheetPage* page = CurrentPage();
-  if (page == nullptr || !page->UpdateData(true)) return;
+  if (ended_ || page == nullptr || !page->UpdateData(true)) return;
   if (env_.printer == nullptr) {
     plat::MessageBox(res::LoadString(res::kIdsUnableToConnect), "",
                      plat::kMbOk | plat::kMbIconExclamation);
@@ -387,7 +394,7 @@ void CReportsPropSheet::OnPageSetup() {
 
 void CReportsPropSheet::OnTitles() {
   CReportSheetPage* page = CurrentPage();
-  if (page == nullptr) return;
+  if (ended_ || page == nullptr) return;
   const rpt::TitleSettings settings =
       rpt::TitleSettingsOf(page->Logic().PageKind(), page->Logic().ReportKind() == 201);
   CReportTitleDialog dialog(this);
@@ -407,7 +414,7 @@ void CReportsPropSheet::OnTitles() {
 
 void CReportsPropSheet::OnFonts() {
   CReportSheetPage* page = CurrentPage();
-  if (page == nullptr || env_.options == nullptr) return;
+  if (ended_ || page == nullptr || env_.options == nullptr) return;
   const rpt::SheetPageLogic& logic = page->Logic();
   CFontsDialog dialog(this);
   dialog.fonts = rpt::ReportFontChoices(logic.PageKind(), logic.WallChart(), *env_.options);
@@ -418,7 +425,7 @@ void CReportsPropSheet::OnFonts() {
 
 void CReportsPropSheet::OnPhotos() {
   CReportSheetPage* page = CurrentPage();
-  rpt::PagePhotos* photos = page != nullptr ? page->Logic().Photos() : nullptr;
+  rpt::PagePhotos* photos = !ended_ && page != nullptr ? page->Logic().Photos() : nullptr;
   if (photos == nullptr || photos->opt == 0) return;
   CPhotoOptionsDialog dialog(this);
   dialog.state.reportIndex = page->Logic().PhotoReportIndex();
@@ -435,13 +442,15 @@ void CReportsPropSheet::OnPhotos() {
 
 void CReportsPropSheet::OnReportPreferences() {
   CReportSheetPage* page = CurrentPage();
-  if (page == nullptr || env_.options == nullptr) return;
+  if (ended_ || page == nullptr || env_.options == nullptr) return;
   CReportPreferencesDialog dialog(*env_.options, this);
   dialog.SetDisabled(rpt::ReportPreferencesDisabled(page->Logic().PageKind()));
   dialog.exec();
 }
 
-void CReportsPropSheet::OnPrintToFile() { model_.SetPrintToFile(printToFile_->isChecked()); }
+void CReportsPropSheet::OnPrintToFile() {
+  if (!ended_) model_.SetPrintToFile(printToFile_->isChecked());
+}
 
 bool CReportsPropSheet::CheckPrintableAreaOnPrinter(const rpt::SheetPageLogic& page) {
   if (env_.printer == nullptr)

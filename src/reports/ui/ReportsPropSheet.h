@@ -162,6 +162,12 @@ class CReportsPropSheet : public fw::CDialogBase {
   // taken; a refusal shows the message (and Page Setup opens again).
   bool TakePageSetup(int paperWidth, int paperHeight, const rpt::PageMargins& margins);
 
+  // Ends the sheet for good: once it has ended, its pages have written their
+  // settings and the kept choices may be gone, so the sheet no longer changes
+  // pages, closes again or runs any of its buttons.
+  void done(int result) override;
+  bool HasEnded() const { return ended_; }
+
  protected:
   void OnInitDialog() override;
   void OnOK() override { OnPrint(); }
@@ -181,6 +187,7 @@ class CReportsPropSheet : public fw::CDialogBase {
   int openPage_ = 0;
   int activeIndex_ = -1;
   bool previewEnabled_ = true;
+  bool ended_ = false;
   QPushButton* ok_ = nullptr;
   QPushButton* preview_ = nullptr;
   QLabel* icon_ = nullptr;
