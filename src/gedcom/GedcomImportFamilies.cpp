@@ -212,6 +212,8 @@ void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
       }
     } else if (tag == kTagDiv && !reader_.NextAtLevel(2, false)) {
       record.status = EqualNoCase(Trim(sub.value), "N") ? 'M' : 'D';
+      if (!sub.value.empty() && !IsYes(sub.value) && !EqualNoCase(Trim(sub.value), "N"))
+        NotKept("text of a DIV line", nullptr, nullptr, sub.position);
     } else if (IsFamilyEvent(tag)) {
       ReadFamilyEvent(sub, record, pending);
     } else if (tag == kTagSlgs) {

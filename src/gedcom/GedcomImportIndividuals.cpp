@@ -467,7 +467,10 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
       std::int32_t family = 0;
       if (sub.pointer) {
         family = ResolveXref(db::kMarriage, sub.value, sub.position, false);
-        if (family > 0) self.spouseFamilies.push_back(family);
+        if (family > 0) {
+          self.spouseFamilies.push_back(family);
+          self.spouseLines.emplace_back(sub.value, sub.position);
+        }
       }
       ReadSpouseLinkDetails(sub, family, pending);
     } else if (tag == kTagNote) {

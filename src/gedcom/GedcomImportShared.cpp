@@ -169,6 +169,11 @@ std::int32_t CGedcomImporter::FindOrAddEventType(char kind, const std::string& t
 }
 
 void CGedcomImporter::ReadEventDefinition(const CGedcomLine& line) {
+  // A type is defined once: a further definition is not kept.
+  if (!line.value.empty() && !definedTypes_.insert(Upper(line.value)).second) {
+    NotKept("_EVENT_DEFN of a type defined before", &line, nullptr);
+    return;
+  }
   CEventTypeRecord def;
   char kind = db::kOwnerIndividual;
   bool dateKind = false, desc = false;
@@ -329,7 +334,9 @@ void CGedcomImporter::ReadEventDetail(const CGedcomLine& line, char kind, int da
         SkipDeeper(sub.level);
         break;
       case kTagXAltBirth:
-        if (FirstOfItsTag(seen, sub, "alternate birth mark of an event"))
+        if (kind == db::kOwnerMarriage)  // a family has no birth
+          NotKept(sub.tag + " of a family event", nullptr, nullptr, sub.position);
+        else if (FirstOfItsTag(seen, sub, "alternate birth mark of an event"))
           event.alternateBirth = IsYes(sub.value);
         SkipDeeper(sub.level);
         break;
@@ -372,7 +379,10 @@ void CGedcomImporter::ReadEventDetail(const CGedcomLine& line, char kind, int da
           break;
         }
         // A spouse's age at a family event, kept in the notes as the age of
-        // an individual's event is.
+        // an individual's event is; the line itself names no one.
+        if (!sub.value.empty())
+          NotKept("text of a " + sub.tag + " line of a family event", nullptr, nullptr,
+                  sub.position);
         while (const CGedcomLine* a = reader_.NextAtLevel(sub.level + 1, true)) {
           const CGedcomLine age = *a;
           if (age.tagCode == kTagAge) {
@@ -418,6 +428,9 @@ void CGedcomImporter::ReadOrdinance(const CGedcomLine& line, COrdinanceValue& va
   }
   std::vector<PendingCitation> citations;
   ordinanceFamily_ = 0;
+  // The line's own text is no part of an ordinance.
+  if (!line.value.empty())
+    NotKept("text of a " + line.tag + " line", nullptr, nullptr, line.position);
   // The date is a status, a date, or a status with its date: a STAT line's
   // date may stand under it or beside it. Each is kept once.
   std::string status, dateText;
@@ -496,7 +509,9 @@ void CGedcomImporter::ReadOrdinance(const CGedcomLine& line, COrdinanceValue& va
         break;
       }
       case kTagFamc:
-        if (sub.pointer && ordinanceFamily_ > 0)
+        if (citationKind != db::kOwnerSealingToParents)  // only a sealing to parents has parents
+          NotKept("FAMC of a " + line.tag + " line", nullptr, nullptr, sub.position);
+        else if (sub.pointer && ordinanceFamily_ > 0)
           further(sub, "family", "@" + FamilyXref(ordinanceFamily_) + "@");
         else if (sub.pointer)
           ordinanceFamily_ =
@@ -535,9 +550,15 @@ void CGedcomImporter::ReadOrdinance(const CGedcomLine& line, COrdinanceValue& va
 
 std::int32_t CGedcomImporter::ReadChangeDate(const CGedcomLine& line, Pending& pending) {
   std::int32_t stamp = 0;
+  bool dated = false;
   while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
     const CGedcomLine sub = *l;
-    if (sub.tagCode == kTagDate) {
+    if (sub.tagCode == kTagDate && dated) {
+      Warning(sub.position, Format("The family file keeps one change date; '%s' is not kept.",
+                                   {sub.value}));
+      SkipDeeper(sub.level);
+    } else if (sub.tagCode == kTagDate) {
+      dated = true;
       CDateValue date;
       date.Parse(sub.value, false, true);
       int hours = 0, minutes = 0, seconds = 0;
@@ -557,6 +578,10 @@ std::int32_t CGedcomImporter::ReadChangeDate(const CGedcomLine& line, Pending& p
         if (midnight > 0)
           stamp = TimeToStamp(midnight + (timeOk ? hours * 3600 + minutes * 60 + seconds : 0));
       }
+      if (stamp == 0 && !sub.value.empty())
+        Warning(sub.position, Format("The change date '%s' is not kept: the family file keeps a "
+                                     "whole date from 1970 on.",
+                                     {sub.value}));
     } else if (sub.tagCode == kTagNote) {
       ReadNoteStructure(sub, pending);
     } else {

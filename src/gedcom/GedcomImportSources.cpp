@@ -236,7 +236,7 @@ void CGedcomImporter::ReadSource(const CGedcomLine& line) {
           const CGedcomLine al = *a;
           if (al.tagCode == kTagCaln) {
             if (record.callNumber.empty())
-              record.callNumber = al.value;
+              KeepFirst(record.callNumber, al, "call number of a source");
             else if (record.callNumber != al.value)
               NotKept("CALN of a source's repository beside the source's own", nullptr, nullptr,
                       al.position);

@@ -452,6 +452,14 @@ void CGedcomImporter::LinkRecords() {
         (void)DbUpdateRecord(p.rin, db::kIndividual, &r);
       }
     }
+    // A family is a marriage of its husband and wife alone.
+    for (const auto& [family, at] : p.spouseLines) {
+      const Xref* f = Entry(family);
+      if (f && f->type == db::kMarriage && f->husband != p.rin && f->wife != p.rin)
+        Warning(at, Format("The family '%s' does not name '%s' as a spouse; the FAMS line is not "
+                           "kept.",
+                           {family, key}));
+    }
     // The marriages in the order of the individual's FAMS lines.
     if (p.spouseFamilies.size() >= 2) {
       if (p.sex == 0 || p.sex == 'U')
@@ -585,7 +593,7 @@ bool CGedcomImporter::WriteLog(const std::string& failure) {
         "for them.\n\n";
     for (const NotKeptKind& k : notKept_)
       log += "    " + plat::AnsiToUtf8(k.kind) + ": " + std::to_string(k.count) + "\n";
-    // Where they are: the first few of each kind, and how many more.
+    // Where they are: each place, and how many more have none.
     log += "\nWhere they are in the file:\n\n";
     for (const NotKeptKind& k : notKept_) {
       std::string places;

@@ -164,6 +164,9 @@ class CGedcomImporter : public GedcomReportSink {
     char sex = 0;              // 'M', 'F', 'U' when the file says unknown, 0 when it says nothing
     bool sexFromRole = false;  // sex is a HUSB or WIFE line's, read before any SEX line
     std::vector<std::int32_t> spouseFamilies;
+    // The identifier and line of each FAMS line, to say one whose family
+    // does not name the individual.
+    std::vector<std::pair<std::string, LinePosition>> spouseLines;
     std::vector<FamcLink> parentFamilies;
     // A sealing to parents read without a FAMC line (its place in sealings_):
     // linking gives it to the link to the parent family, or to a link
@@ -367,6 +370,7 @@ class CGedcomImporter : public GedcomReportSink {
   std::vector<Pending> spouseLinkDetails_;
   std::map<std::string, std::int32_t> eventTypes_[2];  // 'I' and 'M', by upper-case tag
   std::set<std::int32_t> addedEventTypes_;             // the types this import made
+  std::set<std::string> definedTypes_;                 // _EVENT_DEFN names read, upper case
   std::vector<std::pair<std::int32_t, std::int32_t>> changeStamps_;  // RIN, CHAN stamp
   std::vector<std::string> temples_;       // known codes, upper case, sorted
   std::vector<COrdinanceValue> sealings_;  // of the links to parents that have one

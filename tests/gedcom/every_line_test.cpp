@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -451,6 +452,25 @@ struct WalkLine {
   std::vector<std::size_t> ancestors;  // indexes, from the level-0 line down
 };
 
+// The shortest name of a tag's code in the import's tag table; an unknown
+// tag as written.
+std::string CanonicalTag(const std::string& tag) {
+  static const std::map<int, std::string> names = [] {
+    std::map<int, std::string> out;
+    for (const gedcom::TagName& t : gedcom::TagTable()) {
+      // The extension form when there is one, else the short form.
+      std::string& name = out[t.code];
+      const auto rank = [](std::string_view n) {
+        return std::make_tuple(n.empty() || n[0] != '_', n.size(), n);
+      };
+      if (name.empty() || rank(t.name) < rank(name)) name = std::string(t.name);
+    }
+    return out;
+  }();
+  const auto it = names.find(gedcom::LookupTag(tag));
+  return it == names.end() || it->first == gedcom::kTagUnknown ? tag : it->second;
+}
+
 class QuietSink : public gedcom::GedcomReportSink {
  public:
   void ReportError(const std::string&, const std::string&) override {}
@@ -480,7 +500,10 @@ std::vector<WalkLine> ReadGedcom(const std::string& path) {
     while (!stack.empty() && out[stack.back()].line.level >= l->level) stack.pop_back();
     w.ancestors = stack;
     w.record = stack.empty() ? out.size() : stack.front();
-    w.path = stack.empty() ? l->tag : out[stack.back()].path + "/" + l->tag;
+    // Each tag by the name its code has in the tag table: a long form or a
+    // form without "_" is the same tag.
+    const std::string tag = CanonicalTag(l->tag);
+    w.path = stack.empty() ? tag : out[stack.back()].path + "/" + tag;
     stack.push_back(out.size());
     out.push_back(std::move(w));
   }
@@ -584,6 +607,8 @@ bool PassedOverByDesign(const std::vector<WalkLine>& lines, const WalkLine& w) {
   const std::string parent =
       w.ancestors.empty() ? "" : lines[w.ancestors.back()].line.tag;
   if (w.line.tag == "TIME" && parent == "DATE") return true;
+  // A change date is kept for an individual only; a CHAN line has no value.
+  if (w.line.tag == "CHAN") return true;
   if (w.line.tag == "QUAY" && parent != "SOUR") return true;
   for (std::size_t a : w.ancestors)
     if (lines[a].line.tag == "CHAN" && lines[w.record].line.tag != "INDI") return true;
@@ -702,6 +727,10 @@ class Oracle {
     if (tag == "MEDI") also("NOTE", "Source Media Type: " + value);
     // The cause of an event the family file keeps no cause with.
     if (tag == "CAUS") also("NOTE", value);
+    // An ordinance's status and its date are written together.
+    if (tag == "DATE" && (parent == "BAPL" || parent == "ENDL" || parent == "SLGC" ||
+                          parent == "SLGS"))
+      also(below.substr(0, below.size() - 4) + "STAT/DATE", value);
     // A citation of a date or a place is one of its event; one of the name,
     // of an attribute or of a sealing to parents is one of the individual.
     for (const char* from : {"DATE/SOUR", "PLAC/SOUR"}) {
@@ -724,6 +753,7 @@ class Oracle {
       if (const auto it = contact.find(below); it != contact.end()) also(it->second, value);
     }
     if (record == "REPO" && below.starts_with("ADDR/")) also("ADDR", value);
+    if (record == "REPO" && below == "ADDR/PHON") also("PHON", value);
     if (below == "REPO/CALN") also("CALN", value);
     if (below == "FAMC/PEDI/_HUSB" || below == "FAMC/PEDI/_WIFE") also("FAMC/PEDI", value);
     // What stands under a FAMS line is the family's; what stands under a
@@ -942,7 +972,8 @@ std::vector<std::string> TagNamesOfTheTable() {
 }
 
 // The fixture, then for each structure of it a new record with the lines
-// above that structure and under it each tag of the import's tag table once.
+// above that structure and under it each tag of the import's tag table once,
+// with the value the fixture gives that tag elsewhere.
 std::string EveryTagUnderEachParent() {
   const std::vector<std::string> fixture = FixtureLines();
   TempDir temp;
@@ -950,6 +981,13 @@ std::string EveryTagUnderEachParent() {
   const std::vector<WalkLine> lines = ReadGedcom(temp.File("fixture.ged"));
   std::vector<std::string> out(fixture.begin(), fixture.end() - 1);  // without TRLR
   int record = 0, value = 0;
+  static const std::set<std::string> skipped = {"HEAD", "SUBM", "SUBN", "TRLR"};
+  std::map<std::string, std::string> values;  // the first value of each tag
+  for (const WalkLine& w : lines)
+    if (w.line.level > 0 && !w.line.value.empty() && w.line.value.size() <= 200 &&
+        w.line.value.find('\n') == std::string::npos &&
+        skipped.count(lines[w.record].line.tag) == 0)
+      values.emplace(w.line.tag, w.line.pointer ? "@" + w.line.value + "@" : w.line.value);
   for (std::size_t parent : ParentsOfTheFixture(lines)) {
     const WalkLine& p = lines[parent];
     std::vector<std::size_t> chain = p.ancestors;
@@ -965,10 +1003,31 @@ std::string EveryTagUnderEachParent() {
       if (!l.value.empty())
         text += " " + (l.pointer ? "@" + l.value + "@" : l.value.substr(0, l.value.find('\n')));
       out.push_back(text);
+      // A family is written when it has a member.
+      if (l.level == 0 && l.tag == "FAM" && p.line.level > 0) out.push_back("1 HUSB @I1@");
     }
-    for (const std::string& tag : TagNamesOfTheTable())
-      out.push_back(std::to_string(p.line.level + 1) + " " + tag + " Pair" +
-                    std::to_string(++value) + " " + tag);
+    for (const std::string& tag : TagNamesOfTheTable()) {
+      if (tag == "CONC" || tag == "CONT") continue;  // a part of the value above, no line
+      // The value the fixture gives the tag elsewhere, so that the line is
+      // one a file may hold; a text of its own for a tag it gives none.
+      const auto given = values.find(tag);
+      out.push_back(std::to_string(p.line.level + 1) + " " + tag + " " +
+                    (given != values.end() ? given->second
+                                           : "Pair" + std::to_string(++value) + " " + tag));
+    }
+  }
+  // Each new source, repository and event type is cited, held or used, so
+  // that the export writes it.
+  for (int r = 1; r <= record; ++r) {
+    const std::string p = "@P" + std::to_string(r) + "@";
+    const auto head = std::find_if(out.begin(), out.end(), [&](const std::string& line) {
+      return line.starts_with("0 " + p + " ");
+    });
+    const std::string kind = head->substr(head->find(' ', 2) + 1);
+    if (kind.starts_with("SOUR")) out.push_back("0 @Q" + std::to_string(r) + "@ INDI\n1 SOUR " + p);
+    if (kind.starts_with("REPO"))
+      out.push_back("0 @Q" + std::to_string(r) + "@ SOUR\n1 REPO " + p + "\n0 @QI" +
+                    std::to_string(r) + "@ INDI\n1 SOUR @Q" + std::to_string(r) + "@");
   }
   out.push_back("0 TRLR");
   return Joined(out);
