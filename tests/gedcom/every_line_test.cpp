@@ -1,8 +1,14 @@
 // One GEDCOM file with every tag the import reads, in each structure it reads
 // it, with values at and over the widths of the fields they fill, repeated
-// lines of one-value fields, and unknown and misplaced tags. After the import
-// each of its lines is in the export of what was imported, or the import log
-// names it: no line is lost without a word.
+// lines of one-value fields, name shapes, and unknown and misplaced tags.
+// After the import each of its lines, as the import's own line reader reads
+// it, is in the export of what was imported, in the record made from the
+// line's record and under the line's tag path, or the log names its line
+// number: no line is lost without a word. The same walk runs over the file
+// with every value given twice, over the file as written by each source
+// system of the import's quirk table and by an unknown one, over every tag
+// of the tag table under every structure of the file, and over the GEDCOM
+// files written by others.
 
 #include <algorithm>
 #include <cctype>
