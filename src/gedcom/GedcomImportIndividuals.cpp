@@ -635,9 +635,16 @@ void CGedcomImporter::ReadPersonalName(const CGedcomLine& line, CIndividualRecor
   std::replace(written.begin(), written.end(), '/', '\\');
   if (pieceSurname.find('/') != std::string::npos && written == name.lineSurname)
     name.lineSurname = pieceSurname;
-  // Said at the piece the NAME line leaves out: the prefix, else the surname.
+  // Said at each piece the NAME line leaves out: the prefix, the surname.
   const bool prefixLeftOut =
       !prefix.empty() && Upper(name.lineSurname).find(Upper(prefix)) == std::string::npos;
+  const bool surnameLeftOut =
+      !surname.empty() && Upper(name.lineSurname).find(Upper(surname)) == std::string::npos;
+  if (!name.lineSurname.empty() && !pieceSurname.empty() &&
+      !EqualNoCase(name.lineSurname, pieceSurname) && prefixLeftOut && surnameLeftOut &&
+      surnameLine.line)
+    Warning(surnameLine, Format("The NAME line gives the surname '%s'; '%s' is not kept.",
+                                {name.lineSurname, pieceSurname}));
   if (!name.lineSurname.empty() && !pieceSurname.empty() &&
       !EqualNoCase(name.lineSurname, pieceSurname))
     Warning(prefixLeftOut ? prefixLine : surnameLine.line ? surnameLine : line.position, Format("The NAME line gives the surname '%s'; '%s' is not kept.",

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -683,6 +684,7 @@ void CGedcomImporter::ReadMultimediaRecord(const CGedcomLine& line) {
 }
 
 void CGedcomImporter::LinkMultimedia() {
+  std::set<std::string> linkedObjects;
   for (MediaOwner& owner : mediaOwners_) {
     std::unique_ptr<CMultimediaItem> head;
     CMultimediaItem* tail = nullptr;
@@ -690,6 +692,7 @@ void CGedcomImporter::LinkMultimedia() {
       PendingMedia media = m;
       if (!m.object.empty()) {
         const auto it = mediaObjects_.find(m.object);
+        if (it != mediaObjects_.end()) linkedObjects.insert(m.object);
         if (it == mediaObjects_.end()) {
           Error(m.position, Format("The multimedia object '%s' was not defined.", {m.object}));
           continue;
@@ -720,6 +723,10 @@ void CGedcomImporter::LinkMultimedia() {
     if (DbSaveMultimediaChain(owner.rin, head.get(), owner.type) != 1)
       Error({}, Format("Can't store the multimedia links of '%s'.", {owner.xref}));
   }
+  // A multimedia record no record links is kept nowhere.
+  for (const auto& [xref, media] : mediaObjects_)
+    if (!linkedObjects.contains(xref))
+      NotKept("OBJE record that no record links", nullptr, nullptr, media.position);
 }
 
 }  // namespace gedcom

@@ -313,6 +313,7 @@ void CGedcomImporter::ReadRepository(const CGedcomLine& line) {
   // from several, the last): where a cut of it is said.
   std::vector<LinePosition> addressFrom;
   LinePosition placeFrom;
+  std::vector<LinePosition> placeParts;  // each line of the joined place
   std::string lines, place, phones[3];
   LinePosition phoneLines[3];
   int phoneCount = 0;
@@ -414,6 +415,7 @@ void CGedcomImporter::ReadRepository(const CGedcomLine& line) {
           if (parts[i].empty()) continue;
           place += (place.empty() ? "" : ", ") + parts[i];
           placeFrom = from[i];
+          placeParts.push_back(from[i]);
         }
         break;
       }
@@ -449,8 +451,15 @@ void CGedcomImporter::ReadRepository(const CGedcomLine& line) {
   constexpr int kLine = std::tuple_size_v<decltype(orv::RepositoryRec::address)::value_type> - 1;
   constexpr int kPhone = std::tuple_size_v<decltype(orv::RepositoryRec::phone)> - 1;
   FitField(record.name, kName, "name of the repository", line.position);
-  for (std::string& a : record.address)
+  for (std::string& a : record.address) {
+    const std::string whole = a;
     FitField(a, kLine, "address line of the repository", line.position);
+    // A cut of the joined place is said at each of its lines.
+    if (a != whole && !place.empty() && whole.ends_with(place))
+      for (std::size_t i = 0; i + 1 < placeParts.size(); ++i)
+        Warning(placeParts[i], "The place line of the repository's address that this line "
+                               "joins is cut to what the family file holds.");
+  }
   FitField(record.phone, kPhone, "phone of the repository", line.position);
   fieldLines_.clear();
   if (!pending.notes.empty()) AddParagraph(record.note, pending.notes);

@@ -120,6 +120,7 @@ std::vector<std::string> FixtureLines() {
       "2 NOTE A note of the birth",
       "2 AGE 0",
       "2 AGNC Birth agency",
+      "2 CAUS Cause of the birth",
       "2 ADDR Birth address",
       "2 PHON 555-0102",
       "2 OBJE",
@@ -613,6 +614,8 @@ bool PassedOverByDesign(const std::vector<WalkLine>& lines, const WalkLine& w) {
   const std::string parent =
       w.ancestors.empty() ? "" : lines[w.ancestors.back()].line.tag;
   if (w.line.tag == "TIME" && parent == "DATE") return true;
+  // A multimedia format tells what kind of item a file is.
+  if (w.line.tag == "FORM" && (parent == "OBJE" || parent == "FILE")) return true;
   // A change date is kept for an individual only; a CHAN line has no value.
   if (w.line.tag == "CHAN") return true;
   if (w.line.tag == "QUAY" && parent != "SOUR") return true;
@@ -1016,10 +1019,16 @@ std::string EveryTagUnderEachParent() {
       if (tag == "CONC" || tag == "CONT") continue;  // a part of the value above, no line
       // The value the fixture gives the tag elsewhere, so that the line is
       // one a file may hold; a text of its own for a tag it gives none.
+      // A free text is made unique, so that it is found only where it went.
       const auto given = values.find(tag);
-      out.push_back(std::to_string(p.line.level + 1) + " " + tag + " " +
-                    (given != values.end() ? given->second
-                                           : "Pair" + std::to_string(++value) + " " + tag));
+      std::string text = "Pair" + std::to_string(++value) + " " + tag;
+      if (given != values.end()) {
+        const std::string& v = given->second;
+        const bool word = v.front() == '@' || v.find_first_of("0123456789") != std::string::npos ||
+                          std::none_of(v.begin(), v.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+        text = word ? v : v + " Pair" + std::to_string(value);
+      }
+      out.push_back(std::to_string(p.line.level + 1) + " " + tag + " " + text);
     }
   }
   // Each new source, repository and event type is cited, held or used, so
@@ -1146,8 +1155,10 @@ TEST_P(EveryLineOfASample, EachLineIsExportedOrNamedInTheLog) {
   std::filesystem::copy_file(path, copy);
   Import(copy);
   const Walk walk = ExportAndWalk(copy);
-  std::printf("%s: %ld kept, %ld named in the log, %ld passed over by design, %zu neither\n",
-              GetParam().c_str(), walk.kept, walk.logged, walk.byDesign, walk.lost.size());
+  std::printf("%s: %ld kept, %ld named in the log, %ld passed over by design, %zu neither "
+              "(%zu of them awaited elsewhere)\n",
+              GetParam().c_str(), walk.kept, walk.logged, walk.byDesign,
+              walk.lost.size() + walk.awaited.size(), walk.awaited.size());
   PrintAwaited(walk);
   EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
 }
