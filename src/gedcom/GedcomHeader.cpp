@@ -11,12 +11,6 @@ constexpr const char* kUnknownCharset = "Unknown character set: %s";
 constexpr const char* kMarkWins =
     "The file begins with a Unicode byte-order mark, so it is read as Unicode, not as %s.";
 
-struct QuirkRow {
-  std::string_view id;
-  std::string_view version;  // empty: any version
-  std::uint32_t flags;
-};
-
 constexpr std::array<QuirkRow, 15> kQuirkRows = {{
     {"Kormund", "3.0", 0x1},
     {"Kormund", "2.2", 0x2},
@@ -51,6 +45,8 @@ std::string WithInsert(const char* format, const std::string& insert) {
 }
 
 }  // namespace
+
+std::span<const QuirkRow> SourceSystemQuirkTable() { return kQuirkRows; }
 
 std::uint32_t SourceSystemQuirks(std::string_view id, std::string_view version) {
   if (SameIgnoringCase(id, "ORV") && version.size() > 3 && version.substr(0, 3) == "4.0")

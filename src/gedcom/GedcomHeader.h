@@ -5,6 +5,7 @@
 // whose name goes in the import log.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,15 @@ struct CGedcomHeaderInfo {
 // version of more than three characters that begins with "4.0" gives
 // kQuirkOrv40 whatever the rows say; 0 for an unknown system.
 std::uint32_t SourceSystemQuirks(std::string_view id, std::string_view version);
+
+// A row of the table of source systems with quirks.
+struct QuirkRow {
+  std::string_view id;
+  std::string_view version;  // empty: any version
+  std::uint32_t flags;
+};
+// The rows, in the order they are tried.
+std::span<const QuirkRow> SourceSystemQuirkTable();
 
 // Reads the level-1 lines of HEAD (its level-0 line just returned by the
 // reader) into info, sets the reader's character set and quirk flags, and

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,16 @@ bool IsFamilyEvent(TagCode tag) {
 // mother, and the child's sealing to the family; true when any was given.
 bool CGedcomImporter::ReadChildLinkDetails(FamcLink& link, Pending& pending) {
   bool relation = false;
+  std::map<int, std::string> seen;
   while (const CGedcomLine* c = reader_.NextAtLevel(2, true)) {
     const CGedcomLine cl = *c;
+    if ((cl.tagCode == kTagXFrel || cl.tagCode == kTagXMrel) &&
+        !FirstOfItsTag(seen, cl, "relationship of a child")) {
+      SkipDeeper(cl.level);
+      continue;
+    }
+    if (cl.tagCode == kTagAdop || cl.tagCode == kTagXFrel || cl.tagCode == kTagXMrel)
+      link.said = cl.position;
     if (cl.tagCode == kTagAdop) {
       link.father = link.mother = 'a';
       relation = true;
@@ -67,11 +76,16 @@ bool CGedcomImporter::ReadChildLinkDetails(FamcLink& link, Pending& pending) {
       if (!cl.value.empty()) ParseSealingDate(cl, SealingOf(link));
       while (const CGedcomLine* d = reader_.NextAtLevel(3, true)) {
         const CGedcomLine dl = *d;
-        if (dl.tagCode == kTagDate || dl.tagCode == kTagStat) {
+        if ((dl.tagCode == kTagDate || dl.tagCode == kTagStat) && SealingOf(link).date.IsSet()) {
+          Warning(dl.position, Format("The family file keeps one date of a sealing to parents: "
+                                      "'%s' is kept, '%s' is not.",
+                                      {SealingOf(link).date.ToString(), dl.value}));
+          SkipDeeper(dl.level);
+        } else if (dl.tagCode == kTagDate || dl.tagCode == kTagStat) {
           ParseSealingDate(dl, SealingOf(link));
           SkipDeeper(dl.level);
         } else if (dl.tagCode == kTagTemp) {
-          SealingOf(link).templeCode = dl.value;
+          KeepFirst(SealingOf(link).templeCode, dl, "temple of a sealing to parents");
           SkipDeeper(dl.level);
         } else {
           ReportUnexpected(dl, "Child-to-Family sealing with Family Record", &pending);
@@ -106,6 +120,7 @@ void CGedcomImporter::ReadFamilyChild(const CGedcomLine& sub, std::int32_t mrin,
       if (link.father != 'b' || link.mother != 'b') {
         p.father = link.father;
         p.mother = link.mother;
+        p.said = link.said;
       }
       if (link.sealed) {
         p.sealed = true;
@@ -197,6 +212,8 @@ void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
       }
     } else if (tag == kTagDiv && !reader_.NextAtLevel(2, false)) {
       record.status = EqualNoCase(Trim(sub.value), "N") ? 'M' : 'D';
+      if (!sub.value.empty() && !IsYes(sub.value) && !EqualNoCase(Trim(sub.value), "N"))
+        NotKept("text of a DIV line", nullptr, nullptr, sub.position);
     } else if (IsFamilyEvent(tag)) {
       ReadFamilyEvent(sub, record, pending);
     } else if (tag == kTagSlgs) {

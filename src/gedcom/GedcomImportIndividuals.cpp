@@ -46,6 +46,19 @@ void SetGivenNames(CIndividualRecord& record, std::string_view text) {
   if (second != std::string::npos) record.givenNames[2] = clean.substr(second + 1);
 }
 
+// The given names of a GIVN line: a comma followed by a blank, or ending the
+// text, separates two names ("Joseph, Patrick"); one between letters
+// ("Anna,Maria") belongs to the name.
+std::string GivenNamesOfPiece(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool separator =
+        text[i] == ',' && (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\t');
+    out += separator ? ' ' : text[i];
+  }
+  return CleanBlanks(out);
+}
+
 // Event tags an individual keeps in its own slots.
 CEventValue* OwnEvent(CIndividualRecord& record, TagCode tag, char& letter) {
   switch (tag) {
@@ -113,15 +126,6 @@ bool IsIndividualEvent(TagCode tag) {
   }
 }
 
-// NSFX and TITL both fill the suffix: a second, other text is kept after the
-// first.
-void AddToSuffix(std::string& suffix, const std::string& text) {
-  if (suffix.empty())
-    suffix = text;
-  else if (!EqualNoCase(Trim(suffix), Trim(text)))
-    suffix += ", " + text;
-}
-
 // Whether the suffix (one text, or several joined by ", ") holds text, as a
 // NAME line writes it after the surname: blanks, case and a closing '.' or
 // ',' aside.
@@ -135,6 +139,10 @@ bool HoldsSuffix(const std::string& suffix, const std::string& text) {
   const std::string wanted = plain(text);
   if (wanted.empty()) return true;
   if (EqualNoCase(plain(suffix), wanted)) return true;
+  // An NSFX line may list the pieces of one suffix ("de, CLERMONT").
+  std::string pieces = suffix;
+  for (std::size_t c; (c = pieces.find(", ")) != std::string::npos;) pieces.erase(c, 1);
+  if (EqualNoCase(plain(pieces), wanted)) return true;
   std::size_t at = 0;
   while (at <= suffix.size()) {
     std::size_t end = suffix.find(", ", at);
@@ -143,6 +151,15 @@ bool HoldsSuffix(const std::string& suffix, const std::string& text) {
     at = end + 2;
   }
   return false;
+}
+
+// NSFX and TITL both fill the suffix: a second, other text is kept after the
+// first.
+void AddToSuffix(std::string& suffix, const std::string& text) {
+  if (suffix.empty())
+    suffix = text;
+  else if (!HoldsSuffix(suffix, text))
+    suffix += ", " + text;
 }
 
 // The text's lines, split at CR LF or a lone LF.
@@ -232,17 +249,29 @@ void CGedcomImporter::ReadIndividualEvent(const CGedcomLine& sub, CIndividualRec
 
 void CGedcomImporter::ReadSealingToParents(const CGedcomLine& sub, CIndividualRecord& record,
                                            Xref& self, Pending& pending) {
-  ReadOrdinance(sub, record.sealingToParents, db::kOwnerSealingToParents, 2, "ZEL Ordinance",
-                pending, nullptr);
+  COrdinanceValue sealing;
+  ReadOrdinance(sub, sealing, db::kOwnerSealingToParents, 2, "ZEL Ordinance", pending, nullptr);
+  if (IsOrdinanceValueEmpty(record.sealingToParents)) record.sealingToParents = sealing;
+  // Each link to parents keeps one sealing: a further one for the same
+  // parents is named in the log.
+  auto keep = [&](COrdinanceValue& place) {
+    if (IsOrdinanceValueEmpty(place))
+      place = sealing;
+    else if (!IsOrdinanceValueEmpty(sealing))
+      Warning(sub.position, Format("The family file keeps one sealing to the same parents: '%s' "
+                                   "is kept, '%s' is not.",
+                                   {place.date.ToString() + " " + place.templeCode,
+                                    sealing.date.ToString() + " " + sealing.templeCode}));
+  };
   // With a FAMC line the sealing belongs to the link to that family; without
   // one, to the link to the parent family the linking finds.
   if (ordinanceFamily_ <= 0) {
-    if (IsOrdinanceValueEmpty(record.sealingToParents)) return;
+    if (IsOrdinanceValueEmpty(sealing)) return;
     if (self.unplacedSealing < 0) {
       self.unplacedSealing = static_cast<std::int32_t>(sealings_.size());
       sealings_.emplace_back();
     }
-    sealings_[static_cast<std::size_t>(self.unplacedSealing)] = record.sealingToParents;
+    keep(sealings_[static_cast<std::size_t>(self.unplacedSealing)]);
     return;
   }
   auto it = std::find_if(self.parentFamilies.begin(), self.parentFamilies.end(),
@@ -253,7 +282,7 @@ void CGedcomImporter::ReadSealingToParents(const CGedcomLine& sub, CIndividualRe
     it->family = ordinanceFamily_;
   }
   it->sealed = true;
-  SealingOf(*it) = record.sealingToParents;
+  keep(SealingOf(*it));
 }
 
 COrdinanceValue& CGedcomImporter::SealingOf(FamcLink& link) {
@@ -281,7 +310,8 @@ void CGedcomImporter::FitField(std::string& text, int anselBytes, const std::str
                                const LinePosition& pos) {
   const std::size_t whole = CharacterCount(text);
   if (!FitToField(text, anselBytes)) return;
-  Warning(pos, Format("The %s is longer than the family file holds: %s of its %s characters are "
+  const auto filled = fieldLines_.find(&text);
+  Warning(filled != fieldLines_.end() ? filled->second : pos, Format("The %s is longer than the family file holds: %s of its %s characters are "
                       "kept, '%s'.",
                       {field, std::to_string(CharacterCount(text)), std::to_string(whole), text}));
 }
@@ -352,13 +382,15 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
   }
   const std::string key = line.xref.empty() ? xrefOrder_.back() : line.xref;
   Xref& self = known ? *known : xrefs_[key];
+  fieldLines_.clear();
   const std::size_t firstNoteLink = noteLinks_.size();
   CIndividualRecord record;
   if (!first && !ReadBack(rin, db::kIndividual, &record, line, "individual")) return;
   Pending pending(db::kOwnerIndividual, rin, line.xref);
   std::int32_t changeStamp = 0;
-  bool named = !record.surname.empty();
-  char sex = 0;
+  // A record defined twice keeps what its first definition gave.
+  bool named = !record.surname.empty() || !record.givenNames[0].empty();
+  char sex = self.defined && !self.sexFromRole ? self.sex : 0;
   LinePosition sexLine;
   NameRead name;
   // Our own 5.5 export writes the SBN under its own tag, so its REFN is
@@ -376,22 +408,28 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
         DumpLines(sub, &pending);
       }
     } else if (tag == kTagSex) {
-      sexLine = sub.position;
-      if (const char stated = ReadSex(sub)) record.sex = sex = stated;
+      const char stated = ReadSex(sub);
+      if (stated && sex && stated != sex) {
+        Warning(sub.position, Format("The family file keeps one sex: '%s' is kept, '%s' is not.",
+                                     {std::string(1, sex), sub.value}));
+      } else if (stated) {
+        sexLine = sub.position;
+        record.sex = sex = stated;
+      }
     } else if (tag == kTagSbn || (tag == kTagRefn && !sbnHasItsOwnTag && IsSbnShaped(sub.value))) {
-      record.texts1[1] = sub.value;
+      KeepFirst(record.texts1[1], sub, "SBN");
       ReadAttributeDetails(sub, pending);
     } else if (tag == kTagRefn || tag == kTagIdno) {
-      record.texts1[0] = sub.value;
+      KeepFirst(record.texts1[0], sub, "reference number");
       ReadAttributeDetails(sub, pending);
     } else if (tag == kTagPhon) {
-      record.contact[CIndividualRecord::kContactPhone] = sub.value;
+      KeepFirst(record.contact[CIndividualRecord::kContactPhone], sub, "phone");
       SkipDeeper(1);
     } else if (tag == kTagXEmail) {
-      record.contact[CIndividualRecord::kContactEmail] = sub.value;
+      KeepFirst(record.contact[CIndividualRecord::kContactEmail], sub, "e-mail address");
       SkipDeeper(1);
     } else if (tag == kTagXUrl) {
-      record.contact[CIndividualRecord::kContactHomePage] = sub.value;
+      KeepFirst(record.contact[CIndividualRecord::kContactHomePage], sub, "home page");
       SkipDeeper(1);
     } else if (tag == kTagAddr) {
       if (header_.quirkFlags == 0x20)
@@ -429,7 +467,10 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
       std::int32_t family = 0;
       if (sub.pointer) {
         family = ResolveXref(db::kMarriage, sub.value, sub.position, false);
-        if (family > 0) self.spouseFamilies.push_back(family);
+        if (family > 0) {
+          self.spouseFamilies.push_back(family);
+          self.spouseLines.emplace_back(sub.value, sub.position);
+        }
       }
       ReadSpouseLinkDetails(sub, family, pending);
     } else if (tag == kTagNote) {
@@ -456,6 +497,7 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
     record.surname = "<Living>";
   SettleIndividualSex(self, record, sex, sexLine, key);
   FitIndividualFields(record, line.position);
+  fieldLines_.clear();
   Xref& entry = self;
   if (first) {
     rin = DbAddRecord(db::kIndividual, options_.reuseDeletedRecords ? 1 : 0, &record);
@@ -475,12 +517,28 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
   StorePending(pending);
 }
 
-void CGedcomImporter::KeepFirst(std::string& field, const CGedcomLine& line, const char* what) {
-  if (field.empty())
-    field = line.value;
-  else if (field != line.value)
+bool CGedcomImporter::FirstOfItsTag(std::map<int, std::string>& seen, const CGedcomLine& line,
+                                   const char* what) {
+  const auto [at, first] = seen.try_emplace(line.tagCode, line.value);
+  if (first) return true;
+  if (!EqualNoCase(Trim(at->second), Trim(line.value)))
     Warning(line.position, Format("The family file keeps one %s: '%s' is kept, '%s' is not.",
-                                  {what, field, line.value}));
+                                  {what, at->second, line.value}));
+  return false;
+}
+
+void CGedcomImporter::KeepFirst(std::string& field, const CGedcomLine& line, const char* what) {
+  KeepFirst(field, line.value, line.position, what);
+}
+
+void CGedcomImporter::KeepFirst(std::string& field, const std::string& value,
+                                const LinePosition& pos, const char* what) {
+  if (field.empty()) {
+    field = value;
+    fieldLines_[&field] = pos;
+  } else if (field != value)
+    Warning(pos, Format("The family file keeps one %s: '%s' is kept, '%s' is not.",
+                        {what, field, value}));
 }
 
 void CGedcomImporter::ReadAttributeDetails(const CGedcomLine& line, Pending& pending) {
@@ -519,25 +577,28 @@ void CGedcomImporter::ReadPersonalName(const CGedcomLine& line, CIndividualRecor
     }
   }
   std::string prefix, surname;
+  LinePosition prefixLine, surnameLine;
   const int level = line.level;
   while (const CGedcomLine* l = reader_.NextAtLevel(level + 1, true)) {
     const CGedcomLine sub = *l;
     const bool has = !sub.value.empty() && !sub.pointer;
     switch (sub.tagCode) {
       case kTagGivn:
-        if (has) name.pieceGiven = CleanBlanks(sub.value);
+        if (has) KeepFirst(name.pieceGiven, CleanBlanks(sub.value), sub.position, "GIVN");
         SkipDeeper(sub.level);
         break;
       case kTagSpfx:
-        if (has) prefix = CleanBlanks(sub.value);
+        if (has && prefix.empty()) prefixLine = sub.position;
+        if (has) KeepFirst(prefix, CleanBlanks(sub.value), sub.position, "SPFX");
         SkipDeeper(sub.level);
         break;
       case kTagSurn:
-        if (has) surname = CleanBlanks(sub.value);
+        if (has && surname.empty()) surnameLine = sub.position;
+        if (has) KeepFirst(surname, CleanBlanks(sub.value), sub.position, "SURN");
         SkipDeeper(sub.level);
         break;
       case kTagNpfx:
-        if (has) record.title = sub.value;
+        if (has) KeepFirst(record.title, sub, "name prefix");
         SkipDeeper(sub.level);
         break;
       case kTagNsfx:
@@ -545,7 +606,7 @@ void CGedcomImporter::ReadPersonalName(const CGedcomLine& line, CIndividualRecor
         SkipDeeper(sub.level);
         break;
       case kTagNick:
-        if (has) record.nameExtensions[0] = sub.value;
+        if (has) KeepFirst(record.nameExtensions[0], sub, "nickname");
         SkipDeeper(sub.level);
         break;
       case kTagXAka:
@@ -553,7 +614,7 @@ void CGedcomImporter::ReadPersonalName(const CGedcomLine& line, CIndividualRecor
         SkipDeeper(sub.level);
         break;
       case kTagXMarnm:
-        if (has) record.texts2[1] = sub.value;
+        if (has) KeepFirst(record.texts2[1], sub, "married name");
         SkipDeeper(sub.level);
         break;
       case kTagNote:
@@ -574,19 +635,29 @@ void CGedcomImporter::ReadPersonalName(const CGedcomLine& line, CIndividualRecor
   std::replace(written.begin(), written.end(), '/', '\\');
   if (pieceSurname.find('/') != std::string::npos && written == name.lineSurname)
     name.lineSurname = pieceSurname;
+  // Said at each piece the NAME line leaves out: the prefix, the surname.
+  const bool prefixLeftOut =
+      !prefix.empty() && Upper(name.lineSurname).find(Upper(prefix)) == std::string::npos;
+  const bool surnameLeftOut =
+      !surname.empty() && Upper(name.lineSurname).find(Upper(surname)) == std::string::npos;
+  if (!name.lineSurname.empty() && !pieceSurname.empty() &&
+      !EqualNoCase(name.lineSurname, pieceSurname) && prefixLeftOut && surnameLeftOut &&
+      surnameLine.line)
+    Warning(surnameLine, Format("The NAME line gives the surname '%s'; '%s' is not kept.",
+                                {name.lineSurname, pieceSurname}));
   if (!name.lineSurname.empty() && !pieceSurname.empty() &&
       !EqualNoCase(name.lineSurname, pieceSurname))
-    Warning(line.position, Format("The NAME line gives the surname '%s'; '%s' is not kept.",
+    Warning(prefixLeftOut ? prefixLine : surnameLine.line ? surnameLine : line.position, Format("The NAME line gives the surname '%s'; '%s' is not kept.",
                                   {name.lineSurname, pieceSurname}));
   record.surname = name.lineSurname.empty() ? pieceSurname : name.lineSurname;
 }
 
 void CGedcomImporter::SettleGivenNames(CIndividualRecord& record, const NameRead& name) {
-  // A GIVN line gives the given names that the NAME line writes before the
-  // surname. Of the NAME line's text, what the record's prefix or suffix
-  // holds is no given name: "Dr. John /Smith/ Jr" with NPFX Dr. and NSFX Jr
-  // is John. Other text after the surname ("de Clermont") follows the given
-  // names.
+  // A GIVN line gives the given names. Of the NAME line's text, what the
+  // record's prefix or suffix holds is no given name: "Dr. John /Smith/ Jr"
+  // with NPFX Dr. and NSFX Jr is John. Other text after the surname ("de
+  // Clermont") follows the given names when no GIVN line gives them, and is
+  // not kept when one does; either is said in the log.
   std::string before = name.lineGiven, after = name.lineAfter;
   const std::string title = CleanBlanks(record.title);
   if (!title.empty() && before.size() > title.size() && before[title.size()] == ' ' &&
@@ -596,14 +667,24 @@ void CGedcomImporter::SettleGivenNames(CIndividualRecord& record, const NameRead
     before.clear();
   if (!after.empty() && HoldsSuffix(record.suffix, after)) after.clear();
   if (!name.pieceGiven.empty()) {
+    const std::string given = GivenNamesOfPiece(name.pieceGiven);
     // A '/' of a given name is written on the NAME line as a backslash.
-    std::string written = name.pieceGiven;
+    std::string written = given;
     std::replace(written.begin(), written.end(), '/', '\\');
-    if (!before.empty() && !EqualNoCase(before, name.pieceGiven) && !EqualNoCase(before, written))
+    if (!before.empty() && !EqualNoCase(before, given) && !EqualNoCase(before, written))
       Warning(name.position, Format("The NAME line gives the given names '%s'; GIVN '%s' is kept.",
-                                    {before, name.pieceGiven}));
-    before = name.pieceGiven;
+                                    {before, given}));
+    if (!after.empty())
+      Warning(name.position, Format("The NAME line's text '%s' after the surname is not kept: "
+                                    "GIVN gives the given names '%s'.",
+                                    {after, given}));
+    SetGivenNames(record, given);
+    return;
   }
+  if (!after.empty())
+    Warning(name.position,
+            Format("The NAME line's text '%s' after the surname is kept in the given names.",
+                   {after}));
   SetGivenNames(record, before + " " + after);
 }
 
@@ -617,17 +698,29 @@ void CGedcomImporter::ReadChildToFamilyLink(const CGedcomLine& line, Xref& entry
     link.given = true;
   };
   const int level = line.level;
+  std::map<int, std::string> seen;
   while (const CGedcomLine* l = reader_.NextAtLevel(level + 1, true)) {
     const CGedcomLine sub = *l;
+    if (sub.tagCode == kTagPedi && !FirstOfItsTag(seen, sub, "pedigree of a parent link")) {
+      SkipDeeper(sub.level);
+      continue;
+    }
     switch (sub.tagCode) {
       case kTagPedi: {
-        if (const char letter = PedigreeLetter(sub.value))
+        if (const char letter = PedigreeLetter(sub.value)) {
           setBoth(letter);
+          link.said = sub.position;
+        }
         else if (!sub.value.empty())
           Error(sub.position, Format("Unknown pedigree '%s'.", {sub.value}));
         while (const CGedcomLine* p = reader_.NextAtLevel(sub.level + 1, false)) {
           const CGedcomLine pl = *p;
           const char letter = PedigreeLetter(pl.value);
+          if ((pl.tagCode == kTagXHusb || pl.tagCode == kTagXWife || pl.tagCode == kTagStat) &&
+              !FirstOfItsTag(seen, pl, "relationship of a parent link")) {
+            SkipDeeper(pl.level);
+            continue;
+          }
           if (pl.tagCode == kTagType && EqualNoCase(Trim(pl.value), "step")) {
             // The step relationship that our own export writes under PEDI:
             // the family file keeps it as a foster link.
@@ -644,6 +737,7 @@ void CGedcomImporter::ReadChildToFamilyLink(const CGedcomLine& line, Xref& entry
             NotKept(pl.tag + " of a PEDI line", &pl, &pending);
             continue;
           }
+          link.said = pl.position;
           SkipDeeper(pl.level);
         }
         break;
@@ -676,6 +770,7 @@ void CGedcomImporter::ReadChildToFamilyLink(const CGedcomLine& line, Xref& entry
       same->mother = link.mother;
       same->status = link.status;
       same->given = true;
+      same->said = link.said;
     }
     // The primary parents come first: they are the family the individual is
     // shown as a child of.
@@ -708,24 +803,32 @@ void CGedcomImporter::ReadContact(const CGedcomLine& line, CIndividualRecord& re
                                   Pending& pending) {
   using R = CIndividualRecord;
   // The contact field each tag fills.
-  static const std::pair<TagCode, int> kFields[] = {
-      {kTagAdr1, R::kContactAddress1},   {kTagAdr2, R::kContactAddress2},
-      {kTagCity, R::kContactCity},       {kTagStae, R::kContactState},
-      {kTagPost, R::kContactPostalCode}, {kTagCtry, R::kContactCountry},
-      {kTagPhon, R::kContactPhone},      {kTagXEmail, R::kContactEmail},
-      {kTagXUrl, R::kContactHomePage},   {kTagName, R::kContactName},
-      {kTagXName, R::kContactName}};
-  if (!line.pointer) record.contact[R::kContactAddress1] = line.value;
+  static const struct {
+    TagCode tag;
+    int field;
+    const char* name;
+  } kFields[] = {{kTagAdr1, R::kContactAddress1, "first address line"},
+                 {kTagAdr2, R::kContactAddress2, "second address line"},
+                 {kTagCity, R::kContactCity, "city"},
+                 {kTagStae, R::kContactState, "state"},
+                 {kTagPost, R::kContactPostalCode, "postal code"},
+                 {kTagCtry, R::kContactCountry, "country"},
+                 {kTagPhon, R::kContactPhone, "phone"},
+                 {kTagXEmail, R::kContactEmail, "e-mail address"},
+                 {kTagXUrl, R::kContactHomePage, "home page"},
+                 {kTagName, R::kContactName, "contact name"},
+                 {kTagXName, R::kContactName, "contact name"}};
+  if (!line.pointer && !line.value.empty())
+    KeepFirst(record.contact[R::kContactAddress1], line, "first address line");
   while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
     const CGedcomLine sub = *l;
-    int field = -1;
-    for (const auto& [tag, f] : kFields)
-      if (sub.tagCode == tag) field = f;
-    if (field < 0) {
+    const auto f = std::find_if(std::begin(kFields), std::end(kFields),
+                                [&](const auto& k) { return k.tag == sub.tagCode; });
+    if (f == std::end(kFields)) {
       ReportUnexpected(sub, "Contact Structure", &pending);
       continue;
     }
-    record.contact[field] = sub.value;
+    if (!sub.value.empty()) KeepFirst(record.contact[f->field], sub, f->name);
     SkipDeeper(sub.level);
   }
 }

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "DbCalls.h"
 #include "EventTypeRecord.h"
 #include "GedcomImportSupport.h"
+#include "IndividualNode.h"
 #include "IndividualRecord.h"
 #include "MediaPlayer.h"
 #include "MultimediaChain.h"
@@ -167,51 +170,62 @@ std::int32_t CGedcomImporter::FindOrAddEventType(char kind, const std::string& t
 }
 
 void CGedcomImporter::ReadEventDefinition(const CGedcomLine& line) {
+  // A type is defined once: a further definition is not kept.
+  if (!line.value.empty() && !definedTypes_.insert(Upper(line.value)).second) {
+    NotKept("_EVENT_DEFN of a type defined before", &line, nullptr);
+    return;
+  }
   CEventTypeRecord def;
   char kind = db::kOwnerIndividual;
   bool dateKind = false, desc = false;
+  std::map<int, std::string> seen;
   while (const CGedcomLine* l = reader_.NextAtLevel(1, true)) {
     const CGedcomLine sub = *l;
     switch (sub.tagCode) {
       case kTagAbbr:
-        def.abbreviation = sub.value;
+        KeepFirst(def.abbreviation, sub, "abbreviation of an event type");
         SkipDeeper(1);
         break;
       case kTagTitl:
-        def.title = sub.value;
+        KeepFirst(def.title, sub, "title of an event type");
         while (const CGedcomLine* a = reader_.NextAtLevel(2, true)) {
           const CGedcomLine al = *a;
           Pending none;
           if (al.tagCode == kTagAbbr)
-            def.shortTitle = al.value;
+            KeepFirst(def.shortTitle, al, "short title of an event type");
           else
             ReportUnexpected(al, "Event Type Record", &none);
         }
         break;
       case kTagType:
-        if (!sub.value.empty()) kind = sub.value[0];
+        if (FirstOfItsTag(seen, sub, "kind of an event type") && !sub.value.empty())
+          kind = sub.value[0];
         SkipDeeper(1);
         break;
       case kTagXDateType:
-        def.dateKind = static_cast<std::uint8_t>(std::atoi(sub.value.c_str()));
-        dateKind = true;
+        if (FirstOfItsTag(seen, sub, "date kind of an event type")) {
+          def.dateKind = static_cast<std::uint8_t>(std::atoi(sub.value.c_str()));
+          dateKind = true;
+        }
         SkipDeeper(1);
         break;
       case kTagXDescFlag:
-        def.hasDescription = static_cast<std::uint8_t>(std::atoi(sub.value.c_str()));
-        desc = true;
+        if (FirstOfItsTag(seen, sub, "description mark of an event type")) {
+          def.hasDescription = static_cast<std::uint8_t>(std::atoi(sub.value.c_str()));
+          desc = true;
+        }
         SkipDeeper(1);
         break;
       case kTagXPrep:
-        def.placePreposition = sub.value;
+        KeepFirst(def.placePreposition, sub, "place preposition of an event type");
         SkipDeeper(1);
         break;
       case kTagXShortTitle:
-        def.shortTitle = sub.value;
+        KeepFirst(def.shortTitle, sub, "short title of an event type");
         SkipDeeper(1);
         break;
       case kTagXVerb:
-        def.verbPhrase = sub.value;
+        KeepFirst(def.verbPhrase, sub, "verb of an event type");
         SkipDeeper(1);
         break;
       default: {
@@ -254,19 +268,34 @@ void CGedcomImporter::ReadEventDefinition(const CGedcomLine& line) {
 void CGedcomImporter::ReadEventDetail(const CGedcomLine& line, char kind, int dateKind,
                                       EventRead& event, Pending& pending) {
   const int level = line.level;
+  std::map<int, std::string> seen;
   while (const CGedcomLine* l = reader_.NextAtLevel(level + 1, true)) {
     const CGedcomLine sub = *l;
     switch (sub.tagCode) {
       case kTagDate:
-        ReadDate(sub, event.value.date, dateKind, pending, &event.citations);
+        if (event.value.date.IsSet()) {
+          // An event keeps one date: a further one is read for its citations.
+          CDateValue further;
+          Warning(sub.position, Format("The family file keeps one date of an event: '%s' is kept, "
+                                       "'%s' is not.",
+                                       {event.value.date.ToString(), sub.value}));
+          ReadDate(sub, further, dateKind, pending, &event.citations);
+        } else {
+          ReadDate(sub, event.value.date, dateKind, pending, &event.citations);
+        }
         break;
       case kTagPlac: {
         std::string place = sub.value;
-        if (CharacterCount(place) > kMaxPlaceLength) {
-          Warning(sub.position, Format("Place too long: '%s'.", {place}));
-          place = FirstCharacters(place, kMaxPlaceLength);
+        if (!CEventValue::IsPlaceEmpty(&event.value)) {
+          Warning(sub.position,
+                  Format("The family file keeps one place of an event; '%s' is not kept.", {place}));
+        } else {
+          if (CharacterCount(place) > kMaxPlaceLength) {
+            Warning(sub.position, Format("Place too long: '%s'.", {place}));
+            place = FirstCharacters(place, kMaxPlaceLength);
+          }
+          SplitPlaceParts(place, event.value.place);
         }
-        SplitPlaceParts(place, event.value.place);
         while (const CGedcomLine* p = reader_.NextAtLevel(sub.level + 1, true)) {
           const CGedcomLine pl = *p;
           if (pl.tagCode == kTagNote)
@@ -279,13 +308,17 @@ void CGedcomImporter::ReadEventDetail(const CGedcomLine& line, char kind, int da
         break;
       }
       case kTagCaus:
-        event.cause = sub.value;
+        KeepFirst(event.cause, sub, "cause of an event");
         SkipDeeper(sub.level);
         break;
       case kTagType:
         // Under EVEN the type names the event; under a tag of its own it
         // describes it.
-        if (!sub.value.empty()) {
+        if (!sub.value.empty() && event.tag == "EVEN" && event.typeGiven) {
+          Warning(sub.position, Format("The family file keeps one type of an event; '%s' is not "
+                                       "kept.",
+                                       {sub.value}));
+        } else if (!sub.value.empty()) {
           if (event.tag == "EVEN") {
             event.eventType = FindOrAddEventType(kind, sub.value, sub.position);
             event.typeGiven = true;
@@ -297,15 +330,27 @@ void CGedcomImporter::ReadEventDetail(const CGedcomLine& line, char kind, int da
         SkipDeeper(sub.level);
         break;
       case kTagXConfidential:
-        if (IsYes(sub.value)) event.confidential = 'Y';
+        if (FirstOfItsTag(seen, sub, "confidential mark of an event") && IsYes(sub.value))
+          event.confidential = 'Y';
         SkipDeeper(sub.level);
         break;
       case kTagXAltBirth:
-        event.alternateBirth = IsYes(sub.value);
+        if (kind == db::kOwnerMarriage)  // a family has no birth
+          NotKept(sub.tag + " of a family event", nullptr, nullptr, sub.position);
+        else if (FirstOfItsTag(seen, sub, "alternate birth mark of an event"))
+          event.alternateBirth = IsYes(sub.value);
         SkipDeeper(sub.level);
         break;
       case kTagXDate2:
-        ReadDate(sub, event.secondDate, 0, pending);
+        if (event.secondDate.IsSet()) {
+          CDateValue further;
+          Warning(sub.position, Format("The family file keeps one second date of an event: '%s' "
+                                       "is kept, '%s' is not.",
+                                       {event.secondDate.ToString(), sub.value}));
+          ReadDate(sub, further, 0, pending);
+        } else {
+          ReadDate(sub, event.secondDate, 0, pending);
+        }
         break;
       case kTagSour:
         ReadCitation(sub, 0, event.citations, pending);
@@ -335,7 +380,10 @@ void CGedcomImporter::ReadEventDetail(const CGedcomLine& line, char kind, int da
           break;
         }
         // A spouse's age at a family event, kept in the notes as the age of
-        // an individual's event is.
+        // an individual's event is; the line itself names no one.
+        if (!sub.value.empty())
+          NotKept("text of a " + sub.tag + " line of a family event", nullptr, nullptr,
+                  sub.position);
         while (const CGedcomLine* a = reader_.NextAtLevel(sub.level + 1, true)) {
           const CGedcomLine age = *a;
           if (age.tagCode == kTagAge) {
@@ -368,36 +416,74 @@ void CGedcomImporter::CountSlotTexts(const CGedcomLine& line, const EventRead& e
 void CGedcomImporter::ReadOrdinance(const CGedcomLine& line, COrdinanceValue& value,
                                     char citationKind, int dateKind, const char* context,
                                     Pending& pending, CIndividualRecord* baptized) {
+  // The family file keeps one ordinance of each kind: a further one is
+  // named in the log with its lines.
+  if (!IsOrdinanceValueEmpty(value)) {
+    NotKept(line.tag + " after the first of its kind", &line, &pending);
+    ordinanceFamily_ = 0;
+    return;
+  }
   if ((header_.quirkFlags == 0x4) && !line.value.empty()) {
     value.date.ParseForCategory(CutAtCharacter(line.value, 40) + " ", dateKind, false, true);
     return;
   }
   std::vector<PendingCitation> citations;
   ordinanceFamily_ = 0;
+  // The line's own text is no part of an ordinance.
+  if (!line.value.empty())
+    NotKept("text of a " + line.tag + " line", nullptr, nullptr, line.position);
+  // The date is a status, a date, or a status with its date: a STAT line's
+  // date may stand under it or beside it. Each is kept once.
+  std::string status, dateText;
+  bool dated = false;  // a date was read, under STAT or beside it
+  bool beside = false;  // it was read from a DATE line beside the STAT line
+  CDateValue date;     // the date as its DATE line gives it
+  auto further = [&](const CGedcomLine& sub, const char* what, const std::string& kept) {
+    Warning(sub.position, Format("The family file keeps one %s of an ordinance: '%s' is kept, "
+                                 "'%s' is not.",
+                                 {what, kept, sub.value}));
+  };
   const int level = line.level;
   while (const CGedcomLine* l = reader_.NextAtLevel(level + 1, true)) {
     const CGedcomLine sub = *l;
     switch (sub.tagCode) {
       case kTagDate:
-        ReadDate(sub, value.date, dateKind, pending);
+        if (dated) {
+          CDateValue ignored;
+          further(sub, "date", dateText);
+          ReadDate(sub, ignored, dateKind, pending);
+        } else {
+          dated = beside = true;
+          dateText = sub.value;
+          ReadDate(sub, date, dateKind, pending);
+        }
         break;
       case kTagStat: {
         std::string text = sub.value;
         const bool live = EqualNoCase(Trim(text), "LIVE");
+        std::string under;
         while (const CGedcomLine* d = reader_.NextAtLevel(sub.level + 1, true)) {
-          const CGedcomLine date = *d;
-          if (date.tagCode == kTagDate) {
-            text += " " + date.value;
-            SkipDeeper(date.level);
+          const CGedcomLine dl = *d;
+          if (dl.tagCode == kTagDate && !dated) {
+            dated = true;
+            dateText = dl.value;
+            under += " " + dl.value;
+            SkipDeeper(dl.level);
+          } else if (dl.tagCode == kTagDate) {
+            further(dl, "date", dateText);
+            SkipDeeper(dl.level);
           } else {
-            ReportUnexpected(date, context, &pending);
+            ReportUnexpected(dl, context, &pending);
           }
         }
         if (live) {
           if (baptized) baptized->flags |= 1;
+        } else if (!status.empty()) {
+          further(sub, "status", status);
         } else {
-          text = CutAtCharacter(text, 40);
-          value.date.ParseForCategory(text, dateKind, false, true);
+          status = text;
+          date.Reset();
+          date.ParseForCategory(CutAtCharacter(text + under, 40), dateKind, false, true);
         }
         break;
       }
@@ -409,7 +495,14 @@ void CGedcomImporter::ReadOrdinance(const CGedcomLine& line, COrdinanceValue& va
           if (baptized) baptized->flags |= 1;
         } else if (sub.tagCode == kTagPlac && baptized && !templePlace) {
           baptized->flags |= 1;
-          SplitPlaceParts(sub.value, baptized->fifthEvent.place);
+          if (!CEventValue::IsPlaceEmpty(&baptized->fifthEvent))
+            Warning(sub.position, Format("The family file keeps one place of a baptism; '%s' is "
+                                         "not kept.",
+                                         {sub.value}));
+          else
+            SplitPlaceParts(sub.value, baptized->fifthEvent.place);
+        } else if (!value.templeCode.empty()) {
+          further(sub, "temple", value.templeCode);
         } else {
           value.templeCode = CheckTempleCode(sub, context);
         }
@@ -417,7 +510,11 @@ void CGedcomImporter::ReadOrdinance(const CGedcomLine& line, COrdinanceValue& va
         break;
       }
       case kTagFamc:
-        if (sub.pointer)
+        if (citationKind != db::kOwnerSealingToParents)  // only a sealing to parents has parents
+          NotKept("FAMC of a " + line.tag + " line", nullptr, nullptr, sub.position);
+        else if (sub.pointer && ordinanceFamily_ > 0)
+          further(sub, "family", "@" + FamilyXref(ordinanceFamily_) + "@");
+        else if (sub.pointer)
           ordinanceFamily_ =
               std::max(0, ResolveXref(db::kMarriage, sub.value, sub.position, false));
         SkipDeeper(sub.level);
@@ -432,6 +529,13 @@ void CGedcomImporter::ReadOrdinance(const CGedcomLine& line, COrdinanceValue& va
         ReportUnexpected(sub, context, &pending);
     }
   }
+  // A status and a date beside it are kept together, as when the date
+  // stands under the STAT line.
+  if (!status.empty() && beside) {
+    date.Reset();
+    date.ParseForCategory(CutAtCharacter(status + " " + dateText, 40), dateKind, false, true);
+  }
+  if (dated || !status.empty()) value.date = date;
   for (auto& c : citations) {
     if (citationKind == db::kOwnerSealingToParents) {
       // A sealing to parents is cited through its family link, which is made
@@ -447,9 +551,15 @@ void CGedcomImporter::ReadOrdinance(const CGedcomLine& line, COrdinanceValue& va
 
 std::int32_t CGedcomImporter::ReadChangeDate(const CGedcomLine& line, Pending& pending) {
   std::int32_t stamp = 0;
+  bool dated = false;
   while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
     const CGedcomLine sub = *l;
-    if (sub.tagCode == kTagDate) {
+    if (sub.tagCode == kTagDate && dated) {
+      Warning(sub.position, Format("The family file keeps one change date; '%s' is not kept.",
+                                   {sub.value}));
+      SkipDeeper(sub.level);
+    } else if (sub.tagCode == kTagDate) {
+      dated = true;
       CDateValue date;
       date.Parse(sub.value, false, true);
       int hours = 0, minutes = 0, seconds = 0;
@@ -469,6 +579,10 @@ std::int32_t CGedcomImporter::ReadChangeDate(const CGedcomLine& line, Pending& p
         if (midnight > 0)
           stamp = TimeToStamp(midnight + (timeOk ? hours * 3600 + minutes * 60 + seconds : 0));
       }
+      if (stamp == 0 && !sub.value.empty())
+        Warning(sub.position, Format("The change date '%s' is not kept: the family file keeps a "
+                                     "whole date from 1970 on.",
+                                     {sub.value}));
     } else if (sub.tagCode == kTagNote) {
       ReadNoteStructure(sub, pending);
     } else {
@@ -487,16 +601,23 @@ void CGedcomImporter::ReadMultimedia(const CGedcomLine& line, PendingMedia& medi
     return;
   }
   auto flag = [](const std::string& v) { return v.empty() || (v[0] != 'N' && v[0] != 'n'); };
+  std::map<int, std::string> seen;
   while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
     const CGedcomLine sub = *l;
+    const bool mark = sub.tagCode == kTagForm || sub.tagCode == kTagXPrim ||
+                      sub.tagCode == kTagXScbk || sub.tagCode == kTagXType;
+    if (mark && !FirstOfItsTag(seen, sub, "mark of a multimedia link")) {
+      SkipDeeper(sub.level);
+      continue;
+    }
     switch (sub.tagCode) {
       case kTagFile:
-        media.file = sub.value;
+        KeepFirst(media.file, sub, "file of a multimedia link");
         // The FORM and TITL that newer files put under FILE.
         while (const CGedcomLine* f = reader_.NextAtLevel(sub.level + 1, true)) {
           const CGedcomLine fl = *f;
           if (fl.tagCode == kTagTitl)
-            media.title = fl.value;
+            KeepFirst(media.title, fl, "caption of a multimedia link");
           else if (fl.tagCode == kTagForm)
             media.form = fl.value;
           else
@@ -505,7 +626,7 @@ void CGedcomImporter::ReadMultimedia(const CGedcomLine& line, PendingMedia& medi
         }
         break;
       case kTagTitl:
-        media.title = sub.value;
+        KeepFirst(media.title, sub, "caption of a multimedia link");
         SkipDeeper(sub.level);
         break;
       case kTagNote:
@@ -563,6 +684,7 @@ void CGedcomImporter::ReadMultimediaRecord(const CGedcomLine& line) {
 }
 
 void CGedcomImporter::LinkMultimedia() {
+  std::set<std::string> linkedObjects;
   for (MediaOwner& owner : mediaOwners_) {
     std::unique_ptr<CMultimediaItem> head;
     CMultimediaItem* tail = nullptr;
@@ -570,6 +692,7 @@ void CGedcomImporter::LinkMultimedia() {
       PendingMedia media = m;
       if (!m.object.empty()) {
         const auto it = mediaObjects_.find(m.object);
+        if (it != mediaObjects_.end()) linkedObjects.insert(m.object);
         if (it == mediaObjects_.end()) {
           Error(m.position, Format("The multimedia object '%s' was not defined.", {m.object}));
           continue;
@@ -600,6 +723,10 @@ void CGedcomImporter::LinkMultimedia() {
     if (DbSaveMultimediaChain(owner.rin, head.get(), owner.type) != 1)
       Error({}, Format("Can't store the multimedia links of '%s'.", {owner.xref}));
   }
+  // A multimedia record no record links is kept nowhere.
+  for (const auto& [xref, media] : mediaObjects_)
+    if (!linkedObjects.contains(xref))
+      NotKept("OBJE record that no record links", nullptr, nullptr, media.position);
 }
 
 }  // namespace gedcom

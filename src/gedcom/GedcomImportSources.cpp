@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -66,19 +68,29 @@ void CGedcomImporter::ReadCitation(const CGedcomLine& line, char ownerKind,
       case kTagPage: {
         // The page is kept in the citation record itself.
         constexpr int kPageWidth = std::tuple_size_v<decltype(orv::CitationRec::detail)> - 1;
-        c.record.pageText = sub.value;
-        FitField(c.record.pageText, kPageWidth, "page of the citation", sub.position);
+        if (!c.record.pageText.empty()) {
+          KeepFirst(c.record.pageText, sub, "page of a citation");
+        } else {
+          c.record.pageText = sub.value;
+          FitField(c.record.pageText, kPageWidth, "page of the citation", sub.position);
+        }
         SkipDeeper(sub.level);
         break;
       }
       case kTagRefn:
-        c.record.detailText = sub.value;
+        KeepFirst(c.record.detailText, sub, "reference of a citation");
         SkipDeeper(sub.level);
         break;
       case kTagQuay:
         // Stored when the family file keeps it (read back when the citation
         // is stored).
-        if (sub.value.size() == 1 && sub.value[0] >= '0' && sub.value[0] <= '3')
+        if (sub.value.size() == 1 && sub.value[0] >= '0' && sub.value[0] <= '3' &&
+            c.record.quality != CCitationRecord::kNoQuality &&
+            c.record.quality != static_cast<std::uint8_t>(sub.value[0] - '0'))
+          Warning(sub.position, Format("The family file keeps one QUAY of a citation: '%s' is "
+                                       "kept, '%s' is not.",
+                                       {std::to_string(c.record.quality), sub.value}));
+        else if (sub.value.size() == 1 && sub.value[0] >= '0' && sub.value[0] <= '3')
           c.record.quality = static_cast<std::uint8_t>(sub.value[0] - '0');
         else
           Warning(sub.position, Format("Invalid QUAY '%s' of a citation; use 0, 1, 2 or 3. It is "
@@ -159,25 +171,35 @@ void CGedcomImporter::ReadSource(const CGedcomLine& line) {
   Pending pending('3', rin, line.xref);
   bool abbreviated = false;
   bool repositoryTaken = false;
+  fieldLines_.clear();
+  // A source keeps one of each: a further line's other value is said. The
+  // record read back may hold what a reference made of it before.
+  std::set<int> given;
+  std::map<int, std::string> marks;
+  auto once = [&](std::string& field, const CGedcomLine& sub, const char* what) {
+    // A tag under AUTH counts apart from the same tag at level 1.
+    if (given.insert(sub.level == 1 ? sub.tagCode : -sub.tagCode).second) field.clear();
+    KeepFirst(field, sub, what);
+  };
   while (const CGedcomLine* l = reader_.NextAtLevel(1, true)) {
     const CGedcomLine sub = *l;
     switch (sub.tagCode) {
       case kTagAbbr:
-        record.abbreviatedTitle = sub.value;
+        once(record.abbreviatedTitle, sub, "short title of a source");
         abbreviated = true;
         SkipDeeper(1);
         break;
       case kTagTitl:
-        record.title = sub.value;
-        if (!abbreviated) record.abbreviatedTitle = sub.value;
+        once(record.title, sub, "title of a source");
+        if (!abbreviated) record.abbreviatedTitle = record.title;
         SkipDeeper(1);
         break;
       case kTagAuth:
-        record.author = sub.value;
+        once(record.author, sub, "author of a source");
         while (const CGedcomLine* a = reader_.NextAtLevel(2, true)) {
           const CGedcomLine al = *a;
           if (al.tagCode == kTagAbbr) {
-            record.abbreviatedAuthor = al.value;
+            once(record.abbreviatedAuthor, al, "short author of a source");
             SkipDeeper(2);
           } else {
             ReportUnexpected(al, "Source Author Structure", &pending);
@@ -185,15 +207,15 @@ void CGedcomImporter::ReadSource(const CGedcomLine& line) {
         }
         break;
       case kTagCaln:
-        record.callNumber = sub.value;
+        once(record.callNumber, sub, "call number of a source");
         ReadCallNumberMedia(2, pending);
         break;
       case kTagPubl:
-        record.publication = sub.value;
+        once(record.publication, sub, "publication facts of a source");
         SkipDeeper(1);
         break;
       case kTagText:
-        record.actualText = sub.value;
+        once(record.actualText, sub, "text of a source");
         SkipDeeper(1);
         break;
       case kTagRepo: {
@@ -214,7 +236,7 @@ void CGedcomImporter::ReadSource(const CGedcomLine& line) {
           const CGedcomLine al = *a;
           if (al.tagCode == kTagCaln) {
             if (record.callNumber.empty())
-              record.callNumber = al.value;
+              KeepFirst(record.callNumber, al, "call number of a source");
             else if (record.callNumber != al.value)
               NotKept("CALN of a source's repository beside the source's own", nullptr, nullptr,
                       al.position);
@@ -232,15 +254,17 @@ void CGedcomImporter::ReadSource(const CGedcomLine& line) {
         break;
       }
       case kTagXItalic:
-        record.italicTitle = IsYes(sub.value);
+        if (FirstOfItsTag(marks, sub, "italic mark of a source"))
+          record.italicTitle = IsYes(sub.value);
         SkipDeeper(1);
         break;
       case kTagXParen:
-        record.parenthesizeFacts = IsYes(sub.value);
+        if (FirstOfItsTag(marks, sub, "parentheses mark of a source"))
+          record.parenthesizeFacts = IsYes(sub.value);
         SkipDeeper(1);
         break;
       case kTagXOther:
-        record.titleSupplement = sub.value;
+        once(record.titleSupplement, sub, "further text of a source");
         SkipDeeper(1);
         break;
       case kTagNote:
@@ -272,6 +296,7 @@ void CGedcomImporter::ReadSource(const CGedcomLine& line) {
                 {record.abbreviatedAuthor, orv::kEntryMaxText, "short author of the source"},
                 {record.titleSupplement, orv::kEntryMaxText, "further text of the source"}};
   for (const auto& f : fields) FitField(f.text, f.bytes, f.name, line.position);
+  fieldLines_.clear();
   UpdateRecord(rin, db::kSource, &record, line, "source");
   StorePending(pending);
 }
@@ -282,7 +307,15 @@ void CGedcomImporter::ReadRepository(const CGedcomLine& line) {
   CRepositoryRecord record;
   DbGetRecord(rin, db::kRepository, &record);
   Pending pending('2', rin, line.xref);
+  fieldLines_.clear();
+  bool named = false;  // the record read back may hold what a reference made of it
+  // The line each address line of the record comes from (of a line joined
+  // from several, the last): where a cut of it is said.
+  std::vector<LinePosition> addressFrom;
+  LinePosition placeFrom;
+  std::vector<LinePosition> placeParts;  // each line of the joined place
   std::string lines, place, phones[3];
+  LinePosition phoneLines[3];
   int phoneCount = 0;
   bool haveAddress = false;
   auto addPhone = [&](const CGedcomLine& p) {
@@ -291,17 +324,21 @@ void CGedcomImporter::ReadRepository(const CGedcomLine& line) {
       Warning(p.position, "Too many phones defined.");
       return;
     }
+    phoneLines[phoneCount] = p.position;
     phones[phoneCount++] = p.value;
   };
   while (const CGedcomLine* l = reader_.NextAtLevel(1, true)) {
     const CGedcomLine sub = *l;
     switch (sub.tagCode) {
       case kTagName:
-        record.name = sub.value;
+        if (!named) record.name.clear();
+        named = true;
+        KeepFirst(record.name, sub, "name of a repository");
         SkipDeeper(1);
         break;
       case kTagNote:
-        ReadNoteStructure(sub, pending);
+        // The family file keeps no note of a repository.
+        NotKept("NOTE of a repository", &sub, &pending);
         break;
       case kTagPhon:
         addPhone(sub);
@@ -321,8 +358,10 @@ void CGedcomImporter::ReadRepository(const CGedcomLine& line) {
         }
         haveAddress = true;
         std::string parts[8];  // ADDR, ADR1, ADR2, CITY, STAE, POST, CTRY
+        LinePosition from[8];
         bool seen[8] = {};
         if (!sub.pointer) parts[0] = sub.value;
+        from[0] = sub.position;
         while (const CGedcomLine* a = reader_.NextAtLevel(2, true)) {
           const CGedcomLine al = *a;
           int index = -1;
@@ -362,13 +401,22 @@ void CGedcomImporter::ReadRepository(const CGedcomLine& line) {
           } else {
             seen[index] = true;
             parts[index] = al.value;
+            from[index] = al.position;
           }
           SkipDeeper(2);
         }
-        for (int i = 0; i < 3; ++i)
-          if (!parts[i].empty()) lines += (lines.empty() ? "" : "\r\n") + parts[i];
-        for (int i = 3; i < 7; ++i)
-          if (!parts[i].empty()) place += (place.empty() ? "" : ", ") + parts[i];
+        for (int i = 0; i < 3; ++i) {
+          if (parts[i].empty()) continue;
+          lines += (lines.empty() ? "" : "\r\n") + parts[i];
+          for (std::size_t at = 0; at != std::string::npos; at = parts[i].find('\n', at + 1))
+            addressFrom.push_back(from[i]);
+        }
+        for (int i = 3; i < 7; ++i) {
+          if (parts[i].empty()) continue;
+          place += (place.empty() ? "" : ", ") + parts[i];
+          placeFrom = from[i];
+          placeParts.push_back(from[i]);
+        }
         break;
       }
       default:
@@ -377,6 +425,7 @@ void CGedcomImporter::ReadRepository(const CGedcomLine& line) {
   }
   std::string text = lines;
   if (!place.empty()) text += (text.empty() ? "" : "\r\n") + place;
+  if (!place.empty()) addressFrom.push_back(placeFrom);
   for (auto& a : record.address) a.clear();
   for (int i = 0; !text.empty(); ++i) {
     const std::size_t end = text.find("\r\n");
@@ -387,17 +436,32 @@ void CGedcomImporter::ReadRepository(const CGedcomLine& line) {
     record.address[i] = text.substr(0, end);
     text.erase(0, end + 2);
   }
-  if (phoneCount > 0) record.phone = phones[0];
+  if (phoneCount > 0) {
+    record.phone = phones[0];
+    fieldLines_[&record.phone] = phoneLines[0];
+  }
+  for (std::size_t i = 0; i < std::size(record.address) && !addressFrom.empty(); ++i)
+    fieldLines_[&record.address[i]] =
+        addressFrom[std::min(i == std::size(record.address) - 1 ? addressFrom.size() - 1 : i,
+                             addressFrom.size() - 1)];
   for (int i = 1; i < phoneCount; ++i)
-    Warning(line.position, Format("A repository keeps one phone: '%s' is kept, '%s' is not.",
+    Warning(phoneLines[i], Format("A repository keeps one phone: '%s' is kept, '%s' is not.",
                                   {phones[0], phones[i]}));
   constexpr int kName = std::tuple_size_v<decltype(orv::RepositoryRec::name)> - 1;
   constexpr int kLine = std::tuple_size_v<decltype(orv::RepositoryRec::address)::value_type> - 1;
   constexpr int kPhone = std::tuple_size_v<decltype(orv::RepositoryRec::phone)> - 1;
   FitField(record.name, kName, "name of the repository", line.position);
-  for (std::string& a : record.address)
+  for (std::string& a : record.address) {
+    const std::string whole = a;
     FitField(a, kLine, "address line of the repository", line.position);
+    // A cut of the joined place is said at each of its lines.
+    if (a != whole && !place.empty() && whole.ends_with(place))
+      for (std::size_t i = 0; i + 1 < placeParts.size(); ++i)
+        Warning(placeParts[i], "The place line of the repository's address that this line "
+                               "joins is cut to what the family file holds.");
+  }
   FitField(record.phone, kPhone, "phone of the repository", line.position);
+  fieldLines_.clear();
   if (!pending.notes.empty()) AddParagraph(record.note, pending.notes);
   pending.notes.clear();
   UpdateRecord(rin, db::kRepository, &record, line, "repository");

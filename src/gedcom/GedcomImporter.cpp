@@ -185,7 +185,7 @@ void CGedcomImporter::NotKept(const std::string& kind, const CGedcomLine* line, 
   if (it == notKept_.end()) it = notKept_.insert(notKept_.end(), NotKeptKind{kind, 0, {}});
   ++it->count;
   const LinePosition& at = line ? line->position : where;
-  if (at.line > 0 && it->where.size() < kNotKeptPlaces) it->where.push_back(at);
+  if (at.line > 0) it->where.push_back(at);
   if (line) DumpLines(*line, pending, false);
 }
 
@@ -420,13 +420,15 @@ void CGedcomImporter::LinkRecords() {
       const auto it = links.find(pairKey(famc.family, p.rin));
       if (it == links.end()) continue;
       // The family file keeps one relationship for both parents and no status.
+      // Said at the line that gave the last relationship or the status.
+      const LinePosition& said = famc.said.line != 0 ? famc.said : p.position;
       if (famc.father != famc.mother)
-        Warning(p.position, Format("The child '%s' has the relationships '%s' and '%s' to the "
+        Warning(said, Format("The child '%s' has the relationships '%s' and '%s' to the "
                                    "parents of family '%s'; '%s' is kept for both.",
                                    {key, std::string(1, famc.father), std::string(1, famc.mother),
                                     FamilyXref(famc.family), std::string(1, famc.father)}));
       if (famc.status != 'V')
-        Warning(p.position, Format("The status '%s' of the child '%s' in family '%s' is not kept.",
+        Warning(said, Format("The status '%s' of the child '%s' in family '%s' is not kept.",
                                    {std::string(1, famc.status), key, FamilyXref(famc.family)}));
       // The link is written also for a birth: the family file makes a
       // second parent link adopted unless told otherwise.
@@ -449,6 +451,14 @@ void CGedcomImporter::LinkRecords() {
         r.numbers[CIndividualRecord::kParentsMrin] = p.parentFamilies.front().family;
         (void)DbUpdateRecord(p.rin, db::kIndividual, &r);
       }
+    }
+    // A family is a marriage of its husband and wife alone.
+    for (const auto& [family, at] : p.spouseLines) {
+      const Xref* f = Entry(family);
+      if (f && f->type == db::kMarriage && f->husband != p.rin && f->wife != p.rin)
+        Warning(at, Format("The family '%s' does not name '%s' as a spouse; the FAMS line is not "
+                           "kept.",
+                           {family, key}));
     }
     // The marriages in the order of the individual's FAMS lines.
     if (p.spouseFamilies.size() >= 2) {
@@ -532,7 +542,8 @@ void CGedcomImporter::LinkNotes() {
         PutNoteFirst(link.rin, db::kCitation, &CCitationRecord::comments, text);
         break;
       case '2':
-        PutNoteFirst(link.rin, db::kRepository, &CRepositoryRecord::note, text);
+        // The family file keeps no note of a repository.
+        NotKept("NOTE of a repository", nullptr, nullptr, link.position);
         break;
       case '3':
         PutNoteFirst(link.rin, db::kSource, &CSourceRecord::comments, text);
@@ -582,14 +593,14 @@ bool CGedcomImporter::WriteLog(const std::string& failure) {
         "for them.\n\n";
     for (const NotKeptKind& k : notKept_)
       log += "    " + plat::AnsiToUtf8(k.kind) + ": " + std::to_string(k.count) + "\n";
-    // Where they are: the first few of each kind, and how many more.
-    log += "\nWhere they are in the file (the first " + std::to_string(kNotKeptPlaces) +
-           " of each):\n\n";
+    // Where they are: each place, and how many more have none.
+    log += "\nWhere they are in the file:\n\n";
     for (const NotKeptKind& k : notKept_) {
       std::string places;
       for (const LinePosition& at : k.where) places += (places.empty() ? "" : "; ") + Position(at);
-      const long more = k.count - static_cast<long>(k.where.size());
-      if (more > 0) places += (places.empty() ? "" : "; and ") + std::to_string(more) + " more";
+      const long elsewhere = k.count - static_cast<long>(k.where.size());
+      if (elsewhere > 0)
+        places += (places.empty() ? "" : "; and ") + std::to_string(elsewhere) + " more";
       log += "    " + plat::AnsiToUtf8(k.kind) + ": " + places + "\n";
     }
   }
@@ -721,7 +732,8 @@ int CGedcomImporter::Import() {
     ReadHeader(reader_, header_);
     ReadRecords();
   } else {
-    Error({}, "Can't find HEAD record at the beginning of the file.");
+    // Nothing of the file is read: said at its first line.
+    Error({0, 1}, "Can't find HEAD record at the beginning of the file.");
   }
   progress_->SetDefined(defined_);
   progress_->SetCounts(made_, errors_);

@@ -152,6 +152,7 @@ class CGedcomImporter : public GedcomReportSink {
     std::int32_t family = 0;
     char father = 'b', mother = 'b', status = 'V';
     bool given = false;         // the relationships were given by PEDI lines, not by default
+    LinePosition said;          // the last line that gave a relationship or the status
     bool sealed = false;        // a sealing to these parents was read
     std::int32_t sealing = -1;  // its place in sealings_ (few links have one)
   };
@@ -163,6 +164,9 @@ class CGedcomImporter : public GedcomReportSink {
     char sex = 0;              // 'M', 'F', 'U' when the file says unknown, 0 when it says nothing
     bool sexFromRole = false;  // sex is a HUSB or WIFE line's, read before any SEX line
     std::vector<std::int32_t> spouseFamilies;
+    // The identifier and line of each FAMS line, to say one whose family
+    // does not name the individual.
+    std::vector<std::pair<std::string, LinePosition>> spouseLines;
     std::vector<FamcLink> parentFamilies;
     // A sealing to parents read without a FAMC line (its place in sealings_):
     // linking gives it to the link to the parent family, or to a link
@@ -231,6 +235,12 @@ class CGedcomImporter : public GedcomReportSink {
   // A field that holds one value: the first line's value is kept, a later
   // other one is said in the log (what names the field).
   void KeepFirst(std::string& field, const CGedcomLine& line, const char* what);
+  void KeepFirst(std::string& field, const std::string& value, const LinePosition& pos,
+                 const char* what);
+  // A mark or word of a structure that holds one (seen: the values of the
+  // tags read so far in it): true for the first line of its tag; a later
+  // line of another value is said in the log, and false.
+  bool FirstOfItsTag(std::map<int, std::string>& seen, const CGedcomLine& line, const char* what);
   // A NAME line as read: its parts and its GIVN line; the given names are
   // settled when the individual's prefix and suffix are known.
   struct NameRead {
@@ -285,8 +295,8 @@ class CGedcomImporter : public GedcomReportSink {
   // kind for one line each at the end of the log, rather than a log entry
   // each. line (when given) and its deeper lines are read and, with the
   // listing option, added to the notes of the record being read. The log
-  // names where the first kNotKeptPlaces of each kind are: line's position,
-  // else where.
+  // names where each is: line's position, else where (one without a place
+  // is counted as one more).
   void NotKept(const std::string& kind, const CGedcomLine* line = nullptr,
                Pending* pending = nullptr, const LinePosition& where = {});
   // Skips the lines deeper than level.
@@ -360,6 +370,7 @@ class CGedcomImporter : public GedcomReportSink {
   std::vector<Pending> spouseLinkDetails_;
   std::map<std::string, std::int32_t> eventTypes_[2];  // 'I' and 'M', by upper-case tag
   std::set<std::int32_t> addedEventTypes_;             // the types this import made
+  std::set<std::string> definedTypes_;                 // _EVENT_DEFN names read, upper case
   std::vector<std::pair<std::int32_t, std::int32_t>> changeStamps_;  // RIN, CHAN stamp
   std::vector<std::string> temples_;       // known codes, upper case, sorted
   std::vector<COrdinanceValue> sealings_;  // of the links to parents that have one
@@ -376,11 +387,13 @@ class CGedcomImporter : public GedcomReportSink {
   struct NotKeptKind {
     std::string kind;
     long count;
-    std::vector<LinePosition> where;  // the first kNotKeptPlaces
+    std::vector<LinePosition> where;
   };
-  static constexpr std::size_t kNotKeptPlaces = 10;
   std::vector<NotKeptKind> notKept_;  // in the order first met
   std::string lastPart_;
+  // The line that filled each field of the record being read, where a cut
+  // of the field is said (KeepFirst notes it).
+  std::map<const std::string*, LinePosition> fieldLines_;
 };
 
 }  // namespace gedcom

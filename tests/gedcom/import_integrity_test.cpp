@@ -174,7 +174,10 @@ TEST_F(ImportIntegrity, NamePiecesAndNulBytesGiveSoundRecords) {
       "0 @I3@ INDI\n1 NAME Ola /Nul" +
       std::string(1, '\0') + "lund/\n1 NOTE a" + std::string(1, '\0') + "b\n");
   EXPECT_EQ(Person("I1").surname, "ten Meijen");
-  EXPECT_EQ(Person("I2").GetGivenNames(), "Robert de Clermont");
+  // GIVN gives the given names; the text after the surname is named in the log.
+  EXPECT_EQ(Person("I2").GetGivenNames(), "Robert");
+  EXPECT_TRUE(LogHas("The NAME line's text 'de Clermont' after the surname is not kept"))
+      << importLog_;
   EXPECT_EQ(Person("I3").surname, "Nullund");
   EXPECT_EQ(DbGetNotes(Rin("I3"), 0, db::kIndividual, 0, 1, 0), "ab");
   EXPECT_TRUE(LogHas("The value holds a NUL byte, which is left out.")) << importLog_;

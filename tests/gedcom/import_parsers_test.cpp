@@ -38,10 +38,20 @@ TEST_F(ImportParsers, NameForms) {
        "2 GIVN Jan\n2 SPFX ten\n2 SURN Meijen\n",
        "ten Meijen",
        {"Jan", "", ""}},
-      {"Robert /Capet/ de Clermont",
-       "2 GIVN Robert\n2 SURN Capet\n",
-       "Capet",
-       {"Robert", "de", "Clermont"}},
+      // Where GIVN is given it gives the given names: text after the surname
+      // that no piece accounts for is not added to them.
+      {"Robert /Capet/ de Clermont", "2 GIVN Robert\n2 SURN Capet\n", "Capet", {"Robert", "", ""}},
+      {"John /Smith/ III", "2 GIVN John\n2 NSFX Jr\n", "Smith", {"John", "", ""}},
+      {"John /Smith/ Jr", "2 GIVN John\n", "Smith", {"John", "", ""}},
+      {"Robert /CAPET/ de CLERMONT",
+       "2 GIVN Robert\n2 NSFX de, CLERMONT\n",
+       "CAPET",
+       {"Robert", "", ""}},
+      // A GIVN comma list: a comma and a blank part two names; a comma
+      // between letters is part of one.
+      {"Joseph Patrick /Kennedy/", "2 GIVN Joseph, Patrick\n", "Kennedy", {"Joseph", "Patrick", ""}},
+      {"Anna,Maria /Holm/", "2 GIVN Anna,Maria\n", "Holm", {"Anna,Maria", "", ""}},
+      {"/Lee/", "2 GIVN Ann, Mary, Jo,\n", "Lee", {"Ann", "Mary", "Jo"}},
       {"/Smith/", "2 GIVN John Paul\n", "Smith", {"John", "Paul", ""}},
       {"Anna //", "2 SPFX van der\n2 SURN Berg\n", "van der Berg", {"Anna", "", ""}},
       {"", "2 GIVN Eva\n2 SURN Holm\n", "Holm", {"Eva", "", ""}},
@@ -70,6 +80,29 @@ TEST_F(ImportParsers, NamePiecesThatDisagreeWithTheNameLineAreLogged) {
   EXPECT_TRUE(LogHas("The NAME line gives the surname 'Ray'; 'Raymond' is not kept."));
   EXPECT_FALSE(LogHas("'jan'")) << "pieces that agree with the line are not named";
   EXPECT_FALSE(LogHas("SPFX")) << importLog_;
+}
+
+// The log says what the given names are, and names NAME text that no piece
+// accounts for.
+TEST_F(ImportParsers, NameTextNoPieceAccountsForIsLogged) {
+  ASSERT_EQ(ImportText(File("0 @I1@ INDI\n1 NAME Joseph Patrick /Kennedy/\n2 GIVN Joseph, Patrick\n"
+                            "0 @I2@ INDI\n1 NAME John /Smith/ III\n2 GIVN John\n2 NSFX Jr\n"
+                            "0 @I3@ INDI\n1 NAME John /Smith/ Jr.\n"
+                            "0 @I4@ INDI\n1 NAME Robert /CAPET/ de CLERMONT\n2 GIVN Robert\n"
+                            "2 NSFX de, CLERMONT\n"
+                            "0 @I5@ INDI\n1 NAME Jo /Lee/\n2 GIVN Joan, Mary\n")),
+            1);
+  EXPECT_FALSE(LogHas("Joseph,")) << importLog_;
+  EXPECT_TRUE(LogHas("test.GED, line 7: The NAME line's text 'III' after the surname is not kept: "
+                     "GIVN gives the given names 'John'."))
+      << importLog_;
+  EXPECT_TRUE(LogHas("test.GED, line 11: The NAME line's text 'Jr.' after the surname is kept in "
+                     "the given names."))
+      << importLog_;
+  EXPECT_FALSE(LogHas("CLERMONT'")) << importLog_;
+  EXPECT_TRUE(LogHas("The NAME line gives the given names 'Jo'; GIVN 'Joan Mary' is kept."))
+      << importLog_;
+  EXPECT_EQ(Person("I3").givenNames[1], "Jr.");
 }
 
 TEST_F(ImportParsers, NameParts) {

@@ -35,6 +35,13 @@ const SealingCase kSealings[] = {
      "1 SLGC\r\n2 FAMC @F1@\r\n2 DATE 8 JUN 1950\r\n2 TEMP SLAKE\r\n"},
     {"NoParents", "1 SLGC\n2 DATE 9 JUN 1950\n2 TEMP SLAKE\n",
      "1 SLGC\r\n2 DATE 9 JUN 1950\r\n2 TEMP SLAKE\r\n"},
+    // A date beside the status is kept with it (a status the family file
+    // keeps with no year, so as text); of a temple code and a place that
+    // would be one, the first.
+    {"DateBesideStatus",
+     "1 FAMC @F1@\n1 SLGC\n2 DATE 1875\n2 FAMC @F1@\n2 TEMP ADELA\n2 PLAC Aberdeen, SD, USA\n"
+     "2 STAT UNCLEARED\n",
+     "1 SLGC\r\n2 FAMC @F1@\r\n2 DATE UNCLEARED 1875\r\n2 TEMP ADELA\r\n"},
 };
 
 gedcom::ExportOptions WithOrdinances() {
@@ -78,6 +85,10 @@ TEST_F(SealingToParents, EachSlgcIsExportedWithItsDateAndTemple) {
   }
   text += "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n" + children + "0 TRLR\n";
   ASSERT_EQ(ImportText(text), 1) << importLog_;
+  EXPECT_NE(importLog_.find("The family file keeps one temple of an ordinance: 'ADELA' is kept, "
+                            "'Aberdeen, SD, USA' is not."),
+            std::string::npos)
+      << importLog_;
   // The link without a family that carries a sealing is sound to Check.
   std::string report;
   EXPECT_EQ(CheckProblems(report), 0u) << report;
