@@ -183,6 +183,11 @@ std::string FirstDifference(const std::vector<std::string>& a, const std::vector
   return std::to_string(a.size()) + " / " + std::to_string(b.size()) + " lines";
 }
 
+const PageWalk& WalkOf(const std::vector<PageWalk>& walks, int page) {
+  return *std::find_if(walks.begin(), walks.end(),
+                       [page](const PageWalk& w) { return w.pageKind == page; });
+}
+
 }  // namespace
 
 class ReportOptionsDefaultsTest : public QObject {
@@ -203,6 +208,16 @@ class ReportOptionsDefaultsTest : public QObject {
     bool operator==(const Run& o) const {
       return kind == o.kind && pages == o.pages && rtf == o.rtf && file == o.file &&
              messages == o.messages;
+    }
+    // How o differs from this run ("" when it does not).
+    std::string Difference(const Run& o) const {
+      if (kind != o.kind) return "the kinds differ";
+      if (pages != o.pages) return "printed pages differ: " + FirstDifference(pages, o.pages);
+      if (rtf != o.rtf) return "the RTF differs";
+      if (file != o.file) return "the written file differs";
+      if (messages != o.messages)
+        return "the messages differ: " + FirstDifference(messages, o.messages);
+      return {};
     }
   };
 
@@ -546,8 +561,7 @@ class ReportOptionsDefaultsTest : public QObject {
     plat::FakeShell shell;
     plat::ScopedShell scopedShell(&shell);
     const std::vector<PageWalk> walks = Walks();
-    const PageWalk& walk = *std::find_if(walks.begin(), walks.end(),
-                                         [page](const PageWalk& w) { return w.pageKind == page; });
+    const PageWalk& walk = WalkOf(walks, page);
     const std::vector<int>& choice = walk.kinds[static_cast<std::size_t>(kind)];
     const Run plain = PrintKind(walk, choice, -2);
     if (plain.unoffered) QSKIP("the page does not offer this combination");
@@ -572,20 +586,13 @@ class ReportOptionsDefaultsTest : public QObject {
       if (!(one == plain))
         for (const std::string& d : one.dialogs) culprits += " [" + d + "]";
     }
-    QCOMPARE(afterOptions.kind, plain.kind);
-    const std::string after = " after" + dialogs + " (alone:" + culprits + ")";
-    QVERIFY2(plain.pages == afterOptions.pages, ("printed pages differ" + after + ": " +
-                                                 FirstDifference(plain.pages, afterOptions.pages))
-                                                    .c_str());
-    QVERIFY2(plain.rtf == afterOptions.rtf, ("the RTF differs" + after).c_str());
-    QVERIFY2(plain.file == afterOptions.file, ("the written file differs" + after).c_str());
-    QVERIFY2(plain.messages == afterOptions.messages,
-             ("the messages differ" + after + ": " +
-              FirstDifference(plain.messages, afterOptions.messages))
-                 .c_str());
+    QFAIL((plain.Difference(afterOptions) + " after" + dialogs + " (alone:" + culprits + ")")
+              .c_str());
   }
 
-  void everyChangedOptionPrintsAsStoredAfterANewSheet_data() { everyKindPrintsWhatItsOptionsShow_data(); }
+  void everyChangedOptionPrintsAsStoredAfterANewSheet_data() {
+    everyKindPrintsWhatItsOptionsShow_data();
+  }
   // Every option each dialog shows changed and stored with OK; then from a
   // new sheet on the stored settings (as after a restart), the kind printed
   // without opening a dialog prints the same pages, RTF, file and messages
@@ -597,8 +604,7 @@ class ReportOptionsDefaultsTest : public QObject {
     plat::FakeShell shell;
     plat::ScopedShell scopedShell(&shell);
     const std::vector<PageWalk> walks = Walks();
-    const PageWalk& walk = *std::find_if(walks.begin(), walks.end(),
-                                         [page](const PageWalk& w) { return w.pageKind == page; });
+    const PageWalk& walk = WalkOf(walks, page);
     const std::vector<int>& choice = walk.kinds[static_cast<std::size_t>(kind)];
     const std::vector<std::string> changed = StoreChangedOptions(walk, choice);
     std::string dialogs;
@@ -608,17 +614,8 @@ class ReportOptionsDefaultsTest : public QObject {
     const Run afterOk = PrintKind(walk, choice, -1, true);
     QVERIFY2(stored.fault.empty(), ("from the stored settings: " + stored.fault + dialogs).c_str());
     QVERIFY2(afterOk.fault.empty(), ("after Options: " + afterOk.fault + dialogs).c_str());
-    const std::string after = " after changing" + dialogs;
-    QCOMPARE(afterOk.kind, stored.kind);
-    QVERIFY2(stored.pages == afterOk.pages, ("printed pages differ" + after + ": " +
-                                             FirstDifference(stored.pages, afterOk.pages))
-                                                .c_str());
-    QVERIFY2(stored.rtf == afterOk.rtf, ("the RTF differs" + after).c_str());
-    QVERIFY2(stored.file == afterOk.file, ("the written file differs" + after).c_str());
-    QVERIFY2(stored.messages == afterOk.messages,
-             ("the messages differ" + after + ": " +
-              FirstDifference(stored.messages, afterOk.messages))
-                 .c_str());
+    const std::string difference = stored.Difference(afterOk);
+    QVERIFY2(difference.empty(), (difference + " after changing" + dialogs).c_str());
   }
 };
 

@@ -48,7 +48,8 @@ constexpr int kRelatedMrinRoom = 550;
 int NumberRoom(ReportDevice* dc, int digits) {
   int widest = 0;
   for (char d = '0'; d <= '9'; ++d)
-    widest = std::max(widest, dc->GetTextExtent(std::string(static_cast<std::size_t>(digits), d)).cx);
+    widest = std::max(
+        widest, dc->GetTextExtent(std::string(static_cast<std::size_t>(digits), d)).cx);
   return widest;
 }
 
@@ -403,8 +404,9 @@ void CListPagesGenerator::DrawHeadings(ReportDevice* dc, const Geometry& g) {
     case rpt::kDuplicatesList: {
       const int r1 = R - 2100, shift = RelatedShift();
       dateHeadings(r1 - 2950 - shift, r1 - 1750 - shift, r1 - 550 - shift);
-      relatedHeadings(r1 - 550 - shift, r1, S(res::kIdsSpouse) + ", " + S(res::kIdsParent) + " " + S(res::kIdsOr) +
-                              " " + S(res::kIdsStatusChild));
+      relatedHeadings(r1 - 550 - shift, r1,
+                      S(res::kIdsSpouse) + ", " + S(res::kIdsParent) + " " + S(res::kIdsOr) +
+                          " " + S(res::kIdsStatusChild));
       break;
     }
     case rpt::kUnlinkedList:
