@@ -463,6 +463,7 @@ struct RowOption {
   std::vector<OptionSetting> settings;
   std::vector<int> kinds;  // whose print it changes
   Shown shown;             // what it must show more
+  std::vector<std::string> lines = {};  // each printed as a line of its own
 };
 
 std::vector<RowOption> RowOptions() {
@@ -485,8 +486,11 @@ std::vector<RowOption> RowOptions() {
                       {"BkRpt", "OtherEvents", 1}},
                      {rpt::kFamilyGroupRecord, rpt::kAhnentafel, rpt::kModifiedRegister},
                      {}});
-  options.push_back({"contact", {{"IndRpt", "Contact", 1}}, summary,
-                     {{LongTextFamily::kAddressFirst, LongTextFamily::kAddressSecond}, {}}});
+  options.push_back({"contact",
+                     {{"IndRpt", "Contact", 1}},
+                     summary,
+                     {{LongTextFamily::kAddressFirst, LongTextFamily::kAddressSecond}, {}},
+                     {LongTextFamily::kAddressFirst, LongTextFamily::kAddressSecond}});
   options.push_back({"photos",
                      {{"FgrRpt", "PhotoOpt", 1},
                       {"FgrRpt", "PhotoRsrv", 1},
@@ -519,7 +523,10 @@ TEST_F(ReportCells, EveryOptionThatAddsRowsKeepsEachWordInItsCell) {
         Shown shown = ShownBy(kind);
         shown.whole.insert(shown.whole.end(), option.shown.whole.begin(), option.shown.whole.end());
         shown.start.insert(shown.start.end(), option.shown.start.begin(), option.shown.start.end());
-        PrintAndCheck(kind, paper, shown);
+        const std::vector<std::string> texts = PrintAndCheck(kind, paper, shown);
+        for (const std::string& line : option.lines)
+          EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end())
+              << "\"" << line << "\" is not a line of its own";
         // RTF: the same values, whole.
         const std::string rtf = WriteKindRtf(kind, paper);
         EXPECT_FALSE(rtf.empty());
@@ -527,6 +534,24 @@ TEST_F(ReportCells, EveryOptionThatAddsRowsKeepsEachWordInItsCell) {
           EXPECT_NE(rtf.find(value), std::string::npos) << "\"" << value << "\" is not in the RTF";
       }
     }
+  }
+}
+
+// A description longer than its column is cut with a mark, so that the
+// reader sees that it goes on.
+TEST_F(ReportCells, ACutDescriptionEndsWithAMark) {
+  BuildLongFamily();
+  const std::string description = LongTextFamily::kDescription;
+  for (const Paper& paper : kPapers) {
+    SCOPED_TRACE(paper.name);
+    const std::vector<std::string> texts = PrintAndCheck(rpt::kIndividualSummary, paper, {});
+    int cut = 0;
+    for (const std::string& text : texts) {
+      if (!text.starts_with("with his") || text == description) continue;
+      ++cut;
+      EXPECT_TRUE(text.ends_with("...")) << text;
+    }
+    EXPECT_GT(cut, 0) << "the description was not cut";
   }
 }
 
