@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -458,6 +460,82 @@ TEST_F(ListPages, OrdinanceAndSealingListsShowTheirDatesAndStatuses) {
     EXPECT_TRUE(Has(t, text)) << text;
 }
 
+// The list sort in name order's place: the records in the order added, each
+// given the widest record number a family file holds.
+class WidestNumberSort : public rpt::ListSort {
+ public:
+  static constexpr std::int32_t kWidest = 9999999;
+  static constexpr std::size_t kRecordSize = 58;  // a sort record: number, then name key
+  bool Open() override { return true; }
+  bool Add(const std::uint8_t* record) override {
+    records_.emplace_back(record, record + kRecordSize);
+    return true;
+  }
+  void End() override { at_ = 0; }
+  const std::uint8_t* Next() override {
+    if (at_ >= records_.size()) return nullptr;
+    std::vector<std::uint8_t>& record = records_[at_++];
+    std::memcpy(record.data(), &kWidest, sizeof kWidest);
+    return record.data();
+  }
+  void Close() override {}
+
+ private:
+  std::vector<std::vector<std::uint8_t>> records_;
+  std::size_t at_ = 0;
+};
+
+// Every list column of a number gets the widest value the family file can
+// hold (seven-digit RINs and MRINs, four-digit years) on a device whose
+// figures are as wide as the list font's: each is printed whole.
+TEST_F(ListPages, EveryNumberColumnPrintsItsWidestValueWhole) {
+  const std::int32_t loner = Person("Ursula", "Alone", 'F', 1900);
+  const std::int32_t husband = Person("Sam", "Seal", 'M', 1860);
+  const std::int32_t wife = Person("Olga", "Ord", 'F', 1862);
+  ASSERT_GT(loner, 0);
+  const std::int32_t mrin = Marry(husband, wife);
+  CMarriageRecord m;
+  ASSERT_EQ(family::Read(m, mrin), 1);
+  m.marriage.date.Set(1888, 6, 1);
+  ASSERT_EQ(family::Update(m, 0), 1);
+  const rpt::ListSortFactory previous =
+      rpt::SetListSortFactory([] { return std::make_unique<WidestNumberSort>(); });
+  auto draw = [this](int kind) {
+    CReportJob job(kind);
+    RecordingDevice dc(1000);
+    dc.charWidth = 75;  // figures of Arial at the list's body font
+    dc.SetMapMode(rpt::MM_HIENGLISH);
+    CPrintInfo info;
+    info.currentPage = 1;
+    job.BeginPrinting(&dc, &info);
+    job.PrintPage(&dc, &info);
+    return Texts(dc.calls);
+  };
+  const std::string widest = std::to_string(WidestNumberSort::kWidest);
+  const struct {
+    int kind;
+    std::function<int()> paginate;
+  } lists[] = {
+      {rpt::kUnlinkedList, [this] { return rpt::PaginateUnlinkedList(Lines()); }},
+      {rpt::kMarriagesList, [this] { return rpt::PaginateMarriageList(1, 0, 0, "", "", Lines()); }},
+      {rpt::kEndOfLine, [this] { return rpt::PaginateEndOfLineList(0, 0, Lines()); }},
+      {rpt::kIncompleteOrdinances,
+       [this] { return rpt::PaginateIncompleteOrdinances(Lines(), 0, 0, "", "", 0, 1, 1, 0, 2); }},
+  };
+  for (const auto& list : lists) {
+    SCOPED_TRACE("kind " + std::to_string(list.kind));
+    ASSERT_GT(list.paginate(), 0);
+    EXPECT_TRUE(Has(draw(list.kind), widest));
+    rpt::CleanupListPages();
+    rpt::CloseListWorkFile();
+  }
+  rpt::SetListSortFactory(previous);
+  ASSERT_EQ(rpt::PaginateMissingSealings(Lines(), 0, 0, 1, 0, 0, 0, 0, 2), 1);
+  const auto t = draw(rpt::kMissingSealings);
+  EXPECT_TRUE(Has(t, "1888"));
+  EXPECT_TRUE(Has(t, std::to_string(mrin)));
+}
+
 }  // namespace
 
 namespace {
@@ -705,7 +783,10 @@ void ListColumns::RTFCellsOn(const Paper& paper) {
     EXPECT_FALSE(cell.empty()) << row;
     EXPECT_LT(50 * static_cast<int>(cell.size()), width) << cell;
   }
-  EXPECT_EQ(cells[2], std::string(kGreatFire).substr(0, cells[2].size()));
+  // Cut with a mark after a start of the date.
+  ASSERT_TRUE(cells[2].ends_with("...")) << cells[2];
+  const std::string begun = cells[2].substr(0, cells[2].size() - 3);
+  EXPECT_EQ(begun, std::string(kGreatFire).substr(0, begun.size()));
   EXPECT_EQ(cells[5], "S");
 }
 

@@ -305,7 +305,7 @@ class ReportCells : public ReportFamiliesFixture {
         break;
       case rpt::GeneratorClass::kMarriages:
       case rpt::GeneratorClass::kSortedIndividuals:
-        r.mode = 1;
+        r.mode = kind == rpt::kEndOfLine ? endOfLineMode : 1;
         break;
       default:
         break;
@@ -319,8 +319,8 @@ class ReportCells : public ReportFamiliesFixture {
     switch (kind) {
       case rpt::kIndividualSummary:
         s.whole = {"12 Mar 1850", "3 Apr 1850", "20 Feb 1931", "12 May 1880", "1 Jun 1850",
-                   "27 Sep 1879", "Lund", "Malmo", "Lower", "Saint", "Hamburg"};
-        s.start = {"(in the year"};
+                   "27 Sep 1879", "Lund", "Malmo", "Lower", "Saint", "Hamburg", "Uppsala"};
+        s.start = {"(in the year", "with his", "(in the spring"};
         break;
       case rpt::kFamilyGroupRecord:
         s.whole = {"12 Mar 1850", "27 Sep 1879", "9 Aug 1935", "15 Jan 1882", "Lund", "Lower",
@@ -380,6 +380,23 @@ class ReportCells : public ReportFamiliesFixture {
     return faults;
   }
 
+  // Prints kind on paper and checks the print: no fault, some pages, and
+  // each of shown's values whole or begun; answers the texts printed.
+  std::vector<std::string> PrintAndCheck(int kind, const Paper& paper, const Shown& shown) {
+    std::vector<std::string> texts;
+    int pages = 0;
+    const std::vector<std::string> faults = PrintKind(kind, paper, texts, pages);
+    std::ostringstream all;
+    for (std::size_t i = 0; i < faults.size() && i < 12; ++i) all << "\n  " << faults[i];
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << all.str();
+    EXPECT_GT(pages, 0) << "nothing to look at";
+    for (const std::string& value : shown.whole)
+      EXPECT_TRUE(InTexts(texts, value)) << "\"" << value << "\" is not shown";
+    for (const std::string& value : shown.start)
+      EXPECT_TRUE(InTexts(texts, value)) << "\"" << value << "\" is not begun";
+    return texts;
+  }
+
   // Writes kind as RTF on paper; answers the file's text.
   std::string WriteKindRtf(int kind, const Paper& paper) {
     CellDevice dc(1200);
@@ -416,6 +433,7 @@ class ReportCells : public ReportFamiliesFixture {
   std::vector<std::int32_t> selection;
   LongTextFamily family_;
   std::int32_t husband = 0, marriage = 0, sourceRin = 0;
+  int endOfLineMode = 1;  // the End-of-Line Report: 0 whole file, 1 one person's ancestors
 };
 
 TEST_F(ReportCells, EveryKindKeepsEachWordInItsCellOnBothPapers) {
@@ -426,18 +444,143 @@ TEST_F(ReportCells, EveryKindKeepsEachWordInItsCellOnBothPapers) {
     ASSERT_TRUE(rpt::IsReportKindAvailable(kind)) << "kind " << kind << " is not registered";
     for (const Paper& paper : kPapers) {
       SCOPED_TRACE("kind " + std::to_string(kind) + " on " + paper.name);
-      std::vector<std::string> texts;
-      int pages = 0;
-      const std::vector<std::string> faults = PrintKind(kind, paper, texts, pages);
-      std::ostringstream all;
-      for (std::size_t i = 0; i < faults.size() && i < 12; ++i) all << "\n  " << faults[i];
-      EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << all.str();
-      const Shown shown = ShownBy(kind);
-      EXPECT_GT(pages, 0) << "nothing to look at";
-      for (const std::string& value : shown.whole)
-        EXPECT_TRUE(InTexts(texts, value)) << "\"" << value << "\" is not shown";
-      for (const std::string& value : shown.start)
-        EXPECT_TRUE(InTexts(texts, value)) << "\"" << value << "\" is not begun";
+      PrintAndCheck(kind, paper, ShownBy(kind));
+    }
+  }
+}
+
+// The options that add rows or blocks to the reports, each run on its own:
+// the Family Group Record's other events in each layout and with the ZEL
+// columns, other marriages, notes and sources, contact information, photos
+// (the room kept for them) and the ZEL rows.
+struct OptionSetting {
+  const char* section;
+  const char* key;
+  int value;
+};
+struct RowOption {
+  const char* name;
+  std::vector<OptionSetting> settings;
+  std::vector<int> kinds;  // whose print it changes
+  Shown shown;             // what it must show more
+  std::vector<std::string> lines = {};  // each printed as a line of its own
+};
+
+std::vector<RowOption> RowOptions() {
+  const std::vector<int> fgr{rpt::kFamilyGroupRecord};
+  const std::vector<int> summary{rpt::kIndividualSummary};
+  const Shown emigration{{"12 May 1880", "Lund"}, {"Emigration", "with his"}};
+  std::vector<RowOption> options;
+  for (int layout = 0; layout < 3; ++layout)
+    options.push_back({"other events in layout", {{"FgrRpt", "OtherEvents", 1},
+                                                  {"FgrRpt", "Layout", layout}},
+                       fgr, emigration});
+  options.push_back({"other events with ZEL",
+                     {{"FgrRpt", "OtherEvents", 1}, {"Options", "ShowZelRpt", 1}},
+                     fgr, emigration});
+  options.push_back({"other marriages", {{"FgrRpt", "OtherMarr", 1}}, fgr, {{"Uppsala"}, {}}});
+  options.push_back({"notes and sources",
+                     {{"FgrRpt", "SourceNotes", 1},
+                      {"BkRpt", "SourceNotes", 1},
+                      {"BkRpt", "OtherNotes", 1},
+                      {"BkRpt", "OtherEvents", 1}},
+                     {rpt::kFamilyGroupRecord, rpt::kAhnentafel, rpt::kModifiedRegister},
+                     {}});
+  options.push_back({"contact",
+                     {{"IndRpt", "Contact", 1}},
+                     summary,
+                     {{LongTextFamily::kAddressFirst, LongTextFamily::kAddressSecond}, {}},
+                     {LongTextFamily::kAddressFirst, LongTextFamily::kAddressSecond}});
+  options.push_back({"photos",
+                     {{"FgrRpt", "PhotoOpt", 1},
+                      {"FgrRpt", "PhotoRsrv", 1},
+                      {"IndRpt", "PhotoOpt", 1},
+                      {"IndRpt", "PhotoRsrv", 1},
+                      {"BkRpt", "PhotoOpt", 1},
+                      {"BkRpt", "PhotoRsrv", 1}},
+                     {rpt::kFamilyGroupRecord, rpt::kIndividualSummary, rpt::kAhnentafel,
+                      rpt::kModifiedRegister},
+                     {}});
+  options.push_back({"ZEL", {{"Options", "ShowZelRpt", 1}, {"BkRpt", "ZEL", 1}},
+                     {rpt::kFamilyGroupRecord, rpt::kIndividualSummary, rpt::kAhnentafel,
+                      rpt::kModifiedRegister},
+                     {}});
+  return options;
+}
+
+TEST_F(ReportCells, EveryOptionThatAddsRowsKeepsEachWordInItsCell) {
+  BuildLongFamily();
+  for (const RowOption& option : RowOptions()) {
+    profile = plat::FakeProfile();
+    profile.SetInt("CalendarRpt", "Year", 1850);
+    profile.SetInt("CalendarRpt", "Month", 2);
+    for (const OptionSetting& s : option.settings) profile.SetInt(s.section, s.key, s.value);
+    for (int kind : option.kinds) {
+      for (const Paper& paper : kPapers) {
+        SCOPED_TRACE(std::string(option.name) + " " +
+                     std::to_string(option.settings.back().value) + ", kind " +
+                     std::to_string(kind) + " on " + paper.name);
+        Shown shown = ShownBy(kind);
+        shown.whole.insert(shown.whole.end(), option.shown.whole.begin(), option.shown.whole.end());
+        shown.start.insert(shown.start.end(), option.shown.start.begin(), option.shown.start.end());
+        const std::vector<std::string> texts = PrintAndCheck(kind, paper, shown);
+        for (const std::string& line : option.lines)
+          EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end())
+              << "\"" << line << "\" is not a line of its own";
+        // RTF: the same values, whole.
+        const std::string rtf = WriteKindRtf(kind, paper);
+        EXPECT_FALSE(rtf.empty());
+        for (const std::string& value : shown.whole)
+          EXPECT_NE(rtf.find(value), std::string::npos) << "\"" << value << "\" is not in the RTF";
+      }
+    }
+  }
+}
+
+// A description longer than its column is cut with a mark, so that the
+// reader sees that it goes on.
+TEST_F(ReportCells, ACutDescriptionEndsWithAMark) {
+  BuildLongFamily();
+  const std::string description = LongTextFamily::kDescription;
+  for (const Paper& paper : kPapers) {
+    SCOPED_TRACE(paper.name);
+    const std::vector<std::string> texts = PrintAndCheck(rpt::kIndividualSummary, paper, {});
+    int cut = 0;
+    for (const std::string& text : texts) {
+      if (!text.starts_with("with his") || text == description) continue;
+      ++cut;
+      EXPECT_TRUE(text.ends_with("...")) << text;
+    }
+    EXPECT_GT(cut, 0) << "the description was not cut";
+  }
+}
+
+// The centred titles that hold a name, with a long suffix set: each keeps
+// within the paper, its name cut with a mark, and its suffix is printed.
+TEST_F(ReportCells, LongTitlesKeepToThePaperAndPrintTheirSuffix) {
+  BuildLongFamily();
+  const std::string suffix =
+      "compiled for the family reunion at Lower Middlewick in the summer of nineteen twelve";
+  const struct {
+    int kind;
+    const char* section;
+    int wall;  // the chart's type
+  } titled[] = {{rpt::kAncestryChart, "AncRpt", 0},    {rpt::kAncestryChart, "AncRpt", 1},
+                {rpt::kDescendantsChart, "DescRpt", 0}, {rpt::kDescendantsChart, "DescRpt", 1},
+                {rpt::kAhnentafel, "AhnRpt", 0},        {rpt::kModifiedRegister, "MRRpt", 0},
+                {rpt::kIndividualSummary, "IndRpt", 0}, {rpt::kEndOfLine, "", 0}};
+  endOfLineMode = 1;
+  for (const auto& t : titled) {
+    for (const Paper& paper : kPapers) {
+      SCOPED_TRACE("kind " + std::to_string(t.kind) + (t.wall != 0 ? " wall chart" : "") +
+                   " on " + paper.name);
+      profile = plat::FakeProfile();
+      if (*t.section != 0) profile.SetString(t.section, "TitleSuffix", suffix);
+      profile.SetInt("AncRpt", "Type", t.wall);
+      profile.SetInt("DescRpt", "Type", t.wall);
+      Shown shown{{}, {"Maximilian"}};
+      if (*t.section != 0) shown.whole.push_back("nineteen twelve");  // the suffix
+      PrintAndCheck(t.kind, paper, shown);
     }
   }
 }

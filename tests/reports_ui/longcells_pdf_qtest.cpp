@@ -6,6 +6,7 @@
 // (pdftoppm).
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -99,27 +100,49 @@ class LongCellsPdfTest : public QObject {
   void pdfTextHoldsWhatThePageShows_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("paper");
-    QTest::addColumn<QString>("shown");  // each of these, "|" between
+    QTest::addColumn<QString>("shown");    // each of these, "|" between
+    QTest::addColumn<QString>("options");  // "section/key=value", "|" between
     const struct {
       const char* name;
       int kind;
       const char* shown;
+      const char* options;
     } kinds[] = {
-        {"summary", rpt::kIndividualSummary, "12 May 1880|1 Jun 1850|Lund|Malmo|(in the year"},
-        {"family-group", rpt::kFamilyGroupRecord, "12 Mar 1850|27 Sep 1879|(in the year"},
-        {"custom", rpt::kCustomReport, "12 Mar 1850|9 Aug 1935|(in the"},
+        {"summary", rpt::kIndividualSummary,
+         "12 May 1880|1 Jun 1850|Lund|Malmo|(in the year|(in the spring|with his", ""},
+        {"summary-contact", rpt::kIndividualSummary, "17 Kungsgatan|22350 Lund",
+         "IndRpt/Contact=1"},
+        {"family-group", rpt::kFamilyGroupRecord, "12 Mar 1850|27 Sep 1879|(in the year", ""},
+        {"family-group-other-events", rpt::kFamilyGroupRecord, "12 May 1880|Emigration|with his",
+         "FgrRpt/OtherEvents=1"},
+        {"family-group-other-events-layout-1", rpt::kFamilyGroupRecord,
+         "12 May 1880|Emigration|with his", "FgrRpt/OtherEvents=1|FgrRpt/Layout=1"},
+        {"family-group-other-events-layout-2", rpt::kFamilyGroupRecord,
+         "12 May 1880|Emigration|with his", "FgrRpt/OtherEvents=1|FgrRpt/Layout=2"},
+        {"family-group-other-events-zel", rpt::kFamilyGroupRecord,
+         "12 May 1880|Emigration|with his", "FgrRpt/OtherEvents=1|Options/ShowZelRpt=1"},
+        {"family-group-other-marriages", rpt::kFamilyGroupRecord, "Uppsala",
+         "FgrRpt/OtherMarr=1"},
+        {"custom", rpt::kCustomReport, "12 Mar 1850|9 Aug 1935|(in the", ""},
     };
     for (const auto& k : kinds) {
       QTest::newRow((std::string(k.name) + "-letter").c_str())
-          << k.kind << int(QPageSize::Letter) << QString(k.shown);
+          << k.kind << int(QPageSize::Letter) << QString(k.shown) << QString(k.options);
       QTest::newRow((std::string(k.name) + "-a4").c_str())
-          << k.kind << int(QPageSize::A4) << QString(k.shown);
+          << k.kind << int(QPageSize::A4) << QString(k.shown) << QString(k.options);
     }
   }
   void pdfTextHoldsWhatThePageShows() {
     QFETCH(int, kind);
     QFETCH(int, paper);
     QFETCH(QString, shown);
+    QFETCH(QString, options);
+    profile_ = plat::FakeProfile();
+    for (const QString& option : options.split('|', Qt::SkipEmptyParts)) {
+      const QStringList parts = option.split(QRegularExpression("[/=]"));
+      QCOMPARE(parts.size(), 3);
+      profile_.SetInt(parts[0].toStdString(), parts[1].toStdString(), parts[2].toInt());
+    }
     const std::string pdf = keep_ + "long-" + QTest::currentDataTag() + ".pdf";
     QVERIFY(Print(kind, pdf, static_cast<QPageSize::PageSizeId>(paper)) > 0);
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext is not installed");

@@ -8,9 +8,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -179,6 +183,11 @@ std::string FirstDifference(const std::vector<std::string>& a, const std::vector
   return std::to_string(a.size()) + " / " + std::to_string(b.size()) + " lines";
 }
 
+const PageWalk& WalkOf(const std::vector<PageWalk>& walks, int page) {
+  return *std::find_if(walks.begin(), walks.end(),
+                       [page](const PageWalk& w) { return w.pageKind == page; });
+}
+
 }  // namespace
 
 class ReportOptionsDefaultsTest : public QObject {
@@ -199,6 +208,16 @@ class ReportOptionsDefaultsTest : public QObject {
     bool operator==(const Run& o) const {
       return kind == o.kind && pages == o.pages && rtf == o.rtf && file == o.file &&
              messages == o.messages;
+    }
+    // How o differs from this run ("" when it does not).
+    std::string Difference(const Run& o) const {
+      if (kind != o.kind) return "the kinds differ";
+      if (pages != o.pages) return "printed pages differ: " + FirstDifference(pages, o.pages);
+      if (rtf != o.rtf) return "the RTF differs";
+      if (file != o.file) return "the written file differs";
+      if (messages != o.messages)
+        return "the messages differ: " + FirstDifference(messages, o.messages);
+      return {};
     }
   };
 
@@ -247,10 +266,42 @@ class ReportOptionsDefaultsTest : public QObject {
     }
   }
 
+  // Gives every option dialog shows another value: each check turned over,
+  // another choice of each set of radio buttons, the next entry of each
+  // list, and each text that is not a number (a name range's bound, a
+  // title's prefix) "D".
+  // The system's page set-up dialog is left as it is: its paper and
+  // orientation are the printer's, not stored with the report's options.
+  static void ChangeEveryOption(QDialog& dialog) {
+    if (dialog.inherits("QPageSetupDialog")) return;
+    for (QCheckBox* check : dialog.findChildren<QCheckBox*>())
+      if (check->isEnabled() && check->isVisible()) check->click();
+    std::set<QWidget*> radioSets;
+    for (QRadioButton* radio : dialog.findChildren<QRadioButton*>())
+      radioSets.insert(radio->parentWidget());
+    for (QWidget* set : radioSets)
+      for (QRadioButton* radio : set->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+        if (radio->isEnabled() && radio->isVisible() && !radio->isChecked()) {
+          radio->click();
+          break;
+        }
+    for (QComboBox* list : dialog.findChildren<QComboBox*>())
+      if (list->isEnabled() && list->count() > 1)
+        list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+      bool number = false;
+      edit->text().trimmed().toDouble(&number);
+      if (edit->isEnabled() && edit->isVisible() && !edit->isReadOnly() && !number &&
+          !edit->text().isEmpty())
+        edit->setText(QStringLiteral("D"));
+    }
+  }
+
   // Clicks button and answers each modal dialog it opens with OK (a dialog
   // that stays open after OK is cancelled and noted as refused); answers
-  // the dialogs' titles.
-  static std::vector<std::string> ClickAndAccept(QAbstractButton& button) {
+  // the dialogs' titles. change: every option the dialog shows is changed
+  // before OK.
+  static std::vector<std::string> ClickAndAccept(QAbstractButton& button, bool change = false) {
     std::vector<std::string> seen;
     QTimer timer;
     timer.setInterval(5);
@@ -262,6 +313,7 @@ class ReportOptionsDefaultsTest : public QObject {
         return;
       }
       seen.push_back(dialog->windowTitle().toStdString());
+      if (change) ChangeEveryOption(*dialog);
       dialog->accept();
       if (dialog->isVisible()) {
         seen.back() += " (refused its own values)";
@@ -336,6 +388,32 @@ class ReportOptionsDefaultsTest : public QObject {
     if (run.pages.empty() && run.file.empty() && run.messages.empty())
       run.fault = "nothing printed";
     return run;
+  }
+
+  // From an empty profile, a new sheet on the page with the kind chosen,
+  // and every option dialog of the page and the sheet opened, each of its
+  // options changed and closed with OK; answers the dialogs' titles. The
+  // sheet is closed without printing.
+  std::vector<std::string> StoreChangedOptions(const PageWalk& walk, const std::vector<int>& kind) {
+    Reset();
+    std::vector<std::string> dialogs;
+    auto sheet = MakeSheet(walk.pageKind);
+    CReportSheetPage* page = sheet->PageOfKind(walk.pageKind);
+    if (page == nullptr) return {"no page"};
+    for (int id : kind) {
+      auto* choice = page->Control<QAbstractButton>(id);
+      if (choice == nullptr || !choice->isEnabled()) return {"kind not offered"};
+      if (!choice->isChecked()) choice->click();
+    }
+    std::vector<QPushButton*> buttons;
+    for (int id : walk.options) buttons.push_back(page->Control<QPushButton>(id));
+    for (int id : kSheetOptionButtons) buttons.push_back(sheet->Control<QPushButton>(id));
+    for (QPushButton* button : buttons) {
+      if (button == nullptr || !button->isEnabled() || !button->isVisible()) continue;
+      const std::vector<std::string> seen = ClickAndAccept(*button, true);
+      dialogs.insert(dialogs.end(), seen.begin(), seen.end());
+    }
+    return dialogs;
   }
 
   QTemporaryDir dir_;
@@ -483,8 +561,7 @@ class ReportOptionsDefaultsTest : public QObject {
     plat::FakeShell shell;
     plat::ScopedShell scopedShell(&shell);
     const std::vector<PageWalk> walks = Walks();
-    const PageWalk& walk = *std::find_if(walks.begin(), walks.end(),
-                                         [page](const PageWalk& w) { return w.pageKind == page; });
+    const PageWalk& walk = WalkOf(walks, page);
     const std::vector<int>& choice = walk.kinds[static_cast<std::size_t>(kind)];
     const Run plain = PrintKind(walk, choice, -2);
     if (plain.unoffered) QSKIP("the page does not offer this combination");
@@ -509,17 +586,36 @@ class ReportOptionsDefaultsTest : public QObject {
       if (!(one == plain))
         for (const std::string& d : one.dialogs) culprits += " [" + d + "]";
     }
-    QCOMPARE(afterOptions.kind, plain.kind);
-    const std::string after = " after" + dialogs + " (alone:" + culprits + ")";
-    QVERIFY2(plain.pages == afterOptions.pages, ("printed pages differ" + after + ": " +
-                                                 FirstDifference(plain.pages, afterOptions.pages))
-                                                    .c_str());
-    QVERIFY2(plain.rtf == afterOptions.rtf, ("the RTF differs" + after).c_str());
-    QVERIFY2(plain.file == afterOptions.file, ("the written file differs" + after).c_str());
-    QVERIFY2(plain.messages == afterOptions.messages,
-             ("the messages differ" + after + ": " +
-              FirstDifference(plain.messages, afterOptions.messages))
-                 .c_str());
+    QFAIL((plain.Difference(afterOptions) + " after" + dialogs + " (alone:" + culprits + ")")
+              .c_str());
+  }
+
+  void everyChangedOptionPrintsAsStoredAfterANewSheet_data() {
+    everyKindPrintsWhatItsOptionsShow_data();
+  }
+  // Every option each dialog shows changed and stored with OK; then from a
+  // new sheet on the stored settings (as after a restart), the kind printed
+  // without opening a dialog prints the same pages, RTF, file and messages
+  // as printed after each dialog was opened and closed with OK unchanged:
+  // the dialogs show the stored values the report prints with.
+  void everyChangedOptionPrintsAsStoredAfterANewSheet() {
+    QFETCH(int, page);
+    QFETCH(int, kind);
+    plat::FakeShell shell;
+    plat::ScopedShell scopedShell(&shell);
+    const std::vector<PageWalk> walks = Walks();
+    const PageWalk& walk = WalkOf(walks, page);
+    const std::vector<int>& choice = walk.kinds[static_cast<std::size_t>(kind)];
+    const std::vector<std::string> changed = StoreChangedOptions(walk, choice);
+    std::string dialogs;
+    for (const std::string& d : changed) dialogs += " [" + d + "]";
+    if (dialogs == " [kind not offered]") QSKIP("the page does not offer this combination");
+    const Run stored = PrintKind(walk, choice, -2, true);
+    const Run afterOk = PrintKind(walk, choice, -1, true);
+    QVERIFY2(stored.fault.empty(), ("from the stored settings: " + stored.fault + dialogs).c_str());
+    QVERIFY2(afterOk.fault.empty(), ("after Options: " + afterOk.fault + dialogs).c_str());
+    const std::string difference = stored.Difference(afterOk);
+    QVERIFY2(difference.empty(), (difference + " after changing" + dialogs).c_str());
   }
 };
 

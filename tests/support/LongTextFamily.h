@@ -25,8 +25,18 @@ struct LongTextFamily {
   static constexpr const char* kEmigration =
       "Emigration to the United States of America by way of Hamburg";
   static constexpr const char* kBaptism = "Baptism in the old parish church of Saint Nicholas";
+  // A text marriage date near the 50 characters a date holds.
+  static constexpr const char* kLongMarriageDate =
+      "(in the spring after the harvest feast at Dalby)";
+  static constexpr const char* kDescription =
+      "with his brother and two cousins from Dalby on the steamer Thingvalla";
+  // An address line that holds a line break, as an import may leave it.
+  static constexpr const char* kAddressFirst = "17 Kungsgatan";
+  static constexpr const char* kAddressSecond = "22350 Lund";
 
   std::int32_t husband = 0, wife = 0, marriage = 0, father = 0, mother = 0;
+  // His second wife, of a long name, married on a long text date.
+  std::int32_t secondWife = 0, secondMarriage = 0;
   std::vector<std::int32_t> children;
   // Everyone, husband first.
   std::vector<std::int32_t> people;
@@ -92,6 +102,10 @@ struct LongTextFamily {
              "United Kingdom of Great Britain");
     him.burial.date.Set(1931, 2, 20);
     SetPlace(him.burial, "Saint Nicholas Churchyard", "Worcestershire", "", "England");
+    him.contact[CIndividualRecord::kContactName] = "Maximilian Featherstonehaugh-Cholmondeley";
+    him.contact[CIndividualRecord::kContactAddress1] =
+        std::string(kAddressFirst) + "\r\n" + kAddressSecond;
+    him.contact[CIndividualRecord::kContactCity] = "Lower Middlewick-upon-Severn";
     husband = Add(him);
 
     CIndividualRecord her;
@@ -112,6 +126,21 @@ struct LongTextFamily {
     SetPlace(m.marriage, "Hamburg Sankt Michaelis", "Free and Hanseatic City of Hamburg", "",
              "German Confederation");
     if (family::Update(m, 0) != 1) return false;
+
+    CIndividualRecord second;
+    second.surname = "Oxenstierna af Korsholm och Wasa";
+    second.givenNames[0] = "Margareta Eleonora Christina";
+    second.sex = 'F';
+    second.birth.date.Set(1861, 7, 30);
+    SetPlace(second.birth, "Uppsala", "Uppsala County", "", "Kingdom of Sweden");
+    secondWife = Add(second);
+    if (secondWife <= 0) return false;
+    secondMarriage = DbSetRelation(husband, secondWife, db::kRelHusband, 0);
+    CMarriageRecord m2;
+    if (secondMarriage <= 0 || family::Read(m2, secondMarriage) != 1) return false;
+    m2.marriage.date.SetText(kLongMarriageDate);
+    SetPlace(m2.marriage, "Uppsala Cathedral Parish", "Uppsala County", "", "Kingdom of Sweden");
+    if (family::Update(m2, 0) != 1) return false;
 
     father = Person("Johan Fredrik Gustaf Adolf", "Featherstonehaugh-Cholmondeley", 'M', 1820,
                     1890);
@@ -137,8 +166,7 @@ struct LongTextFamily {
     CDateValue emigrated, baptised;
     emigrated.Set(1880, 5, 12);
     baptised.Set(1850, 6, 1);
-    if (!UserEvent(husband, kEmigration, emigrated, "Lund",
-                   "with his brother and two cousins from Dalby") ||
+    if (!UserEvent(husband, kEmigration, emigrated, "Lund", kDescription) ||
         !UserEvent(husband, kBaptism, baptised, "Malmo", ""))
       return false;
     if (DbSetNotes(husband,
@@ -146,7 +174,7 @@ struct LongTextFamily {
                    "at Lower Middlewick-upon-Severn for thirty years.",
                    0, 0, db::kIndividual) <= 0)
       return false;
-    people = {husband, wife, father, mother, children[0], children[1]};
+    people = {husband, wife, father, mother, children[0], children[1], secondWife};
     return true;
   }
 };

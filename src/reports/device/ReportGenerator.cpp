@@ -239,6 +239,16 @@ std::string CReportGenerator::FitTextWithEllipsis(ReportDevice* dc, int width,
   return cut + std::string(kMark);
 }
 
+std::string CReportGenerator::FitTitle(ReportDevice* dc, int width, const std::string& name,
+                                       const std::function<std::string(const std::string&)>& join) {
+  const std::string whole = join(name);
+  if (dc == nullptr || dc->GetTextExtent(whole).cx <= width) return whole;
+  const int rest = dc->GetTextExtent(whole).cx - dc->GetTextExtent(name).cx;
+  const std::string cut = FitTextWithEllipsis(dc, width - rest, name);
+  const std::string title = join(cut);
+  return dc->GetTextExtent(title).cx <= width ? title : FitTextWithEllipsis(dc, width, title);
+}
+
 namespace {
 
 // The room a clipped text has: from where it starts (its alignment point for

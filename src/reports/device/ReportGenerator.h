@@ -10,6 +10,7 @@
 //    measures text, reports the selected font, pen and brush and converts the
 //    printer's unprintable offset.
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -115,6 +116,12 @@ class CReportGenerator {
   // cut ("" when not even the mark fits, or without a device).
   static std::string FitTextWithEllipsis(rpt::ReportDevice* dc, int width,
                                          const std::string& text);
+  // A title that join makes of a name, at most width wide in the selected
+  // font: when the whole is wider, the name is cut with a mark so that the
+  // title's own words (a prefix, a suffix) stay on the paper; a title too
+  // wide even with no name left is cut at its end.
+  static std::string FitTitle(rpt::ReportDevice* dc, int width, const std::string& name,
+                              const std::function<std::string(const std::string&)>& join);
 
   // ---- lines and shapes ----
   rpt::Point MoveTo(rpt::ReportDevice* dc, int x, int y);

@@ -239,13 +239,15 @@ std::string CChartPagesGenerator::SampleLine() const {
   return line;
 }
 
-std::string CChartPagesGenerator::Title() const {
+std::string CChartPagesGenerator::Title(ReportDevice& dc, int width) const {
   std::string name;
   if (options_.useName) {
     CIndividualRecord root;
     if (ReadPerson(CurrentChartRun().root, root)) name = root.GetName(0, false, 0, false);
   }
-  return JoinWithBlanks(options_.titlePrefix, name, options_.titleSuffix);
+  return FitTitle(&dc, width, name, [this](const std::string& shown) {
+    return JoinWithBlanks(options_.titlePrefix, shown, options_.titleSuffix);
+  });
 }
 
 std::string CChartPagesGenerator::PersonName(std::int32_t rin) const {
@@ -327,8 +329,8 @@ void CChartPagesGenerator::DrawError(ReportDevice& dc) {
 }
 
 void CChartPagesGenerator::DrawHeading(ReportDevice& dc, int page) {
-  const std::string title = Title();
   dc.SelectFont(titleFont_);
+  const std::string title = Title(dc, width_);
   const int titleWidth = dc.GetTextExtent(title).cx;
   TextOutString(&dc, left_ + (width_ - titleWidth) / 2, top_, title);
   const int y = rowsTop_ + u_->dateAbove170;
@@ -581,8 +583,10 @@ void CChartPagesGenerator::DrawTileMarks(ReportDevice& dc, const ChartTile& tile
 }
 
 void CChartPagesGenerator::DrawWallHeading(ReportDevice& dc, const ChartTile& tile, int columns) {
-  const std::string title = Title();
   dc.SelectFont(titleFont_);
+  // A title over several tiles is split at the middle one: each half keeps
+  // to its side.
+  const std::string title = Title(dc, columns > 1 ? 2 * (columns / 2) * width_ : width_);
   // Tile k's left edge is (k - 1) * width on the pasted chart.
   auto drawAt = [&](const std::string& text, long long start) {
     const int w = dc.GetTextExtent(text).cx;

@@ -105,7 +105,9 @@ class CChartPagesGenerator : public CReportPageGenerator {
   void DrawWallNoteLines(WallBoxLines& lines, std::int32_t rin);
   void Line(ReportDevice& dc, int x1, int y1, int x2, int y2);
 
-  std::string Title() const;
+  // The title in the selected font, fitted to width: a long name is cut
+  // with a mark, the prefix and suffix kept.
+  std::string Title(rpt::ReportDevice& dc, int width) const;
   std::string PersonName(std::int32_t rin) const;
   // With dc (its font the row's other font) each place is fitted to the
   // room left for the places; without it only to the characters allowed.

@@ -641,10 +641,28 @@ void CFamilyGroupGenerator::DrawRow(ReportDevice& dc, const FamilyGroupRow& row,
     placeRight = (g_.dateX + rowRight) / 2;
     Rule(dc, placeRight, top, placeRight, bottom);
   }
+  // The caption shares its cell with the date: a long one (a user event's
+  // title) is cut with a mark so that the date keeps its room beside it,
+  // and never runs past the cell over the place.
+  dc.SelectFont(citation_);
+  const int rowMarksWidth =
+      row.marks.row.empty() ? 0 : dc.GetTextExtent("-" + Marks(row.marks.row)).cx;
+  int dateWanted = 0;
+  if (!row.date.empty()) {
+    dc.SelectFont(data_);
+    dateWanted = dc.GetTextExtent(row.date).cx + 80;
+    if (!row.marks.date.empty()) {
+      dc.SelectFont(citation_);
+      dateWanted += std::min(350, dc.GetTextExtent(Marks(row.marks.date)).cx);
+    }
+  }
+  const int cell = g_.dateX - 40 - (g_.sexX + 40);
+  const int captionRoom = std::max(cell / 3, cell - dateWanted) - rowMarksWidth;
   dc.SelectFont(smallCaption_);
-  Text(dc, g_.sexX + 40, top - g_.labelOffset, row.caption);
+  const std::string caption = FitTextWithEllipsis(&dc, captionRoom, row.caption);
+  Text(dc, g_.sexX + 40, top - g_.labelOffset, caption);
   if (!row.marks.row.empty()) {
-    const int x = g_.sexX + 40 + dc.GetTextExtent(row.caption).cx;
+    const int x = g_.sexX + 40 + dc.GetTextExtent(caption).cx;
     dc.SelectFont(citation_);
     Text(dc, x, top - g_.labelOffset, "-" + Marks(row.marks.row));
     dc.SelectFont(smallCaption_);
@@ -664,11 +682,7 @@ void CFamilyGroupGenerator::DrawRow(ReportDevice& dc, const FamilyGroupRow& row,
     // long for its cell is cut with a mark, not run over the caption and the
     // form's edge.
     dc.SelectFont(smallCaption_);
-    int captionEnd = g_.sexX + 40 + dc.GetTextExtent(row.caption).cx;
-    if (!row.marks.row.empty()) {
-      dc.SelectFont(citation_);
-      captionEnd += dc.GetTextExtent("-" + Marks(row.marks.row)).cx;
-    }
+    const int captionEnd = g_.sexX + 40 + dc.GetTextExtent(caption).cx + rowMarksWidth;
     dc.SelectFont(data_);
     const int room = g_.dateX - marksWidth - captionEnd - 40;
     const std::string date = FitTextWithEllipsis(&dc, room, row.date);
@@ -977,8 +991,11 @@ void CFamilyGroupGenerator::DrawNotesAndSources(ReportDevice& dc, const FamilyGr
     while (pos < text.size()) {
       if (lines - used < 1) return close();
       if (!numbered) {
+        // The number ends before the text's column, however many figures
+        // it has.
         dc.SelectFont(*notes_.normal);
-        Text(dc, g_.formLeft + 175, lineTop(), "  " + std::to_string(c + 1) + ". ");
+        const std::string number = std::to_string(c + 1) + ".";
+        Text(dc, g_.formLeft + 350 - 40 - dc.GetTextExtent(number).cx, lineTop(), number);
         numbered = true;
       }
       const std::uint8_t style = notes_.style;

@@ -282,7 +282,7 @@ void CIndividualSummaryGenerator::DrawTitle(ReportDevice* dc, const Frame& f,
                                             int& bandBottom) {
   const std::string name =
       node.FormatName(options_.suppressRin ? 0 : 1, CIndividualNode::kMaxNameChars, 0, nullptr);
-  const std::string title =
+  std::string title =
       JoinSummaryTitle(options_.titlePrefix, name, options_.useName, options_.titleSuffix);
   const std::int32_t rin = node.GetRin();
   const bool photo = firstPage && options_.photoOpt &&
@@ -290,6 +290,13 @@ void CIndividualSummaryGenerator::DrawTitle(ReportDevice* dc, const Frame& f,
   dc->SelectFont(titleFont_);
   int titleEnd = 0;
   int titleY = f.top;
+  // A centred title keeps within the margins: one longer than the line is
+  // cut with a mark (beside a photo each of its two lines is).
+  const std::string fullTitle = title;
+  if (!photo || options_.photoPlace == 1)
+    title = FitTitle(dc, f.width, name, [this](const std::string& shown) {
+      return JoinSummaryTitle(options_.titlePrefix, shown, options_.useName, options_.titleSuffix);
+    });
   if (!photo) {
     const int w = dc->GetTextExtent(title).cx;
     Text(dc, titleFont_, f.left + (f.width - w) / 2, f.top, title);
@@ -306,7 +313,10 @@ void CIndividualSummaryGenerator::DrawTitle(ReportDevice* dc, const Frame& f,
     bandBottom = f.top - options_.photoY - 300;
   } else {
     std::string line1, line2;
-    SplitTextInHalf(title, line1, line2);
+    SplitTextInHalf(fullTitle, line1, line2);
+    const int lineRoom = f.width - std::min(std::max(options_.photoX, 0), f.width / 3) - 50;
+    line1 = FitTextWithEllipsis(dc, lineRoom, line1);
+    line2 = FitTextWithEllipsis(dc, lineRoom, line2);
     const int w1 = dc->GetTextExtent(line1).cx, w2 = dc->GetTextExtent(line2).cx;
     int width = options_.photoX, height = options_.photoY;
     const int room = f.width - std::max(w1, w2) - 50;
@@ -583,8 +593,8 @@ void CIndividualSummaryGenerator::DrawSummaryEventRow(ReportDevice* dc, const Fr
   }
   if (!description.empty()) {
     dc->SelectFont(columnFont_);
-    const Rect clip{f.descX, y, f.right, y - 170};
-    ExtTextOutString(dc, f.descX, y, ETO_CLIPPED, &clip, description, nullptr);
+    // Cut at the margin with a mark, so that the reader sees the cut.
+    Text(dc, columnFont_, f.descX, y, FitTextWithEllipsis(dc, f.right - f.descX, description));
     Note(y - 170);
   }
 }
@@ -641,11 +651,14 @@ void CIndividualSummaryGenerator::DrawMarriageRow(ReportDevice* dc, const Frame&
   if (!status.empty()) date += date.empty() ? status : " " + status;
   const std::vector<std::int32_t> eventMarks = NumbersOf(db::kOwnerMarriageEvent, mrin, entry);
   if (!date.empty()) {
+    // The date keeps to its column after the spouse's name: a long text
+    // date is cut with a mark, not printed over the name.
     dc->SelectFont(columnFont_);
     int end = placeX - 70;
     if (marriage.marriage.date.IsSet() && marriage.marriage.date.day == 0 && marriage.status != 'D')
       end -= 300;
-    Text(dc, columnFont_, end - dc->GetTextExtent(date).cx, y, date);
+    const std::string shown = FitTextWithEllipsis(dc, end - f.marriageDateX, date);
+    Text(dc, columnFont_, end - dc->GetTextExtent(shown).cx, y, shown);
   }
   const std::string place = JoinPlaceParts(marriage.marriage.place);
   const int placeEnd = options_.showZel ? f.right - 1400 : f.right;

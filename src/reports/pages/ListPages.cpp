@@ -37,6 +37,21 @@ constexpr int kFarRight = 11000;  // the last column's right end
 // The room a right-aligned column leaves free at its left edge, so that its
 // text never touches the text of the column before it.
 constexpr int kColumnGap = 60;
+// The widest values of the number columns: a record number of the family
+// file has up to seven digits, a year four.
+constexpr int kIdDigits = 7;
+constexpr int kYearDigits = 4;
+// The room a column between a date and a related MRIN leaves as drawn.
+constexpr int kRelatedMrinRoom = 550;
+
+// The width of the widest number of digits figures in the selected font.
+int NumberRoom(ReportDevice* dc, int digits) {
+  int widest = 0;
+  for (char d = '0'; d <= '9'; ++d)
+    widest = std::max(
+        widest, dc->GetTextExtent(std::string(static_cast<std::size_t>(digits), d)).cx);
+  return widest;
+}
 
 std::string S(unsigned id) { return res::LoadString(id); }
 
@@ -91,7 +106,26 @@ std::string MarriageStatusText(char status) {
 bool CListPagesGenerator::CustomIds() const { return ProfileInt("Options", "AppendVal", 0) == 2; }
 
 int CListPagesGenerator::NameColumn(const Geometry& g) const {
-  return g.left + (CustomIds() ? 1000 : 500);
+  return g.left + (CustomIds() ? 1000 : std::max(500, idRoom_ + 120));
+}
+
+int CListPagesGenerator::RelatedShift() const {
+  return std::max(0, idRoom_ + kColumnGap - kRelatedMrinRoom);
+}
+
+int CListPagesGenerator::HusbandColumn(const Geometry& g) const {
+  return g.left + std::max(650, idRoom_ + 150);
+}
+
+int CListPagesGenerator::YearColumn(const Geometry& g) const {
+  return std::min(g.right - 1850, g.right - 1450 - yearRoom_ - kColumnGap);
+}
+
+void CListPagesGenerator::MeasureNumbers(ReportDevice* dc) {
+  const rpt::LogFont previous = dc->SelectFont(bodyFont_);
+  idRoom_ = NumberRoom(dc, kIdDigits);
+  yearRoom_ = NumberRoom(dc, kYearDigits);
+  dc->SelectFont(previous);
 }
 
 bool CListPagesGenerator::Shading() const {
@@ -250,14 +284,20 @@ void CListPagesGenerator::Shade(ReportDevice* dc, const Geometry& g, int y) {
 void CListPagesGenerator::WriteRight(ReportDevice* dc, int column, int left, int right, int y,
                                      const std::string& text) {
   if (text.empty()) return;
-  const std::string fitted = FitTextToWidth(dc, {left + kColumnGap, 0, right, 0}, text);
+  const std::string fitted = FitTextWithEllipsis(dc, right - left - kColumnGap, text);
   AddColumnText(column, dc, right - dc->GetTextExtent(fitted).cx, y, fitted);
 }
 
 void CListPagesGenerator::WriteLeft(ReportDevice* dc, int column, int left, int right, int y,
                                     const std::string& text) {
   if (text.empty()) return;
-  AddColumnText(column, dc, left, y, FitTextToWidth(dc, {left, 0, right, 0}, text));
+  AddColumnText(column, dc, left, y, FitTextWithEllipsis(dc, right - left, text));
+}
+
+void CListPagesGenerator::WriteNumber(ReportDevice* dc, int column, int right, int y,
+                                      std::int32_t number) {
+  const std::string text = std::to_string(number);
+  AddColumnText(column, dc, right - dc->GetTextExtent(text).cx, y, text);
 }
 
 void CListPagesGenerator::WriteIdAndName(ReportDevice* dc, const Geometry& g, int y,
@@ -267,7 +307,7 @@ void CListPagesGenerator::WriteIdAndName(ReportDevice* dc, const Geometry& g, in
   if (CustomIds()) {
     if (record != nullptr) WriteLeft(dc, 0, g.left, nameX - kColumnGap, y, record->texts1[0]);
   } else {
-    WriteRight(dc, 0, g.left, nameX - 120, y, std::to_string(rin));
+    WriteNumber(dc, 0, nameX - 120, y, rin);
   }
   if (record != nullptr)
     AddColumnText(1, dc, nameX, y,
@@ -288,7 +328,7 @@ void CListPagesGenerator::WriteRelated(ReportDevice* dc, const Geometry& g, int 
   std::vector<std::int32_t> marriages;
   DbGetRelationList(marriages, db::kRelSpouses, 0, rin, 0);
   auto show = [&](unsigned letter, std::int32_t mrin, std::int32_t person) {
-    WriteRight(dc, 4, mrinRight - 600, mrinRight, y, std::to_string(mrin));
+    WriteNumber(dc, 4, mrinRight, y, mrin);
     WriteLeft(dc, 5, letterX, nameX, y, S(letter));
     AddColumnText(6, dc, nameX, y, PersonName(person, dc, nameWidth));
   };
@@ -354,17 +394,19 @@ void CListPagesGenerator::DrawHeadings(ReportDevice* dc, const Geometry& g) {
     right(2, bornL, bornR, row2, "/" + S(res::kIdsChrAbbreviation));
     right(3, bornR, diedR, row2, "/" + S(res::kIdsBurAbbreviation));
   };
-  auto relatedHeadings = [&](int mrinRight, const std::string& text) {
-    right(4, mrinRight - 600, mrinRight, row2, S(res::kIdsMrin));
+  // The MRIN column reaches from the dates to mrinRight.
+  auto relatedHeadings = [&](int datesRight, int mrinRight, const std::string& text) {
+    right(4, datesRight, mrinRight, row2, S(res::kIdsMrin));
     left(5, R - 2030, R - 1900, row2, "");
     left(6, R - 1875, std::min(kFarRight, R), row2, text);
   };
   switch (kind_) {
     case rpt::kDuplicatesList: {
-      const int r1 = R - 2100;
-      dateHeadings(r1 - 2950, r1 - 1750, r1 - 550);
-      relatedHeadings(r1, S(res::kIdsSpouse) + ", " + S(res::kIdsParent) + " " + S(res::kIdsOr) +
-                              " " + S(res::kIdsStatusChild));
+      const int r1 = R - 2100, shift = RelatedShift();
+      dateHeadings(r1 - 2950 - shift, r1 - 1750 - shift, r1 - 550 - shift);
+      relatedHeadings(r1 - 550 - shift, r1,
+                      S(res::kIdsSpouse) + ", " + S(res::kIdsParent) + " " + S(res::kIdsOr) +
+                          " " + S(res::kIdsStatusChild));
       break;
     }
     case rpt::kUnlinkedList:
@@ -373,9 +415,9 @@ void CListPagesGenerator::DrawHeadings(ReportDevice* dc, const Geometry& g) {
     case rpt::kIndividualsByRin:
     case rpt::kIndividualsByAlpha:
     case rpt::kEndOfLine: {
-      const int r2 = R - 2650;
+      const int r2 = R - 2650 - RelatedShift();
       dateHeadings(r2 - 2400, r2 - 1200, r2);
-      relatedHeadings(R - 2100, S(kind_ == rpt::kEndOfLine ? 3648 : 3647));
+      relatedHeadings(r2, R - 2100, S(kind_ == rpt::kEndOfLine ? 3648 : 3647));
       break;
     }
     case rpt::kIncompleteOrdinances:
@@ -391,7 +433,7 @@ void CListPagesGenerator::DrawHeadings(ReportDevice* dc, const Geometry& g) {
       right(6, R - 1100, R, row2, S(res::kIdsParentsHeading));
       break;
     case rpt::kMarriagesList: {
-      const int husbandX = L + 650;
+      const int husbandX = HusbandColumn(g);
       const int w = (R - 1400 - husbandX) / 3;
       left(1, husbandX, husbandX + w, row1, S(res::kIdsHusband));
       centred(4, R - 1320, R - 320, row1, S(res::kIdsMarriage));
@@ -405,15 +447,15 @@ void CListPagesGenerator::DrawHeadings(ReportDevice* dc, const Geometry& g) {
       break;
     }
     case rpt::kMissingSealings: {
-      const int husbandX = L + 650;
-      const int w = (R - 1850 - husbandX) / 2;
+      const int husbandX = HusbandColumn(g), yearX = YearColumn(g);
+      const int w = (yearX - husbandX) / 2;
       centred(3, R - 1800, R - 1450, row1, S(res::kIdsMarriage));
       centred(5, R - 800, R, row1, S(res::kIdsDateOf));
       EndHeadingLine(0, false);
       right(0, L, husbandX - 150, row2, S(res::kIdsMrin));
       left(1, husbandX, husbandX + w, row2, S(res::kIdsHusband));
-      left(2, husbandX + w, R - 1850, row2, S(res::kIdsWife));
-      right(3, R - 1800, R - 1450, row2, S(res::kIdsYear));
+      left(2, husbandX + w, yearX, row2, S(res::kIdsWife));
+      right(3, yearX, R - 1450, row2, S(res::kIdsYear));
       left(4, R - 1400, R - 850, row2, "");
       right(5, R - 800, R, row2, S(res::kIdsSealing));
       break;
@@ -461,9 +503,11 @@ void CListPagesGenerator::DrawPage(ReportDevice* dc, CPrintInfo* info, CReportJo
   if (kind_ == rpt::kRecordProblems && !rpt::GetProblemPage(page, problems)) return;
   const Geometry g = PageGeometry(dc);
   SetPageMargins(dc, rpt::ReportMarginsOf(kind_));
+  MeasureNumbers(dc);
 
   const rpt::LogFont previous = dc->SelectFont(titleFont_);
-  const std::string title = Title();
+  // A title longer than the line (a long name after "for") is cut with a mark.
+  const std::string title = FitTextWithEllipsis(dc, g.width, Title());
   SetHeaderTitle(dc, (g.left + g.right - dc->GetTextExtent(title).cx) / 2, -g.top, title);
   DrawHeadings(dc, g);
   WriteRTFListHeader(dc, info, false);
@@ -688,7 +732,7 @@ void CListPagesGenerator::DrawIndividualLines(ReportDevice* dc, const Geometry& 
         }
         break;
       default: {
-        const int r2 = R - 2650;
+        const int r2 = R - 2650 - RelatedShift();
         WriteIdAndName(dc, g, y, read ? &record : nullptr, rin, r2 - 2500);
         if (read) {
           WriteDates(dc, y, record, r2 - 2400, r2 - 1200, r2);
@@ -704,7 +748,7 @@ void CListPagesGenerator::DrawIndividualLines(ReportDevice* dc, const Geometry& 
 void CListPagesGenerator::DrawDuplicates(ReportDevice* dc, const Geometry& g, int page) {
   const PageSpan span = SpanOf(kind_, page, g.lines);
   const bool shading = Shading();
-  const int r1 = g.right - 2100;
+  const int r1 = g.right - 2100, shift = RelatedShift();
   int line = 0;
   int group = -1;
   for (std::int64_t i = span.first; i < span.end && line < g.lines; ++i) {
@@ -718,9 +762,9 @@ void CListPagesGenerator::DrawDuplicates(ReportDevice* dc, const Geometry& g, in
     if (shading && group % 2 == 1 && line >= 2) Shade(dc, g, y);
     CIndividualRecord record;
     const bool read = ReadPerson(entry.rin, record);
-    WriteIdAndName(dc, g, y, read ? &record : nullptr, entry.rin, r1 - 3000);
+    WriteIdAndName(dc, g, y, read ? &record : nullptr, entry.rin, r1 - 3000 - shift);
     if (read) {
-      WriteDates(dc, y, record, r1 - 2950, r1 - 1750, r1 - 550);
+      WriteDates(dc, y, record, r1 - 2950 - shift, r1 - 1750 - shift, r1 - 550 - shift);
       WriteRelated(dc, g, y, entry.rin, r1, false);
     }
     WriteListRow(dc, 0);
@@ -731,8 +775,8 @@ void CListPagesGenerator::DrawDuplicates(ReportDevice* dc, const Geometry& g, in
 void CListPagesGenerator::DrawMarriages(ReportDevice* dc, const Geometry& g, int page) {
   const PageSpan span = SpanOf(kind_, page, g.lines);
   const bool shading = Shading();
-  const int L = g.left, R = g.right;
-  const int husbandX = L + 650;
+  const int R = g.right;
+  const int husbandX = HusbandColumn(g);
   const int w = (R - 1400 - husbandX) / 3;
   const bool byName = rpt::ListParams().mode != 0;
   for (std::int64_t i = span.first; i < span.end; ++i) {
@@ -741,7 +785,7 @@ void CListPagesGenerator::DrawMarriages(ReportDevice* dc, const Geometry& g, int
     const std::int32_t mrin = rpt::ReadListEntry4(i);
     if (mrin == 0) break;
     if (shading && line % 6 >= 3) Shade(dc, g, y);
-    WriteRight(dc, 0, L, husbandX - 150, y, std::to_string(mrin));
+    WriteNumber(dc, 0, husbandX - 150, y, mrin);
     CMarriageRecord marriage;
     if (family::Read(marriage, mrin) == 1) {
       if (marriage.husband == 0 && marriage.wife == 0) {
@@ -769,22 +813,22 @@ void CListPagesGenerator::DrawMarriages(ReportDevice* dc, const Geometry& g, int
 void CListPagesGenerator::DrawSealings(ReportDevice* dc, const Geometry& g, int page) {
   const PageSpan span = SpanOf(kind_, page, g.lines);
   const bool shading = Shading();
-  const int L = g.left, R = g.right;
-  const int husbandX = L + 650;
-  const int w = (R - 1850 - husbandX) / 2;
+  const int R = g.right;
+  const int husbandX = HusbandColumn(g);
+  const int w = (YearColumn(g) - husbandX) / 2;
   for (std::int64_t i = span.first; i < span.end; ++i) {
     const int line = static_cast<int>(i - span.first);
     const int y = g.firstLine - kLineHeight * line;
     const std::int32_t mrin = rpt::ReadListEntry4(i);
     if (mrin == 0) break;
     if (shading && line % 6 >= 3) Shade(dc, g, y);
-    WriteRight(dc, 0, L, husbandX - 150, y, std::to_string(mrin));
+    WriteNumber(dc, 0, husbandX - 150, y, mrin);
     CMarriageRecord marriage;
     if (family::Read(marriage, mrin) == 1) {
       AddColumnText(1, dc, husbandX, y, PersonName(marriage.husband, dc, w - 50));
       AddColumnText(2, dc, husbandX + w, y, PersonName(marriage.wife, dc, w - 50));
       if (marriage.marriage.date.year != 0 && !marriage.marriage.date.IsStatus())
-        WriteRight(dc, 3, R - 1800, R - 1450, y, std::to_string(marriage.marriage.date.year));
+        WriteNumber(dc, 3, R - 1450, y, marriage.marriage.date.year);
       WriteLeft(dc, 4, R - 1400, R - 850, y, MarriageStatusText(marriage.status));
       WriteRight(dc, 5, R - 800, R, y, DateText(marriage.sealingToSpouse.date));
     }

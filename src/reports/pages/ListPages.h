@@ -85,6 +85,12 @@ class CListPagesGenerator : public CReportPageGenerator {
                   const std::string& text);
   void WriteLeft(rpt::ReportDevice* dc, int column, int left, int right, int y,
                  const std::string& text);
+  // A number whole, right-aligned to end at right: its column is made wide
+  // enough for the widest value the family file can hold, so a number is
+  // never cut (a text may be, with a mark).
+  void WriteNumber(rpt::ReportDevice* dc, int column, int right, int y, std::int32_t number);
+  // Measures the widest record number and year in the body font.
+  void MeasureNumbers(rpt::ReportDevice* dc);
   void WriteDates(rpt::ReportDevice* dc, int y, const CIndividualRecord& record, int bornLeft,
                   int bornRight, int diedRight);
   void WriteRelated(rpt::ReportDevice* dc, const Geometry& g, int y, std::int32_t rin,
@@ -99,7 +105,15 @@ class CListPagesGenerator : public CReportPageGenerator {
   void DrawCustom(rpt::ReportDevice* dc, CPrintInfo* info, CReportJob* job, int page);
   int ProblemColumn(const Geometry& g) const;
 
+  // The name column: after a RIN column that holds the widest RIN.
   int NameColumn(const Geometry& g) const;
+  // How far the dates of a line with a related person move left, so that
+  // its MRIN column holds the widest MRIN.
+  int RelatedShift() const;
+  // The husband column of the marriage lists, after the MRIN column.
+  int HusbandColumn(const Geometry& g) const;
+  // The left end of the missing sealings' year column.
+  int YearColumn(const Geometry& g) const;
   bool CustomIds() const;
 
   int kind_;
@@ -109,6 +123,7 @@ class CListPagesGenerator : public CReportPageGenerator {
   rpt::LogFont titleFont_, headingFont_, bodyFont_, footerFont_;
   rpt::LogBrush shade_;
   const CCustomReportLayout* layout_ = nullptr;
+  int idRoom_ = 0, yearRoom_ = 0;  // the widest record number and year in the body font
 };
 
 namespace rpt {

@@ -10,6 +10,7 @@
 #include "MultimediaChain.h"
 #include "NumberWords.h"
 #include "Ports.h"
+#include "ReportGenerator.h"
 #include "StringIds.h"
 #include "StringTable.h"
 
@@ -44,12 +45,25 @@ int BookBlockMaker::LabelIndent(const std::string& label) {
 
 void BookBlockMaker::Title(unsigned defaultPrefixId) {
   const BookOptions& o = run_.options;
-  std::string title = o.titlePrefix.empty() ? res::LoadString(defaultPrefixId) : o.titlePrefix;
-  if (!title.empty() && title.back() != ' ') title += ' ';
-  if (o.titleUseName) title += BookPersonName(o.startRin);
-  if (!o.titleSuffix.empty()) {
-    if (title.back() != ' ' && o.titleSuffix.front() != ' ') title += ' ';
-    title += o.titleSuffix;
+  const std::string prefix =
+      o.titlePrefix.empty() ? res::LoadString(defaultPrefixId) : o.titlePrefix;
+  auto join = [&](const std::string& name) {
+    std::string title = prefix;
+    if (!title.empty() && title.back() != ' ') title += ' ';
+    if (o.titleUseName) title += name;
+    if (!o.titleSuffix.empty()) {
+      if (!title.empty() && title.back() != ' ' && o.titleSuffix.front() != ' ') title += ' ';
+      title += o.titleSuffix;
+    }
+    return title;
+  };
+  // The title is one centred line: a long name is cut with a mark so that
+  // the line keeps within the text width with its suffix.
+  std::string title = join(BookPersonName(o.startRin));
+  if (dc_ != nullptr) {
+    const LogFont previous = dc_->SelectFont(run_.fonts.title);
+    title = CReportGenerator::FitTitle(dc_, o.textWidth, BookPersonName(o.startRin), join);
+    dc_->SelectFont(previous);
   }
   BookBlock block;
   block.kind = BookBlockKind::kTitle;

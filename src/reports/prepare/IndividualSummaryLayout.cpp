@@ -335,22 +335,19 @@ void SummaryWalk::Contact(const CIndividualRecord& record) {
   bool any = false;
   for (const std::string& field : c) any = any || !field.empty();
   if (!any) return;
-  if (!c[CIndividualRecord::kContactName].empty())
-    lines.push_back(c[CIndividualRecord::kContactName]);
-  if (!c[CIndividualRecord::kContactAddress1].empty())
-    lines.push_back(c[CIndividualRecord::kContactAddress1]);
-  const std::string& address2 = c[CIndividualRecord::kContactAddress2];
-  if (!address2.empty()) {
-    const std::size_t cr = address2.find_first_of("\r\n");
-    if (cr == std::string::npos) {
-      lines.push_back(address2);
-    } else {
-      lines.push_back(address2.substr(0, cr));
-      std::size_t rest = cr + 1;
-      if (address2[cr] == '\r' && rest < address2.size() && address2[rest] == '\n') ++rest;
-      lines.push_back(address2.substr(rest));
+  // A field that holds line breaks (an address imported as one line) gives
+  // a line for each of its lines.
+  auto add = [&lines](const std::string& field) {
+    std::size_t at = 0;
+    while (at < field.size()) {
+      const std::size_t end = std::min(field.find_first_of("\r\n", at), field.size());
+      if (end > at) lines.push_back(field.substr(at, end - at));
+      at = end + 1;
     }
-  }
+  };
+  add(c[CIndividualRecord::kContactName]);
+  add(c[CIndividualRecord::kContactAddress1]);
+  add(c[CIndividualRecord::kContactAddress2]);
   const std::string& city = c[CIndividualRecord::kContactCity];
   const std::string& state = c[CIndividualRecord::kContactState];
   const std::string& postal = c[CIndividualRecord::kContactPostalCode];
@@ -359,7 +356,7 @@ void SummaryWalk::Contact(const CIndividualRecord& record) {
     lines.push_back(city + ", " + state + "  " + postal + "  " + country);
   for (int f : {CIndividualRecord::kContactPhone, CIndividualRecord::kContactEmail,
                 CIndividualRecord::kContactHomePage})
-    if (!c[f].empty()) lines.push_back(c[f]);
+    add(c[f]);
 
   // The heading and the lines stay together, 85 below the block above; a
   // page that begins with them needs no gap.

@@ -81,6 +81,8 @@ CListsPageOptions::CListsPageOptions(bool zel, CReportChoiceState* kept, const L
   }
   HoldToLive(sealMrinStart, sealMrinEnd, live.firstMrin, live.lastMrin);
 
+  // The end-of-line choice its dialog shows and stores.
+  endOfLineType = ReadEndOfLineType();
   listIndex = ChosenListIndex();
   if (listIndex < 0 || listIndex >= ListCount()) listIndex = 0;
   ChosenListIndex() = listIndex;
