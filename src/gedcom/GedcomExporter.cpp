@@ -1113,9 +1113,7 @@ bool CGedcomExporter::WriteFamily(std::int32_t mrin) {
     }
     WriteNotes(1, mrin, db::kMarriage, db::kOwnerMarriage);
     WriteUserEvents(1, mrin, db::kOwnerMarriage, db::kOwnerMarriageUserEvent);
-    // GEDCOM 5.5 gives a family its count of children and its multimedia
-    // links as it gives an individual its own.
-    if (options.form55 && m.childCount > 0) w.Plain("1 NCHI " + std::to_string(m.childCount));
+    // GEDCOM 5.5 gives a family multimedia links as it gives an individual.
     if (options.form55 && options.multimedia) WriteMultimedia(mrin, db::kMarriage);
   }
   if (!w.Ok()) return false;

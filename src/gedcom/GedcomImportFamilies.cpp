@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -204,7 +203,9 @@ void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
       ReadOrdinance(sub, record.sealingToSpouse, db::kOwnerSealingToSpouse, 3, "ZEL Spouse Sealing",
                     pending, nullptr);
     } else if (tag == kTagNchi) {
-      ReadChildCount(sub, record, pending);
+      // The family file counts the children it links; a count of its own
+      // has no place there.
+      NotKept("NCHI of a family", &sub, &pending);
     } else if (tag == kTagXStat && EqualNoCase(sub.value, "Not_Married")) {
       // The family file tells a divorced couple from a married one only.
       NotKept("_STAT Not_Married of a family", &sub, &pending);
@@ -229,25 +230,6 @@ void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
   }
   UpdateRecord(mrin, db::kMarriage, &record, line, "family");
   StorePending(pending);
-}
-
-void CGedcomImporter::ReadChildCount(const CGedcomLine& line, CMarriageRecord& record,
-                                     Pending& pending) {
-  const std::string value = Trim(line.value);
-  char* end = nullptr;
-  const long count = std::strtol(value.c_str(), &end, 10);
-  if (line.pointer || value.empty() || *end != 0 || count < 0 ||
-      count > std::numeric_limits<std::int16_t>::max())
-    Warning(line.position,
-            Format("The number of children '%s' is no count the family file holds; it is not kept.",
-                   {line.value}));
-  else
-    record.childCount = static_cast<std::int16_t>(count);
-  // The family's count has no structure under it.
-  while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
-    const CGedcomLine sub = *l;
-    ReportUnexpected(sub, "Family Record", &pending);
-  }
 }
 
 void CGedcomImporter::ParseSealingDate(const CGedcomLine& line, COrdinanceValue& sealing) {

@@ -209,8 +209,6 @@ class CGedcomImporter : public GedcomReportSink {
   void ReadFamilyChild(const CGedcomLine& line, std::int32_t mrin, Xref& family, Pending& pending);
   bool ReadChildLinkDetails(FamcLink& link, Pending& pending);
   void ReadFamilyEvent(const CGedcomLine& line, CMarriageRecord& record, Pending& pending);
-  // NCHI of a family: its count, or a warning when it is none.
-  void ReadChildCount(const CGedcomLine& line, CMarriageRecord& record, Pending& pending);
   // The texts of an event kept in a slot of its record, which holds date,
   // place and citations only: a value other than the happened mark "Y", and
   // a TYPE, are counted as not kept; a cause (but a death's) goes to the

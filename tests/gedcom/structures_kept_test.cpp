@@ -98,10 +98,9 @@ const StructureCase kStructures[] = {
      "NOTE", "DIV type: Legal separation", nullptr},
     {"TypeOfAnEngagement", kNoSystem, "", "1 ENGA Formal\n2 TYPE Betrothal\n", 'F', "NOTE",
      "ENGA type: Betrothal", nullptr},
-    // The family's count of children and its multimedia links.
-    {"ChildCount", kNoSystem, "", "1 NCHI 2\n", 'F', "NCHI", "2", nullptr},
-    {"ChildCountThatIsNoNumber", kNoSystem, "", "1 NCHI two\n", 'F', nullptr, "'two'",
-     "1 NCHI two"},
+    // The family's count of children (the family file counts the children
+    // it links) and its multimedia links.
+    {"ChildCount", kNoSystem, "", "1 NCHI 2\n", 'F', nullptr, "NCHI of a family", "1 NCHI 2"},
     {"FamilyPhotoFile", kNoSystem, "", "1 OBJE\n2 FILE family.jpg\n2 TITL At the farm\n", 'F',
      "OBJE/FILE", "family.jpg", nullptr},
     {"FamilyPhotoTitle", kNoSystem, "", "1 OBJE\n2 FILE family.jpg\n2 TITL At the farm\n", 'F',
@@ -162,12 +161,19 @@ TEST_P(StructureKept, IsExportedUnderItsPathOrNamedInTheLogByLine) {
   for (std::size_t i = 0; i < lines.size() && number == 0; ++i)
     if (lines[i] == c.logged) number = static_cast<int>(i + 1);
   ASSERT_GT(number, 0) << c.logged;
-  const std::string at = "test.GED, line " + std::to_string(number) + ":";
-  const std::size_t named = importLog_.find(at);
-  ASSERT_NE(named, std::string::npos) << at << "\n" << importLog_;
-  const std::size_t end = importLog_.find('\n', named);
-  EXPECT_NE(importLog_.substr(named, end - named).find(c.value), std::string::npos)
-      << importLog_;
+  // The log line that names the line, in a message or among the places of
+  // what was not kept, says what it is.
+  const std::string at = "test.GED, line " + std::to_string(number);
+  bool named = false;
+  for (std::size_t p = importLog_.find(at); p != std::string::npos && !named;
+       p = importLog_.find(at, p + 1)) {
+    const char next = p + at.size() < importLog_.size() ? importLog_[p + at.size()] : '\n';
+    if (next != ':' && next != ';' && next != '\n') continue;
+    const std::size_t begin = importLog_.rfind('\n', p) + 1;
+    const std::size_t end = importLog_.find('\n', p);
+    named = importLog_.substr(begin, end - begin).find(c.value) != std::string::npos;
+  }
+  EXPECT_TRUE(named) << at << " with " << c.value << "\n" << importLog_;
 }
 
 INSTANTIATE_TEST_SUITE_P(Structures, StructureKept, ::testing::ValuesIn(kStructures),
