@@ -167,5 +167,15 @@ int CDatabaseChecker::CheckNoteOwners() {
                       fixed))
         return 0;
     }
+  // A chain longer than the note reader follows: the program shows, exports
+  // and saves its first blocks only. Nothing is cut here; the user is told.
+  for (const Chain& c : chains)
+    if (c.kept > NoteChains::kMaxChainBlocks &&
+        !LogProblem(Format("The notes of %s %lu take %lu note blocks; the program reads only the "
+                           "first %lu.",
+                           c.field->name, U(c.record), U(c.kept),
+                           U(NoteChains::kMaxChainBlocks)),
+                    false))
+      return 0;
   return stopped_ ? 0 : 1;
 }

@@ -171,9 +171,23 @@ int DbGetChildrenOrdinanceStatus(std::int32_t rin, int type);
 // paragraphs; stripMarks drops the marks. "" when nothing is left.
 std::string DbGetNotes(std::int32_t rinOrBlock, int isBlock, int type, int onlyBang, int withTilde,
                        int stripMarks);
+// The last notes read were longer than the note reader reads (its limit of
+// 32000 note blocks) and were cut to it; a Save of them would lose the rest.
+bool DbNotesTooLong();
+// The most a note holds: ANSEL bytes, an accented letter taking two; line
+// feeds are not counted.
+inline constexpr long kNoteMaxCharacters = 32000L * 244;
+// Whether text is held whole by a note.
+bool DbNotesFit(const std::string& text);
+// How many note texts (notes, comments, texts of sources and citations) the
+// open file has cut to kNoteMaxCharacters when they were written, and the
+// text the last cut left out. A note is never stored longer than it is read.
+long DbNoteCutCount();
+std::string DbLastNoteCut();
 // mode 0 the whole notes (an empty text deletes them), 1 appends, 2 appends
-// after an empty line. The record's first note block afterwards (0 when it
-// has none or on a failure).
+// after an empty line; a text that would make the notes longer than a note
+// holds is cut (DbNoteCutCount). The record's first note block afterwards (0
+// when it has none or on a failure).
 [[nodiscard]] std::int32_t DbSetNotes(std::int32_t rinOrBlock, const std::string& text, int mode,
                                       int isBlock, int type);
 // First note block of individual (kIndividual) or marriage (kMarriage) rin; 0

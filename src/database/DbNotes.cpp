@@ -186,6 +186,25 @@ std::int32_t DbSetNotes(std::int32_t rinOrBlock, const std::string& text, int mo
   return e->Notes().GetFirstNoteBlock(rinOrBlock, type);
 }
 
+static_assert(NoteChains::kMaxChainText == static_cast<std::size_t>(kNoteMaxCharacters));
+
+bool DbNotesTooLong() {
+  ORV3* e = dbcall::EngineQuiet();
+  return e != nullptr && e->Notes().NotesCut();
+}
+
+bool DbNotesFit(const std::string& text) { return NoteChains::Fits(text); }
+
+long DbNoteCutCount() {
+  ORV3* e = dbcall::EngineQuiet();
+  return e != nullptr ? e->Notes().CutCount() : 0;
+}
+
+std::string DbLastNoteCut() {
+  ORV3* e = dbcall::EngineQuiet();
+  return e != nullptr ? e->Notes().LastCut() : std::string();
+}
+
 std::int32_t DbGetNoteBlock(std::int32_t rin, int type) {
   if (CFamilyDatabase* old = OldFormat())
     return type == db::kIndividual ? orv2::FirstNoteBlock(*old, rin) : 0;

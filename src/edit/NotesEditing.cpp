@@ -17,6 +17,9 @@ namespace notes {
 namespace {
 
 constexpr int kMaxStandardTags = 48;
+constexpr const char* kTooLongToSave =
+    "These notes are longer than the %s characters a note holds (an accented letter counts "
+    "two). Only their beginning can be saved; the rest would be lost.\n\nSave them cut?";
 
 bool IsBlank(char c) {
   const auto u = static_cast<unsigned char>(c);
@@ -75,6 +78,8 @@ const std::string& CNotesSession::Load() {
   } else {
     loaded_ = DbGetNotes(rin_, 0, RecordType(kind_), 0, 1, 0);
   }
+  // The tagged paragraphs are taken from the whole notes, read alike.
+  tooLong_ = DbNotesTooLong();
   return loaded_;
 }
 
@@ -106,10 +111,23 @@ bool CNotesSession::Store(const std::string& text) {
   return stored;
 }
 
+bool CNotesSession::StoredWhole(const std::string& text) const {
+  if (tag_.empty()) return DbNotesFit(TrimForSave(text, kind_));
+  const std::string notes = DbGetNotes(rin_, 0, RecordType(kind_), 0, 1, 0);
+  return DbNotesFit(ReplaceTaggedParagraphs(notes, text, tag_));
+}
+
 int CNotesSession::Save(const std::string& edited, const EditGate& gate, int lostInEditor) {
+  if (tooLong_) return 0;
   if (edited == loaded_) return kSaved;
   if (!AcceptTextLoss(edited, lostInEditor)) return 0;
   if (!gate.Allow()) return 0;
+  // Notes longer than a note holds are stored cut, and only when the user
+  // takes that; otherwise the text stays in the dialog.
+  if (!StoredWhole(edited) &&
+      plat::MessageBox(FormatS(kTooLongToSave, {std::to_string(kNoteMaxCharacters)}),
+                       "Korvane", plat::kMbOkCancel | plat::kMbIconExclamation) != plat::kIdOk)
+    return 0;
   // Notes that did not reach the file (the engine told why) stay in the
   // dialog, so that the text typed is not lost.
   if (!Store(edited)) return 0;

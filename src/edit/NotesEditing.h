@@ -45,15 +45,20 @@ class CNotesSession {
   // with their "~" paragraphs and marks kept.
   const std::string& Load();
   const std::string& Text() const { return loaded_; }
+  // The notes are longer than the note reader reads: what Load gave is their
+  // beginning, and a Save of it would lose the rest, so the dialog offers none.
+  bool TooLong() const { return tooLong_; }
   bool TaggedTextFound() const { return taggedFound_; }
   const std::string& Tag() const { return tag_; }
   char Kind() const { return kind_; }
   std::int32_t Rin() const { return rin_; }
 
   // Save with the edited text: nothing is stored when it equals the loaded
-  // one. 0 when the gate refused, the user kept a text that would lose
-  // characters (AcceptTextLoss; lostInEditor of them already became '?') or
-  // a write failed, so the dialog stays open; else kSaved.
+  // one. 0 when the notes are too long to save (TooLong), the gate refused,
+  // the user kept a text that would lose characters (AcceptTextLoss;
+  // lostInEditor of them already became '?'), did not take notes longer than
+  // a note holds cut to it (the question), or a write failed, so the dialog
+  // stays open; else kSaved.
   int Save(const std::string& edited, const EditGate& gate, int lostInEditor = 0);
   // Delete after the confirmation: the confirm callback gets the message id
   // (7148, 7149 or 7206) and answers OK. 0 when refused, not confirmed or
@@ -73,6 +78,8 @@ class CNotesSession {
   // Writes the text as the notes (or the tag's paragraphs); false when a
   // write failed.
   bool Store(const std::string& text);
+  // The record's whole notes after a Store of text hold whole in a note.
+  bool StoredWhole(const std::string& text) const;
   void LogNotesChange() const;
 
   char kind_;
@@ -80,6 +87,7 @@ class CNotesSession {
   std::string tag_;
   std::string loaded_;
   bool taggedFound_ = false;
+  bool tooLong_ = false;
 };
 
 // The Ditto commands of the Notes dialog: the notes of another record put in

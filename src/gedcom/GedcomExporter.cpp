@@ -231,6 +231,9 @@ std::string CGedcomExporter::Summary() const {
   std::string text = res::FormatInserts(
       kExportedSummary, {std::to_string(individualsWritten_), std::to_string(marriagesWritten_)});
   if (!complete_) text = std::string(cancelled_ ? kCancelled : kIncomplete) + "\n\n" + text;
+  if (notesCut_ > 0)
+    text += "\n\nNotes longer than the program reads, written as far as it reads: " +
+            std::to_string(notesCut_) + ". Check/Repair names them.";
   if (!CutValues().empty()) {
     text += "\n\n";
     text += kCutHeading;
@@ -844,8 +847,10 @@ bool CGedcomExporter::WriteRepository(std::int32_t number) {
 }
 
 bool CGedcomExporter::WriteNotes(int level, std::int32_t rin, int type, char kind) {
-  if ((options.notesAndSources & 1) != 0)
+  if ((options.notesAndSources & 1) != 0) {
     writer_->LongText(level, "NOTE", DbGetNotes(rin, 0, type, 0, options.confidential ? 1 : 0, 0));
+    if (DbNotesTooLong()) ++notesCut_;
+  }
   if (!options.form55 && type == db::kIndividual) return WriteCitationNotes40(level, rin);
   return WriteCitations(level, rin, kind);
 }
@@ -948,12 +953,12 @@ bool CGedcomExporter::WriteParentLinks(const CIndividualRecord& person, bool ful
   return w.Ok();
 }
 
-// The individual's multimedia items in chain order; a chain that loops is
-// followed once round.
-bool CGedcomExporter::WriteMultimedia(std::int32_t rin) {
+// The multimedia items of an individual or a marriage (type) in chain order;
+// a chain that loops is followed once round.
+bool CGedcomExporter::WriteMultimedia(std::int32_t owner, int type) {
   GedcomLineWriter& w = *writer_;
   std::set<std::int32_t> seen;
-  for (std::int32_t n = DbGetMultimediaHead(rin, db::kIndividual);
+  for (std::int32_t n = DbGetMultimediaHead(owner, type);
        n > 0 && seen.insert(n).second;) {
     CMultimediaItem item;
     if (DbGetRecord(n, db::kMultimedia, &item) != 1) break;
@@ -1062,7 +1067,7 @@ bool CGedcomExporter::WriteIndividual(std::int32_t rin) {
       w.TagValue("1 _URL", p.contact[R::kContactHomePage]);
     }
   }
-  if (full && options.form55 && options.multimedia) WriteMultimedia(rin);
+  if (full && options.form55 && options.multimedia) WriteMultimedia(rin, db::kIndividual);
   if (!w.Ok()) return false;
   ++individualsWritten_;
   written_.push_back(rin);
@@ -1108,6 +1113,8 @@ bool CGedcomExporter::WriteFamily(std::int32_t mrin) {
     }
     WriteNotes(1, mrin, db::kMarriage, db::kOwnerMarriage);
     WriteUserEvents(1, mrin, db::kOwnerMarriage, db::kOwnerMarriageUserEvent);
+    // GEDCOM 5.5 gives a family multimedia links as it gives an individual.
+    if (options.form55 && options.multimedia) WriteMultimedia(mrin, db::kMarriage);
   }
   if (!w.Ok()) return false;
   ++marriagesWritten_;

@@ -126,6 +126,8 @@ class CGedcomExporter {
   // that it is incomplete; then the values that had to be cut.
   std::string Summary() const;
   const std::vector<std::string>& CutValues() const;
+  // Notes longer than the note reader reads: written as far as it reads.
+  long NotesCut() const { return notesCut_; }
   // Closes the output and the progress window; false when the output's last
   // bytes could not be written.
   bool Close();
@@ -172,7 +174,8 @@ class CGedcomExporter {
   bool ExportsUserEventTagged(std::int32_t owner, char ownerKind, std::string_view tag) const;
   bool WriteChristeningSlot(const CIndividualRecord& p, std::int32_t rin);
   bool WriteEventDefinition(std::int32_t number);
-  bool WriteMultimedia(std::int32_t rin);
+  // The OBJE blocks of an individual or a marriage (its record type).
+  bool WriteMultimedia(std::int32_t owner, int type);
   void DontDoIt(const char* tag, const CIndividualRecord& p, std::int32_t rin, int kind,
                 bool tagWritten);
   bool WriteCitationNotes40(int level, std::int32_t rin);
@@ -200,6 +203,7 @@ class CGedcomExporter {
   std::vector<std::int32_t> written_;
   std::set<std::int32_t> sources_, repositories_, eventTypes_;  // met while writing
   long individualsWritten_ = 0, marriagesWritten_ = 0;
+  long notesCut_ = 0;  // notes longer than the note reader reads, written cut
   bool complete_ = false;
   bool cancelled_ = false;
   bool progressShown_ = false;

@@ -204,7 +204,7 @@ void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
       EventRead event;
       event.tag = sub.tag;
       ReadEventDetail(sub, db::kOwnerMarriage, 4, event, pending);
-      CountSlotTexts(sub, event);
+      CountSlotTexts(sub, event, pending);
       record.marriage = event.value;
       for (auto& c : event.citations) {
         c.record.ownerLetter = db::kOwnerMarriageEvent;
@@ -220,8 +220,9 @@ void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
       ReadOrdinance(sub, record.sealingToSpouse, db::kOwnerSealingToSpouse, 3, "ZEL Spouse Sealing",
                     pending, nullptr);
     } else if (tag == kTagNchi) {
-      record.childCount = static_cast<std::int16_t>(std::atoi(sub.value.c_str()));
-      SkipDeeper(1);
+      // The family file counts the children it links; a count of its own
+      // has no place there.
+      NotKept("NCHI of a family", &sub, &pending);
     } else if (tag == kTagXStat && EqualNoCase(sub.value, "Not_Married")) {
       // The family file tells a divorced couple from a married one only.
       NotKept("_STAT Not_Married of a family", &sub, &pending);

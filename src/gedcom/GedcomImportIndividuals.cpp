@@ -177,6 +177,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return out;
 }
 
+// The lines [from, to) joined with " / ", as a log line quotes them.
+std::string JoinLines(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
+  std::string out;
+  for (std::size_t i = from; i < to; ++i) out += (i > from ? " / " : "") + Trim(lines[i]);
+  return out;
+}
+
 }  // namespace
 
 char CGedcomImporter::ReadSex(const CGedcomLine& line) {
@@ -219,7 +226,7 @@ void CGedcomImporter::ReadIndividualEvent(const CGedcomLine& sub, CIndividualRec
   ReadEventDetail(sub, db::kOwnerIndividual, tag == kTagDeat || tag == kTagBuri ? 5 : 0, event,
                   pending);
   if (own) {
-    CountSlotTexts(sub, event);
+    CountSlotTexts(sub, event, pending);
     *own = event.value;
     // A death stated without a date is kept as the status Deceased, which
     // the living rules, the reports and the export read as a death.
@@ -235,7 +242,7 @@ void CGedcomImporter::ReadIndividualEvent(const CGedcomLine& sub, CIndividualRec
   if (event.alternateBirth && event.eventType > 0 && IsEmptyEvent(record.christening)) {
     // An alternate birth (a baptism, say) takes the christening slot,
     // labelled with its event type.
-    CountSlotTexts(sub, event);
+    CountSlotTexts(sub, event, pending);
     record.christening = event.value;
     record.numbers[CIndividualRecord::kChristeningType] = event.eventType;
     for (auto& c : event.citations) {
@@ -842,6 +849,10 @@ void CGedcomImporter::ReadContactLines(const CGedcomLine& line, CIndividualRecor
     const std::vector<std::string> parts = SplitLines(line.value);
     for (std::size_t i = 0; i < parts.size() && i < std::size(kOrder); ++i)
       record.contact[kOrder[i]] = Trim(parts[i]);
+    if (parts.size() > std::size(kOrder))
+      Warning(line.position,
+              Format("The address has more lines than the six the contact holds; not kept: '%s'.",
+                     {JoinLines(parts, std::size(kOrder), parts.size())}));
   }
   while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
     const CGedcomLine sub = *l;
@@ -857,6 +868,10 @@ void CGedcomImporter::ReadContactLines(const CGedcomLine& line, CIndividualRecor
 void CGedcomImporter::ReadAddressEvent(const CGedcomLine& line, CIndividualRecord& record,
                                        Pending& pending) {
   using R = CIndividualRecord;
+  const std::string own = Trim(line.pointer ? "@" + line.value + "@" : line.value);
+  if (!own.empty() && !IsYes(own))
+    Warning(line.position,
+            Format("The text of an Address event is not kept: '%s'.", {line.value}));
   while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
     const CGedcomLine sub = *l;
     if (sub.tagCode == kTagType) {
@@ -869,6 +884,13 @@ void CGedcomImporter::ReadAddressEvent(const CGedcomLine& line, CIndividualRecor
       const std::vector<std::string> parts = SplitLines(sub.value);
       if (!parts.empty()) record.contact[R::kContactName] = Trim(parts[0]);
       if (parts.size() > 2) record.contact[R::kContactAddress1] = Trim(parts[1]);
+      // The lines between the street and the last one: the second address
+      // line, and what the contact has no more lines for, told.
+      if (parts.size() > 3) record.contact[R::kContactAddress2] = Trim(parts[2]);
+      if (parts.size() > 4)
+        Warning(sub.position,
+                Format("The address has more lines than the contact holds; not kept: '%s'.",
+                       {JoinLines(parts, 3, parts.size() - 1)}));
       if (parts.size() > 1) {
         const std::string last = parts.back();
         const std::size_t comma = last.find(',');

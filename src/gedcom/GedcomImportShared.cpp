@@ -405,12 +405,17 @@ void CGedcomImporter::ReadEventDetail(const CGedcomLine& line, char kind, int da
     event.value.MarkHappened();
 }
 
-void CGedcomImporter::CountSlotTexts(const CGedcomLine& line, const EventRead& event) {
+void CGedcomImporter::CountSlotTexts(const CGedcomLine& line, const EventRead& event,
+                                     Pending& pending) {
   const std::string value = Trim(line.pointer ? "@" + line.value + "@" : line.value);
   if (!value.empty() && !IsYes(value))
     NotKept("text of a " + line.tag + " line", nullptr, nullptr, line.position);
   if (!event.typeText.empty())
     NotKept("TYPE of a " + line.tag + " line", nullptr, nullptr, line.position);
+  // A death keeps its cause in a field of its own; any other event in its
+  // slot keeps it in the owner's notes, as a user event does.
+  if (!event.cause.empty() && line.tagCode != kTagDeat)
+    AddParagraph(pending.notes, line.tag + " cause: " + event.cause);
 }
 
 void CGedcomImporter::ReadOrdinance(const CGedcomLine& line, COrdinanceValue& value,

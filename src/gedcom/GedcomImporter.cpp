@@ -305,6 +305,9 @@ void CGedcomImporter::StorePending(Pending& p) {
   for (auto& ev : p.userEvents) {
     const char owner = p.ownerKind;
     CUserEventRecord record(p.owner, owner, ev.eventType, 0);
+    // A TYPE that did not become the description describes the event
+    // beside it: it is kept in the owner's notes, as the cause is.
+    const bool typeApart = !ev.typeText.empty() && ev.typeText != ev.description;
     FitField(ev.description, orv::kEntryMaxText, "description of the " + ev.tag + " event",
              ev.position);
     record.SetDescription(ev.description);
@@ -319,6 +322,7 @@ void CGedcomImporter::StorePending(Pending& p) {
       Error({}, "Can't add the " + ev.tag + " event of '" + p.xref + "'.");
       continue;
     }
+    if (typeApart) AddParagraph(p.notes, ev.tag + " type: " + ev.typeText);
     if (!ev.cause.empty()) AddParagraph(p.notes, ev.tag + " cause: " + ev.cause);
     for (auto& c : ev.citations) {
       c.record.ownerLetter = owner == db::kOwnerIndividual ? db::kOwnerIndividualUserEvent
@@ -330,8 +334,11 @@ void CGedcomImporter::StorePending(Pending& p) {
   if ((p.ownerKind == db::kOwnerIndividual || p.ownerKind == db::kOwnerMarriage) &&
       !p.notes.empty()) {
     const int type = p.ownerKind == db::kOwnerIndividual ? db::kIndividual : db::kMarriage;
+    const long cuts = DbNoteCutCount();
     if (DbSetNotes(p.owner, p.notes, 0, 0, type) <= 0)
       Error({}, "Can't store the notes of '" + p.xref + "'.");
+    const Xref* owner = p.xref.empty() ? nullptr : Entry(p.xref);
+    TellNoteCut(cuts, owner ? owner->position : LinePosition{}, p.xref);
   }
   for (auto& c : p.citations) {
     c.record.ownerNumber = p.owner;
@@ -531,6 +538,7 @@ void CGedcomImporter::LinkNotes() {
       continue;
     }
     const std::string& text = noteTexts_[link.note];
+    const long cuts = DbNoteCutCount();
     switch (link.kind) {
       case 'I':
         (void)DbSetNotes(link.rin, text, 2, 0, db::kIndividual);
@@ -549,7 +557,21 @@ void CGedcomImporter::LinkNotes() {
         PutNoteFirst(link.rin, db::kSource, &CSourceRecord::comments, text);
         break;
     }
+    TellNoteCut(cuts, link.position, link.owner);
   }
+}
+
+void CGedcomImporter::TellNoteCut(long cutsBefore, const LinePosition& pos,
+                                  const std::string& owner) {
+  if (DbNoteCutCount() <= cutsBefore) return;
+  noteCutsTold_ += DbNoteCutCount() - cutsBefore;
+  const std::string rest = DbLastNoteCut();
+  std::string start = FirstCharacters(rest, 60);
+  std::replace_if(start.begin(), start.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  Error(pos, Format("The notes of '%s' are longer than the %s characters a note holds; the last "
+                    "%s characters are not kept, from '%s'.",
+                    {owner, std::to_string(kNoteMaxCharacters), std::to_string(rest.size()),
+                     start}));
 }
 
 std::string CGedcomImporter::CannotAdd(const std::string& what) {
@@ -723,6 +745,7 @@ int CGedcomImporter::Import() {
     auto& map = eventTypes_[t.ownerKind == db::kOwnerMarriage ? 1 : 0];
     map.emplace(Upper(t.tag.empty() ? t.title : t.tag), t.recordNumber);
   }
+  noteCutsAtStart_ = DbNoteCutCount();
   progress_->SetFile(reader_.PartFileName(0));
   progress_->SetListingPath(logPath_);
   progress_->SetStatus("Reading GEDCOM file");
@@ -742,14 +765,20 @@ int CGedcomImporter::Import() {
   if (headFound_) LinkRecords();
   // After the families' own notes, which a family's record sets whole.
   for (Pending& details : spouseLinkDetails_) {
+    const long cuts = DbNoteCutCount();
     if (!details.notes.empty() &&
         DbSetNotes(details.owner, details.notes, 2, 0, db::kMarriage) <= 0)
       Error({}, "Can't store the notes of '" + details.xref + "'.");
+    TellNoteCut(cuts, {}, details.xref);
     details.notes.clear();
     StorePending(details);
   }
   LinkMultimedia();
   LinkNotes();
+  // Texts of sources, citations and repositories cut in their records.
+  if (const long untold = DbNoteCutCount() - noteCutsAtStart_ - noteCutsTold_; untold > 0)
+    Error({}, Format("%s more texts were longer than the %s characters a note holds and were cut.",
+                     {std::to_string(untold), std::to_string(kNoteMaxCharacters)}));
   // Last, so that no later store stamps the records again (a failed write
   // makes the import incomplete, below).
   for (const auto& [rin, stamp] : changeStamps_)

@@ -215,8 +215,9 @@ class CGedcomImporter : public GedcomReportSink {
   void ReadFamilyEvent(const CGedcomLine& line, CMarriageRecord& record, Pending& pending);
   // The texts of an event kept in a slot of its record, which holds date,
   // place and citations only: a value other than the happened mark "Y", and
-  // a TYPE, are counted as not kept.
-  void CountSlotTexts(const CGedcomLine& line, const EventRead& event);
+  // a TYPE, are counted as not kept; a cause (but a death's) goes to the
+  // owner's notes.
+  void CountSlotTexts(const CGedcomLine& line, const EventRead& event, Pending& pending);
   void ReadSource(const CGedcomLine& line);
   void ReadRepository(const CGedcomLine& line);
   // The MEDI lines under a source's call number (at level) as notes.
@@ -332,6 +333,9 @@ class CGedcomImporter : public GedcomReportSink {
   // The identifier of a family made by this import (for log lines).
   std::string FamilyXref(std::int32_t mrin) const;
   void LinkNotes();
+  // Logs a note text cut to what a note holds by the writes since the
+  // file's cut count was cutsBefore (the owner's identifier, where).
+  void TellNoteCut(long cutsBefore, const LinePosition& pos, const std::string& owner);
   // The multimedia chains of the owners, pointer links filled from the
   // level-0 OBJE records.
   void LinkMultimedia();
@@ -383,6 +387,7 @@ class CGedcomImporter : public GedcomReportSink {
   bool headFound_ = false;
   bool cancelled_ = false;
   bool notesSkippedSaid_ = false;
+  long noteCutsAtStart_ = 0, noteCutsTold_ = 0;  // the family file's note cuts
   std::string errorText_;
   struct NotKeptKind {
     std::string kind;

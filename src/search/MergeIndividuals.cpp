@@ -11,6 +11,7 @@
 #include "MarriageRecord.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
+#include "Ports.h"
 #include "RecordAccess.h"
 
 namespace {
@@ -84,12 +85,29 @@ class WriteWatch {
 
 // The steps below return false when a write failed (the engine has told
 // the user), so that the merge stops before it deletes anything more.
+// Notes that a note cannot hold whole are merged as far as it does, and
+// the user is told.
 bool MoveNotes(std::int32_t from, std::int32_t to, int type, const MatchOptions& options) {
   const bool toHasNotes = DbGetNoteBlock(to, type) != 0;
   if (!options.mrgNotes && toHasNotes) return true;
   const std::string notes = DbGetNotes(from, 0, type, 0, 1, 0);
   if (notes.empty()) return true;
-  return DbSetNotes(to, notes, toHasNotes ? 2 : 0, 0, type) != 0;
+  const bool readCut = DbNotesTooLong();
+  const long cuts = DbNoteCutCount();
+  if (DbSetNotes(to, notes, toHasNotes ? 2 : 0, 0, type) == 0) return false;
+  const char* whose = type == db::kMarriage ? "marriage" : "individual";
+  const std::string limit = std::to_string(kNoteMaxCharacters);
+  if (readCut)
+    plat::MessageBox("The notes of the merged " + std::string(whose) +
+                         " are longer than the program reads; only their first " + limit +
+                         " characters are merged.",
+                     {}, plat::kMbOk | plat::kMbIconExclamation);
+  if (DbNoteCutCount() > cuts)
+    plat::MessageBox("The merged notes of the " + std::string(whose) +
+                         " are longer than the " + limit + " characters a note holds; the last " +
+                         std::to_string(DbLastNoteCut().size()) + " characters are not kept.",
+                     {}, plat::kMbOk | plat::kMbIconExclamation);
+  return true;
 }
 
 bool MoveCitations(std::int32_t from, std::int32_t to, const char* kinds) {

@@ -157,3 +157,26 @@ INSTANTIATE_TEST_SUITE_P(Sharings, SharedNoteChainsTest,
                          ::testing::Range(0, static_cast<int>(std::size(kSharings))), SharingName);
 
 }  // namespace
+
+#include "OverLongNotes.h"
+
+namespace {
+
+// A chain longer than the note reader follows is named by Check, which
+// cuts nothing of it.
+class OverLongNoteChainTest : public SharedNoteChainsTest {};
+
+TEST_F(OverLongNoteChainTest, CheckNamesTheChain) {
+  MakeNotesOverLong(2, db::kIndividual);
+  const std::size_t blocks = Chain(kSecond).size();
+  ASSERT_EQ(blocks, NoteChains::kMaxChainBlocks + 1);
+  EXPECT_GT(Check(0), 0u);
+  EXPECT_NE(report.find("The notes of Individual 2 take 32001 note blocks; the program reads "
+                        "only the first 32000.\n"),
+            std::string::npos)
+      << report.substr(0, 2000);
+  EXPECT_GT(Check(1), 0u);
+  EXPECT_EQ(Chain(kSecond).size(), blocks);
+}
+
+}  // namespace

@@ -211,8 +211,17 @@ TEST_F(NotesTest, FirstNoteBlockOfIndividualsAndMarriages) {
 TEST_F(NotesTest, ChainsLongerThan32000BlocksAreCut) {
   engine->Blocks().BeginBatch();
   std::int32_t field = 0;
-  const std::string text(244 * 32001, 'q');
+  const std::string text(244 * 32000, 'q');
   ASSERT_EQ(engine->Notes().SetNoteText(field, text, 1), 1);
+  // A writer no longer makes such a chain; an older file may hold one.
+  const std::int32_t extra = engine->Notes().NewNoteBlock(false, 1);
+  ASSERT_GT(extra, 0);
+  NoteBlockRec tail = Block(extra);
+  tail.previous = Chain(field).back();
+  tail.text.fill('r');
+  engine->Records().Write(extra, tail);
+  SetNext(Chain(field).back(), extra);
+  ASSERT_EQ(Chain(field).size(), 32001u);
   ASSERT_TRUE(engine->Blocks().EndBatch());
   std::string out;
   ASSERT_EQ(engine->Notes().ReadNoteChain(field, out), 1);
@@ -224,3 +233,55 @@ TEST_F(NotesTest, ChainsLongerThan32000BlocksAreCut) {
       out);
   EXPECT_FALSE(engine->Notes().NotesCut());
 }
+
+// What a chain is written with, a read gives back whole: a text longer than
+// 32000 blocks hold is cut there, never inside a letter with its accent, and
+// the cut is counted with the text it left out. Appending stops at the same
+// length.
+struct LongWrite {
+  const char* name;
+  std::string before;  // the notes already there ("" none)
+  std::string text;    // written whole, or appended after before
+  std::size_t kept;    // characters of before + text a read gives back
+};
+
+class LongNoteWrite : public NotesTest, public ::testing::WithParamInterface<LongWrite> {};
+
+TEST_P(LongNoteWrite, KeepsWhatTheReaderReadsAndCountsTheCut) {
+  const LongWrite& c = GetParam();
+  const std::string whole = c.before + c.text;
+  const long cuts = engine->Notes().CutCount();
+  engine->Blocks().BeginBatch();
+  std::int32_t field = 0;
+  if (c.before.empty()) {
+    ASSERT_EQ(engine->Notes().SetNoteText(field, c.text, 1), 1);
+  } else {
+    ASSERT_EQ(engine->Notes().SetNoteText(field, c.before, 1), 1);
+    ASSERT_EQ(engine->Notes().AppendNotes(field, c.text), field);
+  }
+  ASSERT_TRUE(engine->Blocks().EndBatch());
+  EXPECT_LE(Chain(field).size(), NoteChains::kMaxChainBlocks);
+  const std::string out = Read(field);
+  EXPECT_FALSE(engine->Notes().NotesCut());
+  ASSERT_EQ(out.size(), c.kept);
+  EXPECT_TRUE(out == whole.substr(0, c.kept));
+  const bool cut = c.kept < whole.size();
+  EXPECT_EQ(engine->Notes().CutCount(), cuts + (cut ? 1 : 0));
+  if (cut) {
+    EXPECT_TRUE(engine->Notes().LastCut() == whole.substr(c.kept));
+  }
+  EXPECT_EQ(NoteChains::Fits(whole), !cut);
+}
+
+constexpr std::size_t kLimit = NoteChains::kMaxChainText;
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, LongNoteWrite,
+    ::testing::Values(
+        LongWrite{"ExactlyTheLimit", "", std::string(kLimit, 'x'), kLimit},
+        LongWrite{"OneBlockOver", "", std::string(kLimit + 244, 'x'), kLimit},
+        // The accented letter takes the limit's last byte and the one after.
+        LongWrite{"AccentAtTheCut", "", std::string(kLimit - 1, 'x') + "\xE9yyy", kLimit - 1},
+        LongWrite{"AppendedPastTheLimit", std::string(100, 'b'), std::string(kLimit, 'x'), kLimit},
+        LongWrite{"AppendedToAFullChain", std::string(kLimit, 'b'), "more", kLimit}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -9,6 +9,7 @@
 #include "CodePage.h"
 #include "FakePorts.h"
 #include "NotesEditing.h"
+#include "OverLongNotes.h"
 #include "WriteFaultRun.h"
 
 namespace {
@@ -89,6 +90,47 @@ TEST_F(NotesTest, ANoteThatWouldLoseCharactersAsksFirst) {
   EXPECT_EQ(boxes.Calls().size(), 3u);
   EXPECT_EQ(Stored(ann, 'I'), polish);
   plat::SetActiveCodePage(saved);
+}
+
+// Notes longer than a note holds ask before they are stored: Cancel keeps
+// the text in the dialog and stores nothing, OK stores it cut where a read
+// gives it back, whole or under a tag. Notes an older writer left longer
+// than the reader reads cannot be saved over.
+TEST_F(NotesTest, NotesLongerThanANoteHoldsAreStoredCutOnlyWhenTaken) {
+  const std::string text = std::string(static_cast<std::size_t>(kNoteMaxCharacters), 'a') +
+                           " The end.";
+  struct Case {
+    char kind;
+    std::int32_t rin;
+    const char* tag;
+  } cases[] = {{'I', ann, ""}, {'M', mrin, ""}, {'I', bo, "BIRTH:"}};
+  for (const Case& c : cases) {
+    ASSERT_GT(DbSetNotes(c.rin, "Before.", 0, 0, c.kind == 'M' ? db::kMarriage : db::kIndividual),
+              0);
+    CNotesSession session(c.kind, c.rin, c.tag);
+    session.Load();
+    EXPECT_FALSE(session.TooLong());
+    const std::size_t asked = boxes.Calls().size();
+    boxes.QueueAnswer(plat::kIdCancel);
+    EXPECT_EQ(session.Save(text, Granted()), 0) << c.tag;
+    EXPECT_EQ(boxes.Calls().size(), asked + 1) << c.tag;
+    EXPECT_EQ(Stored(c.rin, c.kind), "Before.") << c.tag;
+    boxes.QueueAnswer(plat::kIdOk);
+    EXPECT_EQ(session.Save(text, Granted()), notes::kSaved) << c.tag;
+    // As much as a note holds, read back whole.
+    const std::string stored = Stored(c.rin, c.kind);
+    EXPECT_FALSE(DbNotesTooLong());
+    EXPECT_TRUE(DbNotesFit(stored)) << c.tag;
+    EXPECT_FALSE(DbNotesFit(stored + "x")) << c.tag;
+    EXPECT_EQ(stored.find("The end."), std::string::npos) << c.tag;
+  }
+  MakeNotesOverLong(ann, db::kIndividual);
+  CNotesSession over('I', ann, "");
+  over.Load();
+  EXPECT_TRUE(over.TooLong());
+  EXPECT_EQ(over.Save("Short now.", Granted()), 0);
+  EXPECT_NE(Stored(ann, 'I'), "Short now.");
+  EXPECT_TRUE(DbNotesTooLong());
 }
 
 TEST_F(NotesTest, TaggedNotesReadSaveDeleteAndResults) {

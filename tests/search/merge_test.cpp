@@ -21,6 +21,7 @@
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
 #include "OrdinanceObject.h"
+#include "OverLongNotes.h"
 #include "SourceRecord.h"
 #include "UserEventRecord.h"
 #include "WriteFaultRun.h"
@@ -101,6 +102,48 @@ TEST_F(MergeTest, FieldsTakenAndFilled) {
   EXPECT_NE(notes.find("Primary note."), std::string::npos);
   EXPECT_NE(notes.find("Duplicate note."), std::string::npos);
   EXPECT_LT(notes.find("Primary note."), notes.find("Duplicate note."));
+}
+
+// Notes a note cannot hold whole after the merge are merged as far as a
+// read gives them back, and the user is told: two notes that together pass
+// the limit, and a duplicate's notes an older writer left longer than the
+// reader reads.
+TEST_F(MergeTest, NotesPastTheNoteLimitAreCutWithAMessage) {
+  const std::size_t limit = static_cast<std::size_t>(kNoteMaxCharacters);
+  struct Case {
+    const char* name;
+    bool overLong;  // the duplicate's notes are longer than the reader reads
+    const char* message;
+  } cases[] = {
+      {"TogetherTooLong", false,
+       "The merged notes of the individual are longer than the 7808000 characters a note "
+       "holds; the last 10 characters are not kept."},
+      {"DuplicateReadCut", true,
+       "The notes of the merged individual are longer than the program reads; only their first "
+       "7808000 characters are merged."},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t primary = Person("Anna", 'F', 1900);
+    const std::int32_t duplicate = Person("Ana", 'F', 1902);
+    if (c.overLong) {
+      MakeNotesOverLong(duplicate, db::kIndividual);
+    } else {
+      ASSERT_NE(DbSetNotes(primary, std::string(limit / 2, 'p'), 0, 0, db::kIndividual), 0);
+      // With the empty line the merge puts between them (two line ends,
+      // kept as one byte each), 10 too many.
+      ASSERT_NE(DbSetNotes(duplicate, std::string(limit / 2 + 8, 'd'), 0, 0, db::kIndividual), 0);
+    }
+    boxes.Clear();
+    ASSERT_EQ(MergeIndividuals(primary, duplicate, MergeChoices{}, MatchOptions{}), 1) << c.name;
+    ASSERT_EQ(boxes.Calls().size(), 1u) << c.name;
+    EXPECT_EQ(boxes.Calls()[0].text, c.message) << c.name;
+    // As much as a note holds.
+    const std::string merged = DbGetNotes(primary, 0, db::kIndividual, 0, 1, 0);
+    EXPECT_FALSE(DbNotesTooLong()) << c.name;
+    EXPECT_TRUE(DbNotesFit(merged)) << c.name;
+    EXPECT_FALSE(DbNotesFit(merged + "x")) << c.name;
+    boxes.Clear();
+  }
 }
 
 TEST_F(MergeTest, UserEventsMoveToThePrimary) {

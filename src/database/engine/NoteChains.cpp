@@ -20,7 +20,6 @@ constexpr const char* kProgramCaption = "Korvane";
 constexpr unsigned kWarning = plat::kMbOk | plat::kMbIconExclamation;
 
 constexpr int kPiece = NoteBlockRec::kTextSize;
-constexpr int kMaxChainBlocks = 32000;
 constexpr int kNextField = 0;
 constexpr int kPreviousField = 4;
 constexpr int kOwnerField = 8;
@@ -195,7 +194,7 @@ int NoteChains::ReadNoteChain(std::int32_t first, std::string& out) {
   std::int32_t b = first;
   int blocks = 0;
   while (b > 0 && b <= highest && !seen[b]) {
-    if (blocks == kMaxChainBlocks) {
+    if (static_cast<std::size_t>(blocks) == kMaxChainBlocks) {
       notesCut_ = true;
       break;
     }
@@ -218,9 +217,38 @@ int NoteChains::ReadNoteChain(std::int32_t first, std::string& out) {
   return 1;
 }
 
+std::size_t NoteChains::FittingLength(const std::string& ansel, std::size_t room) {
+  if (ansel.size() <= room) return ansel.size();
+  // A cut never parts an accent from the letter it stands before.
+  std::size_t cut = room;
+  while (cut > 0 && IsAnselDiacritic(static_cast<unsigned char>(ansel[cut - 1]))) --cut;
+  return cut;
+}
+
+bool NoteChains::Fits(const std::string& text) {
+  return AnsiToAnsel(WithoutLineFeeds(text), -1).size() <= kMaxChainText;
+}
+
+void NoteChains::NoteCut(const std::string& ansel, std::size_t kept) {
+  ++cutCount_;
+  std::string rest;
+  for (std::size_t i = kept; i < ansel.size(); ++i) {
+    rest.push_back(ansel[i]);
+    if (ansel[i] == '\r') rest.push_back('\n');
+  }
+  lastCut_ = AnselToAnsi(rest);
+}
+
 std::int32_t NoteChains::WriteNoteChain(std::int32_t first, const std::string& text,
                                         std::int32_t previous) {
-  return WriteNoteChainAnsel(first, AnsiToAnsel(WithoutLineFeeds(text), -1), previous);
+  std::string ansel = AnsiToAnsel(WithoutLineFeeds(text), -1);
+  // A chain holds no more than its reader reads.
+  const std::size_t kept = FittingLength(ansel, kMaxChainText);
+  if (kept < ansel.size()) {
+    NoteCut(ansel, kept);
+    ansel.resize(kept);
+  }
+  return WriteNoteChainAnsel(first, ansel, previous);
 }
 
 std::int32_t NoteChains::WriteNoteChainAnsel(std::int32_t first, const std::string& ansel,
@@ -313,14 +341,16 @@ std::int32_t NoteChains::AppendNotes(std::int32_t first, const std::string& text
   const std::int32_t highest = records_.Highest(RecordKind::NoteBlock);
   if (first <= 0 || first > highest) return 0;
   // The whole text is converted first; the pieces are cut from the result.
-  const std::string ansel = AnsiToAnsel(WithoutLineFeeds(text), -1);
+  std::string ansel = AnsiToAnsel(WithoutLineFeeds(text), -1);
   std::vector<bool> seen(static_cast<std::size_t>(highest) + 1, false);
   std::uint8_t block[NoteBlockRec::kSize];
   std::int32_t last = 0;
+  std::size_t blocks = 0;
   for (std::int32_t b = first; b > 0 && b <= highest && !seen[b];) {
     std::uint8_t rec[NoteBlockRec::kSize];
     if (!records_.ReadRaw(RecordKind::NoteBlock, b, rec)) break;
     seen[b] = true;
+    ++blocks;
     std::memcpy(block, rec, sizeof block);
     last = b;
     b = GetI32(rec + kNextField);
@@ -328,6 +358,13 @@ std::int32_t NoteChains::AppendNotes(std::int32_t first, const std::string& text
   if (last == 0) return 0;
   const int length = PieceLength(block);
   const std::size_t room = static_cast<std::size_t>(kPiece - length);
+  // The chain grows no further than its reader reads.
+  const std::size_t newBlocks = blocks < kMaxChainBlocks ? kMaxChainBlocks - blocks : 0;
+  const std::size_t kept = FittingLength(ansel, room + newBlocks * kPiece);
+  if (kept < ansel.size()) {
+    NoteCut(ansel, kept);
+    ansel.resize(kept);
+  }
   const std::size_t take = std::min(room, ansel.size());
   std::memcpy(block + kTextField + length, ansel.data(), take);
   std::int32_t next = 0;

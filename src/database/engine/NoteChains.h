@@ -11,6 +11,7 @@
 // Needs: BlockStore for the header and new blocks, RecordStore for the note
 // blocks and the records (individuals, marriages) that own chains.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,11 @@ class RecordStore;
 
 class NoteChains {
  public:
+  // The most blocks a read follows, and so the most a chain is written
+  // with; the ANSEL bytes they hold.
+  static constexpr std::size_t kMaxChainBlocks = 32000;
+  static constexpr std::size_t kMaxChainText = kMaxChainBlocks * 244;
+
   NoteChains(BlockStore& blocks, RecordStore& records);
   NoteChains(const NoteChains&) = delete;
   NoteChains& operator=(const NoteChains&) = delete;
@@ -53,15 +59,24 @@ class NoteChains {
   // block is 0 or unreadable. At most 32000 blocks are read (NotesCut()).
   int ReadNoteChain(std::int32_t first, std::string& out);
   bool NotesCut() const { return notesCut_; }
+  // Whether text is held whole by a chain (kMaxChainText ANSEL bytes, line
+  // feeds not counted).
+  static bool Fits(const std::string& text);
+  // Chain writes that cut their text to what a read gives back, and the
+  // text (code page, CR LF) the last of them left out.
+  long CutCount() const { return cutCount_; }
+  const std::string& LastCut() const { return lastCut_; }
   // Stores text in the chain from first, reusing its blocks, taking new ones
-  // and freeing the rest; returns first (0 when it cannot be read, a block
-  // cannot be had or a write failed).
+  // and freeing the rest; a text longer than kMaxChainText is cut there (a
+  // cut counted in CutCount()). Returns first (0 when it cannot be read, a
+  // block cannot be had or a write failed).
   std::int32_t WriteNoteChain(std::int32_t first, const std::string& text,
                               std::int32_t previous = 0);
   // A non-empty text goes into the chain of field (a block is taken when
   // field <= 0); an empty text frees the chain and sets field to 0. 1 or 0.
   int SetNoteText(std::int32_t& field, const std::string& text, std::int32_t owner);
-  // Adds text at the end of the chain from first; returns first.
+  // Adds text at the end of the chain from first, as far as the chain then
+  // stays within kMaxChainBlocks (a cut counted); returns first.
   std::int32_t AppendNotes(std::int32_t first, const std::string& text);
 
   // ---- notes of a record ----
@@ -82,9 +97,16 @@ class NoteChains {
   int DeleteNotesNow(std::int32_t record, int type);
   std::int32_t WriteNoteChainAnsel(std::int32_t first, const std::string& ansel,
                                    std::int32_t previous);
+  // The length of ANSEL text that room bytes hold without parting an accent
+  // from its letter.
+  static std::size_t FittingLength(const std::string& ansel, std::size_t room);
+  // Counts a cut of ansel after kept bytes and keeps what it left out.
+  void NoteCut(const std::string& ansel, std::size_t kept);
 
   BlockStore& blocks_;
   RecordStore& records_;
   orv::FileHead& head_;  // the header BlockStore keeps
   bool notesCut_ = false;
+  long cutCount_ = 0;
+  std::string lastCut_;
 };

@@ -139,6 +139,9 @@ CNotesDialog::CNotesDialog(char kind, std::int32_t rin, const std::string& tag,
     EnableControl(fw::kIdOk, false);
     EnableControl(kIdcDelete, false);
   }
+  // Notes longer than the reader reads show their beginning only; a Save
+  // would cut the rest from the family file.
+  if (session.TooLong()) EnableControl(fw::kIdOk, false);
   auto* f7 = new QShortcut(QKeySequence(Qt::Key_F7), this);
   connect(f7, &QShortcut::activated, this, &CNotesDialog::ShowCharacterMap);
   connect(save, &QPushButton::clicked, this, &CNotesDialog::Save);
