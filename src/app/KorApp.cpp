@@ -59,6 +59,7 @@
 #include "StringIds.h"
 #include "StringTable.h"
 #include "TempleTable.h"
+#include "WriteGuard.h"
 
 namespace {
 
@@ -137,6 +138,10 @@ CKorApp::CKorApp()
   maintenance_ = std::make_unique<shell::MaintenanceCommands>(
       *files_, static_cast<shell::DocumentWindows&>(*this), *maintenanceScreens_);
   g_app = this;
+  // The family file takes no write the edit password does not allow, from
+  // whatever road it comes.
+  db::SetWriteGate(
+      [this] { return m_options.password.empty() || (m_editGate.decided && m_editGate.granted); });
 }
 
 CKorApp::~CKorApp() {
@@ -147,7 +152,10 @@ CKorApp::~CKorApp() {
     frame_->MDIClient()->disconnect(this);
   }
   frame_.reset();
-  if (g_app == this) g_app = nullptr;
+  if (g_app == this) {
+    g_app = nullptr;
+    db::SetWriteGate({});
+  }
 }
 
 CKorApp* CKorApp::Instance() { return g_app; }

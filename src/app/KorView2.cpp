@@ -287,8 +287,10 @@ void CKorView2::OnUnlink() {
   }
   const UnlinkPlan plan = model_->PlanUnlink();
   if (plan.relation == 0) return;
+  // Enter keeps the link.
   if (plat::MessageBox(res::LoadString(plan.question), res::LoadString(res::kIdsAppName),
-                       plat::kMbOkCancel | plat::kMbIconQuestion) != plat::kIdOk)
+                       plat::kMbOkCancel | plat::kMbIconQuestion | plat::kMbDefButton2) !=
+      plat::kIdOk)
     return;
   if (DbUnSetRelation(plan.mrin, plan.rin, plan.relation) < 0) return;
   CKorDoc* document = Document();

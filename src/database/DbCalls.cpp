@@ -412,7 +412,10 @@ std::int32_t DbFindOrAddString(const std::string& text, int kind, std::string& o
   out.clear();
   ORV3* e = Engine(38);
   if (!e) return 0;
-  const std::int32_t position = e->Strings().FindOrAddString(text, kind);
+  // A text added is a change of the file like any other.
+  BlockStore::EditScope edit(e->Blocks());
+  std::int32_t position = e->Strings().FindOrAddString(text, kind);
+  if (!edit.End()) position = 0;
   if (position > 0) e->Strings().GetText(position, out);
   return position > 0 ? position : 0;
 }

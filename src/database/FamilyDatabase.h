@@ -180,8 +180,9 @@ class CFamilyDatabase {
   int SetMultimediaFileName(std::int32_t item, const std::string& name);
   // The item's whole file-name text; 1, or 0 with an empty text.
   int GetMultimediaFileName(std::int32_t item, std::string& out);
-  // Every item whose file lies in oldFolder (case ignored) gets newFolder in
-  // its place. 1 (a read-only file is left alone).
+  // Every item whose file lies in oldFolder (letter case as given) gets
+  // newFolder in its place, as one change. 1 (a read-only file is left
+  // alone), 0 when the change did not reach the file.
   int ReplaceMultimediaFolder(const std::string& oldFolder, const std::string& newFolder);
 
  private:

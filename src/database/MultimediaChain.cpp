@@ -205,8 +205,13 @@ int CFamilyDatabase::SetMultimediaFileName(std::int32_t item, const std::string&
   if (e->Records().IsLive(RecordKind::Multimedia, item) != 1 || !e->Records().Read(item, rec))
     return 0;
   if (rec.owner == 0) return 0;
-  if (e->Strings().SetTextReference(name, orv::maps::kKindOther5, rec.path) == 0) return 1;
-  return e->Records().Write(item, rec) ? 1 : 0;
+  BlockStore::EditScope edit(e->Blocks());
+  if (e->Strings().SetTextReference(name, orv::maps::kKindOther5, rec.path) != 0 &&
+      !e->Records().Write(item, rec)) {
+    edit.GiveUp();
+    return 0;
+  }
+  return edit.End() ? 1 : 0;
 }
 
 int CFamilyDatabase::GetMultimediaFileName(std::int32_t item, std::string& out) {
@@ -225,8 +230,9 @@ int CFamilyDatabase::ReplaceMultimediaFolder(const std::string& oldFolder,
   ORV3* e = ChainEngine(*this);
   if (!e) return -1;
   if (host.readOnly) return 1;
+  BlockStore::EditScope edit(e->Blocks());
   e->Fields().ChangeMultimediaFolder(oldFolder, newFolder);
-  return 1;
+  return edit.End() ? 1 : 0;
 }
 
 // ---- the chain calls ----

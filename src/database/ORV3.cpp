@@ -14,6 +14,7 @@
 #include "Ports.h"
 #include "StringIds.h"
 #include "StringTable.h"
+#include "WriteGuard.h"
 
 using namespace orv;
 
@@ -44,6 +45,7 @@ ORV3::ORV3(EngineHost* host)
 }
 
 int ORV3::Create(const std::string& path, const NewFileOptions& options) {
+  db::ProgramWriteScope newFile(db::ProgramWrite::kNewFile);
   if (!blocks_.Create(path, options)) return 0;
   for (int i = 1; i <= 4; ++i) records_.RecountMaxVars(i);
   blocks_.Flush();
@@ -90,9 +92,10 @@ int ORV3::Open(bool createDefaultEventTypes) {
 }
 
 int ORV3::OpenAndMend(bool createDefaultEventTypes) {
-  if (OpenStructures() < 0) return -1;
-  RecoverInterruptedBatch();
   {
+    db::ProgramWriteScope recovery(db::ProgramWrite::kOpenRecovery);
+    if (OpenStructures() < 0) return -1;
+    RecoverInterruptedBatch();
     // The highest numbers are taken as the header states them: records
     // written past them by a change cut short are recovered with its mark
     // (RecoverInterruptedBatch); a slot past them is no record, whatever
@@ -120,6 +123,7 @@ int ORV3::AddMissingEventTypes() {
   }
   // One change: a kill or a failed write leaves the file with every default
   // type or with none, and a change that cannot be made is told.
+  db::ProgramWriteScope defaults(db::ProgramWrite::kDefaultEventTypes);
   BlockStore::EditScope edit(blocks_);
   const int added = calls_.AddDefaultEventTypes(titles);
   if (added == 0) {

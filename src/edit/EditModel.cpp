@@ -329,6 +329,14 @@ bool CEditModel::AddToFile(CUserEventRecord& event) {
   return true;
 }
 
+bool CEditModel::StoreNewStrings() {
+  bool stored = true;
+  std::string out;
+  for (const auto& [kind, text] : newStrings_)
+    if (DbFindOrAddString(text, kind, out) <= 0) stored = false;
+  return stored;
+}
+
 int CEditModel::StoreUserEvents() {
   // A screen without a record has no events in the file to order.
   if (recordNumber_ <= 0 && userEvents_.empty()) return 0;

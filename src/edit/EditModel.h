@@ -91,6 +91,16 @@ class CEditModel {
   // only again).
   int StoreUserEvents();
   int HasCitations() const;
+  // The name and place parts the user confirmed as new to the family file
+  // ("Is this name correct?"): held until Save adds them to the file's name
+  // store with the record, so that leaving without saving writes none.
+  void HoldNewString(const std::string& text, int kind) { newStrings_.emplace(kind, text); }
+  bool HoldsNewString(const std::string& text, int kind) const {
+    return newStrings_.count({kind, text}) != 0;
+  }
+  // Adds the held parts (inside the Save's change); false when one did not
+  // reach the file.
+  bool StoreNewStrings();
 
   std::int32_t GetRecordNumber() const { return recordNumber_; }
   CStringListEx& TempleChoices() { return templeChoices_; }
@@ -132,6 +142,7 @@ class CEditModel {
 
   std::int32_t recordNumber_ = 0;
   std::int32_t firstCitation_ = 0;
+  std::set<std::pair<int, std::string>> newStrings_;  // by string kind
   CStringListEx templeChoices_;
   CStringListEx yesNo_;
   std::vector<std::unique_ptr<CEventObject>> events_;

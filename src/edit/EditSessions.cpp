@@ -128,7 +128,10 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
   DbWholeChange change;
   if (!StoreUserEvents(model_)) return kStayOpen;
   int answer = kIdOk;
-  if (!node_->SetFromScreen(model_.GetValues())) {
+  // The names the user confirmed as new go to the name store with the record.
+  if (!model_.StoreNewStrings()) {
+    answer = kIdCancel;
+  } else if (!node_->SetFromScreen(model_.GetValues())) {
     answer = kIdCancel;
   } else {
     ScratchIndividualRecord.SetFromIndividualNode(*node_);
@@ -211,7 +214,8 @@ int CMarriageEditSession::Save(bool divorced, const EditSessionHooks& hooks) {
   if (!StoreUserEvents(model_)) return kStayOpen;
   model_.SetDivorced(divorced);
   int answer = kIdOk;
-  if (node_ != nullptr) {
+  if (!model_.StoreNewStrings()) answer = kIdCancel;
+  if (answer == kIdOk && node_ != nullptr) {
     node_->SetFromScreen(model_.GetValues());
     ScratchMarriageRecord.SetFromNode(*node_);
     if (DbUpdateRecord(mrin_, db::kMarriage, &ScratchMarriageRecord, 0) != 1) answer = kIdCancel;

@@ -169,7 +169,8 @@ int CFullNameRow::IsChanged(CEditModel* model, CFieldListCtrl*, CFieldCell* cell
 
 int CFullNameRow::Commit(CEditModel* model, CFieldListCtrl*, CFieldCell* cell) {
   const std::string text = CellText(cell);
-  if (ShouldVerifyNewNames() && !ConfirmNewStrings(text, SplitGivenNameParts(text), 0)) return 0;
+  if (ShouldVerifyNewNames() && !ConfirmNewStrings(text, SplitGivenNameParts(text), 0, model))
+    return 0;
   const int answer = model != nullptr ? model->SetGivenName(text, 1) : 0;
   text_ = text;
   if (answer != 0) EditEnvironment().givenNames.Add(text);
@@ -179,7 +180,7 @@ int CFullNameRow::Commit(CEditModel* model, CFieldListCtrl*, CFieldCell* cell) {
 int CNamePartRow::CheckNewName(CEditModel* model, CFieldListCtrl* list, CFieldCell* cell) {
   const std::string text = CellText(cell);
   if (ShouldVerifyNewNames() && !text.empty()) {
-    if (!ConfirmNewStrings(text, {text}, 0)) return 0;
+    if (!ConfirmNewStrings(text, {text}, 0, model)) return 0;
     text_ = text;
   }
   CTextRow::Commit(model, list, cell);
@@ -352,7 +353,8 @@ int CPlaceRow::Commit(CEditModel* model, CFieldListCtrl*, CFieldCell* cell) {
   if (ShouldVerifyNewNames()) {
     std::string parts[4];
     SplitPlaceParts(text, parts);
-    if (!ConfirmNewStrings(text, std::vector<std::string>(parts, parts + 4), kPlaceKind)) return 0;
+    if (!ConfirmNewStrings(text, std::vector<std::string>(parts, parts + 4), kPlaceKind, model))
+      return 0;
   }
   std::string message;
   const int answer = model != nullptr ? model->SetEventPlace(linked_, text, message) : 0;
@@ -499,7 +501,7 @@ int CSurnameRow::IsChanged(CEditModel* model, CFieldListCtrl*, CFieldCell* cell)
 int CSurnameRow::Commit(CEditModel* model, CFieldListCtrl*, CFieldCell* cell) {
   const std::string text = CellText(cell);
   if (ShouldVerifyNewNames() && !text.empty()) {
-    if (!ConfirmNewStrings(text, {text}, 0)) return 0;
+    if (!ConfirmNewStrings(text, {text}, 0, model)) return 0;
     text_ = text;
   }
   const int answer = model != nullptr ? model->SetSurname(text, 1) : 0;

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "DbCalls.h"
 #include "EditEnvironment.h"
+#include "EditModel.h"
 #include "FamilyDatabase.h"
 #include "Ports.h"
 #include "StringIds.h"
@@ -97,11 +98,12 @@ std::vector<std::string> SplitGivenNameParts(const std::string& text) {
   return parts;
 }
 
-int ConfirmNewStrings(const std::string& shown, const std::vector<std::string>& parts, int kind) {
+int ConfirmNewStrings(const std::string& shown, const std::vector<std::string>& parts, int kind,
+                      CEditModel* model) {
   std::vector<std::string> missing;
   std::string stored;
   for (const std::string& part : parts) {
-    if (part.empty()) continue;
+    if (part.empty() || (model != nullptr && model->HoldsNewString(part, kind))) continue;
     if (DbFindString(part, kind, stored) == 0) missing.push_back(part);
   }
   if (missing.empty()) return 1;
@@ -109,6 +111,12 @@ int ConfirmNewStrings(const std::string& shown, const std::vector<std::string>& 
       plat::MessageBox(shown + "\n\n" + res::LoadString(res::kIdsIsNameCorrect),
                        res::LoadString(res::kIdsAppName), plat::kMbYesNo | plat::kMbIconQuestion);
   if (answer != plat::kIdYes) return 0;
-  for (const std::string& part : missing) DbFindOrAddString(part, kind, stored);
+  // Confirmed, not yet stored: the name store takes the parts with the
+  // record, on Save. A question without a screen (no model) stores them now.
+  for (const std::string& part : missing)
+    if (model != nullptr)
+      model->HoldNewString(part, kind);
+    else
+      DbFindOrAddString(part, kind, stored);
   return 1;
 }

@@ -8,6 +8,8 @@
 
 #include "CheckedText.h"
 
+class CEditModel;
+
 // String ids of the words refused inside a name, in the order tested.
 const std::vector<unsigned>& NameTermIds();
 
@@ -26,6 +28,9 @@ bool ShouldVerifyNewNames();
 // rest with trailing blanks removed (empty parts left out).
 std::vector<std::string> SplitGivenNameParts(const std::string& text);
 // Asks "<shown>\n\nIs this name correct?" when one of parts (string kind
-// kind) is not in the family file's store; Yes adds the missing ones in
-// order. 1 when accepted (or nothing to ask), 0 when the user said No.
-int ConfirmNewStrings(const std::string& shown, const std::vector<std::string>& parts, int kind);
+// kind) is neither in the family file's store nor confirmed on the screen
+// already; Yes has the screen's model hold the missing ones, which its Save
+// adds to the store with the record (nothing is written before). 1 when
+// accepted (or nothing to ask), 0 when the user said No.
+int ConfirmNewStrings(const std::string& shown, const std::vector<std::string>& parts, int kind,
+                      CEditModel* model);

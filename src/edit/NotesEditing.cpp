@@ -136,8 +136,8 @@ int CNotesSession::Save(const std::string& edited, const EditGate& gate, int los
 }
 
 unsigned CNotesSession::DeleteQuestion() const {
-  if (kind_ == kMarriage) return 7206;
-  return tag_.empty() ? 7148 : 7149;
+  if (kind_ == kMarriage) return res::kIdsRemoveAllMarriageNotes;
+  return tag_.empty() ? res::kIdsRemoveAllNotes : res::kIdsRemoveTagNote;
 }
 
 int CNotesSession::Delete(const EditGate& gate, const std::function<bool(unsigned)>& confirm) {

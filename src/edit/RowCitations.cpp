@@ -39,7 +39,7 @@ std::string EventLabel(const CFieldListRow* row) {
 }  // namespace
 
 bool IndividualRowCitations(CIndividualEditModel& model, std::int32_t rin, const CFieldListRow* row,
-                            RowCitationOwner& out) {
+                            RowCitationOwner& out, const std::function<bool()>& mayMakeLink) {
   out = RowCitationOwner{};
   if (row == nullptr || rin <= 0) return false;
   CEventObject* event = row->GetLinked();
@@ -57,7 +57,9 @@ bool IndividualRowCitations(CIndividualEditModel& model, std::int32_t rin, const
   if (letter == 0) return false;
   if (letter == db::kOwnerSealingToParents && model.GetSealingFamilyLink() <= 0) {
     // The sealing's citations hang on a parent family link; one without a
-    // marriage is made for them.
+    // marriage is made for them: a change of the file, asked of the edit
+    // password first.
+    if (mayMakeLink && !mayMakeLink()) return false;
     const std::int32_t link = DbSetRelation(rin, 0, db::kRelParents, -1);
     if (link <= 0) return false;
     model.SetSealingFamilyLink(link);

@@ -5,6 +5,7 @@
 // event or the record).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,12 @@ struct RowCitationOwner {
 // For a row of Edit Individual on the individual rin. The Title (suffix) row
 // opens the individual's own citations; an event row its event's chain (a
 // user event's on the user event record; the sealing to parents on the
-// individual's sealing family link, made when there is none yet). False
-// when the row has no citations or the link could not be made.
+// individual's sealing family link, made when there is none yet and
+// mayMakeLink, the edit password's gate, allows it). False when the row has
+// no citations or the link could not be made.
 bool IndividualRowCitations(CIndividualEditModel& model, std::int32_t rin, const CFieldListRow* row,
-                            RowCitationOwner& out);
+                            RowCitationOwner& out,
+                            const std::function<bool()>& mayMakeLink = {});
 // For a row of Edit Marriage on the marriage mrin: user events on their own
 // record, the other events on the marriage by their letter.
 bool MarriageRowCitations(CMarriageEditModel& model, std::int32_t mrin, const CFieldListRow* row,

@@ -13,6 +13,7 @@
 #include "FamilyDatabase.h"
 #include "FileSystem.h"
 #include "FileUtil.h"
+#include "KorApp.h"
 #include "MultimediaCollectionDialog.h"
 #include "MultimediaItemDialog.h"
 #include "Ports.h"
@@ -184,6 +185,9 @@ void CFindMultimediaDialog::OnOK() {
     EndDialog(fw::kIdOk);
     return;
   }
+  // A new link is a change of the family file: the edit password first, as
+  // for every command that changes records; refused, nothing changes.
+  if (CKorApp* app = CKorApp::Instance(); app && !app->CheckEditPassword()) return;
   if (plat::MessageBox(
           Fill(res::LoadString(res::kIdsReplaceLink), plat::PathText(old), plat::PathText(full)),
           res::LoadString(res::kIdsAppName),

@@ -317,7 +317,17 @@ TEST_F(MultimediaChainTest, FileNamesAndFolders) {
   ASSERT_GT(looseNumber, 0);
   EXPECT_EQ(CurrentDatabase->SetMultimediaFileName(looseNumber, "other.jpg"), 0);
 
+  // Folders are the file system's: on Linux "old", "Old" and "OLD" are
+  // three folders, and a link into one of them is moved only with it.
   EXPECT_EQ(CurrentDatabase->ReplaceMultimediaFolder("/home/ann/old", "/media/pictures"), 1);
+  EXPECT_EQ(StoredChain(ann, db::kIndividual),
+            std::vector<std::string>({"/home/ann/Old/a2.jpg", "/home/ann/OLD/b.pcd\nIMG0001",
+                                      "/home/ann/Old/sub/c.jpg", "/elsewhere/d.jpg"}));
+  EXPECT_EQ(CurrentDatabase->ReplaceMultimediaFolder("/home/ann/OLD", "/media/pictures"), 1);
+  EXPECT_EQ(StoredChain(ann, db::kIndividual),
+            std::vector<std::string>({"/home/ann/Old/a2.jpg", "/media/pictures/b.pcd\nIMG0001",
+                                      "/home/ann/Old/sub/c.jpg", "/elsewhere/d.jpg"}));
+  EXPECT_EQ(CurrentDatabase->ReplaceMultimediaFolder("/home/ann/Old", "/media/pictures"), 1);
   EXPECT_EQ(StoredChain(ann, db::kIndividual),
             std::vector<std::string>({"/media/pictures/a2.jpg", "/media/pictures/b.pcd\nIMG0001",
                                       "/home/ann/Old/sub/c.jpg", "/elsewhere/d.jpg"}));

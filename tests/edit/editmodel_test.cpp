@@ -240,8 +240,13 @@ TEST_F(EditModelTest, ANewSecondGivenNamePromptsOnceWithTheWholeText) {
   EXPECT_EQ(Type(f.list, 3733, "Anna Maria Rose"), 1);
   EXPECT_EQ(boxes.Calls().size(), 2u);
   EXPECT_EQ(model.GetGivenName(), "Anna Maria Rose");
-  EXPECT_EQ(DbFindString("Maria", 0, stored), 1);
+  // Confirmed, the name waits for Save: nothing reaches the file before.
+  EXPECT_EQ(DbFindString("Maria", 0, stored), 0);
+  EXPECT_TRUE(model.HoldsNewString("Maria", 0));
   EXPECT_EQ(EditEnvironment().givenNames.GetHead(), "Anna Maria Rose");
+  // The same name typed again is not asked about again.
+  EXPECT_EQ(Type(f.list, 3733, "Anna Maria Rose"), 1);
+  EXPECT_EQ(boxes.Calls().size(), 2u);
 
   EditEnvironment().options.verifyNew = false;
   boxes.Clear();

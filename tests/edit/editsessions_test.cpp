@@ -564,6 +564,53 @@ TEST_F(EditSessionTest, CancelsYesTakesTheCellStillBeingEdited) {
   }
 }
 
+// A name or place part confirmed as new ("Is this name correct?" Yes) is
+// written to the name store with the record, on Save: leaving the screen
+// without saving, or a Save the edit password refuses, writes nothing.
+TEST_F(EditSessionTest, NamesConfirmedNewReachTheNameStoreOnlyWithSave) {
+  const std::int32_t rin = Add("Hale", "Anna", 'F', 1900);
+  EditEnvironment().options.verifyNew = true;
+  EditSessionHooks refused;
+  refused.checkEditPassword = [] { return 0; };
+  struct Case {
+    const char* way;
+    std::function<int(CIndividualEditSession&)> leave;
+    bool stored;
+  } cases[] = {
+      {"Cancel, No",
+       [this](CIndividualEditSession& s) {
+         boxes.QueueAnswer(plat::kIdNo);
+         return s.Cancel(granted);
+       },
+       false},
+      {"Save refused", [&refused](CIndividualEditSession& s) { return s.Save(refused); }, false},
+      {"Save", [this](CIndividualEditSession& s) { return s.Save(granted); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    DbFlush();
+    const std::string before = ReadAll(CurrentDatabase->path);
+    CIndividualEditSession session(Keep(Node(rin)), nullptr, 0);
+    FakeList f;
+    session.Model().FillList(f.list);
+    boxes.Clear();
+    boxes.QueueAnswer(plat::kIdYes);  // Is this name correct?
+    ASSERT_EQ(Type(session.Model(), f.list, res::kIdsGivenName, "Anna Quintilla"), 1);
+    boxes.QueueAnswer(plat::kIdYes);
+    ASSERT_EQ(Type(session.Model(), f.list, 3710, "Vimmerby, Kalmar", 1), 1);
+    ASSERT_EQ(boxes.Calls().size(), 2u);
+    session.SetChanged();
+    c.leave(session);
+    DbFlush();
+    std::string out;
+    EXPECT_EQ(DbFindString("Quintilla", 0, out), c.stored ? 1 : 0);
+    EXPECT_EQ(DbFindString("Vimmerby", 2, out) != 0, c.stored);
+    if (!c.stored) {
+      EXPECT_EQ(ReadAll(CurrentDatabase->path), before);
+    }
+  }
+}
+
 TEST_F(EditSessionTest, NewEventCreatesAndLinksAUserEvent) {
   const std::int32_t rin = Add("Hale", "Anna", 'F', 1900);
   CEventTypeRecord type;

@@ -7,15 +7,18 @@
 
 #include "CitationEditing.h"
 #include "CitationRecord.h"
+#include "DbCalls.h"
 #include "EditFixture.h"
 #include "EditSessions.h"
 #include "EventTypeRecord.h"
 #include "FakeFieldList.h"
+#include "FamilyDatabase.h"
 #include "FieldListRow.h"
 #include "MarriageNode.h"
 #include "RowCitations.h"
 #include "SourceRecord.h"
 #include "StringIds.h"
+#include "TestHelpers.h"
 #include "UserEventRecord.h"
 
 namespace {
@@ -123,7 +126,22 @@ TEST_F(RowCitationsTest, SealingToParentsGetsAFamilyLinkFirst) {
   session.Model().FillList(f.list);
   ASSERT_EQ(session.Model().GetSealingFamilyLink(), 0);
   RowCitationOwner sealing;
-  ASSERT_TRUE(IndividualRowCitations(session.Model(), rin, Row(f, 3715, 1), sealing));
+  // The link is a change of the file: refused by the edit password, the
+  // button makes nothing and opens nothing.
+  DbFlush();
+  const std::string before = ReadAll(CurrentDatabase->path);
+  int asked = 0;
+  EXPECT_FALSE(IndividualRowCitations(session.Model(), rin, Row(f, 3715, 1), sealing, [&asked] {
+    ++asked;
+    return false;
+  }));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(session.Model().GetSealingFamilyLink(), 0);
+  DbFlush();
+  EXPECT_EQ(ReadAll(CurrentDatabase->path), before);
+  ASSERT_TRUE(IndividualRowCitations(session.Model(), rin, Row(f, 3715, 1), sealing,
+                                     [&asked] { return ++asked != 0; }));
+  EXPECT_EQ(asked, 2);
   EXPECT_EQ(sealing.letter, 'P');
   EXPECT_GT(session.Model().GetSealingFamilyLink(), 0);
   const std::int32_t citation = Cite(sealing);

@@ -17,6 +17,7 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "CalculatorDialogs.h"
@@ -904,9 +905,11 @@ class EditScreensTest : public QObject {
   // Each way of leaving Edit Individual and Edit Marriage without saving
   // (Esc, the window's close button, Cancel answered No, Save with the edit
   // password refused) after a changed field, a changed place of a user event,
-  // a removed user event or an added user event (with its date, place and a
-  // citation made in Sources for) leaves every byte of the family file as it
-  // was.
+  // a removed user event, an added user event (with its date, place and a
+  // citation made in Sources for), a name new to the file confirmed with
+  // Verify new names on, or (ZEL shown) the citation button of the Sealing to
+  // Parents of a person without parents pressed with the password refused,
+  // leaves every byte of the family file as it was.
   void leavingWithoutSavingWritesNothing() {
     plat::FakeMessageBox boxes;
     plat::ScopedMessageBox scopedBoxes{&boxes};
@@ -929,19 +932,35 @@ class EditScreensTest : public QObject {
     CSourceRecord shipList;
     shipList.title = "Ship list";
     QVERIFY(DbAddRecord(db::kSource, 1, &shipList) > 0);
-    enum Change { kField, kEventPlace, kEventRemoved, kEventAdded };
+    enum Change { kField, kEventPlace, kEventRemoved, kEventAdded, kNewName, kSealingCitation };
     enum Way { kEscape, kCloseButton, kCancelNo, kSaveRefused };
-    const char* const changes[] = {"field", "event place", "event removed", "event added"};
+    const char* const changes[] = {"field",         "event place", "event removed",
+                                   "event added",   "new name",    "sealing citation"};
     const char* const ways[] = {"Esc", "close button", "Cancel, No", "Save, password refused"};
     const std::string path = dir->File("family.orv");
     for (const bool marriage : {false, true})
-      for (const Change change : {kField, kEventPlace, kEventRemoved, kEventAdded})
+      for (const Change change :
+           {kField, kEventPlace, kEventRemoved, kEventAdded, kNewName, kSealingCitation})
         for (const Way way : {kEscape, kCloseButton, kCancelNo, kSaveRefused}) {
+          // The sealing to parents is the individual's.
+          if (marriage && change == kSealingCitation) continue;
           const QByteArray what = QByteArray(marriage ? "marriage, " : "individual, ") +
                                   changes[change] + ", " + ways[way];
           DbFlush();
           const std::string before = ReadAll(path);
           boxes.Clear();
+          EditEnvironment().options.verifyNew = change == kNewName;
+          EditEnvironment().options.showZel = true;
+          // The running program with an edit password not given, from the
+          // step that asks it on.
+          std::optional<CKorApp> app;
+          const auto refusing = [&app] {
+            if (app) return;
+            app.emplace();
+            app->m_options.password = "Oak";
+            app->m_editGate = {};
+          };
+          int asked = 0;
           CIndividualNode* person = marriage ? nullptr : Node(husband);
           CMarriageNode* couple = marriage ? Marriage(mrin) : nullptr;
           {
@@ -958,6 +977,26 @@ class EditScreensTest : public QObject {
                 TypeInto(list, 7159, "Malmo", 1);
               else
                 TypeInto(list, res::kIdsSurname, "Lund");
+            } else if (change == kNewName) {
+              boxes.QueueAnswer(plat::kIdYes);  // Is this name correct?
+              if (marriage)
+                TypeInto(list, 7159, "Quintillaby", 1);
+              else
+                TypeInto(list, res::kIdsGivenName, "Quintilla");
+              QVERIFY2(boxes.Calls().size() == 1, what);
+            } else if (change == kSealingCitation) {
+              // Tom has no parents: the button would make a family link.
+              const int line = list->List().FindRowIndexById(res::kIdsSealingToParents);
+              QVERIFY2(line >= 0, what);
+              refusing();
+              WhenModal<CPasswordDialog>([&asked](CPasswordDialog* password) {
+                ++asked;
+                password->reject();
+              });
+              boxes.QueueAnswer(plat::kIdOk);  // not authorized
+              individualDialog->OnRowCitations(line + 1, 0);
+              QVERIFY2(asked == 1, what);
+              QVERIFY2(boxes.Calls().back().text == res::LoadString(res::kIdsNotAuthorized), what);
             } else if (change == kEventPlace) {
               TypeInto(list, res::kIdsOtherEvents, "Malmo", 2);
             } else if (change == kEventAdded) {
@@ -997,17 +1036,14 @@ class EditScreensTest : public QObject {
             if (way == kSaveRefused) boxes.QueueAnswer(plat::kIdOk);
             boxes.QueueAnswer(plat::kIdNo);
             if (way == kSaveRefused) {
-              // The running program with an edit password not given.
-              CKorApp app;
-              app.m_options.password = "Oak";
-              app.m_editGate = {};
-              int asked = 0;
+              refusing();
+              const int askedBefore = asked;
               WhenModal<CPasswordDialog>([&asked](CPasswordDialog* password) {
                 ++asked;
                 password->reject();
               });
               dialog->Control<QPushButton>(fw::kIdOk)->click();
-              QVERIFY2(asked == 1, what);
+              QVERIFY2(asked == askedBefore + 1, what);
               QVERIFY2(boxes.Calls().back().text == res::LoadString(res::kIdsNotAuthorized), what);
               // A refused marriage stays open until it is left.
               if (dialog->isVisible()) dialog->Control<QPushButton>(fw::kIdCancel)->click();
@@ -1021,7 +1057,8 @@ class EditScreensTest : public QObject {
               dialog->Control<QPushButton>(fw::kIdCancel)->click();
             }
             QVERIFY2(!dialog->isVisible(), what);
-            if (way != kSaveRefused || marriage)
+            // A refused button changed nothing on the screen: nothing to ask.
+            if ((way != kSaveRefused || marriage) && change != kSealingCitation)
               QVERIFY2(boxes.Calls().back().text == "Do you want to save your changes?", what);
           }
           if (person) person->Release();

@@ -12,12 +12,14 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,7 +37,9 @@
 #include "EventTypeRecord.h"
 #include "FamilyLines.h"
 #include "FieldListTyping.h"
+#include "FindMultimediaDialog.h"
 #include "FindRecordDialog.h"
+#include "ImageObject.h"
 #include "IndividualNode.h"
 #include "IndividualRecord.h"
 #include "KorApp.h"
@@ -344,6 +348,58 @@ void Leave(fw::CDialogBase* dialog, Row& row) {
     QFAIL(qPrintable(QStringLiteral("still open after %1; last message: %2")
                          .arg(QLatin1String(kWayNames[row.way]), QString::fromStdString(last))));
   }
+}
+
+// Runs a road to Tom's first photo, moved away, from the Multimedia
+// Collection (the preview when open is null): Find Multimedia Object gets the
+// new folder and is left the row's way; a second one, and any other window
+// the road opens, is closed; then the collection is cancelled.
+void RunMissingPicture(Row& row, const std::function<void(CMultimediaCollectionDialog&)>& open) {
+  const std::string moved = row.harness.dir.filePath(QStringLiteral("moved")).toStdString();
+  std::filesystem::create_directories(moved);
+  std::filesystem::rename(row.family.photo1, moved + "/harbour.png");
+  row.harness.profile.SetInt("Multimedia", "MMPrevState1", open ? 0 : 1);
+  CFindMultimediaHost host;
+  fw::PictureHostPort* const was = fw::SetPictureHostPort(&host);
+  int found = 0;
+  QTimer others;
+  QObject::connect(&others, &QTimer::timeout, [&row, &found, &moved] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal->property("answered").toBool() ||
+        qobject_cast<CPasswordDialog*>(modal) || qobject_cast<CMultimediaCollectionDialog*>(modal))
+      return;
+    modal->setProperty("answered", true);
+    auto* find = qobject_cast<CFindMultimediaDialog*>(modal);
+    if (find != nullptr && found++ == 0) {
+      find->SetControlText(CFindMultimediaDialog::kIdcEntry, moved);
+      Leave(find, row);
+    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    } else {
+      modal->close();
+    }
+  });
+  others.start(10);
+  {
+    CMultimediaCollectionDialog dialog(row.family.tom, "Tom Hale");
+    const QWidgetList before = QApplication::topLevelWidgets();
+    QVERIFY(ShowActive(&dialog));
+    dialog.Control<QListWidget>(CMultimediaCollectionDialog::kIdcList)->setCurrentRow(0);
+    if (open) open(dialog);
+    QTRY_VERIFY(found > 0);
+    // Windows of the road that are not modal (the photo, the slide show).
+    QList<QPointer<QWidget>> opened;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window != &dialog && !before.contains(window) && !qobject_cast<QMenu*>(window))
+        opened << window;
+    for (const QPointer<QWidget>& window : opened)
+      if (window && window->isVisible()) window->close();
+    QCoreApplication::processEvents();
+    row.boxes.question = plat::kIdNo;
+    dialog.Control<QPushButton>(fw::kIdCancel)->click();
+  }
+  others.stop();
+  fw::SetPictureHostPort(was);
 }
 
 // A screen of the table: run opens it, makes its changes and leaves it the
@@ -696,9 +752,11 @@ std::vector<Screen> Screens() {
                      },
                      [](const Family& f) { return StoredCity(f.tom) == "Lund" ? "" : "city"; }});
   // Add Individual on its own: a new individual with a name and a birth
-  // date, saved at Save.
+  // date, saved at Save. Every road to the screen asks the password first
+  // (it reserves the new record as it opens), as the Add commands do.
   screens.push_back({"Add Individual", kSaveOnly,
                      [](Row& row) {
+                       if (!row.harness.app->CheckEditPassword()) return;
                        CEditIndividualDialog screen(nullptr, nullptr, nullptr, 1);
                        screen.presetSex = 'M';
                        QVERIFY(ShowActive(&screen));
@@ -724,6 +782,30 @@ std::vector<Screen> Screens() {
          return missing;
        },
        0, true});
+  // A missing picture: Tom's first photo is moved away, and each road that
+  // loads it from the Multimedia Collection and asks where it went (the
+  // slide show and the scrapbook show a missing picture without asking)
+  // raises Find Multimedia Object,
+  // where the new place is typed and the dialog left the row's way (Save:
+  // OK, Yes to each question). Only the password given relinks it.
+  const std::pair<const char*, std::function<void(CMultimediaCollectionDialog&)>> roads[] = {
+      {"preview", nullptr},
+      {"Edit Photo", [](CMultimediaCollectionDialog& d) { d.OnEditPhoto(); }},
+      {"Photo", [](CMultimediaCollectionDialog& d) { d.OnShow(); }},
+  };
+  static std::vector<std::string> names;  // the rows' names, made once
+  if (names.empty())
+    for (const auto& road : roads)
+      names.push_back(std::string("Find Multimedia Object from ") + road.first);
+  for (std::size_t r = 0; r < std::size(roads); ++r)
+    screens.push_back(
+        {names[r].c_str(), kSaveOnly,
+         [open = roads[r].second](Row& row) { RunMissingPicture(row, open); },
+         [](const Family& f) {
+           const auto photos = StoredPhotos(f.tom);
+           return !photos.empty() && photos[0].first.ends_with("moved/harbour.png") ? ""
+                                                                                    : "new link";
+         }});
   return screens;
 }
 

@@ -1,10 +1,11 @@
-// Every Yes/No question of the program whose Yes deletes, removes, replaces,
-// overwrites, unlinks or merges has No as its default button, so that Enter
-// keeps what is there. The questions are found in the program's own sources:
-// each call that asks Yes/No (kMbYesNo, kMbYesNoCancel) and the string-table
-// texts its statement names; a local asking helper (a function whose question
-// has no text of its own) is judged by the texts its callers in the same file
-// hand it.
+// Every question of the program whose Yes or OK deletes, removes, replaces,
+// overwrites, unlinks or merges has No or Cancel as its default button, so
+// that Enter keeps what is there. The questions are found in the program's
+// own sources: each call that asks Yes/No (kMbYesNo, kMbYesNoCancel) or
+// OK/Cancel (kMbOkCancel) and the string-table texts its statement names; a
+// question whose text is chosen elsewhere is judged by the function that
+// asks it (Delete, OnUnlink, RemoveTag ...) and, when that is a local asking
+// helper, by the texts its callers in the same file hand it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,9 +48,11 @@ std::map<std::string, unsigned> StringIdsByName() {
 }
 
 // Questions the words do not judge rightly: Yes makes a backup first, keeping
-// what is there; Yes shows text links in place of missing pictures; Yes
-// rewrites the case of every name in the file.
-const std::set<std::string> kYesKeeps = {"kIdsBackupFirst", "kIdsIconsMissing"};
+// what is there; Yes shows text links in place of missing pictures; OK goes
+// on with a backup on the next disk (the full one is removed from the drive);
+// Yes rewrites the case of every name in the file.
+const std::set<std::string> kYesKeeps = {"kIdsBackupFirst", "kIdsIconsMissing",
+                                         "kIdsBackupDiskFull"};
 const std::set<std::string> kYesDestroys = {"kIdsChangeNamesQuestion"};
 
 bool Destroys(std::string text) {
@@ -92,21 +95,27 @@ std::string DestroyingTexts(const std::string& statement,
 }
 
 // The name of the function whose body holds offset (the last "Name(" before
-// the body's opening brace at depth 0), "" when none is found.
+// the body's opening brace at depth 0; the blocks of lambdas and of if, for,
+// while and switch are looked through), "" when none is found.
 std::string EnclosingFunction(const std::string& code, std::size_t offset) {
+  static const std::set<std::string> kBlocks = {"", "if", "for", "while", "switch", "catch"};
   int depth = 0;
   for (std::size_t i = offset; i-- > 0;) {
     if (code[i] == '}') ++depth;
     if (code[i] == '{') {
       if (depth == 0) {
         const std::size_t paren = code.rfind(')', i);
+        if (paren == std::string::npos) return {};
         const std::size_t open = code.rfind('(', paren);
+        if (open == std::string::npos) return {};
         std::size_t nameEnd = open;
         std::size_t nameBegin = nameEnd;
         while (nameBegin > 0 && (std::isalnum(static_cast<unsigned char>(code[nameBegin - 1])) ||
                                  code[nameBegin - 1] == '_'))
           --nameBegin;
-        return code.substr(nameBegin, nameEnd - nameBegin);
+        const std::string name = code.substr(nameBegin, nameEnd - nameBegin);
+        if (!kBlocks.count(name)) return name;
+        continue;  // a block inside the function: look further out
       }
       --depth;
     }
@@ -117,7 +126,7 @@ std::string EnclosingFunction(const std::string& code, std::size_t offset) {
 std::vector<Question> FindQuestions() {
   const auto ids = StringIdsByName();
   std::vector<Question> questions;
-  const std::regex kAsk(R"(kMbYesNo(Cancel)?\b)");
+  const std::regex kAsk(R"(kMbYesNo(Cancel)?\b|kMbOkCancel\b)");
   for (const auto& entry : fs::recursive_directory_iterator(fs::path(KORVANE_SOURCE_DIR) / "src")) {
     if (entry.path().extension() != ".cpp") continue;
     const std::string code = ReadAll(entry.path());
@@ -142,8 +151,14 @@ std::vector<Question> FindQuestions() {
         questions.push_back({file + ": " + texts + earlier, statement, true});
         continue;
       }
-      // A helper that asks with its caller's text: judged by its callers.
+      // A question whose text is chosen elsewhere: judged by what the
+      // function that asks it does.
       const std::string helper = EnclosingFunction(code, start);
+      if (Destroys(helper)) {
+        questions.push_back({file + ": asked by " + helper, statement, true});
+        continue;
+      }
+      // A helper that asks with its caller's text: judged by its callers.
       if (helper.empty() || statement.find("kIds") != std::string::npos) {
         questions.push_back({file, statement, false});
         continue;
@@ -162,14 +177,15 @@ std::vector<Question> FindQuestions() {
   return questions;
 }
 
-TEST(DestroyingQuestions, DefaultToNo) {
+// Enter answers a question with its default button: No, or Cancel.
+TEST(DestroyingQuestions, ReturnKeepsTheData) {
   const std::vector<Question> questions = FindQuestions();
   int destroying = 0;
   for (const Question& q : questions) {
     if (!q.destroys) continue;
     ++destroying;
     EXPECT_NE(q.statement.find("kMbDefButton2"), std::string::npos)
-        << q.where << "\nhas Yes as its default:" << q.statement;
+        << q.where << "\nhas Yes or OK as its default:" << q.statement;
   }
   // The scan finds the questions at all: the program has many that destroy.
   EXPECT_GE(destroying, 15);

@@ -13,6 +13,7 @@
 #include "Ports.h"
 #include "StringIds.h"
 #include "StringTable.h"
+#include "WriteGuard.h"
 
 using namespace orv;
 
@@ -254,6 +255,8 @@ bool BlockStore::WriteHeldWrites() {
 }
 
 bool BlockStore::PutNow(std::int64_t pos, const void* data, std::size_t len) {
+  // Nothing reaches the file that the edit password does not allow.
+  if (!db::WriteAllowed("a write outside a change")) return false;
   // Nothing is written while the mark of a batch whose end failed still
   // arms its undo (see EndBatch).
   if (markStale_ && !DropUndo()) return false;

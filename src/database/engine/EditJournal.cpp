@@ -7,6 +7,7 @@
 #include "BlockStore.h"
 #include "JournalBytes.h"
 #include "ORV3.h"
+#include "WriteGuard.h"
 
 using namespace orv;
 
@@ -50,8 +51,10 @@ BlockStore::EditScope::EditScope(BlockStore& b, Mends mends, Told told) : b_(b) 
     return;
   }
   // Mends held from the open go to the file before the edit changes what
-  // they are written from, unless the edit keeps them.
-  if (mends == Mends::First) ok_ = b_.WriteMends();
+  // they are written from, unless the edit keeps them (also when the edit
+  // password may refuse the edit: they then stay held with it).
+  const bool keepMends = mends == Mends::InEdit || !db::WritesOpen();
+  if (!keepMends) ok_ = b_.WriteMends();
   ++b_.editing_;
   b_.editOfRepairs_ = told == Told::Repairs;
   b_.editHeldHeader_ = b_.heldHeader_;
@@ -67,7 +70,7 @@ BlockStore::EditScope::EditScope(BlockStore& b, Mends mends, Told told) : b_(b) 
   // them in place never clears it.
   b_.head_.SetByte(kHeadBatchMark, b_.head_.Byte(kHeadBatchMark) | kMarkEdit);
   // Kept mends go with the edit's first write (Put), or at its end.
-  keepMends_ = mends == Mends::InEdit;
+  keepMends_ = keepMends;
 }
 
 bool BlockStore::EditScope::End() {
@@ -157,6 +160,12 @@ bool BlockStore::CommitEdit() {
   auto edit = std::move(edit_);
   edit_.clear();
   if (edit.empty()) return true;
+  // A change the edit password does not allow is given up whole: the file
+  // and what the engine keeps of it stay as they were.
+  if (!db::WriteAllowed("a change")) {
+    DropEdit();
+    return false;
+  }
   // An earlier edit's journal that is not yet in place ends the file: it
   // goes in place first, or this edit is given up.
   if (!FinishJournal()) {

@@ -152,7 +152,9 @@ int FieldAccessors::ChangeMultimediaFolder(const std::string& oldFolder,
     const auto lineEnd = path.find('\n');
     const std::string file = path.substr(0, lineEnd);
     const std::string folder = folderOf(file);
-    if (plat::CompareAnsi(folder, from, true) != 0) continue;
+    // Folders are the file system's: on Linux one that differs only in
+    // letter case is another folder.
+    if (folder != from) continue;
     const std::string rest = path.substr(folder.size());
     strings_.SetTextReference(strip(newFolder) + rest, maps::kKindOther5, item.path);
     if (records_.Write(m, item)) ++changed;

@@ -24,6 +24,7 @@
 #include "SourceRecord.h"
 #include "StringIds.h"
 #include "StringTable.h"
+#include "WriteGuard.h"
 
 namespace orv2 {
 
@@ -737,6 +738,8 @@ int COrv2Converter::Run(const std::string& destination) {
   // The new file is made under a temporary name in the destination's folder.
   RemoveDeadConversions(destFolder);
   const std::string temp = destFolder + std::string(kConversionPrefix) + destName;
+  // A new family file: the edit password guards none of its writes.
+  db::ProgramWriteScope newFile(db::ProgramWrite::kNewFile);
   auto impl = std::make_unique<Impl>(*this);
   bool ok = false, passesDone = false;
   // The new file's object is current while it is built; the folder of the

@@ -313,7 +313,7 @@ void CEditIndividualDialog::OnSources() {
 int CEditIndividualDialog::OnRowCitations(int line, int count) {
   RowCitationOwner target;
   if (!IndividualRowCitations(session_.Model(), session_.GetRin(), list_->List().GetRowObject(line),
-                              target))
+                              target, [this] { return hooks_.CheckPassword() != 0; }))
     return count;
   std::string name = session_.Model().GetGivenName();
   const std::string surname = session_.Model().GetSurname();

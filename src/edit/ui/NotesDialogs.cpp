@@ -263,8 +263,10 @@ void CNotesDialog::Save() {
 void CNotesDialog::Delete() {
   if (edit_->toPlainText().isEmpty()) return;
   auto ask = confirm ? confirm : [](unsigned id) {
+    // Enter keeps the notes.
     return plat::MessageBox(res::LoadString(id), "Korvane",
-                            plat::kMbOkCancel | plat::kMbIconQuestion) == plat::kIdOk;
+                            plat::kMbOkCancel | plat::kMbIconQuestion | plat::kMbDefButton2) ==
+           plat::kIdOk;
   };
   const int result = session.Delete(gate, ask);
   if (result != 0) {
@@ -441,7 +443,9 @@ void CNotesSelectorDialog::RemoveTag() {
   if (!tags.CanChangeSelected()) return;
   const std::string text =
       tags.Entries()[tags.Selected()].tag + "\r\n\r\n" + res::LoadString(res::kIdsRemoveTag);
-  if (plat::MessageBox(text, "Korvane", plat::kMbOkCancel | plat::kMbIconQuestion) != plat::kIdOk)
+  if (plat::MessageBox(text, "Korvane",
+                       plat::kMbOkCancel | plat::kMbIconQuestion | plat::kMbDefButton2) !=
+      plat::kIdOk)
     return;
   if (tags.Remove()) ShowList();
 }
