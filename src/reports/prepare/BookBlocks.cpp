@@ -46,11 +46,22 @@ void BookBlockMaker::Title(unsigned defaultPrefixId) {
   const BookOptions& o = run_.options;
   std::string title = o.titlePrefix.empty() ? res::LoadString(defaultPrefixId) : o.titlePrefix;
   if (!title.empty() && title.back() != ' ') title += ' ';
-  if (o.titleUseName) title += BookPersonName(o.startRin);
-  if (!o.titleSuffix.empty()) {
-    if (title.back() != ' ' && o.titleSuffix.front() != ' ') title += ' ';
-    title += o.titleSuffix;
+  std::string suffix;
+  if (!o.titleSuffix.empty())
+    suffix = o.titleSuffix.front() != ' ' ? " " + o.titleSuffix : o.titleSuffix;
+  if (o.titleUseName) {
+    // The name is fitted to the width the prefix and suffix leave on the
+    // line, so that the title is one line within the margins.
+    if (dc_ != nullptr) {
+      const LogFont previous = dc_->SelectFont(run_.fonts.title);
+      const int room = o.textWidth - dc_->GetTextExtent(title + suffix).cx;
+      title += BookPersonName(o.startRin, room, *dc_);
+      dc_->SelectFont(previous);
+    } else {
+      title += BookPersonName(o.startRin);
+    }
   }
+  if (!suffix.empty()) title += !title.empty() && title.back() != ' ' ? suffix : o.titleSuffix;
   BookBlock block;
   block.kind = BookBlockKind::kTitle;
   block.font = BookFontRole::kTitle;
