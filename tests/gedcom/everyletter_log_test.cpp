@@ -33,7 +33,7 @@ TEST_P(EveryLetterLog, TheLogHoldsEveryLetter) {
     EXPECT_NE(importLog_.find(groups[i].utf8), std::string::npos) << groups[i].utf8;
     // The family holds the letters.
     CIndividualRecord person;
-    ASSERT_EQ(DbGetRecord(Rin("@I" + std::to_string(i + 1) + "@"), db::kIndividual, &person), 1);
+    ASSERT_EQ(DbGetRecord(Rin("I" + std::to_string(i + 1)), db::kIndividual, &person), 1);
     EXPECT_EQ(plat::AnsiToUtf8(person.givenNames[0]), groups[i].utf8);
   }
 }

@@ -562,7 +562,7 @@ TEST_F(SmallFamilyTest, RosterlySummaryHoldsEveryLetter) {
       const std::string text = ReadAll(report);
       EXPECT_EQ(StrayCharacters(text), "") << codePage;
       const std::string name = g.utf8 + " Berg\xC3\xA9";
-      const std::size_t letters = plat::CharacterCount(g.ansi) + 5;
+      const std::size_t letters = plat::CharacterCount(g.ansi) + 6;
       EXPECT_NE(text.find(name + std::string(56 - letters, ' ') + "        \r\n"),
                 std::string::npos)
           << codePage << " " << g.utf8;
