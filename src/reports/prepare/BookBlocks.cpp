@@ -1,6 +1,7 @@
 #include "BookBlocks.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 #include "CitationRecord.h"
@@ -10,6 +11,7 @@
 #include "MultimediaChain.h"
 #include "NumberWords.h"
 #include "Ports.h"
+#include "ReportGenerator.h"
 #include "StringIds.h"
 #include "StringTable.h"
 
@@ -51,10 +53,17 @@ void BookBlockMaker::Title(unsigned defaultPrefixId) {
     suffix = o.titleSuffix.front() != ' ' ? " " + o.titleSuffix : o.titleSuffix;
   if (o.titleUseName) {
     // The name is fitted to the width the prefix and suffix leave on the
-    // line, so that the title is one line within the margins.
+    // line, so that the title is one line within the margins; in RTF too,
+    // where the font is set in whole half-points, so the room is taken at
+    // that size, and a blank is kept free for the word processor's own
+    // measures.
     if (dc_ != nullptr) {
       const LogFont previous = dc_->SelectFont(run_.fonts.title);
-      const int room = o.textWidth - dc_->GetTextExtent(title + suffix).cx;
+      int room = o.textWidth - dc_->GetTextExtent(title + suffix + " ").cx;
+      const int height = std::abs(run_.fonts.title.height);
+      const int halfPoints = CReportGenerator::HalfPointsOfHeight(height);
+      if (halfPoints * 1000 > 144 * height)
+        room = static_cast<int>(static_cast<long long>(room) * 144 * height / (halfPoints * 1000LL));
       title += BookPersonName(o.startRin, room, *dc_);
       dc_->SelectFont(previous);
     } else {
