@@ -23,6 +23,9 @@ class CSaveDlg : public QFileDialog {
   void SetForbiddenPaths(std::vector<std::string> paths);
   // The OK button's text; empty keeps the dialog's own.
   void SetOkButtonText(const std::string& text);
+  // A name typed with an extension of its own keeps it ("out.csv" stays so);
+  // only a name without one gets the selected entry's extension.
+  void KeepTypedExtension() { rules_.forceExtension = false; }
 
   // fw::kIdOk with the accepted name in GetPathName, or fw::kIdCancel.
   int DoModal();

@@ -1,10 +1,12 @@
 #include "QtReportDevice.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 #include "ImageObject.h"
@@ -338,6 +340,28 @@ int CQtReportDevice::DrawPhoto(const CMultimediaItem& item, rpt::Rect& rect, int
   rect = {a.x(), a.y(), b.x(), b.y()};
   if (!measureOnly_) image.Paint(dc_->Painter(), device);
   return 1;
+}
+
+std::string CQtReportDevice::PhotoPng(const CMultimediaItem& item, const rpt::Rect& deviceRect) {
+  const QSize size(std::abs(deviceRect.Width()), std::abs(deviceRect.Height()));
+  if (size.isEmpty()) return {};
+  CImageObject image;
+  if (image.LoadFile(item.GetFullPath(), item.GetSubName(), item.recordNumber, &size, false) == 0)
+    return {};
+  image.SetEdits(item);
+  image.ApplyEdits();
+  // At most 200 dots to the inch of paper: as sharp as a page needs, and a
+  // book of many photos stays a file of a few megabytes.
+  const int dpi = std::max(GetDeviceCaps(rpt::LOGPIXELSX), 1);
+  const double scale = std::min(1.0, 200.0 / dpi);
+  const QSize pixels(std::max(1, static_cast<int>(std::lround(size.width() * scale))),
+                     std::max(1, static_cast<int>(std::lround(size.height() * scale))));
+  const QImage picture =
+      image.Bitmap().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) return {};
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 int CQtReportDevice::FitPhoto(const CMultimediaItem& item, rpt::Rect& deviceRect, int fitMode,

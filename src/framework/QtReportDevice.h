@@ -72,6 +72,7 @@ class CQtReportDevice : public rpt::ReportDevice {
   int Arc(const rpt::Rect& bounds, rpt::Point start, rpt::Point end) override;
   int FillEllipse(const rpt::Rect& bounds, const rpt::LogBrush& brush) override;
   int DrawPhoto(const CMultimediaItem& item, rpt::Rect& rect, int fitMode, bool report) override;
+  std::string PhotoPng(const CMultimediaItem& item, const rpt::Rect& deviceRect) override;
   int FitPhoto(const CMultimediaItem& item, rpt::Rect& deviceRect, int fitMode,
                bool report) override;
 

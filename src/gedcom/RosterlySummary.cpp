@@ -72,8 +72,10 @@ std::string ReasonText(int reason) {
   return "";
 }
 
+// Filled to the column by letters, a letter held as a private pair counted once.
 std::string Padded(std::string name) {
-  if (name.size() < kNameColumn) name.resize(kNameColumn, ' ');
+  const std::size_t letters = plat::CharacterCount(name);
+  if (letters < kNameColumn) name.append(kNameColumn - letters, ' ');
   return name;
 }
 

@@ -26,6 +26,7 @@
 #include "MarriageRecord.h"
 #include "MemoryFile.h"
 #include "OpenFamilyFixture.h"
+#include "EveryLetter.h"
 #include "ScopedCodePage.h"
 #include "TestHelpers.h"
 #include "UserEventRecord.h"
@@ -554,6 +555,29 @@ TEST(CheckRepairLogTest, ReportIsUtf8WithThePathAsNamed) {
     const std::string text = ReadAll(path);
     EXPECT_NE(text.find("File location: " + family + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nRIN 7: " + name + " (FIXED)\n"), std::string::npos) << text;
+  }
+}
+
+// Every letter of code pages 1250 and 1252 in the lines the report names
+// (the family's names), under either active code page: read back letter for
+// letter, nothing else in the report.
+TEST(CheckRepairLogTest, ReportHoldsEveryLetter) {
+  for (const int codePage : {plat::kCodePageWestern, plat::kCodePageCentralEuropean}) {
+    ScopedCodePage page(codePage);
+    const std::vector<LetterGroup> groups = CodePageLetterGroups(24);
+    TempDir dir;
+    const std::string path = dir.File("checkfix.rpt");
+    {
+      CCheckRepairLog log("fam.orv", path, 0);
+      ASSERT_TRUE(log.HasReport());
+      for (const LetterGroup& g : groups) {
+        EXPECT_EQ(log.WriteLine("Name: " + g.ansi, 1), 1);
+      }
+    }
+    const std::string text = ReadAll(path);
+    EXPECT_EQ(StrayCharacters(text), "") << codePage;
+    for (const LetterGroup& g : groups)
+      EXPECT_NE(text.find("\nName: " + g.utf8 + "\n"), std::string::npos) << codePage << g.utf8;
   }
 }
 

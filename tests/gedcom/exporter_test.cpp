@@ -13,6 +13,7 @@
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "EventTypeRecord.h"
+#include "EveryLetter.h"
 #include "FamilyLinkRecord.h"
 #include "GedcomExporter.h"
 #include "IndividualRecord.h"
@@ -22,6 +23,7 @@
 #include "PreparerRecord.h"
 #include "RecordAccess.h"
 #include "RepositoryRecord.h"
+#include "ScopedCodePage.h"
 #include "SourceRecord.h"
 #include "UserEventRecord.h"
 
@@ -535,6 +537,37 @@ TEST_F(SmallFamilyTest, RosterlySummary) {
   EXPECT_NE(
       ReadAll(report).find(std::string(30, 'G') + " " + std::string(30, 'S') + "        \r\n"),
       std::string::npos);
+}
+
+// The summary with every letter of code pages 1250 and 1252 in a listed
+// person's given name, under either active code page: UTF-8 throughout, each
+// letter as itself, and the name's column filled by letters, not bytes.
+TEST_F(SmallFamilyTest, RosterlySummaryHoldsEveryLetter) {
+  options_.mode = gedcom::kExportRosterly;
+  options_.zel = true;
+  options_.submitAllSelected = true;
+  options_.submissionReport = true;
+  SetFilter some({ola, kari, anne});
+  const std::string report = dir.File("family.orr");
+  plat::FakeShell shell;
+  plat::ScopedShell scopedShell(&shell);
+  for (const int codePage : {plat::kCodePageWestern, plat::kCodePageCentralEuropean}) {
+    ScopedCodePage page(codePage);
+    for (const LetterGroup& g : CodePageLetterGroups(24)) {
+      CIndividualRecord person;
+      ASSERT_EQ(family::Read(person, kari), 1);
+      person.givenNames[0] = g.ansi;
+      ASSERT_EQ(family::Update(person, 0), 1);
+      Run(nullptr, &some);
+      const std::string text = ReadAll(report);
+      EXPECT_EQ(StrayCharacters(text), "") << codePage;
+      const std::string name = g.utf8 + " Berg\xC3\xA9";
+      const std::size_t letters = plat::CharacterCount(g.ansi) + 6;
+      EXPECT_NE(text.find(name + std::string(56 - letters, ' ') + "        \r\n"),
+                std::string::npos)
+          << codePage << " " << g.utf8;
+    }
+  }
 }
 
 TEST_F(SmallFamilyTest, RosterlyExportsOnlyWhoNeedsAnOrdinance) {

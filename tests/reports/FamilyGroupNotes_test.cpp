@@ -139,15 +139,16 @@ TEST(FamilyGroupNotes, AnUnbreakableWordEnds) {
   EXPECT_EQ(Describe(pages), "2:0:0 2:0:160 3:0:0 3:0:9");
 }
 
-TEST(RecordCitationNumber, SameSourceTakesItsEarlierNumber) {
-  const std::map<std::int32_t, std::int32_t> sources = {{11, 1}, {12, 2}, {13, 1}, {14, 3}};
-  const auto sourceOf = [&](std::int32_t c) { return sources.at(c); };
+TEST(RecordCitationNumber, TheSameFootnoteTakesItsEarlierNumber) {
+  const std::map<std::int32_t, std::string> footnotes = {
+      {11, "a"}, {12, "b"}, {13, "a"}, {14, "c"}};
+  const auto footnoteOf = [&](std::int32_t c) { return footnotes.at(c); };
   const std::vector<std::int32_t> record = {11, 12};
-  EXPECT_EQ(rpt::RecordCitationNumber(record, 11, sourceOf), 1);
-  EXPECT_EQ(rpt::RecordCitationNumber(record, 12, sourceOf), 2);
-  EXPECT_EQ(rpt::RecordCitationNumber(record, 13, sourceOf), 1);
-  EXPECT_EQ(rpt::RecordCitationNumber(record, 14, sourceOf), 0);
-  EXPECT_EQ(rpt::RecordCitationNumber({12, 13}, 11, sourceOf), 2);
+  EXPECT_EQ(rpt::RecordCitationNumber(record, 11, footnoteOf), 1);
+  EXPECT_EQ(rpt::RecordCitationNumber(record, 12, footnoteOf), 2);
+  EXPECT_EQ(rpt::RecordCitationNumber(record, 13, footnoteOf), 1);
+  EXPECT_EQ(rpt::RecordCitationNumber(record, 14, footnoteOf), 0);
+  EXPECT_EQ(rpt::RecordCitationNumber({12, 13}, 11, footnoteOf), 2);
 }
 
 }  // namespace

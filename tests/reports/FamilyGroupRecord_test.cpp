@@ -4,7 +4,9 @@
 // with the pass (rows, note bytes, citation lines) in every layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -331,9 +333,11 @@ TEST_F(FamilyGroupRecordTest, AChildWithoutMarriageShowsEmptySpouseRowsOnlyWhenR
 
 // ---- citations ---------------------------------------------------------------------
 
-TEST_F(FamilyGroupRecordTest, CitationsAreNumberedPerRecordBySource) {
+TEST_F(FamilyGroupRecordTest, CitationsShareANumberOnlyWhenTheirFootnoteIsTheSame) {
   const Big b = BuildBig();
-  const auto c = BuildCitations();  // Nora North: one source, four citations
+  const auto c = BuildCitations();  // Nora North: one source, folios 12, 40, 41, 77, 78
+  // A second citation of folio 12 prints the same footnote as the first.
+  const std::int32_t again = Cite(c.source, db::kOwnerDeath, c.person, "folio 12");
   FamilyGroupOptions o;
   o.sourceNotes = 1;
   const rpt::FamilyGroupMeasure measure = rpt::FamilyGroupMeasureOf(o, 1, false);
@@ -342,23 +346,51 @@ TEST_F(FamilyGroupRecordTest, CitationsAreNumberedPerRecordBySource) {
   const auto nora =
       rpt::ReadFamilyGroupRecord({c.marriage, rpt::FamilyRecordKind::Family, 0}, measure);
   ASSERT_TRUE(big && nora);
-  // Each record starts again at 1; one entry per source first seen.
-  ASSERT_EQ(nora->citations.size(), 1u);
-  ASSERT_EQ(big->citations.size(), 2u);
-  const auto sourceOf = [](std::int32_t citation) {
+  const auto footnoteOf = [](std::int32_t citation) {
     CCitationRecord record;
-    return DbGetRecord(citation, db::kCitation, &record) ? record.sourceRin : 0;
+    if (!DbGetRecord(citation, db::kCitation, &record)) record.Clear();
+    return record.FootnoteKey();
   };
-  EXPECT_EQ(rpt::RecordCitationNumber(nora->citations, c.onDeathWithPicture, sourceOf), 1);
-  EXPECT_EQ(sourceOf(big->citations[0]) == b.source2 ? 1 : 2,
-            rpt::RecordCitationNumber(big->citations, big->citations[0], sourceOf));
+  const auto pageOf = [](std::int32_t citation) {
+    CCitationRecord record;
+    return DbGetRecord(citation, db::kCitation, &record) ? record.pageText : std::string();
+  };
+  // Each record starts again at 1; one entry per footnote: the five folios
+  // of Nora's one source are five footnotes, each printing its own folio.
+  std::vector<std::string> folios;
+  for (const std::int32_t citation : nora->citations) folios.push_back(pageOf(citation));
+  std::sort(folios.begin(), folios.end());
+  EXPECT_EQ(folios, (std::vector<std::string>{"folio 12", "folio 40", "folio 41", "folio 77",
+                                              "folio 78"}));
+  for (const std::int32_t citation :
+       {c.onBirth, c.onMarriage, c.onPerson, c.onDeathWithPicture, c.onBurialWithPicture, again}) {
+    const int n = rpt::RecordCitationNumber(nora->citations, citation, footnoteOf);
+    ASSERT_GE(n, 1);
+    ASSERT_LE(n, static_cast<int>(nora->citations.size()));
+    // The footnote of the number printed names the citation's own folio.
+    EXPECT_EQ(pageOf(nora->citations[static_cast<std::size_t>(n - 1)]), pageOf(citation))
+        << citation;
+  }
+  EXPECT_EQ(rpt::RecordCitationNumber(nora->citations, again, footnoteOf),
+            rpt::RecordCitationNumber(nora->citations, c.onBirth, footnoteOf));
 
-  // The numbers printed on a row: the husband's name carries both sources.
+  // The numbers printed on a row: the husband's name carries his twelve
+  // citations of two sources, each entry a footnote of its own.
   rpt::FamilyGroupBlockSetup setup{
-      o,
-      [&](std::int32_t cit) { return rpt::RecordCitationNumber(big->citations, cit, sourceOf); }};
+      o, [&](std::int32_t cit) { return rpt::RecordCitationNumber(big->citations, cit, footnoteOf); }};
   const auto husband = rpt::BuildSpouseBlock(b.husband, b.family, rpt::kRoleHusband, setup);
-  EXPECT_EQ(husband.nameMarks, (std::vector<std::int32_t>{1, 2}));
+  std::vector<std::int32_t> own;
+  DbGetRinList(own, db::kCitation, b.husband, db::kOwnerIndividual);
+  ASSERT_EQ(own.size(), 12u);
+  std::set<std::string> printed, cited;
+  for (const std::int32_t n : husband.nameMarks) {
+    ASSERT_GE(n, 1);
+    ASSERT_LE(n, static_cast<int>(big->citations.size()));
+    printed.insert(pageOf(big->citations[static_cast<std::size_t>(n - 1)]));
+  }
+  for (const std::int32_t citation : own) cited.insert(pageOf(citation));
+  EXPECT_EQ(husband.nameMarks.size(), 12u);
+  EXPECT_EQ(printed, cited);
 }
 
 TEST_F(FamilyGroupRecordTest, APageDrawnAloneShowsTheSameNumbersAsInSequence) {

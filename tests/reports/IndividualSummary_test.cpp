@@ -381,6 +381,38 @@ TEST_F(IndividualSummaryTest, SetRunsOnAcrossIndividualsAndRestartsFootnotes) {
   EXPECT_EQ(rpt::CurrentReportRequest().startRin, second);
 }
 
+// Citations of one source on different pages print different footnotes, so
+// they get numbers of their own; a citation printing the same footnote as an
+// earlier one shares its number, and the Sources list names every page.
+TEST_F(IndividualSummaryTest, OneSourceOnTwoPagesIsTwoFootnotes) {
+  CSourceRecord source;
+  source.title = "Lund parish register";
+  const std::int32_t lund = DbAddRecord(db::kSource, 0, &source);
+  const std::int32_t rin = Person("Lars", "Lund", 'M', 1801, 1870);
+  Cite(lund, db::kOwnerBirth, rin, "p. 12");
+  Cite(lund, db::kOwnerDeath, rin, "p. 99");
+  Cite(lund, db::kOwnerBurial, rin, "p. 12");
+
+  rpt::IndividualSummaryOptions o = Options();
+  o.sources = true;
+  RecordingDevice dc = Device(o, 10400);
+  const rpt::SummaryWalkSetup setup = rpt::MakeSummaryWalkSetup(&dc, o);
+  ASSERT_EQ(Paginate(rin, setup), 1);
+  ASSERT_EQ(Entry(1).citations->size(), 2u);
+  std::string sources;
+  for (const rpt::SummaryItem& item : ItemsOn(rin, setup, 1))
+    if (item.kind == SummaryItemKind::kSourceLine) sources += item.text + "|";
+  EXPECT_NE(sources.find("12"), std::string::npos) << sources;
+  EXPECT_NE(sources.find("99"), std::string::npos) << sources;
+
+  rpt::CIndividualSummaryGenerator g(o);
+  g.CreateSummaryFonts(&dc);
+  ASSERT_EQ(g.PrintSummaryPage(&dc, 1, true), 1);
+  const std::vector<int>& printed = g.LastPageNumbers();
+  // The marks printed are 1 (page 12: birth, burial) and 2 (page 99: death).
+  EXPECT_EQ(std::set<int>(printed.begin(), printed.end()), (std::set<int>{1, 2}));
+}
+
 TEST_F(IndividualSummaryTest, PageWithoutEntryShowsTheSystemError) {
   const rpt::IndividualSummaryOptions o = Options();
   RecordingDevice dc = Device(o, 10400);

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <regex>
+#include <vector>
 
 #include "BookKinds.h"
 #include "BookPagination.h"
@@ -22,12 +24,15 @@
 #include "FamilyDatabase.h"
 #include "IndividualRecord.h"
 #include "LibreOffice.h"
+#include "MultimediaChain.h"
+#include "MultimediaItem.h"
 #include "QtReportDevice.h"
 #include "RecordAccess.h"
 #include "ReportKindPdf.h"
 #include "SourceRecord.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
+#include "TestPictures.h"
 
 namespace {
 
@@ -195,11 +200,7 @@ class BooksPdfTest : public QObject {
   void PrintAndCheck(bool modifiedRegister, std::int32_t start, const std::string& pdf,
                      std::size_t persons) {
     int pages = 0;
-    struct Expected {
-      std::string number, given, surname;
-      int page;
-    };
-    std::vector<Expected> expected;
+    std::vector<IndexExpectation> expected;
     {
       QPrinter printer(QPrinter::HighResolution);
       printer.setResolution(600);
@@ -222,44 +223,12 @@ class BooksPdfTest : public QObject {
         QCOMPARE(g.DrawPage(&dc, &info), 1);
       }
       // What the index says: every listed person's number and page.
-      const rpt::BookRun& run = rpt::CurrentBook();
-      rpt::BookIndexEntry e;
-      for (std::uint32_t n = 0; rpt::GetBookIndexEntry(n, e); ++n) {
-        CIndividualRecord person;
-        QCOMPARE(DbGetRecord(e.payload1, db::kIndividual, &person), 1);
-        std::uint32_t number = 0;
-        int page = 0;
-        if (modifiedRegister) {
-          const auto& listing = run.listings.at({e.payload3, e.payload2});
-          if (listing.spouse) continue;  // shown in the spouse's paragraph by name only
-          number = listing.number;
-          page = run.blockPage[listing.block];
-        } else {
-          const rpt::BookPerson* p = rpt::GetBookPerson(e.payload3);
-          number = p->number;
-          page = p->page;
-        }
-        expected.push_back({std::to_string(number), person.givenNames[0], person.surname, page});
-      }
+      expected = IndexOfTheBook(modifiedRegister);
       rpt::CleanupBookPages();
     }
     QCOMPARE(expected.size(), persons);
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext is not installed");
-    for (const Expected& x : expected) {
-      const std::string txt = pdf + "." + std::to_string(x.page) + ".txt";
-      QCOMPARE(QProcess::execute("pdftotext",
-                                 {"-f", QString::number(x.page), "-l", QString::number(x.page),
-                                  QString::fromStdString(pdf), QString::fromStdString(txt)}),
-               0);
-      const std::string text = ReadAll(txt);
-      // The number as a whole number ("12." before a paragraph, "12" in a
-      // children list).
-      const std::regex number("(^|[^0-9])" + x.number + "([^0-9]|$)");
-      QVERIFY2(std::regex_search(text, number),
-               (x.number + " on page " + std::to_string(x.page)).c_str());
-      QVERIFY2(text.find(x.surname) != std::string::npos,
-               (x.surname + " on page " + std::to_string(x.page)).c_str());
-    }
+    CheckIndexPages(pdf, expected);
   }
 
  private slots:
@@ -295,26 +264,41 @@ class BooksPdfTest : public QObject {
   }
 
   // Each book printed and saved as RTF on the same paper: LibreOffice lays
-  // the RTF out on as many pages as the print, give or take one, so it
-  // neither leaves words on lines of their own nor runs a page over.
+  // the RTF out on exactly the pages of the print, so that every entry of
+  // the book's index points where it points in the print: a start person
+  // whose name is wider than the title line (the name is fitted to the width
+  // the title leaves) and a photo beside every person (embedded in the RTF
+  // at the printed size) keep the pages too.
   void rtfTakesThePagesOfThePrint_data() {
     QTest::addColumn<bool>("modifiedRegister");
     QTest::addColumn<int>("paper");
     QTest::addColumn<bool>("appendix");  // notes and sources in appendices
+    QTest::addColumn<bool>("longName");  // the start person's name wider than the page
+    QTest::addColumn<bool>("photos");    // a photo of every person
     for (const bool modifiedRegister : {true, false})
       for (const auto& [tag, paper] :
            {std::pair{"letter", QPageSize::Letter}, std::pair{"a4", QPageSize::A4}}) {
         const std::string name = std::string(modifiedRegister ? "register-" : "ahnentafel-") + tag;
-        QTest::newRow(name.c_str()) << modifiedRegister << int(paper) << false;
-        // The appendices once for each book, on the other paper for each.
-        if (modifiedRegister == (paper == QPageSize::A4))
-          QTest::newRow((name + "-appendix").c_str()) << modifiedRegister << int(paper) << true;
+        QTest::newRow(name.c_str()) << modifiedRegister << int(paper) << false << false << false;
+        // The appendices once for each book, on the other paper for each;
+        // the long name and the photos likewise.
+        if (modifiedRegister == (paper == QPageSize::A4)) {
+          QTest::newRow((name + "-appendix").c_str())
+              << modifiedRegister << int(paper) << true << false << false;
+          QTest::newRow((name + "-photos").c_str())
+              << modifiedRegister << int(paper) << false << false << true;
+        } else {
+          QTest::newRow((name + "-longname").c_str())
+              << modifiedRegister << int(paper) << false << true << false;
+        }
       }
   }
   void rtfTakesThePagesOfThePrint() {
     QFETCH(bool, modifiedRegister);
     QFETCH(int, paper);
     QFETCH(bool, appendix);
+    QFETCH(bool, longName);
+    QFETCH(bool, photos);
     if (!LibreOfficeInstalled()) QSKIP("LibreOffice or pdftotext is not installed");
     plat::FakeProfile profile;
     plat::ScopedProfile scopedProfile(&profile);
@@ -322,6 +306,7 @@ class BooksPdfTest : public QObject {
     profile.SetInt("BkRpt", "EmbedNotes", appendix ? 0 : 1);
     profile.SetInt("BkRpt", "SourceNotes", appendix ? 1 : 0);
     profile.SetInt("BkRpt", "Index", 1);
+    profile.SetInt("BkRpt", "PhotoOpt", photos ? 1 : 0);
     plat::FakeMessageBox boxes;
     plat::ScopedMessageBox scopedBoxes(&boxes);
     plat::FakeShell shell;
@@ -334,19 +319,43 @@ class BooksPdfTest : public QObject {
     QCOMPARE(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
     LongLives lives;
     const std::int32_t start = modifiedRegister ? BuildDescendants(lives) : BuildAncestors(lives);
+    if (longName) {
+      CIndividualRecord person;
+      QCOMPARE(family::Read(person, start), 1);
+      person.title = "Sir";
+      person.givenNames[0] = "Bartholomew";
+      person.givenNames[1] = "Maximilian";
+      person.givenNames[2] = "Aloysius Fortescue";
+      person.surname = "Featherstonehaugh-Cholmondeley-Montmorency";
+      QCOMPARE(family::Update(person, 0), 1);
+    }
+    if (photos) {
+      const int count = DbGetRecordCount(db::kIndividual);
+      for (std::int32_t rin = 1; rin <= count; ++rin) {
+        const std::string path = dir.Path() + "photo" + std::to_string(rin) + ".png";
+        QVERIFY(testpic::Quadrants(60 + rin % 3 * 20, 80).save(QString::fromStdString(path)));
+        auto item = std::make_unique<CMultimediaItem>();
+        item->fileName = path;
+        item->kind = CMultimediaItem::kPhoto;
+        item->flags |= CMultimediaItem::kFlagDefault;
+        QCOMPARE(DbSaveMultimediaChain(rin, item.get(), db::kIndividual), 1);
+      }
+    }
     const QPageLayout layout(QPageSize(static_cast<QPageSize::PageSizeId>(paper)),
                              QPageLayout::Portrait, {});
     const std::string name = QTest::currentDataTag();
     const std::string printed = keep + name + "-printed.pdf";
     int pages = 0;
+    std::vector<IndexExpectation> index;
     {
       QPrinter printer(QPrinter::HighResolution);
       SetUpPdfPrinter(printer, printed, layout.pageSize());
       fw::CQtReportDevice dc(&printer);
       pages = PrintBook(
-          modifiedRegister, dc, start, [&] { printer.newPage(); }, "");
+          modifiedRegister, dc, start, [&] { printer.newPage(); }, "", &index);
     }
     QVERIFY2(pages > 4, std::to_string(pages).c_str());
+    QVERIFY(index.size() > 10);
     {
       fw::CQtReportDevice dc(600, layout);
       QCOMPARE(PrintBook(
@@ -354,21 +363,96 @@ class BooksPdfTest : public QObject {
                pages);
     }
     DbCloseCurrent();
+    const std::string rtfText = ReadAll(keep + name + ".rtf");
+    // Photos are embedded, none linked.
+    QCOMPARE(rtfText.find("IMPORT"), std::string::npos);
+    if (photos) QVERIFY(rtfText.find("\\pngblip") != std::string::npos);
     QCOMPARE(ConvertWithLibreOffice({keep + name + ".rtf"}, "pdf", keep + "lo"), 0);
     QCOMPARE(PdfPages(printed), pages);
-    const int read = PdfPages(keep + "lo/" + name + ".pdf");
-    QVERIFY2(std::abs(read - pages) <= 1,
-             (name + ": " + std::to_string(pages) + " pages printed, " + std::to_string(read) +
-              " in LibreOffice")
-                 .c_str());
+    const std::string read = keep + "lo/" + name + ".pdf";
+    QCOMPARE(PdfPages(read), pages);
+    // Every index entry: its number and surname on its page, printed and in
+    // LibreOffice.
+    CheckIndexPages(printed, index);
+    CheckIndexPages(read, index);
+    if (photos) {
+      // LibreOffice shows every photo the print shows.
+      const int printedPhotos = PdfImageCount(printed);
+      QVERIFY(printedPhotos > 10);
+      QCOMPARE(PdfImageCount(read), printedPhotos);
+    }
   }
 
  private:
+  struct IndexExpectation {
+    std::string number, surname;
+    int page;
+  };
+
+  // Every listed person's number, surname and page as the book's index gives
+  // them (a Modified Register spouse is shown by name only and left out).
+  static std::vector<IndexExpectation> IndexOfTheBook(bool modifiedRegister) {
+    std::vector<IndexExpectation> expected;
+    const rpt::BookRun& run = rpt::CurrentBook();
+    rpt::BookIndexEntry e;
+    for (std::uint32_t n = 0; rpt::GetBookIndexEntry(n, e); ++n) {
+      CIndividualRecord person;
+      if (DbGetRecord(e.payload1, db::kIndividual, &person) != 1) continue;
+      std::uint32_t number = 0;
+      int page = 0;
+      if (modifiedRegister) {
+        const auto& listing = run.listings.at({e.payload3, e.payload2});
+        if (listing.spouse) continue;
+        number = listing.number;
+        page = run.blockPage[listing.block];
+      } else {
+        const rpt::BookPerson* p = rpt::GetBookPerson(e.payload3);
+        number = p->number;
+        page = p->page;
+      }
+      expected.push_back({std::to_string(number), person.surname, page});
+    }
+    return expected;
+  }
+
+  // How many pictures the PDF's pages show, as pdfimages lists them.
+  static int PdfImageCount(const std::string& pdf) {
+    QProcess list;
+    list.start("pdfimages", {"-list", QString::fromStdString(pdf)});
+    if (!list.waitForFinished(60000) || list.exitCode() != 0) return -1;
+    const QList<QByteArray> lines = list.readAllStandardOutput().split('\n');
+    int count = 0;
+    // Two heading lines; then one line per picture, its kind "image" (a
+    // soft mask is listed as "smask").
+    for (const QByteArray& line : lines)
+      if (line.simplified().split(' ').value(2) == "image") ++count;
+    return count;
+  }
+
+  // Each expected number and surname on its page of the PDF.
+  static void CheckIndexPages(const std::string& pdf, const std::vector<IndexExpectation>& index) {
+    const std::vector<std::string> pages = TextPages(PdfToText(pdf, false));
+    for (const IndexExpectation& x : index) {
+      QVERIFY2(x.page >= 1 && x.page <= static_cast<int>(pages.size()),
+               (pdf + ": page " + std::to_string(x.page)).c_str());
+      const std::string& text = pages[static_cast<std::size_t>(x.page - 1)];
+      const std::regex number("(^|[^0-9])" + x.number + "([^0-9]|$)");
+      QVERIFY2(std::regex_search(text, number),
+               (pdf + ": " + x.number + " on page " + std::to_string(x.page)).c_str());
+      // The start person's long surname may be broken at its hyphens.
+      const std::string first = x.surname.substr(0, x.surname.find('-'));
+      QVERIFY2(text.find(first) != std::string::npos,
+               (pdf + ": " + x.surname + " on page " + std::to_string(x.page)).c_str());
+    }
+  }
+
   // Lays the book out on dc and draws every page, newPage between pages; with
   // an rtf path the drawing is the RTF document, written there at the end.
-  // Answers the page count.
+  // index, when given, receives what the book's index says. Answers the page
+  // count.
   static int PrintBook(bool modifiedRegister, fw::CQtReportDevice& dc, std::int32_t start,
-                       const std::function<void()>& newPage, const std::string& rtf) {
+                       const std::function<void()>& newPage, const std::string& rtf,
+                       std::vector<IndexExpectation>* index = nullptr) {
     dc.SetMapMode(rpt::MM_HIENGLISH);
     rpt::PrintableArea area;
     rpt::GetPrintableMargins(dc, 1000, 1000, 1000, 1000, area, false);
@@ -388,6 +472,7 @@ class BooksPdfTest : public QObject {
       info.currentPage = page;
       if (g.DrawPage(&dc, &info) != 1) return 0;
     }
+    if (index != nullptr) *index = IndexOfTheBook(modifiedRegister);
     g.EndPrinting(&dc, &info);
     return pages;
   }

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
@@ -27,7 +30,10 @@
 #include "DbCalls.h"
 #include "FakePorts.h"
 #include "FamilyDatabase.h"
+#include "FileDialogRun.h"
+#include "IndividualRecord.h"
 #include "NamedItemDialogs.h"
+#include "RecordAccess.h"
 #include "ReportsPropSheet.h"
 
 namespace {
@@ -139,6 +145,47 @@ class CustomPageTest : public QObject {
     page->OnNew();
     QVERIFY(rpt::CurrentCustomLayout().columns.empty());
     QVERIFY(!page->IsControlEnabled(rptui::CCustomPage::kIdcExport));
+  }
+
+  // The comma-delimited file is written under the name typed: a typed
+  // extension stays, a name without one gets the selected entry's.
+  void exportKeepsATypedExtension_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("csv") << "out.csv" << "out.csv";
+    QTest::newRow("lst") << "list.lst" << "list.lst";
+    QTest::newRow("none") << "plain" << "plain.txt";
+  }
+  void exportKeepsATypedExtension() {
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    CIndividualRecord person;
+    person.surname = "Berg";
+    person.givenNames[0] = "Anna";
+    person.sex = 'F';
+    const long rin = family::Add(person, 0);
+    QVERIFY(rin > 0);
+    AddColumn(rpt::CurrentCustomLayout(), rpt::kFieldSurnameGiven, "Surname, Given");
+    selection_ = {static_cast<std::int32_t>(rin)};
+    auto sheet = MakeSheet();
+    auto* page = dynamic_cast<rptui::CCustomPage*>(sheet->CurrentPage());
+    QVERIFY(page != nullptr);
+    page->OnSetActive();
+    const QString path = dir_.filePath(typed);
+    {
+      fw::ScopedFileDialogAnswerer answer([&](QFileDialog& dialog) {
+        dialog.selectFile(path);
+        static_cast<QDialog&>(dialog).accept();
+      });
+      page->OnExport();
+    }
+    const QString file = dir_.filePath(written);
+    QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+    if (written != typed) QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!QFileInfo::exists(file + ".txt"));
+    QFile text(file);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    QVERIFY(text.readAll().contains("\"Berg, Anna\""));
   }
 
   void reportFieldsWritesOnlyOnOk() {

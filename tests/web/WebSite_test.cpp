@@ -12,6 +12,7 @@
 #include <set>
 
 #include "CodePage.h"
+#include "EveryLetter.h"
 #include "FakePorts.h"
 #include "MultimediaChain.h"
 #include "ReportFamilies.h"
@@ -599,6 +600,49 @@ TEST_F(WebSiteTest, NameIndexKeepsEveryLetterInTheFileOrder) {
     introFound |= text.find("Rodzina \u0141ukasiewicz\u00F3w z \u0141odzi") != std::string::npos;
   EXPECT_TRUE(introFound);
 }
+
+// Every letter of code pages 1250 and 1252 in the family, under either
+// active code page: each page is UTF-8, and every group of letters given as
+// a name and a birth place is on the pages letter for letter.
+class WebSiteEveryLetter : public WebSiteTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WebSiteEveryLetter, ThePagesHoldEveryLetter) {
+  ScopedCodePage page(GetParam());
+  const std::vector<LetterGroup> groups = CodePageLetterGroups(24);
+  std::vector<std::int32_t> people;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    CIndividualRecord person;
+    person.givenNames[0] = groups[i].ansi;
+    person.surname = "Grey";
+    person.sex = 'F';
+    person.birth.date.Set(1850 + static_cast<int>(i), 1, 2);
+    person.birth.place[0] = "Stad" + groups[i].ansi;
+    person.death.date.Set(1920, 1, 2);
+    const long rin = family::Add(person, 0);
+    ASSERT_GT(rin, 0);
+    people.push_back(static_cast<std::int32_t>(rin));
+  }
+  settings.type = web::kSiteSelected;
+  request.selection.assign(static_cast<std::size_t>(people.back()) + 1, false);
+  for (std::int32_t rin : people) request.selection[rin] = true;
+  ASSERT_EQ(Write(), web::WebRunResult::kComplete);
+  std::string pages;
+  for (const auto& [name, text] : SiteFiles(Site())) {
+    if (!name.ends_with(".htm") && !name.ends_with(".html")) continue;
+    EXPECT_EQ(StrayCharacters(text), "") << name;
+    pages += text;
+  }
+  for (const LetterGroup& g : groups) {
+    EXPECT_NE(pages.find(g.utf8 + " Grey"), std::string::npos) << g.utf8;
+    EXPECT_NE(pages.find("Stad" + g.utf8), std::string::npos) << "place " << g.utf8;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, WebSiteEveryLetter,
+                         ::testing::Values(plat::kCodePageWestern, plat::kCodePageCentralEuropean),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "cp" + std::to_string(info.param);
+                         });
 
 TEST(NameAfterSurname, CutHeldToTheName) {
   EXPECT_EQ(web::NameAfterSurname("SMITH, John Henry", "Smith"), " John Henry");

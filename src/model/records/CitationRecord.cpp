@@ -34,6 +34,18 @@ bool CCitationRecord::IsSame(const CCitationRecord& other) const {
   return records::SameContent(*this, other);
 }
 
+std::string CCitationRecord::FootnoteKey() const {
+  // Unit separators keep the fields apart whatever they hold.
+  std::string key = std::to_string(sourceRin);
+  for (const std::string* text : {&pageText, &actualText, &comments}) {
+    key += '\x1f';
+    key += *text;
+  }
+  key += '\x1f';
+  if (entryDate.IsSet()) key += entryDate.ToString();
+  return key;
+}
+
 void CCitationRecord::AddCitationPiece(std::string& out) const {
   if (!pageText.empty()) footnote::Add(out, footnote::PagePiece(pageText));
   if (entryDate.IsSet()) footnote::Add(out, entryDate.ToString());

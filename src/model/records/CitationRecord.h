@@ -54,6 +54,12 @@ class CCitationRecord {
                                     const CSourceRecord* source,
                                     const CRepositoryRecord* repository) const;
 
+  // What the footnote prints of the citation beside its source's texts: the
+  // source, the page, the date of entry, the actual text and the comments, as
+  // one key. Citations of one source share a footnote number only when their
+  // keys are equal, so that no footnote sends the reader to another page.
+  std::string FootnoteKey() const;
+
   // The citation as one line of "; "-separated fields for the export:
   // author and title; two empty fields; publication information; call
   // number, detail and page; repository; then title supplement, date of

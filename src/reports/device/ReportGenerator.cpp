@@ -476,9 +476,23 @@ int CReportGenerator::DrawPicture(int owner, int ownerKind, ReportDevice* dc, Re
   const Point d = dc->DPtoLP({device.right, device.bottom});
   *rect = {c.x, c.y, d.x, d.y};
   const Rect t = RectToTwips(dc, *rect, true);
-  pagePictures_.AddElement(std::make_unique<CRTFImage>(item->GetFullPath(), t.left, t.top,
-                                                       t.right - t.left, t.bottom - t.top));
+  pagePictures_.AddElement(
+      MakeRtfPhoto(dc, *item, device, t.left, t.top, t.right - t.left, t.bottom - t.top));
   return 0;
+}
+
+std::unique_ptr<CRTFObject> CReportGenerator::MakeRtfPhoto(ReportDevice* dc,
+                                                           const CMultimediaItem& item,
+                                                           const Rect& deviceRect, int x, int y,
+                                                           int width, int height) {
+  std::string png = dc != nullptr ? dc->PhotoPng(item, deviceRect) : std::string();
+  if (png.empty()) {
+    if (y < 0) return std::make_unique<CRTFImage>(item.GetFullPath(), width, height);
+    return std::make_unique<CRTFImage>(item.GetFullPath(), x, y, width, height);
+  }
+  auto picture = std::make_unique<CRTFEmbeddedImage>();
+  picture->SetFramedPng(std::move(png), x, y, width, height);
+  return picture;
 }
 
 // ---------------------------------------------------------------- page cycle

@@ -63,6 +63,14 @@ class CReportGenerator {
   // Half-points of a font height in thousandths of an inch: |h*7200/50000|,
   // plus one above an exact half.
   static int HalfPointsOfHeight(int height);
+  // The RTF of a photo fitted to deviceRect (device units), shown width x
+  // height twips: in the paragraph flow (y negative) or at (x, y) on the
+  // page. The picture is embedded, edited as printed, where the device makes
+  // pictures; else it is linked by path.
+  static std::unique_ptr<CRTFObject> MakeRtfPhoto(rpt::ReportDevice* dc,
+                                                  const CMultimediaItem& item,
+                                                  const rpt::Rect& deviceRect, int x, int y,
+                                                  int width, int height);
   struct FontAttributes {
     int font = 0;
     int halfPoints = 20;

@@ -252,8 +252,9 @@ int CBookReportGenerator::DrawPicture(int owner, int ownerKind, ReportDevice* dc
   const Rect t = RectToTwips(dc, {c.x, c.y, d.x, d.y}, false);
   SpaceDownTo(dc, rect->top);
   pictureHeight_ = std::abs(d.y - c.y);
+  // In the flow (no page position), as wide and high as printed.
   GetDocument().AddElement(
-      std::make_unique<CRTFImage>(item->GetFullPath(), t.right - t.left, t.bottom - t.top));
+      MakeRtfPhoto(dc, *item, device, -1, -1, t.right - t.left, t.bottom - t.top));
   return 0;
 }
 

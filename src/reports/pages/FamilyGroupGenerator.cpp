@@ -215,13 +215,11 @@ std::string CFamilyGroupGenerator::Marks(const std::vector<std::int32_t>& number
 int CFamilyGroupGenerator::Number(std::int32_t citation) {
   if (entry_ == nullptr || !entry_->citations) return 0;
   return RecordCitationNumber(*entry_->citations, citation, [this](std::int32_t c) {
-    const auto found = sourceOf_.find(c);
-    if (found != sourceOf_.end()) return found->second;
+    const auto found = footnoteOf_.find(c);
+    if (found != footnoteOf_.end()) return found->second;
     CCitationRecord record;
-    const std::int32_t source =
-        DbGetRecord(c, db::kCitation, &record) ? record.sourceRin : std::int32_t{0};
-    sourceOf_[c] = source;
-    return source;
+    if (!DbGetRecord(c, db::kCitation, &record)) record.Clear();
+    return footnoteOf_[c] = record.FootnoteKey();
   });
 }
 

@@ -133,7 +133,7 @@ class CFamilyGroupGenerator : public CReportPageGenerator {
   int y_ = 0;
   int legendFlags_ = 0;
   const FamilyGroupPageEntry* entry_ = nullptr;
-  std::map<std::int32_t, std::int32_t> sourceOf_;
+  std::map<std::int32_t, std::string> footnoteOf_;  // footnote keys of citations read
   int overflowRows_ = 0;
   std::vector<std::string> noteLines_;
 };

@@ -166,6 +166,15 @@ class ReportDevice {
   // Loads the item's photo only to fit it (RTF runs): rect (device units)
   // receives the fitted rectangle. 1 loaded, 0 not.
   virtual int FitPhoto(const CMultimediaItem& item, Rect& deviceRect, int fitMode, bool report) = 0;
+  // The item's photo edited as the item says and scaled to the size of
+  // deviceRect (device units, as FitPhoto gives it), as the bytes of a PNG
+  // file, for a picture embedded in RTF. "" when it cannot be loaded or the
+  // device does not make pictures.
+  virtual std::string PhotoPng(const CMultimediaItem& item, const Rect& deviceRect) {
+    (void)item;
+    (void)deviceRect;
+    return {};
+  }
 };
 
 }  // namespace rpt

@@ -1,6 +1,7 @@
 #include "BookBlocks.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 #include "CitationRecord.h"
@@ -45,26 +46,31 @@ int BookBlockMaker::LabelIndent(const std::string& label) {
 
 void BookBlockMaker::Title(unsigned defaultPrefixId) {
   const BookOptions& o = run_.options;
-  const std::string prefix =
-      o.titlePrefix.empty() ? res::LoadString(defaultPrefixId) : o.titlePrefix;
-  auto join = [&](const std::string& name) {
-    std::string title = prefix;
-    if (!title.empty() && title.back() != ' ') title += ' ';
-    if (o.titleUseName) title += name;
-    if (!o.titleSuffix.empty()) {
-      if (!title.empty() && title.back() != ' ' && o.titleSuffix.front() != ' ') title += ' ';
-      title += o.titleSuffix;
+  std::string title = o.titlePrefix.empty() ? res::LoadString(defaultPrefixId) : o.titlePrefix;
+  if (!title.empty() && title.back() != ' ') title += ' ';
+  std::string suffix;
+  if (!o.titleSuffix.empty())
+    suffix = o.titleSuffix.front() != ' ' ? " " + o.titleSuffix : o.titleSuffix;
+  if (o.titleUseName) {
+    // The name is fitted to the width the prefix and suffix leave on the
+    // line, so that the title is one line within the margins; in RTF too,
+    // where the font is set in whole half-points, so the room is taken at
+    // that size, and a blank is kept free for the word processor's own
+    // measures.
+    if (dc_ != nullptr) {
+      const LogFont previous = dc_->SelectFont(run_.fonts.title);
+      int room = o.textWidth - dc_->GetTextExtent(title + suffix + " ").cx;
+      const int height = std::abs(run_.fonts.title.height);
+      const int halfPoints = CReportGenerator::HalfPointsOfHeight(height);
+      if (halfPoints * 1000 > 144 * height)
+        room = static_cast<int>(static_cast<long long>(room) * 144 * height / (halfPoints * 1000LL));
+      title += BookPersonName(o.startRin, room, *dc_);
+      dc_->SelectFont(previous);
+    } else {
+      title += BookPersonName(o.startRin);
     }
-    return title;
-  };
-  // The title is one centred line: a long name is cut with a mark so that
-  // the line keeps within the text width with its suffix.
-  std::string title = join(BookPersonName(o.startRin));
-  if (dc_ != nullptr) {
-    const LogFont previous = dc_->SelectFont(run_.fonts.title);
-    title = CReportGenerator::FitTitle(dc_, o.textWidth, BookPersonName(o.startRin), join);
-    dc_->SelectFont(previous);
   }
+  if (!suffix.empty()) title += !title.empty() && title.back() != ' ' ? suffix : o.titleSuffix;
   BookBlock block;
   block.kind = BookBlockKind::kTitle;
   block.font = BookFontRole::kTitle;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "CitationRecord.h"
 #include "DbCalls.h"
@@ -9,9 +10,10 @@
 
 namespace {
 
-// The source of every numbered citation, in numbering order, and the image
-// references met so far; both live until they are discarded.
-std::unique_ptr<std::vector<std::int32_t>> g_sources;
+// The footnote key (CCitationRecord::FootnoteKey) of every numbered citation,
+// in numbering order, and the image references met so far; both live until
+// they are discarded.
+std::unique_ptr<std::vector<std::string>> g_footnotes;
 std::unique_ptr<std::vector<std::int32_t>> g_images;
 
 // The reference by which repeated citations are told apart for the short
@@ -25,7 +27,7 @@ std::int32_t ImageReference(const CCitationRecord& citation) { return citation.s
 int NumberCitation(std::int32_t citation, std::vector<std::int32_t>& numbered,
                    std::vector<std::uint8_t>& seenFlags,
                    const std::vector<std::uint16_t>* sectionStarts, int section) {
-  if (!g_sources) g_sources = std::make_unique<std::vector<std::int32_t>>();
+  if (!g_footnotes) g_footnotes = std::make_unique<std::vector<std::string>>();
   if (!g_images) g_images = std::make_unique<std::vector<std::int32_t>>();
 
   std::size_t start = 0;
@@ -35,11 +37,14 @@ int NumberCitation(std::int32_t citation, std::vector<std::int32_t>& numbered,
   CCitationRecord record;
   if (!DbGetRecord(citation, db::kCitation, &record)) record.Clear();
 
-  for (std::size_t i = start; i < g_sources->size(); ++i)
-    if ((*g_sources)[i] == record.sourceRin) return static_cast<int>(i - start + 1);
+  // A citation printing the same footnote as an earlier one takes its number;
+  // one of the same source on another page gets a number of its own.
+  const std::string footnote = record.FootnoteKey();
+  for (std::size_t i = start; i < g_footnotes->size(); ++i)
+    if ((*g_footnotes)[i] == footnote) return static_cast<int>(i - start + 1);
 
   numbered.push_back(citation);
-  g_sources->push_back(record.sourceRin);
+  g_footnotes->push_back(footnote);
   const std::int32_t image = ImageReference(record);
   std::uint8_t seen = 0;
   if (std::find(g_images->begin(), g_images->end(), image) != g_images->end())
@@ -47,13 +52,13 @@ int NumberCitation(std::int32_t citation, std::vector<std::int32_t>& numbered,
   else
     g_images->push_back(image);
   seenFlags.push_back(seen);
-  // Counted from the section's start, as a repeated source is above, so that
-  // the numbers of a later section begin at 1 again.
-  return static_cast<int>(g_sources->size() - start);
+  // Counted from the section's start, as a repeated footnote is above, so
+  // that the numbers of a later section begin at 1 again.
+  return static_cast<int>(g_footnotes->size() - start);
 }
 
 void DiscardCitationNumberLists() {
-  g_sources.reset();
+  g_footnotes.reset();
   g_images.reset();
 }
 

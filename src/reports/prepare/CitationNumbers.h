@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-// The footnote number of citation within the current section. numbered holds
+// The footnote number of citation within the current section: the number of
+// an earlier citation that prints the same footnote (CCitationRecord::
+// FootnoteKey), else a new one. numbered holds
 // the citations numbered so far (one entry per new number); seenFlags one
 // flag per entry of numbered, 1 when the citation's image reference was met
 // before (the footnote is then printed in its short form); sectionStarts

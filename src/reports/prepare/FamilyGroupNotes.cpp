@@ -131,10 +131,10 @@ void PaginateFamilyGroupNotes(FamilyGroupRecordPages& pages,
 }
 
 int RecordCitationNumber(const std::vector<std::int32_t>& recordCitations, std::int32_t citation,
-                         const std::function<std::int32_t(std::int32_t)>& sourceOf) {
-  const std::int32_t source = sourceOf(citation);
+                         const std::function<std::string(std::int32_t)>& footnoteOf) {
+  const std::string footnote = footnoteOf(citation);
   for (std::size_t i = 0; i < recordCitations.size(); ++i)
-    if (sourceOf(recordCitations[i]) == source) return static_cast<int>(i) + 1;
+    if (footnoteOf(recordCitations[i]) == footnote) return static_cast<int>(i) + 1;
   return 0;
 }
 

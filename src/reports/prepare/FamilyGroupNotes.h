@@ -57,9 +57,10 @@ void PaginateFamilyGroupNotes(FamilyGroupRecordPages& pages,
                               const FamilyGroupNotesSetup& setup, const FamilyGroupLineFit& fit);
 
 // The number a citation prints as in its record: one more than the position
-// of the first citation of the same source in the record's list, 0 when the
-// citation's source is not in it. sourceOf answers a citation's source.
+// of the first citation in the record's list that prints the same footnote, 0
+// when none does. footnoteOf answers a citation's footnote key
+// (CCitationRecord::FootnoteKey).
 int RecordCitationNumber(const std::vector<std::int32_t>& recordCitations, std::int32_t citation,
-                         const std::function<std::int32_t(std::int32_t)>& sourceOf);
+                         const std::function<std::string(std::int32_t)>& footnoteOf);
 
 }  // namespace rpt

@@ -1,8 +1,8 @@
 #include "FamilyReunionFile.h"
 
 #include <cctype>
-#include <cstdio>
 
+#include "CodePage.h"
 #include "FileCopy.h"
 #include "FileHandle.h"
 #include "IndividualRecord.h"
@@ -39,11 +39,17 @@ int BirthYear(const CIndividualRecord& person) {
   return birth != 0 ? birth : person.christening.date.year;
 }
 
+// The first count characters of text, a letter held as a private pair kept
+// or dropped whole.
+std::string FirstChars(const std::string& text, std::size_t count) {
+  return std::string(plat::FirstCharacters(text, count));
+}
+
 // The person's name as the list shows it: given names first on the address
 // list, surname first and cut to 48 characters on the others.
 std::string ListName(const CIndividualRecord& person, int listType) {
   if (listType == FamilyReunionFileOptions::kAddress) return person.GetName(0, false, 0, false);
-  return person.GetNameSurnameFirst().substr(0, kListNameChars);
+  return FirstChars(person.GetNameSurnameFirst(), kListNameChars);
 }
 
 // The contact data of the list type: the phone, the e-mail address or the
@@ -68,20 +74,26 @@ ContactData DataOf(const CIndividualRecord& person, int listType) {
   return data;
 }
 
-std::string Printf(const char* format, const std::string& a, const std::string& b) {
-  const int n = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str());
-  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  std::snprintf(out.data(), out.size() + 1, format, a.c_str(), b.c_str());
-  return out;
+// text cut to width characters and filled with blanks to width, on the right
+// (left-aligned) or on the left; counted in characters, not bytes, so that a
+// letter held as a private pair is neither cut in two nor miscounted.
+std::string Column(const std::string& text, std::size_t width, bool leftAligned) {
+  std::string cut = FirstChars(text, width);
+  const std::string fill(width - plat::CharacterCount(cut), ' ');
+  return leftAligned ? cut + fill : fill + cut;
 }
 
 std::string EntryText(const std::string& name, const ContactData& data, int listType) {
   switch (listType) {
     case FamilyReunionFileOptions::kPhone:
-      return (data.First().empty() ? name : Printf("%-48.48s %20.20s", name, data.First())) +
+      return (data.First().empty()
+                  ? name
+                  : Column(name, kListNameChars, true) + " " + Column(data.First(), 20, false)) +
              "\r\n";
     case FamilyReunionFileOptions::kEmail:
-      return (data.First().empty() ? name : Printf("%-48.48s %s", name, data.First())) + "\r\n";
+      return (data.First().empty() ? name
+                                   : Column(name, kListNameChars, true) + " " + data.First()) +
+             "\r\n";
     default: {
       const std::string& street2 = data.fields[1];
       std::string out = name + "\r\n" + data.fields[0] + "\r\n";
@@ -140,7 +152,7 @@ std::string PersonEntry(std::int32_t rin, const FamilyReunionFileOptions& option
   };
 
   if (!contactName.empty()) {
-    name = contactName.substr(0, kMaxContactName);
+    name = FirstChars(contactName, kMaxContactName);
   } else {
     findSpouse();
     if (haveSpouse) {
@@ -148,7 +160,7 @@ std::string PersonEntry(std::int32_t rin, const FamilyReunionFileOptions& option
       if (IsNoContact(spouseContact)) {
         noContact = true;
       } else if (!spouseContact.empty()) {
-        name = spouseContact.substr(0, kMaxContactName);
+        name = FirstChars(spouseContact, kMaxContactName);
       } else if (marriedName.empty() && person.sex == 'F') {
         person.surname = spouse.surname;
         name = ListName(person, listType);
@@ -183,7 +195,9 @@ bool WriteFamilyReunionEntries(plat::RandomAccessFile& file, const FamilyReunion
   for (std::int64_t n = 0;; ++n) {
     const std::int32_t rin = entries(n);
     if (rin == 0) break;
-    const std::string entry = PersonEntry(rin, options, source);
+    // UTF-8, as every text file the program writes, so that a letter the
+    // code page lacks is written as itself.
+    const std::string entry = plat::AnsiToUtf8(PersonEntry(rin, options, source));
     if (entry.empty()) continue;
     if (!file.WriteAt(pos, entry.data(), entry.size())) return false;
     pos += entry.size();

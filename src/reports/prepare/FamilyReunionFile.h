@@ -1,7 +1,7 @@
 #pragma once
 // The Family Reunion Contact List file: one entry per descendant prepared by
 // PrepareFamilyReunionList who can be contacted, as a phone, address or
-// e-mail list, in plain text with CR LF line ends. A person whose contact
+// e-mail list, in UTF-8 text with CR LF line ends. A person whose contact
 // name is "NC" or "No Contact" is never listed; a person without contact
 // data of their own takes the spouse's (a married woman without a married
 // name also the spouse's surname); with include-no-contact on, people born

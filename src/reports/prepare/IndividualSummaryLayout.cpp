@@ -103,10 +103,11 @@ int SummaryLineHeight(const LogFont& body) { return -body.height * 120 / 100; }
 int SummaryFootnoteNumber(std::int32_t citation, const std::vector<std::int32_t>& list) {
   CCitationRecord record;
   if (!DbGetRecord(citation, db::kCitation, &record)) return 0;
+  const std::string footnote = record.FootnoteKey();
   for (std::size_t i = 0; i < list.size(); ++i) {
     CCitationRecord other;
     if (list[i] == citation) return static_cast<int>(i + 1);
-    if (DbGetRecord(list[i], db::kCitation, &other) && other.sourceRin == record.sourceRin)
+    if (DbGetRecord(list[i], db::kCitation, &other) && other.FootnoteKey() == footnote)
       return static_cast<int>(i + 1);
   }
   return 0;

@@ -166,8 +166,8 @@ SummaryLayout LayOutIndividualSummary(std::int32_t rin, const SummaryWalkSetup& 
                                       const std::vector<std::uint8_t>* repeatFlags = nullptr);
 
 // The footnote number of a citation from an individual's citation list: one
-// more than the index of the first entry citing the same source; 0 when none
-// does.
+// more than the index of the first entry that prints the same footnote (the
+// same source, page and texts); 0 when none does.
 int SummaryFootnoteNumber(std::int32_t citation, const std::vector<std::int32_t>& list);
 
 // The individuals of a run: one, or every RIN whose bit is set in a set.

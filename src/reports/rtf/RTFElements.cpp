@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "PersistentFile.h"
 #include "RTFDocument.h"
@@ -302,6 +303,8 @@ void CRTFEmbeddedImage::Store(CPersistentFile* file) const {
   file->WriteString(path_);
   PutInt(file, scaleX_);
   PutInt(file, scaleY_);
+  file->WriteString(png_);
+  for (std::int32_t v : {x_, y_, width_, height_}) PutInt(file, v);
 }
 
 void CRTFEmbeddedImage::Load(CPersistentFile* file) {
@@ -309,9 +312,56 @@ void CRTFEmbeddedImage::Load(CPersistentFile* file) {
   file->ReadString(path_);
   scaleX_ = GetInt(file);
   scaleY_ = GetInt(file);
+  file->ReadString(png_);
+  for (std::int32_t* v : {&x_, &y_, &width_, &height_}) *v = GetInt(file);
+}
+
+namespace {
+
+// Bytes as lowercase hexadecimal, two digits each.
+void AppendHex(std::string& out, const unsigned char* bytes, std::size_t count) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < count; ++i) {
+    out += kHex[bytes[i] >> 4];
+    out += kHex[bytes[i] & 15];
+  }
+}
+
+// The width and height in pixels a PNG file's header gives (0 when it is no PNG).
+std::pair<int, int> PngSize(const std::string& png) {
+  if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto at = [&png](std::size_t i) {
+    int v = 0;
+    for (std::size_t k = 0; k < 4; ++k) v = v * 256 + static_cast<unsigned char>(png[i + k]);
+    return v;
+  };
+  return {at(16), at(20)};
+}
+
+}  // namespace
+
+void CRTFEmbeddedImage::WriteFramedPng(CRTFFile& file) const {
+  const auto [pixelsX, pixelsY] = PngSize(png_);
+  if (pixelsX <= 0 || pixelsY <= 0) return;
+  // The frame's height is exact (a negative \absh), so that nothing the
+  // word processor adds around the picture makes it taller than the print's.
+  std::string out =
+      y_ < 0 ? rtf::Format(R"(\pard \pvpara \posx%d \absw%d\absh-%d\adjustright {)", x_, width_, height_)
+             : rtf::Format(R"({\par \pard \phpg \pvpg \posx%d \posy%d \absw%d \absh-%d{)", x_, y_,
+                           width_, height_);
+  out += rtf::Format(R"({\pict\pngblip\picw%d\pich%d\picwgoal%d\pichgoal%d)", pixelsX, pixelsY,
+                     width_, height_);
+  out += "\r";
+  AppendHex(out, reinterpret_cast<const unsigned char*>(png_.data()), png_.size());
+  out += y_ < 0 ? R"(}\pard} \par \pard )" : R"(} \par \pard}})";
+  file.WriteString(out);
 }
 
 void CRTFEmbeddedImage::WriteRTF(CRTFDocument&, CRTFFile& file) const {
+  if (!png_.empty()) {
+    WriteFramedPng(file);
+    return;
+  }
   // Opened before anything is written, so a missing picture leaves no open group.
   std::FILE* picture = std::fopen(path_.c_str(), "rb");
   if (picture == nullptr) return;
@@ -322,16 +372,12 @@ void CRTFEmbeddedImage::WriteRTF(CRTFDocument&, CRTFFile& file) const {
       R"({\pict\picscalex%d\picscaley%d\piccropl0\piccropr0\piccropt0\piccropb0\picw5556\pich2328\picwgoal3150\pichgoal1320%s\bliptag-353426442)",
       scaleX_, scaleY_, jpeg ? R"(\jpegblip)" : R"(\emfblip)"));
   file.WriteString("\r");
-  static constexpr char kHex[] = "0123456789abcdef";
   unsigned char in[16384];
   std::string hex;
   std::size_t got;
   while ((got = std::fread(in, 1, sizeof in, picture)) > 0) {
     hex.clear();
-    for (std::size_t i = 0; i < got; ++i) {
-      hex += kHex[in[i] >> 4];
-      hex += kHex[in[i] & 15];
-    }
+    AppendHex(hex, in, got);
     file.Write(hex.data(), hex.size());
   }
   std::fclose(picture);

@@ -183,6 +183,11 @@ class CRTFImage : public CRTFObject {
 
 // A picture whose file bytes go into the RTF as hexadecimal (EMF, or JPEG
 // for a ".JPG" path). A file that cannot be read writes nothing.
+//
+// A report's photo is given as PNG bytes instead, with the frame CRTFImage
+// would give its field: the word processor then shows the photo at the
+// printed size, and the frame is exactly as high as the printed photo, so
+// that the pages stay those of the print.
 class CRTFEmbeddedImage : public CRTFObject {
   KOR_DECLARE_DYNCREATE(CRTFEmbeddedImage)
 
@@ -193,14 +198,28 @@ class CRTFEmbeddedImage : public CRTFObject {
     scaleX_ = scaleX;
     scaleY_ = scaleY;
   }
+  // The PNG picture shown width x height twips: in the paragraph flow at x
+  // (y negative) or at (x, y) on the page.
+  void SetFramedPng(std::string png, int x, int y, int width, int height) {
+    png_ = std::move(png);
+    x_ = x;
+    y_ = y;
+    width_ = width;
+    height_ = height;
+  }
 
   void Store(CPersistentFile* file) const override;
   void Load(CPersistentFile* file) override;
   void WriteRTF(CRTFDocument& document, CRTFFile& file) const override;
 
  private:
+  // The framed PNG picture.
+  void WriteFramedPng(CRTFFile& file) const;
+
   std::string path_;
   std::int32_t scaleX_ = 100, scaleY_ = 100;
+  std::string png_;  // empty: the picture is the file at path_
+  std::int32_t x_ = -1, y_ = -1, width_ = 0, height_ = 0;
 };
 
 // What the containers share: the child list, stored and then let go.

@@ -222,6 +222,8 @@ void CCustomPage::OnExport() {
   logic_.TakeTitle(GetControlText(kIdcTitle));
   CSaveDlg dialog(".txt", "*.txt", kOfnPathMustExist | kOfnHideReadOnly,
                   res::LoadString(res::kIdsTextFilter), this);
+  // A comma-delimited file is often named .csv for a spreadsheet to open.
+  dialog.KeepTypedExtension();
   std::string folder = plat::Profile().GetPath("Folders", "Report", "");
   if (!folder.empty()) {
     if (folder.back() != '/') folder += '/';
