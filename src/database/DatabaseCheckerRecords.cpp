@@ -821,7 +821,8 @@ int CDatabaseChecker::CheckFamilyLinks() {
              engine_.Records().IsLive(RecordKind::Individual, child) == 1 &&
              RingHolds(RecordKind::Individual, child, n);
     };
-    if (!IsLinkType(b[0]) && held()) {
+    const bool wholeButType = !IsLinkType(b[0]) && held();
+    if (wholeButType) {
       const std::uint8_t was = rec.bytes[0];
       rec.bytes[0] = 'b';
       const bool fixed = repair_ && WriteRecord(rec);
@@ -830,8 +831,7 @@ int CDatabaseChecker::CheckFamilyLinks() {
                              repair_ ? " Set to a child by birth." : ""),
                       fixed))
         return 0;
-    }
-    if (!IsLinkType(b[0])) {
+    } else if (!IsLinkType(b[0])) {
       // The link's other fields cannot be trusted: name them and go on with
       // the next link.
       if (!LogProblem(Format("Family link %lu has an invalid link type", U(n)), false) ||

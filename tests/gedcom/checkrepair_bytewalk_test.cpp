@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -109,11 +110,16 @@ std::size_t Differing(const std::multiset<std::string>& a, const std::multiset<s
   return std::max(onlyA.size(), onlyB.size());
 }
 
-// A list as parts: each entry with the one before it, so that order counts.
-void AddList(View& view, const std::string& name, const std::vector<std::string>& entries) {
-  auto& parts = view[name];
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    parts.insert((i ? entries[i - 1] : std::string("(first)")) + " < " + entries[i]);
+// A list as records: each entry by its number (key "list #n", its text the
+// one part), and its order as the one part of "list order".
+void AddList(View& view, const std::string& name,
+             const std::vector<std::pair<std::int32_t, std::string>>& entries) {
+  std::string order;
+  for (const auto& [n, text] : entries) {
+    view[name + " #" + std::to_string(n)].insert(text);
+    order += " " + std::to_string(n);
+  }
+  view[name + " order"].insert(order);
 }
 
 // Where a byte lies and what may change when it is damaged: per key the
@@ -203,7 +209,7 @@ class ByteWalk {
     }
     const View after = Look();
     const std::map<std::string, int>& budget = RegionAt(at).budget;
-    bool changed = false;
+    bool gone = false;  // a record, or a part of one, is no longer there
     std::set<std::string> keys;
     for (const auto& [key, parts] : view_) keys.insert(key);
     for (const auto& [key, parts] : after) keys.insert(key);
@@ -211,10 +217,31 @@ class ByteWalk {
       const auto before = view_.find(key);
       const auto now = after.find(key);
       const std::multiset<std::string> none;
-      const std::size_t differing = Differing(before == view_.end() ? none : before->second,
-                                              now == after.end() ? none : now->second);
+      std::multiset<std::string> was = before == view_.end() ? none : before->second;
+      std::multiset<std::string> is = now == after.end() ? none : now->second;
+      const std::size_t orderAt = key.find(" order");
+      if (orderAt != std::string::npos) {
+        // The order of the entries that may not change.
+        const std::string list = key.substr(0, orderAt);
+        const auto fixedOnly = [&](std::multiset<std::string>& parts) {
+          std::string kept;
+          for (const std::string& part : parts)
+            for (std::size_t at = 0; at < part.size();) {
+              const std::size_t end = std::min(part.find(' ', at + 1), part.size());
+              const std::string n = part.substr(at + 1, end - at - 1);
+              if (!budget.count(list + " #" + n)) kept += " " + n;
+              at = end;
+            }
+          parts = {kept};
+        };
+        fixedOnly(was);
+        fixedOnly(is);
+      }
+      const std::size_t differing = Differing(was, is);
       if (differing == 0) continue;
-      changed = true;
+      if (now == after.end() ||
+          (before != view_.end() && now->second.size() < before->second.size()))
+        gone = true;
       const auto allowed = budget.find(key);
       if (allowed != budget.end() && static_cast<int>(differing) <= allowed->second) continue;
       out.loss = true;
@@ -226,21 +253,27 @@ class ByteWalk {
         for (std::size_t i = 0; i < lost.size() && i < 3; ++i) out.detail += "\n  was: " + lost[i];
       }
     }
-    if (changed && !openTold && found == 0) {
+    // A text changed in the damaged record's own field may read as any
+    // other; a record or part that went is told.
+    if (gone && !openTold && found == 0) {
       out.untold = true;
-      out.detail += "\na record changed and neither the open nor the check told";
+      out.detail += "\na record or part of one went and neither the open nor the check told";
     }
     if (out.loss || out.notConverged) out.detail += "\nrepairs:\n" + repairs;
     DbCloseCurrent();
     return out;
   }
 
+  // The record or entry a byte belongs to, else the part of the file.
   const Region& RegionAt(std::size_t at) const {
-    static const Region none{"no record", {}};
-    const auto found = regions_.upper_bound(at);
-    if (found == regions_.begin()) return none;
-    const auto& [begin, span] = *std::prev(found);
-    return at < begin + span.first ? span.second : none;
+    static const Region none{"beyond the blocks", {}};
+    for (const auto* map : {&regions_, &areas_}) {
+      const auto found = map->upper_bound(at);
+      if (found == map->begin()) continue;
+      const auto& [begin, span] = *std::prev(found);
+      if (at < begin + span.first) return span.second;
+    }
+    return none;
   }
   // The roles the default run damages: file offsets and what they are.
   const std::vector<std::pair<std::size_t, std::string>>& Roles() const { return roles_; }
@@ -332,25 +365,35 @@ class ByteWalk {
     }
     std::vector<CEventTypeRecord> types;
     (void)DbGetRecord(0, db::kEventTypeList, &types);
-    std::vector<std::string> entries;
+    std::vector<std::pair<std::int32_t, std::string>> entries;
     for (const auto& t : types)
-      entries.push_back(std::to_string(t.recordNumber) + " " + t.title + "|" + t.shortTitle + "|" +
-                        t.abbreviation + "|" + t.tag + "|" + t.verbPhrase + "|" +
-                        t.placePreposition);
+      entries.push_back({t.recordNumber, t.title + "|" + t.shortTitle + "|" + t.abbreviation +
+                                             "|" + t.tag + "|" + t.verbPhrase + "|" +
+                                             t.placePreposition});
     AddList(view, "event types", entries);
     entries.clear();
     std::vector<CRepositoryRecord> repositories;
     (void)DbGetRecord(0, db::kRepositoryList, &repositories);
-    for (const auto& r : repositories) entries.push_back(std::to_string(r.recordNumber) + " " + r.name);
+    for (const auto& r : repositories) entries.push_back({r.recordNumber, r.name});
     AddList(view, "repositories", entries);
     entries.clear();
     std::vector<CSourceRecord> sources;
     (void)DbGetRecord(0, db::kSourceList, &sources);
-    for (const auto& s : sources) entries.push_back(std::to_string(s.recordNumber) + " " + s.title);
+    for (const auto& s : sources) entries.push_back({s.recordNumber, s.title});
     AddList(view, "sources", entries);
     entries.clear();
-    for (const std::int32_t r : CurrentDatabase->engine->Trees().TreeInOrder(RecordKind::Individual))
-      entries.push_back(std::to_string(r));
+    // People of the same name stand in the name list in any order among
+    // themselves (a rebuilt tree may change it): they count by number.
+    auto& trees = CurrentDatabase->engine->Trees();
+    for (const std::int32_t r : trees.TreeInOrder(RecordKind::Individual))
+      entries.push_back({r, trees.GelAlphaName(r, orv::kBlockIndividuals)});
+    for (std::size_t i = 0; i < entries.size();) {
+      std::size_t end = i + 1;
+      while (end < entries.size() && entries[end].second == entries[i].second) ++end;
+      std::sort(entries.begin() + static_cast<std::ptrdiff_t>(i),
+                entries.begin() + static_cast<std::ptrdiff_t>(end));
+      i = end;
+    }
     AddList(view, "names", entries);
     return view;
   }
@@ -362,10 +405,32 @@ class ByteWalk {
                                               Region{what, std::move(budget)}};
   }
 
+  void Area(std::int64_t at, std::int64_t length, const std::string& what) {
+    areas_[static_cast<std::size_t>(at)] = {static_cast<std::size_t>(length), Region{what, {}}};
+  }
+
   // Which byte belongs to what, and what may change with it, from the
   // engine's own layout of the clean family.
   void MapRegions() {
     ORV3& e = *CurrentDatabase->engine;
+    Area(0, orv::kHeaderSize, "the header");
+    Area(orv::kHeaderSize, orv::kMirrorOffset - orv::kHeaderSize,
+         "the room after the header (edit journal place, import counts)");
+    Area(orv::kMirrorOffset, orv::kMirrorSize, "the block-count mirror");
+    for (int g = 0; g < e.Blocks().GroupCount(); ++g) {
+      const orv::GroupIndex* group = e.Blocks().Group(g);
+      Area(orv::FirstBlockOffset(g), orv::kBlockSize, "a group's type map");
+      for (int k = 1; group && k < group->UsedPositions(); ++k) {
+        const int type = group->TypeAt(k);
+        const orv::RecordLayout* layout = orv::LayoutOfBlockType(type);
+        Area(orv::BlockOffset(g, k), orv::kBlockSize,
+             type == orv::kBlockDBMap      ? std::string("the DBMap")
+             : type == orv::kBlockNames    ? std::string("unused space of a names block")
+             : type == orv::kBlockOtherNames ? std::string("unused space of an other-names block")
+             : layout ? std::string("unused slots of a ") + layout->name + " block"
+                      : "a block of type " + std::to_string(type));
+      }
+    }
     auto& records = e.Records();
     const auto highest = [&](RecordKind kind) { return records.Highest(kind); };
     const auto raw = [&](RecordKind kind, std::int32_t n) {
@@ -397,7 +462,7 @@ class ByteWalk {
     };
     for (std::int32_t r = 1; r <= highest(RecordKind::Individual); ++r) {
       auto budget = oneRecord('I', r);
-      budget["names"] = 3;
+      budget["names #" + std::to_string(r)] = kAny;
       orv::IndividualRec person;
       person.Decode(raw(RecordKind::Individual, r).data());
       for (std::int32_t m = person.firstMarriage, steps = 0; m > 0 && steps < 50; ++steps) {
@@ -446,19 +511,19 @@ class ByteWalk {
     }
     for (std::int32_t s = 1; s <= highest(RecordKind::Source); ++s) {
       auto budget = oneRecord('S', s);
-      budget["sources"] = 3;
+      budget["sources #" + std::to_string(s)] = kAny;
       Add(records.LocateRecord(RecordKind::Source, s), orv::SourceRec::kSize, "source", budget);
       Add(records.LocateRecord(RecordKind::SourceExt, s), orv::SourceExtRec::kSize,
           "source extension", oneRecord('S', s));
     }
     for (std::int32_t r = 1; r <= highest(RecordKind::Repository); ++r) {
       auto budget = oneRecord('R', r);
-      budget["repositories"] = 3;
+      budget["repositories #" + std::to_string(r)] = kAny;
       Add(records.LocateRecord(RecordKind::Repository, r), orv::RepositoryRec::kSize,
           "repository", budget);
     }
     for (std::int32_t t = 1; t <= highest(RecordKind::EventType); ++t) {
-      std::map<std::string, int> budget{{"event types", 3}};
+      std::map<std::string, int> budget{{"event types #" + std::to_string(t), kAny}};
       for (std::int32_t u = 1; u <= highest(RecordKind::UserEvent); ++u) {
         orv::UserEventRec ev;
         ev.Decode(raw(RecordKind::UserEvent, u).data());
@@ -482,17 +547,16 @@ class ByteWalk {
           const std::size_t zero = clean_.find('\0', at + orv::kEntryText);
           if (zero == std::string::npos || zero == at + orv::kEntryText) break;
           const std::string text = clean_.substr(at + orv::kEntryText, zero - at - orv::kEntryText);
+          // The records and list entries that show the text, and the
+          // individuals' places in the name list.
           std::map<std::string, int> budget;
-          int shown = 0;
           for (const auto& [key, parts] : view_)
             for (const std::string& part : parts)
-              if (part.find(text) != std::string::npos && key[0] == '@') {
-                budget[key] = 1;
-                ++shown;
+              if (part.find(text) != std::string::npos && key.find(" order") == std::string::npos) {
+                budget[key] = key[0] == '@' ? 1 : kAny;
+                if (key.rfind("@I", 0) == 0) budget["names #" + key.substr(2, key.size() - 3)] = kAny;
                 break;
               }
-          for (const char* list : {"names", "event types", "repositories", "sources"})
-            budget[list] = 3 * std::max(shown, 1);
           Add(static_cast<std::int64_t>(at), static_cast<std::int64_t>(zero + 1 - at),
               type == orv::kBlockNames ? "names entry" : "other-names entry", budget);
           roles_.push_back({zero, "a string's terminating zero"});
@@ -541,6 +605,8 @@ class ByteWalk {
   std::string clean_, report_;
   View view_;
   std::map<std::size_t, std::pair<std::size_t, Region>> regions_;
+  // The parts of the file outside records and entries, by where they start.
+  std::map<std::size_t, std::pair<std::size_t, Region>> areas_;
   std::vector<std::pair<std::size_t, std::string>> roles_;
   plat::FakeMessageBox boxes_;
   plat::ScopedMessageBox scopedBoxes_{&boxes_};
@@ -564,7 +630,8 @@ struct Figures {
   long cases = 0, losses = 0, untold = 0, cleanButDistrusted = 0, notConverged = 0, refused = 0,
        repairedRefused = 0;
   std::map<std::string, long> regions, failedRegions;
-  std::vector<std::string> first;
+  std::vector<std::string> first;  // the first few cases of each kind of failure
+  std::map<std::string, int> shown;
 };
 
 Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::string>>& offsets) {
@@ -585,9 +652,10 @@ Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::strin
       // is left as it is: nothing of it is read or written.
       if (o.loss || o.untold || o.cleanButDistrusted || o.notConverged || o.repairedRefused) {
         ++f.failedRegions[role.empty() ? region : role];
-        if (f.first.size() < 8)
-          f.first.push_back("byte " + std::to_string(at) + " (" + region + ", " + role + ") = " +
-                            std::to_string(byte) + ":" + o.detail.substr(0, 3000));
+        const std::string kind = o.loss ? "loss" : o.notConverged ? "not converged" : "other";
+        if (f.shown[kind]++ < (o.loss ? 8 : 3))
+          f.first.push_back(kind + ": byte " + std::to_string(at) + " (" + region + ", " + role +
+                            ") = " + std::to_string(byte) + ":" + o.detail.substr(0, 3000));
       }
     }
   }
@@ -630,13 +698,16 @@ TEST_F(CheckRepairByteWalk, EachByteRoleInEveryRecordOfItsKindAndTheWholeHeader)
 constexpr int kShards = 16;
 using WholeByteWalk = ByteWalkSuite<::testing::TestWithParam<int>>;
 
+// KORVANE_BYTEWALK_REGION, when set, keeps the bytes of the regions whose
+// name holds it (to look again at what failed).
 TEST_P(WholeByteWalk, EveryByteOfTheFamily) {
   ASSERT_TRUE(ByteWalk::Family());
   ByteWalk& walk = *ByteWalk::Family();
+  const char* only = std::getenv("KORVANE_BYTEWALK_REGION");
   std::vector<std::pair<std::size_t, std::string>> offsets;
   for (std::size_t at = static_cast<std::size_t>(GetParam()); at < walk.Clean().size();
        at += kShards)
-    offsets.push_back({at, ""});
+    if (!only || walk.RegionAt(at).what.find(only) != std::string::npos) offsets.push_back({at, ""});
   ExpectNothingLost(Walk(walk, offsets));
 }
 

@@ -23,11 +23,10 @@ constexpr RecordKind kNumberedKinds[] = {
     RecordKind::EventType,  RecordKind::Contact,  RecordKind::Multimedia,
 };
 
-// Kinds whose records, live or deleted, always hold a mark.
+// Kinds whose records, live or deleted, always hold a mark (an
+// individual its sex or creation stamp, a family link its type).
 bool NeverBlank(RecordKind kind) {
-  return kind == RecordKind::Individual || kind == RecordKind::Marriage ||
-         kind == RecordKind::FamilyLink || kind == RecordKind::Citation ||
-         kind == RecordKind::Source || kind == RecordKind::Repository;
+  return kind == RecordKind::Individual || kind == RecordKind::FamilyLink;
 }
 
 // The smallest string entry: its fields, one character and the terminator.
