@@ -187,14 +187,13 @@ int CDatabaseChecker::CheckNames(int type) {
         return 0;
       }
       NameEntry e = DecodeNameEntry(buf, pos);
-      // A text that runs over a place where an entry is proved to start
-      // lost its terminating zero: it ends before that entry, which keeps
-      // its own text.
+      // A text that runs over an entry of the store's tree lost its
+      // terminating zero: it ends before that entry, which keeps its own
+      // text. (A field alone proves nothing inside a text: a damaged one
+      // may name any place.)
       for (int length = 1; length < e.length; ++length) {
         const std::int64_t next = pos + kEntryText + length + 1;
-        if (!NamedByField(static_cast<std::int32_t>(next), type) &&
-            !InStoreTree(static_cast<std::int32_t>(next), type))
-          continue;
+        if (!InStoreTree(static_cast<std::int32_t>(next), type)) continue;
         const std::uint8_t zero = 0;
         const bool ended = repair_ && engine_.Blocks().Put(next - 1, &zero, 1);
         if (!LogProblem(Format("Name %lu runs into the name after it; it is ended there.",

@@ -168,3 +168,26 @@ INSTANTIATE_TEST_SUITE_P(Sharings, SharedNoteChainsTest,
                          ::testing::Range(0, static_cast<int>(std::size(kSharings))), SharingName);
 
 }  // namespace
+
+namespace {
+
+// A link to the next block damaged into a number no block has: the block
+// that followed still names it as the one before and the same owner, so one
+// repair links it again and the note stays whole.
+class NoteNextLinkTest : public SharedNoteChainsTest {};
+
+TEST_F(NoteNextLinkTest, ADamagedLinkToTheNextBlockIsFollowedByTheBackLinks) {
+  const std::vector<std::int32_t> chain = Chain(kFirst);
+  ASSERT_GE(chain.size(), 3u);
+  SetNext(*CurrentDatabase->engine, chain[1], 0x5A5A);
+  EXPECT_GT(Check(0), 0u);
+  EXPECT_GT(Check(1), 0u);
+  EXPECT_NE(report.find("Note block " + std::to_string(chain[1]) + " does not lead to block " +
+                        std::to_string(chain[2]) + ", which follows it. Linked again. (FIXED)"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(Check(0), 0u) << report;
+  EXPECT_EQ(Notes(kFirst), texts[kFirst]);
+}
+
+}  // namespace

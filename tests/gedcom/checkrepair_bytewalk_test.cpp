@@ -506,8 +506,11 @@ class ByteWalk {
       orv::NoteBlockRec block;
       block.Decode(raw(RecordKind::NoteBlock, b).data());
       ownersOf(block.owner, budget);
-      Add(records.LocateRecord(RecordKind::NoteBlock, b), orv::NoteBlockRec::kSize, "note block",
-          budget);
+      // Its links may change nothing that shows; its text is the note's.
+      const std::int64_t at = records.LocateRecord(RecordKind::NoteBlock, b);
+      const int text = FieldOffset(&orv::NoteBlockRec::text);
+      Add(at, text, "note block links", {});
+      Add(at + text, orv::NoteBlockRec::kSize - text, "note block text", budget);
     }
     for (std::int32_t s = 1; s <= highest(RecordKind::Source); ++s) {
       auto budget = oneRecord('S', s);
