@@ -69,6 +69,10 @@ endfunction()
 # that `ctest -LE readback` runs the rest. Qt Test programs (the screens)
 # carry the label qt: `ctest -L qt` runs them alone.
 set(KORVANE_READBACK_LABEL readback)
+# A walk that damages every byte of a family file, case by case, takes
+# minutes: its cases (named "WholeByteWalk") carry this label, and the test
+# script leaves them out unless asked (`ctest -L bytewalk`).
+set(KORVANE_BYTEWALK_LABEL bytewalk)
 set(KORVANE_QT_LABEL qt)
 
 # korvane_gtest(NAME DEPS dep...): one GoogleTest program from every
@@ -88,10 +92,13 @@ function(korvane_gtest name)
   # printed parameter value (bytes of a struct) would make the name change
   # from build to build.
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
-                       NO_PRETTY_VALUES TEST_FILTER "-*LibreOffice*")
+                       NO_PRETTY_VALUES TEST_FILTER "-*LibreOffice*:*WholeByteWalk*")
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
                        NO_PRETTY_VALUES TEST_FILTER "*LibreOffice*"
                        PROPERTIES LABELS ${KORVANE_READBACK_LABEL})
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
+                       NO_PRETTY_VALUES TEST_FILTER "*WholeByteWalk*"
+                       PROPERTIES LABELS ${KORVANE_BYTEWALK_LABEL} TIMEOUT 3600)
 endfunction()
 
 # korvane_qtest(NAME SOURCE src DEPS dep...): one Qt Test program, run

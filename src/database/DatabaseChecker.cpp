@@ -169,11 +169,14 @@ int CDatabaseChecker::RunPasses() {
   // writes the header (with the other mends of the open, kept with the
   // repair's writes from its first one on).
   auto& opened = engine_.Blocks();
-  if (opened.JournalDoubtful() &&
-      !LogProblem("The file is marked as left in the middle of a change, but the record of that "
-                  "change does not agree with the file.  Nothing of the file was cut off.",
-                  repair_ && opened.WriteMends()))
-    return 0;
+  if (opened.JournalDoubtful()) {
+    const bool fixed = repair_ && opened.WriteMends();
+    if (!LogProblem("The file is marked as left in the middle of a change, but the record of "
+                    "that change does not agree with the file.  Nothing of the file was cut off.",
+                    fixed))
+      return 0;
+    if (fixed) opened.SettleDoubtfulJournal();
+  }
   // Counts the open mended in memory (after a crash or damage) and not yet
   // written.
   if (!opened.JournalDoubtful() && opened.HoldsMends() &&

@@ -17,10 +17,12 @@
 // be written the report says that nothing was mended.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -289,6 +291,10 @@ class CDatabaseChecker {
   // "is out of order"), added to lines; 0 when the run was stopped.
   int KeyOrderLines(orv::RecordKind kind, const std::string& kindName,
                     std::vector<std::string>& lines);
+  // The key order and reach of a record tree (both below); in repair mode a
+  // tree with a fault is rebuilt from the live records. 0 to stop.
+  int CheckWholeTree(orv::RecordKind kind, int rootField, int lesserOffset,
+                     const std::string& kindName, const std::string& treeName);
   // The reach of a record tree from its root (links lesser and greater at
   // lesserOffset): every live record once, no record twice, none that is
   // not live; the lines of what is not so, added to lines. 0 when stopped.
@@ -343,6 +349,10 @@ class CDatabaseChecker {
   std::unordered_set<std::int32_t> textlessEntries_;
   // Slots of the delete chains whose deleted mark alone is damaged.
   std::vector<std::pair<orv::RecordKind, std::int32_t>> damagedMarks_;
+  // The user event after each one by its back link, owner and owner letter
+  // (0 where two claim the place), read when first asked.
+  std::map<std::tuple<std::int32_t, std::int32_t, std::uint8_t>, std::int32_t> eventsAfter_;
+  bool eventsAfterRead_ = false;
   // The note blocks the owners' chains keep.
   std::unordered_set<std::int32_t> keptNoteBlocks_;
 };

@@ -659,7 +659,10 @@ void CDatabaseChecker::RestoreHeaderNumbers(const FileHead& headerBefore, bool c
         lost ? engine_.Records().LastWritten(
                    kind, static_cast<std::int32_t>(std::min<std::int64_t>(stored, capacity)))
              : std::max(stored, 0);
-    if (wanted != Highest(kind)) SetHighest(kind, wanted);
+    // Records past a number that damage lowered are records still.
+    const std::int32_t reached = engine_.Records().LastRecordAfter(
+        kind, wanted, static_cast<std::int32_t>(std::min<std::int64_t>(capacity, INT32_MAX)));
+    if (reached != Highest(kind)) SetHighest(kind, reached);
   }
   for (const int kind : {0, 4}) {
     const StoreFields& store = StoreOfKind(kind);

@@ -31,6 +31,22 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
                                           const std::string& ownerKind) {
   auto& records = engine_.Records();
   std::vector<std::uint8_t> buf(UserEventRec::kSize);
+  const std::int32_t owner = ownerRec.number;
+  const std::uint8_t letter =
+      ownerRec.kind == RecordKind::Marriage ? db::kOwnerMarriage : db::kOwnerIndividual;
+  if (!eventsAfterRead_) {
+    // The event after each event of a chain, as the back links and owners
+    // show it: a damaged link to the next event is followed to the one
+    // event whose back link names it and whose owner is the chain's.
+    eventsAfterRead_ = true;
+    for (std::int32_t e = 1; e <= Highest(RecordKind::UserEvent); ++e) {
+      if (!records.ReadRaw(RecordKind::UserEvent, e, buf.data())) continue;
+      const std::int32_t previous = GetI32(buf.data() + 4), by = GetI32(buf.data() + 8);
+      if (previous <= 0 || by <= 0) continue;
+      const auto [at, added] = eventsAfter_.try_emplace({previous, by, buf[12]}, e);
+      if (!added) at->second = 0;  // two events claim the place: neither is sure
+    }
+  }
   std::unordered_set<std::int32_t> visited;
   std::int32_t before = 0;
   for (std::int32_t e = first; e != 0;) {
@@ -51,8 +67,33 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
                         fixed);
     }
     if (records.IsLive(RecordKind::UserEvent, e, buf.data()) == 0) break;
+    // An event the chain reaches in its place (its back link names the
+    // event before it) belongs to the chain's owner.
+    if ((GetI32(buf.data() + 8) != owner || buf[12] != letter) &&
+        GetI32(buf.data() + 4) == before) {
+      const std::int32_t named = GetI32(buf.data() + 8);
+      PutI32(buf.data() + 8, owner);
+      buf[12] = letter;
+      const bool fixed = repair_ && records.WriteRaw(RecordKind::UserEvent, e, buf.data()) != 0;
+      if (!LogProblem(Format("User event %lu names owner %lu but belongs to %s %lu.", U(e),
+                             U(named), ownerKind.c_str(), U(owner)),
+                      fixed))
+        return 0;
+    }
+    std::int32_t next = GetI32(buf.data());
+    const auto found = eventsAfter_.find({e, owner, letter});
+    if (found != eventsAfter_.end() && found->second != 0 && found->second != next &&
+        !visited.count(found->second)) {
+      next = found->second;
+      PutI32(buf.data(), next);
+      const bool fixed = repair_ && records.WriteRaw(RecordKind::UserEvent, e, buf.data()) != 0;
+      if (!LogProblem(Format("User event %lu does not lead to user event %lu, which follows it.%s",
+                             U(e), U(next), repair_ ? " Linked again." : ""),
+                      fixed))
+        return 0;
+    }
     before = e;
-    e = GetI32(buf.data());
+    e = next;
   }
   return 1;
 }

@@ -52,6 +52,18 @@ int CDatabaseChecker::CheckNoteOwners() {
   auto& records = engine_.Records();
   const std::int32_t highestNote = Highest(RecordKind::NoteBlock);
   std::vector<std::uint8_t> note(NoteBlockRec::kSize);
+  // The block after each block of a chain, as the back links and owners
+  // show it: a damaged link to the next block is followed to the one block
+  // whose back link names the block and whose owner is the chain's record.
+  std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> after;  // (previous, owner)
+  for (std::int32_t b = 1; b <= highestNote; ++b) {
+    if (!records.ReadRaw(RecordKind::NoteBlock, b, note.data())) continue;
+    const std::int32_t previous = GetI32(note.data() + 4), owner = GetI32(note.data() + 8);
+    if (previous <= 0 || owner <= 0) continue;
+    const auto [at, added] = after.try_emplace({previous, owner}, b);
+    if (!added) at->second = 0;  // two blocks claim the place: neither is sure
+  }
+  std::vector<std::pair<std::int32_t, std::int32_t>> relinked;  // block, its next
   std::vector<Chain> chains;
   for (const NoteField& field : kNoteFields) {
     std::vector<std::uint8_t> rec(LayoutOf(field.kind).size);
@@ -66,16 +78,35 @@ int CDatabaseChecker::CheckNoteOwners() {
       if (GetI32(rec.data() + field.field) <= 0) continue;
       Chain c{&field, r, {}, {}, {}, 0};
       std::unordered_set<std::int32_t> seen;
-      for (std::int32_t b = GetI32(rec.data() + field.field);
-           b > 0 && b <= highestNote && seen.insert(b).second; b = GetI32(note.data())) {
+      for (std::int32_t b = GetI32(rec.data() + field.field), next = 0;
+           b > 0 && b <= highestNote && seen.insert(b).second; b = next) {
         if (!records.ReadRaw(RecordKind::NoteBlock, b, note.data())) break;
         c.blocks.push_back(b);
         c.previous.push_back(GetI32(note.data() + 4));
         c.owner.push_back(GetI32(note.data() + 8));
+        next = GetI32(note.data());
+        const auto found = after.find({b, r});
+        if (c.owner.back() == r && found != after.end() && found->second != 0 &&
+            found->second != next && !seen.count(found->second)) {
+          next = found->second;
+          relinked.emplace_back(b, next);
+        }
       }
       c.kept = c.blocks.size();
       chains.push_back(std::move(c));
     }
+  }
+
+  for (const auto& [b, next] : relinked) {
+    bool fixed = false;
+    if (repair_ && records.ReadRaw(RecordKind::NoteBlock, b, note.data())) {
+      PutI32(note.data(), next);
+      fixed = records.WriteRaw(RecordKind::NoteBlock, b, note.data()) != 0;
+    }
+    if (!LogProblem(Format("Note block %lu does not lead to block %lu, which follows it.%s", U(b),
+                           U(next), repair_ ? " Linked again." : ""),
+                    fixed))
+      return 0;
   }
 
   // Blocks on more than one chain, with where each chain has them. A block

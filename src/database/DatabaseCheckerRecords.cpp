@@ -642,6 +642,22 @@ int CDatabaseChecker::TreeReachLines(RecordKind kind, int rootField, int lesserO
   return stopped_ ? 0 : 1;
 }
 
+int CDatabaseChecker::CheckWholeTree(RecordKind kind, int rootField, int lesserOffset,
+                                     const std::string& kindName, const std::string& treeName) {
+  std::vector<std::string> lines;
+  if (!KeyOrderLines(kind, kindName, lines) ||
+      !TreeReachLines(kind, rootField, lesserOffset, kindName, treeName, lines))
+    return 0;
+  // The open judges a tree by its parent links too.
+  if (lines.empty() && !engine_.Trees().TreeIsWhole(kind))
+    lines.push_back(Format("The parent links of the %s tree do not agree with its other links.",
+                           treeName.c_str()));
+  const bool rebuilt = !lines.empty() && repair_ && engine_.Trees().RebuildTree(kind) == 1;
+  for (const std::string& line : lines)
+    if (!LogProblem(line, rebuilt)) return 0;
+  return 1;
+}
+
 int CDatabaseChecker::CheckContacts() {
   std::vector<std::int32_t> deleted;
   const auto check = [&](Rec& rec) -> int {
@@ -796,7 +812,26 @@ int CDatabaseChecker::CheckFamilyLinks() {
   const auto check = [&](Rec& rec) -> int {
     const std::uint8_t* b = rec.bytes.data();
     const std::int32_t n = rec.number;
-    if (!IsLinkType(b[0])) {
+    // A link that its marriage's children and its child's parents both hold
+    // is whole but for its type: it gets the type of a new link.
+    const auto held = [&] {
+      const std::int32_t m = GetI32(b + 1), child = GetI32(b + 13);
+      return (m == 0 || (engine_.Records().IsLive(RecordKind::Marriage, m) == 1 &&
+                         RingHolds(RecordKind::Marriage, m, n))) &&
+             engine_.Records().IsLive(RecordKind::Individual, child) == 1 &&
+             RingHolds(RecordKind::Individual, child, n);
+    };
+    const bool wholeButType = !IsLinkType(b[0]) && held();
+    if (wholeButType) {
+      const std::uint8_t was = rec.bytes[0];
+      rec.bytes[0] = 'b';
+      const bool fixed = repair_ && WriteRecord(rec);
+      if (!fixed) rec.bytes[0] = was;
+      if (!LogProblem(Format("Family link %lu has an invalid link type.%s", U(n),
+                             repair_ ? " Set to a child by birth." : ""),
+                      fixed))
+        return 0;
+    } else if (!IsLinkType(b[0])) {
       // The link's other fields cannot be trusted: name them and go on with
       // the next link.
       if (!LogProblem(Format("Family link %lu has an invalid link type", U(n)), false) ||
@@ -833,7 +868,9 @@ int CDatabaseChecker::CheckRepositories() {
     return CheckTreeOrder(rec, 287, "Repository %lu is out of order.");
   };
   return WalkRecords(RecordKind::Repository, "Checking Repositories:", "Repository", false, deleted,
-                     check, "Record pointer %lu is not the first free.");
+                     check, "Record pointer %lu is not the first free.") &&
+         CheckWholeTree(RecordKind::Repository, kHeadRepositoryRoot,
+                        287, "Repository", "repository");
 }
 
 int CDatabaseChecker::CheckSources() {
@@ -874,14 +911,7 @@ int CDatabaseChecker::CheckSources() {
   if (!WalkRecords(RecordKind::Source, "Checking Sources:", "Source", false, deleted, check))
     return 0;
   if (!CheckUnusedSlots(RecordKind::SourceExt, "Source extension")) return 0;
-  std::vector<std::string> orderLines;
-  if (!KeyOrderLines(RecordKind::Source, "Source", orderLines) ||
-      !TreeReachLines(RecordKind::Source, kHeadSourceRoot, 463, "Source", "source", orderLines))
-    return 0;
-  const bool rebuilt =
-      !orderLines.empty() && repair_ && engine_.Trees().RebuildTree(RecordKind::Source) == 1;
-  for (const std::string& line : orderLines)
-    if (!LogProblem(line, rebuilt)) return 0;
+  if (!CheckWholeTree(RecordKind::Source, kHeadSourceRoot, 463, "Source", "source")) return 0;
   return CheckDeleteChain(RecordKind::Source, deleted, "Record pointer %lu is not the first free.");
 }
 
@@ -953,7 +983,9 @@ int CDatabaseChecker::CheckEventTypes() {
     return b[34] != 0 || missing("Event type '%1' is missing the abbreviation");
   };
   return WalkRecords(RecordKind::EventType, "Checking Event Types:", "Event type", true, deleted,
-                     check, "Record pointer %lu is not the first free.");
+                     check, "Record pointer %lu is not the first free.") &&
+         CheckWholeTree(RecordKind::EventType, kHeadEventTypeRoot,
+                        12, "Event type", "event type");
 }
 
 int CDatabaseChecker::CheckMultimedia() {

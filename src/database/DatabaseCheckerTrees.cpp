@@ -156,8 +156,25 @@ int CDatabaseChecker::CheckNames(int type) {
     // walk reaches that place.
     std::int64_t unusedFrom = -1;
     for (std::int64_t pos = storeBlocks[bi];;) {
-      if (last && pos >= writePos) {
-        if (pos == writePos) unusedFrom = pos;
+      // Past the write position an entry that a field or the tree proves is
+      // an entry still: damage lowered the position, and new entries would
+      // be written over it.
+      if (last && pos >= writePos &&
+          (blockEnd - pos < kEntryMaxSize ||
+           (!NamedByField(static_cast<std::int32_t>(pos), type) &&
+            !InStoreTree(static_cast<std::int32_t>(pos), type)))) {
+        unusedFrom = pos;
+        if (pos != writePos) {
+          if (repair_) {
+            head_.SetI32(store.nextField, static_cast<std::int32_t>(pos));
+            MarkHeaderDirty(store.nextField);
+          }
+          if (!LogProblem(Format("The write position of the %s (%lu) is not where their entries "
+                                 "end (%lu).",
+                                 names ? "names" : "other names", U(writePos), U(pos)),
+                          repair_ != 0))
+            return 0;
+        }
         break;
       }
       if (blockEnd - pos < kEntryMaxSize) {
@@ -170,6 +187,22 @@ int CDatabaseChecker::CheckNames(int type) {
         return 0;
       }
       NameEntry e = DecodeNameEntry(buf, pos);
+      // A text that runs over an entry of the store's tree lost its
+      // terminating zero: it ends before that entry, which keeps its own
+      // text. (A field alone proves nothing inside a text: a damaged one
+      // may name any place.)
+      for (int length = 1; length < e.length; ++length) {
+        const std::int64_t next = pos + kEntryText + length + 1;
+        if (!InStoreTree(static_cast<std::int32_t>(next), type)) continue;
+        const std::uint8_t zero = 0;
+        const bool ended = repair_ && engine_.Blocks().Put(next - 1, &zero, 1);
+        if (!LogProblem(Format("Name %lu runs into the name after it; it is ended there.",
+                               U(e.offset)),
+                        ended))
+          return 0;
+        e.length = length;
+        break;
+      }
       const int n = e.length;
       if (n == 0) {
         // No text: the end of the block's entries, or an entry whose text

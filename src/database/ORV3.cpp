@@ -79,7 +79,11 @@ int ORV3::OpenStructures() {
       const auto lastWritten = [this](RecordKind kind, std::int32_t below) {
         return records_.LastWritten(kind, below);
       };
-      if (blocks_.ClampHeaderToCapacity(lastWritten) < 0) return -1;
+      const auto lastRecordAfter = [this](RecordKind kind, std::int32_t above,
+                                          std::int32_t upTo) {
+        return records_.LastRecordAfter(kind, above, upTo);
+      };
+      if (blocks_.ClampHeaderToCapacity(lastWritten, lastRecordAfter) < 0) return -1;
     }
     trees_.RecoverTreeChange();
     for (int i = 1; i <= 4; ++i) records_.RecountMaxVars(i);
@@ -105,6 +109,13 @@ int ORV3::OpenAndMend(bool createDefaultEventTypes) {
       for (int i = 1; i <= 4; ++i) records_.RecountMaxVars(i);
   }
   blocks_.TellImportLeft();
+  // A tree that does not reach every live record of its kind leaves them
+  // out of every list shown from it until Check/Repair rebuilds it.
+  for (const RecordKind kind : RecordTrees::kTreeKinds)
+    if (!trees_.TreeIsWhole(kind)) {
+      blocks_.ReportDamage(res::LoadString(res::kIdsTreeNotWholeWhat));
+      break;
+    }
   if (createDefaultEventTypes) AddMissingEventTypes();
   return 1;
 }

@@ -56,11 +56,22 @@ void SetNext(ORV3& e, std::int32_t block, std::int32_t next) {
   ASSERT_EQ(e.Records().WriteRaw(RecordKind::NoteBlock, block, rec), 1);
 }
 
+// Block's chain goes on in another's at next, and the block that followed
+// it no longer names it as the block before (the edit that left the
+// chains so had given it back): nothing shows where the chain went on.
+void RunInto(ORV3& e, const std::vector<std::int32_t>& chain, std::size_t at, std::int32_t next) {
+  SetNext(e, chain[at], next);
+  std::uint8_t rec[orv::NoteBlockRec::kSize];
+  ASSERT_EQ(e.Records().ReadRaw(RecordKind::NoteBlock, chain[at + 1], rec), 1);
+  orv::PutI32(rec + 4, 0);
+  ASSERT_EQ(e.Records().WriteRaw(RecordKind::NoteBlock, chain[at + 1], rec), 1);
+}
+
 const Sharing kSharings[] = {
     {"TailRunsIntoAnothersChain", kFirst, kSecond, 3,
-     [](ORV3& e, const auto& loser, const auto& keeper) { SetNext(e, loser[2], keeper[1]); }},
+     [](ORV3& e, const auto& loser, const auto& keeper) { RunInto(e, loser, 2, keeper[1]); }},
     {"MarriageRunsIntoAnIndividual", kMarriage, kFirst, 1,
-     [](ORV3& e, const auto& loser, const auto& keeper) { SetNext(e, loser[0], keeper[3]); }},
+     [](ORV3& e, const auto& loser, const auto& keeper) { RunInto(e, loser, 0, keeper[3]); }},
     {"TwoRecordsNameOneFirstBlock", kSecond, kFirst, 0,
      [](ORV3& e, const auto&, const auto& keeper) {
        std::uint8_t rec[orv::IndividualRec::kSize];
@@ -177,6 +188,25 @@ TEST_F(OverLongNoteChainTest, CheckNamesTheChain) {
       << report.substr(0, 2000);
   EXPECT_GT(Check(1), 0u);
   EXPECT_EQ(Chain(kSecond).size(), blocks);
+}
+
+// A link to the next block damaged into a number no block has: the block
+// that followed still names it as the one before and the same owner, so one
+// repair links it again and the note stays whole.
+class NoteNextLinkTest : public SharedNoteChainsTest {};
+
+TEST_F(NoteNextLinkTest, ADamagedLinkToTheNextBlockIsFollowedByTheBackLinks) {
+  const std::vector<std::int32_t> chain = Chain(kFirst);
+  ASSERT_GE(chain.size(), 3u);
+  SetNext(*CurrentDatabase->engine, chain[1], 0x5A5A);
+  EXPECT_GT(Check(0), 0u);
+  EXPECT_GT(Check(1), 0u);
+  EXPECT_NE(report.find("Note block " + std::to_string(chain[1]) + " does not lead to block " +
+                        std::to_string(chain[2]) + ", which follows it. Linked again. (FIXED)"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(Check(0), 0u) << report;
+  EXPECT_EQ(Notes(kFirst), texts[kFirst]);
 }
 
 }  // namespace

@@ -389,15 +389,20 @@ TEST_F(CheckRepairTest, DeletedIndividualOffTheChainIsPutBack) {
   EXPECT_EQ(Engine().Records().NewRecord(RecordKind::Individual, true), 6);
 }
 
+// A link whose type is damaged and that its marriage's children hold while
+// its child's parents do not: nothing shows which of its fields to trust.
 TEST_F(CheckRepairTest, BadFamilyLinkTypeIsReportedAndTheRunGoesOn) {
   const std::int32_t link = orv::GetI32(Raw(RecordKind::Marriage, marriage).data() + 13);
   PokeByte(RecordKind::FamilyLink, link, 0, 'z');
+  const std::int32_t child = orv::GetI32(Raw(RecordKind::FamilyLink, link).data() + 13);
+  PokeI32(RecordKind::Individual, child, 222, 0);
   const auto raw = Raw(RecordKind::FamilyLink, link);
   const std::string n = std::to_string(link);
   int completed = 0;
   // Its parents ring is a ring of one: that pointer names the link itself.
   ASSERT_EQ(orv::GetI32(raw.data() + 9), link);
-  EXPECT_EQ(Check(1, &completed), 4u) << report;
+  // (and the child takes the link back into its parents: one more)
+  EXPECT_EQ(Check(1, &completed), 5u) << report;
   EXPECT_EQ(completed, 1);
   EXPECT_TRUE(Reported("Family link " + n + " has an invalid link type"));
   EXPECT_TRUE(
@@ -408,7 +413,21 @@ TEST_F(CheckRepairTest, BadFamilyLinkTypeIsReportedAndTheRunGoesOn) {
                        std::to_string(orv::GetI32(raw.data() + 5))));
   // The later passes and the totals still come.
   EXPECT_TRUE(Reported("Checking Sources:"));
-  EXPECT_TRUE(Reported("4 errors were found."));
+  EXPECT_TRUE(Reported("5 errors were found."));
+}
+
+// A link that both rings hold is whole but for its type: one repair gives it
+// the type of a new link, and a second check finds nothing.
+TEST_F(CheckRepairTest, BadTypeOfAFamilyLinkBothRingsHoldIsMended) {
+  const std::int32_t link = orv::GetI32(Raw(RecordKind::Marriage, marriage).data() + 13);
+  PokeByte(RecordKind::FamilyLink, link, 0, 'z');
+  const std::string line = "Family link " + std::to_string(link) + " has an invalid link type.";
+  EXPECT_EQ(Check(0), 1u) << report;
+  EXPECT_TRUE(Reported(line)) << report;
+  EXPECT_EQ(Check(1), 1u) << report;
+  EXPECT_TRUE(Reported(line + " Set to a child by birth. (FIXED)")) << report;
+  EXPECT_EQ(Check(0), 0u) << report;
+  EXPECT_EQ(Raw(RecordKind::FamilyLink, link)[0], 'b');
 }
 
 // The repair's writes reach the file together at its end: when they cannot,

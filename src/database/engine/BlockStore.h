@@ -155,8 +155,13 @@ class BlockStore {
   // damage. With a writable file the user may stop there (-1, nothing
   // written) or go on (the header is written back). The number of fields
   // held, or -1.
+  // A highest number below the last slot that holds a record
+  // (lastRecordAfter: the last after a number, up to a number) is raised to
+  // it, and the user told that the file needs Check/Repair.
   int ClampHeaderToCapacity(
-      const std::function<std::int32_t(orv::RecordKind, std::int32_t)>& lastWritten);
+      const std::function<std::int32_t(orv::RecordKind, std::int32_t)>& lastWritten,
+      const std::function<std::int32_t(orv::RecordKind, std::int32_t, std::int32_t)>&
+          lastRecordAfter);
 
   // true while mends of the open are held back from the file.
   bool HoldsMends() const { return heldHeader_ || heldDBMap_; }
@@ -324,6 +329,9 @@ class BlockStore {
   // that does not agree with the file (damage): nothing was written or cut
   // off, and the mark is cleared in memory, written with the first edit.
   bool JournalDoubtful() const { return journalDoubtful_; }
+  // A repair wrote the header without the doubtful mark: the file is
+  // judged as any other from now on.
+  void SettleDoubtfulJournal() { journalDoubtful_ = false; }
 
   // Read of exactly len bytes; false when fewer could be read.
   bool ReadAt(std::int64_t pos, void* data, std::size_t len);

@@ -23,6 +23,12 @@ constexpr RecordKind kNumberedKinds[] = {
     RecordKind::EventType,  RecordKind::Contact,  RecordKind::Multimedia,
 };
 
+// Kinds whose records, live or deleted, always hold a mark (an
+// individual its sex or creation stamp, a family link its type).
+bool NeverBlank(RecordKind kind) {
+  return kind == RecordKind::Individual || kind == RecordKind::FamilyLink;
+}
+
 // The smallest string entry: its fields, one character and the terminator.
 constexpr int kSmallestEntry = kEntryText + 2;
 
@@ -128,7 +134,8 @@ std::string BlockStore::RepeatedFailures() const {
 }
 
 int BlockStore::ClampHeaderToCapacity(
-    const std::function<std::int32_t(RecordKind, std::int32_t)>& lastWritten) {
+    const std::function<std::int32_t(RecordKind, std::int32_t)>& lastWritten,
+    const std::function<std::int32_t(RecordKind, std::int32_t, std::int32_t)>& lastRecordAfter) {
   int held = 0;
   const auto hold = [&](int field, std::int64_t highest) {
     const std::int32_t v = head_.I32(field);
@@ -154,6 +161,32 @@ int BlockStore::ClampHeaderToCapacity(
     const StoreFields& store = StoreOfKind(kind);
     hold(store.countField,
          std::int64_t{TypeMapBlocks(store.blockType)} * (kBlockSize / kSmallestEntry));
+  }
+  // Records past a highest number that damage lowered are records: the
+  // next new one must not be written over them. (A batch or add cut short
+  // leaves them too; its recovery raises the number without damage told.)
+  int raised = 0;
+  if ((head_.Byte(kHeadBatchMark) & (kMarkBatch | kMarkAdd)) == 0)
+    for (RecordKind kind : kNumberedKinds) {
+      const RecordLayout& l = LayoutOf(kind);
+      // Slots of a kind whose records (live or deleted) are never all
+      // zeros that hold only zeros up to the highest number are no records:
+      // damage raised it.
+      if (NeverBlank(kind)) hold(l.highestField, lastWritten(kind, head_.I32(l.highestField)));
+      const std::int32_t v = head_.I32(l.highestField);
+      const std::int32_t last =
+          lastRecordAfter(kind, v, RecordCapacity(l.blockType, l.perBlock));
+      if (last > v) {
+        head_.SetI32(l.highestField, last);
+        ++raised;
+      }
+    }
+  if (raised > 0) {
+    if (host_->readOnly)
+      heldHeader_ = true;
+    else
+      (void)WriteHeader(HeadPart::Whole);  // a mend: memory holds it; a failure is told
+    if (held == 0) ReportDamage(res::LoadString(res::kIdsRaisedCountsWhat));
   }
   if (held == 0 && !allocationDamaged_ && !journalDoubtful_) {
     // Free positions held to free need no write: the user is only told.

@@ -3,6 +3,8 @@
 #include "RecordStore.h"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 #include <vector>
 
 #include "BlockStore.h"
@@ -293,4 +295,136 @@ std::int32_t RecordStore::LastWritten(RecordKind kind, std::int32_t upTo) {
         std::any_of(buf.begin(), buf.end(), [](std::uint8_t b) { return b != 0; }))
       return r;
   return 0;
+}
+
+bool RecordStore::HoldsRecord(RecordKind kind, const std::uint8_t* bytes,
+                              const std::function<std::int32_t(RecordKind)>& capacity) {
+  const RecordLayout& l = LayoutOf(kind);
+  if (std::count_if(bytes, bytes + l.size, [](std::uint8_t b) { return b != 0; }) < 2)
+    return false;
+  const auto within = [&](std::int32_t link, RecordKind target) {
+    return link >= 0 && link <= capacity(target);
+  };
+  const auto all = [&](std::initializer_list<std::pair<std::int32_t, RecordKind>> links) {
+    return std::all_of(links.begin(), links.end(),
+                       [&](const auto& link) { return within(link.first, link.second); });
+  };
+  switch (kind) {
+    case RecordKind::Individual: {
+      IndividualRec r;
+      r.Decode(bytes);
+      return std::string_view("MFUD?").find(static_cast<char>(r.sex)) != std::string_view::npos &&
+             r.sex != 0 &&
+             all({{r.firstMarriage, RecordKind::Marriage},
+                  {r.firstParentLink, RecordKind::FamilyLink},
+                  {r.firstNote, RecordKind::NoteBlock},
+                  {r.firstCitation, RecordKind::Citation},
+                  {r.treeLesser, RecordKind::Individual},
+                  {r.treeGreater, RecordKind::Individual},
+                  {r.treeParent, RecordKind::Individual}});
+    }
+    case RecordKind::Marriage: {
+      MarriageRec r;
+      r.Decode(bytes);
+      return (r.status == 'N' || r.status == 'Y' || r.status == 'D') &&
+             all({{r.chainLink, RecordKind::Marriage},
+                  {r.husband, RecordKind::Individual},
+                  {r.wife, RecordKind::Individual},
+                  {r.firstChildLink, RecordKind::FamilyLink},
+                  {r.husbandNext, RecordKind::Marriage},
+                  {r.wifeNext, RecordKind::Marriage},
+                  {r.firstUserEvent, RecordKind::UserEvent},
+                  {r.firstNote, RecordKind::NoteBlock},
+                  {r.firstCitation, RecordKind::Citation}});
+    }
+    case RecordKind::FamilyLink: {
+      FamilyLinkRec r;
+      r.Decode(bytes);
+      return r.relation != 0 && (r.relation == 'D' || r.child > 0) &&
+             all({{r.marriage, r.relation == 'D' ? RecordKind::FamilyLink : RecordKind::Marriage},
+                  {r.nextInMarriage, RecordKind::FamilyLink},
+                  {r.nextInChild, RecordKind::FamilyLink},
+                  {r.child, RecordKind::Individual}});
+    }
+    case RecordKind::NoteBlock: {
+      NoteBlockRec r;
+      r.Decode(bytes);
+      return r.owner >= 0 &&
+             all({{r.next, RecordKind::NoteBlock}, {r.previous, RecordKind::NoteBlock}});
+    }
+    case RecordKind::Citation: {
+      CitationRec r;
+      r.Decode(bytes);
+      return (r.mark == 'N' || r.mark == 'Y') && r.owner >= 0 &&
+             all({{r.firstNoteA, r.mark == 'Y' ? RecordKind::Citation : RecordKind::NoteBlock},
+                  {r.firstNoteB, RecordKind::NoteBlock},
+                  {r.source, RecordKind::Source},
+                  {r.next, RecordKind::Citation},
+                  {r.previous, RecordKind::Citation}});
+    }
+    case RecordKind::Source: {
+      SourceRec r;
+      r.Decode(bytes);
+      return (r.mark == 'N' || r.mark == 'Y') &&
+             all({{r.firstNote, RecordKind::NoteBlock},
+                  {r.treeA, RecordKind::Source},
+                  {r.treeB, RecordKind::Source},
+                  {r.treeParent, RecordKind::Source},
+                  {r.repository, RecordKind::Repository}});
+    }
+    case RecordKind::Repository: {
+      RepositoryRec r;
+      r.Decode(bytes);
+      return (r.mark == 'N' || r.mark == 'Y') &&
+             all({{r.treeA, RecordKind::Repository},
+                  {r.treeB, RecordKind::Repository},
+                  {r.treeParent, RecordKind::Repository}});
+    }
+    case RecordKind::UserEvent: {
+      UserEventRec r;
+      r.Decode(bytes);
+      return (r.owner <= 0 || r.ownerKind == 'I' || r.ownerKind == 'M') &&
+             all({{r.next, RecordKind::UserEvent},
+                  {r.previous, RecordKind::UserEvent},
+                  {r.eventType, RecordKind::EventType}});
+    }
+    case RecordKind::EventType: {
+      EventTypeRec r;
+      r.Decode(bytes);
+      return all({{r.treeA, RecordKind::EventType},
+                  {r.treeB, RecordKind::EventType},
+                  {r.treeParent, RecordKind::EventType}});
+    }
+    case RecordKind::Contact: {
+      ContactRec r;
+      r.Decode(bytes);
+      return r.owner >= 0 && r.owner <= capacity(RecordKind::Individual);
+    }
+    case RecordKind::Multimedia: {
+      MultimediaRec r;
+      r.Decode(bytes);
+      return r.owner >= 0 &&
+             all({{r.next, RecordKind::Multimedia}, {r.previous, RecordKind::Multimedia}});
+    }
+    case RecordKind::IndividualExt:
+    case RecordKind::SourceExt:
+      return false;
+  }
+  return false;
+}
+
+std::int32_t RecordStore::LastRecordAfter(RecordKind kind, std::int32_t above, std::int32_t upTo) {
+  std::map<RecordKind, std::int32_t> capacities;
+  const auto capacity = [&](RecordKind target) {
+    const auto [at, added] = capacities.try_emplace(target, 0);
+    if (added) {
+      const RecordLayout& t = LayoutOf(target);
+      at->second = blocks_.RecordCapacity(t.blockType, t.perBlock);
+    }
+    return at->second;
+  };
+  std::vector<std::uint8_t> buf(LayoutOf(kind).size);
+  for (std::int32_t r = upTo; r > std::max(above, 0); --r)
+    if (ReadRaw(kind, r, buf.data()) && HoldsRecord(kind, buf.data(), capacity)) return r;
+  return above;
 }

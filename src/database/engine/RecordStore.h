@@ -115,6 +115,16 @@ class RecordStore {
   // The highest number up to upTo whose slot holds a written (live or
   // deleted) record; 0 when none does.
   std::int32_t LastWritten(orv::RecordKind kind, std::int32_t upTo);
+  // Whether the bytes of a slot hold a record as the engine writes one
+  // (live or deleted), not a stray byte or garbage: more than one byte
+  // written, a mark the kind writes, and every link 0 or a number inside
+  // the blocks of the kind it names (capacity gives that highest number).
+  static bool HoldsRecord(orv::RecordKind kind, const std::uint8_t* bytes,
+                          const std::function<std::int32_t(orv::RecordKind)>& capacity);
+  // The highest number after above and up to upTo whose slot holds a record
+  // (HoldsRecord), or above when none does: the records decide how far a
+  // kind's numbers reach, not a damaged count.
+  std::int32_t LastRecordAfter(orv::RecordKind kind, std::int32_t above, std::int32_t upTo);
 
  private:
   // WriteRaw, or for a record just numbered (isNew) the write that waits for

@@ -1,0 +1,719 @@
+// One damaged byte in a small family (the sample family and an import with
+// notes, citations, sources, repositories, user events and family links),
+// with two values: the open, a check and at most two repairs leave a file
+// that checks clean and opens without a box, every record as the family's
+// export writes it and every list the screens show (event types,
+// repositories, sources, names) as it was, but for the damaged record's own
+// field or that one record, and what changed is told by the open or the
+// check. A check never calls clean a file the open distrusts.
+//
+// The default run takes the byte roles that tables of single records miss,
+// in every record of their kind, and the whole header; the walk over every
+// byte of the file carries the label bytewalk and runs in shards.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CustomEventTable.h"
+#include "DatabaseChecker.h"
+#include "DbCalls.h"
+#include "DbCodes.h"
+#include "EventTypeRecord.h"
+#include "FakePorts.h"
+#include "FamilyDatabase.h"
+#include "FileLayout.h"
+#include "GedcomExporter.h"
+#include "GedcomImporter.h"
+#include "GedcomOutput.h"
+#include "ORV3.h"
+#include "Records.h"
+#include "RepositoryRecord.h"
+#include "SampleBuilder.h"
+#include "SampleDescription.h"
+#include "SourceRecord.h"
+#include "StringStore.h"
+#include "TempDir.h"
+#include "TestHelpers.h"
+
+using orv::RecordKind;
+
+namespace {
+
+// 24 people in three generations and 8 families, with notes (one of them
+// long enough for several note blocks), citations of two sources in two
+// repositories, and user events of several types on people and families.
+std::string SmallImport() {
+  std::string g = "0 HEAD\n1 CHAR ANSEL\n1 GEDC\n2 VERS 5.5\n";
+  g += "0 @R1@ REPO\n1 NAME County Archive\n0 @R2@ REPO\n1 NAME Diocese Library\n";
+  for (int s = 1; s <= 2; ++s)
+    g += "0 @S" + std::to_string(s) + "@ SOUR\n1 TITL Church book " + std::to_string(s) +
+         "\n1 AUTH Clerk " + std::to_string(s) + "\n1 REPO @R" + std::to_string(s) + "@\n";
+  std::string longNote = "A long account of the farm";
+  for (int i = 0; longNote.size() < 1800; ++i)
+    longNote += ", and of the year " + std::to_string(1800 + i) + " when the harvest failed";
+  const auto familyOf = [](int person) { return person > 8 ? (person - 9) / 4 + 1 : 0; };
+  for (int i = 1; i <= 24; ++i) {
+    const std::string n = std::to_string(i);
+    g += "0 @I" + n + "@ INDI\n1 NAME Sven" + n + " /Moberg" + std::to_string(i % 5) + "/\n";
+    g += std::string("1 SEX ") + (i % 2 ? "M" : "F") + "\n";
+    g += "1 BIRT\n2 DATE " + std::to_string(1 + i % 28) + " JUN " + std::to_string(1840 + i) +
+         "\n2 PLAC Kalmar, Sweden\n";
+    if (i % 3 == 0) g += "2 SOUR @S" + std::to_string(1 + i % 2) + "@\n3 PAGE f. " + n + "\n";
+    if (i % 2 == 0) g += "1 RESI\n2 DATE 1880\n2 PLAC Vimmerby\n";
+    if (i % 4 == 1) g += "1 OCCU Farmer\n2 DATE 1875\n";
+    if (i % 5 == 0) g += "1 IMMI\n2 DATE 1890\n2 PLAC Minnesota\n2 SOUR @S1@\n3 PAGE l. " + n + "\n";
+    if (i % 3 == 1) g += "1 NOTE Notes of person " + n + ", a crofter.\n";
+    if (i == 7) g += "1 NOTE " + longNote + "\n";
+    if (i <= 16) g += "1 FAMS @F" + std::to_string((i + 1) / 2) + "@\n";
+    if (familyOf(i) > 0) g += "1 FAMC @F" + std::to_string(familyOf(i)) + "@\n";
+  }
+  for (int f = 1; f <= 8; ++f) {
+    const std::string n = std::to_string(f);
+    g += "0 @F" + n + "@ FAM\n1 HUSB @I" + std::to_string(2 * f - 1) + "@\n1 WIFE @I" +
+         std::to_string(2 * f) + "@\n";
+    if (f <= 4)
+      for (int c = 0; c < 4; ++c) g += "1 CHIL @I" + std::to_string(9 + 4 * (f - 1) + c) + "@\n";
+    g += "1 MARR\n2 DATE " + std::to_string(1860 + f) + "\n2 PLAC Vimmerby\n";
+    if (f % 2 == 0) g += "2 SOUR @S2@\n3 PAGE Marriages " + n + "\n";
+    if (f % 3 == 0) g += "1 DIV\n2 DATE 1899\n";
+    if (f % 3 == 1) g += "1 NOTE Family " + n + " moved to town.\n";
+  }
+  return g + "0 TRLR\n";
+}
+
+struct BigDrive : gedcom::GedcomDrive {
+  bool IsRemovable(const std::string&) override { return false; }
+  std::uint64_t FreeBytes(const std::string&) override { return 1u << 30; }
+};
+
+// What the family shows: per record of its export (by its cross-reference)
+// and per list (by its name), the parts as sorted texts: a record's parts
+// are its level-1 structures, a list's its entries each with the one before.
+using View = std::map<std::string, std::multiset<std::string>>;
+
+// The parts of two views that differ for a key: the larger of the parts
+// only one side has.
+std::size_t Differing(const std::multiset<std::string>& a, const std::multiset<std::string>& b) {
+  std::vector<std::string> onlyA, onlyB;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(onlyA));
+  std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(onlyB));
+  return std::max(onlyA.size(), onlyB.size());
+}
+
+// A list as records: each entry by its number (key "list #n", its text the
+// one part), and its order as the one part of "list order".
+void AddList(View& view, const std::string& name,
+             const std::vector<std::pair<std::int32_t, std::string>>& entries) {
+  std::string order;
+  for (const auto& [n, text] : entries) {
+    view[name + " #" + std::to_string(n)].insert(text);
+    order += " " + std::to_string(n);
+  }
+  view[name + " order"].insert(order);
+}
+
+// Where a byte lies and what may change when it is damaged: per key the
+// number of parts that may differ (kAny: the record may change or go).
+constexpr int kAny = 1 << 20;
+struct Region {
+  std::string what;  // the role of the bytes, for the walk's figures
+  std::map<std::string, int> budget;
+};
+
+std::string Xref(char kind, std::int32_t n) { return "@" + std::string(1, kind) + std::to_string(n) + "@"; }
+
+// The byte offset of a field of a record, as the record's own layout maps it.
+template <class Rec, class Field>
+int FieldOffset(Field Rec::*member) {
+  Rec rec;
+  int found = -1;
+  Rec::Map(rec, [&](int off, auto& value) {
+    if (static_cast<const void*>(&value) == static_cast<const void*>(&(rec.*member))) found = off;
+  });
+  return found;
+}
+
+class ByteWalk {
+ public:
+  // Builds the family once per process: the sample family from the build's
+  // description, opened as the program does, and the small import.
+  static std::unique_ptr<ByteWalk>& Family() {
+    static std::unique_ptr<ByteWalk> walk;
+    return walk;
+  }
+  static void Make() {
+    Family() = std::make_unique<ByteWalk>();
+    Family()->Build();
+    if (::testing::Test::HasFatalFailure()) Family().reset();
+  }
+
+  struct Outcome {
+    bool loss = false;          // a record or list changed beyond the damaged one's own field
+    bool untold = false;        // a change that neither the open nor the check told
+    bool cleanButDistrusted = false;  // "No problems were found." over a box of the open
+    bool notConverged = false;  // problems after two repairs, or a box at the next open
+    bool refused = false;       // the open refused the damaged file (not a family file)
+    bool repairedRefused = false;  // the open refused the repaired file
+    std::string detail;
+  };
+
+  Outcome Run(std::size_t at, std::uint8_t byte) {
+    Outcome out;
+    std::string damaged = clean_;
+    damaged[at] = static_cast<char>(byte);
+    DbCloseCurrent();
+    WriteAll(file_, damaged);
+    boxes_.Clear();
+    if (DbOpen(file_, CFamilyDatabase::kCurrentFormat) != 1) {
+      out.refused = true;
+      out.detail = "the open refused the file";
+      return out;
+    }
+    const bool openTold = !boxes_.Calls().empty();
+    const unsigned long found = Check(0);
+    if (openTold && found == 0) {
+      out.cleanButDistrusted = true;
+      out.detail = "the open told: " + boxes_.Calls().front().text + "\nbut the check found nothing";
+    }
+    unsigned long left = found;
+    std::string repairs;
+    for (int n = 0; n < 2 && left > 0; ++n) {
+      Check(1);
+      repairs += report_;
+      left = Check(0);
+    }
+    if (left > 0) {
+      out.notConverged = true;
+      out.detail += "\nafter two repairs: " + report_ + "\nrepairs: " + repairs;
+    }
+    DbCloseCurrent();
+    boxes_.Clear();
+    if (DbOpen(file_, CFamilyDatabase::kCurrentFormat) != 1) {
+      out.repairedRefused = true;
+      out.detail += "\nthe repaired file is refused";
+      return out;
+    }
+    if (!boxes_.Calls().empty()) {
+      out.notConverged = true;
+      out.detail += "\nthe repaired file opens with: " + boxes_.Calls().front().text;
+    }
+    const View after = Look();
+    const std::map<std::string, int>& budget = RegionAt(at).budget;
+    bool gone = false;  // a record, or a part of one, is no longer there
+    std::set<std::string> keys;
+    for (const auto& [key, parts] : view_) keys.insert(key);
+    for (const auto& [key, parts] : after) keys.insert(key);
+    for (const std::string& key : keys) {
+      const auto before = view_.find(key);
+      const auto now = after.find(key);
+      const std::multiset<std::string> none;
+      std::multiset<std::string> was = before == view_.end() ? none : before->second;
+      std::multiset<std::string> is = now == after.end() ? none : now->second;
+      const std::size_t orderAt = key.find(" order");
+      if (orderAt != std::string::npos) {
+        // The order of the entries that may not change.
+        const std::string list = key.substr(0, orderAt);
+        const auto fixedOnly = [&](std::multiset<std::string>& parts) {
+          std::string kept;
+          for (const std::string& part : parts)
+            for (std::size_t at = 0; at < part.size();) {
+              const std::size_t end = std::min(part.find(' ', at + 1), part.size());
+              const std::string n = part.substr(at + 1, end - at - 1);
+              if (!budget.count(list + " #" + n)) kept += " " + n;
+              at = end;
+            }
+          parts = {kept};
+        };
+        fixedOnly(was);
+        fixedOnly(is);
+      }
+      const std::size_t differing = Differing(was, is);
+      if (differing == 0) continue;
+      if (now == after.end() ||
+          (before != view_.end() && now->second.size() < before->second.size()))
+        gone = true;
+      const auto allowed = budget.find(key);
+      if (allowed != budget.end() && static_cast<int>(differing) <= allowed->second) continue;
+      out.loss = true;
+      out.detail += "\n" + key + ": " + std::to_string(differing) + " parts differ";
+      if (before != view_.end() && now != after.end()) {
+        std::vector<std::string> lost;
+        std::set_difference(before->second.begin(), before->second.end(), now->second.begin(),
+                            now->second.end(), std::back_inserter(lost));
+        for (std::size_t i = 0; i < lost.size() && i < 3; ++i) out.detail += "\n  was: " + lost[i];
+      }
+    }
+    // A text changed in the damaged record's own field may read as any
+    // other; a record or part that went is told.
+    if (gone && !openTold && found == 0) {
+      out.untold = true;
+      out.detail += "\na record or part of one went and neither the open nor the check told";
+    }
+    if (out.loss || out.notConverged) out.detail += "\nrepairs:\n" + repairs;
+    DbCloseCurrent();
+    return out;
+  }
+
+  // The record or entry a byte belongs to, else the part of the file.
+  const Region& RegionAt(std::size_t at) const {
+    static const Region none{"beyond the blocks", {}};
+    for (const auto* map : {&regions_, &areas_}) {
+      const auto found = map->upper_bound(at);
+      if (found == map->begin()) continue;
+      const auto& [begin, span] = *std::prev(found);
+      if (at < begin + span.first) return span.second;
+    }
+    return none;
+  }
+  // The roles the default run damages: file offsets and what they are.
+  const std::vector<std::pair<std::size_t, std::string>>& Roles() const { return roles_; }
+  const std::string& Clean() const { return clean_; }
+
+  ByteWalk() = default;
+  ~ByteWalk() {
+    DbCloseCurrent();
+    FreeCustomEventTable();
+  }
+
+ private:
+  void Build() {
+    LoadCustomEventTable();
+    std::vector<std::string> errors;
+    const sample::Description description =
+        sample::ParseDescription(ReadAll(KORVANE_SAMPLE_DESCRIPTION), errors);
+    ASSERT_TRUE(errors.empty());
+    sample::BuildCounts counts;
+    std::string error;
+    ASSERT_TRUE(sample::BuildFamilyFile(description, file_, counts, error)) << error;
+    const std::string gedcom = dir_.File("small.ged");
+    WriteAll(gedcom, SmallImport());
+    ASSERT_EQ(DbOpen(file_, CFamilyDatabase::kCurrentFormat), 1);
+    DbBeginBatch();
+    gedcom::CGedcomImporter importer(gedcom, dir_.File("small.lst"), {}, nullptr);
+    ASSERT_EQ(importer.Import(), 1);
+    ASSERT_EQ(DbEndBatch(), 1);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    clean_ = ReadAll(file_);
+    ASSERT_EQ(DbOpen(file_, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_TRUE(boxes_.Calls().empty());
+    ASSERT_EQ(Check(0), 0u) << report_;
+    view_ = Look();
+    MapRegions();
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    ASSERT_EQ(ReadAll(file_), clean_);
+  }
+
+  unsigned long Check(int repair) {
+    CDatabaseChecker checker(file_, reportPath_, *CurrentDatabase, repair);
+    checker.Run();
+    checker.Finish();
+    report_ = ReadAll(reportPath_);
+    return checker.ProblemCount();
+  }
+
+  View Look() {
+    View view;
+    BigDrive drive;
+    {
+      gedcom::CGedcomExporter exporter(drive);
+      // Everything: notes, sources, the living in full, contacts, pictures.
+      exporter.options.notesAndSources = 3;
+      exporter.options.fullLiving = true;
+      exporter.options.contact = true;
+      exporter.options.multimedia = true;
+      const std::string out = dir_.File("look.ged");
+      if (exporter.Open(out)) {
+        exporter.SetFamilyPath(file_);
+        (void)exporter.Export(nullptr, nullptr);
+        (void)exporter.Close();
+        const std::string text = ReadAll(out);
+        std::string key, part;
+        const auto endPart = [&] {
+          if (!key.empty() && !part.empty()) view[key].insert(part);
+          part.clear();
+        };
+        for (std::size_t from = 0; from < text.size();) {
+          std::size_t end = text.find('\n', from);
+          if (end == std::string::npos) end = text.size();
+          std::string line = text.substr(from, end - from);
+          if (!line.empty() && line.back() == '\r') line.pop_back();
+          from = end + 1;
+          if (line.rfind("0 ", 0) == 0) {
+            endPart();
+            // Records by their cross-reference; the head (today's date) is no record.
+            key = line.size() > 2 && line[2] == '@' ? line.substr(2, line.find('@', 3) - 1) : "";
+            if (!key.empty()) view[key];
+          } else if (line.rfind("1 ", 0) == 0) {
+            endPart();
+            part = line;
+          } else {
+            part += "\n" + line;
+          }
+        }
+        endPart();
+      }
+    }
+    std::vector<CEventTypeRecord> types;
+    (void)DbGetRecord(0, db::kEventTypeList, &types);
+    std::vector<std::pair<std::int32_t, std::string>> entries;
+    for (const auto& t : types)
+      entries.push_back({t.recordNumber, t.title + "|" + t.shortTitle + "|" + t.abbreviation +
+                                             "|" + t.tag + "|" + t.verbPhrase + "|" +
+                                             t.placePreposition});
+    AddList(view, "event types", entries);
+    entries.clear();
+    std::vector<CRepositoryRecord> repositories;
+    (void)DbGetRecord(0, db::kRepositoryList, &repositories);
+    for (const auto& r : repositories) entries.push_back({r.recordNumber, r.name});
+    AddList(view, "repositories", entries);
+    entries.clear();
+    std::vector<CSourceRecord> sources;
+    (void)DbGetRecord(0, db::kSourceList, &sources);
+    for (const auto& s : sources) entries.push_back({s.recordNumber, s.title});
+    AddList(view, "sources", entries);
+    entries.clear();
+    // People of the same name stand in the name list in any order among
+    // themselves (a rebuilt tree may change it): they count by number.
+    auto& trees = CurrentDatabase->engine->Trees();
+    for (const std::int32_t r : trees.TreeInOrder(RecordKind::Individual))
+      entries.push_back({r, trees.GelAlphaName(r, orv::kBlockIndividuals)});
+    for (std::size_t i = 0; i < entries.size();) {
+      std::size_t end = i + 1;
+      while (end < entries.size() && entries[end].second == entries[i].second) ++end;
+      std::sort(entries.begin() + static_cast<std::ptrdiff_t>(i),
+                entries.begin() + static_cast<std::ptrdiff_t>(end));
+      i = end;
+    }
+    AddList(view, "names", entries);
+    return view;
+  }
+
+  void Add(std::int64_t at, std::int64_t length, const std::string& what,
+           std::map<std::string, int> budget) {
+    if (at < 0 || length <= 0) return;
+    regions_[static_cast<std::size_t>(at)] = {static_cast<std::size_t>(length),
+                                              Region{what, std::move(budget)}};
+  }
+
+  void Area(std::int64_t at, std::int64_t length, const std::string& what) {
+    areas_[static_cast<std::size_t>(at)] = {static_cast<std::size_t>(length), Region{what, {}}};
+  }
+
+  // Which byte belongs to what, and what may change with it, from the
+  // engine's own layout of the clean family.
+  void MapRegions() {
+    ORV3& e = *CurrentDatabase->engine;
+    Area(0, orv::kHeaderSize, "the header");
+    Area(orv::kHeaderSize, orv::kMirrorOffset - orv::kHeaderSize,
+         "the room after the header (edit journal place, import counts)");
+    Area(orv::kMirrorOffset, orv::kMirrorSize, "the block-count mirror");
+    for (int g = 0; g < e.Blocks().GroupCount(); ++g) {
+      const orv::GroupIndex* group = e.Blocks().Group(g);
+      Area(orv::FirstBlockOffset(g), orv::kBlockSize, "a group's type map");
+      for (int k = 1; group && k < group->UsedPositions(); ++k) {
+        const int type = group->TypeAt(k);
+        const orv::RecordLayout* layout = orv::LayoutOfBlockType(type);
+        Area(orv::BlockOffset(g, k), orv::kBlockSize,
+             type == orv::kBlockDBMap      ? std::string("the DBMap")
+             : type == orv::kBlockNames    ? std::string("unused space of a names block")
+             : type == orv::kBlockOtherNames ? std::string("unused space of an other-names block")
+             : layout ? std::string("unused slots of a ") + layout->name + " block"
+                      : "a block of type " + std::to_string(type));
+      }
+    }
+    auto& records = e.Records();
+    const auto highest = [&](RecordKind kind) { return records.Highest(kind); };
+    const auto raw = [&](RecordKind kind, std::int32_t n) {
+      std::vector<std::uint8_t> bytes(orv::LayoutOf(kind).size);
+      records.ReadRaw(kind, n, bytes.data());
+      return bytes;
+    };
+    // The records a user event, family link or citation shows in.
+    std::map<std::int32_t, std::string> eventOwner, linkChild, linkMarriage;
+    for (std::int32_t u = 1; u <= highest(RecordKind::UserEvent); ++u) {
+      orv::UserEventRec ev;
+      ev.Decode(raw(RecordKind::UserEvent, u).data());
+      eventOwner[u] = Xref(ev.ownerKind == 'M' ? 'F' : 'I', ev.owner);
+    }
+    for (std::int32_t l = 1; l <= highest(RecordKind::FamilyLink); ++l) {
+      orv::FamilyLinkRec link;
+      link.Decode(raw(RecordKind::FamilyLink, l).data());
+      linkChild[l] = Xref('I', link.child);
+      linkMarriage[l] = Xref('F', link.marriage);
+    }
+    // A citation's or note's owner number may name a record of several kinds.
+    const auto ownersOf = [&](std::int32_t n, std::map<std::string, int>& budget) {
+      for (const std::string& key : {Xref('I', n), Xref('F', n), Xref('S', n), eventOwner[n],
+                                     linkChild[n]})
+        budget[key] = std::max(budget[key], 1);
+    };
+    const auto oneRecord = [&](char x, std::int32_t n) {
+      return std::map<std::string, int>{{Xref(x, n), kAny}};
+    };
+    for (std::int32_t r = 1; r <= highest(RecordKind::Individual); ++r) {
+      auto budget = oneRecord('I', r);
+      budget["names #" + std::to_string(r)] = kAny;
+      orv::IndividualRec person;
+      person.Decode(raw(RecordKind::Individual, r).data());
+      for (std::int32_t m = person.firstMarriage, steps = 0; m > 0 && steps < 50; ++steps) {
+        budget[Xref('F', m)] = 1;
+        orv::MarriageRec marriage;
+        marriage.Decode(raw(RecordKind::Marriage, m).data());
+        m = marriage.husband == r ? marriage.husbandNext : marriage.wifeNext;
+      }
+      Add(records.LocateRecord(RecordKind::Individual, r), orv::IndividualRec::kSize,
+          "individual", budget);
+      Add(records.LocateRecord(RecordKind::IndividualExt, r), orv::IndividualExtRec::kSize,
+          "individual extension", oneRecord('I', r));
+    }
+    for (std::int32_t m = 1; m <= highest(RecordKind::Marriage); ++m) {
+      auto budget = oneRecord('F', m);
+      orv::MarriageRec marriage;
+      marriage.Decode(raw(RecordKind::Marriage, m).data());
+      budget[Xref('I', marriage.husband)] = 1;
+      budget[Xref('I', marriage.wife)] = 1;
+      for (const auto& [l, child] : linkChild)
+        if (linkMarriage[l] == Xref('F', m)) budget[child] = 1;
+      Add(records.LocateRecord(RecordKind::Marriage, m), orv::MarriageRec::kSize, "marriage",
+          budget);
+    }
+    for (const auto& [l, child] : linkChild)
+      Add(records.LocateRecord(RecordKind::FamilyLink, l), orv::FamilyLinkRec::kSize,
+          "family link", {{child, 1}, {linkMarriage[l], 1}});
+    for (std::int32_t u = 1; u <= highest(RecordKind::UserEvent); ++u)
+      Add(records.LocateRecord(RecordKind::UserEvent, u), orv::UserEventRec::kSize, "user event",
+          {{eventOwner[u], 1}});
+    for (std::int32_t c = 1; c <= highest(RecordKind::Citation); ++c) {
+      std::map<std::string, int> budget;
+      orv::CitationRec citation;
+      citation.Decode(raw(RecordKind::Citation, c).data());
+      ownersOf(citation.owner, budget);
+      Add(records.LocateRecord(RecordKind::Citation, c), orv::CitationRec::kSize, "citation",
+          budget);
+    }
+    for (std::int32_t b = 1; b <= highest(RecordKind::NoteBlock); ++b) {
+      std::map<std::string, int> budget;
+      orv::NoteBlockRec block;
+      block.Decode(raw(RecordKind::NoteBlock, b).data());
+      ownersOf(block.owner, budget);
+      // Its links may change nothing that shows; its text is the note's.
+      const std::int64_t at = records.LocateRecord(RecordKind::NoteBlock, b);
+      const int text = FieldOffset(&orv::NoteBlockRec::text);
+      Add(at, text, "note block links", {});
+      Add(at + text, orv::NoteBlockRec::kSize - text, "note block text", budget);
+    }
+    for (std::int32_t s = 1; s <= highest(RecordKind::Source); ++s) {
+      auto budget = oneRecord('S', s);
+      budget["sources #" + std::to_string(s)] = kAny;
+      Add(records.LocateRecord(RecordKind::Source, s), orv::SourceRec::kSize, "source", budget);
+      Add(records.LocateRecord(RecordKind::SourceExt, s), orv::SourceExtRec::kSize,
+          "source extension", oneRecord('S', s));
+    }
+    for (std::int32_t r = 1; r <= highest(RecordKind::Repository); ++r) {
+      auto budget = oneRecord('R', r);
+      budget["repositories #" + std::to_string(r)] = kAny;
+      Add(records.LocateRecord(RecordKind::Repository, r), orv::RepositoryRec::kSize,
+          "repository", budget);
+    }
+    for (std::int32_t t = 1; t <= highest(RecordKind::EventType); ++t) {
+      std::map<std::string, int> budget{{"event types #" + std::to_string(t), kAny}};
+      for (std::int32_t u = 1; u <= highest(RecordKind::UserEvent); ++u) {
+        orv::UserEventRec ev;
+        ev.Decode(raw(RecordKind::UserEvent, u).data());
+        if (ev.eventType == t) budget[eventOwner[u]] = 1;
+      }
+      Add(records.LocateRecord(RecordKind::EventType, t), orv::EventTypeRec::kSize, "event type",
+          budget);
+    }
+    for (std::int32_t c = 1; c <= highest(RecordKind::Contact); ++c)
+      Add(records.LocateRecord(RecordKind::Contact, c), orv::ContactRec::kSize, "contact", {});
+    for (std::int32_t m = 1; m <= highest(RecordKind::Multimedia); ++m)
+      Add(records.LocateRecord(RecordKind::Multimedia, m), orv::MultimediaRec::kSize,
+          "multimedia", {});
+    // The string stores' entries: the records and lists that show the text.
+    for (const int type : {int{orv::kBlockNames}, int{orv::kBlockOtherNames}}) {
+      const orv::GroupIndex* group = e.Blocks().Group(0);
+      for (int j = 0; group && j < group->TypeCount(type); ++j) {
+        const std::size_t block =
+            static_cast<std::size_t>(orv::BlockOffset(0, group->Position(type, j)));
+        for (std::size_t at = block; at + orv::kEntryText < block + orv::kBlockSize;) {
+          const std::size_t zero = clean_.find('\0', at + orv::kEntryText);
+          if (zero == std::string::npos || zero == at + orv::kEntryText) break;
+          const std::string text = clean_.substr(at + orv::kEntryText, zero - at - orv::kEntryText);
+          // The records and list entries that show the text, and the
+          // individuals' places in the name list.
+          std::map<std::string, int> budget;
+          for (const auto& [key, parts] : view_)
+            for (const std::string& part : parts)
+              if (part.find(text) != std::string::npos && key.find(" order") == std::string::npos) {
+                budget[key] = key[0] == '@' ? 1 : kAny;
+                if (key.rfind("@I", 0) == 0) budget["names #" + key.substr(2, key.size() - 3)] = kAny;
+                break;
+              }
+          Add(static_cast<std::int64_t>(at), static_cast<std::int64_t>(zero + 1 - at),
+              type == orv::kBlockNames ? "names entry" : "other-names entry", budget);
+          roles_.push_back({zero, "a string's terminating zero"});
+          at = zero + 1;
+        }
+      }
+    }
+    // The roles of the default run, in every record of their kind.
+    const auto every = [&](RecordKind kind, std::initializer_list<std::pair<int, int>> fields,
+                           const std::string& what) {
+      for (std::int32_t n = 1; n <= highest(kind); ++n) {
+        if (records.IsLive(kind, n) != 1) continue;
+        const std::int64_t at = records.LocateRecord(kind, n);
+        for (const auto& [offset, length] : fields)
+          for (int i = 0; i < length; ++i)
+            roles_.push_back({static_cast<std::size_t>(at + offset + i), what});
+      }
+    };
+    every(RecordKind::EventType, {{FieldOffset(&orv::EventTypeRec::treeA), 12}},
+          "an event type's tree links");
+    every(RecordKind::Repository, {{FieldOffset(&orv::RepositoryRec::treeA), 12}},
+          "a repository's tree links");
+    every(RecordKind::Source, {{FieldOffset(&orv::SourceRec::treeA), 12}},
+          "a source's tree links");
+    every(RecordKind::NoteBlock, {{FieldOffset(&orv::NoteBlockRec::next), 4}},
+          "a note block's next link");
+    every(RecordKind::UserEvent,
+          {{FieldOffset(&orv::UserEventRec::next), 8}, {FieldOffset(&orv::UserEventRec::owner), 5}},
+          "a user event's chain and owner");
+    every(RecordKind::FamilyLink, {{FieldOffset(&orv::FamilyLinkRec::relation), 1}},
+          "byte 0 of a family link");
+    for (int i = 0; i < orv::kHeaderSize; ++i) roles_.push_back({static_cast<std::size_t>(i), "the header"});
+    // The group's type map (its used positions) and its DBMap row.
+    const orv::GroupIndex* group = e.Blocks().Group(0);
+    for (int k = 1; group && k < group->UsedPositions(); ++k)
+      roles_.push_back({static_cast<std::size_t>(orv::FirstBlockOffset(0) + k), "a type byte"});
+    const std::int64_t map = e.Blocks().Head().I32(orv::kHeadDBMapBlock);
+    for (int i = 0; map > 0 && i < orv::kMapRowBytes; ++i)
+      roles_.push_back(
+          {static_cast<std::size_t>(orv::BlockNumberOffset(map) + i), "the DBMap's counts"});
+  }
+
+  TempDir dir_;
+  std::string file_ = dir_.File("Byte walk.orv");
+  std::string reportPath_ = dir_.File("checkfix.rpt");
+  std::string clean_, report_;
+  View view_;
+  std::map<std::size_t, std::pair<std::size_t, Region>> regions_;
+  // The parts of the file outside records and entries, by where they start.
+  std::map<std::size_t, std::pair<std::size_t, Region>> areas_;
+  std::vector<std::pair<std::size_t, std::string>> roles_;
+  plat::FakeMessageBox boxes_;
+  plat::ScopedMessageBox scopedBoxes_{&boxes_};
+  plat::FakeMessagePump pump_;
+  plat::ScopedMessagePump scopedPump_{&pump_};
+  plat::FakeShell shell_;
+  plat::ScopedShell scopedShell_{&shell_};
+};
+
+// The two damages of a byte: its bits changed by 0x5A, and set to 0x74
+// (not when it holds that already).
+std::vector<std::uint8_t> Damages(std::uint8_t was) {
+  std::vector<std::uint8_t> out{static_cast<std::uint8_t>(was ^ 0x5A)};
+  if (was != 0x74) out.push_back(0x74);
+  return out;
+}
+
+// Runs the cases at the offsets, counts what went wrong by the region of the
+// byte, and fails with the first few of each kind.
+struct Figures {
+  long cases = 0, losses = 0, untold = 0, cleanButDistrusted = 0, notConverged = 0, refused = 0,
+       repairedRefused = 0;
+  std::map<std::string, long> regions, failedRegions;
+  std::vector<std::string> first;  // the first few cases of each kind of failure
+  std::map<std::string, int> shown;
+};
+
+Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::string>>& offsets) {
+  Figures f;
+  for (const auto& [at, role] : offsets) {
+    const std::string& region = walk.RegionAt(at).what;
+    for (const std::uint8_t byte : Damages(static_cast<std::uint8_t>(walk.Clean()[at]))) {
+      const ByteWalk::Outcome o = walk.Run(at, byte);
+      ++f.cases;
+      ++f.regions[role.empty() ? region : role];
+      f.losses += o.loss;
+      f.untold += o.untold;
+      f.cleanButDistrusted += o.cleanButDistrusted;
+      f.notConverged += o.notConverged;
+      f.refused += o.refused;
+      f.repairedRefused += o.repairedRefused;
+      // A file the open refuses whole (its mark of a family file damaged)
+      // is left as it is: nothing of it is read or written.
+      if (o.loss || o.untold || o.cleanButDistrusted || o.notConverged || o.repairedRefused) {
+        ++f.failedRegions[role.empty() ? region : role];
+        const std::string kind = o.loss ? "loss" : o.notConverged ? "not converged" : "other";
+        if (f.shown[kind]++ < (o.loss ? 8 : 3))
+          f.first.push_back(kind + ": byte " + std::to_string(at) + " (" + region + ", " + role +
+                            ") = " + std::to_string(byte) + ":" + o.detail.substr(0, 3000));
+      }
+    }
+  }
+  return f;
+}
+
+void ExpectNothingLost(const Figures& f) {
+  std::string regions;
+  for (const auto& [region, n] : f.regions)
+    regions += "\n  " + region + ": " + std::to_string(n) + " cases, " +
+               std::to_string(f.failedRegions.count(region) ? f.failedRegions.at(region) : 0) +
+               " failed";
+  std::printf("%ld cases: %ld losses, %ld untold, %ld clean over a distrusted open, %ld not "
+              "converged, %ld refused by the open, %ld refused after repair%s\n",
+              f.cases, f.losses, f.untold, f.cleanButDistrusted, f.notConverged, f.refused,
+              f.repairedRefused, regions.c_str());
+  EXPECT_EQ(f.losses + f.untold + f.cleanButDistrusted + f.notConverged + f.repairedRefused, 0)
+      << regions;
+  for (const std::string& line : f.first) ADD_FAILURE() << line;
+}
+
+// The family is made once for the cases of a suite.
+template <class Base>
+class ByteWalkSuite : public Base {
+ public:
+  static void SetUpTestSuite() { ByteWalk::Make(); }
+  static void TearDownTestSuite() { ByteWalk::Family().reset(); }
+};
+
+using CheckRepairByteWalk = ByteWalkSuite<::testing::Test>;
+
+TEST_F(CheckRepairByteWalk, EachByteRoleInEveryRecordOfItsKindAndTheWholeHeader) {
+  ASSERT_TRUE(ByteWalk::Family());
+  ByteWalk& walk = *ByteWalk::Family();
+  ASSERT_FALSE(walk.Roles().empty());
+  ExpectNothingLost(Walk(walk, walk.Roles()));
+}
+
+// Every byte of the file, in shards that run side by side.
+constexpr int kShards = 16;
+using WholeByteWalk = ByteWalkSuite<::testing::TestWithParam<int>>;
+
+// KORVANE_BYTEWALK_REGION, when set, keeps the bytes of the regions whose
+// name holds it (to look again at what failed).
+TEST_P(WholeByteWalk, EveryByteOfTheFamily) {
+  ASSERT_TRUE(ByteWalk::Family());
+  ByteWalk& walk = *ByteWalk::Family();
+  const char* only = std::getenv("KORVANE_BYTEWALK_REGION");
+  std::vector<std::pair<std::size_t, std::string>> offsets;
+  for (std::size_t at = static_cast<std::size_t>(GetParam()); at < walk.Clean().size();
+       at += kShards)
+    if (!only || walk.RegionAt(at).what.find(only) != std::string::npos) offsets.push_back({at, ""});
+  ExpectNothingLost(Walk(walk, offsets));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalk, ::testing::Range(0, kShards));
+
+}  // namespace
