@@ -322,6 +322,14 @@ TEST_F(UserFileWrites, ThroughASymbolicLinkTheFileItNamesIsWrittenAndTheLinkStay
   plat::FakeShell shell;
   plat::ScopedShell scopedShell(&shell);
   const std::string synced = base.Path() + "synced";  // beside the output folder
+  // The files of a folder by name, a link taken as itself, not followed.
+  const auto filesIn = [](const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+      files[entry.path().filename().string()] =
+          entry.is_symlink() ? "(link)" : ReadAll(entry.path().string());
+    return files;
+  };
   for (const UserFile& writer : Writers()) {
     if (writer.target.find('/') != std::string::npos) continue;  // a folder
     SCOPED_TRACE(writer.name);
@@ -330,7 +338,7 @@ TEST_F(UserFileWrites, ThroughASymbolicLinkTheFileItNamesIsWrittenAndTheLinkStay
     PutBack(out, {});
     PutBack(synced, {});
     ASSERT_TRUE(writer.write(target)) << "fails on a plain file";
-    const auto plain = Snapshot(out);
+    const auto plain = filesIn(out);
     ASSERT_EQ(plain.count(writer.target), 1u);
 
     // An absolute link, and a relative one through a second link.
@@ -348,15 +356,13 @@ TEST_F(UserFileWrites, ThroughASymbolicLinkTheFileItNamesIsWrittenAndTheLinkStay
       ASSERT_TRUE(fs::is_symlink(target)) << "the link was replaced";
       EXPECT_EQ(fs::read_symlink(target).string(), linked);
       EXPECT_EQ(ReadAll(named), plain.at(writer.target)) << "the named file was not written";
-      // Beside the link: the link alone, and what the plain run left besides.
+      // Beside the link: what the plain run left besides its file.
       auto expected = plain;
-      expected.erase(writer.target);
-      auto now = Snapshot(out);
-      now.erase(writer.target);
-      EXPECT_EQ(now, expected);
+      expected[writer.target] = "(link)";
+      EXPECT_EQ(filesIn(out), expected);
       std::map<std::string, std::string> namedFolder = {{writer.target, plain.at(writer.target)}};
-      if (relative) namedFolder["link-" + writer.target] = plain.at(writer.target);
-      EXPECT_EQ(Snapshot(synced), namedFolder) << "a temporary file is left";
+      if (relative) namedFolder["link-" + writer.target] = "(link)";
+      EXPECT_EQ(filesIn(synced), namedFolder) << "a temporary file is left";
       if (HasFailure()) return;
     }
   }
