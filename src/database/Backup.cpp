@@ -141,21 +141,23 @@ class Volume {
   ~Volume() { Discard(); }
   bool Create(const std::string& path, bool removable) {
     Discard();
-    path_ = path;
+    // Through a symbolic link, the file it names is written; the link stays.
+    path_ = WholeFileTarget(path);
+    if (path_.empty()) return false;
     written_ = 0;
     room_ = kUnlimited;
     struct stat named {};
-    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+    if (::stat(path_.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
       // A device named as the backup takes the bytes itself.
-      if (file_.Open(path, plat::FileHandle::Access::ReadWrite) != plat::kFileOk) return false;
+      if (file_.Open(path_, plat::FileHandle::Access::ReadWrite) != plat::kFileOk) return false;
     } else {
       // A removable medium keeps no older file of the name beside the new
       // one: its room is the volume's.
-      if (removable && plat::FileExists(path)) plat::DeleteFile(path);
-      temp_ = CreateHeldTemp(file_, FolderOf(path), kVolumeHint);
+      if (removable && plat::FileExists(path_)) plat::DeleteFile(path_);
+      temp_ = CreateHeldTemp(file_, FolderOf(path_), kVolumeHint);
       if (temp_.empty()) return false;
     }
-    if (removable) room_ = plat::StorageMedium().FreeBytes(FolderOf(path));
+    if (removable) room_ = plat::StorageMedium().FreeBytes(FolderOf(path_));
     return true;
   }
   // Writes what fits of n bytes; the number written.
@@ -636,11 +638,15 @@ int RestoreFromBackup(const std::string& backupPath, const std::string& familyPa
   // program would go on writing to the file taken away.
   const auto held = [&] { return plat::HoldOf(familyPath) != plat::FileHold::None; };
   if (result == kRestoreOk && held()) result = kRestoreHeld;
+  // Through a symbolic link, the family file it names is replaced and the
+  // link stays.
+  const std::string replaced = WholeFileTarget(familyPath);
+  if (result == kRestoreOk && replaced.empty()) result = kRestoreCannotCreate;
   if (result == kRestoreOk) {
     // Expanded beside the family file, which it replaces only when whole.
     plat::FileHandle target;
-    RemoveDeadTemps(Volume::FolderOf(familyPath), kWorkHint);
-    const std::string temporary = CreateHeldTemp(target, Volume::FolderOf(familyPath), kWorkHint);
+    RemoveDeadTemps(Volume::FolderOf(replaced), kWorkHint);
+    const std::string temporary = CreateHeldTemp(target, Volume::FolderOf(replaced), kWorkHint);
     if (temporary.empty()) {
       result = kRestoreCannotCreate;
     } else {
@@ -648,7 +654,7 @@ int RestoreFromBackup(const std::string& backupPath, const std::string& familyPa
       if (result == kRestoreOk && !target.Flush()) result = kRestoreCannotWrite;
       target.Close();
       if (result == kRestoreOk && held()) result = kRestoreHeld;
-      if (result == kRestoreOk && !plat::RenameFile(temporary, familyPath))
+      if (result == kRestoreOk && !plat::RenameFile(temporary, replaced))
         result = kRestoreCannotCreate;
       if (result != kRestoreOk) plat::DeleteFile(temporary);
     }

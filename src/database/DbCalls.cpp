@@ -110,7 +110,17 @@ int DbBeginUndoableBatch() {
 
 int DbEndBatch() {
   ORV3* e = Engine(4);
-  return e != nullptr && e->Blocks().EndBatch() ? 1 : 0;
+  if (e == nullptr) return 0;
+  if (e->Blocks().EndBatch()) return 1;
+  // A batch a write of which failed was put back on the file: the engine
+  // reads the file again.
+  if (e->Blocks().PutBackAtEnd()) (void)CurrentDatabase->ReloadEngine();
+  return 0;
+}
+
+int DbBatchBroken() {
+  ORV3* e = EngineQuiet();
+  return e != nullptr && e->Blocks().BatchBroken() ? 1 : 0;
 }
 
 int DbGetRelationCount(std::int32_t rin, int relation, int, int isIndividual) {

@@ -34,7 +34,13 @@ void DbBeginBatch();
 // import). 1 when the batch is undoable; 0 when it runs as DbBeginBatch's
 // (no room for what it keeps, or no batch can be begun).
 int DbBeginUndoableBatch();
+// The end of a batch: 1, or 0 when a write failed. An undoable batch a write
+// of which failed writes nothing after it, and its end puts the family file
+// back as it was before the batch and reads it again (0 then too).
 [[nodiscard]] int DbEndBatch();
+// 1 while an undoable batch is broken by a failed write: its end will put
+// the family file back as it was before it.
+int DbBatchBroken();
 // The default event types a writable open file lacks (ORV3::AddMissingEventTypes),
 // for a file opened before the custom event table was loaded. 1 when added.
 [[nodiscard]] int DbAddMissingEventTypes();

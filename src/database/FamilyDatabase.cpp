@@ -196,12 +196,7 @@ int CFamilyDatabase::OpenCurrentFormat(const std::string& p, bool mayWrite, bool
     host.readOnly = false;
     return 0;
   }
-  engine = std::make_unique<ORV3>(&host);
-  // Spouse and child links the engine makes or removes go to this file's log.
-  engine->Families().SetLinkLogHook(
-      [this](char kind, char action, std::int32_t n, std::int32_t second) {
-        LogChange(*this, kind, action, n, second, nullptr);
-      });
+  NewEngine();
   SplitPath(p, kCurrentFormat);
   Reset();
   host.path = p;  // names the index files beside the family file
@@ -219,6 +214,34 @@ int CFamilyDatabase::OpenCurrentFormat(const std::string& p, bool mayWrite, bool
   host.logChanges = engine->Settings().GetFileOptions().logChanges;
   CheckAlphaIndex();
   SetSharedFolder(true);
+  return 1;
+}
+
+void CFamilyDatabase::NewEngine() {
+  engine = std::make_unique<ORV3>(&host);
+  // Spouse and child links the engine makes or removes go to this file's log.
+  engine->Families().SetLinkLogHook(
+      [this](char kind, char action, std::int32_t n, std::int32_t second) {
+        LogChange(*this, kind, action, n, second, nullptr);
+      });
+}
+
+int CFamilyDatabase::ReloadEngine() {
+  if (type != kCurrentFormat || !engine || !host.file.IsOpen()) return 0;
+  // Nothing of what the old engine and the caches kept is written or read.
+  engine.reset();
+  Reset();
+  indexFile.Close();
+  host.nameLinks.Close();
+  pictureCache.reset();
+  ScratchIndividualRecord.numbers[CIndividualRecord::kRin] = 0;
+  NewEngine();
+  if (engine->Open(!host.readOnly) < 0) {
+    Abandon();
+    return -1;
+  }
+  host.logChanges = engine->Settings().GetFileOptions().logChanges;
+  CheckAlphaIndex();
   return 1;
 }
 

@@ -70,6 +70,10 @@ class CFamilyDatabase {
   int OpenForCheck(const std::string& path, bool repair);
   // Opens path again as the current format (after a full close).
   int Reopen(const std::string& path);
+  // Reads the open family file again into a new engine, without closing it:
+  // after a batch was put back on the file under the engine's feet. Results
+  // as Open.
+  int ReloadEngine();
   // Creates a new current-format family file, closes it again and removes
   // stale companion files of an earlier file of the same name. 1 or 0.
   int Create(const std::string& path, int type, const NewFileOptions& options = {});
@@ -193,6 +197,8 @@ class CFamilyDatabase {
   // opened at all.
   bool OpenFamilyFile(const std::string& p, bool mayWrite = true);
   int OpenCurrentFormat(const std::string& p, bool mayWrite, bool forCheck);
+  // A new engine on host, its link log going to this file's change log.
+  void NewEngine();
   // Drops the engine and every handle without writing (a refused open).
   void Abandon();
   // Deletes a companion file unless it is the family file itself.

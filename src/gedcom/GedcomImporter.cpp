@@ -46,6 +46,11 @@ using namespace importing;
 namespace {
 
 constexpr const char* kNotWritten = "The family file could not be written (the disk may be full).";
+constexpr const char* kImportUndone =
+    "The import is undone: the family file keeps what it held before it.";
+constexpr const char* kImportNotUndone =
+    "The import stopped there and could not be undone: the family file keeps what it had "
+    "stored until then, and the records it was writing may not be whole. Run Check/Repair.";
 
 // Adds an empty record of type; its record number, or 0 or less when full.
 template <class Record>
@@ -638,6 +643,8 @@ bool CGedcomImporter::WriteLog(const std::string& failure) {
   return true;
 }
 
+bool CGedcomImporter::WriteFailed() const { return DbWriteFailures() > failuresAtStart_; }
+
 void CGedcomImporter::Refresh() {
   progress_->SetDefined(defined_);
   progress_->SetCounts(made_, errors_);
@@ -695,6 +702,8 @@ void CGedcomImporter::ReadRecords() {
       default:
         ReportUnexpected(line, "Top Level Record", nullptr);
     }
+    // A record that could not be written ends the import (see Import).
+    if (WriteFailed()) return;
     if (++recordsRead_ % 32 == 0) {
       Refresh();
       if (cancelled_) return;
@@ -720,6 +729,7 @@ int CGedcomImporter::Import() {
     plat::MessageBox("GEDCOM import needs an open family file.", "GEDCOM Import");
     return 0;
   }
+  failuresAtStart_ = DbWriteFailures();
   // Only a regular file that holds something is read: a folder, a device
   // or a named pipe is refused before it is opened (a pipe would block the
   // open until someone writes to it).
@@ -761,10 +771,11 @@ int CGedcomImporter::Import() {
   progress_->SetDefined(defined_);
   progress_->SetCounts(made_, errors_);
   // What was read is linked also after a cancel, so no record is left
-  // without its family.
-  if (headFound_) LinkRecords();
+  // without its family; after a failed write nothing more is written.
+  if (headFound_ && !WriteFailed()) LinkRecords();
   // After the families' own notes, which a family's record sets whole.
   for (Pending& details : spouseLinkDetails_) {
+    if (WriteFailed()) break;
     const long cuts = DbNoteCutCount();
     if (!details.notes.empty() &&
         DbSetNotes(details.owner, details.notes, 2, 0, db::kMarriage) <= 0)
@@ -773,8 +784,8 @@ int CGedcomImporter::Import() {
     details.notes.clear();
     StorePending(details);
   }
-  LinkMultimedia();
-  LinkNotes();
+  if (!WriteFailed()) LinkMultimedia();
+  if (!WriteFailed()) LinkNotes();
   // Texts of sources, citations and repositories cut in their records.
   if (const long untold = DbNoteCutCount() - noteCutsAtStart_ - noteCutsTold_; untold > 0)
     Error({}, Format("%s more texts were longer than the %s characters a note holds and were cut.",
@@ -782,19 +793,20 @@ int CGedcomImporter::Import() {
   // Last, so that no later store stamps the records again (a failed write
   // makes the import incomplete, below).
   for (const auto& [rin, stamp] : changeStamps_)
-    (void)DbSetIndividualUpdateTime(rin, db::kIndividual, stamp);
-  // Records whose writes failed (a full disk) are not in the family file:
-  // the log and a box say what was stored.
-  const bool incomplete = DbWriteFailures() > 0;
-  const std::string stored = "The import is incomplete: " + std::to_string(made_[kIndividuals]) +
-                             " individuals and " + std::to_string(made_[kFamilies]) +
-                             " families were stored.";
-  const bool logged = WriteLog(incomplete ? std::string(kNotWritten) + " " + stored : std::string());
+    if (!WriteFailed()) (void)DbSetIndividualUpdateTime(rin, db::kIndividual, stamp);
+  // A record whose writes failed (a full disk) is not whole. An undoable
+  // import is put back whole by the batch's end; one that cannot be undone
+  // keeps what it wrote, and no count of it is given as stored.
+  const bool incomplete = WriteFailed();
+  const bool undone = DbBatchBroken() == 1;  // the batch's end undoes it and tells so
+  const std::string failure =
+      std::string(kNotWritten) + " " + (undone ? kImportUndone : kImportNotUndone);
+  const bool logged = WriteLog(incomplete ? failure : std::string());
   progress_->SetStatus("");
   if (logged) plat::Shell().Open(logPath_);
   if (incomplete) {
-    plat::MessageBox(std::string(kNotWritten) + " " + stored, "GEDCOM Import",
-                     plat::kMbOk | plat::kMbIconExclamation);
+    if (!undone)
+      plat::MessageBox(failure, "GEDCOM Import", plat::kMbOk | plat::kMbIconExclamation);
     return 0;
   }
   return headFound_ && !cancelled_ ? 1 : 0;

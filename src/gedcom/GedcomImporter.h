@@ -346,6 +346,8 @@ class CGedcomImporter : public GedcomReportSink {
   // family file could not be written, or it is full.
   static std::string CannotAdd(const std::string& what);
   void Refresh();
+  // A write of the family file failed during this import: it stops there.
+  bool WriteFailed() const;
 
   std::string Position(const LinePosition& pos) const;
   std::string PositionOf(const CGedcomLine& line) const { return Position(line.position); }
@@ -386,6 +388,7 @@ class CGedcomImporter : public GedcomReportSink {
   long recordsRead_ = 0;
   bool headFound_ = false;
   bool cancelled_ = false;
+  int failuresAtStart_ = 0;  // failed writes of the family file before the import
   bool notesSkippedSaid_ = false;
   long noteCutsAtStart_ = 0, noteCutsTold_ = 0;  // the family file's note cuts
   std::string errorText_;

@@ -8,6 +8,7 @@
 #include "FileSystem.h"
 #include "FileUtil.h"
 #include "FramePlacement.h"
+#include "Orv2Reader.h"
 #include "StringIds.h"
 #include "StringTable.h"
 
@@ -184,13 +185,16 @@ int FamilyFileRoads::OpenOldFamily(const std::string& path, int openWindow) {
     opened = DbOpen(path, CFamilyDatabase::kOldFormat);
     CurrentDatabase = saved;
   }
+  std::string folder = source.folder;
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (opened != 1) {
     if (opened == 0) Ask(WithPath(res::kIdsCouldNotOpenFile, path), kWarning);
+    // Not a Cancel of the count: the old family's records cannot be counted.
+    if (opened == -2 && orv2::DeleteChainDamaged(source))
+      Ask(WithPath(res::kIdsOldDeleteChainDamaged, folder), kWarning);
     return 0;
   }
   orv2::ConversionOptions options;
-  std::string folder = source.folder;
-  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (!dialogs_.AskConversionOptions(folder, source.displayName, source.host.liveIndividuals,
                                      options)) {
     source.Close();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CitationRecord.h"
+#include "CodePage.h"
 #include "DatabaseChecker.h"
 #include "DbCalls.h"
 #include "FakePorts.h"
@@ -711,6 +712,61 @@ TEST_F(Orv2ConverterTest, MultimediaNamesWorkFromTheNewFilesFolder) {
     ASSERT_NE(items->next->next, nullptr);
     EXPECT_EQ(items->next->next->GetFileName(), "c:\\c.wav");
     DbCloseCurrent();
+  }
+}
+
+// Old folders and item names with national letters, converted into another
+// folder: every photo and the sound linked to it lead to their files from the
+// new file's folder, and a name is stored in one encoding: code page text.
+TEST_F(Orv2ConverterTest, LinksWithNationalLettersLeadToTheirFilesAfterTheConversion) {
+  struct Case {
+    const char* oldFolder;  // the file system's bytes
+    const char* photo;      // as the old family stores them: code page text
+    const char* sound;
+  };
+  const Case kCases[] = {
+      {"gamla\xC3\xB8", "bilder/J\xF8rg.jpg", "lyd/s\xE5ng.wav"},
+      {"plain", "bilder/J\xF8rg.jpg", "s\xE5ng.wav"},
+      {"\xC3\x85r", "J\xF8rg.jpg", "s\xE5ng.wav"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.oldFolder);
+    DbCloseCurrent();
+    source.Close();
+    const std::string folder = dir.Path() + c.oldFolder + "/";
+    fs::create_directories(folder);
+    // The files, named as the file system names them.
+    const std::string photoFile = folder + plat::AnsiToUtf8(c.photo);
+    const std::string soundFile = folder + plat::AnsiToUtf8(c.sound);
+    fs::create_directories(fs::path(photoFile).parent_path());
+    fs::create_directories(fs::path(soundFile).parent_path());
+    WriteAll(photoFile, "photo");
+    WriteAll(soundFile, "sound");
+    oldfamily::Writer old;
+    auto p = Person("P", "Q", 'M');
+    oldfamily::Media photo;
+    photo.texts[0] = c.photo;
+    photo.texts[3] = c.sound;
+    p.media = {photo};
+    old.Add(p);
+    old.Write(folder);
+    CFamilyDatabase* saved = CurrentDatabase;
+    CurrentDatabase = &source;
+    ASSERT_EQ(DbOpen(folder, CFamilyDatabase::kOldFormat), 1);
+    CurrentDatabase = saved;
+    orv2::COrv2Converter converter(source, {}, view);
+    ASSERT_EQ(converter.Run(newFile), 1);
+    OpenNew();
+    CMultimediaList items =
+        CurrentDatabase->LoadMultimediaList(CurrentDatabase->GetMultimediaHead(1, db::kIndividual));
+    ASSERT_NE(items, nullptr);
+    // The old folder lies outside the new one: the name gets the whole of it.
+    EXPECT_EQ(items->GetFileName(), plat::Utf8ToAnsi(folder) + c.photo);
+    EXPECT_TRUE(fs::exists(items->GetFullPath()) && fs::equivalent(items->GetFullPath(), photoFile))
+        << items->GetFullPath();
+    EXPECT_TRUE(fs::exists(items->GetSoundPath()) &&
+                fs::equivalent(items->GetSoundPath(), soundFile))
+        << items->GetSoundPath();
   }
 }
 

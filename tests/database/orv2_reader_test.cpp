@@ -435,6 +435,7 @@ TEST_F(Orv2ReaderTest, ALoopingDeleteChainEndsTheOpen) {
   oldfamily::PatchU16(dir.File("indiv2.dat"), 2 * 92, 2);  // 2 -> 2
   EXPECT_EQ(Open(), -2);
   EXPECT_EQ(CurrentDatabase->files[CFamilyDatabase::kIndiv2File].IsOpen(), false);
+  EXPECT_TRUE(orv2::DeleteChainDamaged(*CurrentDatabase));  // the open can say why
 }
 
 TEST_F(Orv2ReaderTest, TheCountIsShownAndMayBeCancelled) {
@@ -453,6 +454,7 @@ TEST_F(Orv2ReaderTest, TheCountIsShownAndMayBeCancelled) {
   progress.cancelAfter = 3;
   EXPECT_EQ(Open(), -2);
   EXPECT_EQ(progress.ends, 2);
+  EXPECT_FALSE(orv2::DeleteChainDamaged(*CurrentDatabase));  // cancelled, not damaged
 }
 
 TEST_F(Orv2ReaderTest, HeaderCountsAreLimitedToTheFileSize) {

@@ -1,6 +1,6 @@
 // A GEDCOM import into a family file on a disk that fills part way: the
-// import reports failure, says how far it got, and each failure is told
-// once.
+// import stops at its first failed write, reports failure and says that it
+// could not be undone (it runs without an undo here), told once.
 
 #include <gtest/gtest.h>
 
@@ -32,24 +32,19 @@ TEST_F(ImportFullDiskTest, ImportOnAFullDiskReportsFailureAndHowFarItGot) {
   int writeErrors = 0, incomplete = 0;
   for (const auto& call : boxes.Calls()) {
     writeErrors += call.text.rfind("Write Error\n\n", 0) == 0;
-    incomplete += call.text.find("The import is incomplete") != std::string::npos;
+    incomplete += call.text.find("could not be undone") != std::string::npos;
   }
   EXPECT_EQ(writeErrors, 1);
   EXPECT_EQ(incomplete, 1);
   EXPECT_LT(CountLive(db::kQueryIndividuals), 400);
   EXPECT_LE(boxes.Calls().size(), 12u);
-  // Closing counts up what was told once: one box, a line per repeated kind.
-  // Each call of the import is given up whole on the full disk, so every
-  // failure is a change not made.
-  EXPECT_GT(failedWrites, 1);
+  // The import stops at its first failed write, which was told once: the
+  // close has nothing more to count up.
+  EXPECT_EQ(failedWrites, 1);
   boxes.Clear();
   CurrentDatabase->Close();
   CurrentDatabase->host.io = nullptr;
-  ASSERT_EQ(boxes.Calls().size(), 1u);
-  const std::string summary = boxes.Calls()[0].text;
-  EXPECT_NE(summary.find("Write Error, change not made: " + std::to_string(failedWrites) + " times"),
-            std::string::npos)
-      << summary;
+  EXPECT_TRUE(boxes.Calls().empty());
   // A file closed without failures says nothing.
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
   boxes.Clear();
@@ -57,9 +52,10 @@ TEST_F(ImportFullDiskTest, ImportOnAFullDiskReportsFailureAndHowFarItGot) {
   EXPECT_TRUE(boxes.Calls().empty());
 }
 
-// A disk that fills at any point of an import of a small family: the box
-// and the log name how many individuals and families the family file holds
-// when it is opened again, and no internal failure box is shown.
+// A disk that fills at any point of an import of a small family that has no
+// undo: the box and the log say that the import stopped and could not be
+// undone, and count nothing as stored (what it was writing may not be
+// whole); no internal failure box is shown.
 TEST_F(ImportFullDiskTest, ImportCutAnywhereNamesWhatWasStored) {
   std::string text = "0 HEAD\n1 CHAR ASCII\n";
   for (int i = 1; i <= 24; ++i)
@@ -84,17 +80,14 @@ TEST_F(ImportFullDiskTest, ImportCutAnywhereNamesWhatWasStored) {
     CurrentDatabase->Close();
     CurrentDatabase->host.io = nullptr;
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-    const std::string stored = std::to_string(CountLive(db::kQueryIndividuals)) +
-                               " individuals and " +
-                               std::to_string(CountLive(db::kQueryMarriages)) + " families";
     int named = 0;
     for (const auto& call : shown) {
-      named += call.text.find("incomplete: " + stored + " were stored") != std::string::npos;
+      named += call.text.find("could not be undone") != std::string::npos;
+      EXPECT_EQ(call.text.find("were stored"), std::string::npos) << call.text;
       EXPECT_EQ(call.text.find("Failed"), std::string::npos) << call.text;
     }
-    EXPECT_EQ(named, 1) << stored;
-    EXPECT_NE(importLog_.find("incomplete: " + stored + " were stored"), std::string::npos)
-        << importLog_;
+    EXPECT_EQ(named, 1);
+    EXPECT_NE(importLog_.find("could not be undone"), std::string::npos) << importLog_;
     EXPECT_EQ(importLog_.find("Maxed out"), std::string::npos) << importLog_;
     DbCloseCurrent();
   }

@@ -11,11 +11,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Clock.h"
 #include "CustomEventTable.h"
 #include "DatabaseChecker.h"
 #include "DbCalls.h"
@@ -25,6 +29,7 @@
 #include "GedcomImporter.h"
 #include "IndividualRecord.h"
 #include "KilledCalls.h"
+#include "MemoryFile.h"
 #include "ParamNames.h"
 #include "SampleBuilder.h"
 #include "SampleDescription.h"
@@ -373,15 +378,17 @@ TEST_P(ImportKilledTest, AWriteOfTheImportFailingOnceIsNotToldAsDoneAndLosesNoLa
     Restore();
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
     std::int32_t added = 0;
-    bool noted = false, renamed = false, endFailed = false;
+    bool noted = false, renamed = false, endFailed = false, present = false;
     {
       const auto none = OneWriteFailsFile::kNone;
       OneWriteFailsFile familyIo(CurrentDatabase->host.file, fault.undoFile ? none : fault.at);
       OneWriteFailsFile undoIo(CurrentDatabase->host.undo, fault.undoFile ? fault.at : none);
       const Run run = importWith(familyIo, undoIo);
-      // A write of the family file that failed is never told as success.
-      if (!fault.undoFile) {
-        EXPECT_FALSE(run.imported && run.ended);
+      // A write of the family file that failed is never told as success,
+      // unless the batch wrote it again and the import is whole.
+      if (!fault.undoFile && run.imported && run.ended) {
+        EXPECT_EQ(DbGetActiveRecordCount(db::kIndividual), individualsAfter);
+        EXPECT_EQ(DbGetActiveRecordCount(db::kMarriage), familiesAfter);
       }
       endFailed = !run.ended;
       CIndividualRecord person;
@@ -391,7 +398,9 @@ TEST_P(ImportKilledTest, AWriteOfTheImportFailingOnceIsNotToldAsDoneAndLosesNoLa
       added = DbAddRecord(db::kIndividual, 0, &person);
       noted = DbSetNotes(1, "Written after the import.", 0, 0, db::kIndividual) > 0;
       CIndividualRecord other;
-      if (DbGetIndividualRecord(2, other, 10) == 1) {
+      // An import undone into a new family file leaves nobody to rename.
+      present = DbGetIndividualRecord(2, other, 10) == 1;
+      if (present) {
         other.surname = "Renamed";
         renamed = DbUpdateRecord(2, db::kIndividual, &other) == 1;
       }
@@ -401,7 +410,8 @@ TEST_P(ImportKilledTest, AWriteOfTheImportFailingOnceIsNotToldAsDoneAndLosesNoLa
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
     for (const auto& call : boxes.Calls())
       EXPECT_EQ(call.text.find("did not finish"), std::string::npos) << call.text;
-    EXPECT_TRUE(added > 0 && noted && renamed) << "the edits after a failure were refused";
+    EXPECT_TRUE(added > 0 && noted && (renamed || !present))
+        << "the edits after a failure were refused";
     CIndividualRecord read;
     if (added > 0) {
       EXPECT_EQ(DbGetIndividualRecord(added, read, 10), 1);
@@ -437,6 +447,164 @@ TEST_P(ImportKilledTest, AWriteOfTheImportFailingOnceIsNotToldAsDoneAndLosesNoLa
     DbCloseCurrent();
     if (::testing::Test::HasFailure()) return;
   }
+}
+
+// A disk shared by the family file and its undo file, with room for so
+// many bytes more than the files hold: a write that grows a file past the
+// room stores what fits and fails, as a real full disk does.
+struct SharedDisk {
+  std::uint64_t room;
+};
+class OnSharedDisk : public PassThroughFile {
+ public:
+  OnSharedDisk(plat::RandomAccessFile& inner, SharedDisk& disk) : PassThroughFile(inner), disk_(disk) {}
+  bool WriteAt(std::uint64_t pos, const void* data, std::size_t len) override {
+    const auto size = static_cast<std::uint64_t>(std::max(0LL, inner_.Size()));
+    const std::uint64_t grows = pos + len > size ? pos + len - std::max(pos, size) : 0;
+    if (grows <= disk_.room) {
+      disk_.room -= grows;
+      return inner_.WriteAt(pos, data, len);
+    }
+    const std::uint64_t fits = std::max(pos, size) + disk_.room - pos;
+    if (fits > 0) (void)inner_.WriteAt(pos, data, static_cast<std::size_t>(fits));
+    disk_.room = 0;
+    return false;
+  }
+  int LastErrno() const override { return ENOSPC; }
+
+ private:
+  SharedDisk& disk_;
+};
+
+// Every write of the import failing once (of the family file and of its undo
+// file, the writes of its end included), and the disk filling at twenty
+// points of what the import adds to both: the import is stored whole, each
+// record as the whole import stores it, or it is undone whole, the family
+// file byte for byte as before, and the user is told so. No box counts
+// records as stored then.
+TEST_P(ImportKilledTest, AnImportWhoseWritesFailIsStoredWholeOrUndoneWhole) {
+  // Every run stamps its records with the same time.
+  plat::SetFixedTime(1000000000);
+  struct ClockBack {
+    ~ClockBack() { plat::SetFixedTime(0); }
+  } clockBack;
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  const std::string before = killed::FamilyState(*CurrentDatabase->engine);
+  DbCloseCurrent();
+  const std::string undoPath = dir.File("family.oru");
+  // The import with the family file and the undo file behind wrap; its
+  // result and the state of the family file opened again.
+  struct Outcome {
+    bool told = false;  // the import and the batch's end answered success
+    std::string state;
+  };
+  const auto import = [&](const std::function<void()>& wrap) {
+    Outcome outcome;
+    EXPECT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    wrap();
+    (void)DbBeginUndoableBatch();
+    gedcom::CGedcomImporter importer(gedcom, dir.File("import.lst"), {}, nullptr);
+    const int imported = importer.Import();
+    outcome.told = DbEndBatch() == 1 && imported == 1;
+    DbCloseCurrent();
+    EXPECT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    outcome.state = killed::FamilyState(*CurrentDatabase->engine);
+    DbCloseCurrent();
+    return outcome;
+  };
+  // The whole import: how many writes it makes to each file, how much it
+  // adds to them, and every record it stores.
+  std::uint64_t familyWrites = 0, undoWrites = 0;
+  const Outcome whole = import([&] {});
+  ASSERT_TRUE(whole.told);
+  ASSERT_NE(whole.state, before);
+  Restore();
+  // What the whole import adds to the two files on one disk.
+  constexpr std::uint64_t kLarge = std::uint64_t{1} << 40;
+  SharedDisk disk{kLarge};
+  std::unique_ptr<plat::RandomAccessFile> familyIo, undoIo;
+  const auto onDisk = [&] {
+    familyIo = std::make_unique<OnSharedDisk>(CurrentDatabase->host.file, disk);
+    undoIo = std::make_unique<OnSharedDisk>(CurrentDatabase->host.undo, disk);
+    CurrentDatabase->host.io = familyIo.get();
+    CurrentDatabase->host.undoIo = undoIo.get();
+  };
+  ASSERT_EQ(import(onDisk).state, whole.state);
+  const std::uint64_t added = kLarge - disk.room;
+  Restore();
+  {
+    std::unique_ptr<OneWriteFailsFile> familyCount, undoCount;
+    (void)import([&] {
+      familyCount = std::make_unique<OneWriteFailsFile>(CurrentDatabase->host.file);
+      undoCount = std::make_unique<OneWriteFailsFile>(CurrentDatabase->host.undo);
+      CurrentDatabase->host.io = familyCount.get();
+      CurrentDatabase->host.undoIo = undoCount.get();
+    });
+    familyWrites = familyCount->Writes();
+    undoWrites = undoCount->Writes();
+  }
+  ASSERT_GT(familyWrites, 50u);
+  ASSERT_GT(undoWrites, 2u);
+
+  struct Fault {
+    std::string name;
+    std::function<void()> wrap;
+  };
+  std::vector<Fault> faults;
+  for (std::uint64_t k = 0; k < familyWrites + undoWrites; ++k) {
+    const bool onUndo = k >= familyWrites;
+    const std::uint64_t at = onUndo ? k - familyWrites : k;
+    faults.push_back({std::string(onUndo ? "undo" : "family") + " file write " +
+                          std::to_string(at) + " fails",
+                      [&, onUndo, at] {
+                        const auto none = OneWriteFailsFile::kNone;
+                        familyIo = std::make_unique<OneWriteFailsFile>(
+                            CurrentDatabase->host.file, onUndo ? none : at);
+                        undoIo = std::make_unique<OneWriteFailsFile>(CurrentDatabase->host.undo,
+                                                                     onUndo ? at : none);
+                        CurrentDatabase->host.io = familyIo.get();
+                        CurrentDatabase->host.undoIo = undoIo.get();
+                      }});
+  }
+  // The disk fills at twenty points; the first leaves room for the undo
+  // file's head (an import that cannot begin its undo file asks first).
+  for (std::uint64_t n = 1; n <= 20; ++n) {
+    const std::uint64_t room = added * n / 21;
+    faults.push_back({"the disk full after " + std::to_string(room) + " of " +
+                          std::to_string(added) + " more bytes",
+                      [&, room] {
+                        disk.room = room;
+                        onDisk();
+                      }});
+  }
+  int stored = 0, undone = 0;
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    Restore();
+    boxes.Clear();
+    const Outcome outcome = import(fault.wrap);
+    familyIo.reset();
+    undoIo.reset();
+    for (const auto& call : boxes.Calls())
+      EXPECT_EQ(call.text.find("stored:"), std::string::npos) << call.text;
+    if (outcome.state == whole.state) {
+      ++stored;
+    } else {
+      ++undone;
+      EXPECT_FALSE(outcome.told) << "told as done, but not the whole import";
+      EXPECT_EQ(outcome.state, before) << "neither the whole import nor undone";
+      EXPECT_TRUE(ReadAll(family) == base) << "the family file is not as before the import";
+      bool told = false;
+      for (const auto& call : boxes.Calls())
+        told = told || call.text == res::LoadString(res::kIdsImportWriteUndone);
+      EXPECT_TRUE(told) << "the undo was not told";
+    }
+    EXPECT_FALSE(std::filesystem::exists(undoPath));
+    if (HasFailure()) return;
+  }
+  // Both outcomes were met.
+  EXPECT_GT(stored, 0);
+  EXPECT_GT(undone, 0);
 }
 
 // An import killed half way whose undo file cannot be trusted whole (it is

@@ -15,8 +15,11 @@
 #include "FakePorts.h"
 #include "FamilyDatabase.h"
 #include "FamilyFileRoads.h"
+#include "FileCopy.h"
 #include "IndividualRecord.h"
 #include "OldFamilyWriter.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
 
@@ -612,6 +615,58 @@ TEST_F(ConversionRoadTest, AFailedConversionOpensNothing) {
   EXPECT_EQ(DbGetFilePath(), a);
   EXPECT_EQ(windows.paths, std::vector<std::string>{a});
   EXPECT_EQ(roads.Recent().Get(0), a);
+}
+
+// An old family whose delete chain cannot be walked (it leads past the last
+// record or runs in a circle) cannot be counted: the open says so and why,
+// asks nothing more, and the open file stays as it was.
+TEST_F(ConversionRoadTest, AnOldFamilyWhoseDeleteChainIsDamagedIsRefusedWithTheReason) {
+  struct Case {
+    const char* name;
+    void (*damage)(const std::string& folder);
+  };
+  const Case kCases[] = {
+      {"the head's digit 2 made 9",
+       [](const std::string& folder) {
+         std::string bytes = ReadAll(folder + "indiv2.dat");
+         bytes[11] = '9';
+         WriteAll(folder + "indiv2.dat", bytes);
+       }},
+      {"indiv2.dat cut before the deleted record",
+       [](const std::string& folder) { std::filesystem::resize_file(folder + "indiv2.dat", 2 * 92); }},
+      {"marr2.dat cut before the deleted marriage",
+       [](const std::string& folder) { std::filesystem::resize_file(folder + "marr2.dat", 2 * 28); }},
+      {"a deleted record naming itself next",
+       [](const std::string& folder) { oldfamily::PatchU16(folder + "indiv2.dat", 2 * 92, 2); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(oldDir);
+    std::filesystem::create_directories(oldDir);
+    // Two individuals and two marriages, the second of each deleted.
+    old = oldfamily::Writer();
+    oldfamily::Individual p;
+    p.surname = "Pell";
+    old.Add(p);
+    old.Add(p);
+    old.people[2].deleted = true;
+    old.Marry(1, 0);
+    old.Marry(1, 0);
+    old.marriages[2].deleted = true;
+    old.Write(oldDir);
+    c.damage(oldDir);
+    OpenThroughDialog(a);
+    boxes.Clear();
+    dialogs.asked.clear();
+    roads.OpenPath(oldDir + "indiv2.dat");
+    EXPECT_TRUE(dialogs.asked.empty());
+    const std::string folder = dir.Path() + "old";
+    EXPECT_EQ(Texts(), std::vector<std::string>{FormatInsertsAndArgs(
+                           res::LoadString(res::kIdsOldDeleteChainDamaged), {folder}, {folder})});
+    EXPECT_EQ(DbGetFilePath(), a);
+    EXPECT_EQ(windows.paths, std::vector<std::string>{a});
+    EXPECT_FALSE(std::filesystem::exists(target));
+  }
 }
 
 TEST_F(ConversionRoadTest, AWindowOfTheChosenFileIsClosedFirst) {

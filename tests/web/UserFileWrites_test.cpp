@@ -312,6 +312,63 @@ TEST_F(UserFileWrites, AFailedWriteKeepsTheOlderFileAndLeavesNothingElse) {
   }
 }
 
+// Every writer of a single file, with its target a symbolic link to a file
+// in another folder (a synced folder, say): the file the link names gets
+// what a run on a plain file writes, the link stays as it was, and neither
+// folder keeps anything else of the run.
+TEST_F(UserFileWrites, ThroughASymbolicLinkTheFileItNamesIsWrittenAndTheLinkStays) {
+  ASSERT_EQ(backup::CompressToBackup(family, work + "/made.bak"), backup::kBackupOk);
+  ASSERT_TRUE(OpenOldFamily());
+  plat::FakeShell shell;
+  plat::ScopedShell scopedShell(&shell);
+  const std::string synced = base.Path() + "synced";  // beside the output folder
+  // The files of a folder by name, a link taken as itself, not followed.
+  const auto filesIn = [](const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+      files[entry.path().filename().string()] =
+          entry.is_symlink() ? "(link)" : ReadAll(entry.path().string());
+    return files;
+  };
+  for (const UserFile& writer : Writers()) {
+    if (writer.target.find('/') != std::string::npos) continue;  // a folder
+    SCOPED_TRACE(writer.name);
+    const std::string target = out + "/" + writer.target;
+    const std::string named = synced + "/" + writer.target;
+    PutBack(out, {});
+    PutBack(synced, {});
+    ASSERT_TRUE(writer.write(target)) << "fails on a plain file";
+    const auto plain = filesIn(out);
+    ASSERT_EQ(plain.count(writer.target), 1u);
+
+    // An absolute link, and a relative one through a second link.
+    for (const bool relative : {false, true}) {
+      SCOPED_TRACE(relative ? "a relative link to a link" : "an absolute link");
+      PutBack(out, {});
+      PutBack(synced, {{writer.target, "an older " + writer.name}});
+      std::string linked = named;
+      if (relative) {
+        fs::create_symlink(writer.target, synced + "/link-" + writer.target);
+        linked = "../synced/link-" + writer.target;
+      }
+      fs::create_symlink(linked, target);
+      ASSERT_TRUE(writer.write(target)) << "fails through a link";
+      ASSERT_TRUE(fs::is_symlink(target)) << "the link was replaced";
+      EXPECT_EQ(fs::read_symlink(target).string(), linked);
+      EXPECT_EQ(ReadAll(named), plain.at(writer.target)) << "the named file was not written";
+      // Beside the link: what the plain run left besides its file.
+      auto expected = plain;
+      expected[writer.target] = "(link)";
+      EXPECT_EQ(filesIn(out), expected);
+      std::map<std::string, std::string> namedFolder = {{writer.target, plain.at(writer.target)}};
+      if (relative) namedFolder["link-" + writer.target] = "(link)";
+      EXPECT_EQ(filesIn(synced), namedFolder) << "a temporary file is left";
+      if (HasFailure()) return;
+    }
+  }
+  PutBack(out, {});
+}
+
 // Every long operation, run again and again with one fault at a time: the
 // disk filling at points spread over what the run writes (no file of the
 // process grows past the point: the user's files, the family file and its

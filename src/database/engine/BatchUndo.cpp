@@ -108,7 +108,8 @@ bool BlockStore::KeepForUndo(std::int64_t pos, std::size_t len) {
   if (from >= end) return true;  // the head was kept when the batch began
   std::vector<std::uint8_t> out;
   std::vector<std::size_t> blocks;
-  for (std::int64_t b = HeldBlock(from); b <= HeldBlock(end - 1); ++b) {
+  bool read = true;
+  for (std::int64_t b = HeldBlock(from); read && b <= HeldBlock(end - 1); ++b) {
     const auto k = static_cast<std::size_t>(b);
     if (undoKept_[k]) continue;
     const std::int64_t start = HeldBlockStart(k);
@@ -118,17 +119,28 @@ bool BlockStore::KeepForUndo(std::int64_t pos, std::size_t len) {
     std::uint8_t* entry = out.data() + at;
     PutI64(entry, start);
     PutI32(entry + 8, static_cast<std::int32_t>(n));
-    if (!host_->Io().ReadAt(static_cast<std::uint64_t>(start), entry + kUndoEntryHead, n))
-      return DropUndo();
+    read = host_->Io().ReadAt(static_cast<std::uint64_t>(start), entry + kUndoEntryHead, n);
+    if (!read) {
+      out.resize(at);
+      break;
+    }
     PutI32(entry + 12, static_cast<std::int32_t>(EntrySum(entry, n)));
     blocks.push_back(k);
   }
-  if (out.empty()) return true;
-  if (!host_->UndoIo().WriteAt(static_cast<std::uint64_t>(undoEnd_), out.data(), out.size()))
-    return DropUndo();  // a full disk: the batch goes on as a plain one
-  undoEnd_ += static_cast<std::int64_t>(out.size());
-  for (const std::size_t k : blocks) undoKept_[k] = true;
-  return true;
+  // A block that cannot be kept (a full disk, a failed read) is not written
+  // over: the batch is broken and writes nothing more, and its end puts back
+  // what it wrote, so that no record of it is left half written.
+  const bool written =
+      out.empty() ||
+      host_->UndoIo().WriteAt(static_cast<std::uint64_t>(undoEnd_), out.data(), out.size());
+  if (written) {
+    undoEnd_ += static_cast<std::int64_t>(out.size());
+    for (const std::size_t k : blocks) undoKept_[k] = true;
+  }
+  if (written && read) return true;
+  batchBroken_ = true;
+  NoteWriteFailure();
+  return false;
 }
 
 bool BlockStore::DropUndo() {
@@ -194,7 +206,25 @@ bool BlockStore::ReadUndoEntries(plat::RandomAccessFile& file,
   return true;
 }
 
-int BlockStore::UndoCutBatch() {
+void BlockStore::UndoBrokenBatch() {
+  // What the batch still holds in memory never reaches the file.
+  held_.clear();
+  heldCount_ = 0;
+  pendingPos_ = -1;
+  pending_.clear();
+  batch_ = false;
+  batchBroken_ = false;
+  putBackAtEnd_ = true;
+  // Its entries are on the undo file, read back by its name.
+  host_->undo.Close();
+  undoKept_.clear();
+  // When it fails the mark stays, and the next open puts the batch back.
+  if (UndoCutBatch(false) == 1)
+    plat::MessageBox(res::LoadString(res::kIdsImportWriteUndone), kFailureCaption,
+                     plat::kMbOk | plat::kMbIconExclamation);
+}
+
+int BlockStore::UndoCutBatch(bool tell) {
   batchUndone_ = false;
   importLeft_ = 0;
   importStartIndividuals_ = importStartMarriages_ = -1;
@@ -267,8 +297,9 @@ int BlockStore::UndoCutBatch() {
     if (companion != host_->path) plat::DeleteFile(companion);
   }
   batchUndone_ = true;
-  plat::MessageBox(res::LoadString(res::kIdsBatchUndone), kFailureCaption,
-                   plat::kMbOk | plat::kMbIconExclamation);
+  if (tell)
+    plat::MessageBox(res::LoadString(res::kIdsBatchUndone), kFailureCaption,
+                     plat::kMbOk | plat::kMbIconExclamation);
   return 1;
 }
 

@@ -263,10 +263,17 @@ bool BlockStore::PutNow(std::int64_t pos, const void* data, std::size_t len) {
   // Nothing is written over the journal of an edit that stands before its
   // writes are in place (a failure there is counted and told).
   if (!FinishJournal()) return false;
+  // An undoable batch a write of which failed writes nothing more: its end
+  // puts the file back as it was before the batch.
+  if (batchBroken_) {
+    NoteWriteFailure();
+    return false;
+  }
   // In an undoable batch a block of before the batch is kept before it is
   // first written over (a failure there is counted and told).
   if (pos < undoLength_ && host_->undo.IsOpen() && !KeepForUndo(pos, len)) return false;
   if (!host_->Io().WriteAt(static_cast<std::uint64_t>(pos), data, len)) {
+    if (batch_ && host_->undo.IsOpen()) batchBroken_ = true;
     NoteWriteFailure();
     return false;
   }
@@ -370,11 +377,20 @@ void BlockStore::MarkAdd(bool on) {
 }
 
 bool BlockStore::EndBatch() {
+  putBackAtEnd_ = false;
+  if (batchBroken_) {
+    UndoBrokenBatch();
+    return false;
+  }
   const std::uint8_t mark = head_.Byte(kHeadBatchMark);
   // The held writes reach the file before the batch mark is cleared; when
   // they cannot, the mark stays and the next open rebuilds the trees.
   const std::uint64_t failures = writeFailures_;
   const bool heldWritten = WriteHeldWrites();
+  if (batchBroken_) {
+    UndoBrokenBatch();
+    return false;
+  }
   batch_ = false;
   if (heldWritten) head_.SetByte(kHeadBatchMark, 0);
   // The counter area was held back for the whole batch; it carries the used

@@ -78,15 +78,28 @@ class BlockStore {
   // could not undo. true while the batch is undoable.
   [[nodiscard]] bool BeginUndoableBatch();
   bool BatchUndoable() const;
-  // true when this open put back a batch that was cut short.
+  // true when this open put back a batch that was cut short, or when
+  // EndBatch put back an undoable batch a write of which failed.
   bool BatchUndone() const { return batchUndone_; }
+  // true while an undoable batch is broken by a failed write (see EndBatch).
+  bool BatchBroken() const { return batchBroken_; }
+  // true when the last EndBatch put a broken batch back (or left its mark
+  // for the next open to do so): what the parts keep must be read again.
+  bool PutBackAtEnd() const { return putBackAtEnd_; }
   // At open, after the recovery of a batch cut short: when it was an import
   // that could not be undone (its undo file missing, damaged or never
   // written), tells the user so and how many individuals and families of
   // it remain. Shows nothing otherwise.
   void TellImportLeft();
   // Leaves batch mode and writes the whole header, counters included; false
-  // when a write failed. The undo file of an undoable batch is deleted once
+  // when a write failed. An undoable batch a write of which failed (of the
+  // family file, or of the undo file, which is never given up in the middle
+  // of the batch; every write after the failure is refused) is put back
+  // from its undo file instead, so that none of its records is left half
+  // written: false, with BatchUndone() true and the file as it was before
+  // the batch (the parts' state in memory must be read again); when that
+  // cannot be done, the mark stays and the next open puts the batch back.
+  // The undo file of an undoable batch is deleted once
   // the header without the mark is on the file. A batch whose end failed is
   // kept as it stands: its undo is given up and its import mark cleared
   // before any later write is made (the batch mark stays, so that the next
@@ -405,16 +418,21 @@ class BlockStore {
   void DropEdit();
   // The undo file of an undoable batch (BatchUndo.cpp). Keeps the blocks
   // that [pos, pos+len) writes over and that are not kept yet; false when
-  // they could not be kept and the batch could not go on as a plain one.
+  // they could not be kept (the batch is then broken: nothing more is
+  // written, and its end puts it back).
   [[nodiscard]] bool KeepForUndo(std::int64_t pos, std::size_t len);
+  // EndBatch of a broken undoable batch: what it held in memory is dropped
+  // and the file is put back from the undo file.
+  void UndoBrokenBatch();
   // Leaves the batch plain: the undo bit is cleared on the file, then the
   // undo file is deleted; false when the mark could not be written.
   [[nodiscard]] bool DropUndo();
   // At open: a batch cut short with its undo bit set is undone from its undo
   // file (repeatable: the file's header goes back last, and the undo file is
   // deleted after it); a stale undo file is deleted. -1 when the file could
-  // not be put back (it is left for the next open).
-  int UndoCutBatch();
+  // not be put back (it is left for the next open). With tell, the user is
+  // told that the program stopped in an import that is now undone.
+  int UndoCutBatch(bool tell = true);
   // Reads and checks every entry of the undo file before any is used: the
   // old bytes by file position (the head's at 0); false when the file is
   // damaged. Only the last entry may be cut short or torn, and then only
@@ -489,6 +507,10 @@ class BlockStore {
   std::int64_t undoEnd_ = 0;         // where the next kept block goes
   std::vector<bool> undoKept_;       // by block below undoLength_
   bool batchUndone_ = false;
+  // A write of an undoable batch failed: every later write is refused, and
+  // the batch's end puts the file back from the undo file.
+  bool batchBroken_ = false;
+  bool putBackAtEnd_ = false;
   // The mark on the file still claims a batch whose end failed is under way
   // (with its undo): it is written before any other write.
   bool markStale_ = false;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "CitationRecord.h"
+#include "CodePage.h"
 #include "DbCalls.h"
 #include "FamilyDatabase.h"
 #include "FamilyLinkRecord.h"
@@ -20,6 +21,7 @@
 #include "Orv2Reader.h"
 #include "Ports.h"
 #include "PreparerRecord.h"
+#include "ReplaceFile.h"
 #include "RepositoryRecord.h"
 #include "SourceRecord.h"
 #include "StringIds.h"
@@ -558,14 +560,13 @@ struct COrv2Converter::Impl {
       const std::string remaining = JoinParagraphs(kept);
       if (!remaining.empty() && DbSetNotes(n, remaining, 0, 0, db::kIndividual) == 0) return false;
 
-      // Multimedia, its file names made to work from the new file's folder.
+      // Multimedia, its file names (a photo's sound too) made to work from
+      // the new file's folder.
       if (media) {
         for (CMultimediaItem* item = media.get(); item; item = item->next.get()) {
           item->ownerNumber = n;
-          const std::string& f = item->fileName;
-          if (!c.sameFolder_ && !f.empty() && f.find(':') == std::string::npos && f[0] != '\\' &&
-              f[0] != '/')
-            item->fileName = c.relativeSourceFolder_ + f;
+          item->fileName = c.FromNewFolder(item->fileName);
+          item->soundFile = c.FromNewFolder(item->soundFile);
         }
         if (DbSaveMultimediaChain(n, media.get(), db::kIndividual) != 1) return false;
       }
@@ -722,8 +723,8 @@ int COrv2Converter::Run(const std::string& destination) {
   convertNone_ = !options_.convertSourceNotes;
   source_.oldNotesWrap = options_.wrap;
 
-  std::string destFolder, destName;
-  SplitPathDirFile(destination, &destFolder, &destName);
+  std::string destFolder;
+  SplitPathDirFile(destination, &destFolder, nullptr);
   auto lower = [](std::string t) {
     for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return t;
@@ -735,9 +736,15 @@ int COrv2Converter::Run(const std::string& destination) {
       relativeSourceFolder_.back() != '\\')
     relativeSourceFolder_ += '/';
 
-  // The new file is made under a temporary name in the destination's folder.
-  RemoveDeadConversions(destFolder);
-  const std::string temp = destFolder + std::string(kConversionPrefix) + destName;
+  // The new file is made under a temporary name in the destination's folder;
+  // through a symbolic link, in the folder of the file it names, which the
+  // new file replaces while the link stays.
+  const std::string replaced = WholeFileTarget(destination);
+  if (replaced.empty()) return 0;
+  std::string tempFolder, tempName;
+  SplitPathDirFile(replaced, &tempFolder, &tempName);
+  RemoveDeadConversions(tempFolder);
+  const std::string temp = tempFolder + std::string(kConversionPrefix) + tempName;
   // A new family file: the edit password guards none of its writes.
   db::ProgramWriteScope newFile(db::ProgramWrite::kNewFile);
   auto impl = std::make_unique<Impl>(*this);
@@ -794,11 +801,20 @@ int COrv2Converter::Run(const std::string& destination) {
   DeleteCompanionFiles(temp, CFamilyDatabase::kCurrentFormat);
   if (ok) {
     DeleteCompanionFiles(destination, CFamilyDatabase::kCurrentFormat);
-    ok = std::rename(temp.c_str(), destination.c_str()) == 0;
+    ok = std::rename(temp.c_str(), replaced.c_str()) == 0;
   }
   if (!ok) plat::DeleteFile(temp);
   if (passesDone) ShowSummary();
   return ok ? 1 : 0;
+}
+
+std::string COrv2Converter::FromNewFolder(const std::string& name) const {
+  if (sameFolder_ || name.empty() || name.find(':') != std::string::npos || name[0] == '\\' ||
+      name[0] == '/')
+    return name;
+  // The folder is the file system's bytes and the name code page text: the
+  // folder goes in front as code page text.
+  return plat::Utf8ToAnsi(relativeSourceFolder_) + name;
 }
 
 void COrv2Converter::ShowSummary() const {

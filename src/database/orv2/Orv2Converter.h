@@ -160,7 +160,12 @@ class COrv2Converter {
   bool convertAll_ = false, convertNone_ = false, cancelled_ = false;
   long step_ = 0, total_ = 0;
   bool sameFolder_ = false;
-  std::string relativeSourceFolder_;
+  std::string relativeSourceFolder_;  // the file system's bytes
+  // An old item's file name (code page text, relative to the old folder) as
+  // the new file stores it: leading from the new file's folder to the same
+  // file, in code page text (a folder letter the code page cannot hold
+  // cannot be stored).
+  std::string FromNewFolder(const std::string& name) const;
 };
 
 }  // namespace orv2

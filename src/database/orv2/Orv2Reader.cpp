@@ -95,6 +95,10 @@ void DamageBox(CFamilyDatabase& db, const std::string& key, const std::string& t
   if (FirstReport(db, key) && !db.oldFormatQuiet) Box(text, kProgramCaption);
 }
 
+// The damage of a delete chain met by the count of the open.
+constexpr const char* kIndividualChainKey = "deleted individuals chain";
+constexpr const char* kMarriageChainKey = "deleted marriages chain";
+
 void LoopMessage(CFamilyDatabase& db, const char* chain, std::int64_t start) {
   DamageBox(db, std::string(chain) + std::to_string(start), res::LoadString(res::kIdsEndlessLoop));
 }
@@ -373,6 +377,11 @@ std::int32_t CountLiveShown(CFamilyDatabase& db, int type, CountWindow* window);
 
 std::int32_t CountLive(CFamilyDatabase& db, int type) { return CountLiveShown(db, type, nullptr); }
 
+bool DeleteChainDamaged(const CFamilyDatabase& db) {
+  return db.oldFormatReported.count(kIndividualChainKey) > 0 ||
+         db.oldFormatReported.count(kMarriageChainKey) > 0;
+}
+
 namespace {
 
 std::int32_t CountLiveShown(CFamilyDatabase& db, int type, CountWindow* window) {
@@ -385,13 +394,17 @@ std::int32_t CountLiveShown(CFamilyDatabase& db, int type, CountWindow* window) 
   std::int32_t deleted = 0;
   std::vector<bool> seen(static_cast<std::size_t>(highest) + 1);
   std::int32_t n = HeaderNumber(header, kHeaderDeletedAt);
+  std::uint8_t link[2];
   while (n != 0) {
-    if (n < 0 || n > highest || seen[static_cast<std::size_t>(n)]) return -1;
+    if (n < 0 || n > highest || seen[static_cast<std::size_t>(n)] ||
+        !ReadAt(db, slot, std::uint64_t(n) * size, link, 2)) {
+      // Noted, so that the open's refusal can say why (DeleteChainDamaged).
+      FirstReport(db, marriages ? kMarriageChainKey : kIndividualChainKey);
+      return -1;
+    }
     seen[static_cast<std::size_t>(n)] = true;
     ++deleted;
     if (window && !window->Step(deleted, highest)) return -1;
-    std::uint8_t link[2];
-    if (!ReadAt(db, slot, std::uint64_t(n) * size, link, 2)) return -1;
     n = U16(link);
   }
   return highest - deleted;

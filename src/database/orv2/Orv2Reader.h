@@ -56,6 +56,9 @@ int Open(CFamilyDatabase& db, const std::string& path);
 // Live records of type (100 or 102): the header count minus the deleted
 // chain; -1 when the chain leaves the file or loops.
 std::int32_t CountLive(CFamilyDatabase& db, int type);
+// After an open that ended with -2: true when a delete chain left the file,
+// looped or could not be read (not a Cancel).
+bool DeleteChainDamaged(const CFamilyDatabase& db);
 
 // ---- the read calls ----
 std::int32_t GetRIN(CFamilyDatabase& db, std::int32_t number, int kind, int mode);

@@ -35,6 +35,26 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
+std::string WholeFileTarget(const std::string& path) {
+  std::string at = path;
+  // As many links as the system itself follows before it gives up.
+  for (int links = 0; links < 40; ++links) {
+    struct stat named {};
+    if (::lstat(at.c_str(), &named) != 0 || !S_ISLNK(named.st_mode)) return at;
+    std::string link(static_cast<std::size_t>(named.st_size > 0 ? named.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return at;
+    link.resize(static_cast<std::size_t>(n));
+    // A relative link is read from the folder the link lies in.
+    if (link.front() != '/') {
+      const std::size_t slash = at.find_last_of('/');
+      if (slash != std::string::npos) link = at.substr(0, slash + 1) + link;
+    }
+    at = link;
+  }
+  return {};
+}
+
 std::string CreateHeldTemp(plat::FileHandle& file, const std::string& folder,
                            std::string_view hint, int* cause) {
   int failure = plat::kFileOk;
@@ -72,16 +92,22 @@ int RemoveDeadTemps(const std::string& folder, std::string_view hint) {
 
 int CWholeFileWriter::Open(const std::string& path) {
   Abandon();
-  target_ = path;
-  const std::string folder = FolderOf(path);
-  std::string fileName;
-  SplitPathDirFile(path, nullptr, &fileName);
   cause_ = plat::kFileOk;
+  // Through a symbolic link, the file it names is replaced and the link stays.
+  target_ = WholeFileTarget(path);
+  if (target_.empty()) {
+    target_ = path;
+    return plat::FileErrorFromErrno(ELOOP);
+  }
+  const std::string folder = FolderOf(target_);
+  std::string fileName;
+  SplitPathDirFile(target_, nullptr, &fileName);
   struct stat target {};
-  const bool exists = ::stat(path.c_str(), &target) == 0;
-  if (exists && !S_ISREG(target.st_mode)) return file_.Open(path, plat::FileHandle::Access::ReadWrite);
+  const bool exists = ::stat(target_.c_str(), &target) == 0;
+  if (exists && !S_ISREG(target.st_mode))
+    return file_.Open(target_, plat::FileHandle::Access::ReadWrite);
   // A file this user may not write is not replaced by one that can be.
-  if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+  if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
     return plat::FileErrorFromErrno(errno);
   RemoveDeadTemps(folder, fileName);
   int cause = plat::kFileOk;

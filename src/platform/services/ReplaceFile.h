@@ -19,6 +19,13 @@
 // (kWithFolder).
 enum class ReplaceSync { kNow, kWithFolder };
 
+// The file a whole-file write of path replaces: path itself, or, when path
+// is a symbolic link (or a chain of them), the file the last link names, so
+// that the temporary file goes beside that file, the rename replaces it and
+// the link stays. A link that names no file yet names the file to create.
+// "" when the links run in a circle.
+std::string WholeFileTarget(const std::string& path);
+
 // Creates file as a new temporary file in folder under a free FindTempName
 // name for hint and holds it for writing until it is closed. The name, or ""
 // when none could be created (the cause in *cause when given).
@@ -40,7 +47,8 @@ class CWholeFileWriter {
   CWholeFileWriter(const CWholeFileWriter&) = delete;
   CWholeFileWriter& operator=(const CWholeFileWriter&) = delete;
 
-  // Creates the temporary file for path: 0 or the file error's cause. A
+  // Creates the temporary file for path (for a symbolic link, beside the
+  // file it names, WholeFileTarget): 0 or the file error's cause. A
   // target that is there but no plain file (a device, a pipe) is written
   // straight, as nothing can take its place; one this user may not write
   // is refused, as writing it straight would be.
@@ -48,6 +56,7 @@ class CWholeFileWriter {
   bool IsOpen() const { return file_.IsOpen(); }
   // The temporary file, for writers that write a handle themselves.
   plat::FileHandle& File() { return file_; }
+  // The file the commit replaces (the one a link names).
   const std::string& Target() const { return target_; }
   const std::string& TempPath() const { return temp_; }
 

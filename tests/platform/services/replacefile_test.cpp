@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,88 @@ TEST(ReplaceFile, AFileTheUserMayNotWriteStays) {
   EXPECT_EQ(ReadAll(locked), "kept");
   EXPECT_EQ(ReadAll(open), "new");
   EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"locked.ged", "open.ged"}));
+}
+
+// A target that is a symbolic link, in each of its shapes, for both ways of
+// writing a whole file: the file the last link names is replaced (or made,
+// when the link names none yet), the links stay, and no temporary file is
+// left in either folder. Links in a circle are refused and stay.
+TEST(ReplaceFile, ThroughASymbolicLinkTheFileItNamesIsReplacedAndTheLinkStays) {
+  struct Shape {
+    const char* name;
+    // Makes the link at dir/out/list.txt; the path of the file it names
+    // ("" for a circle).
+    std::string (*make)(const std::string& dir);
+  };
+  const Shape kShapes[] = {
+      {"absolute",
+       [](const std::string& d) {
+         fs::create_symlink(d + "synced/list.txt", d + "out/list.txt");
+         return d + "synced/list.txt";
+       }},
+      {"relative",
+       [](const std::string& d) {
+         fs::create_symlink("../synced/list.txt", d + "out/list.txt");
+         return d + "synced/list.txt";
+       }},
+      {"a link to a link in its own folder",
+       [](const std::string& d) {
+         fs::remove(d + "synced/list.txt");
+         fs::create_symlink("real.txt", d + "synced/list.txt");
+         fs::create_symlink(d + "synced/list.txt", d + "out/list.txt");
+         return d + "synced/real.txt";
+       }},
+      {"naming no file yet",
+       [](const std::string& d) {
+         fs::remove(d + "synced/list.txt");
+         fs::create_symlink(d + "synced/list.txt", d + "out/list.txt");
+         return d + "synced/list.txt";
+       }},
+      {"in a circle",
+       [](const std::string& d) {
+         fs::create_symlink(d + "out/list.txt", d + "synced/loop.txt");
+         fs::create_symlink(d + "synced/loop.txt", d + "out/list.txt");
+         return std::string();
+       }},
+  };
+  const std::function<int(const std::string&)> kWriters[] = {
+      [](const std::string& path) {
+        return ReplaceFileContents(path, [](plat::FileHandle& f) { return f.WriteAt(0, "new", 3); });
+      },
+      [](const std::string& path) {
+        CWholeFileWriter writer;
+        if (const int cause = writer.Open(path); cause != 0) return cause;
+        return writer.Write("new") ? writer.Commit() : writer.Cause();
+      },
+  };
+  for (const Shape& shape : kShapes)
+    for (std::size_t w = 0; w < std::size(kWriters); ++w) {
+      SCOPED_TRACE(std::string(shape.name) + (w == 0 ? ", replaced" : ", streamed"));
+      TempDir dir;
+      fs::create_directory(dir.File("out"));
+      fs::create_directory(dir.File("synced"));
+      WriteAll(dir.File("synced/list.txt"), "old contents");
+      WriteAll(dir.File("synced/real.txt"), "old contents");
+      const std::string named = shape.make(dir.Path());
+      const std::string link = dir.File("out/list.txt");
+      const std::string linked = fs::read_symlink(link).string();
+      std::vector<std::string> synced = FilesIn(dir.File("synced"));
+      if (!named.empty() && !fs::exists(named)) {
+        synced.push_back(fs::path(named).filename().string());
+        std::sort(synced.begin(), synced.end());
+      }
+      const int cause = kWriters[w](link);
+      ASSERT_TRUE(fs::is_symlink(link)) << "the link was replaced";
+      EXPECT_EQ(fs::read_symlink(link).string(), linked);
+      if (named.empty()) {
+        EXPECT_NE(cause, 0);
+      } else {
+        EXPECT_EQ(cause, 0);
+        EXPECT_EQ(ReadAll(named), "new");
+      }
+      EXPECT_EQ(FilesIn(dir.File("out")), std::vector<std::string>{"list.txt"});
+      EXPECT_EQ(FilesIn(dir.File("synced")), synced) << "a temporary file is left";
+    }
 }
 
 }  // namespace
