@@ -969,7 +969,8 @@ bool CGedcomExporter::WriteMultimedia(std::int32_t owner, int type) {
     w.TagValue("2 FORM", extension);
     w.TagValue("2 FILE", path);
     w.TagValue("2 TITL", item.caption);
-    w.TagValue("2 NOTE", item.description);
+    // A description may hold line breaks (a NOTE with CONT lines).
+    w.LongText(2, "NOTE", item.description);
     w.Plain(std::string("2 _SCBK ") + ((item.flags & CMultimediaItem::kFlagScrapbook) ? 'Y' : 'N'));
     w.Plain(std::string("2 _PRIM ") + ((item.flags & CMultimediaItem::kFlagDefault) ? 'Y' : 'N'));
     w.Plain(std::string("2 _TYPE ") + (item.kind == CMultimediaItem::kSound   ? "SOUND"

@@ -847,8 +847,10 @@ void CGedcomImporter::ReadContactLines(const CGedcomLine& line, CIndividualRecor
                                R::kContactState,    R::kContactPostalCode, R::kContactCountry};
   if (!line.pointer) {
     const std::vector<std::string> parts = SplitLines(line.value);
+    static const char* const kNames[] = {"first address line", "second address line", "city",
+                                         "state", "postal code", "country"};
     for (std::size_t i = 0; i < parts.size() && i < std::size(kOrder); ++i)
-      record.contact[kOrder[i]] = Trim(parts[i]);
+      KeepFirst(record.contact[kOrder[i]], Trim(parts[i]), line.position, kNames[i]);
     if (parts.size() > std::size(kOrder))
       Warning(line.position,
               Format("The address has more lines than the six the contact holds; not kept: '%s'.",
@@ -857,7 +859,7 @@ void CGedcomImporter::ReadContactLines(const CGedcomLine& line, CIndividualRecor
   while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
     const CGedcomLine sub = *l;
     if (sub.tagCode == kTagPhon) {
-      record.contact[R::kContactPhone] = sub.value;
+      KeepFirst(record.contact[R::kContactPhone], sub, "phone");
       SkipDeeper(sub.level);
     } else {
       ReportUnexpected(sub, "Contact Structure", &pending);
@@ -872,21 +874,25 @@ void CGedcomImporter::ReadAddressEvent(const CGedcomLine& line, CIndividualRecor
   if (!own.empty() && !IsYes(own))
     Warning(line.position,
             Format("The text of an Address event is not kept: '%s'.", {line.value}));
+  // An address read before keeps its fields: each value of the event that
+  // differs is named in the log.
   while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
     const CGedcomLine sub = *l;
     if (sub.tagCode == kTagType) {
       SkipDeeper(sub.level);
     } else if (sub.tagCode == kTagPhon) {
-      record.contact[R::kContactPhone] = sub.value;
+      KeepFirst(record.contact[R::kContactPhone], sub.value, sub.position, "phone");
       SkipDeeper(sub.level);
     } else if (sub.tagCode == kTagAddr && !sub.pointer) {
       // Name, street, and "City, State Postal" on the last line.
       const std::vector<std::string> parts = SplitLines(sub.value);
-      if (!parts.empty()) record.contact[R::kContactName] = Trim(parts[0]);
-      if (parts.size() > 2) record.contact[R::kContactAddress1] = Trim(parts[1]);
+      if (!parts.empty()) KeepFirst(record.contact[R::kContactName], Trim(parts[0]), sub.position, "contact name");
+      if (parts.size() > 2)
+        KeepFirst(record.contact[R::kContactAddress1], Trim(parts[1]), sub.position, "first address line");
       // The lines between the street and the last one: the second address
       // line, and what the contact has no more lines for, told.
-      if (parts.size() > 3) record.contact[R::kContactAddress2] = Trim(parts[2]);
+      if (parts.size() > 3)
+        KeepFirst(record.contact[R::kContactAddress2], Trim(parts[2]), sub.position, "second address line");
       if (parts.size() > 4)
         Warning(sub.position,
                 Format("The address has more lines than the contact holds; not kept: '%s'.",
@@ -894,15 +900,16 @@ void CGedcomImporter::ReadAddressEvent(const CGedcomLine& line, CIndividualRecor
       if (parts.size() > 1) {
         const std::string last = parts.back();
         const std::size_t comma = last.find(',');
-        record.contact[R::kContactCity] = Trim(last.substr(0, comma));
+        KeepFirst(record.contact[R::kContactCity], Trim(last.substr(0, comma)), sub.position, "city");
         if (comma != std::string::npos) {
           const std::string rest = Trim(last.substr(comma + 1));
           const std::size_t blank = rest.rfind(' ');
           if (blank == std::string::npos) {
-            record.contact[R::kContactState] = rest;
+            KeepFirst(record.contact[R::kContactState], rest, sub.position, "state");
           } else {
-            record.contact[R::kContactState] = Trim(rest.substr(0, blank));
-            record.contact[R::kContactPostalCode] = Trim(rest.substr(blank + 1));
+            KeepFirst(record.contact[R::kContactState], Trim(rest.substr(0, blank)), sub.position, "state");
+            KeepFirst(record.contact[R::kContactPostalCode], Trim(rest.substr(blank + 1)), sub.position,
+                      "postal code");
           }
         }
       }

@@ -25,6 +25,7 @@
 #include "CodePage.h"
 #include "ExportFamily.h"
 #include "GedcomHeader.h"
+#include "GedcomImportSupport.h"
 #include "GedcomLineReader.h"
 #include "GedcomTags.h"
 #include "ParamNames.h"
@@ -548,9 +549,6 @@ struct ExportIndex {
 struct Walk {
   long kept = 0, logged = 0, byDesign = 0;
   std::vector<std::string> lost;  // "x.GED, line n: 1 TAG value   [path]"
-  // Lost lines of the structures whose keeping is being built apart from
-  // this walk; they become lost lines once it lands.
-  std::vector<std::string> awaited;
 
   std::string LostText() const {
     std::string all;
@@ -576,28 +574,6 @@ std::string ExportKey(const std::string& recordTag, std::int32_t rin) {
   if (recordTag == "SOUR") return "S" + std::to_string(rin);
   if (recordTag == "REPO") return "REPO" + std::to_string(rin);
   return "";
-}
-
-// The structures whose keeping is being built apart from this walk: a cause
-// under a birth, christening, burial or marriage, a type under an event of
-// its own tag, a family's number of children, a family's multimedia link,
-// an address of more than six lines from the source system that writes
-// addresses as lines (0x20), and an address event of the one that writes
-// addresses as events (0x100), which also writes over an address read
-// before it.
-bool AwaitedElsewhere(const std::vector<WalkLine>& lines, const WalkLine& w,
-                      std::uint32_t quirks) {
-  static const std::set<std::string> causes = {"INDI/BIRT/CAUS", "INDI/CHR/CAUS",
-                                               "INDI/BURI/CAUS", "FAM/MARR/CAUS"};
-  if (causes.count(w.path) != 0) return true;
-  if (w.line.tag == "TYPE" && w.ancestors.size() == 2) {
-    const std::string& event = lines[w.ancestors.back()].line.tag;
-    if (event != "EVEN" && event != "_EVENT_DEFN" && event != "FAMC") return true;
-  }
-  if (w.path == "FAM/NCHI" || w.path.starts_with("FAM/OBJE")) return true;
-  if (quirks == 0x20 && w.path == "INDI/ADDR") return true;
-  if (quirks == 0x100 && (w.path.starts_with("INDI/EVEN") || w.path == "INDI/ADDR")) return true;
-  return false;
 }
 
 // Lines that tell the import about the file rather than hold its data: the
@@ -656,14 +632,14 @@ class Oracle {
   Walk Run() const {
     Walk walk;
     for (const WalkLine& w : lines_) {
-      if (PassedOverByDesign(lines_, w)) {
+      if (PassedOverByDesign(lines_, w) || AddressEventMark(w)) {
         ++walk.byDesign;
       } else if (Kept(w)) {
         ++walk.kept;
       } else if (Logged(w)) {
         ++walk.logged;
       } else {
-        (AwaitedElsewhere(lines_, w, quirks_) ? walk.awaited : walk.lost)
+        walk.lost
             .push_back(w.where + ": " + LineText(w.line) + "   [" + w.path + "]");
       }
     }
@@ -671,6 +647,15 @@ class Oracle {
   }
 
  private:
+  // From the source system that writes the contact address as an event
+  // (0x100), the first TYPE "Address" of an individual's EVEN marks the
+  // event as the contact, which the family file keeps in its fields.
+  bool AddressEventMark(const WalkLine& w) const {
+    if (quirks_ != 0x100 || w.line.tag != "TYPE" || w.ancestors.size() != 2) return false;
+    const gedcom::CGedcomLine& event = lines_[w.ancestors.back()].line;
+    return event.tag == "EVEN" && lines_[w.record].line.tag == "INDI" &&
+           gedcom::importing::EqualNoCase(gedcom::importing::Trim(w.line.value), "Address");
+  }
   // The export key of the record an identifier names.
   std::string KeyOfXref(const std::string& xref) const {
     const auto d = defined_.find(xref);
@@ -736,6 +721,12 @@ class Oracle {
     if (tag == "MEDI") also("NOTE", "Source Media Type: " + value);
     // The cause of an event the family file keeps no cause with.
     if (tag == "CAUS") also("NOTE", value);
+    // The type of an event of a tag of its own describes it: the event's own
+    // line holds it, or, beside a text of its own, the owner's notes.
+    if (tag == "TYPE" && !parent.empty() && parent != "EVEN" && below.ends_with("/TYPE")) {
+      also(below.substr(0, below.size() - 5), value);
+      also("NOTE", parent + " type: " + value);
+    }
     // An ordinance's status and its date are written together.
     if (tag == "DATE" && (parent == "BAPL" || parent == "ENDL" || parent == "SLGC" ||
                           parent == "SLGS"))
@@ -935,10 +926,7 @@ class EveryLine : public ExportFamilyFixture {
     exported_ = Export(options);
     return WalkImport(ReadGedcom(path), importLog_, ExportIndex(dir.File("out.ged")), *importer_);
   }
-  // The lines awaited elsewhere are printed, for the record.
-  static void PrintAwaited(const Walk& walk) {
-    for (const std::string& s : walk.awaited) std::printf("awaited: %s\n", s.c_str());
-  }
+
   std::string Explain(const Walk& walk) const {
     return "lines neither exported nor named in the log:\n" + walk.LostText() + "\nlog:\n" +
            importLog_ + "\nexport:\n" + exported_;
@@ -948,7 +936,6 @@ class EveryLine : public ExportFamilyFixture {
 
 TEST_F(EveryLine, EachLineIsExportedOrNamedInTheLog) {
   const Walk walk = ImportAndWalk(Joined(FixtureLines()));
-  PrintAwaited(walk);
   EXPECT_TRUE(walk.lost.empty()) << Explain(walk);
   EXPECT_GT(walk.kept, 0);
 }
@@ -1051,7 +1038,6 @@ std::string EveryTagUnderEachParent() {
 // Each tag of the import's tag table under each structure the fixture holds.
 TEST_F(EveryLine, EachTagUnderEachStructure) {
   const Walk walk = ImportAndWalk(EveryTagUnderEachParent());
-  PrintAwaited(walk);
   EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
 }
 
@@ -1103,7 +1089,6 @@ std::string EveryValueTwice() {
 // or named in the log.
 TEST_F(EveryLine, EachValueGivenTwice) {
   const Walk walk = ImportAndWalk(EveryValueTwice());
-  PrintAwaited(walk);
   EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
 }
 
@@ -1122,7 +1107,6 @@ TEST_P(EveryLineOfASourceSystem, EachLineIsExportedOrNamedInTheLog) {
   *(source + 2) = "2 VERS " + std::string(row.version.empty() ? "1.0" : row.version);
   const Walk walk = ImportAndWalk(Joined(fixture));
   ASSERT_EQ(importer_->Header().quirkFlags, row.flags);
-  PrintAwaited(walk);
   EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
 }
 
@@ -1155,11 +1139,8 @@ TEST_P(EveryLineOfASample, EachLineIsExportedOrNamedInTheLog) {
   std::filesystem::copy_file(path, copy);
   Import(copy);
   const Walk walk = ExportAndWalk(copy);
-  std::printf("%s: %ld kept, %ld named in the log, %ld passed over by design, %zu neither "
-              "(%zu of them awaited elsewhere)\n",
-              GetParam().c_str(), walk.kept, walk.logged, walk.byDesign,
-              walk.lost.size() + walk.awaited.size(), walk.awaited.size());
-  PrintAwaited(walk);
+  std::printf("%s: %ld kept, %ld named in the log, %ld passed over by design, %zu neither\n",
+              GetParam().c_str(), walk.kept, walk.logged, walk.byDesign, walk.lost.size());
   EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
 }
 
