@@ -653,7 +653,8 @@ TEST(Orv2ConverterTexts, RelativePaths) {
   };
   const Case cases[] = {
       {"/home/ann/", "/home/ann/pics/a.jpg", "pics/a.jpg"},
-      {"/HOME/Ann", "/home/ann//pics/a.jpg", "pics/a.jpg"},  // case and doubled separators
+      {"/home/ann", "/home/ann//pics/a.jpg", "pics/a.jpg"},  // doubled separators
+      {"/HOME/Ann", "/home/ann/pics/a.jpg", "/home/ann/pics/a.jpg"},  // another folder
       {"/home/an", "/home/ann/a.jpg", "/home/ann/a.jpg"},    // whole components only
       {"/other/", "/home/ann/a.jpg", "/home/ann/a.jpg"},
       {"c:\\fam\\", "c:\\fam\\old\\", "old\\"},
@@ -728,6 +729,8 @@ TEST_F(Orv2ConverterTest, LinksWithNationalLettersLeadToTheirFilesAfterTheConver
       {"gamla\xC3\xB8", "bilder/J\xF8rg.jpg", "lyd/s\xE5ng.wav"},
       {"plain", "bilder/J\xF8rg.jpg", "s\xE5ng.wav"},
       {"\xC3\x85r", "J\xF8rg.jpg", "s\xE5ng.wav"},
+      // Another folder than the new family's "new", by the case of its letters.
+      {"NEW", "bilder/J\xF8rg.jpg", "s\xE5ng.wav"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.oldFolder);

@@ -120,9 +120,8 @@ std::string MakeRelativePath(const std::string& folder, const std::string& path)
       while (p < path.size() && isSep(path[p])) ++p;
       continue;
     }
-    if (p >= path.size() || std::tolower(static_cast<unsigned char>(folder[f])) !=
-                                std::tolower(static_cast<unsigned char>(path[p])))
-      return path;
+    // Letters of two cases name two folders on this system.
+    if (p >= path.size() || folder[f] != path[p]) return path;
     ++f;
     ++p;
   }
@@ -725,11 +724,11 @@ int COrv2Converter::Run(const std::string& destination) {
 
   std::string destFolder;
   SplitPathDirFile(destination, &destFolder, nullptr);
-  auto lower = [](std::string t) {
-    for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return t;
-  };
-  sameFolder_ = lower(destFolder) == lower(source_.folder);
+  // Folders whose names differ only in the case of a letter are two folders
+  // here: the same folder is the same name, or one folder reached by both.
+  std::error_code sameError;
+  sameFolder_ = destFolder == source_.folder ||
+                std::filesystem::equivalent(destFolder, source_.folder, sameError);
   relativeSourceFolder_ =
       sameFolder_ ? std::string() : MakeRelativePath(destFolder, source_.folder);
   if (!relativeSourceFolder_.empty() && relativeSourceFolder_.back() != '/' &&
