@@ -719,6 +719,47 @@ void CIndividualEditModel::SetOwnFirstCitation(std::int32_t citation) {
     if (CIndividualLinks* links = node_->GetLinks()) links->recordNumber4 = citation;
 }
 
+int CIndividualEditModel::HasCitations() const {
+  return heldSealing_.empty() ? CEditModel::HasCitations() : 1;
+}
+
+bool CIndividualEditModel::StoreSealingCitations() {
+  sealingLinkBefore_ = -1;
+  auto* sealing = GetSealingToParentsOrdinance();
+  if (heldSealing_.empty() || sealing == nullptr) return true;
+  sealingLinkBefore_ = sealingFamilyLink_;
+  sealingFirstBefore_ = static_cast<std::int32_t>(sealing->GetFirstCitation());
+  if (sealingFamilyLink_ <= 0) {
+    const std::int32_t link = DbSetRelation(recordNumber_, 0, db::kRelParents, -1);
+    if (link <= 0) return false;
+    sealingFamilyLink_ = link;
+  }
+  for (const CCitationRecord& held : heldSealing_) {
+    CCitationRecord citation(held);
+    citation.ownerLetter = db::kOwnerFamilyLink;
+    citation.ownerNumber = sealingFamilyLink_;
+    citation.secondOwnerNumber = recordNumber_;
+    citation.previousCitation = 0;
+    citation.nextCitation = 0;
+    if (DbAddRecord(db::kCitation, 1, &citation) <= 0) return false;
+  }
+  std::vector<std::int32_t> chain;
+  DbGetRinList(chain, db::kCitation, sealingFamilyLink_, db::kOwnerFamilyLink);
+  sealing->SetFirstCitation(chain.empty() ? 0 : chain.front());
+  return true;
+}
+
+void CIndividualEditModel::EndSealingStore(bool stored) {
+  if (sealingLinkBefore_ < 0) return;
+  if (stored) {
+    heldSealing_.clear();
+  } else {
+    sealingFamilyLink_ = sealingLinkBefore_;
+    if (auto* sealing = GetSealingToParentsOrdinance()) sealing->SetFirstCitation(sealingFirstBefore_);
+  }
+  sealingLinkBefore_ = -1;
+}
+
 void CIndividualEditModel::TakeParentLinks() {
   if (node_ == nullptr) return;
   const CIndividualLinks* links = node_->GetLinks();

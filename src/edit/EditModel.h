@@ -90,7 +90,7 @@ class CEditModel {
   // the list did not reach the file (the events it added are then in memory
   // only again).
   int StoreUserEvents();
-  int HasCitations() const;
+  virtual int HasCitations() const;
   // The name and place parts the user confirmed as new to the family file
   // ("Is this name correct?"): held until Save adds them to the file's name
   // store with the record, so that leaving without saving writes none.
@@ -177,11 +177,26 @@ class CIndividualEditModel : public CEditModel, public CPlaceIfLivingGate {
   int TitleSuffixDiffers(const std::string& text) const override;
   int PlaceDiffers(CEventObject* event, const std::string& text) const override;
   void FillList(CFieldListCtrl& list) override;
+  int HasCitations() const override;
 
   void SetSex(char letter);
   void SetHasMarriages(int flag);
   void SetSealingFamilyLink(std::int32_t number) { sealingFamilyLink_ = number; }
   std::int32_t GetSealingFamilyLink() const { return sealingFamilyLink_; }
+  // The citations of the sealing to parents made while the individual has
+  // no parent family link to hang them on: held, in chain order, until Save
+  // makes the link and adds them (StoreSealingCitations), so that leaving
+  // without saving writes neither.
+  std::vector<CCitationRecord>& HeldSealingCitations() { return heldSealing_; }
+  // Inside the Save's change: makes the parent family link when there is
+  // none, adds the held citations to its sealing and keeps the chain's
+  // first citation on the sealing, so that the record's store writes it.
+  // False when one did not reach the file.
+  bool StoreSealingCitations();
+  // After the Save's change: stored, the held citations are the file's now;
+  // not stored, the link and the first citation are as before the store and
+  // the citations held again.
+  void EndSealingStore(bool stored);
   // After Parents of changed the parent families: the first link and the
   // sealing to parents (the primary link's) are taken again from the
   // in-memory individual, so Save writes the sealing where it now belongs,
@@ -246,6 +261,10 @@ class CIndividualEditModel : public CEditModel, public CPlaceIfLivingGate {
   std::int32_t parentMrin_ = 0;
   std::int32_t firstMarriageMrin_ = 0;
   std::int32_t sealingFamilyLink_ = 0;
+  std::vector<CCitationRecord> heldSealing_;
+  // The link and first citation before StoreSealingCitations (-1: no store).
+  std::int32_t sealingLinkBefore_ = -1;
+  std::int32_t sealingFirstBefore_ = 0;
   CMarriageNode* parents_ = nullptr;   // counted
   CMarriageNode* marriage_ = nullptr;  // counted
   CIndividualNode* relatedIndividual_ = nullptr;

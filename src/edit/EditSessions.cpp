@@ -128,8 +128,9 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
   DbWholeChange change;
   if (!StoreUserEvents(model_)) return kStayOpen;
   int answer = kIdOk;
-  // The names the user confirmed as new go to the name store with the record.
-  if (!model_.StoreNewStrings()) {
+  // The sealing's citations held for want of a parent family link, and the
+  // names the user confirmed as new, go to the file with the record.
+  if (!model_.StoreSealingCitations() || !model_.StoreNewStrings()) {
     answer = kIdCancel;
   } else if (!node_->SetFromScreen(model_.GetValues())) {
     answer = kIdCancel;
@@ -143,7 +144,9 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
              DbSaveMultimediaChain(node_->GetRin(), pendingMedia_.get(), db::kIndividual) != 1)
       answer = kStayOpen;
   }
-  if (!EndSaveChange(change, added)) return kStayOpen;
+  const bool ended = EndSaveChange(change, added);
+  model_.EndSealingStore(ended && answer == kIdOk);
+  if (!ended) return kStayOpen;
   if (answer != kIdOk) return answer;
   if (isNew_ && pendingMedia_) DbFreeMultimediaList(pendingMedia_);
   isNew_ = false;

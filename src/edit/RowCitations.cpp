@@ -57,12 +57,15 @@ bool IndividualRowCitations(CIndividualEditModel& model, std::int32_t rin, const
   if (letter == 0) return false;
   if (letter == db::kOwnerSealingToParents && model.GetSealingFamilyLink() <= 0) {
     // The sealing's citations hang on a parent family link; one without a
-    // marriage is made for them: a change of the file, asked of the edit
-    // password first.
+    // marriage is made for them when the screen saves, and until then the
+    // screen holds them. Citing is a change: the edit password is asked
+    // first.
     if (mayMakeLink && !mayMakeLink()) return false;
-    const std::int32_t link = DbSetRelation(rin, 0, db::kRelParents, -1);
-    if (link <= 0) return false;
-    model.SetSealingFamilyLink(link);
+    out.owner = rin;
+    out.letter = letter;
+    out.event = event;
+    out.held = &model.HeldSealingCitations();
+    return true;
   }
   out.owner = rin;
   out.letter = letter;

@@ -30,9 +30,10 @@ struct RowCitationOwner {
 // For a row of Edit Individual on the individual rin. The Title (suffix) row
 // opens the individual's own citations; an event row its event's chain (a
 // user event's on the user event record; the sealing to parents on the
-// individual's sealing family link, made when there is none yet and
-// mayMakeLink, the edit password's gate, allows it). False when the row has
-// no citations or the link could not be made.
+// individual's sealing family link; when there is none yet and mayMakeLink,
+// the edit password's gate, allows it, on the citations the model holds for
+// Save to make the link with). False when the row has no citations or the
+// gate refused.
 bool IndividualRowCitations(CIndividualEditModel& model, std::int32_t rin, const CFieldListRow* row,
                             RowCitationOwner& out,
                             const std::function<bool()>& mayMakeLink = {});

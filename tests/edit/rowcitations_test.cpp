@@ -13,6 +13,7 @@
 #include "EventTypeRecord.h"
 #include "FakeFieldList.h"
 #include "FamilyDatabase.h"
+#include "FamilyLinkRecord.h"
 #include "FieldListRow.h"
 #include "MarriageNode.h"
 #include "RowCitations.h"
@@ -53,6 +54,15 @@ class RowCitationsTest : public EditFamilyFixture {
     const std::int32_t n = DbAddRecord(db::kCitation, 1, &c);
     EXPECT_GT(n, 0) << target.letter;
     return n;
+  }
+  // What Sources for keeps for an owner not in the file: one more held
+  // citation.
+  void Hold(const RowCitationOwner& target, const char* page) const {
+    ASSERT_NE(target.held, nullptr);
+    CCitationRecord c;
+    c.sourceRin = source;
+    c.pageText = page;
+    target.held->push_back(c);
   }
   static const CFieldListRow* Row(const FakeList& f, int labelId, int offset = 0) {
     return f.list.GetRowObject(f.list.FindRowIndexById(labelId) + offset);
@@ -119,15 +129,18 @@ TEST_F(RowCitationsTest, CitationsAddedWhileEditingSurviveSave) {
   EXPECT_EQ(chain, std::vector<std::int32_t>{ownCitation});
 }
 
-TEST_F(RowCitationsTest, SealingToParentsGetsAFamilyLinkFirst) {
+// The sealing's citations hang on a parent family link. A person without
+// one has them held by the screen: the link and the citations reach the file
+// only with Save, so that leaving without saving writes neither.
+TEST_F(RowCitationsTest, SealingToParentsCitationsWaitForSaveToMakeTheirFamilyLink) {
   const std::int32_t rin = Add("Hale", "Anna", 'F', 1900);
   CIndividualEditSession session(Keep(Node(rin)), nullptr, 0);
   FakeList f;
   session.Model().FillList(f.list);
   ASSERT_EQ(session.Model().GetSealingFamilyLink(), 0);
   RowCitationOwner sealing;
-  // The link is a change of the file: refused by the edit password, the
-  // button makes nothing and opens nothing.
+  // Citing is a change: refused by the edit password, the button opens
+  // nothing.
   DbFlush();
   const std::string before = ReadAll(CurrentDatabase->path);
   int asked = 0;
@@ -136,20 +149,39 @@ TEST_F(RowCitationsTest, SealingToParentsGetsAFamilyLinkFirst) {
     return false;
   }));
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(session.Model().GetSealingFamilyLink(), 0);
-  DbFlush();
-  EXPECT_EQ(ReadAll(CurrentDatabase->path), before);
   ASSERT_TRUE(IndividualRowCitations(session.Model(), rin, Row(f, 3715, 1), sealing,
                                      [&asked] { return ++asked != 0; }));
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(sealing.letter, 'P');
-  EXPECT_GT(session.Model().GetSealingFamilyLink(), 0);
-  const std::int32_t citation = Cite(sealing);
-  EXPECT_EQ(TakeRowCitations(sealing, &session.Model()), citation);
+  ASSERT_EQ(sealing.held, &session.Model().HeldSealingCitations());
+  Hold(sealing, "p. 7");
+  EXPECT_EQ(TakeRowCitations(sealing, &session.Model()), 1);
+  EXPECT_EQ(session.Model().HasCitations(), 1);
+  EXPECT_EQ(session.Model().GetSealingFamilyLink(), 0);
+  DbFlush();
+  EXPECT_EQ(ReadAll(CurrentDatabase->path), before);
+
+  session.SetChanged();
   ASSERT_EQ(session.Save(granted), editsession::kIdOk);
+  std::vector<std::int32_t> links;
+  DbGetRelationList(links, db::kRelFamilyLinks, db::kRelParents, rin, 0);
+  ASSERT_EQ(links.size(), 1u);
   std::vector<std::int32_t> chain;
   DbGetRinList(chain, db::kCitation, rin, 'P');
-  EXPECT_EQ(chain, std::vector<std::int32_t>{citation});
+  ASSERT_EQ(chain.size(), 1u);
+  CCitationRecord stored;
+  ASSERT_EQ(DbGetRecord(chain[0], db::kCitation, &stored), 1);
+  EXPECT_EQ(stored.pageText, "p. 7");
+  EXPECT_EQ(stored.sourceRin, source);
+  EXPECT_EQ(stored.ownerNumber, links[0]);
+  CFamilyLinkRecord link;
+  ASSERT_EQ(family::Read(link, links[0]), 1);
+  ASSERT_NE(link.GetSealingEvent(), nullptr);
+  EXPECT_EQ(link.GetSealingEvent()->firstCitation, chain[0]);
+  CIndividualRecord person;
+  ASSERT_EQ(family::Read(person, rin), 1);
+  EXPECT_EQ(person.numbers[CIndividualRecord::kParentLink], links[0]);
+  EXPECT_TRUE(session.Model().HeldSealingCitations().empty());
 }
 
 // A user event added on the screen holds its citations until Save writes
@@ -170,11 +202,7 @@ TEST_F(RowCitationsTest, UserEventsCiteTheirOwnRecord) {
   EXPECT_EQ(target.owner, 0);
   EXPECT_EQ(target.second, typeNumber);
   ASSERT_EQ(target.held, &session.Model().HeldCitations(event));
-  // What Sources for keeps for an owner not in the file.
-  CCitationRecord held;
-  held.sourceRin = source;
-  held.pageText = "p. 3";
-  target.held->push_back(held);
+  Hold(target, "p. 3");
   EXPECT_EQ(TakeRowCitations(target, &session.Model()), 1);
   EXPECT_EQ(session.Model().HasCitations(), 1);
   ASSERT_EQ(session.Save(granted), editsession::kIdOk);

@@ -36,6 +36,7 @@
 #include "EventTypeDialogs.h"
 #include "EventTypeRecord.h"
 #include "FamilyLines.h"
+#include "FamilyLinkRecord.h"
 #include "FieldListTyping.h"
 #include "FindMultimediaDialog.h"
 #include "FindRecordDialog.h"
@@ -400,6 +401,84 @@ void RunMissingPicture(Row& row, const std::function<void(CMultimediaCollectionD
   }
   others.stop();
   fw::SetPictureHostPort(was);
+}
+
+// Edit Individual with the ordinances shown, on Lisa, who has no parents:
+// the citation button of her Sealing to Parents (the password given) cites
+// the Census on page 7 in Sources for, whose OK closes it; then the screen
+// is left the row's way. Save refused is refused after the password was
+// given for the button and then forgotten.
+void RunSealingCitation(Row& row) {
+  CKorApp& app = *row.harness.app;
+  const int zelBefore = app.m_options.showZel;
+  const NodeOptions nodesBefore = GetNodeOptions();
+  app.m_options.showZel = 1;
+  app.ApplyEditOptions();
+  NodeOptions nodes = nodesBefore;
+  nodes.showZel = true;
+  SetNodeOptions(nodes);
+  notesui::CSelectSourceDialog::ClearCache();
+  row.password.give = true;
+  bool cited = false;
+  QTimer sources;
+  QObject::connect(&sources, &QTimer::timeout, [&cited] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* pick = qobject_cast<notesui::CSelectSourceDialog*>(modal)) {
+      auto* list = pick->Control<QListWidget>(notesui::CSelectSourceDialog::kIdcList);
+      const auto found = list->findItems(QStringLiteral("Census 1900"), Qt::MatchStartsWith);
+      if (found.isEmpty()) return;
+      list->setCurrentItem(found.front());
+      pick->Control<QPushButton>(fw::kIdOk)->click();
+    } else if (auto* dialog = qobject_cast<notesui::CSourcesForDialog*>(modal)) {
+      dialog->SetControlText(notesui::CSourcesForDialog::kIdcPage, "p. 7");
+      dialog->Control<QPushButton>(fw::kIdOk)->click();
+      cited = true;
+    }
+  });
+  sources.start(10);
+  CIndividualNode* lisa = NodeOf(row.family.lisa);
+  {
+    CEditIndividualDialog screen(nullptr, lisa, nullptr, 0);
+    QVERIFY(ShowActive(&screen));
+    const int line = screen.List()->List().FindRowIndexById(res::kIdsSealingToParents);
+    QVERIFY(line >= 0);
+    QVERIFY(screen.OnRowCitations(line + 1, 0) != 0);
+    QVERIFY(cited);
+    sources.stop();
+    if (row.way == kSaveRefused) {
+      app.m_editGate = {};
+      row.password.give = false;
+    }
+    Leave(&screen, row);
+  }
+  lisa->Release();
+  notesui::CSelectSourceDialog::ClearCache();
+  app.m_options.showZel = zelBefore;
+  app.ApplyEditOptions();
+  SetNodeOptions(nodesBefore);
+}
+
+// Lisa's one parent family link, her record naming it, the link's sealing
+// heading a chain of the one citation with its page, source and owner.
+std::string SealingCitationWritten(const Family& f) {
+  const std::vector<std::int32_t> links = Relations(db::kRelFamilyLinks, db::kRelParents, f.lisa);
+  if (links.size() != 1) return "family link";
+  CIndividualRecord lisa;
+  if (family::Read(lisa, f.lisa) != 1 || lisa.numbers[CIndividualRecord::kParentLink] != links[0])
+    return "the individual's link";
+  std::vector<std::int32_t> chain;
+  DbGetRinList(chain, db::kCitation, links[0], db::kOwnerFamilyLink);
+  CCitationRecord citation;
+  if (chain.size() != 1 || DbGetRecord(chain[0], db::kCitation, &citation) != 1)
+    return "citation";
+  if (citation.pageText != "p. 7") return "page";
+  if (citation.sourceRin != f.census) return "source";
+  if (citation.ownerNumber != links[0]) return "owner";
+  CFamilyLinkRecord link;
+  if (family::Read(link, links[0]) != 1 || link.GetSealingEvent() == nullptr ||
+      link.GetSealingEvent()->firstCitation != chain[0])
+    return "the sealing's first citation";
+  return "";
 }
 
 // A screen of the table: run opens it, makes its changes and leaves it the
@@ -806,6 +885,9 @@ std::vector<Screen> Screens() {
            return !photos.empty() && photos[0].first.ends_with("moved/harbour.png") ? ""
                                                                                     : "new link";
          }});
+  // The Sealing to Parents citation button of a person without parents.
+  screens.push_back({"Sealing to Parents citation", kAsking, RunSealingCitation,
+                     SealingCitationWritten, res::kIdsAskSave});
   return screens;
 }
 

@@ -320,6 +320,8 @@ int CEditIndividualDialog::OnRowCitations(int line, int count) {
   if (!name.empty() && !surname.empty()) name += ' ';
   name += surname;
   editui::RunRowSourcesFor(this, target, name, "");
+  // Citations the screen holds reach the file only with Save.
+  if (target.held != nullptr && !target.held->empty()) session_.SetChanged();
   const std::int32_t first = TakeRowCitations(target, &session_.Model());
   UpdatePictures();
   return first;
