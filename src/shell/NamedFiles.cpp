@@ -39,12 +39,20 @@ void PutText(std::string& out, const std::string& text) {
   out.push_back('\0');
 }
 
-// A family file's name compared without regard to case. Headers hold it as
-// the file system names it (UTF-8); those of earlier versions may hold it
-// as code page text, which is no valid UTF-8 beyond ASCII.
+// Whether text is well-formed UTF-8: each character decoded and encoded
+// again gives its own bytes back.
+bool IsUtf8(const std::string& text) {
+  std::string again;
+  for (std::size_t at = 0; at < text.size();) plat::AppendUtf8(again, plat::NextUtf8(text, at));
+  return again == text;
+}
+
+// A family file's name as the file system names it (UTF-8), compared byte
+// for byte: names that differ only in letter case are two family files.
+// Headers of earlier versions may hold it as code page text, which is no
+// valid UTF-8 beyond ASCII; such a name is taken as the UTF-8 it stood for.
 std::string OwnerKey(const std::string& name) {
-  const bool utf8 = plat::Utf8LossCount(name, plat::ActiveCodePage()) == 0;
-  return plat::AnsiLower(utf8 ? plat::Utf8ToAnsi(name) : name);
+  return IsUtf8(name) ? name : plat::AnsiToUtf8(name);
 }
 
 // The characters of UTF-8 text, each as its bytes.

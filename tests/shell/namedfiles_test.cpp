@@ -168,7 +168,7 @@ TEST_F(NamedFilesOfAFamilyTest, OnlyItemsOfTheOpenFileAreListed) {
   Recorder items('t');
   EXPECT_EQ(items.Pattern(), "And*.ort");
   EXPECT_EQ(items.Folder(), dir.Path());
-  WriteAll(dir.File("And00001.ort"), Marked("Upper owner", Text("ANDERSEN.ORV")));
+  WriteAll(dir.File("And00001.ort"), Marked("Own owner", Text("Andersen.orv")));
   WriteAll(dir.File("And00002.ort"), Marked("Other owner", Text("Berg.orv")));
   WriteAll(dir.File("And00003.ort"), Text("Old header"));
   WriteAll(dir.File("And00004.ort"), Marked("No owner", Word(0)));
@@ -176,11 +176,13 @@ TEST_F(NamedFilesOfAFamilyTest, OnlyItemsOfTheOpenFileAreListed) {
   WriteAll(dir.File("And00006.ort"), Marked("Owner cut", Word(13) + "Ander"));
   WriteAll(dir.File("And00007.orq"), Marked("Other kind", Word(0)));
   WriteAll(dir.File("Berg0001.ort"), Marked("Other family", Text("Andersen.orv")));
+  // Another family file of the same folder, whose name differs in case only.
+  WriteAll(dir.File("And00008.ort"), Marked("Upper owner", Text("ANDERSEN.ORV")));
   EXPECT_EQ(items.Enumerate(), 3);
   std::vector<std::string> names;
   for (const auto& s : items.seen) names.push_back(s.first);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"No owner", "Old header", "Upper owner"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"No owner", "Old header", "Own owner"}));
 }
 
 TEST_F(NamedFilesOfAFamilyTest, HeadersNameTheOwnerWithoutItsFolder) {
@@ -223,8 +225,9 @@ TEST(NamedFileEnumerator, NewSharedFileNamesComeFromTheItemName) {
 
 // Family files and items named with national letters: new files are named
 // in whole letters of the family file's name or the item's, and an item is
-// listed for its family file whatever the case of the name in its header or
-// the form an earlier version wrote it in (code page text).
+// listed for its family file also when an earlier version wrote the name in
+// its header as code page text; one naming the family in other letter case,
+// in either form, belongs to another family file.
 TEST(NamedFilesInNationalLetters, FamilyItemsAreNamedAndListedByTheFamilyName) {
   ScopedCodePage page(plat::kCodePageWestern);
   struct Case {
@@ -251,12 +254,47 @@ TEST(NamedFilesInNationalLetters, FamilyItemsAreNamedAndListedByTheFamilyName) {
     WriteAll(folder + prefix + "00003.ort",
              Marked("Code page", Text(plat::Utf8ToAnsi(c.family + ".orv"))));
     WriteAll(folder + prefix + "00004.ort", Marked("Other", Text(c.family + "2.orv")));
-    EXPECT_EQ(items.Enumerate(), 3);
+    WriteAll(folder + prefix + "00005.ort", Marked("Upper code page", Text(plat::Utf8ToAnsi(c.upper))));
+    EXPECT_EQ(items.Enumerate(), 2);
     std::vector<std::string> names;
     for (const auto& seen : items.seen) names.push_back(seen.first);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Code page", "Mine", "Upper"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Code page", "Mine"}));
     DbCloseCurrent();
+  }
+}
+
+// Two family files in one folder whose names differ only in letter case are
+// two families: each lists the items it made and not the other's, though
+// their file names may match either one's pattern.
+TEST(NamedFilesInNationalLetters, FamiliesDifferingInCaseOnlyKeepTheirOwnItems) {
+  ScopedCodePage page(plat::kCodePageWestern);
+  const std::pair<std::string, std::string> cases[] = {
+      {"Åsa", "åsa"}, {"Åsaby", "ÅsaBY"}, {"Andersen", "ANDERSEN"}, {"Släkt", "SLÄKT"}};
+  for (const auto& [first, second] : cases) {
+    SCOPED_TRACE(first + " and " + second);
+    TempDir dir;
+    std::string created[2];
+    const std::string families[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+      const std::string path = dir.File(families[i] + ".orv");
+      ASSERT_EQ(DbCreate(path, CFamilyDatabase::kCurrentFormat), 1);
+      ASSERT_EQ(DbOpen(path, CFamilyDatabase::kCurrentFormat), 1);
+      Recorder items('t');
+      ASSERT_EQ(items.CreateNamedFile("Item " + std::to_string(i)), 1);
+      created[i] = fs::path(items.CreatedPath()).filename().string();
+      DbCloseCurrent();
+    }
+    ASSERT_NE(created[0], created[1]);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(DbOpen(dir.File(families[i] + ".orv"), CFamilyDatabase::kCurrentFormat), 1);
+      Recorder items('t');
+      EXPECT_EQ(items.Enumerate(), 1) << families[i];
+      ASSERT_EQ(items.seen.size(), 1u) << families[i];
+      EXPECT_EQ(items.seen[0].first, "Item " + std::to_string(i));
+      EXPECT_EQ(items.seen[0].second, created[i]);
+      DbCloseCurrent();
+    }
   }
 }
 
