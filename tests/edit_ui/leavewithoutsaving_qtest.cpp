@@ -15,10 +15,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -39,6 +41,8 @@
 #include "FamilyLinkRecord.h"
 #include "FieldListTyping.h"
 #include "FindMultimediaDialog.h"
+#include "FamilyGroupPreview.h"
+#include "FamilyGroupRegistration.h"
 #include "FindRecordDialog.h"
 #include "ImageObject.h"
 #include "IndividualNode.h"
@@ -172,7 +176,8 @@ std::int32_t AddPerson(const char* surname, const char* given, char sex) {
 // Tom Hale married to Ann Ross (children Kim, Ola) and to Eva Berg (child
 // Ola); Lisa Dahl alone. A source with its repository cited for Tom's
 // birth, a second source and repository, the custom event type Voyage and
-// Tom's two photos.
+// Tom's two photos, the first his default one, in the slide show and the
+// scrapbook.
 void BuildFamily(Family& f, const QString& folder) {
   f.tom = AddPerson("Hale", "Tom", 'M');
   f.ann = AddPerson("Ross", "Ann", 'F');
@@ -227,6 +232,9 @@ void BuildFamily(Family& f, const QString& folder) {
     item->kind = CMultimediaItem::kPhoto;
     item->fileName = *file;
     item->caption = file == &f.photo1 ? "Harbour" : "Farm";
+    if (file == &f.photo1)
+      item->flags |= CMultimediaItem::kFlagDefault | CMultimediaItem::kFlagSlideShow |
+                     CMultimediaItem::kFlagScrapbook;
     item->next = std::move(head);
     head = std::move(item);
   }
@@ -351,15 +359,14 @@ void Leave(fw::CDialogBase* dialog, Row& row) {
   }
 }
 
-// Runs a road to Tom's first photo, moved away, from the Multimedia
-// Collection (the preview when open is null): Find Multimedia Object gets the
-// new folder and is left the row's way; a second one, and any other window
-// the road opens, is closed; then the collection is cancelled.
-void RunMissingPicture(Row& row, const std::function<void(CMultimediaCollectionDialog&)>& open) {
+// Moves Tom's first photo away and runs road, which reaches it: Find
+// Multimedia Object gets the new folder and is left the row's way; a second
+// one, and any other modal window the road opens, is closed. road answers
+// found, the number of Find Multimedia Object boxes so far.
+void WithMissingPicture(Row& row, const std::function<void(const int& found)>& road) {
   const std::string moved = row.harness.dir.filePath(QStringLiteral("moved")).toStdString();
   std::filesystem::create_directories(moved);
   std::filesystem::rename(row.family.photo1, moved + "/harbour.png");
-  row.harness.profile.SetInt("Multimedia", "MMPrevState1", open ? 0 : 1);
   CFindMultimediaHost host;
   fw::PictureHostPort* const was = fw::SetPictureHostPort(&host);
   int found = 0;
@@ -381,7 +388,21 @@ void RunMissingPicture(Row& row, const std::function<void(CMultimediaCollectionD
     }
   });
   others.start(10);
-  {
+  road(found);
+  others.stop();
+  fw::SetPictureHostPort(was);
+}
+
+// Tom's first photo linked to its new folder.
+std::string MovedPhotoLinked(const Family& f) {
+  const auto photos = StoredPhotos(f.tom);
+  return !photos.empty() && photos[0].first.ends_with("moved/harbour.png") ? "" : "new link";
+}
+
+// The road from the Multimedia Collection (the preview when open is null).
+void RunMissingPicture(Row& row, const std::function<void(CMultimediaCollectionDialog&)>& open) {
+  row.harness.profile.SetInt("Multimedia", "MMPrevState1", open ? 0 : 1);
+  WithMissingPicture(row, [&row, &open](const int& found) {
     CMultimediaCollectionDialog dialog(row.family.tom, "Tom Hale");
     const QWidgetList before = QApplication::topLevelWidgets();
     QVERIFY(ShowActive(&dialog));
@@ -398,9 +419,26 @@ void RunMissingPicture(Row& row, const std::function<void(CMultimediaCollectionD
     QCoreApplication::processEvents();
     row.boxes.question = plat::kIdNo;
     dialog.Control<QPushButton>(fw::kIdCancel)->click();
-  }
-  others.stop();
-  fw::SetPictureHostPort(was);
+  });
+}
+
+// The road of a report: the Family Group Record of Tom and Ann with photos
+// in its print preview, which loads Tom's photo to draw it.
+void RunReportPreview(Row& row) {
+  row.harness.profile.SetInt("FgrRpt", "PhotoOpt", 1);
+  rpt::RegisterFamilyGroupRecord();
+  WithMissingPicture(row, [&row](const int& found) {
+    QWidget window;
+    CReportPrinting printing(&window);
+    const QPointer<CPreviewViewKor> preview =
+        OpenFamilyGroupPreview(printing, row.family.tom, row.family.annAndTom);
+    QVERIFY(preview);
+    preview->show();
+    QTRY_VERIFY(preview->Preview()->pageCount() > 0);
+    QTRY_VERIFY(found > 0);
+    preview->close();
+    QCoreApplication::processEvents();
+  });
 }
 
 // Edit Individual with the ordinances shown, on Lisa, who has no parents:
@@ -879,12 +917,18 @@ std::vector<Screen> Screens() {
   for (std::size_t r = 0; r < std::size(roads); ++r)
     screens.push_back(
         {names[r].c_str(), kSaveOnly,
-         [open = roads[r].second](Row& row) { RunMissingPicture(row, open); },
-         [](const Family& f) {
-           const auto photos = StoredPhotos(f.tom);
-           return !photos.empty() && photos[0].first.ends_with("moved/harbour.png") ? ""
-                                                                                    : "new link";
-         }});
+         [open = roads[r].second](Row& row) { RunMissingPicture(row, open); }, MovedPhotoLinked});
+  // Tom's first photo, moved away, reached from the Scrapbook and from a
+  // report's print preview: Find Multimedia Object as above.
+  const std::pair<const char*, std::function<void(Row&)>> moreRoads[] = {
+      {"Find Multimedia Object from Scrapbook",
+       [](Row& row) {
+         RunMissingPicture(row, [](CMultimediaCollectionDialog& d) { d.OnScrapbook(); });
+       }},
+      {"Find Multimedia Object from a report preview", RunReportPreview},
+  };
+  for (const auto& [name, run] : moreRoads)
+    screens.push_back({name, kSaveOnly, run, MovedPhotoLinked});
   // The Sealing to Parents citation button of a person without parents.
   screens.push_back({"Sealing to Parents citation", kAsking, RunSealingCitation,
                      SealingCitationWritten, res::kIdsAskSave});
@@ -915,13 +959,8 @@ class LeaveWithoutSavingTest : public QObject {
     QFETCH(int, way);
     const Screen shown = Screens()[static_cast<std::size_t>(screen)];
     Family family;
-    harness_ = std::make_unique<AppCommandHarness>();
+    QVERIFY(StartProgram(family));
     AppCommandHarness& harness = *harness_;
-    QVERIFY(harness.Start([&harness, &family] { BuildFamily(family, harness.dir.path()); },
-                          [](CKorApp& app) { RegisterAddCommands(app); }));
-    // The running program with an edit password: given or refused by the row.
-    harness.app->m_options.password = kPassword;
-    harness.app->m_editGate = {};
     Answers boxes;
     plat::ScopedMessageBox scopedBoxes{&boxes};
     PasswordAnswers password;
@@ -952,7 +991,66 @@ class LeaveWithoutSavingTest : public QObject {
       QVERIFY(boxes.Shown(shown.question));
   }
 
+  // The slide show tells of a missing picture without Find Multimedia
+  // Object and goes on; with the password given or refused, the family
+  // file's bytes stay as they were.
+  void slideShowOfAMissingPictureWritesNothing_data() {
+    QTest::addColumn<bool>("given");
+    QTest::newRow("password given") << true;
+    QTest::newRow("password refused") << false;
+  }
+  void slideShowOfAMissingPictureWritesNothing() {
+    QFETCH(bool, given);
+    Family family;
+    QVERIFY(StartProgram(family));
+    Answers boxes;
+    plat::ScopedMessageBox scopedBoxes{&boxes};
+    PasswordAnswers password;
+    password.give = given;
+    Row row{family, boxes, password, *harness_, given ? kSaveGiven : kSaveRefused};
+    DbFlush();
+    const std::string before = ReadAll(harness_->path);
+    // The collection's own preview, another road, is off.
+    harness_->profile.SetInt("Multimedia", "MMPrevState1", 0);
+    WithMissingPicture(row, [&row](const int& found) {
+      CMultimediaCollectionDialog dialog(row.family.tom, "Tom Hale");
+      QVERIFY(ShowActive(&dialog));
+      dialog.OnSlideShow();
+      QPointer<QWidget> show;
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("SlideShowWindow")) show = window;
+      QVERIFY(show);
+      const std::string cannotFind = res::LoadString(res::kIdsCannotFind);
+      QTRY_VERIFY(std::any_of(row.boxes.texts.begin(), row.boxes.texts.end(),
+                              [&cannotFind](const std::string& text) {
+                                return text.starts_with(cannotFind) &&
+                                       text.find("harbour.png") != std::string::npos;
+                              }));
+      QCOMPARE(found, 0);
+      show->close();
+      QCoreApplication::processEvents();
+      row.boxes.question = plat::kIdNo;
+      dialog.Control<QPushButton>(fw::kIdCancel)->click();
+    });
+    QVERIFY2(password.stray.isEmpty(), qPrintable("not expected: " + password.stray.join(", ")));
+    DbFlush();
+    QVERIFY2(ReadAll(harness_->path) == before, "the family file changed");
+  }
+
  private:
+  // The running program on the family, with an edit password that each row
+  // gives or refuses.
+  bool StartProgram(Family& family) {
+    harness_ = std::make_unique<AppCommandHarness>();
+    AppCommandHarness& harness = *harness_;
+    if (!harness.Start([&harness, &family] { BuildFamily(family, harness.dir.path()); },
+                       [](CKorApp& app) { RegisterAddCommands(app); }))
+      return false;
+    harness.app->m_options.password = kPassword;
+    harness.app->m_editGate = {};
+    return true;
+  }
+
   std::unique_ptr<AppCommandHarness> harness_;
 };
 

@@ -7,9 +7,8 @@
 #include "FakePorts.h"
 #include "FamilyDatabase.h"
 #include "FamilyGroupFamily.h"
+#include "FamilyGroupPreview.h"
 #include "FamilyGroupRegistration.h"
-#include "ReportKinds.h"
-#include "ReportPrinting.h"
 #include "TempDir.h"
 
 namespace {
@@ -65,18 +64,9 @@ class FamilyGroupPreviewTest : public QObject {
     profile_.SetInt("Options", "ShowZEL", 1);
     profile_.SetInt("Options", "ShowZelRpt", 1);
     profile_.SetString("Reports", "ShadeClr", kShade);
-    rpt::CurrentReportRunState() = {};
-    rpt::ReportRequest& request = rpt::CurrentReportRequest();
-    request = {};
-    request.startRin = family_.husband;
-    request.familyMrin = family_.family;
     QWidget window;
     CReportPrinting printing(&window);
-    printing.modal = false;
-    printing.Printer().setOutputFormat(QPrinter::PdfFormat);
-    printing.View().Setup().SetReportKind(rpt::kFamilyGroupRecord);
-    QVERIFY(printing.Preview());
-    CPreviewViewKor* preview = printing.PreviewWindow();
+    CPreviewViewKor* preview = OpenFamilyGroupPreview(printing, family_.husband, family_.family);
     QVERIFY(preview);
     preview->resize(1000, 1400);
     preview->show();
