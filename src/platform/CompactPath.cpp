@@ -18,7 +18,7 @@ PathParts SplitPath(std::string_view path) {
     parts.drive = "/";
     path.remove_prefix(1);
   }
-  std::size_t slash = path.find_last_of("/\\");
+  std::size_t slash = path.rfind('/');
   std::string_view file = path;
   if (slash != std::string_view::npos) {
     parts.folder = std::string(path.substr(0, slash + 1));

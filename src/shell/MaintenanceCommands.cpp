@@ -29,7 +29,7 @@ std::string WithSlash(std::string folder) {
 
 // The file name between the last separator and the last point.
 std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
+  const std::size_t slash = path.rfind('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::size_t dot = name.find_last_of('.');
   if (dot != std::string::npos) name.erase(dot);

@@ -2,9 +2,9 @@
 // the program or out of it: the command line, the hand-over of a second start
 // (the program itself started again beside the running one), File > Open and
 // the add-on launcher. The names hold quotes and blanks, a leading "-",
-// letters of two cases (two files whose names differ only so) and national
-// letters, and characters a shell would read. Each is a family file of its
-// own with one individual whose surname tells which file is open.
+// letters of two cases (two files whose names differ only so), national
+// letters, characters a shell would read and backslashes. Each is a family
+// file of its own with one individual whose surname tells which file is open.
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -47,6 +47,7 @@ const PathRow kRows[] = {
     {"Lower", "Släkt Åsa/Östergård Berg.orv", "Släkt Åsa/Östergård BERG.orv"},
     {"Shell", "it's $HOME; a*b & c.orv", "base.orv"},
     {"Blanks", "  two  blanks .orv", "base.orv"},
+    {"Backslash", "a\\b/Släkt\\Åsa.orv", "base.orv"},
 };
 
 }  // namespace
@@ -103,6 +104,7 @@ class PathRoadsTest : public QObject {
     scopedShell_ = std::make_unique<plat::ScopedShell>(&shell_);
     QVERIFY(dir_.isValid());
     QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("Släkt Åsa")));
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("a\\b")));
     std::vector<std::pair<std::string, std::string>> families = {{"base.orv", "Base"}};
     for (const PathRow& row : kRows) families.emplace_back(row.name, row.tag);
     for (const auto& [name, surname] : families) {

@@ -49,4 +49,6 @@ TEST_F(CompactPathTest, RelativePathAndWiderCharacters) {
   plat::FixedWidthTextMeasure wide(10);
   EXPECT_EQ(CompactPathToWidth("/var/lib/x.orv", wide, 100), "/v...x.orv");
   EXPECT_EQ(CompactPathToWidth("/var/lib/x.orv", wide, 140), "/var/lib/x.orv");
+  // A backslash is a letter of the file's name, which stays whole.
+  EXPECT_EQ(Compact("/var/lib/x\\y.orv", 7), "x\\y.orv");
 }

@@ -196,6 +196,7 @@ TEST(RestoreTarget, DataFolderElseOpenFolderElseDocuments) {
       {"/b/Smith.bak", "/data/", "", "/data/Smith.orv"},
       {"/b/Smith.bak", "", "/open/", "/open/Smith.orv"},
       {"/b/my.family.bak", "/d", "", "/d/my.family.orv"},
+      {"/b\\c/Släkt\\Åsa.bak", "/d", "", "/d/Släkt\\Åsa.orv"},  // a backslash is a letter
   };
   for (const Case& c : cases)
     EXPECT_EQ(

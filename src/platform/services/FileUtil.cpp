@@ -24,7 +24,8 @@ std::string& OpenFamilyFolder() {
   return folder;
 }
 
-bool IsSep(char c) { return c == '/' || c == '\\'; }
+// A backslash is a letter of a file name here, never a separator.
+bool IsSep(char c) { return c == '/'; }
 
 std::string WithSlash(std::string path) {
   AddTrailingBackslash(path);
@@ -365,7 +366,7 @@ int GetPathRoot(std::string_view path, std::string* rootOut, std::string* restOu
 }
 
 void SplitPathDirFile(std::string_view path, std::string* dirOut, std::string* fileOut) {
-  std::size_t sep = path.find_last_of("/\\");
+  std::size_t sep = path.rfind('/');
   std::size_t split = sep == std::string_view::npos ? 0 : sep + 1;
   if (dirOut) *dirOut = std::string(path.substr(0, split));
   if (fileOut) *fileOut = std::string(path.substr(split));

@@ -90,8 +90,8 @@ std::string GetCurrentDir(bool addSlash);
 // empty path, else 1 when rootOut was filled plus 2 when restOut was filled.
 int GetPathRoot(std::string_view path, std::string* rootOut, std::string* restOut);
 
-// Splits a path after its last '/' or '\\': the folder (with its separator)
-// and the file name with its extension.
+// Splits a path after its last '/': the folder (with its separator) and the
+// file name with its extension (a backslash is a letter of a name).
 void SplitPathDirFile(std::string_view path, std::string* dirOut, std::string* fileOut);
 // The folder part of a path; the file name into fileOut when given.
 std::string GetPathDirectory(std::string_view path, std::string* fileOut = nullptr);

@@ -190,6 +190,12 @@ TEST(FileUtil, PathRootAndSplitting) {
   EXPECT_EQ(GetPathDirectory("/home/anna/", &file), "/home/anna/");
   EXPECT_EQ(file, "");
   EXPECT_EQ(GetPathDirectory("/a.orv"), "/");
+  // A backslash is a letter of a folder's or a file's name.
+  SplitPathDirFile("/tmp/a\\b/Släkt\\Åsa.orv", &dir, &file);
+  EXPECT_EQ(dir, "/tmp/a\\b/");
+  EXPECT_EQ(file, "Släkt\\Åsa.orv");
+  EXPECT_EQ(GetPathDirectory("x\\y.orv", &file), "");
+  EXPECT_EQ(file, "x\\y.orv");
 }
 
 TEST(FileUtil, PathPrefixLength) {
@@ -204,6 +210,8 @@ TEST(FileUtil, PathPrefixLength) {
       {"/home/anna/", "/home/anna/x.orv", 11},
       {"/home/anna/", "/home/anna//x.orv", 12},
       {"/home/anna", "/home/annabel/x.orv", 0},  // the last name goes on
+      {"/home/anna", "/home/anna\\x.orv", 0},   // a file "anna\\x.orv" beside it
+      {"/home/anna\\", "/home/anna\\/x.orv", 12},
       {"/home/anna", "/home", 0},
       {"/home/anna", "/var/anna/x", 0},
       {"", "/x", 0},
