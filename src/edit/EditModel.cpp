@@ -755,7 +755,8 @@ void CIndividualEditModel::EndSealingStore(bool stored) {
     heldSealing_.clear();
   } else {
     sealingFamilyLink_ = sealingLinkBefore_;
-    if (auto* sealing = GetSealingToParentsOrdinance()) sealing->SetFirstCitation(sealingFirstBefore_);
+    if (auto* sealing = GetSealingToParentsOrdinance())
+      sealing->SetFirstCitation(sealingFirstBefore_);
   }
   sealingLinkBefore_ = -1;
 }

@@ -37,12 +37,12 @@
 #include "EditIndividualDialog.h"
 #include "EventTypeDialogs.h"
 #include "EventTypeRecord.h"
+#include "FamilyGroupPreview.h"
+#include "FamilyGroupRegistration.h"
 #include "FamilyLines.h"
 #include "FamilyLinkRecord.h"
 #include "FieldListTyping.h"
 #include "FindMultimediaDialog.h"
-#include "FamilyGroupPreview.h"
-#include "FamilyGroupRegistration.h"
 #include "FindRecordDialog.h"
 #include "ImageObject.h"
 #include "IndividualNode.h"
@@ -507,8 +507,7 @@ std::string SealingCitationWritten(const Family& f) {
   std::vector<std::int32_t> chain;
   DbGetRinList(chain, db::kCitation, links[0], db::kOwnerFamilyLink);
   CCitationRecord citation;
-  if (chain.size() != 1 || DbGetRecord(chain[0], db::kCitation, &citation) != 1)
-    return "citation";
+  if (chain.size() != 1 || DbGetRecord(chain[0], db::kCitation, &citation) != 1) return "citation";
   if (citation.pageText != "p. 7") return "page";
   if (citation.sourceRin != f.census) return "source";
   if (citation.ownerNumber != links[0]) return "owner";
@@ -915,9 +914,9 @@ std::vector<Screen> Screens() {
     for (const auto& road : roads)
       names.push_back(std::string("Find Multimedia Object from ") + road.first);
   for (std::size_t r = 0; r < std::size(roads); ++r)
-    screens.push_back(
-        {names[r].c_str(), kSaveOnly,
-         [open = roads[r].second](Row& row) { RunMissingPicture(row, open); }, MovedPhotoLinked});
+    screens.push_back({names[r].c_str(), kSaveOnly,
+                       [open = roads[r].second](Row& row) { RunMissingPicture(row, open); },
+                       MovedPhotoLinked});
   // Tom's first photo, moved away, reached from the Scrapbook and from a
   // report's print preview: Find Multimedia Object as above.
   const std::pair<const char*, std::function<void(Row&)>> moreRoads[] = {
@@ -1021,11 +1020,10 @@ class LeaveWithoutSavingTest : public QObject {
         if (window->objectName() == QLatin1String("SlideShowWindow")) show = window;
       QVERIFY(show);
       const std::string cannotFind = res::LoadString(res::kIdsCannotFind);
-      QTRY_VERIFY(std::any_of(row.boxes.texts.begin(), row.boxes.texts.end(),
-                              [&cannotFind](const std::string& text) {
-                                return text.starts_with(cannotFind) &&
-                                       text.find("harbour.png") != std::string::npos;
-                              }));
+      QTRY_VERIFY(std::any_of(
+          row.boxes.texts.begin(), row.boxes.texts.end(), [&cannotFind](const std::string& text) {
+            return text.starts_with(cannotFind) && text.find("harbour.png") != std::string::npos;
+          }));
       QCOMPARE(found, 0);
       show->close();
       QCoreApplication::processEvents();

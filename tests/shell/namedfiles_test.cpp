@@ -254,7 +254,8 @@ TEST(NamedFilesInNationalLetters, FamilyItemsAreNamedAndListedByTheFamilyName) {
     WriteAll(folder + prefix + "00003.ort",
              Marked("Code page", Text(plat::Utf8ToAnsi(c.family + ".orv"))));
     WriteAll(folder + prefix + "00004.ort", Marked("Other", Text(c.family + "2.orv")));
-    WriteAll(folder + prefix + "00005.ort", Marked("Upper code page", Text(plat::Utf8ToAnsi(c.upper))));
+    WriteAll(folder + prefix + "00005.ort",
+             Marked("Upper code page", Text(plat::Utf8ToAnsi(c.upper))));
     EXPECT_EQ(items.Enumerate(), 2);
     std::vector<std::string> names;
     for (const auto& seen : items.seen) names.push_back(seen.first);

@@ -210,7 +210,7 @@ TEST(FileUtil, PathPrefixLength) {
       {"/home/anna/", "/home/anna/x.orv", 11},
       {"/home/anna/", "/home/anna//x.orv", 12},
       {"/home/anna", "/home/annabel/x.orv", 0},  // the last name goes on
-      {"/home/anna", "/home/anna\\x.orv", 0},   // a file "anna\\x.orv" beside it
+      {"/home/anna", "/home/anna\\x.orv", 0},    // a file "anna\\x.orv" beside it
       {"/home/anna\\", "/home/anna\\/x.orv", 12},
       {"/home/anna", "/home", 0},
       {"/home/anna", "/var/anna/x", 0},
