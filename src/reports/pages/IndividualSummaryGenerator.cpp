@@ -19,6 +19,7 @@
 #include "MultimediaChain.h"
 #include "RecordAccess.h"
 #include "ReportKinds.h"
+#include "ReportTitle.h"
 #include "StringIds.h"
 #include "StringTable.h"
 #include "SummaryText.h"
@@ -280,18 +281,20 @@ int CIndividualSummaryGenerator::PrintSummaryPage(ReportDevice* dc, int page, bo
 void CIndividualSummaryGenerator::DrawTitle(ReportDevice* dc, const Frame& f,
                                             const CIndividualNode& node, bool firstPage,
                                             int& bandBottom) {
-  const std::string name =
-      node.FormatName(options_.suppressRin ? 0 : 1, CIndividualNode::kMaxNameChars, 0, nullptr);
-  std::string title =
-      JoinSummaryTitle(options_.titlePrefix, name, options_.useName, options_.titleSuffix);
   const std::int32_t rin = node.GetRin();
+  const int suffixKind = TitleSuffixKind(options_.suppressRin);
+  const DeviceTextMeasure measure(dc);
+  const auto name = [&](int room) { return TitlePersonName(rin, suffixKind, room, &measure); };
+  std::string title =
+      JoinSummaryTitle(options_.titlePrefix, name(-1), options_.useName, options_.titleSuffix);
   const bool photo = firstPage && options_.photoOpt &&
                      (DbHasDefaultPhoto(rin, db::kIndividual) != 0 || options_.photoReserve);
   dc->SelectFont(titleFont_);
   int titleEnd = 0;
   int titleY = f.top;
-  // A centred title keeps within the margins: one longer than the line is
-  // cut with a mark (beside a photo each of its two lines is).
+  // A centred title keeps within the margins: in one longer than the line
+  // the name is condensed (beside a photo each of its two lines is cut with
+  // a mark).
   const std::string fullTitle = title;
   if (!photo || options_.photoPlace == 1)
     title = FitTitle(dc, f.width, name, [this](const std::string& shown) {
