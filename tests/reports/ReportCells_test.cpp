@@ -576,7 +576,9 @@ TEST_F(ReportCells, ACutDescriptionEndsWithAMark) {
 // measured in its own title font: each keeps within the paper, and its
 // suffix is printed whole (the name condensed, or the title's start cut with
 // a mark, to make room) unless the suffix alone is wider than the line the
-// title fills; then it is begun and cut with a mark.
+// title fills; then it is begun and cut with a mark. The Individual
+// Summary's title beside a photo, in two lines, ends with the suffix that
+// fits there.
 TEST_F(ReportCells, LongTitlesKeepToThePaperAndPrintTheirSuffix) {
   BuildLongFamily();
   measureByFont = true;
@@ -586,25 +588,52 @@ TEST_F(ReportCells, LongTitlesKeepToThePaperAndPrintTheirSuffix) {
   const struct {
     int kind;
     const char* section;
-    int wall;  // the chart's type
-  } titled[] = {{rpt::kAncestryChart, "AncRpt", 0},    {rpt::kAncestryChart, "AncRpt", 1},
-                {rpt::kDescendantsChart, "DescRpt", 0}, {rpt::kDescendantsChart, "DescRpt", 1},
-                {rpt::kAhnentafel, "AhnRpt", 0},        {rpt::kModifiedRegister, "MRRpt", 0},
-                {rpt::kIndividualSummary, "IndRpt", 0}, {rpt::kEndOfLine, "", 0}};
+    int wall;   // the chart's type
+    int photo;  // the Individual Summary's photo placement; -1 no photo
+  } titled[] = {{rpt::kAncestryChart, "AncRpt", 0, -1},
+                {rpt::kAncestryChart, "AncRpt", 1, -1},
+                {rpt::kDescendantsChart, "DescRpt", 0, -1},
+                {rpt::kDescendantsChart, "DescRpt", 1, -1},
+                {rpt::kAhnentafel, "AhnRpt", 0, -1},
+                {rpt::kModifiedRegister, "MRRpt", 0, -1},
+                {rpt::kIndividualSummary, "IndRpt", 0, -1},
+                {rpt::kIndividualSummary, "IndRpt", 0, 0},
+                {rpt::kIndividualSummary, "IndRpt", 0, 1},
+                {rpt::kIndividualSummary, "IndRpt", 0, 2},
+                {rpt::kEndOfLine, "", 0, -1}};
   endOfLineMode = 1;
   for (const auto& t : titled) {
     for (const Paper& paper : kPapers) {
       for (const std::string& suffix : suffixes) {
         SCOPED_TRACE("kind " + std::to_string(t.kind) + (t.wall != 0 ? " wall chart" : "") +
-                     " on " + paper.name + " with \"" + suffix + "\"");
+                     (t.photo >= 0 ? " photo " + std::to_string(t.photo) : "") + " on " +
+                     paper.name + " with \"" + suffix + "\"");
         profile = plat::FakeProfile();
         if (*t.section != 0) profile.SetString(t.section, "TitleSuffix", suffix);
         profile.SetInt("AncRpt", "Type", t.wall);
         profile.SetInt("DescRpt", "Type", t.wall);
+        if (t.photo >= 0) {
+          profile.SetInt("IndRpt", "PhotoOpt", 1);
+          profile.SetInt("IndRpt", "PhotoRsrv", 1);
+          profile.SetInt("IndRpt", "PhotoPlace", t.photo);
+        }
         // Without a suffix the condensed name keeps its surname.
         const Shown name = *t.section == 0 ? Shown{{}, {"Featherstonehaugh"}} : Shown{};
         const std::vector<std::string> texts = PrintAndCheck(t.kind, paper, name);
         if (*t.section == 0) break;  // a title without a suffix
+        if (t.photo == 0 || t.photo == 2) {
+          // Two lines: the suffix that fits ends the second, and a cut one
+          // ends with a mark.
+          const std::string end = suffix.substr(suffix.rfind(' ') + 1);
+          const bool whole = suffix == suffixes[0];
+          const auto ofSuffix = [](const std::string& x) {
+            return x.find("family") != std::string::npos || x.find("Lower") != std::string::npos;
+          };
+          EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& x) {
+            return whole ? x.ends_with(" " + end) : x.ends_with("...") && ofSuffix(x);
+          })) << "no title line ends with \"" << (whole ? end : "...") << "\"";
+          continue;
+        }
         // The title: the text that begins the suffix.
         const std::string start = suffix.substr(0, suffix.find(" the"));
         std::size_t at = 0;
