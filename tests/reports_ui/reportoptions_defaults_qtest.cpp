@@ -215,6 +215,7 @@ const std::vector<Titled>& TitledReports() {
        CBooksPage::kIdcSuppressRin},
       {"individual summary", rpt::kPageIndividualSummary, {},
        CIndividualSummaryPage::kIdcSuppressRin},
+      {"scrapbook", rpt::kPageScrapbook, {}, CScrapbookPage::kIdcSuppressRin},
   };
   return reports;
 }
