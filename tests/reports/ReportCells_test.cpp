@@ -55,12 +55,23 @@ class CellDevice : public RecordingDevice {
   std::vector<Word> words;
   std::vector<Edge> edges;
   std::vector<std::string> texts;
+  std::vector<int> widths;  // of each of texts, as measured
+  // Each character as wide as half its font's height, so that a title
+  // font takes the room it takes on paper.
+  bool byFont = false;
 
   void NewPage() {
     words.clear();
     edges.clear();
     texts.clear();
+    widths.clear();
     calls.clear();
+  }
+
+  rpt::Size GetTextExtent(std::string_view text) const override {
+    rpt::Size size = RecordingDevice::GetTextExtent(text);
+    if (byFont) size.cx = FontHeight() / 2 * static_cast<int>(text.size());
+    return size;
   }
 
   int TextOut(int x, int y, std::string_view text) override {
@@ -129,6 +140,7 @@ class CellDevice : public RecordingDevice {
   void Place(int x, int y, unsigned align, std::string_view text, const rpt::Rect* clip) {
     texts.emplace_back(text);
     const int cx = GetTextExtent(text).cx;
+    widths.push_back(cx);
     if ((align & rpt::TA_CENTER) == rpt::TA_CENTER)
       x -= cx / 2;
     else if ((align & rpt::TA_RIGHT) != 0)
@@ -358,6 +370,8 @@ class ReportCells : public ReportFamiliesFixture {
                                      std::vector<std::string>& allTexts, int& pages) {
     std::vector<std::string> faults;
     CellDevice dc(1200);
+    dc.byFont = measureByFont;
+    printedWidths.clear();
     OnPaper(dc, paper);
     RequestFor(kind);
     setup.SetReportKind(kind);
@@ -375,6 +389,7 @@ class ReportCells : public ReportFamiliesFixture {
       for (const std::string& f : PageFaults(dc, paperWidth, paperHeight))
         faults.push_back("page " + std::to_string(page) + ": " + f);
       allTexts.insert(allTexts.end(), dc.texts.begin(), dc.texts.end());
+      printedWidths.insert(printedWidths.end(), dc.widths.begin(), dc.widths.end());
     }
     setup.EndPrinting(&dc, &info);
     return faults;
@@ -434,6 +449,8 @@ class ReportCells : public ReportFamiliesFixture {
   LongTextFamily family_;
   std::int32_t husband = 0, marriage = 0, sourceRin = 0;
   int endOfLineMode = 1;  // the End-of-Line Report: 0 whole file, 1 one person's ancestors
+  bool measureByFont = false;       // see CellDevice::byFont
+  std::vector<int> printedWidths;  // of the texts the last PrintKind printed
 };
 
 TEST_F(ReportCells, EveryKindKeepsEachWordInItsCellOnBothPapers) {
@@ -555,32 +572,81 @@ TEST_F(ReportCells, ACutDescriptionEndsWithAMark) {
   }
 }
 
-// The centred titles that hold a name, with a long suffix set: each keeps
-// within the paper, its name cut with a mark, and its suffix is printed.
+// The centred titles that hold a name, each with a long suffix set and
+// measured in its own title font: each keeps within the paper, and its
+// suffix is printed whole (the name condensed, or the title's start cut with
+// a mark, to make room) unless the suffix alone is wider than the line the
+// title fills; then it is begun and cut with a mark. The Individual
+// Summary's title beside a photo, in two lines, ends with the suffix that
+// fits there.
 TEST_F(ReportCells, LongTitlesKeepToThePaperAndPrintTheirSuffix) {
   BuildLongFamily();
-  const std::string suffix =
-      "compiled for the family reunion at Lower Middlewick in the summer of nineteen twelve";
+  measureByFont = true;
+  const std::string suffixes[] = {
+      "compiled for the family reunion at Lower Middlewick in summer 1912",
+      "compiled for the family reunion at Lower Middlewick in the summer of nineteen twelve"};
   const struct {
     int kind;
     const char* section;
-    int wall;  // the chart's type
-  } titled[] = {{rpt::kAncestryChart, "AncRpt", 0},    {rpt::kAncestryChart, "AncRpt", 1},
-                {rpt::kDescendantsChart, "DescRpt", 0}, {rpt::kDescendantsChart, "DescRpt", 1},
-                {rpt::kAhnentafel, "AhnRpt", 0},        {rpt::kModifiedRegister, "MRRpt", 0},
-                {rpt::kIndividualSummary, "IndRpt", 0}, {rpt::kEndOfLine, "", 0}};
+    int wall;   // the chart's type
+    int photo;  // the Individual Summary's photo placement; -1 no photo
+  } titled[] = {{rpt::kAncestryChart, "AncRpt", 0, -1},
+                {rpt::kAncestryChart, "AncRpt", 1, -1},
+                {rpt::kDescendantsChart, "DescRpt", 0, -1},
+                {rpt::kDescendantsChart, "DescRpt", 1, -1},
+                {rpt::kAhnentafel, "AhnRpt", 0, -1},
+                {rpt::kModifiedRegister, "MRRpt", 0, -1},
+                {rpt::kIndividualSummary, "IndRpt", 0, -1},
+                {rpt::kIndividualSummary, "IndRpt", 0, 0},
+                {rpt::kIndividualSummary, "IndRpt", 0, 1},
+                {rpt::kIndividualSummary, "IndRpt", 0, 2},
+                {rpt::kEndOfLine, "", 0, -1}};
   endOfLineMode = 1;
   for (const auto& t : titled) {
     for (const Paper& paper : kPapers) {
-      SCOPED_TRACE("kind " + std::to_string(t.kind) + (t.wall != 0 ? " wall chart" : "") +
-                   " on " + paper.name);
-      profile = plat::FakeProfile();
-      if (*t.section != 0) profile.SetString(t.section, "TitleSuffix", suffix);
-      profile.SetInt("AncRpt", "Type", t.wall);
-      profile.SetInt("DescRpt", "Type", t.wall);
-      Shown shown{{}, {"Maximilian"}};
-      if (*t.section != 0) shown.whole.push_back("nineteen twelve");  // the suffix
-      PrintAndCheck(t.kind, paper, shown);
+      for (const std::string& suffix : suffixes) {
+        SCOPED_TRACE("kind " + std::to_string(t.kind) + (t.wall != 0 ? " wall chart" : "") +
+                     (t.photo >= 0 ? " photo " + std::to_string(t.photo) : "") + " on " +
+                     paper.name + " with \"" + suffix + "\"");
+        profile = plat::FakeProfile();
+        if (*t.section != 0) profile.SetString(t.section, "TitleSuffix", suffix);
+        profile.SetInt("AncRpt", "Type", t.wall);
+        profile.SetInt("DescRpt", "Type", t.wall);
+        if (t.photo >= 0) {
+          profile.SetInt("IndRpt", "PhotoOpt", 1);
+          profile.SetInt("IndRpt", "PhotoRsrv", 1);
+          profile.SetInt("IndRpt", "PhotoPlace", t.photo);
+        }
+        // Without a suffix the condensed name keeps its surname.
+        const Shown name = *t.section == 0 ? Shown{{}, {"Featherstonehaugh"}} : Shown{};
+        const std::vector<std::string> texts = PrintAndCheck(t.kind, paper, name);
+        if (*t.section == 0) break;  // a title without a suffix
+        if (t.photo == 0 || t.photo == 2) {
+          // Two lines: the suffix that fits ends the second, and a cut one
+          // ends with a mark.
+          const std::string end = suffix.substr(suffix.rfind(' ') + 1);
+          const bool whole = suffix == suffixes[0];
+          const auto ofSuffix = [](const std::string& x) {
+            return x.find("family") != std::string::npos || x.find("Lower") != std::string::npos;
+          };
+          EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& x) {
+            return whole ? x.ends_with(" " + end) : x.ends_with("...") && ofSuffix(x);
+          })) << "no title line ends with \"" << (whole ? end : "...") << "\"";
+          continue;
+        }
+        // The title: the text that begins the suffix.
+        const std::string start = suffix.substr(0, suffix.find(" the"));
+        std::size_t at = 0;
+        while (at < texts.size() && texts[at].find(start) == std::string::npos) ++at;
+        ASSERT_LT(at, texts.size()) << "the suffix is not begun";
+        const std::string& title = texts[at];
+        if (title.find(suffix) != std::string::npos) continue;
+        EXPECT_TRUE(title.ends_with("...")) << "cut without a mark: " << title;
+        const int suffixWidth = printedWidths[at] * static_cast<int>(suffix.size() + 1) /
+                                static_cast<int>(title.size());
+        EXPECT_GT(suffixWidth, printedWidths[at])
+            << "the suffix would fit the line, but is cut: " << title;
+      }
     }
   }
 }

@@ -14,6 +14,7 @@
 #include "ReportKinds.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
+#include "TextRoutines.h"
 
 namespace {
 
@@ -665,3 +666,40 @@ TEST_F(GeneratorTest, AHeadingLineBeyondTheLastLayoutUsesThePreviousOne) {
 }
 
 }  // namespace
+
+// A title of a prefix, a person's name and a suffix fitted to lines of
+// several widths, 50 units a character: whole where it fits, then the name
+// in its shorter forms, then the title's start cut with a mark so that the
+// suffix stays whole, and a suffix wider than the line cut at its end.
+TEST(ReportTitleFit, TheNameGivesWayBeforeTheSuffix) {
+  RecordingDevice dc;
+  const std::string forms[] = {"Maximilian Featherstonehaugh", "M Featherstonehaugh", "M F"};
+  const auto name = [&](int room) {
+    if (room < 0) return forms[0];
+    for (const std::string& form : forms)
+      if (dc.GetTextExtent(form).cx <= room) return form;
+    return forms[2];
+  };
+  const struct {
+    int width;
+    const char* suffix;
+    const char* title;
+  } cases[] = {
+      {5000, "of Lund", "Ancestors of Maximilian Featherstonehaugh of Lund"},
+      {2200, "of Lund", "Ancestors of M Featherstonehaugh of Lund"},
+      {1300, "of Lund", "Ancestors of M F of Lund"},
+      {1000, "of Lund", "Ancestors... of Lund"},
+      {1000, "compiled for the family reunion", "Ancestors of M F..."},
+  };
+  for (const auto& c : cases) {
+    const std::string title = CReportGenerator::FitTitle(
+        &dc, c.width, name,
+        [&](const std::string& shown) { return JoinWithBlanks("Ancestors of", shown, c.suffix); });
+    EXPECT_EQ(title, c.title) << c.width << " " << c.suffix;
+    EXPECT_LE(dc.GetTextExtent(title).cx, c.width) << title;
+  }
+  // A title that does not hold the name is cut at its end.
+  EXPECT_EQ(CReportGenerator::FitTitle(&dc, 500, name,
+                                       [](const std::string&) { return std::string("Family of Lund"); }),
+            "Family...");
+}

@@ -18,6 +18,7 @@
 #include "IndividualRecord.h"
 #include "OpenFamilyFixture.h"
 #include "RecordAccess.h"
+#include "ReportTitle.h"
 #include "SheetFamilyReads.h"
 #include "TextMeasure.h"
 
@@ -333,11 +334,11 @@ TEST_F(TitleNameTest, IdentifierOnlyWhileShownAndNotSuppressed) {
     std::string name;
   } cases[] = {{1, false, withRin}, {1, true, plain}, {0, false, plain}, {0, true, plain}};
   for (const Case& c : cases)
-    EXPECT_EQ(TitlePersonName(rin, c.display, c.suppressed), c.name)
+    EXPECT_EQ(TitlePersonName(rin, TitleSuffixKind(c.display, c.suppressed)), c.name)
         << c.display << " " << c.suppressed;
-  EXPECT_EQ(TitlePersonName(rin + 1, 1, false), "");
-  // Fitted to 480 pixels: at 60 pixels a character the given name gives way
-  // to its initial, while the RIN stays whole.
+  EXPECT_EQ(TitlePersonName(rin + 1, 1), "");
+  // Condensed to a room: at 60 units a character the given name gives way
+  // to its initial, while the RIN stays whole; without a room it is whole.
   CIndividualRecord longer;
   longer.surname = "Hart";
   longer.givenNames[0] = "Bartholomew";
@@ -345,8 +346,9 @@ TEST_F(TitleNameTest, IdentifierOnlyWhileShownAndNotSuppressed) {
   ASSERT_GT(second, 0);
   const std::string tail = "-" + std::to_string(second);
   const plat::FixedWidthTextMeasure wide(60);
-  EXPECT_EQ(TitlePersonName(second, 1, false, &wide), "B Hart" + tail);
-  EXPECT_EQ(TitlePersonName(second, 1, false), "Bartholomew Hart" + tail);
+  EXPECT_EQ(TitlePersonName(second, 1, 480, &wide), "B Hart" + tail);
+  EXPECT_EQ(TitlePersonName(second, 1, -1, &wide), "Bartholomew Hart" + tail);
+  EXPECT_EQ(TitlePersonName(second, 1), "Bartholomew Hart" + tail);
 }
 
 }  // namespace

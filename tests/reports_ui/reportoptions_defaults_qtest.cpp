@@ -5,6 +5,8 @@
 // first, and again from a new sheet on the settings the first print stored.
 // The pages walked are the sheet's registered pages; a page the table below
 // does not describe, or a button on a page it does not name, fails the test.
+// And each report whose title names the starting person draws the title the
+// Titles dialog shows under "Resulting Title".
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,6 +33,8 @@
 #include "AppOptions.h"
 #include "BookRegistration.h"
 #include "ChartKinds.h"
+#include "ChartOptionDialogs.h"
+#include "CodePage.h"
 #include "CustomFieldCatalog.h"
 #include "CustomPage.h"
 #include "CustomRegistration.h"
@@ -187,6 +191,66 @@ const PageWalk& WalkOf(const std::vector<PageWalk>& walks, int page) {
   return *std::find_if(walks.begin(), walks.end(),
                        [page](const PageWalk& w) { return w.pageKind == page; });
 }
+
+// A titled report: its page and the controls that choose it there.
+struct Titled {
+  const char* name;
+  int page;
+  std::vector<int> choose;
+  int suppressRin;  // the page's check box
+};
+
+const std::vector<Titled>& TitledReports() {
+  static const std::vector<Titled> reports{
+      {"ancestry chart", rpt::kPageAncestry, {CAncDescPage::kIdcStandard},
+       CAncDescPage::kIdcSuppressRin},
+      {"ancestry wall chart", rpt::kPageAncestry, {CAncDescPage::kIdcWall},
+       CAncDescPage::kIdcSuppressRin},
+      {"descendants chart", rpt::kPageDescendants, {CAncDescPage::kIdcStandard},
+       CAncDescPage::kIdcSuppressRin},
+      {"descendants wall chart", rpt::kPageDescendants, {CAncDescPage::kIdcWall},
+       CAncDescPage::kIdcSuppressRin},
+      {"ahnentafel", rpt::kPageBooks, {CBooksPage::kIdcAhnentafel}, CBooksPage::kIdcSuppressRin},
+      {"modified register", rpt::kPageBooks, {CBooksPage::kIdcAhnentafel + 1},
+       CBooksPage::kIdcSuppressRin},
+      {"individual summary", rpt::kPageIndividualSummary, {},
+       CIndividualSummaryPage::kIdcSuppressRin},
+      {"scrapbook", rpt::kPageScrapbook, {}, CScrapbookPage::kIdcSuppressRin},
+  };
+  return reports;
+}
+
+// A person of the table: given names and surname in UTF-8.
+struct Name {
+  const char* given[3];
+  const char* surname;
+};
+
+constexpr Name kNames[] = {
+    {{"Maximilian Alexander", "Bartholomew Konstantin", "Friedrich"}, "Featherstonehaugh"},
+    // Longer than a title's name takes.
+    {{"Maximilian Alexander Bartholomew", "Konstantin Friedrich Wilhelm", "Augustus Ferdinand"},
+     "Featherstonehaugh-Cholmondeley"},
+    {{"\xC5\x90rs", "\xC3\x96""d\xC3\xB6n", ""}, "Sz\xC5\x91ll\xC5\x91si"},  // Őrs Ödön Szőllősi
+    {{"W\xC5\x82""adys\xC5\x82""aw", "\xC5\x81ukasz", ""},
+     "\xC5\x81\xC4\x99""czycki"},  // Władysław Łukasz Łęczycki
+    {{"\xC3\x85ke", "\xC3\x96rjan", ""}, "\xC3\x85ngstr\xC3\xB6m"},  // Åke Örjan Ångström
+    // Under 80 letters, but more bytes where the letters are held as pairs:
+    // Őrs Előd Ödön, Kőrösi Győző Csőke, Bőszörményi, Szőllősi-Hőgyes.
+    {{"\xC5\x90rs El\xC5\x91""d \xC3\x96""d\xC3\xB6n",
+      "K\xC5\x91r\xC3\xB6si Gy\xC5\x91z\xC5\x91 Cs\xC5\x91ke", "B\xC5\x91sz\xC3\xB6rm\xC3\xA9nyi"},
+     "Sz\xC5\x91ll\xC5\x91si-H\xC5\x91gyes"},
+};
+
+// Prefix and suffix typed into the dialog; null leaves the stored one.
+struct Words {
+  const char* prefix;
+  const char* suffix;
+};
+constexpr Words kWords[] = {
+    {nullptr, nullptr},
+    {"Family chronicle of the house of", "at Lund"},
+};
 
 }  // namespace
 
@@ -416,6 +480,28 @@ class ReportOptionsDefaultsTest : public QObject {
     return dialogs;
   }
 
+  // Opens the Titles dialog, types words into it, and closes it with OK;
+  // answers its resulting title as shown before OK.
+  static std::string TitleByDialog(CReportsPropSheet& sheet, const Words& words) {
+    std::string shown = "(no dialog)";
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<CReportTitleDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      const std::pair<int, const char*> edits[] = {{CReportTitleDialog::kIdcPrefix, words.prefix},
+                                                   {CReportTitleDialog::kIdcSuffix, words.suffix}};
+      for (const auto& [id, text] : edits) {
+        if (text == nullptr) continue;
+        auto* edit = dialog->Control<QLineEdit>(id);
+        edit->setText(QString::fromUtf8(text));
+        QMetaObject::invokeMethod(edit, "editingFinished");
+      }
+      shown = dialog->TitleText();
+      dialog->accept();
+    });
+    sheet.Control<QPushButton>(CReportsPropSheet::kIdcTitles)->click();
+    return shown;
+  }
+
   QTemporaryDir dir_;
   plat::FakeProfile profile_;
   plat::FakeMessageBox boxes_;
@@ -426,6 +512,7 @@ class ReportOptionsDefaultsTest : public QObject {
   FakeView view_;
   std::string marriagesList_;
   std::int32_t father_ = 0, parents_ = 0, source_ = 0;
+  std::vector<std::int32_t> titleNames_;  // the people of kNames
 
  private slots:
   void initTestCase() {
@@ -478,6 +565,22 @@ class ReportOptionsDefaultsTest : public QObject {
     source.title = "Parish Register";
     source_ = DbAddRecord(db::kSource, 0, &source);
     QVERIFY(source_ > 0);
+    // The people of the titles' names, each with a father, so that every
+    // chart has a generation to draw.
+    for (const Name& n : kNames) {
+      CIndividualRecord person;
+      person.surname = plat::Utf8ToAnsi(n.surname);
+      for (int i = 0; i < 3; ++i) person.givenNames[i] = plat::Utf8ToAnsi(n.given[i]);
+      person.sex = 'M';
+      person.birth.date.Set(1880, 5, 2);
+      const auto rin = static_cast<std::int32_t>(family::Add(person, 0));
+      const std::int32_t father = AddPerson("Johan", person.surname.c_str(), 'M', 1850, 0, "Lund");
+      QVERIFY(rin > 0 && father > 0);
+      const std::int32_t family = DbSetRelation(father, 0, db::kRelHusband, 0);
+      QVERIFY(family > 0);
+      QVERIFY(DbSetRelation(rin, 0, db::kRelParents, family) > 0);
+      titleNames_.push_back(rin);
+    }
     rpt::SetCustomReportSelection([] {
       std::vector<std::int32_t> everyone;
       for (std::int32_t rin = 1; rin <= 11; ++rin) everyone.push_back(rin);
@@ -616,6 +719,52 @@ class ReportOptionsDefaultsTest : public QObject {
     QVERIFY2(afterOk.fault.empty(), ("after Options: " + afterOk.fault + dialogs).c_str());
     const std::string difference = stored.Difference(afterOk);
     QVERIFY2(difference.empty(), (difference + " after changing" + dialogs).c_str());
+  }
+
+  void dialogShowsTheTitleTheReportDraws_data() {
+    QTest::addColumn<int>("report");
+    for (std::size_t r = 0; r < TitledReports().size(); ++r)
+      QTest::newRow(TitledReports()[r].name) << static_cast<int>(r);
+  }
+  // With the identifier shown after names and with RINs suppressed.
+  void dialogShowsTheTitleTheReportDraws() {
+    QFETCH(int, report);
+    const Titled& t = TitledReports()[static_cast<std::size_t>(report)];
+    std::string faults;
+    for (std::size_t n = 0; n < titleNames_.size(); ++n)
+      for (const Words& words : kWords)
+        for (bool suppress : {false, true}) {
+          Reset();
+          options_.appendVal = 1;
+          view_.rin = titleNames_[n];
+          const std::string label = std::string(kNames[n].surname) +
+                                    (words.prefix != nullptr ? " with words" : "") +
+                                    (suppress ? ", RINs suppressed" : "");
+          auto sheet = MakeSheet(t.page);
+          CReportSheetPage* page = sheet->PageOfKind(t.page);
+          QVERIFY(page);
+          for (int id : t.choose) page->Control<QAbstractButton>(id)->click();
+          page->Control<QCheckBox>(t.suppressRin)->setChecked(suppress);
+          const std::string title = TitleByDialog(*sheet, words);
+          view_.calls.clear();
+          sheet->Control<QPushButton>(fw::kIdOk)->click();
+          QVERIFY2(!view_.calls.empty() && view_.calls.front().rfind("kind ", 0) == 0,
+                   label.c_str());
+          const int kind = std::stoi(view_.calls.front().substr(5));
+          const std::vector<std::string> drawn = PrintRecorded(kind);
+          bool found = false;
+          std::string titles;
+          for (const std::string& call : drawn) {
+            if (call.size() > title.size() && call.ends_with(" " + title)) found = true;
+            if (call.find("Johan") == std::string::npos &&
+                call.find(plat::Utf8ToAnsi(kNames[n].surname)) != std::string::npos)
+              titles += "\n  " + call;
+          }
+          if (!found)
+            faults += "\n" + label + ": the dialog shows \"" + plat::AnsiToUtf8(title) +
+                      "\"; drawn with the name:" + plat::AnsiToUtf8(titles);
+        }
+    QVERIFY2(faults.empty(), faults.c_str());
   }
 };
 

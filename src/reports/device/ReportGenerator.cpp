@@ -239,14 +239,25 @@ std::string CReportGenerator::FitTextWithEllipsis(ReportDevice* dc, int width,
   return cut + std::string(kMark);
 }
 
-std::string CReportGenerator::FitTitle(ReportDevice* dc, int width, const std::string& name,
+std::string CReportGenerator::FitTitle(ReportDevice* dc, int width, const TitleName& name,
                                        const std::function<std::string(const std::string&)>& join) {
-  const std::string whole = join(name);
+  const std::string whole = join(name(-1));
   if (dc == nullptr || dc->GetTextExtent(whole).cx <= width) return whole;
-  const int rest = dc->GetTextExtent(whole).cx - dc->GetTextExtent(name).cx;
-  const std::string cut = FitTextWithEllipsis(dc, width - rest, name);
-  const std::string title = join(cut);
-  return dc->GetTextExtent(title).cx <= width ? title : FitTextWithEllipsis(dc, width, title);
+  // What join sets before and after the name.
+  static constexpr std::string_view kSlot = "\x01";
+  const std::string slotted = join(std::string(kSlot));
+  const std::size_t at = slotted.find(kSlot);
+  if (at == std::string::npos) return FitTextWithEllipsis(dc, width, whole);
+  const std::string head = slotted.substr(0, at), tail = slotted.substr(at + kSlot.size());
+  const int room = std::max(width - dc->GetTextExtent(head + tail).cx, 0);
+  const std::string title = head + name(room) + tail;
+  if (dc->GetTextExtent(title).cx <= width) return title;
+  const int tailWidth = dc->GetTextExtent(tail).cx;
+  if (tail.find_first_not_of(' ') != std::string::npos && tailWidth < width) {
+    const std::string front = FitTextWithEllipsis(dc, width - tailWidth, head + name(room));
+    if (!front.empty() && dc->GetTextExtent(front + tail).cx <= width) return front + tail;
+  }
+  return FitTextWithEllipsis(dc, width, title);
 }
 
 namespace {

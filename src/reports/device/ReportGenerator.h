@@ -124,11 +124,17 @@ class CReportGenerator {
   // cut ("" when not even the mark fits, or without a device).
   static std::string FitTextWithEllipsis(rpt::ReportDevice* dc, int width,
                                          const std::string& text);
-  // A title that join makes of a name, at most width wide in the selected
-  // font: when the whole is wider, the name is cut with a mark so that the
-  // title's own words (a prefix, a suffix) stay on the paper; a title too
-  // wide even with no name left is cut at its end.
-  static std::string FitTitle(rpt::ReportDevice* dc, int width, const std::string& name,
+  // A person's name for a title: the whole name for a room below 0, else
+  // the name condensed (initials, cut parts) to that room in the selected
+  // font.
+  using TitleName = std::function<std::string(int room)>;
+  // The title join makes of a person's name, at most width wide in the
+  // selected font. When the whole title is wider, the name is condensed to
+  // the room the title's own words (a prefix, a suffix) leave. When even the
+  // shortest name leaves no room, the title's start is cut with a mark so
+  // that the suffix still prints whole; a suffix wider than the line by
+  // itself is cut at its end with a mark.
+  static std::string FitTitle(rpt::ReportDevice* dc, int width, const TitleName& name,
                               const std::function<std::string(const std::string&)>& join);
 
   // ---- lines and shapes ----

@@ -20,6 +20,7 @@
 #include "NumberWords.h"
 #include "Ports.h"
 #include "ReportKinds.h"
+#include "ReportTitle.h"
 #include "StringIds.h"
 #include "StringTable.h"
 #include "TextMeasure.h"
@@ -240,11 +241,12 @@ std::string CChartPagesGenerator::SampleLine() const {
 }
 
 std::string CChartPagesGenerator::Title(ReportDevice& dc, int width) const {
-  std::string name;
-  if (options_.useName) {
-    CIndividualRecord root;
-    if (ReadPerson(CurrentChartRun().root, root)) name = root.GetName(0, false, 0, false);
-  }
+  const std::int32_t root = options_.useName ? CurrentChartRun().root : 0;
+  const int suffixKind = TitleSuffixKind(options_.suppressRin);
+  const DeviceTextMeasure measure(&dc);
+  const auto name = [&](int room) {
+    return root > 0 ? TitlePersonName(root, suffixKind, room, &measure) : std::string();
+  };
   return FitTitle(&dc, width, name, [this](const std::string& shown) {
     return JoinWithBlanks(options_.titlePrefix, shown, options_.titleSuffix);
   });

@@ -19,6 +19,7 @@
 #include "MultimediaChain.h"
 #include "RecordAccess.h"
 #include "ReportKinds.h"
+#include "ReportTitle.h"
 #include "StringIds.h"
 #include "StringTable.h"
 #include "SummaryText.h"
@@ -280,23 +281,24 @@ int CIndividualSummaryGenerator::PrintSummaryPage(ReportDevice* dc, int page, bo
 void CIndividualSummaryGenerator::DrawTitle(ReportDevice* dc, const Frame& f,
                                             const CIndividualNode& node, bool firstPage,
                                             int& bandBottom) {
-  const std::string name =
-      node.FormatName(options_.suppressRin ? 0 : 1, CIndividualNode::kMaxNameChars, 0, nullptr);
-  std::string title =
-      JoinSummaryTitle(options_.titlePrefix, name, options_.useName, options_.titleSuffix);
   const std::int32_t rin = node.GetRin();
+  const int suffixKind = TitleSuffixKind(options_.suppressRin);
+  const DeviceTextMeasure measure(dc);
+  const auto name = [&](int room) { return TitlePersonName(rin, suffixKind, room, &measure); };
+  std::string title =
+      JoinSummaryTitle(options_.titlePrefix, name(-1), options_.useName, options_.titleSuffix);
   const bool photo = firstPage && options_.photoOpt &&
                      (DbHasDefaultPhoto(rin, db::kIndividual) != 0 || options_.photoReserve);
   dc->SelectFont(titleFont_);
   int titleEnd = 0;
   int titleY = f.top;
-  // A centred title keeps within the margins: one longer than the line is
-  // cut with a mark (beside a photo each of its two lines is).
+  // A centred title keeps within the margins: in one longer than the line
+  // the name is condensed (beside a photo, until its two lines fit).
   const std::string fullTitle = title;
-  if (!photo || options_.photoPlace == 1)
-    title = FitTitle(dc, f.width, name, [this](const std::string& shown) {
-      return JoinSummaryTitle(options_.titlePrefix, shown, options_.useName, options_.titleSuffix);
-    });
+  const auto join = [this](const std::string& shown) {
+    return JoinSummaryTitle(options_.titlePrefix, shown, options_.useName, options_.titleSuffix);
+  };
+  if (!photo || options_.photoPlace == 1) title = FitTitle(dc, f.width, name, join);
   if (!photo) {
     const int w = dc->GetTextExtent(title).cx;
     Text(dc, titleFont_, f.left + (f.width - w) / 2, f.top, title);
@@ -312,9 +314,16 @@ void CIndividualSummaryGenerator::DrawTitle(ReportDevice* dc, const Frame& f,
     Note(f.top - 300 - options_.photoY);
     bandBottom = f.top - options_.photoY - 300;
   } else {
+    // Two lines beside the photo: the name is condensed until both halves
+    // fit; what is still too wide is cut with a mark.
+    const int lineRoom = f.width - std::min(std::max(options_.photoX, 0), f.width / 3) - 50;
     std::string line1, line2;
     SplitTextInHalf(fullTitle, line1, line2);
-    const int lineRoom = f.width - std::min(std::max(options_.photoX, 0), f.width / 3) - 50;
+    const auto tooWide = [&] {
+      return std::max(dc->GetTextExtent(line1).cx, dc->GetTextExtent(line2).cx) > lineRoom;
+    };
+    for (int room = 2 * lineRoom, tries = 0; tries < 8 && tooWide(); room = room * 9 / 10, ++tries)
+      SplitTextInHalf(FitTitle(dc, room, name, join), line1, line2);
     line1 = FitTextWithEllipsis(dc, lineRoom, line1);
     line2 = FitTextWithEllipsis(dc, lineRoom, line2);
     const int w1 = dc->GetTextExtent(line1).cx, w2 = dc->GetTextExtent(line2).cx;

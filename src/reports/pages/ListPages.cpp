@@ -25,8 +25,10 @@
 #include "RecordProblems.h"
 #include "ReportKinds.h"
 #include "ReportPrintSetup.h"
+#include "ReportTitle.h"
 #include "StringIds.h"
 #include "StringTable.h"
+#include "SummaryText.h"
 #include "TextMeasure.h"
 
 using rpt::ReportDevice;
@@ -243,7 +245,7 @@ CListPagesGenerator::Geometry CListPagesGenerator::PageGeometry(ReportDevice* dc
   return g;
 }
 
-std::string CListPagesGenerator::Title() const {
+std::string CListPagesGenerator::Title(rpt::ReportDevice* dc, int width) const {
   switch (kind_) {
     case rpt::kUnlinkedList:
       return S(res::kIdsUnlinkedCaption);
@@ -253,15 +255,17 @@ std::string CListPagesGenerator::Title() const {
     case rpt::kIndividualsByAlpha:
       return S(res::kIdsSortedIndividualsList);
     case rpt::kEndOfLine: {
-      std::string title = S(res::kIdsEndOfLineReport);
-      if (rpt::ListParams().mode == 1) {
-        CIndividualRecord person;
-        if (ReadPerson(startRin_, person)) {
-          const CIndividualNode node(person, 0, 0, 0, nullptr);
-          title += " " + S(res::kIdsFor) + " " + node.FormatName(0, 80, 0, nullptr);
-        }
-      }
-      return title;
+      const std::string title = S(res::kIdsEndOfLineReport);
+      CIndividualRecord person;
+      if (rpt::ListParams().mode != 1 || !ReadPerson(startRin_, person)) return title;
+      // The name after "for" is condensed as the other titles' names are.
+      const rpt::DeviceTextMeasure measure(dc);
+      const auto name = [&](int room) {
+        return rpt::TitlePersonName(startRin_, 0, room, dc != nullptr ? &measure : nullptr);
+      };
+      return FitTitle(dc, width, name, [&](const std::string& shown) {
+        return title + " " + S(res::kIdsFor) + " " + shown;
+      });
     }
     case rpt::kMarriagesList:
       return S(res::kIdsSortedMarriagesList);
@@ -506,8 +510,8 @@ void CListPagesGenerator::DrawPage(ReportDevice* dc, CPrintInfo* info, CReportJo
   MeasureNumbers(dc);
 
   const rpt::LogFont previous = dc->SelectFont(titleFont_);
-  // A title longer than the line (a long name after "for") is cut with a mark.
-  const std::string title = FitTextWithEllipsis(dc, g.width, Title());
+  // A title longer than the line is cut with a mark.
+  const std::string title = FitTextWithEllipsis(dc, g.width, Title(dc, g.width));
   SetHeaderTitle(dc, (g.left + g.right - dc->GetTextExtent(title).cx) / 2, -g.top, title);
   DrawHeadings(dc, g);
   WriteRTFListHeader(dc, info, false);

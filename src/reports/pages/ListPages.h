@@ -70,7 +70,7 @@ class CListPagesGenerator : public CReportPageGenerator {
   Geometry PageGeometry(rpt::ReportDevice* dc) const;
   void CreateFonts();
   CustomPlan PlanCustom(rpt::ReportDevice* dc, const Geometry& g) const;
-  std::string Title() const;
+  std::string Title(rpt::ReportDevice* dc, int width) const;
   void DrawHeadings(rpt::ReportDevice* dc, const Geometry& g);
   void DrawFooter(rpt::ReportDevice* dc, CPrintInfo* info, const Geometry& g);
   void Shade(rpt::ReportDevice* dc, const Geometry& g, int y);

@@ -6,13 +6,12 @@
 #include "CompactPath.h"
 #include "DbCodes.h"
 #include "FamilyDatabase.h"
-#include "IndividualNode.h"
-#include "IndividualRecord.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
 #include "Ports.h"
 #include "RecordAccess.h"
 #include "ReportKinds.h"
+#include "ReportTitle.h"
 #include "StringIds.h"
 #include "StringTable.h"
 #include "SummaryText.h"
@@ -119,18 +118,11 @@ void CScrapbookGenerator::DrawTitle(ReportDevice* dc, std::int32_t rin) {
   if (!suffix.empty() && suffix.front() != ' ') suffix.insert(suffix.begin(), ' ');
   dc->SelectFont(titleFont_);
   std::string name;
-  CIndividualRecord record;
-  if (options_.useName && family::Read(record, rin) == 1) {
+  if (options_.useName) {
     const int room =
         grid_.right - grid_.left - dc->GetTextExtent(prefix).cx - dc->GetTextExtent(suffix).cx;
-    const int suffixKind =
-        options_.suppressRin ? 0 : plat::Profile().GetInt("Options", "AppendVal", 0);
-    CIndividualNode* node = CIndividualNode::New(record, 0, suffixKind, 0, nullptr);
-    node->AddRef();
-    DeviceTextMeasure measure(dc);
-    name =
-        node->FormatName(suffixKind, CIndividualNode::kMaxNameChars, std::max(room, 0), &measure);
-    node->Release();
+    const DeviceTextMeasure measure(dc);
+    name = TitlePersonName(rin, TitleSuffixKind(options_.suppressRin), std::max(room, 0), &measure);
   }
   Text(dc, titleFont_, grid_.left, grid_.pageTop, prefix + name + suffix);
 }

@@ -12,8 +12,10 @@
 #include "NumberWords.h"
 #include "Ports.h"
 #include "ReportGenerator.h"
+#include "ReportTitle.h"
 #include "StringIds.h"
 #include "StringTable.h"
+#include "SummaryText.h"
 
 namespace rpt {
 
@@ -46,31 +48,38 @@ int BookBlockMaker::LabelIndent(const std::string& label) {
 
 void BookBlockMaker::Title(unsigned defaultPrefixId) {
   const BookOptions& o = run_.options;
-  std::string title = o.titlePrefix.empty() ? res::LoadString(defaultPrefixId) : o.titlePrefix;
-  if (!title.empty() && title.back() != ' ') title += ' ';
+  std::string prefix = o.titlePrefix.empty() ? res::LoadString(defaultPrefixId) : o.titlePrefix;
+  if (!prefix.empty() && prefix.back() != ' ') prefix += ' ';
   std::string suffix;
   if (!o.titleSuffix.empty())
     suffix = o.titleSuffix.front() != ' ' ? " " + o.titleSuffix : o.titleSuffix;
-  if (o.titleUseName) {
-    // The name is fitted to the width the prefix and suffix leave on the
-    // line, so that the title is one line within the margins; in RTF too,
-    // where the font is set in whole half-points, so the room is taken at
-    // that size, and a blank is kept free for the word processor's own
-    // measures.
-    if (dc_ != nullptr) {
-      const LogFont previous = dc_->SelectFont(run_.fonts.title);
-      int room = o.textWidth - dc_->GetTextExtent(title + suffix + " ").cx;
-      const int height = std::abs(run_.fonts.title.height);
-      const int halfPoints = CReportGenerator::HalfPointsOfHeight(height);
-      if (halfPoints * 1000 > 144 * height)
-        room = static_cast<int>(static_cast<long long>(room) * 144 * height / (halfPoints * 1000LL));
-      title += BookPersonName(o.startRin, room, *dc_);
-      dc_->SelectFont(previous);
-    } else {
-      title += BookPersonName(o.startRin);
-    }
+  const auto join = [&](const std::string& name) {
+    std::string title = prefix + name;
+    if (!suffix.empty()) title += !title.empty() && title.back() != ' ' ? suffix : o.titleSuffix;
+    return title;
+  };
+  std::string title;
+  if (dc_ != nullptr) {
+    // The title is one line within the margins, its name condensed to the
+    // room the prefix and suffix leave; in RTF too, where the font is set in
+    // whole half-points, so the line is taken at that size, and a blank is
+    // kept free for the word processor's own measures.
+    const LogFont previous = dc_->SelectFont(run_.fonts.title);
+    int width = o.textWidth - dc_->GetTextExtent(" ").cx;
+    const int height = std::abs(run_.fonts.title.height);
+    const int halfPoints = CReportGenerator::HalfPointsOfHeight(height);
+    if (halfPoints * 1000 > 144 * height)
+      width = static_cast<int>(static_cast<long long>(width) * 144 * height / (halfPoints * 1000LL));
+    const DeviceTextMeasure measure(dc_);
+    const auto name = [&](int room) {
+      return o.titleUseName ? TitlePersonName(o.startRin, o.appendVal, room, &measure)
+                            : std::string();
+    };
+    title = CReportGenerator::FitTitle(dc_, width, name, join);
+    dc_->SelectFont(previous);
+  } else {
+    title = join(o.titleUseName ? TitlePersonName(o.startRin, o.appendVal) : std::string());
   }
-  if (!suffix.empty()) title += !title.empty() && title.back() != ' ' ? suffix : o.titleSuffix;
   BookBlock block;
   block.kind = BookBlockKind::kTitle;
   block.font = BookFontRole::kTitle;

@@ -19,7 +19,6 @@
 #include "Ports.h"
 #include "StringIds.h"
 #include "StringTable.h"
-#include "SummaryText.h"
 
 namespace rpt {
 
@@ -268,14 +267,6 @@ int PaginateBookBlocks(BookRun& run, ReportDevice& dc, const std::function<void(
     }
   }
   return static_cast<int>(Paginator().pageEntries.size());
-}
-
-std::string BookPersonName(std::int32_t rin, int width, ReportDevice& dc) {
-  CIndividualRecord record;
-  if (rin <= 0 || DbGetRecord(rin, db::kIndividual, &record) != 1) return {};
-  const CIndividualNode node(record, 0, 0, 0, nullptr);
-  const DeviceTextMeasure measure(&dc);
-  return node.FormatName(0, CIndividualNode::kMaxNameChars, std::max(width, 1), &measure);
 }
 
 std::string BookPersonName(std::int32_t rin, bool surnameFirst) {

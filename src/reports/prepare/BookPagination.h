@@ -180,8 +180,5 @@ int PaginateBookBlocks(BookRun& run, ReportDevice& dc,
 
 // The name of individual rin as the book prints it ("" when unreadable).
 std::string BookPersonName(std::int32_t rin, bool surnameFirst = false);
-// The same name fitted to width in the font selected on dc, as a title
-// prints it (the name fitting shortens given names first).
-std::string BookPersonName(std::int32_t rin, int width, ReportDevice& dc);
 
 }  // namespace rpt

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "CodePage.h"
 #include "Ports.h"
 #include "ReportSettingKeys.h"
 #include "ReportSheetRules.h"
@@ -105,7 +106,9 @@ std::string ChoiceDefault(const FontChoice& choice) {
 std::string JoinReportTitle(const std::string& prefix, const std::string& name,
                             const std::string& suffix, bool includeName) {
   // The stored prefixes end with their blank ("Ancestors of "): no second one.
-  return JoinWithBlanks(prefix, includeName ? name.substr(0, 80) : std::string(), suffix);
+  // The name's first 80 letters: a letter held as a pair of bytes counts one.
+  return JoinWithBlanks(prefix, includeName ? plat::FirstCharacters(name, 80) : std::string_view(),
+                        suffix);
 }
 
 shell::FontListModel ReportFontChoices(int pageKind, bool wallChart, const CAppOptions& options) {

@@ -2,7 +2,6 @@
 
 #include "DbCalls.h"
 #include "DbCodes.h"
-#include "IndividualNode.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "Ports.h"
@@ -15,16 +14,6 @@ bool ReadIndividualName(std::int32_t rin, int identifierDisplay, std::string& na
   if (rin <= 0 || family::Read(record, rin) != 1) return false;
   name = record.GetName(identifierDisplay == 1 ? 1 : 0, false, 1, false);
   return true;
-}
-
-std::string TitlePersonName(std::int32_t rin, int identifierDisplay, bool suppressRinChecked,
-                            const plat::TextMeasure* dc) {
-  constexpr int kTitleNameWidth = 480;
-  CIndividualRecord record;
-  if (rin <= 0 || family::Read(record, rin) != 1) return {};
-  const CIndividualNode node(record, 0, suppressRinChecked ? 0 : identifierDisplay, kTitleNameWidth,
-                             dc);
-  return node.GetDisplayName();
 }
 
 std::vector<std::int32_t> MarriagesOf(std::int32_t rin) {

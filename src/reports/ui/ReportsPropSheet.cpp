@@ -20,7 +20,7 @@
 #include "Ports.h"
 #include "QtPorts.h"
 #include "QtReportDevice.h"
-#include "QtTextMeasure.h"
+#include "ReportTitle.h"
 #include "SettingsChoosers.h"
 #include "SheetDialogRules.h"
 #include "SheetFamilyReads.h"
@@ -101,9 +101,9 @@ QGroupBox* CReportSheetPage::BuildPersonGroup(int groupId, int nameId, int searc
 }
 
 std::string CReportSheetPage::TitleName() {
-  const fw::QtTextMeasure measure(font());
-  return rpt::TitlePersonName(sheet_.Model().StartingRin(), sheet_.IdentifierDisplay(),
-                              SuppressRinChecked(), &measure);
+  // The name as the report's title prints it, not fitted to this screen.
+  return rpt::TitlePersonName(sheet_.Model().StartingRin(),
+                              rpt::TitleSuffixKind(sheet_.IdentifierDisplay(), SuppressRinChecked()));
 }
 
 void RegisterReportSheetPage(int pageKind, ReportSheetPageFactory factory) {
