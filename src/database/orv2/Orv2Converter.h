@@ -60,8 +60,9 @@ class CRecordNumberMap {
 // upper-case consonants (not A E I O U Y; character 0 not '0'), character 4
 // '-', characters 5-6 digits or such consonants.
 int LooksLikeStirpbankNumber(const std::string& text);
-// The part of path that follows folder when path lies inside it (case
-// ignored, whole components, repeated separators skipped); else path.
+// The part of path that follows folder when path lies inside it (letters
+// compared exactly, whole components, repeated separators skipped); else
+// path.
 std::string MakeRelativePath(const std::string& folder, const std::string& path);
 
 // The note tags that fill fields, and the event tags a source note may cite.
