@@ -193,6 +193,13 @@ class CDatabaseChecker {
   // entry is proved to start (named by a field, or byTree in the tree), or
   // -1.
   std::int64_t NextProvedEntry(int type, std::int64_t pos, std::int64_t blockEnd, bool byTree);
+  // Where the entry read at e.offset, proved by nothing, covers or meets a
+  // proved entry (meets: with a kind of the other store), that entry's
+  // offset: the bytes before it are the rest of a text cut short. Else -1.
+  std::int64_t CutTextRest(int type, const NameEntry& e, std::int64_t blockEnd);
+  // Reports bytes from..to that are not all zero; in repair mode clears
+  // them. 0 to stop.
+  int ClearCutTextRest(int type, std::int64_t from, std::int64_t to);
   // Rebuilds a store's tree in file order; false when an entry is bad (the
   // tree is then left alone) or a write failed.
   bool RebuildNameTree(const orv::StoreFields& store, std::vector<NameEntry>& entries);
