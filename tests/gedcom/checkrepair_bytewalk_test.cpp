@@ -135,7 +135,10 @@ struct Region {
   std::map<std::string, int> budget;
 };
 
-std::string Xref(char kind, std::int32_t n) { return "@" + std::string(1, kind) + std::to_string(n) + "@"; }
+// The export's cross-reference of a record: I, F, S, or R (written REPO).
+std::string Xref(char kind, std::int32_t n) {
+  return "@" + (kind == 'R' ? std::string("REPO") : std::string(1, kind)) + std::to_string(n) + "@";
+}
 
 // The byte offset of a field of a record, as the record's own layout maps it.
 template <class Rec, class Field>
@@ -245,8 +248,10 @@ class ByteWalk {
       const std::size_t differing = Differing(was, is);
       if (differing == 0) continue;
       if (now == after.end() ||
-          (before != view_.end() && now->second.size() < before->second.size()))
+          (before != view_.end() && now->second.size() < before->second.size())) {
         gone = true;
+        out.detail += "\n" + key + (now == after.end() ? " went" : " lost a part");
+      }
       const auto allowed = budget.find(key);
       if (allowed != budget.end() && static_cast<int>(differing) <= allowed->second) continue;
       out.loss = true;
@@ -256,6 +261,10 @@ class ByteWalk {
         std::set_difference(before->second.begin(), before->second.end(), now->second.begin(),
                             now->second.end(), std::back_inserter(lost));
         for (std::size_t i = 0; i < lost.size() && i < 3; ++i) out.detail += "\n  was: " + lost[i];
+        std::vector<std::string> gained;
+        std::set_difference(now->second.begin(), now->second.end(), before->second.begin(),
+                            before->second.end(), std::back_inserter(gained));
+        for (std::size_t i = 0; i < gained.size() && i < 3; ++i) out.detail += "\n  is: " + gained[i];
       }
     }
     // A text changed in the damaged record's own field may read as any
@@ -525,6 +534,10 @@ class ByteWalk {
     }
     for (std::int32_t s = 1; s <= highest(RecordKind::Source); ++s) {
       auto budget = oneRecord('S', s);
+      // The export writes the repositories its sources cite.
+      orv::SourceRec source;
+      source.Decode(raw(RecordKind::Source, s).data());
+      if (source.repository > 0) budget[Xref('R', source.repository)] = kAny;
       budget["sources #" + std::to_string(s)] = kAny;
       Add(records.LocateRecord(RecordKind::Source, s), orv::SourceRec::kSize, "source", budget);
       Add(records.LocateRecord(RecordKind::SourceExt, s), orv::SourceExtRec::kSize,
@@ -541,7 +554,9 @@ class ByteWalk {
       for (std::int32_t u = 1; u <= highest(RecordKind::UserEvent); ++u) {
         orv::UserEventRec ev;
         ev.Decode(raw(RecordKind::UserEvent, u).data());
-        if (ev.eventType == t) budget[eventOwner[u]] = 1;
+        // Each event of the type shows it, and may bring the part the
+        // type stands for (a divorce's "1 DIV Y") when its tag changes.
+        if (ev.eventType == t) budget[eventOwner[u]] += 2;
       }
       Add(records.LocateRecord(RecordKind::EventType, t), orv::EventTypeRec::kSize, "event type",
           budget);
