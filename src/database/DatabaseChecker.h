@@ -218,6 +218,9 @@ class CDatabaseChecker {
   int CheckParentChain(const Rec& rec, std::vector<std::uint8_t>& other);
   int CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& other);
   int CheckIndividualExtension(std::int32_t rin);
+  // Gives the individual's extension its stamp back when it is the
+  // individual's own. 0 to stop.
+  int CheckExtensionStamp(Rec& ext);
   bool RebuildIndividualTree(const std::vector<std::int32_t>& live);
   int CheckContacts();
   int CheckMarriages();
@@ -354,6 +357,10 @@ class CDatabaseChecker {
   bool treeEntriesRead_[2] = {false, false};
   // Proved entries whose text was lost: what names them cannot be read back.
   std::unordered_set<std::int32_t> textlessEntries_;
+  // The entries each store's check walked (names, other names): a field
+  // naming any other place of the store names no text.
+  std::unordered_set<std::int32_t> storeEntries_[2];
+  bool storeEntriesWalked_[2] = {false, false};
   // Slots of the delete chains whose deleted mark alone is damaged.
   std::vector<std::pair<orv::RecordKind, std::int32_t>> damagedMarks_;
   // The user event after each one by its back link, owner and owner letter

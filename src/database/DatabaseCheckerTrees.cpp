@@ -283,6 +283,10 @@ int CDatabaseChecker::CheckNames(int type) {
     if (unusedFrom >= 0 && !CheckUnusedStoreSpace(type, unusedFrom, blockEnd)) return 0;
   }
 
+  const int which = names ? 0 : 1;
+  storeEntries_[which].clear();
+  for (const NameEntry& e : entries) storeEntries_[which].insert(e.offset);
+  storeEntriesWalked_[which] = true;
   if (!CheckEntryKinds(type, entries)) return 0;
 
   // Tree order of every entry; the lines wait for the outcome of a rebuild.

@@ -36,6 +36,7 @@
 #include "GedcomImporter.h"
 #include "GedcomOutput.h"
 #include "ORV3.h"
+#include "RecordMaps.h"
 #include "Records.h"
 #include "RepositoryRecord.h"
 #include "SampleBuilder.h"
@@ -624,6 +625,29 @@ class ByteWalk {
           "a user event's chain and owner");
     every(RecordKind::FamilyLink, {{FieldOffset(&orv::FamilyLinkRec::relation), 1}},
           "byte 0 of a family link");
+    every(RecordKind::Individual, {{orv::IndividualRec::kCreatedOffset, 4}},
+          "an individual's creation stamp");
+    // The extensions, numbered like their records.
+    const auto extensions = [&](RecordKind base, RecordKind kind,
+                                std::initializer_list<std::pair<int, int>> fields,
+                                const std::string& what) {
+      for (std::int32_t n = 1; n <= highest(base); ++n) {
+        const std::int64_t at = records.LocateRecord(kind, n);
+        if (records.IsLive(base, n) != 1 || at < 0) continue;
+        for (const auto& [offset, length] : fields)
+          for (int i = 0; i < length; ++i)
+            roles_.push_back({static_cast<std::size_t>(at + offset + i), what});
+      }
+    };
+    extensions(RecordKind::Individual, RecordKind::IndividualExt,
+               {{FieldOffset(&orv::IndividualExtRec::stamp), 4},
+                {FieldOffset(&orv::IndividualExtRec::christeningLabel), 4}},
+               "an individual extension's stamp and christening type");
+    extensions(RecordKind::Source, RecordKind::SourceExt,
+               {{FieldOffset(&orv::SourceExtRec::textRef1), 4},
+                {FieldOffset(&orv::SourceExtRec::textRef2), 4},
+                {orv::maps::kSourceExtSupplement, 4}},
+               "a source extension's texts");
     for (int i = 0; i < orv::kHeaderSize; ++i) roles_.push_back({static_cast<std::size_t>(i), "the header"});
     // The group's type map (its used positions) and its DBMap row.
     const orv::GroupIndex* group = e.Blocks().Group(0);
