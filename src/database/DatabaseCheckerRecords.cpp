@@ -782,6 +782,20 @@ int CDatabaseChecker::CheckMarriages() {
   const auto check = [&](Rec& rec) -> int {
     std::uint8_t* b = rec.bytes.data();
     const std::int32_t m = rec.number;
+    // Married ('N'), divorced ('Y') or not stated (0); any other byte reads
+    // as not stated, which is what the repair writes.
+    if (const std::uint8_t status = b[0]; status != 'N' && status != 'Y' && status != 0) {
+      bool fixed = false;
+      if (repair_) {
+        b[0] = 0;
+        fixed = WriteRecord(rec);
+        if (!fixed) b[0] = status;
+      }
+      if (!LogProblem(Format("Marriage %lu has an invalid status of %lu.  %s", U(m), U(status),
+                             repair_ ? "Set the status to none." : ""),
+                      fixed))
+        return 0;
+    }
     if (!CheckEventFields(rec, 17, false, "Marriage", "Marriage") ||
         !CheckEventFields(rec, 55, true, "Marriage", "Sealing to Spouse"))
       return 0;

@@ -625,6 +625,8 @@ class ByteWalk {
           "a user event's chain and owner");
     every(RecordKind::FamilyLink, {{FieldOffset(&orv::FamilyLinkRec::relation), 1}},
           "byte 0 of a family link");
+    every(RecordKind::Marriage, {{FieldOffset(&orv::MarriageRec::status), 1}},
+          "a marriage's status");
     every(RecordKind::Individual, {{orv::IndividualRec::kCreatedOffset, 4}},
           "an individual's creation stamp");
     // The extensions, numbered like their records.
