@@ -193,6 +193,13 @@ class CDatabaseChecker {
   // entry is proved to start (named by a field, or byTree in the tree), or
   // -1.
   std::int64_t NextProvedEntry(int type, std::int64_t pos, std::int64_t blockEnd, bool byTree);
+  // Where the entry read at e.offset, proved by nothing, covers or meets a
+  // proved entry (meets: with a kind of the other store), that entry's
+  // offset: the bytes before it are the rest of a text cut short. Else -1.
+  std::int64_t CutTextRest(int type, const NameEntry& e, std::int64_t blockEnd);
+  // Reports bytes from..to that are not all zero; in repair mode clears
+  // them. 0 to stop.
+  int ClearCutTextRest(int type, std::int64_t from, std::int64_t to);
   // Rebuilds a store's tree in file order; false when an entry is bad (the
   // tree is then left alone) or a write failed.
   bool RebuildNameTree(const orv::StoreFields& store, std::vector<NameEntry>& entries);
@@ -211,6 +218,9 @@ class CDatabaseChecker {
   int CheckParentChain(const Rec& rec, std::vector<std::uint8_t>& other);
   int CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& other);
   int CheckIndividualExtension(std::int32_t rin);
+  // Gives the individual's extension its stamp back when it is the
+  // individual's own. 0 to stop.
+  int CheckExtensionStamp(Rec& ext);
   bool RebuildIndividualTree(const std::vector<std::int32_t>& live);
   int CheckContacts();
   int CheckMarriages();
@@ -347,6 +357,10 @@ class CDatabaseChecker {
   bool treeEntriesRead_[2] = {false, false};
   // Proved entries whose text was lost: what names them cannot be read back.
   std::unordered_set<std::int32_t> textlessEntries_;
+  // The entries each store's check walked (names, other names): a field
+  // naming any other place of the store names no text.
+  std::unordered_set<std::int32_t> storeEntries_[2];
+  bool storeEntriesWalked_[2] = {false, false};
   // Slots of the delete chains whose deleted mark alone is damaged.
   std::vector<std::pair<orv::RecordKind, std::int32_t>> damagedMarks_;
   // The user event after each one by its back link, owner and owner letter

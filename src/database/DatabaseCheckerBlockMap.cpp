@@ -513,9 +513,13 @@ int CDatabaseChecker::RetypeBlocks(const std::vector<std::vector<std::uint8_t>>&
     for (int k = 1; k < kGroupPositions; ++k) {
       const int shown = map[k];
       if (BlockOffset(g, k) + kBlockSize > size) break;
-      const bool surplus = shown >= 1 && shown <= kMapTypes && IsKindInUse(shown) &&
-                           shown != kBlockDBMap &&
-                           perGroup[g][shown] > blocks.Map().Count(g, shown);
+      // The DBMap is the one block the header names: another block shown
+      // as it lost its own type byte.
+      const bool otherMap = shown == kBlockDBMap &&
+                            std::int64_t{g} * kGroupPositions + k + 1 != head_.I32(kHeadDBMapBlock);
+      const bool surplus = otherMap || (shown >= 1 && shown <= kMapTypes && IsKindInUse(shown) &&
+                                        shown != kBlockDBMap &&
+                                        perGroup[g][shown] > blocks.Map().Count(g, shown));
       if (shown != 0 && IsKindInUse(shown) && !surplus) continue;
       if (!blocks.ReadAt(BlockOffset(g, k), block.data(), kBlockSize)) continue;
       Candidate c{k, shown, std::vector<Fit>(kMapTypes + 1, Fit::No), Fit::Unknown,
@@ -528,7 +532,9 @@ int CDatabaseChecker::RetypeBlocks(const std::vector<std::vector<std::uint8_t>>&
         c.dirty[t] = dirty;
       }
       bool dirtyShown = false;
-      if (surplus && shown != kBlockIndividualExt)
+      if (otherMap)
+        c.fitsShown = Fit::No;
+      else if (surplus && shown != kBlockIndividualExt)
         c.fitsShown = FitsBlockType(shown, block, context, dirtyShown);
       // Individuals that lost their type byte still give their stamps.
       if (c.fits[kBlockIndividuals] == Fit::Yes) addStamps();

@@ -22,6 +22,7 @@
 #include "MixedCase.h"
 #include "ORV3.h"
 #include "Ports.h"
+#include "RecordMaps.h"
 #include "StringTable.h"
 
 using namespace orv;
@@ -32,6 +33,8 @@ int CDatabaseChecker::IsValidPointer(std::int32_t value, int type, std::int32_t 
   if (type == kBlockNames || type == kBlockOtherNames) {
     // An entry whose text was lost cannot be read back.
     if (textlessEntries_.count(value) != 0) return 0;
+    const int which = type == kBlockNames ? 0 : 1;
+    if (storeEntriesWalked_[which]) return storeEntries_[which].count(value) != 0 ? 1 : 0;
     for (const std::int64_t start : blocks_[type])
       if (start <= value && value < start + kBlockSize) return 1;
     return 0;
@@ -460,6 +463,48 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
   return 1;
 }
 
+// An extension whose stamp is not its individual's reads as left over from
+// an earlier individual of the number, and is cleared at the next read. One
+// that differs in a single byte, or whose user events are the individual's,
+// is the individual's own: it takes the individual's stamp.
+int CDatabaseChecker::CheckExtensionStamp(Rec& ext) {
+  auto& records = engine_.Records();
+  const std::int32_t n = ext.number;
+  IndividualExtRec extension;
+  extension.Decode(ext.bytes.data());
+  std::uint8_t person[IndividualRec::kSize];
+  if (!records.ReadRaw(RecordKind::Individual, n, person)) return 1;
+  // A record without a creation stamp is read with its last-update time.
+  IndividualRec individual;
+  individual.Decode(person);
+  const std::int32_t created = individual.created != 0 ? individual.created : individual.updated;
+  if (created == 0 || extension.stamp == created) return 1;
+  int bytesDiffer = 0;
+  for (int i = 0; i < 4; ++i)
+    bytesDiffer += ((static_cast<std::uint32_t>(created) ^ static_cast<std::uint32_t>(extension.stamp)) >>
+                    (8 * i) & 0xFFu) != 0;
+  bool owned = bytesDiffer == 1;
+  if (!owned && extension.firstUserEvent > 0) {
+    std::uint8_t raw[UserEventRec::kSize];
+    UserEventRec event;
+    if (records.IsLive(RecordKind::UserEvent, extension.firstUserEvent, raw) == 1) {
+      event.Decode(raw);
+      owned = event.owner == n && event.ownerKind == 'I';
+    }
+  }
+  if (!owned) return 1;
+  bool fixed = false;
+  if (repair_) {
+    PutI32(ext.bytes.data(), created);
+    fixed = WriteRecord(ext);
+    if (!fixed) PutI32(ext.bytes.data(), extension.stamp);
+  }
+  return LogProblem(Format("Individual %lu extension stamp (%lu) is not the individual's (%lu).",
+                           U(n), U(static_cast<std::uint32_t>(extension.stamp)),
+                           U(static_cast<std::uint32_t>(created))),
+                    fixed);
+}
+
 // The extension record, when the file has one for the individual: its
 // pointers and its user event chain.
 int CDatabaseChecker::CheckIndividualExtension(std::int32_t n) {
@@ -467,12 +512,14 @@ int CDatabaseChecker::CheckIndividualExtension(std::int32_t n) {
   if (records.LocateRecord(RecordKind::IndividualExt, n) < 0) return 1;
   Rec ext{RecordKind::IndividualExt, n, std::vector<std::uint8_t>(IndividualExtRec::kSize)};
   if (!records.ReadRaw(RecordKind::IndividualExt, n, ext.bytes.data())) return 1;
+  if (!CheckExtensionStamp(ext)) return 0;
   static const struct {
     int offset;
     int type;
     const char* name;
     const char* qualifier;
   } kExtension[] = {{4, kBlockUserEvents, "User event", "first"},
+                    {8, kBlockEventTypes, "Event type", "Christening"},
                     {12, kBlockMultimedia, "Multimedia", "first"},
                     {16, kBlockContacts, "Record", "Contact"},
                     {20, kBlockNames, "Names", "Nickname"},
@@ -735,6 +782,20 @@ int CDatabaseChecker::CheckMarriages() {
   const auto check = [&](Rec& rec) -> int {
     std::uint8_t* b = rec.bytes.data();
     const std::int32_t m = rec.number;
+    // Married ('N'), divorced ('Y') or not stated (0); any other byte reads
+    // as not stated, which is what the repair writes.
+    if (const std::uint8_t status = b[0]; status != 'N' && status != 'Y' && status != 0) {
+      bool fixed = false;
+      if (repair_) {
+        b[0] = 0;
+        fixed = WriteRecord(rec);
+        if (!fixed) b[0] = status;
+      }
+      if (!LogProblem(Format("Marriage %lu has an invalid status of %lu.  %s", U(m), U(status),
+                             repair_ ? "Set the status to none." : ""),
+                      fixed))
+        return 0;
+    }
     if (!CheckEventFields(rec, 17, false, "Marriage", "Marriage") ||
         !CheckEventFields(rec, 55, true, "Marriage", "Sealing to Spouse"))
       return 0;
@@ -906,7 +967,15 @@ int CDatabaseChecker::CheckSources() {
       }
       if (!LogProblem(Format(link.text, U(n)), fixed)) return 0;
     }
-    return CheckInPlace(rec, 475, kBlockRepositories, "Source", "Repository");
+    if (!CheckInPlace(rec, 475, kBlockRepositories, "Source", "Repository")) return 0;
+    // The texts its extension names.
+    auto& records = engine_.Records();
+    if (records.LocateRecord(RecordKind::SourceExt, n) < 0) return 1;
+    Rec ext{RecordKind::SourceExt, n, std::vector<std::uint8_t>(SourceExtRec::kSize)};
+    if (!records.ReadRaw(RecordKind::SourceExt, n, ext.bytes.data())) return 1;
+    for (const int at : {12, 16, maps::kSourceExtSupplement})
+      if (!CheckInPlace(ext, at, kBlockOtherNames, "Source", "Other name record")) return 0;
+    return 1;
   };
   if (!WalkRecords(RecordKind::Source, "Checking Sources:", "Source", false, deleted, check))
     return 0;

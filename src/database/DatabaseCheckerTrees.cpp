@@ -106,6 +106,35 @@ std::int64_t CDatabaseChecker::NextProvedEntry(int type, std::int64_t pos, std::
   return -1;
 }
 
+std::int64_t CDatabaseChecker::CutTextRest(int type, const NameEntry& e, std::int64_t blockEnd) {
+  if (e.length == 0 || NamedByField(e.offset, type) || InStoreTree(e.offset, type)) return -1;
+  const int firstKind = type == kBlockNames ? 0 : 4;
+  const bool storeKind = e.kind >= firstKind && e.kind < firstKind + 4;
+  const std::int64_t end = std::min<std::int64_t>(e.offset + kEntryText + e.length + 1, blockEnd);
+  for (std::int64_t q = e.offset + 1; q <= end; ++q) {
+    if (q == end && storeKind) break;
+    if (NamedByField(static_cast<std::int32_t>(q), type) ||
+        InStoreTree(static_cast<std::int32_t>(q), type))
+      return q;
+  }
+  return -1;
+}
+
+int CDatabaseChecker::ClearCutTextRest(int type, std::int64_t from, std::int64_t to) {
+  const std::size_t length = static_cast<std::size_t>(to - from);
+  std::vector<std::uint8_t> bytes(length);
+  if (!engine_.Blocks().ReadAt(from, bytes.data(), length)) {
+    Line("FILE READ ERROR");
+    return 0;
+  }
+  if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; })) return 1;
+  const std::vector<std::uint8_t> zeros(length, 0);
+  const bool cleared = repair_ && engine_.Blocks().Put(from, zeros.data(), length);
+  return LogProblem(Format("%s entry %lu is preceded by stray bytes (%lu).",
+                           type == kBlockNames ? "Name" : "Other name", U(to), U(from)),
+                    cleared);
+}
+
 int CDatabaseChecker::CheckUnusedStoreSpace(int type, std::int64_t from, std::int64_t blockEnd) {
   // After a block's last entry (its store's write position in the newest
   // block) no entry is written: bytes there are stray, and taken for an
@@ -187,13 +216,30 @@ int CDatabaseChecker::CheckNames(int type) {
         return 0;
       }
       NameEntry e = DecodeNameEntry(buf, pos);
+      // Bytes that no field or tree link proves to be an entry, read as one
+      // that covers a proved entry (or meets it with a kind of the other
+      // store), are what is left of a text a stray zero cut short: the
+      // walk goes on at that entry, and the bytes are cleared.
+      if (const std::int64_t proved = CutTextRest(type, e, blockEnd); proved > 0) {
+        if (!ClearCutTextRest(type, pos, proved)) return 0;
+        pos = proved;
+        continue;
+      }
       // A text that runs over an entry of the store's tree lost its
       // terminating zero: it ends before that entry, which keeps its own
       // text. (A field alone proves nothing inside a text: a damaged one
-      // may name any place.)
+      // may name any place.) A text followed by a proved entry, or by the
+      // write position, is whole: a damaged tree link may lead into its
+      // middle too, and only a field naming that place outweighs its end.
+      const std::int64_t after = pos + kEntryText + e.length + 1;
+      const bool endsBeforeEntry = NamedByField(static_cast<std::int32_t>(after), type) ||
+                                   InStoreTree(static_cast<std::int32_t>(after), type) ||
+                                   (last && after == writePos);
       for (int length = 1; length < e.length; ++length) {
         const std::int64_t next = pos + kEntryText + length + 1;
-        if (!InStoreTree(static_cast<std::int32_t>(next), type)) continue;
+        if (!InStoreTree(static_cast<std::int32_t>(next), type) ||
+            (endsBeforeEntry && !NamedByField(static_cast<std::int32_t>(next), type)))
+          continue;
         const std::uint8_t zero = 0;
         const bool ended = repair_ && engine_.Blocks().Put(next - 1, &zero, 1);
         if (!LogProblem(Format("Name %lu runs into the name after it; it is ended there.",
@@ -237,6 +283,10 @@ int CDatabaseChecker::CheckNames(int type) {
     if (unusedFrom >= 0 && !CheckUnusedStoreSpace(type, unusedFrom, blockEnd)) return 0;
   }
 
+  const int which = names ? 0 : 1;
+  storeEntries_[which].clear();
+  for (const NameEntry& e : entries) storeEntries_[which].insert(e.offset);
+  storeEntriesWalked_[which] = true;
   if (!CheckEntryKinds(type, entries)) return 0;
 
   // Tree order of every entry; the lines wait for the outcome of a rebuild.

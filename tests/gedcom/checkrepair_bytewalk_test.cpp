@@ -36,6 +36,7 @@
 #include "GedcomImporter.h"
 #include "GedcomOutput.h"
 #include "ORV3.h"
+#include "RecordMaps.h"
 #include "Records.h"
 #include "RepositoryRecord.h"
 #include "SampleBuilder.h"
@@ -96,6 +97,11 @@ struct BigDrive : gedcom::GedcomDrive {
   std::uint64_t FreeBytes(const std::string&) override { return 1u << 30; }
 };
 
+// Every individual the export meets, whatever the file's walks answer.
+struct EveryoneFilter : gedcom::ExportFilterSet {
+  bool Contains(std::int32_t) const override { return true; }
+};
+
 // What the family shows: per record of its export (by its cross-reference)
 // and per list (by its name), the parts as sorted texts: a record's parts
 // are its level-1 structures, a list's its entries each with the one before.
@@ -130,7 +136,10 @@ struct Region {
   std::map<std::string, int> budget;
 };
 
-std::string Xref(char kind, std::int32_t n) { return "@" + std::string(1, kind) + std::to_string(n) + "@"; }
+// The export's cross-reference of a record: I, F, S, or R (written REPO).
+std::string Xref(char kind, std::int32_t n) {
+  return "@" + (kind == 'R' ? std::string("REPO") : std::string(1, kind)) + std::to_string(n) + "@";
+}
 
 // The byte offset of a field of a record, as the record's own layout maps it.
 template <class Rec, class Field>
@@ -240,8 +249,10 @@ class ByteWalk {
       const std::size_t differing = Differing(was, is);
       if (differing == 0) continue;
       if (now == after.end() ||
-          (before != view_.end() && now->second.size() < before->second.size()))
+          (before != view_.end() && now->second.size() < before->second.size())) {
         gone = true;
+        out.detail += "\n" + key + (now == after.end() ? " went" : " lost a part");
+      }
       const auto allowed = budget.find(key);
       if (allowed != budget.end() && static_cast<int>(differing) <= allowed->second) continue;
       out.loss = true;
@@ -251,6 +262,10 @@ class ByteWalk {
         std::set_difference(before->second.begin(), before->second.end(), now->second.begin(),
                             now->second.end(), std::back_inserter(lost));
         for (std::size_t i = 0; i < lost.size() && i < 3; ++i) out.detail += "\n  was: " + lost[i];
+        std::vector<std::string> gained;
+        std::set_difference(now->second.begin(), now->second.end(), before->second.begin(),
+                            before->second.end(), std::back_inserter(gained));
+        for (std::size_t i = 0; i < gained.size() && i < 3; ++i) out.detail += "\n  is: " + gained[i];
       }
     }
     // A text changed in the damaged record's own field may read as any
@@ -277,6 +292,11 @@ class ByteWalk {
   }
   // The roles the default run damages: file offsets and what they are.
   const std::vector<std::pair<std::size_t, std::string>>& Roles() const { return roles_; }
+  // Values a role's byte is set to besides the two damages of every byte.
+  std::vector<std::uint8_t> RoleValues(std::size_t at) const {
+    const auto found = roleValues_.find(at);
+    return found == roleValues_.end() ? std::vector<std::uint8_t>{} : found->second;
+  }
   const std::string& Clean() const { return clean_; }
 
   ByteWalk() = default;
@@ -334,7 +354,8 @@ class ByteWalk {
       const std::string out = dir_.File("look.ged");
       if (exporter.Open(out)) {
         exporter.SetFamilyPath(file_);
-        (void)exporter.Export(nullptr, nullptr);
+        const EveryoneFilter everyone;
+        (void)exporter.Export(nullptr, &everyone);
         (void)exporter.Close();
         const std::string text = ReadAll(out);
         std::string key, part;
@@ -514,6 +535,10 @@ class ByteWalk {
     }
     for (std::int32_t s = 1; s <= highest(RecordKind::Source); ++s) {
       auto budget = oneRecord('S', s);
+      // The export writes the repositories its sources cite.
+      orv::SourceRec source;
+      source.Decode(raw(RecordKind::Source, s).data());
+      if (source.repository > 0) budget[Xref('R', source.repository)] = kAny;
       budget["sources #" + std::to_string(s)] = kAny;
       Add(records.LocateRecord(RecordKind::Source, s), orv::SourceRec::kSize, "source", budget);
       Add(records.LocateRecord(RecordKind::SourceExt, s), orv::SourceExtRec::kSize,
@@ -530,7 +555,9 @@ class ByteWalk {
       for (std::int32_t u = 1; u <= highest(RecordKind::UserEvent); ++u) {
         orv::UserEventRec ev;
         ev.Decode(raw(RecordKind::UserEvent, u).data());
-        if (ev.eventType == t) budget[eventOwner[u]] = 1;
+        // Each event of the type shows it, and may bring the part the
+        // type stands for (a divorce's "1 DIV Y") when its tag changes.
+        if (ev.eventType == t) budget[eventOwner[u]] += 2;
       }
       Add(records.LocateRecord(RecordKind::EventType, t), orv::EventTypeRec::kSize, "event type",
           budget);
@@ -550,19 +577,26 @@ class ByteWalk {
           const std::size_t zero = clean_.find('\0', at + orv::kEntryText);
           if (zero == std::string::npos || zero == at + orv::kEntryText) break;
           const std::string text = clean_.substr(at + orv::kEntryText, zero - at - orv::kEntryText);
-          // The records and list entries that show the text, and the
-          // individuals' places in the name list.
+          // The records and list entries that show the text (each part
+          // of a record that shows it), and the individuals' places in the
+          // name list.
           std::map<std::string, int> budget;
           for (const auto& [key, parts] : view_)
             for (const std::string& part : parts)
               if (part.find(text) != std::string::npos && key.find(" order") == std::string::npos) {
-                budget[key] = key[0] == '@' ? 1 : kAny;
+                budget[key] = key[0] == '@' ? budget[key] + 1 : kAny;
                 if (key.rfind("@I", 0) == 0) budget["names #" + key.substr(2, key.size() - 3)] = kAny;
-                break;
               }
           Add(static_cast<std::int64_t>(at), static_cast<std::int64_t>(zero + 1 - at),
               type == orv::kBlockNames ? "names entry" : "other-names entry", budget);
           roles_.push_back({zero, "a string's terminating zero"});
+          for (int i = orv::kEntryLesser; i <= orv::kEntryKind; ++i)
+            roles_.push_back({at + static_cast<std::size_t>(i), "a string entry's links and kind"});
+          // A zero in the middle of the text cuts it short and leaves its
+          // rest before the next entry.
+          const std::size_t middle = at + orv::kEntryText + (zero - at - orv::kEntryText) / 2;
+          roles_.push_back({middle, "a zero in a string's text"});
+          roleValues_[middle].push_back(0);
           at = zero + 1;
         }
       }
@@ -591,11 +625,39 @@ class ByteWalk {
           "a user event's chain and owner");
     every(RecordKind::FamilyLink, {{FieldOffset(&orv::FamilyLinkRec::relation), 1}},
           "byte 0 of a family link");
+    every(RecordKind::Marriage, {{FieldOffset(&orv::MarriageRec::status), 1}},
+          "a marriage's status");
+    every(RecordKind::Individual, {{orv::IndividualRec::kCreatedOffset, 4}},
+          "an individual's creation stamp");
+    // The extensions, numbered like their records.
+    const auto extensions = [&](RecordKind base, RecordKind kind,
+                                std::initializer_list<std::pair<int, int>> fields,
+                                const std::string& what) {
+      for (std::int32_t n = 1; n <= highest(base); ++n) {
+        const std::int64_t at = records.LocateRecord(kind, n);
+        if (records.IsLive(base, n) != 1 || at < 0) continue;
+        for (const auto& [offset, length] : fields)
+          for (int i = 0; i < length; ++i)
+            roles_.push_back({static_cast<std::size_t>(at + offset + i), what});
+      }
+    };
+    extensions(RecordKind::Individual, RecordKind::IndividualExt,
+               {{FieldOffset(&orv::IndividualExtRec::stamp), 4},
+                {FieldOffset(&orv::IndividualExtRec::christeningLabel), 4}},
+               "an individual extension's stamp and christening type");
+    extensions(RecordKind::Source, RecordKind::SourceExt,
+               {{FieldOffset(&orv::SourceExtRec::textRef1), 4},
+                {FieldOffset(&orv::SourceExtRec::textRef2), 4},
+                {orv::maps::kSourceExtSupplement, 4}},
+               "a source extension's texts");
     for (int i = 0; i < orv::kHeaderSize; ++i) roles_.push_back({static_cast<std::size_t>(i), "the header"});
     // The group's type map (its used positions) and its DBMap row.
     const orv::GroupIndex* group = e.Blocks().Group(0);
-    for (int k = 1; group && k < group->UsedPositions(); ++k)
-      roles_.push_back({static_cast<std::size_t>(orv::FirstBlockOffset(0) + k), "a type byte"});
+    for (int k = 1; group && k < group->UsedPositions(); ++k) {
+      const std::size_t at = static_cast<std::size_t>(orv::FirstBlockOffset(0) + k);
+      roles_.push_back({at, "a type byte"});
+      roleValues_[at].push_back(orv::kBlockDBMap);
+    }
     const std::int64_t map = e.Blocks().Head().I32(orv::kHeadDBMapBlock);
     for (int i = 0; map > 0 && i < orv::kMapRowBytes; ++i)
       roles_.push_back(
@@ -611,6 +673,7 @@ class ByteWalk {
   // The parts of the file outside records and entries, by where they start.
   std::map<std::size_t, std::pair<std::size_t, Region>> areas_;
   std::vector<std::pair<std::size_t, std::string>> roles_;
+  std::map<std::size_t, std::vector<std::uint8_t>> roleValues_;
   plat::FakeMessageBox boxes_;
   plat::ScopedMessageBox scopedBoxes_{&boxes_};
   plat::FakeMessagePump pump_;
@@ -641,7 +704,12 @@ Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::strin
   Figures f;
   for (const auto& [at, role] : offsets) {
     const std::string& region = walk.RegionAt(at).what;
-    for (const std::uint8_t byte : Damages(static_cast<std::uint8_t>(walk.Clean()[at]))) {
+    const std::uint8_t was = static_cast<std::uint8_t>(walk.Clean()[at]);
+    std::vector<std::uint8_t> values = Damages(was);
+    for (const std::uint8_t value : walk.RoleValues(at))
+      if (value != was && std::find(values.begin(), values.end(), value) == values.end())
+        values.push_back(value);
+    for (const std::uint8_t byte : values) {
       const ByteWalk::Outcome o = walk.Run(at, byte);
       ++f.cases;
       ++f.regions[role.empty() ? region : role];
