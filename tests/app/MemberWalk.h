@@ -81,6 +81,7 @@ enum RowFlag {
   kVerifyNames = 8,     // the preference that asks "Is this name correct?"
   kShowZel = 16,        // the preference that shows the ordinance fields
   kConfirm = 32,        // questions answered Yes (OK, Retry) rather than by default
+  kPasswordGiven = 64,  // an edit password set, and given
 };
 
 // What a row reached: the window classes, how many members of each kind
@@ -671,6 +672,11 @@ class MemberWalkTest : public QObject {
     const bool locked = Locked();
     run_.locked = locked;
     run_.prepare = [flags](CKorApp& app) {
+      if ((flags & kPasswordGiven) != 0) {
+        app.m_options.password = "Oak";
+        app.m_editGate.decided = 1;
+        app.m_editGate.granted = 1;
+      }
       app.m_options.verifyNew = (flags & kVerifyNames) != 0 ? 1 : 0;
       app.m_options.showZel = (flags & kShowZel) != 0 ? 1 : 0;
       app.ApplyEditOptions();
