@@ -58,7 +58,6 @@
 #include "MDIChildWnd.h"
 #include "MainFrame.h"
 #include "ModalDriving.h"
-#include "WindowWalks.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
 #include "ProgramCommands.h"
@@ -66,6 +65,7 @@
 #include "StringIds.h"
 #include "StringTable.h"
 #include "TestHelpers.h"
+#include "WindowWalks.h"
 
 Q_DECLARE_METATYPE(Closing)
 
@@ -107,9 +107,9 @@ inline bool EndsWindow(const QAbstractButton* button) {
   static const QStringList names = {QStringLiteral("ctl%1").arg(fw::kIdOk),
                                     QStringLiteral("ctl%1").arg(fw::kIdCancel),
                                     QStringLiteral("ctl%1").arg(fw::kIdHelp)};
-  static const QStringList texts = {QStringLiteral("OK"),   QStringLiteral("Cancel"),
+  static const QStringList texts = {QStringLiteral("OK"),    QStringLiteral("Cancel"),
                                     QStringLiteral("Close"), QStringLiteral("Help"),
-                                    QStringLiteral("Yes"),  QStringLiteral("No")};
+                                    QStringLiteral("Yes"),   QStringLiteral("No")};
   return names.contains(button->objectName()) ||
          texts.contains(PlainText(button->text()).trimmed(), Qt::CaseInsensitive);
 }
@@ -121,8 +121,7 @@ inline bool OwnWindow(const QWidget* window) {
   while (meta != nullptr && QByteArray(meta->className()).startsWith('Q') == false)
     meta = meta->superClass();
   if (meta == nullptr) return false;
-  static const QList<QByteArray> bases = {"QDialog", "QWidget", "QMainWindow", "QFrame",
-                                          "QWizard"};
+  static const QList<QByteArray> bases = {"QDialog", "QWidget", "QMainWindow", "QFrame", "QWizard"};
   return bases.contains(QByteArray(meta->className()));
 }
 
@@ -134,7 +133,9 @@ inline bool HandsOn(const QAbstractButton* button) {
   return texts.contains(PlainText(button->text()).trimmed(), Qt::CaseInsensitive);
 }
 
-inline QString ClassOf(const QObject* object) { return QString::fromLatin1(object->metaObject()->className()); }
+inline QString ClassOf(const QObject* object) {
+  return QString::fromLatin1(object->metaObject()->className());
+}
 
 // What names a member in a report: its caption, or its class and name.
 inline QString Caption(QWidget* member) {
@@ -170,38 +171,27 @@ class MemberWalker : public ModalHandler {
   // meanwhile are walked, those that stay open are walked and closed.
   void Press(QAbstractButton* button) {
     const QPointer<QAbstractButton> held(button);
-    const QWidget* const window = button->window();
-    for (int round = 0; round < 40 && held && held->isVisible() && held->isEnabled(); ++round) {
-      const QWidgetList before = QApplication::topLevelWidgets();
-      menuShown_ = false;
-      menuHasMore_ = false;
-      boxes_.NextAction();
+    EveryEntry(button->window(), [held] {
+      if (!held || !held->isVisible() || !held->isEnabled()) return false;
       held->click();
-      QApplication::processEvents();
-      WalkNewWindows(before, window);
-      if (!menuShown_ || !menuHasMore_) break;
-    }
+      return true;
+    });
   }
 
   // Opens the menu of widget by a right-button press until each entry was
   // chosen once.
   void RightClickMenus(QWidget* widget, QPoint at) {
     const QPointer<QWidget> held(widget);
-    for (int round = 0; round < 40 && held; ++round) {
-      const QWidgetList before = QApplication::topLevelWidgets();
-      menuShown_ = false;
-      menuHasMore_ = false;
-      boxes_.NextAction();
+    EveryEntry(nullptr, [held, at] {
+      if (!held) return false;
       QTest::mousePress(held, Qt::RightButton, {}, at);
       if (held) QTest::mouseRelease(held, Qt::RightButton, {}, at);
-      QApplication::processEvents();
-      WalkNewWindows(before, nullptr);
-      if (!menuShown_ || !menuHasMore_) break;
-    }
+      return true;
+    });
   }
 
  private:
-  static constexpr int kDepth = 4;  // windows walked inside one another
+  static constexpr int kDepth = 4;     // windows walked inside one another
   static constexpr int kMetAgain = 8;  // windows of one class a command
 
   // A menu that opens: one entry chosen, queued (the entry may open a
@@ -218,6 +208,22 @@ class MemberWalker : public ModalHandler {
       choosing_ = false;
       if (held && held->isVisible()) Choose(held);
     });
+  }
+
+  // Runs act (false when it cannot) again while the menu it opens has
+  // entries not chosen yet; the windows other than owner that it leaves
+  // open are walked and closed.
+  void EveryEntry(const QWidget* owner, const std::function<bool()>& act) {
+    for (int round = 0; round < 40; ++round) {
+      const QWidgetList before = QApplication::topLevelWidgets();
+      menuShown_ = false;
+      menuHasMore_ = false;
+      boxes_.NextAction();
+      if (!act()) return;
+      QApplication::processEvents();
+      WalkNewWindows(before, owner);
+      if (!menuShown_ || !menuHasMore_) return;
+    }
   }
 
   // One entry of an open menu, the first not chosen before in a menu of the
@@ -246,7 +252,8 @@ class MemberWalker : public ModalHandler {
     }
     chosen.insert(next->text());
     ++tally_.kinds[QStringLiteral("menu entry")];
-    const QString what = QStringLiteral("the menu entry %1 of %2").arg(PlainText(next->text()), key.section(QLatin1Char('|'), 0, 0));
+    const QString what = QStringLiteral("the menu entry %1 of %2")
+                             .arg(PlainText(next->text()), key.section(QLatin1Char('|'), 0, 0));
     menu->setActiveAction(next);
     QTest::keyClick(menu, Qt::Key_Return);
     if (afterUse) afterUse(what);
@@ -331,8 +338,7 @@ class MemberWalker : public ModalHandler {
     for (int phase = from; phase <= last; ++phase) {
       QList<QPointer<QWidget>> members;
       for (QWidget* member : window->findChildren<QWidget*>()) {
-        if (member->window() != window || used.count(member) != 0 ||
-            InFieldList(member, window))
+        if (member->window() != window || used.count(member) != 0 || InFieldList(member, window))
           continue;
         auto* button = qobject_cast<QAbstractButton*>(member);
         const bool plain = button != nullptr && !button->isCheckable();
@@ -361,13 +367,11 @@ class MemberWalker : public ModalHandler {
     if (auto* bar = qobject_cast<QMenuBar*>(member)) return RunMenuBar(bar);
     if (member->contextMenuPolicy() == Qt::CustomContextMenu) {
       const QPointer<QWidget> held(member);
-      for (int round = 0; round < 40 && held; ++round) {
-        menuShown_ = false;
-        menuHasMore_ = false;
+      EveryEntry(window, [held] {
+        if (!held) return false;
         emit held->customContextMenuRequested(held->rect().center());
-        QApplication::processEvents();
-        if (!menuShown_ || !menuHasMore_) break;
-      }
+        return true;
+      });
     } else if (member->contextMenuPolicy() == Qt::ActionsContextMenu) {
       for (const QPointer<QAction> action : member->actions())
         if (action && action->isEnabled() && !action->isSeparator()) {
@@ -598,7 +602,6 @@ inline std::vector<std::int32_t> LiveCounts() {
   return counts;
 }
 
-
 // The walk, on the sample family with a photo for Johan; a program of it
 // names whether the password is refused and adds its rows (the way out and
 // the flags).
@@ -689,8 +692,7 @@ class MemberWalkTest : public QObject {
     // A new name typed is meant (held until Save).
     boxes_.nameAnswer = plat::kIdYes;
     WriteAll(run_.path, pristine_);
-    if ((flags & kMissingPicture) != 0)
-      std::filesystem::rename(photo_, moved_ + "/johan.png");
+    if ((flags & kMissingPicture) != 0) std::filesystem::rename(photo_, moved_ + "/johan.png");
     QStringList changedBy;
     QStringList refusedIn;
     std::set<QString> walked;
@@ -776,8 +778,8 @@ class MemberWalkTest : public QObject {
     for (const char* must : {"CEditIndividualDialog", "CReportsPropSheet",
                              "CMultimediaCollectionDialog", "notesui::CNotesDialog"})
       QVERIFY2(tally.windows.contains(QLatin1String(must)), must);
-    for (const char* kind : {"field-list cell button", "field-list cell", "menu entry",
-                             "check box", "line edit", "combo box"})
+    for (const char* kind : {"field-list cell button", "field-list cell", "menu entry", "check box",
+                             "line edit", "combo box"})
       QVERIFY2(tally.kinds[QLatin1String(kind)] > 0, kind);
     if ((flags & kCellOpen) != 0) QVERIFY(tally.kinds[QStringLiteral("cell left open")] > 0);
     // A new name typed asks about it while the preference is on.

@@ -16,8 +16,7 @@ class UnlockedRows : public MemberWalkTest {
     QTest::newRow("cancel, No") << Closing::kCancelButton << int{kCellOpen};
     QTest::newRow("password given, cancel, No")
         << Closing::kCancelButton << (kPasswordGiven | kCellOpen | kShowZel);
-    QTest::newRow("cancel, missing picture")
-        << Closing::kCancelButton << int{kMissingPicture};
+    QTest::newRow("cancel, missing picture") << Closing::kCancelButton << int{kMissingPicture};
     QTest::newRow("cancel, verify new names, ZEL")
         << Closing::kCancelButton << (kVerifyNames | kShowZel | kCellOpen);
   }

@@ -34,12 +34,12 @@
 #include "MDIChildWnd.h"
 #include "MainFrame.h"
 #include "ModalDriving.h"
-#include "WindowWalks.h"
 #include "ProgramCommands.h"
 #include "SampleFamilyRun.h"
 #include "StringIds.h"
 #include "StringTable.h"
 #include "TestHelpers.h"
+#include "WindowWalks.h"
 
 using namespace shell;
 

@@ -43,17 +43,21 @@ class WalkBoxes : public plat::MessageBoxPort {
       ++nameQuestions;
       if (nameAnswer != 0) return nameAnswer;
     }
-    if (saveAnswer != 0 &&
-        (text == res::LoadString(res::kIdsSaveChanges) || text == res::LoadString(res::kIdsAskSave)))
+    if (saveAnswer != 0 && (text == res::LoadString(res::kIdsSaveChanges) ||
+                            text == res::LoadString(res::kIdsAskSave)))
       return saveAnswer;
     if (defaults && ++shown_ <= 3) return confirm ? Affirmative(flags) : plat::DefaultAnswer(flags);
     switch (flags & plat::kMbButtonMask) {
       case plat::kMbOkCancel:
       case plat::kMbRetryCancel:
-      case plat::kMbYesNoCancel: return plat::kIdCancel;
-      case plat::kMbYesNo: return plat::kIdNo;
-      case plat::kMbAbortRetryIgnore: return plat::kIdAbort;
-      default: return plat::kIdOk;
+      case plat::kMbYesNoCancel:
+        return plat::kIdCancel;
+      case plat::kMbYesNo:
+        return plat::kIdNo;
+      case plat::kMbAbortRetryIgnore:
+        return plat::kIdAbort;
+      default:
+        return plat::kIdOk;
     }
   }
   void NextAction() { shown_ = 0; }
@@ -68,10 +72,13 @@ class WalkBoxes : public plat::MessageBoxPort {
   static int Affirmative(unsigned flags) {
     switch (flags & plat::kMbButtonMask) {
       case plat::kMbYesNo:
-      case plat::kMbYesNoCancel: return plat::kIdYes;
+      case plat::kMbYesNoCancel:
+        return plat::kIdYes;
       case plat::kMbRetryCancel:
-      case plat::kMbAbortRetryIgnore: return plat::kIdRetry;
-      default: return plat::kIdOk;
+      case plat::kMbAbortRetryIgnore:
+        return plat::kIdRetry;
+      default:
+        return plat::kIdOk;
     }
   }
   int shown_ = 0;
