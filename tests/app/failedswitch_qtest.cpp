@@ -11,10 +11,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
-#include <QToolBar>
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +20,7 @@
 
 #include "AppCommandTest.h"
 #include "CommandIds.h"
+#include "FrameCommands.h"
 #include "KorDoc.h"
 #include "KorMDIChildWnd.h"
 #include "MainFrame.h"
@@ -62,17 +61,6 @@ class EscapeEverything : public QObject {
   QTimer poll_;
   std::map<QWidget*, int> tries_;
 };
-
-void Collect(QMenu* menu, std::vector<QPointer<QAction>>& actions) {
-  emit menu->aboutToShow();
-  for (QAction* action : menu->actions()) {
-    if (action->isSeparator()) continue;
-    if (action->menu() != nullptr)
-      Collect(action->menu(), actions);
-    else if (std::find(actions.begin(), actions.end(), QPointer<QAction>(action)) == actions.end())
-      actions.emplace_back(action);
-  }
-}
 
 }  // namespace
 
@@ -156,14 +144,7 @@ class FailedSwitchTest : public QObject {
     QVERIFY2(Mismatch().isEmpty(), qPrintable(Mismatch()));
 
     // Every command from the window left active.
-    std::vector<QPointer<QAction>> actions;
-    for (QAction* top : frame->menuBar()->actions())
-      if (top->menu()) Collect(top->menu(), actions);
-    for (QToolBar* bar : frame->findChildren<QToolBar*>())
-      for (QAction* action : bar->actions())
-        if (!action->isSeparator() &&
-            std::find(actions.begin(), actions.end(), QPointer<QAction>(action)) == actions.end())
-          actions.emplace_back(action);
+    std::vector<QPointer<QAction>> actions = FrameCommands(*frame);
     QVERIFY(actions.size() > 40);
     // File > Close last: it closes the window and its file.
     std::stable_partition(actions.begin(), actions.end(), [frame](const QPointer<QAction>& a) {

@@ -11,15 +11,12 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QToolBar>
 #include <QtTest>
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -31,6 +28,7 @@
 #include "FamilyDatabase.h"
 #include "FamilyViewLayout.h"
 #include "FamilyViewModel.h"
+#include "FrameCommands.h"
 #include "KorApp.h"
 #include "KorView2.h"
 #include "MDIChildWnd.h"
@@ -41,34 +39,11 @@
 #include "StringIds.h"
 #include "StringTable.h"
 #include "TestHelpers.h"
+#include "WindowWalks.h"
 
 using namespace shell;
 
 namespace {
-
-// Message boxes answered with their default button, from the fourth in one
-// command on with the way out, so that a question asked again after each
-// answer cannot hold the walk.
-class WalkBoxes : public plat::MessageBoxPort {
- public:
-  int Show(const std::string& text, const std::string&, unsigned flags) override {
-    if (text == res::LoadString(res::kIdsNotAuthorized)) ++refusals;
-    if (++shown_ <= 3) return plat::DefaultAnswer(flags);
-    switch (flags & plat::kMbButtonMask) {
-      case plat::kMbOkCancel:
-      case plat::kMbRetryCancel:
-      case plat::kMbYesNoCancel: return plat::kIdCancel;
-      case plat::kMbYesNo: return plat::kIdNo;
-      case plat::kMbAbortRetryIgnore: return plat::kIdAbort;
-      default: return plat::kIdOk;
-    }
-  }
-  void NextCommand() { shown_ = 0; }
-  int refusals = 0;  // the edit password gate's refusals shown
-
- private:
-  int shown_ = 0;
-};
 
 // The buttons that end a window or open no window of their own.
 bool EndsOrHelps(const QAbstractButton* button) {
@@ -94,39 +69,24 @@ void VisitPages(QWidget* window) {
 }
 
 // Closes every modal window that shows while a command runs: the first one
-// the way asked, the ones opened from it with Esc; a window that stays is
-// rejected, then closed, then ended.
-class ModalCloser : public QObject {
+// the way asked, the ones opened from it with Esc.
+class ModalCloser : public ModalHandler {
  public:
-  explicit ModalCloser(Closing way) : way_(way) {
-    connect(&poll_, &QTimer::timeout, this, [this] { Look(); });
-    poll_.setInterval(5);
-    poll_.start();
-  }
+  explicit ModalCloser(Closing way) : way_(way) {}
   QStringList seen;
 
- private:
-  void Look() {
-    if (QWidget* popup = QApplication::activePopupWidget()) {
-      popup->close();
-      return;
-    }
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || busy_ || closing_.count(modal) != 0) return;
-    int& tries = tries_[modal];
-    if (tries == 0) seen << QString::fromLatin1(modal->metaObject()->className());
-    if (!first_) first_ = modal;
-    // The action is queued: a window it opens runs its own loop, in which
-    // this timer must fire again.
-    busy_ = true;
-    const int attempt = tries++;
-    const Closing way = modal == first_ ? way_ : Closing::kEscape;
-    QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(modal), attempt, way] {
-      busy_ = false;
-      if (window && window->isVisible()) Close(window, attempt, way);
-    });
+ protected:
+  void First(const QPointer<QWidget>& window) override {
+    seen << QString::fromLatin1(window->metaObject()->className());
+    if (!first_) first_ = window;
+    const Closing way = window == first_ ? way_ : Closing::kEscape;
+    VisitPages(window);
+    if (way == Closing::kButtons && window) PressButtons(window);
+    if (!window || !window->isVisible()) return;
+    CloseAs(window, way);
   }
 
+ private:
   // Presses each push button of window that neither ends it nor is for
   // help, on each page of a tabbed one; the windows they open are closed
   // meanwhile.
@@ -146,71 +106,9 @@ class ModalCloser : public QObject {
     }
   }
 
-  // One close of a window at a time: the pages and buttons a close visits
-  // run event loops in which the timer fires again, and it then closes only
-  // the windows they open, never the one under way.
-  void Close(const QPointer<QWidget>& window, int attempt, Closing way) {
-    QWidget* const held = window.data();
-    closing_.insert(held);
-    CloseOnce(window, attempt, way);
-    closing_.erase(held);
-  }
-
-  void CloseOnce(const QPointer<QWidget>& window, int attempt, Closing way) {
-    auto* dialog = qobject_cast<QDialog*>(window.data());
-    switch (attempt) {
-      case 0: {
-        VisitPages(window);
-        if (way == Closing::kButtons && window) PressButtons(window);
-        if (!window || !window->isVisible()) return;
-        CloseAs(window, way);
-        return;
-      }
-      case 1:
-        if (dialog) dialog->reject();
-        return;
-      case 2:
-        window->close();
-        return;
-      default:
-        if (dialog)
-          dialog->done(QDialog::Rejected);
-        else
-          window->hide();
-    }
-  }
-
   Closing way_;
-  QTimer poll_;
   QPointer<QWidget> first_;
-  std::set<QWidget*> closing_;
-  std::map<QWidget*, int> tries_;
-  bool busy_ = false;
 };
-
-void CollectActions(QMenu* menu, std::vector<QPointer<QAction>>& actions) {
-  emit menu->aboutToShow();
-  for (QAction* action : menu->actions()) {
-    if (action->isSeparator()) continue;
-    if (action->menu() != nullptr)
-      CollectActions(action->menu(), actions);
-    else
-      actions.emplace_back(action);
-  }
-}
-
-// Every command of the menus, then the toolbar's buttons that no menu holds.
-std::vector<QPointer<QAction>> AllCommands(CMainFrame& frame) {
-  std::vector<QPointer<QAction>> actions;
-  for (QAction* top : frame.menuBar()->actions())
-    if (top->menu()) CollectActions(top->menu(), actions);
-  for (QToolBar* bar : frame.findChildren<QToolBar*>())
-    for (QAction* action : bar->actions())
-      if (!action->isSeparator() &&
-          std::find(actions.begin(), actions.end(), QPointer<QAction>(action)) == actions.end())
-        actions.emplace_back(action);
-  return actions;
-}
 
 }  // namespace
 
@@ -219,74 +117,18 @@ Q_DECLARE_METATYPE(Closing)
 class MenuWalkTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir dir_;
-  std::string path_;
   WalkBoxes boxes_;
-  plat::FakeProfile profile_;
-  std::unique_ptr<plat::ScopedMessageBox> scopedBoxes_;
-  std::unique_ptr<plat::ScopedProfile> scopedProfile_;
-  std::unique_ptr<CKorApp> app_;
-  bool locked_ = false;
-  int pane_ = famview::kPanePrimary;  // the family view's pane selected before each command
-
-  CKorView2* FamilyView() const {
-    fw::CMDIChildWnd* child = app_->GetMainFrame()->MDIGetActive();
-    return child ? qobject_cast<CKorView2*>(child->GetActiveView()) : nullptr;
-  }
-
-  // The application with the program's own dialogs, Johan in the family
-  // view, the walk's pane selected.
-  bool Start() {
-    app_ = std::make_unique<CKorApp>();
-    RegisterProgramCommands(*app_);
-    if (!app_->InitInstance("-s " + path_)) return false;
-    if (locked_) {
-      // Every ask of the edit password is refused: each way of closing the
-      // password dialog leaves it wrong or cancelled.
-      app_->m_options.password = "Oak";
-      app_->m_editGate = {};
-    }
-    CMainFrame& frame = *app_->GetMainFrame();
-    frame.resize(1280, 800);
-    frame.show();
-    if (!QTest::qWaitForWindowExposed(&frame)) return false;
-    return ShowJohan();
-  }
-  bool ShowJohan() {
-    if (!CurrentDatabase->IsOpen()) return false;
-    if (!FamilyView()) app_->ShowFamilyView();
-    CKorView2* view = FamilyView();
-    if (!view) return false;
-    app_->ShowInActiveView(RinOf("Johan"));
-    view->Model()->Click(pane_, pane_ == famview::kPaneChildren ? 0 : -1);
-    app_->UpdateCommandStates();
-    QApplication::processEvents();
-    return true;
-  }
-  void Stop() {
-    if (app_) app_->ExitInstance();
-    app_.reset();
-    if (CurrentDatabase->IsOpen()) DbCloseCurrent();
-  }
+  SampleFamilyApp run_;  // Johan shown, the walk's pane selected before each command
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir_.isValid());
-    std::string error;
-    path_ = PrepareSampleRun(dir_, error);
-    QVERIFY2(!path_.empty(), error.c_str());
+    const std::string error = run_.Prepare();
+    QVERIFY2(error.empty(), error.c_str());
   }
 
-  void init() {
-    scopedBoxes_ = std::make_unique<plat::ScopedMessageBox>(&boxes_);
-    scopedProfile_ = std::make_unique<plat::ScopedProfile>(&profile_);
-  }
+  void init() { run_.Begin(boxes_); }
 
-  void cleanup() {
-    Stop();
-    scopedProfile_.reset();
-    scopedBoxes_.reset();
-  }
+  void cleanup() { run_.End(); }
 
   void everyCommandAndItsWindows_data() {
     QTest::addColumn<Closing>("way");
@@ -314,26 +156,26 @@ class MenuWalkTest : public QObject {
     QFETCH(Closing, way);
     QFETCH(bool, locked);
     QFETCH(int, pane);
-    locked_ = locked;
-    pane_ = pane;
+    run_.locked = locked;
+    run_.pane = pane;
     boxes_.refusals = 0;
-    std::string before = ReadAll(path_);
+    std::string before = ReadAll(run_.path);
     QStringList changedBy;
     QStringList refusedIn;
-    QVERIFY(Start());
-    std::vector<QPointer<QAction>> actions = AllCommands(*app_->GetMainFrame());
+    QVERIFY(run_.Start());
+    std::vector<QPointer<QAction>> actions = FrameCommands(*run_.app->GetMainFrame());
     QVERIFY(actions.size() > 40);
     std::set<QString> walked;
     QStringList windows;
     for (std::size_t i = 0; i < actions.size(); ++i) {
       QPointer<QAction> action = actions[i];
-      if (!action || action == app_->GetMainFrame()->CommandAction(kIdAppExit)) continue;
+      if (!action || action == run_.app->GetMainFrame()->CommandAction(kIdAppExit)) continue;
       const QString text = PlainText(action->text());
       for (int round = 0; round < 2 && action; ++round) {
-        app_->UpdateCommandStates();
+        run_.app->UpdateCommandStates();
         if (!action->isEnabled()) break;
         ModalCloser closer(way);
-        boxes_.NextCommand();
+        boxes_.NextAction();
         const int refusalsBefore = boxes_.refusals;
         action->trigger();
         QApplication::processEvents();
@@ -342,19 +184,19 @@ class MenuWalkTest : public QObject {
         if (locked) {
           if (CurrentDatabase->IsOpen()) DbFlush();
           // Each command is judged by what it changed itself.
-          if (std::string now = ReadAll(path_); now != before) {
+          if (std::string now = ReadAll(run_.path); now != before) {
             changedBy << text;
             before = std::move(now);
           }
         }
         for (const QString& name : closer.seen)
           if (!windows.contains(name)) windows << name;
-        if (!ShowJohan()) {
+        if (!run_.ShowJohan()) {
           // The file was closed or left: the walk goes on in a new start,
           // on the same menu actions of the new frame.
-          Stop();
-          QVERIFY2(Start(), qPrintable("start after " + text));
-          actions = AllCommands(*app_->GetMainFrame());
+          run_.Stop();
+          QVERIFY2(run_.Start(), qPrintable("start after " + text));
+          actions = FrameCommands(*run_.app->GetMainFrame());
           break;
         }
       }

@@ -327,7 +327,8 @@ void CParentsOfDialog::Unlink() {
 }
 
 void CParentsOfDialog::Add() {
-  if (!CanEdit()) return;
+  // Add Parents reserves the new parents' records as it opens.
+  if (!CanEdit() || (gate.checkPassword && !gate.checkPassword())) return;
   AskAndStore();
   const int current = links_.Current();
   CAddParentsDialog dialog(links_.Rin(), current >= 0 ? links_.Link(current).mrin : 0, this);
