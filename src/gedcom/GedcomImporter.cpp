@@ -34,7 +34,9 @@
 #include "ReplaceFile.h"
 #include "RepositoryRecord.h"
 #include "SourceRecord.h"
+#include "StringIds.h"
 #include "StringStore.h"
+#include "StringTable.h"
 #include "TempleTable.h"
 #include "TimeStamp.h"
 #include "UserEventRecord.h"
@@ -48,9 +50,6 @@ namespace {
 constexpr const char* kNotWritten = "The family file could not be written (the disk may be full).";
 constexpr const char* kImportUndone =
     "The import is undone: the family file keeps what it held before it.";
-constexpr const char* kImportNotUndone =
-    "The import stopped there and could not be undone: the family file keeps what it had "
-    "stored until then, and the records it was writing may not be whole. Run Check/Repair.";
 
 // Adds an empty record of type; its record number, or 0 or less when full.
 template <class Record>
@@ -86,6 +85,25 @@ const char* KindName(int type) {
   }
   return "a record";
 }
+
+// Whether record rin of type (a kind in kTakenOut) holds a record.
+bool IsLive(int type, std::int32_t rin) {
+  if (DbIsRecordDeleted(type, rin) != 0) return false;
+  switch (type) {
+    case db::kIndividual:
+      return DbGetRecord(rin, type, std::make_unique<CIndividualRecord>().get()) == 1;
+    case db::kMarriage:
+      return DbGetRecord(rin, type, std::make_unique<CMarriageRecord>().get()) == 1;
+    case db::kSource:
+      return DbGetRecord(rin, type, std::make_unique<CSourceRecord>().get()) == 1;
+    case db::kRepository:
+      return DbGetRecord(rin, type, std::make_unique<CRepositoryRecord>().get()) == 1;
+  }
+  return false;
+}
+
+// What an import that cannot be undone takes out after a failed write.
+constexpr int kTakenOut[] = {db::kMarriage, db::kIndividual, db::kSource, db::kRepository};
 
 int KindIndex(int type) {
   switch (type) {
@@ -643,6 +661,30 @@ bool CGedcomImporter::WriteLog(const std::string& failure) {
   return true;
 }
 
+std::pair<long, long> CGedcomImporter::TakeOutStored() {
+  // Families first, so that no person is left as a spouse or child of one;
+  // a record another one names goes after it. Besides the records of the
+  // identifiers, each past the highest number of its kind at the start: the
+  // one whose add failed half way is among them.
+  long left[2] = {};
+  for (int kind = 0; kind < kTakenOutKinds; ++kind) {
+    const int type = kTakenOut[kind];
+    std::set<std::int32_t> stored;
+    for (const std::string& key : xrefOrder_)
+      if (const auto* entry = xrefs_.find(key);
+          entry && entry->second.type == type && entry->second.rin > 0)
+        stored.insert(entry->second.rin);
+    for (std::int32_t rin = highestAtStart_[kind] + 1; rin <= DbGetRecordCount(type); ++rin)
+      if (IsLive(type, rin)) stored.insert(rin);
+    for (const std::int32_t rin : stored) {
+      if (DbDeleteRecord(rin, type) == 1 && !IsLive(type, rin)) continue;
+      if (type == db::kIndividual) ++left[0];
+      if (type == db::kMarriage) ++left[1];
+    }
+  }
+  return {left[0], left[1]};
+}
+
 bool CGedcomImporter::WriteFailed() const { return DbWriteFailures() > failuresAtStart_; }
 
 void CGedcomImporter::Refresh() {
@@ -730,6 +772,8 @@ int CGedcomImporter::Import() {
     return 0;
   }
   failuresAtStart_ = DbWriteFailures();
+  for (int kind = 0; kind < kTakenOutKinds; ++kind)
+    highestAtStart_[kind] = DbGetRecordCount(kTakenOut[kind]);
   // Only a regular file that holds something is read: a folder, a device
   // or a named pipe is refused before it is opened (a pipe would block the
   // open until someone writes to it).
@@ -799,8 +843,14 @@ int CGedcomImporter::Import() {
   // keeps what it wrote, and no count of it is given as stored.
   const bool incomplete = WriteFailed();
   const bool undone = DbBatchBroken() == 1;  // the batch's end undoes it and tells so
-  const std::string failure =
-      std::string(kNotWritten) + " " + (undone ? kImportUndone : kImportNotUndone);
+  std::string failure = std::string(kNotWritten) + " " + kImportUndone;
+  if (incomplete && !undone) {
+    // Stopped before its linking passes ended, no record of the import is
+    // whole: each is taken out again, and what cannot be is named.
+    const auto [individuals, families] = TakeOutStored();
+    failure = res::FormatString(res::kIdsImportWriteTakenOut,
+                                {std::to_string(individuals), std::to_string(families)});
+  }
   const bool logged = WriteLog(incomplete ? failure : std::string());
   progress_->SetStatus("");
   if (logged) plat::Shell().Open(logPath_);

@@ -348,6 +348,12 @@ class CGedcomImporter : public GedcomReportSink {
   void Refresh();
   // A write of the family file failed during this import: it stops there.
   bool WriteFailed() const;
+  // After a failed write without an undo: deletes every individual, family,
+  // source and repository the import stored; how many individuals and
+  // families could not be deleted.
+  std::pair<long, long> TakeOutStored();
+  static constexpr int kTakenOutKinds = 4;  // families, individuals, sources, repositories
+  std::int32_t highestAtStart_[kTakenOutKinds] = {};
 
   std::string Position(const LinePosition& pos) const;
   std::string PositionOf(const CGedcomLine& line) const { return Position(line.position); }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -166,6 +167,12 @@ class ImportKilledTest : public ::testing::TestWithParam<Target> {
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
       if (entry.path() != gedcom) std::filesystem::remove(entry.path());
     WriteAll(family, base);
+  }
+
+  // Restore, with no box of an earlier run left.
+  void RestoreUntold() {
+    Restore();
+    boxes.Clear();
   }
 
   unsigned long CheckProblems() {
@@ -476,6 +483,149 @@ class OnSharedDisk : public PassThroughFile {
   SharedDisk& disk_;
 };
 
+// The import run again and again with one fault each: one write of the
+// family file or of its undo file failing once, or the disk filling at one
+// of twenty points of what the whole import adds to both files. The file
+// opened again after each.
+struct ImportOutcome {
+  bool imported = false;  // the import answered success
+  bool told = false;      // the import and the batch's end answered success
+  std::string state;      // the family file opened again (killed::FamilyState)
+};
+class WriteFaultTable {
+ public:
+  using Import = std::function<ImportOutcome(const std::function<void()>&)>;
+  struct Fault {
+    std::string name;
+    std::function<void()> wrap;  // puts the fault behind the family and undo files
+  };
+
+  // Measures the whole import (run by import after restore, which puts the
+  // family file back) and lists a fault for each write it makes and each
+  // point the disk fills at.
+  std::vector<Fault> List(const Import& import, const std::function<void()>& restore,
+                          const std::string& wholeState) {
+    restore();
+    disk_.room = kLarge;
+    EXPECT_EQ(import([this] { OnDisk(); }).state, wholeState);
+    const std::uint64_t added = kLarge - disk_.room;
+    restore();
+    std::uint64_t familyWrites = 0, undoWrites = 0;
+    {
+      std::unique_ptr<OneWriteFailsFile> familyCount, undoCount;
+      (void)import([&] {
+        familyCount = std::make_unique<OneWriteFailsFile>(CurrentDatabase->host.file);
+        undoCount = std::make_unique<OneWriteFailsFile>(CurrentDatabase->host.undo);
+        CurrentDatabase->host.io = familyCount.get();
+        CurrentDatabase->host.undoIo = undoCount.get();
+      });
+      familyWrites = familyCount->Writes();
+      undoWrites = undoCount->Writes();
+    }
+    EXPECT_GT(familyWrites, 50u);
+    std::vector<Fault> faults;
+    for (std::uint64_t k = 0; k < familyWrites + undoWrites; ++k) {
+      const bool onUndo = k >= familyWrites;
+      const std::uint64_t at = onUndo ? k - familyWrites : k;
+      faults.push_back(
+          {std::string(onUndo ? "undo" : "family") + " file write " + std::to_string(at) + " fails",
+           [this, onUndo, at] {
+             const auto none = OneWriteFailsFile::kNone;
+             Put(std::make_unique<OneWriteFailsFile>(CurrentDatabase->host.file,
+                                                     onUndo ? none : at),
+                 std::make_unique<OneWriteFailsFile>(CurrentDatabase->host.undo,
+                                                     onUndo ? at : none));
+           }});
+    }
+    // The disk fills at twenty points; the first leaves room for the undo
+    // file's head (an import that cannot begin its undo file asks first).
+    for (std::uint64_t n = 1; n <= 20; ++n) {
+      const std::uint64_t room = added * n / 21;
+      faults.push_back({"the disk full after " + std::to_string(room) + " of " +
+                            std::to_string(added) + " more bytes",
+                        [this, room] {
+                          disk_.room = room;
+                          OnDisk();
+                        }});
+    }
+    undoWrites_ = undoWrites;
+    return faults;
+  }
+  std::uint64_t UndoWrites() const { return undoWrites_; }
+  // Ends the fault of the last import.
+  void Clear() {
+    familyIo_.reset();
+    undoIo_.reset();
+  }
+
+ private:
+  static constexpr std::uint64_t kLarge = std::uint64_t{1} << 40;
+  void OnDisk() {
+    Put(std::make_unique<OnSharedDisk>(CurrentDatabase->host.file, disk_),
+        std::make_unique<OnSharedDisk>(CurrentDatabase->host.undo, disk_));
+  }
+  void Put(std::unique_ptr<plat::RandomAccessFile> family,
+           std::unique_ptr<plat::RandomAccessFile> undo) {
+    familyIo_ = std::move(family);
+    undoIo_ = std::move(undo);
+    CurrentDatabase->host.io = familyIo_.get();
+    CurrentDatabase->host.undoIo = undoIo_.get();
+  }
+  std::unique_ptr<plat::RandomAccessFile> familyIo_, undoIo_;
+  SharedDisk disk_{0};
+  std::uint64_t undoWrites_ = 0;
+};
+
+// The import as the program runs it, with the family file and the undo
+// file behind wrap; the family file opened again. Every run stamps its
+// records with the same time (see FixedClock).
+ImportOutcome ImportBehind(const std::string& family, const std::string& gedcom,
+                           const std::string& listing, const std::function<void()>& wrap) {
+  ImportOutcome outcome;
+  EXPECT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  wrap();
+  // An undo that cannot begin is asked about; the user goes on.
+  (void)DbBeginUndoableBatch();
+  gedcom::CGedcomImporter importer(gedcom, listing, {}, nullptr);
+  outcome.imported = importer.Import() == 1;
+  outcome.told = DbEndBatch() == 1 && outcome.imported;
+  DbCloseCurrent();
+  EXPECT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  outcome.state = killed::FamilyState(*CurrentDatabase->engine);
+  DbCloseCurrent();
+  return outcome;
+}
+
+struct FixedClock {
+  FixedClock() { plat::SetFixedTime(1000000000); }
+  ~FixedClock() { plat::SetFixedTime(0); }
+};
+
+// The whole import, then the import with each fault of the table over the
+// family file put back by restore; check sees each outcome beside the whole
+// import's. The writes the whole import made to its undo file.
+std::uint64_t RunWriteFaults(
+    const WriteFaultTable::Import& import, const std::function<void()>& restore,
+    const std::string& before,
+    const std::function<void(const ImportOutcome& whole, const ImportOutcome& outcome)>& check) {
+  const ImportOutcome whole = import([] {});
+  if (!whole.told || whole.state == before) {
+    ADD_FAILURE() << "the import without a fault failed or stored nothing";
+    return 0;
+  }
+  WriteFaultTable table;
+  const std::vector<WriteFaultTable::Fault> faults = table.List(import, restore, whole.state);
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    restore();
+    const ImportOutcome outcome = import(fault.wrap);
+    table.Clear();
+    check(whole, outcome);
+    if (::testing::Test::HasFailure()) break;
+  }
+  return table.UndoWrites();
+}
+
 // Every write of the import failing once (of the family file and of its undo
 // file, the writes of its end included), and the disk filling at twenty
 // points of what the import adds to both: the import is stored whole, each
@@ -483,128 +633,99 @@ class OnSharedDisk : public PassThroughFile {
 // file byte for byte as before, and the user is told so. No box counts
 // records as stored then.
 TEST_P(ImportKilledTest, AnImportWhoseWritesFailIsStoredWholeOrUndoneWhole) {
-  // Every run stamps its records with the same time.
-  plat::SetFixedTime(1000000000);
-  struct ClockBack {
-    ~ClockBack() { plat::SetFixedTime(0); }
-  } clockBack;
+  const FixedClock clock;
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
   const std::string before = killed::FamilyState(*CurrentDatabase->engine);
   DbCloseCurrent();
   const std::string undoPath = dir.File("family.oru");
-  // The import with the family file and the undo file behind wrap; its
-  // result and the state of the family file opened again.
-  struct Outcome {
-    bool told = false;  // the import and the batch's end answered success
-    std::string state;
-  };
   const auto import = [&](const std::function<void()>& wrap) {
-    Outcome outcome;
-    EXPECT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-    wrap();
-    (void)DbBeginUndoableBatch();
-    gedcom::CGedcomImporter importer(gedcom, dir.File("import.lst"), {}, nullptr);
-    const int imported = importer.Import();
-    outcome.told = DbEndBatch() == 1 && imported == 1;
-    DbCloseCurrent();
-    EXPECT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-    outcome.state = killed::FamilyState(*CurrentDatabase->engine);
-    DbCloseCurrent();
-    return outcome;
+    return ImportBehind(family, gedcom, dir.File("import.lst"), wrap);
   };
-  // The whole import: how many writes it makes to each file, how much it
-  // adds to them, and every record it stores.
-  std::uint64_t familyWrites = 0, undoWrites = 0;
-  const Outcome whole = import([&] {});
-  ASSERT_TRUE(whole.told);
-  ASSERT_NE(whole.state, before);
-  Restore();
-  // What the whole import adds to the two files on one disk.
-  constexpr std::uint64_t kLarge = std::uint64_t{1} << 40;
-  SharedDisk disk{kLarge};
-  std::unique_ptr<plat::RandomAccessFile> familyIo, undoIo;
-  const auto onDisk = [&] {
-    familyIo = std::make_unique<OnSharedDisk>(CurrentDatabase->host.file, disk);
-    undoIo = std::make_unique<OnSharedDisk>(CurrentDatabase->host.undo, disk);
-    CurrentDatabase->host.io = familyIo.get();
-    CurrentDatabase->host.undoIo = undoIo.get();
-  };
-  ASSERT_EQ(import(onDisk).state, whole.state);
-  const std::uint64_t added = kLarge - disk.room;
-  Restore();
-  {
-    std::unique_ptr<OneWriteFailsFile> familyCount, undoCount;
-    (void)import([&] {
-      familyCount = std::make_unique<OneWriteFailsFile>(CurrentDatabase->host.file);
-      undoCount = std::make_unique<OneWriteFailsFile>(CurrentDatabase->host.undo);
-      CurrentDatabase->host.io = familyCount.get();
-      CurrentDatabase->host.undoIo = undoCount.get();
-    });
-    familyWrites = familyCount->Writes();
-    undoWrites = undoCount->Writes();
-  }
-  ASSERT_GT(familyWrites, 50u);
-  ASSERT_GT(undoWrites, 2u);
-
-  struct Fault {
-    std::string name;
-    std::function<void()> wrap;
-  };
-  std::vector<Fault> faults;
-  for (std::uint64_t k = 0; k < familyWrites + undoWrites; ++k) {
-    const bool onUndo = k >= familyWrites;
-    const std::uint64_t at = onUndo ? k - familyWrites : k;
-    faults.push_back({std::string(onUndo ? "undo" : "family") + " file write " +
-                          std::to_string(at) + " fails",
-                      [&, onUndo, at] {
-                        const auto none = OneWriteFailsFile::kNone;
-                        familyIo = std::make_unique<OneWriteFailsFile>(
-                            CurrentDatabase->host.file, onUndo ? none : at);
-                        undoIo = std::make_unique<OneWriteFailsFile>(CurrentDatabase->host.undo,
-                                                                     onUndo ? at : none);
-                        CurrentDatabase->host.io = familyIo.get();
-                        CurrentDatabase->host.undoIo = undoIo.get();
-                      }});
-  }
-  // The disk fills at twenty points; the first leaves room for the undo
-  // file's head (an import that cannot begin its undo file asks first).
-  for (std::uint64_t n = 1; n <= 20; ++n) {
-    const std::uint64_t room = added * n / 21;
-    faults.push_back({"the disk full after " + std::to_string(room) + " of " +
-                          std::to_string(added) + " more bytes",
-                      [&, room] {
-                        disk.room = room;
-                        onDisk();
-                      }});
-  }
   int stored = 0, undone = 0;
-  for (const Fault& fault : faults) {
-    SCOPED_TRACE(fault.name);
-    Restore();
-    boxes.Clear();
-    const Outcome outcome = import(fault.wrap);
-    familyIo.reset();
-    undoIo.reset();
-    for (const auto& call : boxes.Calls())
-      EXPECT_EQ(call.text.find("stored:"), std::string::npos) << call.text;
-    if (outcome.state == whole.state) {
-      ++stored;
-    } else {
-      ++undone;
-      EXPECT_FALSE(outcome.told) << "told as done, but not the whole import";
-      EXPECT_EQ(outcome.state, before) << "neither the whole import nor undone";
-      EXPECT_TRUE(ReadAll(family) == base) << "the family file is not as before the import";
-      bool told = false;
-      for (const auto& call : boxes.Calls())
-        told = told || call.text == res::LoadString(res::kIdsImportWriteUndone);
-      EXPECT_TRUE(told) << "the undo was not told";
-    }
-    EXPECT_FALSE(std::filesystem::exists(undoPath));
-    if (HasFailure()) return;
-  }
+  const std::uint64_t undoWrites = RunWriteFaults(
+      import, [this] { RestoreUntold(); }, before,
+      [&](const ImportOutcome& whole, const ImportOutcome& outcome) {
+        for (const auto& call : boxes.Calls())
+          EXPECT_EQ(call.text.find("stored:"), std::string::npos) << call.text;
+        if (outcome.state == whole.state) {
+          ++stored;
+        } else {
+          ++undone;
+          EXPECT_FALSE(outcome.told) << "told as done, but not the whole import";
+          EXPECT_EQ(outcome.state, before) << "neither the whole import nor undone";
+          EXPECT_TRUE(ReadAll(family) == base) << "the family file is not as before the import";
+          bool told = false;
+          for (const auto& call : boxes.Calls())
+            told = told || call.text == res::LoadString(res::kIdsImportWriteUndone);
+          EXPECT_TRUE(told) << "the undo was not told";
+        }
+        EXPECT_FALSE(std::filesystem::exists(undoPath));
+      });
+  EXPECT_GT(undoWrites, 2u);
   // Both outcomes were met.
   EXPECT_GT(stored, 0);
   EXPECT_GT(undone, 0);
+}
+
+// The same faults for an import whose undo file cannot begin (a folder in
+// its way) and whose user went on without it: the import stops at its
+// first failed write and takes out again what it stored. The box names
+// exactly how many individuals and families of it the file still holds;
+// with none, every individual and family of before is as it was, and no
+// individual, family, source or repository of the import is there. An
+// import told as done is there whole; one whose own writes went through
+// and whose batch's end failed is left to the engine, which tells it.
+TEST_P(ImportKilledTest, AnImportWithoutUndoWhoseWritesFailKeepsNoRecordItDoesNotName) {
+  const FixedClock clock;
+  const std::string undoPath = dir.File("family.oru");
+  // The live individuals, families, sources and repositories of the open
+  // family file.
+  const auto live = [] {
+    std::array<std::int32_t, 4> counts{};
+    const orv::RecordKind kinds[] = {orv::RecordKind::Individual, orv::RecordKind::Marriage,
+                                     orv::RecordKind::Source, orv::RecordKind::Repository};
+    RecordStore& records = CurrentDatabase->engine->Records();
+    for (int k = 0; k < 4; ++k)
+      for (std::int32_t rin = 1; rin <= records.Highest(kinds[k]); ++rin)
+        counts[k] += records.IsLive(kinds[k], rin) == 1;
+    return counts;
+  };
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  const std::string before = killed::FamilyState(*CurrentDatabase->engine);
+  const std::array<std::int32_t, 4> countsBefore = live();
+  DbCloseCurrent();
+  const auto import = [&](const std::function<void()>& wrap) {
+    std::filesystem::create_directory(undoPath);
+    return ImportBehind(family, gedcom, dir.File("import.lst"), wrap);
+  };
+  int stopped = 0;
+  const std::uint64_t undoWrites = RunWriteFaults(
+      import, [this] { RestoreUntold(); }, before,
+      [&](const ImportOutcome& whole, const ImportOutcome& outcome) {
+        if (outcome.told) {
+          EXPECT_EQ(outcome.state, whole.state) << "told as done, but not the whole import";
+        }
+        if (outcome.imported) return;
+        ++stopped;
+        ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+        std::array<std::int32_t, 4> left = live();
+        DbCloseCurrent();
+        for (int k = 0; k < 4; ++k) left[k] -= countsBefore[k];
+        const std::string told = res::FormatString(
+            res::kIdsImportWriteTakenOut, {std::to_string(left[0]), std::to_string(left[1])});
+        int shown = 0;
+        for (const auto& call : boxes.Calls()) shown += call.text == told;
+        EXPECT_EQ(shown, 1) << "the box does not name what the file keeps of the import: " << told;
+        if (left[0] != 0 || left[1] != 0) return;
+        EXPECT_EQ(left[2], 0) << "sources of the import are left";
+        EXPECT_EQ(left[3], 0) << "repositories of the import are left";
+        for (std::size_t at = 0, next; (next = before.find('\n', at)) != std::string::npos;
+             at = next + 1)
+          EXPECT_NE(outcome.state.find(before.substr(at, next + 1 - at)), std::string::npos)
+              << "lost or changed: " << before.substr(at, next - at);
+      });
+  EXPECT_EQ(undoWrites, 0u) << "the undo file was written";
+  EXPECT_GT(stopped, 0);
 }
 
 // An import killed half way whose undo file cannot be trusted whole (it is
