@@ -709,6 +709,20 @@ TEST_P(ImportKilledTest, AnImportWithoutUndoWhoseWritesFailKeepsNoRecordItDoesNo
         ++stopped;
         ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
         std::array<std::int32_t, 4> left = live();
+        // What one failed write left half done is named by Check, and one
+        // Repair mends it, keeping every record from before the import.
+        if (CheckProblems() != 0) {
+          {
+            CDatabaseChecker repair(family, dir.File("checkfix.rpt"), *CurrentDatabase, 1);
+            EXPECT_EQ(repair.Run(), 1);
+          }
+          EXPECT_EQ(CheckProblems(), 0u) << ReadAll(dir.File("checkfix.rpt"));
+          const std::string repaired = killed::FamilyState(*CurrentDatabase->engine);
+          for (std::size_t at = 0, next; (next = before.find('\n', at)) != std::string::npos;
+               at = next + 1)
+            EXPECT_NE(repaired.find(before.substr(at, next + 1 - at)), std::string::npos)
+                << "lost or changed by the Repair: " << before.substr(at, next - at);
+        }
         DbCloseCurrent();
         for (int k = 0; k < 4; ++k) left[k] -= countsBefore[k];
         const std::string told = res::FormatString(
