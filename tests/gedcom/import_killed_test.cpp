@@ -41,6 +41,14 @@
 
 namespace {
 
+// Each line of before (a record of the family file before the import) is
+// found unchanged in state.
+void ExpectEveryLineKept(const std::string& before, const std::string& state, const char* what) {
+  for (std::size_t at = 0, next; (next = before.find('\n', at)) != std::string::npos; at = next + 1)
+    EXPECT_NE(state.find(before.substr(at, next + 1 - at)), std::string::npos)
+        << what << before.substr(at, next - at);
+}
+
 // 36 people over three generations in 12 families, with events, notes (on
 // people, families and one shared note record), three sources in one
 // repository and citations of them.
@@ -291,8 +299,8 @@ TEST_P(ImportKilledTest, OnAFullDiskTheImportFailsAndLeavesAFileCheckFindsClean)
   constexpr std::uint64_t kNone = FailingFile::kNoLimit;
   const struct {
     std::uint64_t family, undo;
-  } kRooms[] = {{kNone, 0},     {kNone, 4200},     {kNone, 30000},     {100, kNone},
-                {8292, kNone},  {16684, kNone},    {8292, 30000},      {16684, 4200}};
+  } kRooms[] = {{kNone, 0},    {kNone, 4200},  {kNone, 30000}, {100, kNone},
+                {8292, kNone}, {16684, kNone}, {8292, 30000},  {16684, 4200}};
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
   const std::string before = killed::FamilyState(*CurrentDatabase->engine);
   for (const auto& room : kRooms) {
@@ -318,10 +326,7 @@ TEST_P(ImportKilledTest, OnAFullDiskTheImportFailsAndLeavesAFileCheckFindsClean)
     EXPECT_EQ(CheckProblems(), 0u) << ReadAll(dir.File("checkfix.rpt"));
     // The records of before come first in the state, unchanged.
     const std::string now = killed::FamilyState(*CurrentDatabase->engine);
-    for (std::size_t at = 0, next; (next = before.find('\n', at)) != std::string::npos;
-         at = next + 1)
-      EXPECT_NE(now.find(before.substr(at, next + 1 - at)), std::string::npos)
-          << "lost or changed: " << before.substr(at, next - at);
+    ExpectEveryLineKept(before, now, "lost or changed: ");
     if (::testing::Test::HasFailure()) return;
   }
 }
@@ -335,8 +340,8 @@ TEST_P(ImportKilledTest, OnAFullDiskTheImportFailsAndLeavesAFileCheckFindsClean)
 // all, Check finds nothing, and no box says the program stopped.
 TEST_P(ImportKilledTest, AWriteOfTheImportFailingOnceIsNotToldAsDoneAndLosesNoLaterEdit) {
   struct Fault {
-    bool undoFile;       // the write fails on the undo file, else the family file
-    std::uint64_t at;    // the write's number, counted from 0
+    bool undoFile;     // the write fails on the undo file, else the family file
+    std::uint64_t at;  // the write's number, counted from 0
   };
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
   const std::int32_t individualsBefore = DbGetActiveRecordCount(db::kIndividual);
@@ -464,7 +469,8 @@ struct SharedDisk {
 };
 class OnSharedDisk : public PassThroughFile {
  public:
-  OnSharedDisk(plat::RandomAccessFile& inner, SharedDisk& disk) : PassThroughFile(inner), disk_(disk) {}
+  OnSharedDisk(plat::RandomAccessFile& inner, SharedDisk& disk)
+      : PassThroughFile(inner), disk_(disk) {}
   bool WriteAt(std::uint64_t pos, const void* data, std::size_t len) override {
     const auto size = static_cast<std::uint64_t>(std::max(0LL, inner_.Size()));
     const std::uint64_t grows = pos + len > size ? pos + len - std::max(pos, size) : 0;
@@ -718,10 +724,7 @@ TEST_P(ImportKilledTest, AnImportWithoutUndoWhoseWritesFailKeepsNoRecordItDoesNo
           }
           EXPECT_EQ(CheckProblems(), 0u) << ReadAll(dir.File("checkfix.rpt"));
           const std::string repaired = killed::FamilyState(*CurrentDatabase->engine);
-          for (std::size_t at = 0, next; (next = before.find('\n', at)) != std::string::npos;
-               at = next + 1)
-            EXPECT_NE(repaired.find(before.substr(at, next + 1 - at)), std::string::npos)
-                << "lost or changed by the Repair: " << before.substr(at, next - at);
+          ExpectEveryLineKept(before, repaired, "lost or changed by the Repair: ");
         }
         DbCloseCurrent();
         for (int k = 0; k < 4; ++k) left[k] -= countsBefore[k];
@@ -733,10 +736,7 @@ TEST_P(ImportKilledTest, AnImportWithoutUndoWhoseWritesFailKeepsNoRecordItDoesNo
         if (left[0] != 0 || left[1] != 0) return;
         EXPECT_EQ(left[2], 0) << "sources of the import are left";
         EXPECT_EQ(left[3], 0) << "repositories of the import are left";
-        for (std::size_t at = 0, next; (next = before.find('\n', at)) != std::string::npos;
-             at = next + 1)
-          EXPECT_NE(outcome.state.find(before.substr(at, next + 1 - at)), std::string::npos)
-              << "lost or changed: " << before.substr(at, next - at);
+        ExpectEveryLineKept(before, outcome.state, "lost or changed: ");
       });
   EXPECT_EQ(undoWrites, 0u) << "the undo file was written";
   EXPECT_GT(stopped, 0);
