@@ -52,6 +52,11 @@ int CDatabaseChecker::CheckFileMap() {
         &CDatabaseChecker::CheckHeaderKindCounts}) {
     const int found = (this->*check)(counts);
     if (found < 0) return -1;
+    // The open held the highest numbers to the blocks a damaged DBMap
+    // count showed: with the count mended, the records in the blocks it
+    // left out are records again.
+    if (check == &CDatabaseChecker::CheckDBMapCounts && found > 0 && repair_)
+      RestoreHeaderNumbers(headerBefore, false);
     differences += found;
   }
   return differences;
@@ -373,7 +378,7 @@ bool FitsRecord(RecordKind kind, const std::uint8_t* r, const FitContext& contex
     case RecordKind::Marriage: {
       // A marriage of no stated status has status 0; it names a spouse.
       const std::int32_t husband = GetI32(r + 5), wife = GetI32(r + 9);
-      return (letter(0, "NY") || (r[0] == 0 && husband + std::int64_t{wife} > 0)) &&
+      return IsLiveMarriageStatus(r[0]) && (r[0] != 0 || husband + std::int64_t{wife} > 0) &&
              husband >= 0 && wife >= 0;
     }
     case RecordKind::FamilyLink: {

@@ -784,7 +784,7 @@ int CDatabaseChecker::CheckMarriages() {
     const std::int32_t m = rec.number;
     // Married ('N'), divorced ('Y') or not stated (0); any other byte reads
     // as not stated, which is what the repair writes.
-    if (const std::uint8_t status = b[0]; status != 'N' && status != 'Y' && status != 0) {
+    if (const std::uint8_t status = b[0]; !IsLiveMarriageStatus(status)) {
       bool fixed = false;
       if (repair_) {
         b[0] = 0;

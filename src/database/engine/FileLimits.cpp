@@ -24,9 +24,13 @@ constexpr RecordKind kNumberedKinds[] = {
 };
 
 // Kinds whose records, live or deleted, always hold a mark (an
-// individual its sex or creation stamp, a family link its type).
+// individual its sex or creation stamp, a family link its type, a citation,
+// source or repository its live or deleted letter). A marriage may be all
+// zeros (no status stated, no spouse yet).
 bool NeverBlank(RecordKind kind) {
-  return kind == RecordKind::Individual || kind == RecordKind::FamilyLink;
+  return kind == RecordKind::Individual || kind == RecordKind::FamilyLink ||
+         kind == RecordKind::Citation || kind == RecordKind::Source ||
+         kind == RecordKind::Repository;
 }
 
 // The smallest string entry: its fields, one character and the terminator.

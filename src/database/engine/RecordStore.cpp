@@ -326,7 +326,7 @@ bool RecordStore::HoldsRecord(RecordKind kind, const std::uint8_t* bytes,
     case RecordKind::Marriage: {
       MarriageRec r;
       r.Decode(bytes);
-      return (r.status == 'N' || r.status == 'Y' || r.status == 'D') &&
+      return (IsLiveMarriageStatus(r.status) || r.status == 'D') &&
              all({{r.chainLink, RecordKind::Marriage},
                   {r.husband, RecordKind::Individual},
                   {r.wife, RecordKind::Individual},

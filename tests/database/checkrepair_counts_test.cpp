@@ -1,0 +1,202 @@
+// A damaged record count (a highest number in the header, a block count of
+// the DBMap) in a small family whose marriages take every status a marriage
+// may hold (married, divorced, not stated), with user events of their own
+// types, contacts and pictures: the open holds every count to the records
+// the file holds, so that a new record never takes a live one's number, and
+// a repair keeps every record as it was and makes up none.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DatabaseChecker.h"
+#include "DbCalls.h"
+#include "DbCodes.h"
+#include "EventTypeRecord.h"
+#include "FamilyWorkout.h"
+#include "FileLayout.h"
+#include "MultimediaChain.h"
+#include "OpenFamilyFixture.h"
+#include "TestHelpers.h"
+#include "UserEventRecord.h"
+
+using orv::RecordKind;
+
+namespace {
+
+const RecordKind kKinds[] = {RecordKind::Individual, RecordKind::IndividualExt,
+                             RecordKind::Marriage,   RecordKind::NoteBlock,
+                             RecordKind::FamilyLink, RecordKind::Citation,
+                             RecordKind::Source,     RecordKind::SourceExt,
+                             RecordKind::Repository, RecordKind::UserEvent,
+                             RecordKind::EventType,  RecordKind::Contact,
+                             RecordKind::Multimedia};
+
+class CheckRepairCountsTest : public OpenFamilyFixture {
+ protected:
+  void SetUp() override {
+    OpenFamilyFixture::SetUp();
+    ORV3& e = Engine();
+    ASSERT_TRUE(workout::BuildSmallFamily(e));
+    // Marriages 1-3 state no status; 4 is a marriage, 5 a divorce, and the
+    // last one again states none.
+    const std::int32_t spouses[3][2] = {{1, 4}, {3, 2}, {7, 6}};
+    const char statuses[3] = {'M', 'D', 0};
+    for (int m = 0; m < 3; ++m) {
+      CMarriageRecord marriage;
+      marriage.husband = spouses[m][0];
+      marriage.wife = spouses[m][1];
+      marriage.status = statuses[m];
+      ASSERT_EQ(e.Calls().AddRecord(db::kMarriage, false, &marriage), m + 4);
+    }
+    for (int t = 0; t < 3; ++t) {
+      CEventTypeRecord type;
+      type.title = "Custom " + std::to_string(t);
+      type.shortTitle = type.title;
+      type.dateKind = 1;
+      const std::int32_t typeNumber = DbAddRecord(db::kEventType, 0, &type);
+      ASSERT_GT(typeNumber, 0);
+      for (const std::int32_t owner : {2, 3}) {
+        CUserEventRecord event(owner, db::kOwnerIndividual, typeNumber, 0);
+        event.date.year = static_cast<std::uint16_t>(1900 + t);
+        const std::int32_t number = DbAddRecord(db::kUserEvent, 0, &event);
+        ASSERT_GT(number, 0);
+        ASSERT_GT(DbLinkRecord(number, db::kUserEvent, owner, db::kOwnerIndividual), 0);
+      }
+    }
+    for (const std::int32_t r : {1, 4, 6}) {
+      CIndividualRecord person;
+      ASSERT_EQ(e.Calls().O3_GetRecord(r, db::kIndividual, &person, 10), 1);
+      person.contact[CIndividualRecord::kContactCity] = "Town " + std::to_string(r);
+      ASSERT_EQ(e.Calls().UpdateRecord(r, db::kIndividual, &person), 1);
+      CMultimediaList list;
+      CMultimediaItem* tail = nullptr;
+      for (int i = 0; i < 2; ++i) {
+        auto item = std::make_unique<CMultimediaItem>();
+        item->fileName = "photo" + std::to_string(r) + "_" + std::to_string(i) + ".jpg";
+        item->kind = 'P';
+        CMultimediaItem* raw = item.get();
+        (tail ? tail->next : list) = std::move(item);
+        tail = raw;
+      }
+      ASSERT_EQ(DbSaveMultimediaChain(r, list.get(), db::kIndividual), 1);
+    }
+    for (const RecordKind kind : kKinds) highest.push_back(e.Records().Highest(kind));
+    records = Records();
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    clean = ReadAll(family);
+  }
+  ORV3& Engine() { return *CurrentDatabase->engine; }
+
+  // Every record up to the clean highest number of each kind, as stored.
+  std::vector<std::vector<std::uint8_t>> Records() {
+    std::vector<std::vector<std::uint8_t>> out;
+    for (std::size_t k = 0; k < std::size(kKinds); ++k) {
+      const std::int32_t upTo = highest.size() > k ? highest[k] : 0;
+      for (std::int32_t r = 1; r <= upTo; ++r) {
+        std::vector<std::uint8_t> bytes(orv::LayoutOf(kKinds[k]).size);
+        Engine().Records().ReadRaw(kKinds[k], r, bytes.data());
+        out.push_back(std::move(bytes));
+      }
+    }
+    return out;
+  }
+  unsigned long Check(int repair) {
+    CDatabaseChecker checker(family, reportPath, *CurrentDatabase, repair);
+    EXPECT_EQ(checker.Run(), 1);
+    checker.Finish();
+    report = ReadAll(reportPath);
+    return checker.ProblemCount();
+  }
+  // The highest numbers that differ from the clean family's, "" for none.
+  std::string HighestDiffering() {
+    std::string out;
+    for (std::size_t k = 0; k < std::size(kKinds); ++k)
+      if (Engine().Records().Highest(kKinds[k]) != highest[k])
+        out += std::string(orv::LayoutOf(kKinds[k]).name) + " " +
+               std::to_string(Engine().Records().Highest(kKinds[k])) + " (was " +
+               std::to_string(highest[k]) + ") ";
+    return out;
+  }
+
+  std::vector<std::int32_t> highest;
+  std::vector<std::vector<std::uint8_t>> records;
+  std::string clean, report;
+  std::string reportPath = dir.File("checkfix.rpt");
+};
+
+// A damage of one byte: set to value ('='), changed by XOR ('^'), or one
+// less or more ('-', '+').
+struct Damage {
+  const char* what;
+  std::int64_t at;  // -1: the DBMap count of the block type in `type`
+  int type;
+  char op;
+  std::uint8_t value;
+};
+
+TEST_F(CheckRepairCountsTest, ADamagedCountLosesAndMakesUpNoRecord) {
+  const auto field = [](RecordKind kind) { return orv::LayoutOf(kind).highestField; };
+  const Damage damages[] = {
+      {"highest marriage lowered by one", orv::kHeadHighestMarriage, 0, '-', 0},
+      {"highest marriage lowered to 1", orv::kHeadHighestMarriage, 0, '=', 1},
+      {"highest marriage lowered to 0", orv::kHeadHighestMarriage, 0, '=', 0},
+      {"highest marriage XOR 0x5A", orv::kHeadHighestMarriage, 0, '^', 0x5A},
+      {"highest marriage high byte 0xFF", orv::kHeadHighestMarriage + 3, 0, '=', 0xFF},
+      {"highest source raised by one", field(RecordKind::Source), 0, '+', 0},
+      {"highest citation raised by one", field(RecordKind::Citation), 0, '+', 0},
+      {"highest repository raised by one", field(RecordKind::Repository), 0, '+', 0},
+      {"highest individual raised by one", field(RecordKind::Individual), 0, '+', 0},
+      {"highest user event lowered to 0", field(RecordKind::UserEvent), 0, '=', 0},
+      {"highest event type lowered by one", field(RecordKind::EventType), 0, '-', 0},
+      {"highest contact lowered by one", field(RecordKind::Contact), 0, '-', 0},
+      {"highest multimedia item lowered to 0", field(RecordKind::Multimedia), 0, '=', 0},
+      {"DBMap count of user events 0", -1, orv::kBlockUserEvents, '=', 0},
+      {"DBMap count of event types 0", -1, orv::kBlockEventTypes, '=', 0},
+      {"DBMap count of contacts 0", -1, orv::kBlockContacts, '=', 0},
+      {"DBMap count of multimedia 0", -1, orv::kBlockMultimedia, '=', 0},
+  };
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  const std::int64_t map =
+      orv::BlockNumberOffset(Engine().Blocks().Head().I32(orv::kHeadDBMapBlock));
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    std::string damaged = clean;
+    const std::size_t at = static_cast<std::size_t>(
+        d.at >= 0 ? d.at : map + orv::DBMap::CountOffset(0, d.type));
+    const auto was = static_cast<std::uint8_t>(clean[at]);
+    damaged[at] = static_cast<char>(d.op == '=' ? d.value
+                                    : d.op == '^' ? was ^ d.value
+                                    : d.op == '-' ? was - 1
+                                                  : was + 1);
+    ASSERT_NE(damaged, clean);
+    WriteAll(family, damaged);
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    // A count in the header is held to the records at the open already.
+    if (d.at >= 0) {
+      EXPECT_EQ(HighestDiffering(), "");
+    }
+    for (int n = 0; n < 2 && Check(0) != 0; ++n) Check(1);
+    EXPECT_EQ(Check(0), 0u) << report;
+    EXPECT_EQ(HighestDiffering(), "") << report;
+    EXPECT_TRUE(Records() == records) << "a record changed\n" << report;
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+    // The next marriage takes the next free number.
+    CMarriageRecord marriage;
+    marriage.husband = 5;
+    marriage.wife = 2;
+    EXPECT_EQ(Engine().Calls().AddRecord(db::kMarriage, false, &marriage), highest[2] + 1);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
