@@ -92,6 +92,12 @@ std::string SmallImport() {
   return g + "0 TRLR\n";
 }
 
+// Values a byte takes besides its two damages where a count or number is
+// lowered or raised by little or by all: 0, 0xFF, one less, one more.
+std::vector<std::uint8_t> WideValues(std::uint8_t was) {
+  return {0, 0xFF, static_cast<std::uint8_t>(was - 1), static_cast<std::uint8_t>(was + 1)};
+}
+
 struct BigDrive : gedcom::GedcomDrive {
   bool IsRemovable(const std::string&) override { return false; }
   std::uint64_t FreeBytes(const std::string&) override { return 1u << 30; }
@@ -206,6 +212,8 @@ class ByteWalk {
       out.detail += "\nafter two repairs: " + report_ + "\nrepairs: " + repairs;
     }
     DbCloseCurrent();
+    // The repair gave back the family's own bytes: nothing changed.
+    if (ReadAll(file_) == clean_) return out;
     boxes_.Clear();
     if (DbOpen(file_, CFamilyDatabase::kCurrentFormat) != 1) {
       out.repairedRefused = true;
@@ -296,6 +304,11 @@ class ByteWalk {
   std::vector<std::uint8_t> RoleValues(std::size_t at) const {
     const auto found = roleValues_.find(at);
     return found == roleValues_.end() ? std::vector<std::uint8_t>{} : found->second;
+  }
+  // Values the walk over every byte gives a byte besides the wide ones.
+  std::vector<std::uint8_t> WholeValues(std::size_t at) const {
+    const auto found = wholeValues_.find(at);
+    return found == wholeValues_.end() ? std::vector<std::uint8_t>{} : found->second;
   }
   const std::string& Clean() const { return clean_; }
 
@@ -597,6 +610,8 @@ class ByteWalk {
           const std::size_t middle = at + orv::kEntryText + (zero - at - orv::kEntryText) / 2;
           roles_.push_back({middle, "a zero in a string's text"});
           roleValues_[middle].push_back(0);
+          // An empty text: its first letter 0 (in the walk over every byte).
+          wholeValues_[at + orv::kEntryText].push_back(0);
           at = zero + 1;
         }
       }
@@ -651,17 +666,41 @@ class ByteWalk {
                 {orv::maps::kSourceExtSupplement, 4}},
                "a source extension's texts");
     for (int i = 0; i < orv::kHeaderSize; ++i) roles_.push_back({static_cast<std::size_t>(i), "the header"});
+    // The header's counts, numbers and places (the highest numbers, block
+    // counts, roots, chain heads and string-store places) also take the
+    // values that lower or raise them by little or by all.
+    const std::pair<int, int> numbers[] = {
+        {orv::kHeadHighestIndividual, orv::kHeadDescriptorBlocks + 4},
+        {orv::kHeadUsedPositions, orv::kHeadGroups + 4},
+        {orv::kHeadDBMapBlock, orv::kHeadBatchMark},
+        {orv::kHeadEventTypeRoot, orv::kHeadContactChain + 4}};
+    for (const auto& [from, to] : numbers)
+      for (int i = from; i < to; ++i) Wide(static_cast<std::size_t>(i));
     // The group's type map (its used positions) and its DBMap row.
     const orv::GroupIndex* group = e.Blocks().Group(0);
     for (int k = 1; group && k < group->UsedPositions(); ++k) {
       const std::size_t at = static_cast<std::size_t>(orv::FirstBlockOffset(0) + k);
       roles_.push_back({at, "a type byte"});
       roleValues_[at].push_back(orv::kBlockDBMap);
+      // Every kind a block may be shown as, and free (in the walk over every
+      // byte).
+      for (int kind = 0; kind <= orv::kBlockMultimedia; ++kind)
+        if (kind == 0 || orv::LayoutOfBlockType(kind) || kind == orv::kBlockNames ||
+            kind == orv::kBlockOtherNames || kind == orv::kBlockDBMap || kind == orv::kBlockFirst)
+          wholeValues_[at].push_back(static_cast<std::uint8_t>(kind));
     }
     const std::int64_t map = e.Blocks().Head().I32(orv::kHeadDBMapBlock);
-    for (int i = 0; map > 0 && i < orv::kMapRowBytes; ++i)
+    for (int i = 0; map > 0 && i < orv::kMapRowBytes; ++i) {
       roles_.push_back(
           {static_cast<std::size_t>(orv::BlockNumberOffset(map) + i), "the DBMap's counts"});
+      Wide(static_cast<std::size_t>(orv::BlockNumberOffset(map) + i));
+    }
+  }
+
+  // A byte that also takes 0, 0xFF and one less and one more than it holds.
+  void Wide(std::size_t at) {
+    const std::uint8_t was = static_cast<std::uint8_t>(clean_[at]);
+    for (const std::uint8_t v : WideValues(was)) roleValues_[at].push_back(v);
   }
 
   TempDir dir_;
@@ -673,7 +712,7 @@ class ByteWalk {
   // The parts of the file outside records and entries, by where they start.
   std::map<std::size_t, std::pair<std::size_t, Region>> areas_;
   std::vector<std::pair<std::size_t, std::string>> roles_;
-  std::map<std::size_t, std::vector<std::uint8_t>> roleValues_;
+  std::map<std::size_t, std::vector<std::uint8_t>> roleValues_, wholeValues_;
   plat::FakeMessageBox boxes_;
   plat::ScopedMessageBox scopedBoxes_{&boxes_};
   plat::FakeMessagePump pump_;
@@ -694,19 +733,26 @@ std::vector<std::uint8_t> Damages(std::uint8_t was) {
 // byte, and fails with the first few of each kind.
 struct Figures {
   long cases = 0, losses = 0, untold = 0, cleanButDistrusted = 0, notConverged = 0, refused = 0,
-       repairedRefused = 0;
+       refusedIntact = 0, repairedRefused = 0;
   std::map<std::string, long> regions, failedRegions;
   std::vector<std::string> first;  // the first few cases of each kind of failure
   std::map<std::string, int> shown;
 };
 
-Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::string>>& offsets) {
+// With wide, every byte also takes the wide values.
+Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::string>>& offsets,
+             bool wide = false) {
   Figures f;
   for (const auto& [at, role] : offsets) {
     const std::string& region = walk.RegionAt(at).what;
     const std::uint8_t was = static_cast<std::uint8_t>(walk.Clean()[at]);
     std::vector<std::uint8_t> values = Damages(was);
-    for (const std::uint8_t value : walk.RoleValues(at))
+    std::vector<std::uint8_t> more = walk.RoleValues(at);
+    if (wide) {
+      for (const auto& extra : {WideValues(was), walk.WholeValues(at)})
+        more.insert(more.end(), extra.begin(), extra.end());
+    }
+    for (const std::uint8_t value : more)
       if (value != was && std::find(values.begin(), values.end(), value) == values.end())
         values.push_back(value);
     for (const std::uint8_t byte : values) {
@@ -719,11 +765,17 @@ Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::strin
       f.notConverged += o.notConverged;
       f.refused += o.refused;
       f.repairedRefused += o.repairedRefused;
-      // A file the open refuses whole (its mark of a family file damaged)
-      // is left as it is: nothing of it is read or written.
-      if (o.loss || o.untold || o.cleanButDistrusted || o.notConverged || o.repairedRefused) {
+      // A file the open refuses whole is left as it is: nothing of it is
+      // read or written. Only a damaged mark of a family file may be refused.
+      const bool refusedIntact = o.refused && at >= orv::kHeadVersion300;
+      if (refusedIntact) ++f.refusedIntact;
+      if (o.loss || o.untold || o.cleanButDistrusted || o.notConverged || o.repairedRefused ||
+          refusedIntact) {
         ++f.failedRegions[role.empty() ? region : role];
-        const std::string kind = o.loss ? "loss" : o.notConverged ? "not converged" : "other";
+        const std::string kind = o.loss           ? "loss"
+                                 : o.notConverged ? "not converged"
+                                 : refusedIntact  ? "refused"
+                                                  : "other";
         if (f.shown[kind]++ < (o.loss ? 8 : 3))
           f.first.push_back(kind + ": byte " + std::to_string(at) + " (" + region + ", " + role +
                             ") = " + std::to_string(byte) + ":" + o.detail.substr(0, 3000));
@@ -740,10 +792,13 @@ void ExpectNothingLost(const Figures& f) {
                std::to_string(f.failedRegions.count(region) ? f.failedRegions.at(region) : 0) +
                " failed";
   std::printf("%ld cases: %ld losses, %ld untold, %ld clean over a distrusted open, %ld not "
-              "converged, %ld refused by the open, %ld refused after repair%s\n",
+              "converged, %ld refused by the open (%ld with the family mark intact), %ld refused "
+              "after repair%s\n",
               f.cases, f.losses, f.untold, f.cleanButDistrusted, f.notConverged, f.refused,
-              f.repairedRefused, regions.c_str());
-  EXPECT_EQ(f.losses + f.untold + f.cleanButDistrusted + f.notConverged + f.repairedRefused, 0)
+              f.refusedIntact, f.repairedRefused, regions.c_str());
+  EXPECT_EQ(f.losses + f.untold + f.cleanButDistrusted + f.notConverged + f.repairedRefused +
+                f.refusedIntact,
+            0)
       << regions;
   for (const std::string& line : f.first) ADD_FAILURE() << line;
 }
@@ -756,14 +811,23 @@ class ByteWalkSuite : public Base {
   static void TearDownTestSuite() { ByteWalk::Family().reset(); }
 };
 
-using CheckRepairByteWalk = ByteWalkSuite<::testing::Test>;
+// The roles in shards that run side by side: shard n takes every
+// kRoleShards-th role from the n-th on.
+constexpr int kRoleShards = 8;
+using CheckRepairByteWalk = ByteWalkSuite<::testing::TestWithParam<int>>;
 
-TEST_F(CheckRepairByteWalk, EachByteRoleInEveryRecordOfItsKindAndTheWholeHeader) {
+TEST_P(CheckRepairByteWalk, EachByteRoleInEveryRecordOfItsKindAndTheWholeHeader) {
   ASSERT_TRUE(ByteWalk::Family());
   ByteWalk& walk = *ByteWalk::Family();
   ASSERT_FALSE(walk.Roles().empty());
-  ExpectNothingLost(Walk(walk, walk.Roles()));
+  std::vector<std::pair<std::size_t, std::string>> roles;
+  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < walk.Roles().size();
+       i += kRoleShards)
+    roles.push_back(walk.Roles()[i]);
+  ExpectNothingLost(Walk(walk, roles));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, CheckRepairByteWalk, ::testing::Range(0, kRoleShards));
 
 // Every byte of the file, in shards that run side by side.
 constexpr int kShards = 16;
@@ -779,7 +843,7 @@ TEST_P(WholeByteWalk, EveryByteOfTheFamily) {
   for (std::size_t at = static_cast<std::size_t>(GetParam()); at < walk.Clean().size();
        at += kShards)
     if (!only || walk.RegionAt(at).what.find(only) != std::string::npos) offsets.push_back({at, ""});
-  ExpectNothingLost(Walk(walk, offsets));
+  ExpectNothingLost(Walk(walk, offsets, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalk, ::testing::Range(0, kShards));
