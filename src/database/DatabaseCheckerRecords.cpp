@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <string_view>
@@ -1032,8 +1033,39 @@ int CDatabaseChecker::CheckUserEvents() {
 int CDatabaseChecker::CheckEventTypes() {
   std::vector<std::int32_t> deleted;
   const auto check = [&](Rec& rec) -> int {
-    if (!CheckInPlace(rec, 0, kBlockOtherNames, "Event type", "Other name record") ||
-        !CheckInPlace(rec, 4, kBlockOtherNames, "Event type", "Other name record") ||
+    // The title is what keeps a type (a type without one is deleted): a
+    // title whose text was lost is that one text, and the type is named by
+    // its short title, abbreviation or tag instead, so that it and its
+    // events stay.
+    if (IsValidPointer(GetI32(rec.bytes.data()), kBlockOtherNames, 0) == 0) {
+      if (stopped_) return 0;
+      const std::uint8_t* inline_ = rec.bytes.data();
+      std::string name;
+      for (const auto& [at, length] : {std::pair{24, 10}, std::pair{34, 3}, std::pair{37, 7}}) {
+        name.assign(reinterpret_cast<const char*>(inline_ + at),
+                    static_cast<std::size_t>(length));
+        name.resize(std::strlen(name.c_str()));
+        if (!name.empty()) break;
+      }
+      if (name.empty()) name = "#" + std::to_string(rec.number);
+      bool fixed = false;
+      if (repair_) {
+        const std::int32_t offset =
+            engine_.Strings().FindOrAddString(AnselToAnsi(name), maps::kKindOther);
+        if (offset > 0) {
+          storeEntries_[1].insert(offset);
+          PutI32(rec.bytes.data(), offset);
+          fixed = WriteRecord(rec);
+        }
+      }
+      if (!LogProblem(Format("Event type %lu has lost its title. %s", U(rec.number),
+                             repair_ ? "It is named by its short title." : ""),
+                      fixed))
+        return 0;
+    } else if (!CheckInPlace(rec, 0, kBlockOtherNames, "Event type", "Other name record")) {
+      return 0;
+    }
+    if (!CheckInPlace(rec, 4, kBlockOtherNames, "Event type", "Other name record") ||
         !CheckInPlace(rec, 8, kBlockOtherNames, "Event type", "Other name record"))
       return 0;
     // Texts a narrative or a chart uses; only the user can supply them, and

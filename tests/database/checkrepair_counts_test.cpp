@@ -1,5 +1,5 @@
 // A damaged record count (a highest number in the header, a block count of
-// the DBMap) in a small family whose marriages take every status a marriage
+// the DBMap), or a lost text that keeps a record, in a small family whose marriages take every status a marriage
 // may hold (married, divorced, not stated), with user events of their own
 // types, contacts and pictures: the open holds every count to the records
 // the file holds, so that a new record never takes a live one's number, and
@@ -122,6 +122,19 @@ class CheckRepairCountsTest : public OpenFamilyFixture {
     return out;
   }
 
+  // The live user events of an event type.
+  std::vector<std::int32_t> EventsOfType(std::int32_t type) {
+    std::vector<std::int32_t> out;
+    auto& records = Engine().Records();
+    for (std::int32_t u = 1; u <= records.Highest(RecordKind::UserEvent); ++u) {
+      orv::UserEventRec event;
+      if (records.IsLive(RecordKind::UserEvent, u) == 1 && records.Read(u, event) &&
+          event.eventType == type)
+        out.push_back(u);
+    }
+    return out;
+  }
+
   std::vector<std::int32_t> highest;
   std::vector<std::vector<std::uint8_t>> records;
   std::string clean, report;
@@ -197,6 +210,33 @@ TEST_F(CheckRepairCountsTest, ADamagedCountLosesAndMakesUpNoRecord) {
     ASSERT_EQ(DbCloseCurrent(), 1);
     if (HasFailure()) return;
   }
+}
+
+// An event type's title whose first letter is lost is that one text: the
+// repair names the type again and keeps it, and every event of it keeps
+// its type.
+TEST_F(CheckRepairCountsTest, AnEventTypeWhoseTitleLostItsTextKeepsItsEvents) {
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  auto& records = Engine().Records();
+  const std::int32_t type = records.Highest(RecordKind::EventType);
+  orv::EventTypeRec rec;
+  ASSERT_EQ(records.Read(type, rec), 1);
+  ASSERT_EQ(Engine().Strings().GetText(rec.title), "Custom 2");
+  const std::vector<std::int32_t> events = EventsOfType(type);
+  ASSERT_EQ(events.size(), 2u);
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  std::string damaged = clean;
+  damaged[static_cast<std::size_t>(rec.title + orv::kEntryText)] = 0;
+  WriteAll(family, damaged);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  EXPECT_GT(Check(0), 0u);
+  for (int n = 0; n < 2 && Check(0) != 0; ++n) Check(1);
+  EXPECT_EQ(Check(0), 0u) << report;
+  EXPECT_EQ(records.IsLive(RecordKind::EventType, type), 1) << report;
+  ASSERT_EQ(records.Read(type, rec), 1);
+  EXPECT_EQ(Engine().Strings().GetText(rec.title), "Custom 2") << report;
+  EXPECT_EQ(EventsOfType(type), events) << report;
+  EXPECT_EQ(HighestDiffering(), "");
 }
 
 }  // namespace
