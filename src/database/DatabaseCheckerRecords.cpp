@@ -913,6 +913,30 @@ int CDatabaseChecker::CheckFamilyLinks() {
       }
       return 1;
     }
+    // A child number that names no live individual (a damaged byte) is
+    // taken back from the one individual whose parent links hold the link.
+    if (const std::int32_t child = GetI32(b + 13);
+        child < 0 || (child > 0 && engine_.Records().IsLive(RecordKind::Individual, child) != 1)) {
+      std::int32_t holder = 0;
+      int holders = 0;
+      for (std::int32_t r = 1; r <= Highest(RecordKind::Individual) && holders < 2; ++r)
+        if (engine_.Records().IsLive(RecordKind::Individual, r) == 1 &&
+            RingHolds(RecordKind::Individual, r, n)) {
+          holder = r;
+          ++holders;
+        }
+      if (holders == 1) {
+        PutI32(rec.bytes.data() + 13, holder);
+        const bool fixed = repair_ && WriteRecord(rec);
+        if (!fixed) PutI32(rec.bytes.data() + 13, child);
+        if (!LogProblem(Format("Family link %lu names individual %ld, but individual %lu holds "
+                               "it as parents.%s",
+                               U(n), static_cast<long>(child), U(holder),
+                               repair_ ? " Set to that individual." : ""),
+                        fixed))
+          return 0;
+      }
+    }
     return CheckEventFields(rec, 17, true, "Family link", "Sealing to Parent") &&
            CheckInPlace(rec, 1, kBlockMarriages, "Family link", "Marriage") &&
            CheckInPlace(rec, 5, kBlockFamilyLinks, "Family link",

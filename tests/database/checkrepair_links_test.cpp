@@ -25,7 +25,7 @@ namespace {
 // Fields of the stored records.
 constexpr int kPersonFirstMarriage = 218, kPersonFirstParentLink = 222;
 constexpr int kMarriageWife = 9, kMarriageHusbandNext = 77;
-constexpr int kLinkMarriage = 1, kLinkNextInMarriage = 5;
+constexpr int kLinkMarriage = 1, kLinkNextInMarriage = 5, kLinkChild = 13;
 
 struct OneSided {
   const char* name;
@@ -75,6 +75,15 @@ const std::vector<OneSided>& Faults() {
          return std::string(
              "Marriage 1 points to family link for child 6 but the link doesn't "
              "point to marriage.");
+       }},
+      {"a parent link whose child number has its high byte set",
+       [](ORV3& e) {
+         const std::int32_t link = LinkOfSix(e);
+         Poke(e, RecordKind::FamilyLink, link, kLinkChild,
+              static_cast<std::int32_t>(0xFF000000u | 6u));
+         return "Family link " + std::to_string(link) + " names individual " +
+                std::to_string(static_cast<std::int32_t>(0xFF000000u | 6u)) +
+                ", but individual 6 holds it as parents.";
        }},
       {"a wife whose marriages lack her marriage",
        [](ORV3& e) {
