@@ -642,6 +642,23 @@ class ByteWalk {
           "byte 0 of a family link");
     every(RecordKind::Marriage, {{FieldOffset(&orv::MarriageRec::status), 1}},
           "a marriage's status");
+    // A family link's child number with its high byte 0xFF, and an event
+    // type's title with an empty first letter.
+    for (std::int32_t l = 1; l <= highest(RecordKind::FamilyLink); ++l) {
+      if (records.IsLive(RecordKind::FamilyLink, l) != 1) continue;
+      const std::size_t at = static_cast<std::size_t>(records.LocateRecord(RecordKind::FamilyLink, l) +
+                                                      FieldOffset(&orv::FamilyLinkRec::child) + 3);
+      roles_.push_back({at, "a family link's child number"});
+      roleValues_[at].push_back(0xFF);
+    }
+    for (std::int32_t t = 1; t <= highest(RecordKind::EventType); ++t) {
+      if (records.IsLive(RecordKind::EventType, t) != 1) continue;
+      orv::EventTypeRec type;
+      type.Decode(raw(RecordKind::EventType, t).data());
+      const std::size_t at = static_cast<std::size_t>(type.title + orv::kEntryText);
+      roles_.push_back({at, "an event type title's first letter"});
+      roleValues_[at].push_back(0);
+    }
     every(RecordKind::Individual, {{orv::IndividualRec::kCreatedOffset, 4}},
           "an individual's creation stamp");
     // The extensions, numbered like their records.
