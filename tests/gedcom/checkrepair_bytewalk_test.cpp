@@ -35,6 +35,8 @@
 #include "GedcomExporter.h"
 #include "GedcomImporter.h"
 #include "GedcomOutput.h"
+#include "IndividualRecord.h"
+#include "MultimediaChain.h"
 #include "ORV3.h"
 #include "RecordMaps.h"
 #include "Records.h"
@@ -96,6 +98,63 @@ std::string SmallImport() {
 // lowered or raised by little or by all: 0, 0xFF, one less, one more.
 std::vector<std::uint8_t> WideValues(std::uint8_t was) {
   return {0, 0xFF, static_cast<std::uint8_t>(was - 1), static_cast<std::uint8_t>(was + 1)};
+}
+
+// The second family: what the first lacks. Every kind's highest number lies
+// where XOR lowers it (64-127): 70 people, 66 families whose status is
+// married, divorced or not stated (what the import writes for a family with
+// neither), 66 sources in 66 repositories cited by every person, a user
+// event of one of 8 types for each person, notes (one of several blocks),
+// and ordinances on the family links.
+std::string SecondImport() {
+  std::string g = "0 HEAD\n1 CHAR ANSEL\n1 GEDC\n2 VERS 5.5\n";
+  for (int r = 1; r <= 66; ++r) {
+    const std::string n = std::to_string(r);
+    g += "0 @R" + n + "@ REPO\n1 NAME Archive " + n + "\n";
+    g += "0 @S" + n + "@ SOUR\n1 TITL Register " + n + "\n1 AUTH Clerk " + n + "\n1 REPO @R" +
+         n + "@\n";
+  }
+  std::string longNote = "The long story of the mill";
+  for (int i = 0; longNote.size() < 4000; ++i)
+    longNote += ", and of the spring " + std::to_string(1820 + i) + " when the river rose";
+  const char* const tags[] = {"RESI", "OCCU", "EDUC", "RELI", "EMIG", "IMMI", "CENS", "GRAD"};
+  // Family f: husband 2((f-1) mod 35)+1, wife the next but (f-1)/35 women on.
+  const auto husband = [](int f) { return 2 * ((f - 1) % 35) + 1; };
+  const auto wife = [](int f) { return 2 * ((f - 1 + (f - 1) / 35) % 35) + 2; };
+  for (int i = 1; i <= 70; ++i) {
+    const std::string n = std::to_string(i);
+    g += "0 @I" + n + "@ INDI\n1 NAME Anna" + n + " /Holm" + std::to_string(i % 7) + "/\n";
+    g += std::string("1 SEX ") + (i % 2 ? "M" : "F") + "\n";
+    g += "1 BIRT\n2 DATE " + std::to_string(1 + i % 28) + " MAR " + std::to_string(1800 + i) +
+         "\n2 PLAC Uppsala, Sweden\n2 SOUR @S" + std::to_string(1 + i % 66) + "@\n3 PAGE p. " + n +
+         "\n";
+    g += std::string("1 ") + tags[i % 8] + " Text " + n + "\n2 DATE " + std::to_string(1830 + i) +
+         "\n";
+    if (i % 2 == 0) g += "1 NOTE Notes of person " + n + ".\n";
+    if (i == 1) g += "1 NOTE " + longNote + "\n";
+    for (int f = 1; f <= 66; ++f)
+      if (husband(f) == i || wife(f) == i) g += "1 FAMS @F" + std::to_string(f) + "@\n";
+    // Each person is the child of the family one before its number's half.
+    const int parents = i / 2 + 2;
+    if (parents <= 66 && husband(parents) != i && wife(parents) != i) {
+      g += "1 FAMC @F" + std::to_string(parents) + "@\n";
+      g += "1 SLGC\n2 DATE 1 JAN 19" + std::to_string(50 + i % 40) + "\n2 TEMP SLAKE\n2 FAMC @F" +
+           std::to_string(parents) + "@\n";
+    }
+  }
+  for (int f = 1; f <= 66; ++f) {
+    const std::string n = std::to_string(f);
+    g += "0 @F" + n + "@ FAM\n1 HUSB @I" + std::to_string(husband(f)) + "@\n1 WIFE @I" +
+         std::to_string(wife(f)) + "@\n";
+    for (int i = 1; i <= 70; ++i)
+      if (i / 2 + 2 == f && husband(f) != i && wife(f) != i)
+        g += "1 CHIL @I" + std::to_string(i) + "@\n";
+    g += "1 MARR\n2 DATE " + std::to_string(1820 + f) + "\n2 PLAC Uppsala\n";
+    if (f % 3 == 1) g += "1 _STAT Married\n";
+    if (f % 3 == 2) g += "1 DIV Y\n";
+    if (f % 4 == 0) g += "1 NOTE Family " + n + " kept the farm.\n";
+  }
+  return g + "0 TRLR\n";
 }
 
 struct BigDrive : gedcom::GedcomDrive {
@@ -166,9 +225,14 @@ class ByteWalk {
     static std::unique_ptr<ByteWalk> walk;
     return walk;
   }
-  static void Make() {
+  // second: the second family in place of the first (see SecondImport).
+  static void Make(bool second = false) {
     Family() = std::make_unique<ByteWalk>();
-    Family()->Build();
+    Family()->second_ = second;
+    if (second)
+      Family()->BuildSecond();
+    else
+      Family()->Build();
     if (::testing::Test::HasFatalFailure()) Family().reset();
   }
 
@@ -328,14 +392,59 @@ class ByteWalk {
     sample::BuildCounts counts;
     std::string error;
     ASSERT_TRUE(sample::BuildFamilyFile(description, file_, counts, error)) << error;
-    const std::string gedcom = dir_.File("small.ged");
-    WriteAll(gedcom, SmallImport());
     ASSERT_EQ(DbOpen(file_, CFamilyDatabase::kCurrentFormat), 1);
+    Import(SmallImport());
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    Settle();
+  }
+
+  void Import(const std::string& text) {
+    const std::string gedcom = dir_.File("small.ged");
+    WriteAll(gedcom, text);
     DbBeginBatch();
     gedcom::CGedcomImporter importer(gedcom, dir_.File("small.lst"), {}, nullptr);
     ASSERT_EQ(importer.Import(), 1);
     ASSERT_EQ(DbEndBatch(), 1);
+  }
+
+  // The second family: a new file, the second import, and through the
+  // record calls a contact for every individual and pictures for every
+  // other one (two items each, so that chains have a next item).
+  void BuildSecond() {
+    LoadCustomEventTable();
+    ASSERT_EQ(DbCreate(file_, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_EQ(DbOpen(file_, CFamilyDatabase::kCurrentFormat), 1);
+    Import(SecondImport());
+    auto& calls = CurrentDatabase->engine->Calls();
+    const std::int32_t people = CurrentDatabase->engine->Records().Highest(RecordKind::Individual);
+    ASSERT_GE(people, 64);
+    for (std::int32_t r = 1; r <= people; ++r) {
+      CIndividualRecord person;
+      ASSERT_EQ(calls.O3_GetRecord(r, db::kIndividual, &person, 10), 1);
+      person.contact[CIndividualRecord::kContactCity] = "Town " + std::to_string(r);
+      person.contact[CIndividualRecord::kContactCity + 1] = "Street " + std::to_string(r);
+      ASSERT_EQ(calls.UpdateRecord(r, db::kIndividual, &person), 1);
+      if (r % 2 == 0) continue;
+      CMultimediaList list;
+      CMultimediaItem* tail = nullptr;
+      for (int i = 0; i < 2; ++i) {
+        auto item = std::make_unique<CMultimediaItem>();
+        item->fileName = "photos/p" + std::to_string(r) + "_" + std::to_string(i) + ".jpg";
+        item->caption = "Picture " + std::to_string(i) + " of " + std::to_string(r);
+        item->description = "Taken in " + std::to_string(1900 + r);
+        item->kind = 'P';
+        CMultimediaItem* raw = item.get();
+        (tail ? tail->next : list) = std::move(item);
+        tail = raw;
+      }
+      ASSERT_EQ(DbSaveMultimediaChain(r, list.get(), db::kIndividual), 1);
+    }
     ASSERT_EQ(DbCloseCurrent(), 1);
+    Settle();
+  }
+
+  // The built family is the clean one the damage is measured by.
+  void Settle() {
     clean_ = ReadAll(file_);
     ASSERT_EQ(DbOpen(file_, CFamilyDatabase::kCurrentFormat), 1);
     ASSERT_TRUE(boxes_.Calls().empty());
@@ -364,6 +473,8 @@ class ByteWalk {
       exporter.options.fullLiving = true;
       exporter.options.contact = true;
       exporter.options.multimedia = true;
+      // The second family's ordinances on family links.
+      exporter.options.zel = second_;
       const std::string out = dir_.File("look.ged");
       if (exporter.Open(out)) {
         exporter.SetFamilyPath(file_);
@@ -575,11 +686,20 @@ class ByteWalk {
       Add(records.LocateRecord(RecordKind::EventType, t), orv::EventTypeRec::kSize, "event type",
           budget);
     }
-    for (std::int32_t c = 1; c <= highest(RecordKind::Contact); ++c)
-      Add(records.LocateRecord(RecordKind::Contact, c), orv::ContactRec::kSize, "contact", {});
-    for (std::int32_t m = 1; m <= highest(RecordKind::Multimedia); ++m)
+    // A contact is its individual's address; a multimedia item one picture
+    // of its owner's (the families' pictures are individuals').
+    for (std::int32_t c = 1; c <= highest(RecordKind::Contact); ++c) {
+      orv::ContactRec contact;
+      contact.Decode(raw(RecordKind::Contact, c).data());
+      Add(records.LocateRecord(RecordKind::Contact, c), orv::ContactRec::kSize, "contact",
+          {{Xref('I', contact.owner), 1}});
+    }
+    for (std::int32_t m = 1; m <= highest(RecordKind::Multimedia); ++m) {
+      orv::MultimediaRec item;
+      item.Decode(raw(RecordKind::Multimedia, m).data());
       Add(records.LocateRecord(RecordKind::Multimedia, m), orv::MultimediaRec::kSize,
-          "multimedia", {});
+          "multimedia", {{Xref('I', item.owner), 1}});
+    }
     // The string stores' entries: the records and lists that show the text.
     for (const int type : {int{orv::kBlockNames}, int{orv::kBlockOtherNames}}) {
       const orv::GroupIndex* group = e.Blocks().Group(0);
@@ -720,6 +840,7 @@ class ByteWalk {
     for (const std::uint8_t v : WideValues(was)) roleValues_[at].push_back(v);
   }
 
+  bool second_ = false;
   TempDir dir_;
   std::string file_ = dir_.File("Byte walk.orv");
   std::string reportPath_ = dir_.File("checkfix.rpt");
@@ -821,10 +942,10 @@ void ExpectNothingLost(const Figures& f) {
 }
 
 // The family is made once for the cases of a suite.
-template <class Base>
+template <class Base, bool kSecond = false>
 class ByteWalkSuite : public Base {
  public:
-  static void SetUpTestSuite() { ByteWalk::Make(); }
+  static void SetUpTestSuite() { ByteWalk::Make(kSecond); }
   static void TearDownTestSuite() { ByteWalk::Family().reset(); }
 };
 
@@ -850,19 +971,32 @@ INSTANTIATE_TEST_SUITE_P(Shards, CheckRepairByteWalk, ::testing::Range(0, kRoleS
 constexpr int kShards = 16;
 using WholeByteWalk = ByteWalkSuite<::testing::TestWithParam<int>>;
 
+// The bytes of a shard: every kShards-th from the shard's number on.
 // KORVANE_BYTEWALK_REGION, when set, keeps the bytes of the regions whose
 // name holds it (to look again at what failed).
-TEST_P(WholeByteWalk, EveryByteOfTheFamily) {
-  ASSERT_TRUE(ByteWalk::Family());
-  ByteWalk& walk = *ByteWalk::Family();
+std::vector<std::pair<std::size_t, std::string>> ShardBytes(const ByteWalk& walk, int shard) {
   const char* only = std::getenv("KORVANE_BYTEWALK_REGION");
   std::vector<std::pair<std::size_t, std::string>> offsets;
-  for (std::size_t at = static_cast<std::size_t>(GetParam()); at < walk.Clean().size();
-       at += kShards)
+  for (std::size_t at = static_cast<std::size_t>(shard); at < walk.Clean().size(); at += kShards)
     if (!only || walk.RegionAt(at).what.find(only) != std::string::npos) offsets.push_back({at, ""});
-  ExpectNothingLost(Walk(walk, offsets, true));
+  return offsets;
+}
+
+TEST_P(WholeByteWalk, EveryByteOfTheFamily) {
+  ASSERT_TRUE(ByteWalk::Family());
+  ExpectNothingLost(Walk(*ByteWalk::Family(), ShardBytes(*ByteWalk::Family(), GetParam()), true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalk, ::testing::Range(0, kShards));
+
+// The same over the second family.
+using WholeByteWalkSecondFamily = ByteWalkSuite<::testing::TestWithParam<int>, true>;
+
+TEST_P(WholeByteWalkSecondFamily, EveryByteOfTheFamily) {
+  ASSERT_TRUE(ByteWalk::Family());
+  ExpectNothingLost(Walk(*ByteWalk::Family(), ShardBytes(*ByteWalk::Family(), GetParam()), true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkSecondFamily, ::testing::Range(0, kShards));
 
 }  // namespace
