@@ -104,8 +104,8 @@ std::vector<std::uint8_t> WideValues(std::uint8_t was) {
 // where XOR lowers it (64-127): 70 people, 66 families whose status is
 // married, divorced or not stated (what the import writes for a family with
 // neither), 66 sources in 66 repositories cited by every person, a user
-// event of one of 8 types for each person, notes (one of several blocks),
-// and ordinances on the family links.
+// event of one of 8 types for each person, a note on each (one of several
+// blocks), and ordinances on the family links.
 std::string SecondImport() {
   std::string g = "0 HEAD\n1 CHAR ANSEL\n1 GEDC\n2 VERS 5.5\n";
   for (int r = 1; r <= 66; ++r) {
@@ -130,7 +130,7 @@ std::string SecondImport() {
          "\n";
     g += std::string("1 ") + tags[i % 8] + " Text " + n + "\n2 DATE " + std::to_string(1830 + i) +
          "\n";
-    if (i % 2 == 0) g += "1 NOTE Notes of person " + n + ".\n";
+    g += "1 NOTE Notes of person " + n + ".\n";
     if (i == 1) g += "1 NOTE " + longNote + "\n";
     for (int f = 1; f <= 66; ++f)
       if (husband(f) == i || wife(f) == i) g += "1 FAMS @F" + std::to_string(f) + "@\n";
@@ -438,6 +438,23 @@ class ByteWalk {
         tail = raw;
       }
       ASSERT_EQ(DbSaveMultimediaChain(r, list.get(), db::kIndividual), 1);
+    }
+    // Event types of the user's own past the defaults and the imported.
+    auto& records = CurrentDatabase->engine->Records();
+    for (int t = 1; records.Highest(RecordKind::EventType) < 66; ++t) {
+      CEventTypeRecord type;
+      type.title = "Own type " + std::to_string(t);
+      type.shortTitle = "Own " + std::to_string(t);
+      type.dateKind = 1;
+      ASSERT_GT(DbAddRecord(db::kEventType, 0, &type), 0);
+    }
+    for (const RecordKind kind :
+         {RecordKind::Individual, RecordKind::Marriage, RecordKind::NoteBlock,
+          RecordKind::FamilyLink, RecordKind::Citation, RecordKind::Source, RecordKind::Repository,
+          RecordKind::UserEvent, RecordKind::EventType, RecordKind::Contact,
+          RecordKind::Multimedia}) {
+      EXPECT_GE(records.Highest(kind), 64) << orv::LayoutOf(kind).name;
+      EXPECT_LE(records.Highest(kind), 127) << orv::LayoutOf(kind).name;
     }
     ASSERT_EQ(DbCloseCurrent(), 1);
     Settle();
