@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "CodePage.h"
 #include "DbCodes.h"
 #include "FamilyDatabase.h"
 
@@ -92,11 +93,13 @@ std::string FormatChangeLogLine(char kind, char action, long number, long second
       break;
     case db::kLogSource:
     case db::kLogRepository:
+      // A title is family text of the code page; the log, like the paths
+      // its backup lines carry, is UTF-8.
       line += ActionWord(action);
       line += ' ';
       line += KindWord(kind);
       line += ' ';
-      line += shown;
+      line += plat::AnsiToUtf8(shown);
       break;
     default:
       line += ActionWord(action);

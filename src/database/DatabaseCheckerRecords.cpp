@@ -800,6 +800,26 @@ int CDatabaseChecker::CheckMarriages() {
     if (!CheckEventFields(rec, 17, false, "Marriage", "Marriage") ||
         !CheckEventFields(rec, 55, true, "Marriage", "Sealing to Spouse"))
       return 0;
+    // One person as both spouses: the person's chain runs through the
+    // husband's side (the engine follows it first), so the wife's side is
+    // the one cleared.
+    if (const std::int32_t self = GetI32(b + 5); self > 0 && self == GetI32(b + 9)) {
+      bool fixed = false;
+      if (repair_) {
+        const std::int32_t wifeNext = GetI32(b + 81);
+        PutI32(b + 9, 0);
+        PutI32(b + 81, 0);
+        fixed = WriteRecord(rec);
+        if (!fixed) {
+          PutI32(b + 9, self);
+          PutI32(b + 81, wifeNext);
+        }
+      }
+      if (!LogProblem(
+              Format("Marriage %lu names individual %lu as both husband and wife.", U(m), U(self)),
+              fixed))
+        return 0;
+    }
     if (!spouse(rec, 5, 'M', "Husband", "husband") || !spouse(rec, 9, 'F', "Wife", "wife"))
       return 0;
 

@@ -137,6 +137,9 @@ class CFamilyDatabase {
   // Old format: the damage is only gathered in oldFormatReported, without a
   // box for each (the converter tells it in one summary).
   bool oldFormatQuiet = false;
+  // Old format: after an open that failed, the data file that could not be
+  // opened (the file system's bytes); "" after one that did not fail so.
+  std::string oldFormatMissing;
   // Entries of the alphabetic index when current, and the ".orx" link file
   // (open while the freshness test runs and while the engine keeps it up to
   // date for the next index build); both kept in host.

@@ -142,13 +142,18 @@ bool MoveUserEvents(std::int32_t from, std::int32_t to, char ownerKind) {
 
 // Folds another marriage of the same couple into moved: its children, user
 // events, event, sealing, status, notes and citations; the other goes away.
+// A couple is two known people: a marriage that lacks a spouse is never the
+// same as another, since its missing spouse may be anyone.
 bool FoldSameCoupleMarriage(std::int32_t moved, const MatchOptions& options) {
   CMarriageRecord marriage;
-  if (family::Read(marriage, moved) != 1 || marriage.husband <= 0) return true;
+  if (family::Read(marriage, moved) != 1 || marriage.husband <= 0 || marriage.wife <= 0)
+    return true;
   for (std::int32_t other : MarriagesOf(marriage.husband)) {
     if (other == moved) continue;
     CMarriageRecord twin;
-    if (family::Read(twin, other) != 1 || twin.wife != marriage.wife) continue;
+    if (family::Read(twin, other) != 1 || twin.husband != marriage.husband ||
+        twin.wife != marriage.wife)
+      continue;
     std::vector<std::int32_t> children;
     DbGetRelationList(children, db::kRelChildren, 0, other, 0);
     for (std::int32_t child : children)
@@ -206,6 +211,18 @@ bool MergeMultimedia(std::int32_t duplicate, std::int32_t primary) {
 }
 
 }  // namespace
+
+bool AreSpouses(std::int32_t a, std::int32_t b) {
+  if (a <= 0 || b <= 0) return false;
+  for (std::int32_t mrin : MarriagesOf(a)) {
+    CMarriageRecord marriage;
+    if (family::Read(marriage, mrin) != 1) continue;
+    if ((marriage.husband == a && marriage.wife == b) ||
+        (marriage.wife == a && marriage.husband == b))
+      return true;
+  }
+  return false;
+}
 
 MergeChoices PrecheckedChoices(const CIndividualRecord& primary,
                                const CIndividualRecord& duplicate) {
@@ -356,6 +373,8 @@ int MergeIndividuals(std::int32_t primaryRin, std::int32_t duplicateRin,
                      const MergeChoices& choices, const MatchOptions& options, CMergeWorkFile* work,
                      std::int32_t duplicatePosition) {
   if (primaryRin <= 0 || duplicateRin <= 0 || primaryRin == duplicateRin) return 0;
+  // Their marriage would name one person as both spouses.
+  if (AreSpouses(primaryRin, duplicateRin)) return 0;
   // The merge reaches the file as one change: a kill or a failed write
   // leaves both individuals as they were, or the merge done.
   DbWholeChange change;
@@ -421,7 +440,9 @@ int AutoMergeOnSbn(CMergeWorkFile& work, MergeConfirmPort& confirm, const MatchO
         if (!work.ReadAt(p, member) || !SameMergeKey(primary, member, CMergeWorkFile::kSbnMode))
           break;
         if (member.Rin() == 0) continue;
-        if (IsParentOrChildByRIN(primary.Rin(), member.Rin())) continue;
+        if (IsParentOrChildByRIN(primary.Rin(), member.Rin()) ||
+            AreSpouses(primary.Rin(), member.Rin()))
+          continue;
         CIndividualRecord second;
         if (DbGetIndividualRecord(member.Rin(), second, 9) != 1) continue;
         bool merge = false;

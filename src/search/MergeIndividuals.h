@@ -44,12 +44,17 @@ MergeChoices PrecheckedChoices(const CIndividualRecord& primary,
 void TakeOrdinances(CIndividualRecord& primary, const CIndividualRecord& duplicate,
                     const MergeChoices& choices);
 
+// Whether a and b are husband and wife of one marriage. Such two are never
+// merged: their marriage would name one person as both spouses.
+bool AreSpouses(std::int32_t a, std::int32_t b);
+
 // Moves what choices and options say from duplicate to primary, fills the
 // primary's empty text and contact fields, hands over parent links, notes,
 // citations, user events and marriages (a marriage of the same couple folded
 // into one), deletes the marriages left behind when choices say so, marks
 // the duplicate's work-file entry (position >= 0) merged and deletes the
-// duplicate. 1, or 0 when either cannot be read or a write failed; a failed
+// duplicate. 1, or 0 when either cannot be read, the two are spouses of each
+// other, or a write failed; a failed
 // write stops the merge before the duplicate is deleted.
 int MergeIndividuals(std::int32_t primary, std::int32_t duplicate, const MergeChoices& choices,
                      const MatchOptions& options, CMergeWorkFile* work = nullptr,

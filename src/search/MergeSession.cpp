@@ -123,6 +123,7 @@ int CMergeSession::MergeBlock() const {
   if (!Live(primary_) || !Live(duplicate_)) return -1;
   if (SexOf(primary_) != SexOf(duplicate_)) return static_cast<int>(res::kIdsSexDiffers);
   if (IsParentOrChildByRIN(primary_, duplicate_)) return static_cast<int>(res::kIdsParentOfOther);
+  if (AreSpouses(primary_, duplicate_)) return static_cast<int>(res::kIdsMarriedToOther);
   return 0;
 }
 

@@ -188,7 +188,11 @@ int FamilyFileRoads::OpenOldFamily(const std::string& path, int openWindow) {
   std::string folder = source.folder;
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (opened != 1) {
-    if (opened == 0) Ask(WithPath(res::kIdsCouldNotOpenFile, path), kWarning);
+    // The data file that is missing or unreadable, not the one asked for.
+    if (opened == 0)
+      Ask(WithPath(res::kIdsCouldNotOpenFile,
+                   source.oldFormatMissing.empty() ? path : source.oldFormatMissing),
+          kWarning);
     // Not a Cancel of the count: the old family's records cannot be counted.
     if (opened == -2 && orv2::DeleteChainDamaged(source))
       Ask(WithPath(res::kIdsOldDeleteChainDamaged, folder), kWarning);

@@ -10,10 +10,12 @@
 
 #include "ChangeLog.h"
 #include "Clock.h"
+#include "CodePage.h"
 #include "DbCodes.h"
 #include "FakePorts.h"
 #include "FamilyDatabase.h"
 #include "OpenFamilyFixture.h"
+#include "ScopedCodePage.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
 
@@ -48,6 +50,20 @@ TEST(ChangeLogLine, Layouts) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatChangeLogLine(c.kind, c.action, c.number, c.second, c.text, when), c.line);
+
+  // Titles with letters of either code page, and a path with letters the
+  // code pages lack: one log, UTF-8 throughout.
+  for (const int page : {plat::kCodePageWestern, plat::kCodePageCentralEuropean}) {
+    ScopedCodePage scoped(page);
+    std::string title = "S\xE4ttra ";              // a-umlaut in both pages
+    plat::AppendAnsiChar(title, U'\u0150', page);  // O with double acute
+    plat::AppendAnsiChar(title, U'\u00C5', page);  // A with ring
+    EXPECT_EQ(FormatChangeLogLine(db::kLogSource, db::kLogAdd, 3, 0, title.c_str(), when),
+              "7-3-2001 09:05 Add Src S\xC3\xA4ttra \xC5\x90\xC3\x85\r\n")
+        << page;
+    EXPECT_EQ(FormatChangeLogLine(db::kLogBackup, 0, 0, 0, "/home/\xCE\xA3/f.bak", when),
+              "7-3-2001 09:05 Bak /home/\xCE\xA3/f.bak\r\n");
+  }
 
   when = {2012, 12, 31, 0, 23, 59, 0};
   EXPECT_EQ(FormatChangeLogLine(db::kLogIndividual, db::kLogLink, 5, -1, nullptr, when),

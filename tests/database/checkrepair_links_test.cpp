@@ -142,4 +142,26 @@ std::string FaultName(const ::testing::TestParamInfo<int>& info) {
 INSTANTIATE_TEST_SUITE_P(EachKind, OneSidedLinkTest,
                          ::testing::Range(0, static_cast<int>(Faults().size())), FaultName);
 
+// A marriage that names one person as both husband and wife, as a merge of
+// two spouses of each other once left: the check names it, the repair keeps
+// the person on the husband's side, where his marriages run on, and a second
+// check finds nothing.
+using SelfMarriageTest = OneSidedLinkTest;
+
+TEST_F(SelfMarriageTest, IsFoundAndRepairKeepsOneSide) {
+  const std::int32_t mrin = Engine().Families().DLLSETORV3RELATION(6, 0, db::kRelHusband, 0);
+  ASSERT_GT(mrin, 0);
+  Poke(Engine(), RecordKind::Marriage, mrin, kMarriageWife, 6);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GE(Check(0), 1u);
+  const std::string line =
+      "Marriage " + std::to_string(mrin) + " names individual 6 as both husband and wife.";
+  EXPECT_NE(ReadAll(report).find(line), std::string::npos) << ReadAll(report);
+  EXPECT_GE(Check(1), 1u);
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  EXPECT_EQ(I32(Engine(), RecordKind::Marriage, mrin, 5), 6);
+  EXPECT_EQ(I32(Engine(), RecordKind::Marriage, mrin, kMarriageWife), 0);
+  EXPECT_EQ(I32(Engine(), RecordKind::Individual, 6, kPersonFirstMarriage), mrin);
+}
+
 }  // namespace

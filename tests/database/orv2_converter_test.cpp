@@ -203,7 +203,14 @@ TEST_F(Orv2ConverterTest, TheNewFileHoldsEveryRecordLinkNoteAndDateOfTheOldOne) 
   orv2::ConversionOptions options;
   options.wrap = false;
   ASSERT_EQ(Convert(options), 1);
-  EXPECT_TRUE(boxes.Calls().empty());
+  // Olga names her parents, whose children do not list her: she keeps them,
+  // and the summary says so.
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_NE(boxes.Calls()[0].text.find("Individual 10 names marriage 4 as parents, which does "
+                                       "not list the individual among its children; the link "
+                                       "was kept."),
+            std::string::npos)
+      << boxes.Calls()[0].text;
   OpenNew();
 
   const std::int32_t oldHighest = OnOld([] { return DbGetMaxRecordCount(db::kIndividual); });
@@ -854,12 +861,15 @@ TEST_F(Orv2ConverterTest, DamageIsToldInOneSummaryAndAFamilyOfNobodyFails) {
     EXPECT_EQ(fs::exists(newFile), c.result == 1);
     ASSERT_EQ(boxes.Calls().size(), 1u);
     const auto n = [](long v) { return std::to_string(v); };
-    EXPECT_EQ(boxes.Calls()[0].text,
-              FormatInsertsAndArgs(res::LoadString(c.text),
-                                   {n(c.tally.individualsRead), n(c.tally.individualsLost),
-                                    n(c.tally.marriagesRead), n(c.tally.marriagesLost),
-                                    n(c.tally.damaged)},
-                                   {}));
+    const std::string head = FormatInsertsAndArgs(
+        res::LoadString(c.text),
+        {n(c.tally.individualsRead), n(c.tally.individualsLost), n(c.tally.marriagesRead),
+         n(c.tally.marriagesLost), n(c.tally.damaged)},
+        {});
+    const std::string& text = boxes.Calls()[0].text;
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    // Links that lead to records the damage took away are listed after it.
+    EXPECT_EQ(text.size() > head.size(), t.disagreements > 0) << text;
     EXPECT_EQ(boxes.Calls()[0].text.find("Check/Repair"), std::string::npos);
   }
 }

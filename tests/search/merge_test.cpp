@@ -312,6 +312,84 @@ TEST_F(MergeTest, MarriagesMoveAndSameCoupleFolds) {
   EXPECT_EQ(List(db::kRelSpouses, erik), (std::vector<std::int32_t>{withDuplicate}));
 }
 
+// Two marriages are one only when both spouses are the same two people: a
+// marriage without a wife (or husband) on each side keeps its own date,
+// place and children, while the same wife on both sides folds them.
+TEST_F(MergeTest, MarriagesFoldOnlyWhenBothSpousesAreTheSame) {
+  struct Case {
+    const char* what;
+    char sex;              // of primary and duplicate
+    bool sameOtherSpouse;  // one spouse on both sides; else none
+    bool folds;
+  } cases[] = {
+      {"two husbands without wives", 'M', false, false},
+      {"two wives without husbands", 'F', false, false},
+      {"two husbands of one wife", 'M', true, true},
+      {"two wives of one husband", 'F', true, true},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t primary = Person("J\xF6rg", c.sex, 1790);
+    const std::int32_t duplicate = Person("J\xF6rg", c.sex, 1790);
+    const std::int32_t other = c.sameOtherSpouse ? Person("Berit", c.sex == 'M' ? 'F' : 'M') : 0;
+    const auto marry = [&](std::int32_t person) {
+      return c.sex == 'M' ? Marry(person, other) : Marry(other, person);
+    };
+    const auto marryAlone = [&](std::int32_t person) {
+      return c.sex == 'M' ? Marry(person, 0) : Marry(0, person);
+    };
+    const std::int32_t first = c.sameOtherSpouse ? marry(primary) : marryAlone(primary);
+    const std::int32_t second = c.sameOtherSpouse ? marry(duplicate) : marryAlone(duplicate);
+    ASSERT_GT(first, 0) << c.what;
+    ASSERT_GT(second, 0) << c.what;
+    const auto event = [](std::int32_t mrin, int year, const char* place) {
+      CMarriageRecord m = Marriage(mrin);
+      m.marriage.date.Set(year, 6, 1);
+      m.marriage.place[0] = place;
+      ASSERT_EQ(family::Update(m, 0), 1);
+    };
+    event(first, 1815, "\xD6hringen");
+    event(second, 1850, "Troms\xF8");
+    const std::int32_t anton = ChildOf(first, "Anton", 'M');
+    const std::int32_t berta = ChildOf(second, "Berta", 'F');
+
+    ASSERT_EQ(MergeIndividuals(primary, duplicate, MergeChoices{}, MatchOptions{}), 1) << c.what;
+    const std::vector<std::int32_t> marriages = List(db::kRelSpouses, primary);
+    if (c.folds) {
+      ASSERT_EQ(marriages.size(), 1u) << c.what;
+      std::vector<std::int32_t> kids = List(db::kRelChildren, marriages[0]);
+      std::sort(kids.begin(), kids.end());
+      EXPECT_EQ(kids, (std::vector<std::int32_t>{anton, berta})) << c.what;
+      continue;
+    }
+    ASSERT_EQ(marriages, (std::vector<std::int32_t>{first, second})) << c.what;
+    EXPECT_EQ(Marriage(first).marriage.date.year, 1815) << c.what;
+    EXPECT_EQ(Marriage(first).marriage.place[0], "\xD6hringen") << c.what;
+    EXPECT_EQ(Marriage(second).marriage.date.year, 1850) << c.what;
+    EXPECT_EQ(Marriage(second).marriage.place[0], "Troms\xF8") << c.what;
+    EXPECT_EQ(List(db::kRelChildren, first), (std::vector<std::int32_t>{anton})) << c.what;
+    EXPECT_EQ(List(db::kRelChildren, second), (std::vector<std::int32_t>{berta})) << c.what;
+  }
+}
+
+// Two people married to each other are never merged into one: the marriage
+// would name one person as husband and wife. Nothing changes, and the
+// automatic merge passes such a pair over.
+TEST_F(MergeTest, SpousesOfEachOtherAreNotMerged) {
+  const std::int32_t primary = Person("Kim", 'U', 1900);
+  const std::int32_t duplicate = Person("Kim", 'U', 1900);
+  const std::int32_t mrin = Marry(primary, duplicate);
+  const std::int32_t child = ChildOf(mrin, "Ola", 'M');
+  EXPECT_TRUE(AreSpouses(primary, duplicate));
+  EXPECT_TRUE(AreSpouses(duplicate, primary));
+  EXPECT_FALSE(AreSpouses(primary, child));
+  EXPECT_EQ(MergeIndividuals(primary, duplicate, MergeChoices{}, MatchOptions{}), 0);
+  EXPECT_EQ(MergeIndividuals(duplicate, primary, MergeChoices{}, MatchOptions{}), 0);
+  EXPECT_TRUE(Live(primary) && Live(duplicate));
+  EXPECT_EQ(Marriage(mrin).husband, primary);
+  EXPECT_EQ(Marriage(mrin).wife, duplicate);
+  EXPECT_EQ(List(db::kRelChildren, mrin), (std::vector<std::int32_t>{child}));
+}
+
 TEST_F(MergeTest, RoleComesFromThePlaceInTheMarriage) {
   const std::int32_t primary = Person("Kim", 'U', 1900);
   const std::int32_t duplicate = Person("Kim", 'U', 1900);
@@ -705,6 +783,17 @@ TEST_F(AutoMergeTest, ScriptedAnswers) {
   // The primary took the birth it lacked, as the pre-checked boxes say.
   EXPECT_EQ(Get(c1).birth.date.year, 1901);
   EXPECT_TRUE(Live(d1) && Live(d2) && Live(e1) && Live(e2));
+}
+
+TEST_F(AutoMergeTest, SpousesOfEachOtherAreNeverOffered) {
+  const std::int32_t a = WithSbn("Kim", 'U', "K");
+  const std::int32_t b = WithSbn("Kim", 'U', "K");
+  Marry(a, b);
+  CMergeWorkFile work;
+  ScriptedConfirm confirm({MergeConfirmPort::kYesToAll});
+  EXPECT_EQ(AutoMergeOnSbn(work, confirm, MatchOptions{}), 0);
+  EXPECT_TRUE(confirm.asked.empty());
+  EXPECT_TRUE(Live(a) && Live(b));
 }
 
 TEST_F(AutoMergeTest, CancelStopsAndNoSbnsMergeNothing) {

@@ -11,6 +11,7 @@
 #include "KinFixture.h"
 #include "MarriageRecord.h"
 #include "MergeSession.h"
+#include "StringIds.h"
 
 namespace {
 
@@ -127,6 +128,15 @@ TEST_F(MergeSessionTest, MergeBlocks) {
   EXPECT_EQ(session.MergeBlock(), 4026);
   session.ChooseDuplicate(anna);
   EXPECT_EQ(session.MergeBlock(), 0);
+  // Husband and wife are two people, whatever their sexes say.
+  const std::int32_t kim = Person("Kim", 'U');
+  const std::int32_t kim2 = Person("Kim", 'U');
+  Marry(kim, kim2);
+  session.ChoosePrimary(kim);
+  session.ChooseDuplicate(kim2);
+  EXPECT_EQ(session.MergeBlock(), static_cast<int>(res::kIdsMarriedToOther));
+  EXPECT_EQ(session.Merge(MergeChoices{}, options), 0);
+  EXPECT_EQ(session.Duplicate(), kim2);
 }
 
 // The duplicate has a marriage with a child that the user did not choose:

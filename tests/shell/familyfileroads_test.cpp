@@ -669,6 +669,27 @@ TEST_F(ConversionRoadTest, AnOldFamilyWhoseDeleteChainIsDamagedIsRefusedWithTheR
   }
 }
 
+// An old family that lacks one of its data files is refused with a message
+// that names the missing file, not the one the user chose.
+TEST_F(ConversionRoadTest, AnOldFamilyMissingADataFileNamesThatFile) {
+  for (const char* missing : {"notes2.dat", "name2.dat", "marr2.dat"}) {
+    SCOPED_TRACE(missing);
+    std::filesystem::remove_all(oldDir);
+    std::filesystem::create_directories(oldDir);
+    old = oldfamily::Writer();
+    WriteOld();
+    std::filesystem::remove(oldDir + missing);
+    OpenThroughDialog(a);
+    boxes.Clear();
+    roads.OpenPath(oldDir + "indiv2.dat");
+    const std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(missing), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[0].find("indiv2.dat"), std::string::npos) << texts[0];
+    EXPECT_EQ(DbGetFilePath(), a);
+  }
+}
+
 TEST_F(ConversionRoadTest, AWindowOfTheChosenFileIsClosedFirst) {
   WriteOld();
   OpenThroughDialog(a);

@@ -18,6 +18,8 @@
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "MultimediaChain.h"
+#include "MultimediaItem.h"
+#include "Orv2Audit.h"
 #include "Orv2Reader.h"
 #include "Ports.h"
 #include "PreparerRecord.h"
@@ -303,6 +305,8 @@ struct COrv2Converter::Impl {
     CCitationRecord citation;
   };
   std::vector<PendingCitation> pending;
+  // The old family's links as the conversion takes them.
+  LinkAudit audit;
 
   explicit Impl(COrv2Converter& owner) : c(owner), src(owner.source_) {}
 
@@ -502,7 +506,7 @@ struct COrv2Converter::Impl {
         deleted = DbIsRecordDeleted(db::kIndividual, old) != 0;
         live = !deleted && DbGetRecord(old, db::kIndividual, &in, 9, db::kWalkExact) == 1;
         if (live) {
-          notes = DbGetNotes(old, 0, db::kIndividual, 0, 1, 0);
+          if (!audit.NotesLeftOut(old)) notes = DbGetNotes(old, 0, db::kIndividual, 0, 1, 0);
           marriages = DbGetRelationChain(old, db::kRelMarriages);
           if (const std::int32_t head = src.GetMultimediaHead(old, db::kIndividual); head > 0)
             media = src.LoadMultimediaList(head);
@@ -543,8 +547,10 @@ struct COrv2Converter::Impl {
       ++c.tally_.individualsRead;
 
       // Source notes, now that the individual has its number.
-      const std::int32_t firstMarriage =
-          marriages.empty() ? 0 : c.marriages_.Lookup(marriages.front());
+      const auto own = std::find_if(marriages.begin(), marriages.end(), [&](std::int32_t m) {
+        return audit.Husband(m) == old || audit.Wife(m) == old;
+      });
+      const std::int32_t firstMarriage = own == marriages.end() ? 0 : c.marriages_.Lookup(*own);
       std::vector<std::string> kept;
       const std::string name = out.GetName(0, false, 0, false);
       for (const std::string& p : paragraphs) {
@@ -564,8 +570,8 @@ struct COrv2Converter::Impl {
       if (media) {
         for (CMultimediaItem* item = media.get(); item; item = item->next.get()) {
           item->ownerNumber = n;
-          item->fileName = c.FromNewFolder(item->fileName);
-          item->soundFile = c.FromNewFolder(item->soundFile);
+          item->fileName = c.LinkFromNewFolder(item->fileName);
+          item->soundFile = c.LinkFromNewFolder(item->soundFile);
         }
         if (DbSaveMultimediaChain(n, media.get(), db::kIndividual) != 1) return false;
       }
@@ -573,7 +579,9 @@ struct COrv2Converter::Impl {
     return true;
   }
 
-  // Spouses: each individual joins its marriages in its old chain's order.
+  // Spouses: each individual joins its marriages in its old chain's order,
+  // as far as the marriage takes him (the audit); then the spouses whose
+  // chains miss their marriage.
   bool IndividualsPass2() {
     const std::int32_t total = static_cast<std::int32_t>(c.individuals_.Count()) - 1;
     BeginPass(res::kIdsIndividualsPass2, total);
@@ -591,39 +599,26 @@ struct COrv2Converter::Impl {
       if (!Step()) return false;
       if (c.individuals_.Lookup(old) <= 0) continue;
       std::vector<std::int32_t> marriages;
-      std::vector<std::pair<std::int32_t, bool>> roles;
       {
         UseDatabase use(src);
         marriages = DbGetRelationChain(old, db::kRelMarriages);
-        for (std::int32_t m : marriages) {
-          std::vector<std::int32_t> spouses;
-          if (DbGetRelation(m, db::kRelSpouses, 2, spouses) != 1) continue;
-          if (spouses[0] == old)
-            roles.emplace_back(m, true);
-          else if (spouses[1] == old)
-            roles.emplace_back(m, false);
-        }
       }
-      for (const auto& [m, husband] : roles)
-        if (!join(old, m, husband)) return false;
+      for (const std::int32_t m : marriages) {
+        if (audit.Husband(m) == old && !join(old, m, true)) return false;
+        if (audit.Wife(m) == old && !join(old, m, false)) return false;
+      }
     }
-    // Spouses named by a marriage whose own chain misses it.
-    for (std::size_t old = 1; old < c.marriages_.Count(); ++old) {
-      if (c.marriages_.Lookup(static_cast<std::int64_t>(old)) <= 0) continue;
-      std::vector<std::int32_t> spouses;
-      {
-        UseDatabase use(src);
-        if (DbGetRelation(static_cast<std::int32_t>(old), db::kRelSpouses, 2, spouses) != 1)
-          continue;
-      }
-      if (spouses[0] && !join(spouses[0], static_cast<std::int32_t>(old), true)) return false;
-      if (spouses[1] && !join(spouses[1], static_cast<std::int32_t>(old), false)) return false;
+    for (std::int32_t old = 1; static_cast<std::size_t>(old) < c.marriages_.Count(); ++old) {
+      if (c.marriages_.Lookup(old) <= 0) continue;
+      if (audit.Husband(old) && !join(audit.Husband(old), old, true)) return false;
+      if (audit.Wife(old) && !join(audit.Wife(old), old, false)) return false;
     }
     return true;
   }
 
-  // Children: each marriage gets its old children, oldest first; each link
-  // keeps the child's sealing to these parents.
+  // Children: each marriage gets its old children, oldest first, as far as
+  // the child takes the marriage (the audit); then the children that the
+  // chains miss.
   bool MarriagesPass2() {
     const std::int32_t total = static_cast<std::int32_t>(c.marriages_.Count()) - 1;
     BeginPass(res::kIdsMarriagesPass2, total);
@@ -639,22 +634,16 @@ struct COrv2Converter::Impl {
       }
       for (auto child = children.rbegin(); child != children.rend(); ++child) {
         const std::int32_t n = c.individuals_.Lookup(*child);
-        if (n <= 0 || linked[static_cast<std::size_t>(*child)]) continue;
+        if (n <= 0 || linked[static_cast<std::size_t>(*child)] || audit.Parents(*child) != old)
+          continue;
         if (DbSetRelation(n, 0, db::kRelParents, m) <= 0) return false;
         linked[static_cast<std::size_t>(*child)] = true;
       }
     }
-    // A child whose parents field names a marriage whose child chain misses it.
     for (std::size_t old = 1; old < linked.size(); ++old) {
       const std::int32_t n = c.individuals_.Lookup(static_cast<std::int64_t>(old));
       if (n <= 0 || linked[old]) continue;
-      std::vector<std::int32_t> parents;
-      {
-        UseDatabase use(src);
-        if (DbGetRelation(static_cast<std::int32_t>(old), db::kRelParents, 3, parents) != 1)
-          continue;
-      }
-      const std::int32_t m = c.marriages_.Lookup(parents[0]);
+      const std::int32_t m = c.marriages_.Lookup(audit.Parents(static_cast<std::int32_t>(old)));
       if (m > 0 && DbSetRelation(n, 0, db::kRelParents, m) <= 0) return false;
     }
     return true;
@@ -702,6 +691,12 @@ struct COrv2Converter::Impl {
   }
 
   bool Passes() {
+    {
+      UseDatabase use(src);
+      audit = AuditLinks(src);
+    }
+    c.disagreements_ = audit.notices;
+    c.tally_.disagreements = static_cast<long>(audit.notices.size());
     return PreparedBy() && MarriagesPass1() && IndividualsPass1() && IndividualsPass2() &&
            MarriagesPass2() && FamilyLinksPass2();
   }
@@ -717,6 +712,8 @@ int COrv2Converter::Run(const std::string& destination) {
   individuals_.Clear();
   marriages_.Clear();
   tally_ = {};
+  disagreements_.clear();
+  unlinked_.clear();
   if (source_.type != CFamilyDatabase::kOldFormat) return 0;
   convertAll_ = false;
   convertNone_ = !options_.convertSourceNotes;
@@ -734,6 +731,13 @@ int COrv2Converter::Run(const std::string& destination) {
   if (!relativeSourceFolder_.empty() && relativeSourceFolder_.back() != '/' &&
       relativeSourceFolder_.back() != '\\')
     relativeSourceFolder_ += '/';
+  destinationFolder_ = destFolder.empty() ? std::string(".") : destFolder;
+  {
+    const std::filesystem::path from = std::filesystem::absolute(destinationFolder_, sameError);
+    const std::filesystem::path to = std::filesystem::absolute(source_.folder, sameError);
+    upToSourceFolder_ = to.lexically_normal().lexically_relative(from.lexically_normal()).string();
+    if (!upToSourceFolder_.empty() && upToSourceFolder_.back() != '/') upToSourceFolder_ += '/';
+  }
 
   // The new file is made under a temporary name in the destination's folder;
   // through a symbolic link, in the folder of the file it names, which the
@@ -808,26 +812,61 @@ int COrv2Converter::Run(const std::string& destination) {
 }
 
 std::string COrv2Converter::FromNewFolder(const std::string& name) const {
-  if (sameFolder_ || name.empty() || name.find(':') != std::string::npos || name[0] == '\\' ||
-      name[0] == '/')
+  if (name.empty() || name.find(':') != std::string::npos || name[0] == '\\' || name[0] == '/')
     return name;
+  // Old families written on Windows separate folders with backslashes.
+  std::string relative = name;
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  if (sameFolder_) return relative;
   // The folder is the file system's bytes and the name code page text: the
-  // folder goes in front as code page text.
-  return plat::Utf8ToAnsi(relativeSourceFolder_) + name;
+  // folder goes in front as code page text when the code page holds it,
+  // else the way up and down from the new folder when that does.
+  const int page = plat::ActiveCodePage();
+  if (plat::Utf8LossCount(relativeSourceFolder_, page) == 0)
+    return plat::Utf8ToAnsi(relativeSourceFolder_) + relative;
+  if (!upToSourceFolder_.empty() && plat::Utf8LossCount(upToSourceFolder_, page) == 0)
+    return plat::Utf8ToAnsi(upToSourceFolder_) + relative;
+  // No code page text leads there: the name as the old family knew it,
+  // which works again beside the old family's files (the summary names it).
+  return relative;
+}
+
+std::string COrv2Converter::LinkFromNewFolder(const std::string& name) {
+  const std::string stored = FromNewFolder(name);
+  if (!stored.empty() && !plat::FileExists(MultimediaPath(stored, destinationFolder_))) {
+    unlinked_.push_back(name);
+    ++tally_.unlinked;
+  }
+  return stored;
 }
 
 void COrv2Converter::ShowSummary() const {
   const ConversionTally& t = tally_;
   const bool nobody = t.individualsRead == 0;
-  if (!nobody && t.individualsLost == 0 && t.marriagesLost == 0 && t.damaged == 0) return;
+  const bool lost = t.individualsLost != 0 || t.marriagesLost != 0 || t.damaged != 0;
+  if (!nobody && !lost && disagreements_.empty() && unlinked_.empty()) return;
   const std::string a = std::to_string(t.individualsRead), b = std::to_string(t.individualsLost),
                     c = std::to_string(t.marriagesRead), d = std::to_string(t.marriagesLost),
                     e = std::to_string(t.damaged);
-  plat::MessageBox(FormatInsertsAndArgs(res::LoadString(nobody ? res::kIdsConversionFailedNobody
-                                                               : res::kIdsConversionLosses),
-                                        {a, b, c, d, e}, {}),
-                   res::LoadString(res::kIdsAppName),
-                   plat::kMbOk | plat::kMbIconExclamation);
+  std::string text =
+      nobody || lost ? FormatInsertsAndArgs(res::LoadString(nobody ? res::kIdsConversionFailedNobody
+                                                                   : res::kIdsConversionLosses),
+                                            {a, b, c, d, e}, {})
+                     : res::LoadString(res::kIdsConversionRemarks);
+  // Each list names its first lines and counts the rest.
+  constexpr std::size_t kShown = 12;
+  const auto list = [&](unsigned heading, const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    text +=
+        "\n\n" + FormatInsertsAndArgs(res::LoadString(heading), {std::to_string(lines.size())}, {});
+    for (std::size_t i = 0; i < lines.size() && i < kShown; ++i) text += "\n" + lines[i];
+    if (lines.size() > kShown)
+      text += "\n" + FormatInsertsAndArgs(res::LoadString(res::kIdsConversionMore),
+                                          {std::to_string(lines.size() - kShown)}, {});
+  };
+  list(res::kIdsConversionDisagree, disagreements_);
+  list(res::kIdsConversionUnlinked, unlinked_);
+  plat::MessageBox(text, res::LoadString(res::kIdsAppName), plat::kMbOk | plat::kMbIconExclamation);
 }
 
 }  // namespace orv2

@@ -125,6 +125,9 @@ struct ConversionTally {
   long individualsRead = 0, individualsLost = 0;
   long marriagesRead = 0, marriagesLost = 0;
   long damaged = 0;
+  // Links the old files hold on both sides that disagree (each told), and
+  // item file names that lead to no file from the new family file.
+  long disagreements = 0, unlinked = 0;
 };
 
 class COrv2Converter {
@@ -144,6 +147,11 @@ class COrv2Converter {
   const CRecordNumberMap& Individuals() const { return individuals_; }
   const CRecordNumberMap& Marriages() const { return marriages_; }
   const ConversionTally& Tally() const { return tally_; }
+  // What the summary tells line by line: the disagreeing links, and the
+  // item file names (code page text, as the old family stores them) that
+  // lead to no file from the new family file.
+  const std::vector<std::string>& Disagreements() const { return disagreements_; }
+  const std::vector<std::string>& Unlinked() const { return unlinked_; }
 
  private:
   struct Impl;
@@ -156,17 +164,28 @@ class COrv2Converter {
   // family has no other record kinds to number.
   CRecordNumberMap individuals_, marriages_;
   ConversionTally tally_;
-  // The one message of a conversion that met damage or read nobody.
+  std::vector<std::string> disagreements_, unlinked_;
+  // The one message of a conversion that met damage, disagreeing links or
+  // names that lead to no file, or read nobody.
   void ShowSummary() const;
   bool convertAll_ = false, convertNone_ = false, cancelled_ = false;
   long step_ = 0, total_ = 0;
   bool sameFolder_ = false;
-  std::string relativeSourceFolder_;  // the file system's bytes
-  // An old item's file name (code page text, relative to the old folder) as
-  // the new file stores it: leading from the new file's folder to the same
-  // file, in code page text (a folder letter the code page cannot hold
-  // cannot be stored).
+  // The file system's bytes: the old folder as seen from the new file's
+  // folder (whole when it does not lie inside), the same by way of "..",
+  // and the new file's folder.
+  std::string relativeSourceFolder_, upToSourceFolder_, destinationFolder_;
+  // An old item's file name (code page text, relative to the old folder with
+  // either separator) as the new file stores it: leading from the new file's
+  // folder to the same file, in code page text, through the old folder's
+  // whole name or by way of "..". When neither can be code page text (the
+  // old folder's letters are more than the code page holds), the name stays
+  // relative to the old folder. A drive path or one from the root stays as
+  // it is.
   std::string FromNewFolder(const std::string& name) const;
+  // The stored name of an item's file; a name that leads to no file from
+  // the new file's folder is noted for the summary.
+  std::string LinkFromNewFolder(const std::string& name);
 };
 
 }  // namespace orv2

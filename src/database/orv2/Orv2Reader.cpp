@@ -421,6 +421,7 @@ int Open(CFamilyDatabase& db, const std::string& path) {
   db.mergeStale = 1;
   db.alphaMaintained = 1;
   db.oldFormatReported.clear();
+  db.oldFormatMissing.clear();
   db.SplitPath(path, CFamilyDatabase::kOldFormat);
   const std::string indivPath = FolderFile(db, kIndivFile);
   db.host.readOnly = !plat::IsWritable(indivPath);
@@ -458,6 +459,7 @@ int Open(CFamilyDatabase& db, const std::string& path) {
                                                    {CFamilyDatabase::kNotes2File, kNotesFile}};
   for (const auto& [slot, name] : required) {
     if (db.files[slot].Open(FolderFile(db, name), Access::ReadOnly) != plat::kFileOk) {
+      db.oldFormatMissing = FolderFile(db, name);
       db.CloseDataFiles();
       return 0;
     }
@@ -954,6 +956,30 @@ std::int32_t FirstNoteBlock(CFamilyDatabase& db, std::int32_t rin) {
   if (!ReadIndivBytes(db, rin, b)) return 0;
   const std::int32_t block = U16(&b[indiv::kNotes]);
   return block <= db.host.noteBlocks ? block : 0;
+}
+
+std::vector<std::int32_t> NoteBlockChain(CFamilyDatabase& db, std::int32_t block) {
+  std::vector<std::int32_t> chain;
+  Visited visited;
+  while (block > 0 && block <= db.host.noteBlocks && visited.Enter(block)) {
+    chain.push_back(block);
+    std::uint8_t next[2];
+    if (!ReadAt(db, CFamilyDatabase::kNotes2File, std::uint64_t(block) * kNoteBlockSize, next, 2))
+      break;
+    block = U16(next);
+  }
+  return chain;
+}
+
+std::int32_t RawNoteBlock(CFamilyDatabase& db, std::int32_t rin) {
+  IndivBytes b;
+  return ReadIndivBytes(db, rin, b) ? U16(&b[indiv::kNotes]) : 0;
+}
+
+std::int32_t FreeNoteBlocks(CFamilyDatabase& db) {
+  std::uint8_t header[kHeaderDeletedAt + kHeaderFieldWidth] = {};
+  if (!ReadAt(db, CFamilyDatabase::kNotes2File, 0, header, sizeof header)) return 0;
+  return HeaderNumber(header, kHeaderDeletedAt);
 }
 
 std::string JoinStoredLines(const std::vector<std::string>& lines, bool wrap) {

@@ -97,6 +97,13 @@ int IsDeleted(CFamilyDatabase& db, int type, std::int32_t number);
 
 // ---- notes and multimedia ----
 std::int32_t FirstNoteBlock(CFamilyDatabase& db, std::int32_t rin);
+// The blocks of the note chain that begins at block, in order; the chain
+// ends quietly at a block out of range or met before.
+std::vector<std::int32_t> NoteBlockChain(CFamilyDatabase& db, std::int32_t block);
+// The notes field of record rin as stored, whether or not the record is live.
+std::int32_t RawNoteBlock(CFamilyDatabase& db, std::int32_t rin);
+// The first block of the notes file's chain of free blocks; 0 for none.
+std::int32_t FreeNoteBlocks(CFamilyDatabase& db);
 // The notes from individual rin (or from block n with isBlock) as CR LF text;
 // db.oldNotesWrap joins the stored lines of a paragraph.
 std::string NotesText(CFamilyDatabase& db, std::int32_t rinOrBlock, bool isBlock);

@@ -1,0 +1,49 @@
+#pragma once
+// The links of an old-format (ORV 2.x) family compared with the records they
+// name, before the converter takes them over. Each link is stored on both
+// sides: a marriage names its husband and wife and each of them lists it in
+// a chain of marriages; a marriage's chain of children runs through the
+// children, and each child names the marriage as his parents; an
+// individual's notes pointer names the first block of a chain that no one
+// else's notes run through. Where the two sides agree the link is taken;
+// where they disagree the side that the rest of the family confirms is
+// taken, and the disagreement is told in the converter's summary, never
+// converted silently.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CFamilyDatabase;
+
+namespace orv2 {
+
+struct LinkAudit {
+  // By old marriage number: the spouses the conversion links (0 none).
+  std::vector<std::int32_t> husband, wife;
+  // By old individual number: the marriage whose child he becomes (0 none).
+  std::vector<std::int32_t> parents;
+  // By old individual number: notes that belong to someone else.
+  std::vector<bool> notesLeftOut;
+  // One line for each disagreement, in the words of the summary.
+  std::vector<std::string> notices;
+
+  std::int32_t Husband(std::int32_t mrin) const { return At(husband, mrin); }
+  std::int32_t Wife(std::int32_t mrin) const { return At(wife, mrin); }
+  std::int32_t Parents(std::int32_t rin) const { return At(parents, rin); }
+  bool NotesLeftOut(std::int32_t rin) const {
+    return rin > 0 && static_cast<std::size_t>(rin) < notesLeftOut.size() &&
+           notesLeftOut[static_cast<std::size_t>(rin)];
+  }
+
+ private:
+  static std::int32_t At(const std::vector<std::int32_t>& v, std::int32_t n) {
+    return n > 0 && static_cast<std::size_t>(n) < v.size() ? v[static_cast<std::size_t>(n)] : 0;
+  }
+};
+
+// Compares the links of the open old family db (its damage reports go where
+// db sends them).
+LinkAudit AuditLinks(CFamilyDatabase& db);
+
+}  // namespace orv2

@@ -1,0 +1,352 @@
+// The converter against the old family's links: every byte of every link
+// field and notes pointer of a small old family changed, the converted family
+// compared with the one the intact old family gives (the same family, or a
+// summary that tells what disagreed: never a silent wrong family); and the
+// item file names of old folders with plain, national and foreign letters,
+// with either separator, converted into the same folder, a subfolder and
+// another folder, each leading to its file afterwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CodePage.h"
+#include "DbCalls.h"
+#include "FakePorts.h"
+#include "FamilyDatabase.h"
+#include "IndividualRecord.h"
+#include "MarriageRecord.h"
+#include "MultimediaChain.h"
+#include "MultimediaItem.h"
+#include "OldFamilyWriter.h"
+#include "Orv2Converter.h"
+#include "ScopedCodePage.h"
+#include "TempDir.h"
+#include "TestHelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class NoView : public orv2::ConverterView {
+ public:
+  void ShowPass(const std::string&) override {}
+  void ShowCounter(const std::string&) override {}
+  bool Pump() override { return true; }
+  orv2::SourceNoteAnswer AskSourceNote(const std::string&, const orv2::SourceNote&) override {
+    return {};
+  }
+};
+
+oldfamily::Individual Person(const char* given, char sex, std::vector<std::string> notes = {}) {
+  oldfamily::Individual p;
+  p.surname = "Lund";
+  p.given[0] = given;
+  p.sex = sex;
+  p.notes = std::move(notes);
+  return p;
+}
+
+// Three generations: Otto with two wives and children by both, a son's
+// family, a daughter's marriage, notes on four (Otto's over two blocks).
+oldfamily::Writer SmallFamily() {
+  oldfamily::Writer w;
+  std::vector<std::string> long_notes;
+  for (int i = 0; i < 6; ++i)
+    long_notes.push_back("Otto's line " + std::to_string(i) + " of notes that fill blocks.");
+  const auto otto = w.Add(Person("Otto", 'M', long_notes));
+  const auto anna = w.Add(Person("Anna", 'F', {"Anna came from Ystad."}));
+  const auto berta = w.Add(Person("Berta", 'F'));
+  const auto karl = w.Add(Person("Karl", 'M', {"Karl was a smith."}));
+  const auto lena = w.Add(Person("Lena", 'F'));
+  const auto paul = w.Add(Person("Paul", 'M'));
+  const auto ida = w.Add(Person("Ida", 'F'));
+  const auto emil = w.Add(Person("Emil", 'M', {"Emil left for America."}));
+  const auto hans = w.Add(Person("Hans", 'M'));
+  oldfamily::Marriage m;
+  m.marriage.date = {1820, 5, 1, 2, 0};
+  const auto m1 = w.Marry(otto, anna, m);
+  m.marriage.date = {1830, 5, 1, 2, 0};
+  const auto m2 = w.Marry(otto, berta, m);
+  m.marriage.date = {1850, 5, 1, 2, 0};
+  const auto m3 = w.Marry(karl, ida, m);
+  m.marriage.date = {1852, 5, 1, 2, 0};
+  w.Marry(hans, lena, m);
+  w.AddChild(m1, karl);
+  w.AddChild(m1, lena);
+  w.AddChild(m2, paul);
+  w.AddChild(m3, emil);
+  return w;
+}
+
+std::string GivenName(std::int32_t rin) {
+  if (rin <= 0) return "-";
+  CIndividualRecord r;
+  return DbGetIndividualRecord(rin, r, 1) == 1 ? r.givenNames[0] : "?";
+}
+
+// The open family as lines, one for each individual, that do not depend on
+// record numbers: parents, each marriage with its spouse, year and
+// children, and the notes.
+std::vector<std::string> Describe() {
+  std::vector<std::string> lines;
+  const std::int32_t count = DbGetRecordCount(db::kIndividual);
+  for (std::int32_t n = 1; n <= count; ++n) {
+    CIndividualRecord person;
+    if (DbGetIndividualRecord(n, person, 1) != 1) continue;
+    std::string line = person.givenNames[0] + " (" + std::string(1, person.sex) + ")";
+    std::vector<std::int32_t> parents;
+    DbGetRelationList(parents, db::kRelParents, 4, n, 0);
+    for (const std::int32_t m : parents) {
+      CMarriageRecord marriage;
+      if (m <= 0 || DbGetRecord(m, db::kMarriage, &marriage) != 1) continue;
+      line += " child of " + GivenName(marriage.husband) + "+" + GivenName(marriage.wife);
+    }
+    std::vector<std::int32_t> marriages;
+    DbGetRelationList(marriages, db::kRelSpouses, 0, n, 0);
+    for (const std::int32_t m : marriages) {
+      CMarriageRecord marriage;
+      if (m <= 0 || DbGetRecord(m, db::kMarriage, &marriage) != 1) continue;
+      line += "; " + GivenName(marriage.husband) + "+" + GivenName(marriage.wife) + " " +
+              std::to_string(marriage.marriage.date.year) + ":";
+      std::vector<std::int32_t> children;
+      DbGetRelationList(children, db::kRelChildren, 0, m, 0);
+      std::vector<std::string> names;
+      for (const std::int32_t c : children)
+        if (c > 0) names.push_back(GivenName(c));
+      std::sort(names.begin(), names.end());
+      for (const std::string& c : names) line += " " + c;
+    }
+    line += " | " + DbGetNotes(n, 0, db::kIndividual, 0, 1, 0);
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+class Orv2LinksTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    DbCloseCurrent();
+    source.Close();
+  }
+  // Converts the old family in folder into destination; the converter's
+  // result, with the new family described when it was made.
+  int Convert(const std::string& folder, const std::string& destination,
+              std::vector<std::string>* described = nullptr, orv2::ConversionTally* tally = nullptr,
+              std::vector<std::string>* unlinked = nullptr) {
+    DbCloseCurrent();
+    source.Close();
+    CFamilyDatabase* saved = CurrentDatabase;
+    CurrentDatabase = &source;
+    const int opened = DbOpen(folder, CFamilyDatabase::kOldFormat);
+    CurrentDatabase = saved;
+    if (opened != 1) return -1;
+    orv2::COrv2Converter converter(source, {}, view);
+    const int result = converter.Run(destination);
+    if (tally) *tally = converter.Tally();
+    if (unlinked) *unlinked = converter.Unlinked();
+    if (result == 1 && described) {
+      if (DbOpen(destination, CFamilyDatabase::kCurrentFormat) != 1) return -1;
+      *described = Describe();
+      DbCloseCurrent();
+    }
+    return result;
+  }
+
+  TempDir dir;
+  CFamilyDatabase source;
+  NoView view;
+  plat::FakeMessageBox boxes;
+  plat::ScopedMessageBox scopedBoxes{&boxes};
+  plat::FakeMessagePump pump;
+  plat::ScopedMessagePump scopedPump{&pump};
+};
+
+TEST_F(Orv2LinksTest, EveryChangedLinkByteGivesTheSameFamilyOrIsTold) {
+  const std::string oldDir = dir.Path() + "old/";
+  fs::create_directories(oldDir);
+  oldfamily::Writer family = SmallFamily();
+  family.Write(oldDir);
+  const std::string indiv = ReadAll(oldDir + "indiv2.dat");
+  const std::string marr = ReadAll(oldDir + "marr2.dat");
+
+  std::vector<std::string> intact;
+  ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv", &intact), 1);
+  ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+  ASSERT_EQ(intact.size(), 9u);
+
+  struct Field {
+    const char* file;
+    std::size_t recordSize, offset;
+    int records;
+    const char* name;
+  };
+  const Field fields[] = {
+      {"indiv2.dat", 92, 74, 9, "older sibling"}, {"indiv2.dat", 92, 76, 9, "first marriage"},
+      {"indiv2.dat", 92, 78, 9, "parents"},       {"indiv2.dat", 92, 90, 9, "notes"},
+      {"marr2.dat", 28, 0, 4, "husband"},         {"marr2.dat", 28, 2, 4, "wife"},
+      {"marr2.dat", 28, 4, 4, "youngest child"},  {"marr2.dat", 28, 23, 4, "husband's next"},
+      {"marr2.dat", 28, 25, 4, "wife's next"},
+  };
+  int cases = 0, same = 0, told = 0;
+  for (const Field& f : fields) {
+    const std::string& original = std::string(f.file) == "indiv2.dat" ? indiv : marr;
+    for (int record = 1; record <= f.records; ++record) {
+      for (std::size_t byte = 0; byte < 2; ++byte) {
+        const std::size_t at = static_cast<std::size_t>(record) * f.recordSize + f.offset + byte;
+        const auto was = static_cast<unsigned char>(original[at]);
+        for (const int value : {0, was + 1, was - 1, 0xFF}) {
+          const auto now = static_cast<unsigned char>(value & 0xFF);
+          if (now == was) continue;
+          std::string changed = original;
+          changed[at] = static_cast<char>(now);
+          WriteAll(oldDir + f.file, changed);
+          const std::string what = std::string(f.name) + " of record " + std::to_string(record) +
+                                   " byte " + std::to_string(byte) + " = " + std::to_string(now);
+          SCOPED_TRACE(what);
+          fs::remove(dir.Path() + "new.orv");
+          boxes.Clear();
+          std::vector<std::string> converted;
+          const int result = Convert(oldDir, dir.Path() + "new.orv", &converted);
+          WriteAll(oldDir + f.file, original);
+          ++cases;
+          if (result == 1 && converted == intact) {
+            ++same;
+            continue;
+          }
+          // Another family, or none: the user is told, in one summary.
+          ++told;
+          ASSERT_EQ(boxes.Calls().size(), 1u) << "a wrong family converted silently";
+          if (result == 1) {
+            std::string diff;
+            for (const std::string& line : converted)
+              if (std::find(intact.begin(), intact.end(), line) == intact.end())
+                diff += line + "\n";
+            EXPECT_FALSE(boxes.Calls()[0].text.empty()) << diff;
+          }
+        }
+      }
+    }
+  }
+  std::printf("changed link bytes: %d, the same family: %d, another family told: %d\n", cases, same,
+              told);
+  EXPECT_EQ(same + told, cases);
+}
+
+// A marriage that names the husband as its wife: the wife who lists it is
+// taken, the husband stays a husband, and the summary names the marriage.
+TEST_F(Orv2LinksTest, AMarriageNamingTheWrongSpouseIsMendedFromTheOtherSide) {
+  const std::string oldDir = dir.Path() + "old/";
+  fs::create_directories(oldDir);
+  SmallFamily().Write(oldDir);
+  std::vector<std::string> intact;
+  ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv", &intact), 1);
+  oldfamily::PatchU16(oldDir + "marr2.dat", 1 * 28 + 2, 1);  // marriage 1's wife: Otto
+  boxes.Clear();
+  std::vector<std::string> converted;
+  orv2::ConversionTally tally;
+  ASSERT_EQ(Convert(oldDir, dir.Path() + "new.orv", &converted, &tally), 1);
+  EXPECT_EQ(converted, intact);
+  EXPECT_EQ(tally.disagreements, 1);
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_NE(boxes.Calls()[0].text.find("Marriage 1 names individual 1 as a spouse"),
+            std::string::npos)
+      << boxes.Calls()[0].text;
+}
+
+// Old folders {plain, national letters, letters outside the code page} ×
+// item names {a/b.jpg, a\b.jpg, national letters} × destinations {the same
+// folder, a subfolder, another folder}: each item leads to its file from
+// the new family file, and nothing is told; but a folder outside the code
+// page, seen from another folder, can be no name of the family file: each
+// such name is named in the summary.
+TEST_F(Orv2LinksTest, ItemNamesLeadToTheirFilesFromEveryDestination) {
+  ScopedCodePage page(plat::kCodePageWestern);
+  const char* const folders[] = {"plain", "G\xC3\xA5rd", "\xCE\xA3\xCF\x80\xCE\xAF\xCF\x84\xCE\xB9",
+                                 "\xE6\x9D\xB1\xE4\xBA\xAC"};
+  struct Name {
+    const char* stored;  // code page text, as the old family holds it
+    const char* onDisk;  // the file under the old folder, the file system's bytes
+  };
+  const Name names[] = {
+      {"a/b.jpg", "a/b.jpg"},
+      {"a\\b.jpg", "a/b.jpg"},
+      {"bilder\\J\xF8rg.jpg", "bilder/J\xC3\xB8rg.jpg"},
+  };
+  const char* const destinations[] = {"same", "subfolder", "other"};
+  for (const char* folderName : folders) {
+    for (const Name& name : names) {
+      for (const std::string destination : destinations) {
+        SCOPED_TRACE(std::string(folderName) + " " + name.stored + " " + destination);
+        fs::remove_all(dir.Path() + "t");
+        const std::string oldDir = dir.Path() + "t/" + folderName + "/";
+        fs::create_directories(fs::path(oldDir + name.onDisk).parent_path());
+        WriteAll(oldDir + name.onDisk, "picture");
+        oldfamily::Writer w;
+        auto p = Person("Otto", 'M');
+        oldfamily::Media photo;
+        photo.texts[0] = name.stored;
+        photo.texts[3] = name.stored;  // its sound: the same file will do
+        p.media = {photo};
+        w.Add(p);
+        w.Write(oldDir);
+        const std::string newFile = destination == "same"        ? oldDir + "new.orv"
+                                    : destination == "subfolder" ? oldDir + "sub/new.orv"
+                                                                 : dir.Path() + "t/other/new.orv";
+        fs::create_directories(fs::path(newFile).parent_path());
+        boxes.Clear();
+        std::vector<std::string> unlinked;
+        ASSERT_EQ(Convert(oldDir, newFile, nullptr, nullptr, &unlinked), 1);
+        if (plat::Utf8LossCount(folderName, plat::kCodePageWestern) > 0 && destination == "other") {
+          EXPECT_EQ(unlinked, (std::vector<std::string>{name.stored, name.stored}));
+          ASSERT_EQ(boxes.Calls().size(), 1u);
+          EXPECT_NE(boxes.Calls()[0].text.find(name.stored), std::string::npos);
+          continue;
+        }
+        EXPECT_TRUE(unlinked.empty()) << unlinked.front();
+        EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+        ASSERT_EQ(DbOpen(newFile, CFamilyDatabase::kCurrentFormat), 1);
+        CMultimediaList items = CurrentDatabase->LoadMultimediaList(
+            CurrentDatabase->GetMultimediaHead(1, db::kIndividual));
+        ASSERT_NE(items, nullptr);
+        for (const std::string& path : {items->GetFullPath(), items->GetSoundPath()})
+          EXPECT_TRUE(fs::exists(path) && fs::equivalent(path, oldDir + name.onDisk)) << path;
+        DbCloseCurrent();
+      }
+    }
+  }
+}
+
+// A drive path is kept as it is; it and a name whose file is gone lead to
+// no file, and the summary names both.
+TEST_F(Orv2LinksTest, NamesThatLeadNowhereAreNamedInTheSummary) {
+  const std::string oldDir = dir.Path() + "old/";
+  fs::create_directories(oldDir);
+  oldfamily::Writer w;
+  auto p = Person("Otto", 'M');
+  oldfamily::Media film, gone;
+  film.kind = 'S';
+  film.texts[0] = "C:\\FILM\\X.AVI";
+  gone.texts[0] = "bilder\\borta.jpg";
+  p.media = {film, gone};
+  w.Add(p);
+  w.Write(oldDir);
+  fs::create_directories(dir.Path() + "new");
+  std::vector<std::string> unlinked;
+  ASSERT_EQ(Convert(oldDir, dir.Path() + "new/new.orv", nullptr, nullptr, &unlinked), 1);
+  EXPECT_EQ(unlinked, (std::vector<std::string>{"C:\\FILM\\X.AVI", "bilder\\borta.jpg"}));
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_NE(boxes.Calls()[0].text.find("C:\\FILM\\X.AVI"), std::string::npos);
+  EXPECT_NE(boxes.Calls()[0].text.find("bilder\\borta.jpg"), std::string::npos);
+  ASSERT_EQ(DbOpen(dir.Path() + "new/new.orv", CFamilyDatabase::kCurrentFormat), 1);
+  CMultimediaList items =
+      CurrentDatabase->LoadMultimediaList(CurrentDatabase->GetMultimediaHead(1, db::kIndividual));
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(items->GetFileName(), "C:\\FILM\\X.AVI");
+}
+
+}  // namespace
