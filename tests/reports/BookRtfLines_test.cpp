@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,34 @@ TEST_F(BookRtfLinesTest, ANumberHangsLeftOfItsLine) {
   EXPECT_LT(number, text);
   EXPECT_EQ(e[1].find("\\tab Bell"), std::string::npos) << "only the first run follows a tab";
   EXPECT_NE(e[1].find("Bell"), std::string::npos);
+}
+
+// A number of five digits or more is wider than the room before its text
+// and hangs into the margin, as printed: the line starts where the number
+// starts, so that it ends at its tab stop and the text follows at its own
+// stop, not at the next default one.
+TEST_F(BookRtfLinesTest, AWideNumberHangsIntoTheMarginBeforeItsStop) {
+  for (const char* label : {"65536.  ", "1073741824.  "}) {
+    SCOPED_TRACE(label);
+    CBookReportGenerator book{false};
+    book.SetRTFOutput(true);
+    const int width = 50 * static_cast<int>(std::string(label).size());
+    // As the book sets it: ending 20 before the text, which starts at the
+    // label's width.
+    book.AddLinePrefix(&dc, 'r', -20, 0, label);
+    book.TextOutString(&dc, width, 0, "Anna");
+    book.EndBookLine(&dc);
+    const auto e = Elements(book);
+    ASSERT_EQ(e.size(), 2u);
+    int li = 0, fi = 0;
+    ASSERT_EQ(std::sscanf(e[1].c_str(), "\\li%d\\fi%d", &li, &fi), 2) << e[1];
+    const int labelStart = -20 * 1440 / 1000;
+    EXPECT_LE(li + fi, labelStart) << e[1];
+    EXPECT_EQ(li, width * 1440 / 1000) << e[1];
+    EXPECT_NE(e[0].find("\\tqr \\tx" + std::to_string(labelStart + width * 1440 / 1000)),
+              std::string::npos)
+        << e[0];
+  }
 }
 
 TEST_F(BookRtfLinesTest, EdgeCasesOfTheLine) {

@@ -239,17 +239,28 @@ TEST_F(FamilyOrdinanceSummaryTest, SecondMarriageIsAskedForAndShown) {
   Marry(man, Person("Wendy", "First", 'F', 1901));
   const std::int32_t second = Marry(man, Person("Vera", "Second", 'F', 1902));
   std::vector<std::int32_t> asked;
+  std::size_t progressShown = 0;
   rpt::SetFosMarriageChooser([&](std::int32_t rin) {
     asked.push_back(rin);
+    progressShown = progress.titles.size();
     return second;
   });
   RecordingDevice dc = Device(10000, 10000);
   rpt::CFamilyOrdinanceSummaryGenerator g(man, Options(1));
   ASSERT_EQ(g.PaginateFamilyOrdinanceSummary(&dc), 1);
   EXPECT_EQ(asked, std::vector<std::int32_t>{man});
+  // The chooser is asked before the progress window opens.
+  EXPECT_EQ(progressShown, 0u);
   const auto heads = Heads(g.PassPages());
   ASSERT_GE(heads.size(), 3u);
   EXPECT_NE(heads[2].find("Vera"), std::string::npos) << heads[2];
+
+  // Leaving the chooser without a pick (Esc) cancels: no pages, no files.
+  rpt::SetFosMarriageChooser([](std::int32_t) { return 0; });
+  rpt::CFamilyOrdinanceSummaryGenerator left(man, Options(1));
+  EXPECT_EQ(left.PaginateFamilyOrdinanceSummary(&dc), 0);
+  EXPECT_TRUE(left.Cancelled());
+  EXPECT_TRUE(left.PassPages().empty());
 }
 
 }  // namespace

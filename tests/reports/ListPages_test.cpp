@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CodePage.h"
 #include "CustomFieldCatalog.h"
 #include "CustomReport.h"
 #include "FakePorts.h"
@@ -788,6 +789,39 @@ void ListColumns::RTFCellsOn(const Paper& paper) {
   const std::string begun = cells[2].substr(0, cells[2].size() - 3);
   EXPECT_EQ(begun, std::string(kGreatFire).substr(0, begun.size()));
   EXPECT_EQ(cells[5], "S");
+}
+
+// A list column too narrow for a date range in the standard words keeps
+// both ends of the range, and a name too long for its column (90 letters,
+// some outside the code page) is cut with a mark, never cut short silently.
+TEST_F(ListPages, DateRangesKeepBothEndsAndCutNamesAreMarked) {
+  CIndividualRecord person;
+  person.surname = plat::Utf8ToAnsi("Łukasiewicz-Őrményi-Žemlička-Wolfeschlegelsteinhausen");
+  person.givenNames[0] = plat::Utf8ToAnsi("Bartholomew Maximilián Őrs Žofie Ładysław");
+  person.sex = 'M';
+  person.birth.date.SetText("BET 1888 AND 1890");
+  person.death.date.SetText("FROM 1950 TO 1961");
+  ASSERT_GT(family::Add(person, 0), 0);
+  ASSERT_GT(rpt::PaginateAlphaList("", "", Lines()), 0);
+  CReportJob job(rpt::kIndividualsByAlpha);
+  RecordingDevice dc(1000);
+  dc.charWidth = 90;  // a wide font: the words of a range pass the column
+  dc.SetMapMode(rpt::MM_HIENGLISH);
+  CPrintInfo info;
+  info.currentPage = 1;
+  job.BeginPrinting(&dc, &info);
+  job.PrintPage(&dc, &info);
+  const std::vector<std::string> texts = Texts(dc.calls);
+  EXPECT_TRUE(Has(texts, "1888-1890"));
+  EXPECT_TRUE(Has(texts, "1950-1961"));
+  const auto name = std::find_if(texts.begin(), texts.end(), [](const std::string& text) {
+    return plat::AnsiUpper(text).find("UKASIEW") != std::string::npos;
+  });
+  ASSERT_NE(name, texts.end());
+  EXPECT_TRUE(name->ends_with("...")) << plat::AnsiToUtf8(*name);
+  for (const std::string& text : texts)
+    EXPECT_EQ(text.find("BET 1888 A"), std::string::npos) << text;
+  rpt::CloseListWorkFile();
 }
 
 // A three-row layout whose third row is empty for everyone (no one has a

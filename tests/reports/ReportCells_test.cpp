@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -450,6 +451,9 @@ class ReportCells : public ReportFamiliesFixture {
   std::int32_t husband = 0, marriage = 0, sourceRin = 0;
   int endOfLineMode = 1;  // the End-of-Line Report: 0 whole file, 1 one person's ancestors
   bool measureByFont = false;       // see CellDevice::byFont
+  bool nothingToReport = false;     // the request finds no one
+  plat::FakeMessageBox box;
+  plat::ScopedMessageBox scopedBox{&box};
   std::vector<int> printedWidths;  // of the texts the last PrintKind printed
 };
 
@@ -572,44 +576,77 @@ TEST_F(ReportCells, ACutDescriptionEndsWithAMark) {
   }
 }
 
+// A profile that notes which sections a report reads its title suffix from.
+class TitleReadingProfile : public plat::FakeProfile {
+ public:
+  std::vector<std::string> sections;
+  std::string GetString(const std::string& section, const std::string& value,
+                        const std::string& def) override {
+    if (value == "TitleSuffix" &&
+        std::find(sections.begin(), sections.end(), section) == sections.end())
+      sections.push_back(section);
+    return plat::FakeProfile::GetString(section, value, def);
+  }
+};
+
 // The centred titles that hold a name, each with a long suffix set and
 // measured in its own title font: each keeps within the paper, and its
 // suffix is printed whole (the name condensed, or the title's start cut with
-// a mark, to make room) unless the suffix alone is wider than the line the
-// title fills; then it is begun and cut with a mark. The Individual
-// Summary's title beside a photo, in two lines, ends with the suffix that
-// fits there.
+// a mark, to make room) unless the suffix and the name's shortest form are
+// wider than the line the title fills; then it is begun and cut with a mark,
+// and the name stays. The Individual Summary's title beside a photo, in two
+// lines, ends with the suffix that fits there. The rows are every kind that
+// reads a title suffix, and the section it reads it from, as the kinds read
+// them when they print.
 TEST_F(ReportCells, LongTitlesKeepToThePaperAndPrintTheirSuffix) {
   BuildLongFamily();
+  struct Titled {
+    int kind;
+    std::string section;
+    int wall;   // the chart's type
+    int photo;  // the Individual Summary's photo placement; -1 no photo
+  };
+  std::vector<Titled> titled;
+  for (int kind : Kinds()) {
+    TitleReadingProfile reading;
+    reading.SetInt("CalendarRpt", "Year", 1850);
+    reading.SetInt("CalendarRpt", "Month", 2);
+    plat::ScopedProfile scoped{&reading};
+    std::vector<std::string> texts;
+    int pages = 0;
+    PrintKind(kind, kPapers[0], texts, pages);
+    for (const std::string& section : reading.sections) {
+      titled.push_back({kind, section, 0, -1});
+      // The options that change where the title goes.
+      if (kind == rpt::kAncestryChart || kind == rpt::kDescendantsChart)
+        titled.push_back({kind, section, 1, -1});
+      if (kind == rpt::kIndividualSummary)
+        for (int photo : {0, 1, 2}) titled.push_back({kind, section, 0, photo});
+    }
+  }
+  // The kinds known to take a title of their own are among them.
+  for (const char* section : {"AncRpt", "DescRpt", "AhnRpt", "MRRpt", "IndRpt", "ScrapRpt",
+                              "FamOrdSumRpt", "CalendarRpt"})
+    EXPECT_TRUE(std::any_of(titled.begin(), titled.end(),
+                            [&](const Titled& t) { return t.section == section; }))
+        << section << " is read by no kind";
+  titled.push_back({rpt::kEndOfLine, "", 0, -1});  // a title without a suffix
   measureByFont = true;
   const std::string suffixes[] = {
       "compiled for the family reunion at Lower Middlewick in summer 1912",
       "compiled for the family reunion at Lower Middlewick in the summer of nineteen twelve"};
-  const struct {
-    int kind;
-    const char* section;
-    int wall;   // the chart's type
-    int photo;  // the Individual Summary's photo placement; -1 no photo
-  } titled[] = {{rpt::kAncestryChart, "AncRpt", 0, -1},
-                {rpt::kAncestryChart, "AncRpt", 1, -1},
-                {rpt::kDescendantsChart, "DescRpt", 0, -1},
-                {rpt::kDescendantsChart, "DescRpt", 1, -1},
-                {rpt::kAhnentafel, "AhnRpt", 0, -1},
-                {rpt::kModifiedRegister, "MRRpt", 0, -1},
-                {rpt::kIndividualSummary, "IndRpt", 0, -1},
-                {rpt::kIndividualSummary, "IndRpt", 0, 0},
-                {rpt::kIndividualSummary, "IndRpt", 0, 1},
-                {rpt::kIndividualSummary, "IndRpt", 0, 2},
-                {rpt::kEndOfLine, "", 0, -1}};
   endOfLineMode = 1;
-  for (const auto& t : titled) {
+  for (const Titled& t : titled) {
     for (const Paper& paper : kPapers) {
       for (const std::string& suffix : suffixes) {
-        SCOPED_TRACE("kind " + std::to_string(t.kind) + (t.wall != 0 ? " wall chart" : "") +
+        SCOPED_TRACE("kind " + std::to_string(t.kind) + " (" + t.section + ")" +
+                     (t.wall != 0 ? " wall chart" : "") +
                      (t.photo >= 0 ? " photo " + std::to_string(t.photo) : "") + " on " +
                      paper.name + " with \"" + suffix + "\"");
         profile = plat::FakeProfile();
-        if (*t.section != 0) profile.SetString(t.section, "TitleSuffix", suffix);
+        profile.SetInt("CalendarRpt", "Year", 1850);
+        profile.SetInt("CalendarRpt", "Month", 2);
+        if (!t.section.empty()) profile.SetString(t.section, "TitleSuffix", suffix);
         profile.SetInt("AncRpt", "Type", t.wall);
         profile.SetInt("DescRpt", "Type", t.wall);
         if (t.photo >= 0) {
@@ -618,9 +655,9 @@ TEST_F(ReportCells, LongTitlesKeepToThePaperAndPrintTheirSuffix) {
           profile.SetInt("IndRpt", "PhotoPlace", t.photo);
         }
         // Without a suffix the condensed name keeps its surname.
-        const Shown name = *t.section == 0 ? Shown{{}, {"Featherstonehaugh"}} : Shown{};
+        const Shown name = t.section.empty() ? Shown{{}, {"Featherstonehaugh"}} : Shown{};
         const std::vector<std::string> texts = PrintAndCheck(t.kind, paper, name);
-        if (*t.section == 0) break;  // a title without a suffix
+        if (t.section.empty()) break;
         if (t.photo == 0 || t.photo == 2) {
           // Two lines: the suffix that fits ends the second, and a cut one
           // ends with a mark.
@@ -634,20 +671,98 @@ TEST_F(ReportCells, LongTitlesKeepToThePaperAndPrintTheirSuffix) {
           })) << "no title line ends with \"" << (whole ? end : "...") << "\"";
           continue;
         }
-        // The title: the text that begins the suffix.
-        const std::string start = suffix.substr(0, suffix.find(" the"));
-        std::size_t at = 0;
-        while (at < texts.size() && texts[at].find(start) == std::string::npos) ++at;
-        ASSERT_LT(at, texts.size()) << "the suffix is not begun";
-        const std::string& title = texts[at];
+        // The title: the first text that holds the name, at least its
+        // surname's start (the calendar's title names the month instead),
+        // and begins the suffix after it.
+        const std::string named = t.kind == rpt::kEventCalendar ? "1850" : "Feath";
+        const auto isTitle = [&](const std::string& text) {
+          const std::size_t name = text.find(named);
+          return name != std::string::npos && text.find(" co", name) != std::string::npos;
+        };
+        auto at = std::find_if(texts.begin(), texts.end(), isTitle);
+        // A book sets its title's words as texts of their own: there the
+        // title is the text that begins the suffix, or that holds the name
+        // and a cut suffix's mark.
+        if (at == texts.end())
+          at = std::find_if(texts.begin(), texts.end(), [&](const std::string& text) {
+            return text.find("compiled") != std::string::npos ||
+                   (text.find(named) != std::string::npos && text.ends_with("..."));
+          });
+        ASSERT_NE(at, texts.end()) << "no title begins the suffix";
+        const std::string& title = *at;
         if (title.find(suffix) != std::string::npos) continue;
         EXPECT_TRUE(title.ends_with("...")) << "cut without a mark: " << title;
-        const int suffixWidth = printedWidths[at] * static_cast<int>(suffix.size() + 1) /
-                                static_cast<int>(title.size());
-        EXPECT_GT(suffixWidth, printedWidths[at])
-            << "the suffix would fit the line, but is cut: " << title;
       }
     }
+  }
+}
+
+// Every kind printed after another run prints what it prints right after a
+// fresh start: after a multi-page report of which only its pages from 2 on
+// (to 3) were printed, and after a run that ended in "Nothing to report!".
+// Each run is started as the report sheet starts it.
+TEST_F(ReportCells, EveryKindAfterAnotherRunPrintsAsAfterAFreshStart) {
+  BuildLongFamily();
+  const auto freshStart = [] {
+    rpt::CurrentReportRunState() = {};
+    rpt::CurrentReportRequest() = {};
+  };
+  const auto print = [&](int kind, int from, int to, int& pages) {
+    rpt::CurrentReportRunState().printState = 1;
+    std::vector<std::string> texts;
+    CellDevice dc(1200);
+    OnPaper(dc, kPapers[1]);
+    RequestFor(kind);
+    if (nothingToReport) {
+      rpt::CurrentReportRequest().nameStart = "Q";
+      rpt::CurrentReportRequest().nameEnd = "Q";
+    }
+    setup.SetReportKind(kind);
+    setup.AttachRtfOutput(false);
+    CPrintInfo info;
+    pages = 0;
+    if (setup.PreparePrinting(info, false) != 1) return texts;
+    pages = info.maxPage;
+    setup.BeginPrinting(&dc, &info);
+    for (int page = from; page <= std::min(to, info.maxPage); ++page) {
+      dc.NewPage();
+      info.currentPage = page;
+      setup.PrintPage(&dc, &info);
+      texts.push_back("page " + std::to_string(page));
+      texts.insert(texts.end(), dc.texts.begin(), dc.texts.end());
+    }
+    setup.EndPrinting(&dc, &info);
+    return texts;
+  };
+  // Each kind's print after a fresh start; the kind of the most pages is
+  // the one printed in part.
+  std::map<int, std::pair<std::vector<std::string>, int>> fresh;
+  int multi = 0;
+  for (int kind : Kinds()) {
+    freshStart();
+    int pages = 0;
+    fresh[kind].first = print(kind, 1, 12, pages);
+    fresh[kind].second = pages;
+    if (multi == 0 || pages > fresh[multi].second) multi = kind;
+  }
+  ASSERT_GE(fresh[multi].second, 2) << "no kind of several pages";
+  for (int kind : Kinds()) {
+    SCOPED_TRACE("kind " + std::to_string(kind) + " after kind " + std::to_string(multi));
+    int pages = 0;
+    freshStart();
+    print(multi, 2, 3, pages);
+    EXPECT_EQ(print(kind, 1, 12, pages), fresh[kind].first) << "after a page range";
+    EXPECT_EQ(pages, fresh[kind].second);
+    // The alphabetical list of names from "Q" to "Q": nothing to report.
+    freshStart();
+    box.Clear();
+    nothingToReport = true;
+    EXPECT_TRUE(print(rpt::kIndividualsByAlpha, 1, 12, pages).empty());
+    nothingToReport = false;
+    ASSERT_FALSE(box.Calls().empty());
+    EXPECT_EQ(box.Calls().back().text, "Nothing to report!");
+    EXPECT_EQ(print(kind, 1, 12, pages), fresh[kind].first) << "after nothing to report";
+    EXPECT_EQ(pages, fresh[kind].second);
   }
 }
 

@@ -669,8 +669,8 @@ TEST_F(GeneratorTest, AHeadingLineBeyondTheLastLayoutUsesThePreviousOne) {
 
 // A title of a prefix, a person's name and a suffix fitted to lines of
 // several widths, 50 units a character: whole where it fits, then the name
-// in its shorter forms, then the title's start cut with a mark so that the
-// suffix stays whole, and a suffix wider than the line cut at its end.
+// in its shorter forms, then the prefix cut with a mark so that the name and
+// the suffix stay whole, and a suffix wider than the line cut at its end.
 TEST(ReportTitleFit, TheNameGivesWayBeforeTheSuffix) {
   RecordingDevice dc;
   const std::string forms[] = {"Maximilian Featherstonehaugh", "M Featherstonehaugh", "M F"};
@@ -688,7 +688,8 @@ TEST(ReportTitleFit, TheNameGivesWayBeforeTheSuffix) {
       {5000, "of Lund", "Ancestors of Maximilian Featherstonehaugh of Lund"},
       {2200, "of Lund", "Ancestors of M Featherstonehaugh of Lund"},
       {1300, "of Lund", "Ancestors of M F of Lund"},
-      {1000, "of Lund", "Ancestors... of Lund"},
+      {1000, "of Lund", "Ances... M F of Lund"},
+      {700, "of Lund", "A... M F of..."},
       {1000, "compiled for the family reunion", "Ancestors of M F..."},
   };
   for (const auto& c : cases) {
@@ -697,6 +698,24 @@ TEST(ReportTitleFit, TheNameGivesWayBeforeTheSuffix) {
         [&](const std::string& shown) { return JoinWithBlanks("Ancestors of", shown, c.suffix); });
     EXPECT_EQ(title, c.title) << c.width << " " << c.suffix;
     EXPECT_LE(dc.GetTextExtent(title).cx, c.width) << title;
+  }
+  // A fitter that cuts the surname short without a mark where the room is
+  // small (as a name fitter does): the name keeps its surname whole and the
+  // prefix and the suffix give way, each cut with a mark.
+  const auto cutting = [&](int room) {
+    if (room < 0) return forms[0];
+    for (const std::string& form : {forms[0], forms[1], std::string("Featherstonehaugh")})
+      if (dc.GetTextExtent(form).cx <= room) return form;
+    return std::string("Featherstonehaugh").substr(0, std::max(1, room / 50));
+  };
+  for (const auto& [width, expected] :
+       {std::pair{1200, "Featherstonehaugh of..."}, std::pair{1500, "A... Featherstonehaugh of Lund"},
+        std::pair{1900, "Ancestors of Featherstonehaugh of Lund"}}) {
+    const std::string title = CReportGenerator::FitTitle(&dc, width, cutting, [](const std::string& shown) {
+      return JoinWithBlanks("Ancestors of", shown, "of Lund");
+    });
+    EXPECT_EQ(title, expected) << width;
+    EXPECT_LE(dc.GetTextExtent(title).cx, width) << title;
   }
   // A title that does not hold the name is cut at its end.
   EXPECT_EQ(CReportGenerator::FitTitle(&dc, 500, name,

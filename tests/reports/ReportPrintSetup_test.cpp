@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ class FakeHost : public CViewReportPrinting::Host {
   bool rtfPathOk = true;
   CViewReportPrinting* view = nullptr;
   bool prepareOnPrint = false;
+  bool endOnPrint = false;  // the print runs to its end
+  int stateWhilePrinting = -1;
   RecordingDevice dc;
 
   std::vector<rpt::Rect> margins;
@@ -65,9 +68,11 @@ class FakeHost : public CViewReportPrinting::Host {
   void RunPrintLoop(bool toFile) override { events.push_back(toFile ? "loop to file" : "loop"); }
   void RunFilePrint() override {
     events.push_back("file print");
+    stateWhilePrinting = rpt::CurrentReportRunState().printState;
     if (prepareOnPrint && view) {
       CPrintInfo info;
-      view->OnPreparePrinting(info, false);
+      if (view->OnPreparePrinting(info, false) != 0 && endOnPrint)
+        view->OnEndPrinting(nullptr, nullptr);
     }
   }
   void PostReportsCommand() override { events.push_back("reports command"); }
@@ -371,6 +376,44 @@ TEST_F(ReportPrintSetupTest, PrintFromPreviewReusesThePageCount) {
   EXPECT_EQ(host.title, "family");
 }
 
+// A run started from the report sheet (print 1, preview 2) that stops
+// before its pages leaves nothing pending, whatever stops it; so does a
+// print that ends. A preview's Print (4) is left to the preview.
+TEST_F(ReportPrintSetupTest, ARunThatStopsOrEndsLeavesNothingPending) {
+  const struct {
+    const char* name;
+    int kind;
+    std::function<void(FakeHost&, int&)> stop;
+  } stops[] = {
+      {"nothing to report", 102, [](FakeHost&, int& answer) { answer = 0; }},
+      {"no printer", 104, [](FakeHost& h, int&) { h.printer = false; }},
+      {"blank calendar declined", 10, [](FakeHost& h, int&) { h.calendarCount = 0; }},
+      {"dialog cancelled", 104, [](FakeHost& h, int&) { h.dialogOk = false; }},
+  };
+  for (const auto& stop : stops)
+    for (const int before : {1, 2, 4}) {
+      SCOPED_TRACE(std::string(stop.name) + " from state " + std::to_string(before));
+      host = FakeHost();
+      answer = 25;
+      stop.stop(host, answer);
+      box.Clear();
+      box.QueueAnswer(plat::kIdNo);
+      rpt::CurrentReportRunState().printState = before;
+      rpt::CurrentReportRunState().pageCount = 3;
+      // A preview's print reuses the pages counted: only its dialog stops it.
+      if (before == 4 && std::string(stop.name) != "dialog cancelled") continue;
+      EXPECT_EQ(Prepare(stop.kind, before == 2), 0);
+      EXPECT_EQ(rpt::CurrentReportRunState().printState, before == 4 ? 4 : 0);
+    }
+  host = FakeHost();
+  answer = 25;
+  rpt::CurrentReportRunState().printState = 1;
+  ASSERT_EQ(Prepare(104), 1);
+  EXPECT_EQ(rpt::CurrentReportRunState().printState, 1);
+  setup.EndPrinting(nullptr, nullptr);
+  EXPECT_EQ(rpt::CurrentReportRunState().printState, 0);
+}
+
 // ---- the views' hooks ----
 
 class ViewPrintingTest : public ReportPrintSetupTest {
@@ -412,7 +455,7 @@ TEST_F(ViewPrintingTest, EndOfPreviewReopensTheSheet) {
   const struct {
     int before, after;
     bool posts;
-  } cases[] = {{2, 6, true}, {3, 6, true}, {0, 0, false}, {4, 4, false}, {5, 5, false}};
+  } cases[] = {{2, 6, true}, {3, 6, true}, {0, 0, false}, {4, 4, false}, {5, 0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);
     host.events.clear();
@@ -426,11 +469,29 @@ TEST_F(ViewPrintingTest, EndOfPreviewReopensTheSheet) {
   }
 }
 
+// The preview's Print prints in state 4; a print stopped before its pages
+// (its dialog cancelled) gives the preview its own state back, so that its
+// close reopens the sheet as before and no later run reuses the page count.
 TEST_F(ViewPrintingTest, PreviewsPrintSetsStateFour) {
+  for (const int shown : {2, 0}) {
+    SCOPED_TRACE(shown);
+    host.events.clear();
+    host.stateWhilePrinting = -1;
+    rpt::CurrentReportRunState().printState = shown;
+    view.PrintFromPreview();
+    EXPECT_EQ(host.stateWhilePrinting, 4);
+    EXPECT_EQ(rpt::CurrentReportRunState().printState, shown);
+    EXPECT_EQ(host.events, std::vector<std::string>{"file print"});
+  }
+  // Printed: the preview's close leaves nothing pending.
+  answer = 25;
+  ASSERT_EQ(Prepare(102, true), 1);
   rpt::CurrentReportRunState().printState = 2;
+  host.prepareOnPrint = host.endOnPrint = true;
   view.PrintFromPreview();
-  EXPECT_EQ(rpt::CurrentReportRunState().printState, 4);
-  EXPECT_EQ(host.events, std::vector<std::string>{"file print"});
+  EXPECT_EQ(rpt::CurrentReportRunState().printState, 5);
+  view.OnEndPrintPreview();
+  EXPECT_EQ(rpt::CurrentReportRunState().printState, 0);
 }
 
 }  // namespace

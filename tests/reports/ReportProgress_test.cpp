@@ -133,8 +133,9 @@ class FakeTarget : public PrintLoopTarget {
   bool AskPrintFile(std::string& path) override {
     calls.push_back("ask file");
     path = "Output.prn";
-    return true;
+    return fileChosen;
   }
+  bool fileChosen = true;
   std::string DocumentTitle() override { return std::string(40, 'T'); }
   void BeginPrinting(CPrintInfo&) override { calls.push_back("begin"); }
   void EnableMainWindow(bool e) override { windowEnabled = e; }
@@ -193,6 +194,18 @@ TEST(PrintViewPages, PrintToFileAsksForTheFile) {
   EXPECT_TRUE(PrintViewPages(t, false));
   EXPECT_EQ(t.calls[1], "ask file");
   EXPECT_EQ(t.calls[3], "start doc 31 Output.prn");
+}
+
+// Cancelling the Print to File dialog ends the prepared report's printing,
+// so that its pages are freed and the window's title comes back.
+TEST(PrintViewPages, ACancelledPrintToFileEndsThePrinting) {
+  FakeTarget t;
+  t.toFileChosen = true;
+  t.fileChosen = false;
+  EXPECT_FALSE(PrintViewPages(t, false));
+  EXPECT_EQ(t.calls,
+            (std::vector<std::string>{"prepare", "ask file", "end printing cancelled"}));
+  EXPECT_TRUE(t.windowEnabled);
 }
 
 TEST(PrintViewPages, CancelStopsAndTidiesUp) {

@@ -188,6 +188,20 @@ std::int32_t BuildAncestors(LongLives& lives) {
   return start;
 }
 
+// A line of fathers over the given number of generations above the start:
+// the book numbers them 1, 2, 4, ... 2^(generations - 1). Answers the start.
+std::int32_t BuildLine(LongLives& lives, int generations) {
+  const std::int32_t start = lives.Add("Kendrick", 'M', 1950);
+  std::int32_t child = start;
+  for (int generation = 1; generation < generations; ++generation) {
+    const std::int32_t father = lives.Add("Kendrick", 'M', 1950 - 28 * generation);
+    Stored(DbSetRelation(child, 0, db::kRelParents, DbSetRelation(father, 0, db::kRelHusband, 0)),
+           "link");
+    child = father;
+  }
+  return start;
+}
+
 // Pages of a PDF as pdftotext counts them.
 int PdfPages(const std::string& pdf) { return static_cast<int>(ReadPdfWords(pdf).size()); }
 
@@ -275,23 +289,27 @@ class BooksPdfTest : public QObject {
     QTest::addColumn<bool>("appendix");  // notes and sources in appendices
     QTest::addColumn<bool>("longName");  // the start person's name wider than the page
     QTest::addColumn<bool>("photos");    // a photo of every person
+    QTest::addColumn<bool>("line31");    // a line of 31 generations: numbers of ten digits
     for (const bool modifiedRegister : {true, false})
       for (const auto& [tag, paper] :
            {std::pair{"letter", QPageSize::Letter}, std::pair{"a4", QPageSize::A4}}) {
         const std::string name = std::string(modifiedRegister ? "register-" : "ahnentafel-") + tag;
-        QTest::newRow(name.c_str()) << modifiedRegister << int(paper) << false << false << false;
+        QTest::newRow(name.c_str()) << modifiedRegister << int(paper) << false << false << false << false;
         // The appendices once for each book, on the other paper for each;
         // the long name and the photos likewise.
         if (modifiedRegister == (paper == QPageSize::A4)) {
           QTest::newRow((name + "-appendix").c_str())
-              << modifiedRegister << int(paper) << true << false << false;
+              << modifiedRegister << int(paper) << true << false << false << false;
           QTest::newRow((name + "-photos").c_str())
-              << modifiedRegister << int(paper) << false << false << true;
+              << modifiedRegister << int(paper) << false << false << true << false;
         } else {
           QTest::newRow((name + "-longname").c_str())
-              << modifiedRegister << int(paper) << false << true << false;
+              << modifiedRegister << int(paper) << false << true << false << false;
         }
       }
+    // Entry numbers of five to ten digits, every chapter on the same pages.
+    QTest::newRow("ahnentafel-a4-line31")
+        << false << int(QPageSize::A4) << false << false << false << true;
   }
   void rtfTakesThePagesOfThePrint() {
     QFETCH(bool, modifiedRegister);
@@ -299,6 +317,7 @@ class BooksPdfTest : public QObject {
     QFETCH(bool, appendix);
     QFETCH(bool, longName);
     QFETCH(bool, photos);
+    QFETCH(bool, line31);
     if (!LibreOfficeInstalled()) QSKIP("LibreOffice or pdftotext is not installed");
     plat::FakeProfile profile;
     plat::ScopedProfile scopedProfile(&profile);
@@ -307,6 +326,11 @@ class BooksPdfTest : public QObject {
     profile.SetInt("BkRpt", "SourceNotes", appendix ? 1 : 0);
     profile.SetInt("BkRpt", "Index", 1);
     profile.SetInt("BkRpt", "PhotoOpt", photos ? 1 : 0);
+    if (line31) {
+      profile.SetInt("BkRpt", "EndChap", 0);
+      profile.SetInt("BkRpt", "NewPg", 0);
+      profile.SetInt("BkRpt", "Gens", 32);
+    }
     plat::FakeMessageBox boxes;
     plat::ScopedMessageBox scopedBoxes(&boxes);
     plat::FakeShell shell;
@@ -318,7 +342,9 @@ class BooksPdfTest : public QObject {
     QCOMPARE(DbCreate(family, CFamilyDatabase::kCurrentFormat), 1);
     QCOMPARE(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
     LongLives lives;
-    const std::int32_t start = modifiedRegister ? BuildDescendants(lives) : BuildAncestors(lives);
+    const std::int32_t start = line31             ? BuildLine(lives, 31)
+                               : modifiedRegister ? BuildDescendants(lives)
+                                                  : BuildAncestors(lives);
     if (longName) {
       CIndividualRecord person;
       QCOMPARE(family::Read(person, start), 1);

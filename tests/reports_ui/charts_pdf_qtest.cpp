@@ -350,7 +350,10 @@ class ChartsPdfTest : public QObject {
              1);
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext is not installed");
     const std::string text = PdfText(pdf);
-    for (const char* name : {"Zebulon Ashdown", "Yvette Young", "Charles Ashdown", "Helen Grant"})
+    // A box too narrow for a whole name with its number and years shows the
+    // given names as initials; the surname, number and years stay whole.
+    for (const char* name : {"Ashdown-1 (b.1820;d.1890)", "Young-2 (b.1822;d.1899)",
+                             "Ashdown-5 (b.1875;d.1940)", "Grant-10 (b.1905;d.1988)"})
       QVERIFY2(text.find(name) != std::string::npos, name);
     QCOMPARE(Count(text, "(*Already Printed*)"), 1);  // Kevin under Helen
   }

@@ -523,6 +523,42 @@ class ListsPageTest : public QObject {
     }
   }
 
+  // A list printed after another run (one that printed, one that ended in
+  // "Nothing to report!") prints what it prints right after a fresh start,
+  // where the ZEL lists take "" to "Z" whatever range the profile kept.
+  void aListAfterAnotherRunPrintsAsAfterAFreshStart() {
+    plat::FakeShell shell;
+    plat::ScopedShell scopedShell(&shell);
+    const auto freshStart = [this] {
+      Reset();
+      profile_.SetString("ZELRpt", "StartNm", "C");
+      profile_.SetString("ZELRpt", "EndNm", "C");
+    };
+    const int lists = rpt::CListsPageOptions(true, nullptr, {}, false).ListCount();
+    const struct {
+      const char* name;
+      int list;
+      bool printsNothing;
+    } befores[] = {{"a printed list", 2, false}, {"a list with nothing to report", 9, true}};
+    for (int list = 0; list < lists; ++list) {
+      if (list == rpt::CListsPageOptions::kReunionList) continue;
+      bool refused = false;
+      freshStart();
+      const std::vector<std::string> fresh = PrintList(list, false, refused);
+      for (const auto& before : befores) {
+        const std::string name = "list " + std::to_string(list) + " after " + before.name;
+        freshStart();
+        const std::vector<std::string> first = PrintList(before.list, false, refused);
+        QVERIFY2(first.empty() == before.printsNothing, name.c_str());
+        if (before.printsNothing) {
+          QVERIFY2(!boxes_.Calls().empty() && boxes_.Calls().back().text == "Nothing to report!",
+                   name.c_str());
+        }
+        QVERIFY2(PrintList(list, false, refused) == fresh, name.c_str());
+      }
+    }
+  }
+
   void zelDialogsWriteTheirKeys() {
     for (bool sealings : {false, true}) {
       CZelListDialog dialog(sealings);

@@ -16,6 +16,8 @@
 #include "FakePorts.h"
 #include "FamilyDatabase.h"
 #include "FamilyGroupRegistration.h"
+#include "FullNameFamily.h"
+#include "LibreOffice.h"
 #include "LongTextFamily.h"
 #include "PaperPrintHost.h"
 #include "QtReportDevice.h"
@@ -35,10 +37,22 @@ class LongCellsPdfTest : public QObject {
   TempDir dir_;
   std::string keep_;
   LongTextFamily family_;
+  FullNameFamily names_;
   CBitSet set_;
 
-  // Prints kind to path on paper; answers the page count.
-  int Print(int kind, const std::string& path, QPageSize::PageSizeId paper) {
+  // A word of a name of the full-name family (as pdftotext reads it), or a
+  // cut with its mark.
+  static bool IsNameWord(const std::string& word) {
+    for (const char* part : {"ukasiewicz", "Wolfeschl", "Bartholomew", "Maximili", "Őrs", "Žofie",
+                             "Ładys", "..."})
+      if (word.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  // Prints kind to path on paper for the long-text family's husband (or
+  // rin and mrin); answers the page count.
+  int Print(int kind, const std::string& path, QPageSize::PageSizeId paper, std::int32_t rin = 0,
+            std::int32_t mrin = 0) {
     QPrinter printer(QPrinter::HighResolution);
     SetUpPdfPrinter(printer, path, QPageSize(paper));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -52,8 +66,8 @@ class LongCellsPdfTest : public QObject {
     CReportPrintSetup setup(host);
     rpt::ReportRequest& r = rpt::CurrentReportRequest();
     r = {};
-    r.startRin = family_.husband;
-    r.familyMrin = family_.marriage;
+    r.startRin = rin > 0 ? rin : family_.husband;
+    r.familyMrin = mrin > 0 ? mrin : family_.marriage;
     setup.SetReportKind(kind);
     CPrintInfo info;
     if (setup.PreparePrinting(info, false) != 1) return 0;
@@ -79,6 +93,8 @@ class LongCellsPdfTest : public QObject {
     QCOMPARE(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
     family_ = LongTextFamily::Build();
     QVERIFY(family_.whole);
+    names_ = FullNameFamily::Build();
+    QVERIFY(names_.whole);
     for (std::int32_t rin : family_.people) set_.SetBit(rin, 1);
     rpt::RegisterSummaryReports();
     rpt::RegisterFamilyGroupRecord();
@@ -154,6 +170,69 @@ class LongCellsPdfTest : public QObject {
       QVERIFY2(text.contains(value), qPrintable(value + " is not in: " + text));
     // The long text date is cut in the text as on the page.
     QVERIFY2(!text.contains("river bend)"), qPrintable(text));
+  }
+
+  // The Family Group Record of a family whose every name fills its cell,
+  // under every option that narrows the form (the photo column, the MRIN
+  // beside a parent's or a spouse's name) in every layout on both papers:
+  // no word passes the form's right edge (the paper less the right margin)
+  // and no word of a name lies over another word.
+  void familyGroupNamesKeepToTheirCells_data() {
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<bool>("photos");
+    for (int layout = 0; layout <= 2; ++layout)
+      for (const auto& [tag, paper] :
+           {std::pair{"letter", QPageSize::Letter}, std::pair{"a4", QPageSize::A4}})
+        for (const bool photos : {false, true}) {
+          const std::string name = "layout-" + std::to_string(layout) + "-" + tag +
+                                   (photos ? "-photos" : "");
+          QTest::newRow(name.c_str()) << layout << int(paper) << photos;
+        }
+  }
+  void familyGroupNamesKeepToTheirCells() {
+    QFETCH(int, layout);
+    QFETCH(int, paper);
+    QFETCH(bool, photos);
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext is not installed");
+    profile_ = plat::FakeProfile();
+    profile_.SetInt("FgrRpt", "Layout", layout);
+    profile_.SetInt("FgrRpt", "PhotoOpt", photos ? 1 : 0);
+    profile_.SetInt("FgrRpt", "OtherMarr", 1);
+    profile_.SetInt("Options", "AppendVal", 1);
+    const std::string pdf = keep_ + "names-" + QTest::currentDataTag() + ".pdf";
+    QVERIFY(Print(rpt::kFamilyGroupRecord, pdf, static_cast<QPageSize::PageSizeId>(paper),
+                  names_.husband, names_.marriage) > 0);
+    const std::vector<PdfPageWords> pages = ReadPdfWords(pdf);
+    QVERIFY(!pages.empty());
+    const double formRight = pages[0].width - 300 * 72.0 / 1000;
+    int mrins = 0, cut = 0;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      const PdfPageWords& page = pages[p];
+      for (std::size_t i = 0; i < page.words.size(); ++i) {
+        const std::string& word = page.words[i].first;
+        if (word == "MRIN:") ++mrins;
+        if (word.find("...") != std::string::npos) ++cut;
+        QVERIFY2(page.rights[i] <= formRight + 0.5,
+                 qPrintable(QString::fromStdString(word) + " ends at " +
+                            QString::number(page.rights[i]) + " on page " +
+                            QString::number(p + 1) + ", the form at " +
+                            QString::number(formRight)));
+        for (std::size_t j = i + 1; j < page.words.size(); ++j) {
+          if (!IsNameWord(word) && !IsNameWord(page.words[j].first)) continue;
+          const double across = std::min(page.rights[i], page.rights[j]) -
+                                std::max(page.lefts[i], page.lefts[j]);
+          const double down = std::min(page.words[i].second, page.words[j].second) -
+                              std::max(page.tops[i], page.tops[j]);
+          QVERIFY2(across <= 0.5 || down <= 1.0,
+                   qPrintable(QString::fromStdString(word + " lies over " + page.words[j].first) +
+                              " on page " + QString::number(p + 1)));
+        }
+      }
+    }
+    // The MRINs are there, and the names that do not fit are cut with a mark.
+    QVERIFY(mrins > 0);
+    QVERIFY(cut > 0);
   }
 };
 

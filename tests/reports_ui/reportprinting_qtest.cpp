@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +246,77 @@ class ReportPrintingTest : public QObject {
     if (!Shots().empty()) Shell("pdftoppm -r 40 -png '" + pdf + "' '" + keep + "/testreport'");
   }
 
+  // Prints reports of the given page counts one after the other, each
+  // through a print dialog answered with its range (from, to; 0 0: as the
+  // dialog opens). The dialog stands in for Qt's, which opens on the range
+  // its printer holds and leaves the range it shows in the printer when
+  // accepted. Answers the pages each print printed, and for each dialog
+  // whether it opened on all pages.
+  static std::vector<int> PrintInTurn(const std::vector<std::array<int, 3>>& prints,
+                                      std::vector<bool>& openedOnAll) {
+    TempDir dir;
+    QWidget window;
+    CReportPrinting printing(&window);
+    printing.Printer().setOutputFormat(QPrinter::PdfFormat);
+    int pages = 0;
+    rpt::RegisterReportPaginator(
+        kTestKind, [&pages](const rpt::PaginateArgs&) { return pages; }, [] {});
+    printing.View().Setup().SetReportKind(kTestKind);
+    std::vector<int> printed;
+    for (std::size_t n = 0; n < prints.size(); ++n) {
+      const auto [count, from, to] = prints[n];
+      pages = count;
+      const std::string pdf = dir.Path() + "/print" + std::to_string(n) + ".pdf";
+      printing.Printer().setOutputFileName(QString::fromStdString(pdf));
+      printing.printDialog = [&openedOnAll, from = from, to = to](QPrinter& printer, CPrintInfo&,
+                                                                  int&, int&) {
+        openedOnAll.push_back(printer.printRange() == QPrinter::AllPages &&
+                              printer.fromPage() == 0 && printer.toPage() == 0);
+        if (from > 0) {
+          printer.setPrintRange(QPrinter::PageRange);
+          printer.setFromTo(from, to);
+        }
+        return true;
+      };
+      if (printing.Print() != 0) qWarning("print %d was not printed", int(n));
+      int shown = 0;
+      const std::string text = ReadPdfText(pdf, dir.Path());
+      for (std::size_t at = text.find("Korvane test report page"); at != std::string::npos;
+           at = text.find("Korvane test report page", at + 1))
+        ++shown;
+      printed.push_back(shown);
+    }
+    return printed;
+  }
+  static std::string ReadPdfText(const std::string& pdf, const std::string& folder) {
+    if (Shell("pdftotext '" + pdf + "' '" + folder + "/read.txt'") != 0) {
+      qWarning("%s cannot be read", pdf.c_str());
+      return {};
+    }
+    return ReadAll(folder + "/read.txt");
+  }
+
+  // A page range chosen in one print's dialog belongs to that print: the
+  // next print's dialog opens on all pages and prints them all, also after a
+  // range that a report of fewer pages would have clamped.
+  void aPageRangeBelongsToItsOwnPrint() {
+    if (!OnPath("pdftotext")) QSKIP("pdftotext is not installed");
+    {
+      std::vector<bool> openedOnAll;
+      // Pages 2 to 3 of a three-page report, then a report of five pages.
+      QCOMPARE(PrintInTurn({{3, 2, 3}, {5, 0, 0}, {5, 0, 0}}, openedOnAll),
+               (std::vector<int>{2, 5, 5}));
+      QCOMPARE(openedOnAll, (std::vector<bool>{true, true, true}));
+    }
+    {
+      std::vector<bool> openedOnAll;
+      // Page 2 alone, a one-page report, then five pages.
+      QCOMPARE(PrintInTurn({{3, 2, 2}, {1, 0, 0}, {5, 0, 0}}, openedOnAll),
+               (std::vector<int>{1, 1, 5}));
+      QCOMPARE(openedOnAll, (std::vector<bool>{true, true, true}));
+    }
+  }
+
   void backwardRangePrintsPagesDescending() {
     TempDir dir;
     const std::string pdf = dir.Path() + "/backwards.pdf";
@@ -340,6 +412,32 @@ class ReportPrintingTest : public QObject {
     QCOMPARE(window.windowTitle(), QString("family"));
   }
 
+  // Two Page and back to One Page keeps the page the user went to.
+  void previewKeepsItsPageAcrossTwoPage() {
+    QWidget window;
+    CReportPrinting printing(&window);
+    printing.modal = false;
+    rpt::RegisterReportPaginator(
+        kTestKind, [](const rpt::PaginateArgs&) { return 8; }, [] {});
+    printing.View().Setup().SetReportKind(kTestKind);
+    QVERIFY(printing.Preview());
+    CPreviewViewKor* preview = printing.PreviewWindow();
+    QVERIFY(preview);
+    preview->resize(900, 700);
+    preview->show();
+    QTRY_COMPARE(preview->Preview()->pageCount(), 8);
+    for (int n = 0; n < 5; ++n) preview->Action("next")->trigger();
+    QCOMPARE(preview->Preview()->currentPage(), 6);
+    preview->Action("twoPage")->trigger();
+    QApplication::processEvents();
+    preview->Action("twoPage")->trigger();
+    QApplication::processEvents();
+    QCOMPARE(preview->Preview()->viewMode(), QPrintPreviewWidget::SinglePageView);
+    QCOMPARE(preview->Preview()->currentPage(), 6);
+    preview->Action("close")->trigger();
+    QApplication::processEvents();
+  }
+
   void printFromPreviewReusesThePages() {
     TempDir dir;
     const std::string pdf = dir.Path() + "/frompreview.pdf";
@@ -363,7 +461,8 @@ class ReportPrintingTest : public QObject {
     QApplication::processEvents();
     QCOMPARE(paginations, 1);
     QCOMPARE(dialogs, 1);  // the preview itself asks nothing
-    QCOMPARE(rpt::CurrentReportRunState().printState, 5);
+    // Printed from the preview, which closed: nothing is left pending.
+    QCOMPARE(rpt::CurrentReportRunState().printState, 0);
     QVERIFY(std::filesystem::exists(pdf));
   }
 };

@@ -76,6 +76,7 @@ struct PdfPageWords {
   std::vector<std::pair<std::string, double>> words;
   std::vector<double> rights;  // each word's right edge, beside words
   std::vector<double> lefts;   // each word's left edge, beside words
+  std::vector<double> tops;    // each word's upper edge, beside words
   double Lowest() const {
     double lowest = 0;
     for (const auto& word : words) lowest = std::max(lowest, word.second);
@@ -103,7 +104,7 @@ inline std::vector<PdfPageWords> ReadPdfWords(const std::string& pdf) {
   };
   for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
     if (text.compare(at, 6, "<page ") == 0) {
-      pages.push_back({number(at, "width"), number(at, "height"), {}, {}, {}});
+      pages.push_back({number(at, "width"), number(at, "height"), {}, {}, {}, {}});
     } else if (text.compare(at, 6, "<word ") == 0 && !pages.empty()) {
       const std::size_t open = text.find('>', at), close = text.find("</word>", at);
       if (open == std::string::npos || close == std::string::npos) break;
@@ -111,6 +112,7 @@ inline std::vector<PdfPageWords> ReadPdfWords(const std::string& pdf) {
                                       number(at, "yMax"));
       pages.back().rights.push_back(number(at, "xMax"));
       pages.back().lefts.push_back(number(at, "xMin"));
+      pages.back().tops.push_back(number(at, "yMin"));
     }
   }
   return pages;

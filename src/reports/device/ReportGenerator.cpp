@@ -239,9 +239,47 @@ std::string CReportGenerator::FitTextWithEllipsis(ReportDevice* dc, int width,
   return cut + std::string(kMark);
 }
 
+namespace {
+
+// Whether a fitted name ends in a word cut short: its last word is the start
+// of a longer word of the whole name and no word of it by itself.
+bool EndsInCutWord(const std::string& fitted, const std::string& whole) {
+  std::string last = fitted;
+  while (!last.empty() && last.back() == ' ') last.pop_back();
+  last = last.substr(last.find_last_of(' ') == std::string::npos ? 0 : last.find_last_of(' ') + 1);
+  if (plat::CharacterCount(last) < 2) return false;
+  bool prefixOfWord = false;
+  std::size_t start = 0;
+  while (start < whole.size()) {
+    std::size_t end = whole.find(' ', start);
+    if (end == std::string::npos) end = whole.size();
+    const std::string_view word(whole.data() + start, end - start);
+    if (word == last) return false;
+    if (word.size() > last.size() && word.substr(0, last.size()) == last) prefixOfWord = true;
+    start = end + 1;
+  }
+  return prefixOfWord;
+}
+
+}  // namespace
+
+std::string CReportGenerator::MarkCutName(ReportDevice* dc, int width, const std::string& fitted,
+                                          const std::string& words, const std::string& tail) {
+  const bool tailed = !tail.empty() && fitted.size() > tail.size() && fitted.ends_with(tail);
+  std::string cut = tailed ? fitted.substr(0, fitted.size() - tail.size()) : fitted;
+  if (dc == nullptr || !EndsInCutWord(plat::AnsiUpper(cut), plat::AnsiUpper(words))) return fitted;
+  static constexpr std::string_view kMark = "...";
+  const std::string after = std::string(kMark) + (tailed ? tail : std::string());
+  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+  while (!cut.empty() && dc->GetTextExtent(cut + after).cx > width) plat::DropLastCharacter(cut);
+  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+  return cut.empty() ? FitTextWithEllipsis(dc, width, fitted) : cut + after;
+}
+
 std::string CReportGenerator::FitTitle(ReportDevice* dc, int width, const TitleName& name,
                                        const std::function<std::string(const std::string&)>& join) {
-  const std::string whole = join(name(-1));
+  const std::string full = name(-1);
+  const std::string whole = join(full);
   if (dc == nullptr || dc->GetTextExtent(whole).cx <= width) return whole;
   // What join sets before and after the name.
   static constexpr std::string_view kSlot = "\x01";
@@ -249,15 +287,55 @@ std::string CReportGenerator::FitTitle(ReportDevice* dc, int width, const TitleN
   const std::size_t at = slotted.find(kSlot);
   if (at == std::string::npos) return FitTextWithEllipsis(dc, width, whole);
   const std::string head = slotted.substr(0, at), tail = slotted.substr(at + kSlot.size());
-  const int room = std::max(width - dc->GetTextExtent(head + tail).cx, 0);
-  const std::string title = head + name(room) + tail;
-  if (dc->GetTextExtent(title).cx <= width) return title;
-  const int tailWidth = dc->GetTextExtent(tail).cx;
-  if (tail.find_first_not_of(' ') != std::string::npos && tailWidth < width) {
-    const std::string front = FitTextWithEllipsis(dc, width - tailWidth, head + name(room));
-    if (!front.empty() && dc->GetTextExtent(front + tail).cx <= width) return front + tail;
+  const auto fits = [&](const std::string& text, int room) {
+    return dc->GetTextExtent(text).cx <= room;
+  };
+  const auto wholeWords = [&](const std::string& shown) {
+    return !shown.empty() && !EndsInCutWord(shown, full);
+  };
+  // The name condensed (its initials first) to the room the prefix and the
+  // suffix leave.
+  const int room = std::max(width - dc->GetTextExtent(head + tail).cx, 1);
+  const std::string condensed = name(room);
+  if (wholeWords(condensed) && fits(head + condensed + tail, width))
+    return head + condensed + tail;
+  // The shortest form that keeps the name's words whole (initials and
+  // surname); the prefix and the suffix give way to it, each cut with a mark,
+  // the prefix first.
+  std::string shortest;
+  for (int low = 1, high = width; low <= high;) {
+    const int mid = low + (high - low) / 2;
+    const std::string shown = name(mid);
+    if (wholeWords(shown) && fits(shown, mid)) {
+      shortest = shown;
+      high = mid - 1;
+    } else {
+      low = mid + 1;
+    }
   }
-  return FitTextWithEllipsis(dc, width, title);
+  if (full.empty() || shortest.empty() || !fits(shortest, width))
+    return FitTextWithEllipsis(dc, width, full.empty() ? whole : full);
+  const int left = width - dc->GetTextExtent(shortest).cx;
+  const std::string blank = !head.empty() && head.back() == ' ' ? " " : "";
+  const int blankWidth = dc->GetTextExtent(blank).cx;
+  const int markWidth = dc->GetTextExtent("...").cx;
+  std::string front = head, back = tail;
+  const int headWidth = dc->GetTextExtent(head).cx, tailWidth = dc->GetTextExtent(tail).cx;
+  if (headWidth + tailWidth > left) {
+    if (!head.empty() && left - tailWidth >= markWidth + blankWidth) {
+      // The suffix stays whole; the prefix is cut.
+      front = FitTextWithEllipsis(dc, left - tailWidth - blankWidth, head) + blank;
+    } else if (headWidth + markWidth <= left) {
+      // The prefix stays whole; the suffix is cut.
+      back = FitTextWithEllipsis(dc, left - headWidth, tail);
+    } else {
+      front = FitTextWithEllipsis(dc, std::max(0, left / 2 - blankWidth), head);
+      if (!front.empty()) front += blank;
+      back = FitTextWithEllipsis(dc, left - dc->GetTextExtent(front).cx, tail);
+    }
+  }
+  const std::string title = front + shortest + back;
+  return fits(title, width) ? title : FitTextWithEllipsis(dc, width, title);
 }
 
 namespace {

@@ -124,6 +124,12 @@ class CReportGenerator {
   // cut ("" when not even the mark fits, or without a device).
   static std::string FitTextWithEllipsis(rpt::ReportDevice* dc, int width,
                                          const std::string& text);
+  // A name a fitter condensed to width: when its last word is cut short of
+  // a word of words (the name's own parts), the cut is marked with "...",
+  // still within width; otherwise the name as it is. A tail the fitter keeps
+  // after the name (its record number) stays after the mark.
+  static std::string MarkCutName(rpt::ReportDevice* dc, int width, const std::string& fitted,
+                                 const std::string& words, const std::string& tail = {});
   // A person's name for a title: the whole name for a room below 0, else
   // the name condensed (initials, cut parts) to that room in the selected
   // font.

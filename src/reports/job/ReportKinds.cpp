@@ -106,4 +106,9 @@ bool ReportPreviewShown() {
   return state == 2 || state == 3;
 }
 
+void EndSheetRun() {
+  int& state = CurrentReportRunState().printState;
+  if (state >= 1 && state <= 3) state = 0;
+}
+
 }  // namespace rpt

@@ -132,5 +132,9 @@ ReportRunState& CurrentReportRunState();
 // True while a preview started from the report sheet is on screen (print
 // states 2 and 3); Reports "Hide Shade" then leaves a report's shading out.
 bool ReportPreviewShown();
+// A run started from the sheet (print states 1 to 3) that ended, printed or
+// stopped before its pages (nothing to report, a cancel, an error), leaves
+// nothing pending: the next sheet starts as after a fresh start.
+void EndSheetRun();
 
 }  // namespace rpt

@@ -21,7 +21,13 @@ bool PrintViewPages(PrintLoopTarget& target, bool toFile) {
   int from = 1, to = 1, minPage = 1;
   if (!target.Prepare(info, from, to, minPage)) return false;
   std::string outputFile;
-  if (target.PrintToFileChosen() && !target.AskPrintFile(outputFile)) return false;
+  if (target.PrintToFileChosen() && !target.AskPrintFile(outputFile)) {
+    // The prepared report is ended as after any print: its pages are freed
+    // and the window gets its title back.
+    info.continuePrinting = false;
+    target.EndPrinting(info);
+    return false;
+  }
   std::string name = target.DocumentTitle();
   if (name.size() > 31) name.resize(31);
 

@@ -157,6 +157,7 @@ int CReportPrintSetup::PreparePrinting(CPrintInfo& info, bool preview) {
                          plat::kMbYesNo | plat::kMbIconQuestion) == plat::kIdNo) {
       host_.EndPrintingFromSetup();
       job_.reset();
+      EndSheetRun();
       return 0;
     }
     int width = 0, height = 0, unitsFlag = 0;
@@ -164,6 +165,7 @@ int CReportPrintSetup::PreparePrinting(CPrintInfo& info, bool preview) {
     if (!host_.PrintablePage(margins, width, height, dc, unitsFlag)) {
       plat::MessageBox(res::LoadString(res::kIdsUnableToConnect), "", plat::kMbOk);
       job_.reset();
+      EndSheetRun();
       return 0;
     }
     pages = Paginate(info, width, height, dc, unitsFlag);
@@ -172,6 +174,7 @@ int CReportPrintSetup::PreparePrinting(CPrintInfo& info, bool preview) {
       plat::MessageBox(res::LoadString(res::kIdsNothingToReport), "", plat::kMbOk);
       host_.EndPrintingFromSetup();
       job_.reset();
+      EndSheetRun();
       return 0;
     }
   }
@@ -185,6 +188,7 @@ int CReportPrintSetup::PreparePrinting(CPrintInfo& info, bool preview) {
   if (!host_.RunPrintDialog(info, rtfRun || preview, hideToFile)) {
     CleanupKind();
     job_.reset();
+    EndSheetRun();
     return 0;
   }
   if (!preview) {
@@ -262,6 +266,9 @@ void CReportPrintSetup::EndPrinting(rpt::ReportDevice* dc, CPrintInfo* info) {
     rpt::ReportRunState& run = rpt::CurrentReportRunState();
     if (run.printState == 4) run.printState = 5;
   }
+  // A print started from the sheet is over; a preview's state lasts until
+  // its window closes.
+  if (rpt::CurrentReportRunState().printState == 1) rpt::CurrentReportRunState().printState = 0;
   host_.ResetDocumentTitle();
 }
 
@@ -280,12 +287,19 @@ void CViewReportPrinting::OnEndPrintPreview() {
   if (run.printState == 2 || run.printState == 3) {
     run.printState = 6;
     host_.PostReportsCommand();
+  } else if (run.printState == 5) {
+    run.printState = 0;  // printed from the preview: nothing is left pending
   }
 }
 
 void CViewReportPrinting::PrintFromPreview() {
-  rpt::CurrentReportRunState().printState = 4;
+  rpt::ReportRunState& run = rpt::CurrentReportRunState();
+  const int shown = run.printState;
+  run.printState = 4;
   host_.RunFilePrint();
+  // A print stopped before its pages (a cancel) leaves the preview as it was,
+  // so that its close ends the run as the preview's own.
+  if (run.printState == 4) run.printState = shown;
 }
 
 int CViewReportPrinting::SaveReportAsRtf() {
@@ -294,7 +308,10 @@ int CViewReportPrinting::SaveReportAsRtf() {
   printFlag_ = 1;
   std::string path;
   const int answer = setup_.AskRtfFileName(path);
-  if (answer == 2) return 2;
+  if (answer == 2) {
+    rpt::EndSheetRun();
+    return 2;
+  }
   if (answer == 1) {
     setup_.SetRtfPath(path);
     host_.RunPrintLoop(true);

@@ -101,7 +101,7 @@ int CBookReportGenerator::TextOutString(ReportDevice* dc, int x, int y, const st
       firstIndent_ = 0;
     } else {
       // The prefix hangs left of the body.
-      firstIndent_ = firstIndent_ == 0 ? leftIndent_ - tx : -tx;
+      firstIndent_ = lineStart_ - tx;
       leftIndent_ = tx;
       element = "\t" + element;
       if (tx > 0) tabs_ += std::to_string(tx) + "|l ";
@@ -126,7 +126,8 @@ void CBookReportGenerator::AddLinePrefix(ReportDevice* dc, char align, int x, in
   if (prefixes_.empty()) {
     lineY_ = y;
     leftIndent_ = tx;
-    firstIndent_ = align == 'r' ? -tx : 0;
+    lineStart_ = align != 'r' ? tx : tx < 0 ? tx - width / 2 : 0;
+    firstIndent_ = lineStart_ - tx;
   }
   prefixes_.push_back(MakeRtfText(dc, tab ? "\t" + text : text, CRTFText::kLeft));
 }
@@ -153,7 +154,7 @@ void CBookReportGenerator::EndBookLine(ReportDevice* dc) {
   prefixes_.clear();
   body_.clear();
   tabs_.clear();
-  leftIndent_ = firstIndent_ = 0;
+  leftIndent_ = firstIndent_ = lineStart_ = 0;
 }
 
 void CBookReportGenerator::AddParagraphBreak(ReportDevice* dc, int halfLines) {

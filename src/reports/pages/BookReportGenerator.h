@@ -94,6 +94,10 @@ class CBookReportGenerator : public CReportPageGenerator {
   std::vector<std::unique_ptr<CRTFText>> body_;
   std::string tabs_;
   int leftIndent_ = 0, firstIndent_ = 0;
+  // Where the line's first text starts (twips): a right-aligned label that
+  // hangs into the margin (a number of five digits or more) starts it there,
+  // with room to spare, so that its tab stop is never passed.
+  int lineStart_ = 0;
   int lineY_ = 0;  // where the line being built is printed
   // Where the word processor's text has come down to on the page, below the
   // top of the text; and the height of a picture in the line being built.

@@ -13,6 +13,7 @@
 #include "EventTypeRecord.h"
 #include "FitUnit.h"
 #include "FontDescription.h"
+#include "IndividualNode.h"
 #include "IndividualRecord.h"
 #include "LineFitter.h"
 #include "MarriageRecord.h"
@@ -256,6 +257,20 @@ std::string CChartPagesGenerator::PersonName(std::int32_t rin) const {
   CIndividualRecord person;
   if (!ReadPerson(rin, person)) return res::LoadString(res::kIdsUnknownUpper);
   return person.GetName(options_.suppressRin ? 0 : 1, false, 1, false);
+}
+
+std::string CChartPagesGenerator::FittedPersonName(std::int32_t rin, int room,
+                                                   ReportDevice& dc) const {
+  CIndividualRecord person;
+  if (!ReadPerson(rin, person)) return FitTextWithEllipsis(&dc, room, PersonName(rin));
+  const int suffixKind = options_.suppressRin ? 0 : 1;
+  const CIndividualNode node(person, 0, suffixKind, 0, nullptr);
+  const DeviceTextMeasure measure(&dc);
+  const std::string fitted = node.FormatName(suffixKind, 97, std::max(room, 1), &measure);
+  const std::string marked =
+      MarkCutName(&dc, room, fitted, person.GetName(0, false, 1, false),
+                  suffixKind == 0 ? std::string() : "-" + std::to_string(rin));
+  return dc.GetTextExtent(marked).cx <= room ? marked : FitTextWithEllipsis(&dc, room, marked);
 }
 
 ChartEventParts CChartPagesGenerator::EventParts(std::int32_t rin, std::int32_t marriage,
@@ -875,12 +890,19 @@ void CChartPagesGenerator::DrawWallBox(ReportDevice& dc, std::int32_t rin, std::
   if (known && options_.nameBirth) parts.birth = years(person.birth.date, "b.");
   if (hasMarriage && options_.nameMarriage) parts.marriage = years(m.marriage.date, "m.");
   if (known && options_.nameDeath) parts.death = years(person.death.date, "d.");
-  std::string name = known ? PersonName(rin) : res::LoadString(res::kIdsUnknownUpper);
   const std::string joined = JoinChartEvents(parts);
-  if (!joined.empty()) name += " " + joined;
   WallBoxLines lines{dc, text, text.right - text.left, 0, text.top, {}, false};
   dc.SelectFont(primaryFont_);
-  TextOutString(&dc, text.left, lines.y, FitTextToWidth(&dc, {0, 0, lines.width, 0}, name));
+  // The name's parts give way before its number and the years after it; a
+  // cut is marked.
+  const std::string dates = joined.empty() ? std::string() : " " + joined;
+  const int nameRoom = lines.width - dc.GetTextExtent(dates).cx;
+  std::string name = known && nameRoom > 0 ? FittedPersonName(rin, nameRoom, dc) + dates
+                     : known               ? PersonName(rin) + dates
+                                           : res::LoadString(res::kIdsUnknownUpper) + dates;
+  if (dc.GetTextExtent(name).cx > lines.width)
+    name = FitTextWithEllipsis(&dc, lines.width, name);
+  TextOutString(&dc, text.left, lines.y, name);
   lines.y -= std::abs(primaryFont_.height) * 13 / 10;
 
   dc.SelectFont(otherFont_);

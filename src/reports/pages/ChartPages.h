@@ -109,6 +109,9 @@ class CChartPagesGenerator : public CReportPageGenerator {
   // with a mark, the prefix and suffix kept.
   std::string Title(rpt::ReportDevice& dc, int width) const;
   std::string PersonName(std::int32_t rin) const;
+  // The name condensed to room in the selected font (initials first, a cut
+  // marked), its record number kept whole.
+  std::string FittedPersonName(std::int32_t rin, int room, ReportDevice& dc) const;
   // With dc (its font the row's other font) each place is fitted to the
   // room left for the places; without it only to the characters allowed.
   ChartEventParts EventParts(std::int32_t rin, std::int32_t marriage, bool withMarriage,

@@ -228,18 +228,27 @@ void CEventCalendarGenerator::DrawCalendarAnniversary(ReportDevice* dc,
 }
 
 void CEventCalendarGenerator::DrawTitle(ReportDevice* dc, int page) {
-  std::string title;
-  AppendPart(title, options_.titlePrefix);
+  std::string month;
   if (options_.useName) {
     const auto& months = InterfaceDateKeywords().months.written;
     const std::size_t index = 12 + static_cast<std::size_t>(options_.month);
-    if (index < months.size()) AppendPart(title, months[index]);
-    title += " " + std::to_string(options_.year);
+    if (index < months.size()) month = months[index];
+    month += " " + std::to_string(options_.year);
   }
-  AppendPart(title, options_.titleSuffix);
-  if (page > 1) AppendPart(title, WithNumber(res::LoadString(res::kIdsPageSuffix), page));
+  const auto join = [&](const std::string& shown) {
+    std::string title;
+    AppendPart(title, options_.titlePrefix);
+    if (!shown.empty()) AppendPart(title, shown);
+    AppendPart(title, options_.titleSuffix);
+    if (page > 1) AppendPart(title, WithNumber(res::LoadString(res::kIdsPageSuffix), page));
+    return title;
+  };
   dc->SelectFont(titleFont_);
   const Rect& f = geometry_.frame;
+  // Within the frame like every title: the month stays, the prefix and the
+  // suffix are cut with a mark.
+  const std::string title =
+      FitTitle(dc, f.right - f.left, [&](int) { return month; }, join);
   const int width = dc->GetTextExtent(title).cx;
   Text(dc, titleFont_, f.left + (f.right - f.left - width) / 2, f.top - 40, title);
 }

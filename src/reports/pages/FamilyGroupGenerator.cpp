@@ -512,7 +512,8 @@ void CFamilyGroupGenerator::DrawPreparedBox(ReportDevice& dc, int top, bool blan
 void CFamilyGroupGenerator::DrawNameRow(ReportDevice& dc, int top, int role,
                                         const std::string& name,
                                         const std::vector<std::int32_t>& marks, int childNumber,
-                                        char sex, bool direct, bool photoBeside) {
+                                        char sex, bool direct, bool photoBeside,
+                                        int textRight) {
   const int height = role <= kRoleWife ? g_.H : g_.R;
   const int bottom = top - height;
   const int right = g_.photo && !g_.photoLeft && photoBeside ? g_.photoX : g_.formRight;
@@ -559,11 +560,22 @@ void CFamilyGroupGenerator::DrawNameRow(ReportDevice& dc, int top, int role,
     x = g_.sexX + 900 + (german ? 300 : 0);
     baseline = bottom + 20;
   }
-  Text(dc, x, baseline, name);
-  const int nameWidth = name.empty() ? 0 : dc.GetTextExtent(name).cx;
+  // The name keeps to its cell (narrowed by a photo column or by text on its
+  // right, such as the MRIN) with its citation marks after it; a name too
+  // long for it is cut with a mark.
+  LogFont nameFont;
+  dc.GetFont(nameFont);
+  int marksWidth = 0;
   if (!marks.empty()) {
-    LogFont nameFont;
-    dc.GetFont(nameFont);
+    dc.SelectFont(citation_);
+    marksWidth = dc.GetTextExtent(Marks(marks)).cx;
+    dc.SelectFont(nameFont);
+  }
+  const int nameRight = (textRight > 0 ? std::min(textRight, right) : right) - 40;
+  const std::string shown = FitTextWithEllipsis(&dc, nameRight - x - marksWidth, name);
+  Text(dc, x, baseline, shown);
+  const int nameWidth = shown.empty() ? 0 : dc.GetTextExtent(shown).cx;
+  if (!marks.empty()) {
     dc.SelectFont(citation_);
     Text(dc, x + nameWidth, baseline - nameFont.height * 3 / 4, Marks(marks));
   }
@@ -612,13 +624,20 @@ void CFamilyGroupGenerator::DrawChildrenHeading(ReportDevice& dc, int top) {
 void CFamilyGroupGenerator::DrawRow(ReportDevice& dc, const FamilyGroupRow& row, int top,
                                     bool photoBeside) {
   if (row.kind == FamilyGroupRow::kPerson) {
-    DrawNameRow(dc, top, row.role, row.name, row.nameMarks, 0, 'U', false, photoBeside);
+    std::string mrin;
+    int mrinX = 0;
     if (row.mrin > 0) {
       dc.SelectFont(data_);
-      const std::string text = S(res::kIdsMrin) + ": " + std::to_string(row.mrin);
-      const int x =
-          o_.layout == 2 ? g_.formRight - 40 - dc.GetTextExtent(text).cx : g_.templeX - 60;
-      Text(dc, x, top - g_.labelOffset, text);
+      mrin = S(res::kIdsMrin) + ": " + std::to_string(row.mrin);
+      const int right = g_.photo && !g_.photoLeft && photoBeside ? g_.photoX : g_.formRight;
+      mrinX = o_.layout == 2 ? right - 40 - dc.GetTextExtent(mrin).cx
+                             : std::min(g_.templeX - 60, right - 40 - dc.GetTextExtent(mrin).cx);
+    }
+    DrawNameRow(dc, top, row.role, row.name, row.nameMarks, 0, 'U', false, photoBeside,
+                mrinX > 0 ? mrinX - 60 : 0);
+    if (!mrin.empty()) {
+      dc.SelectFont(data_);
+      Text(dc, mrinX, top - g_.labelOffset, mrin);
     }
     return;
   }
@@ -934,7 +953,12 @@ void CFamilyGroupGenerator::DrawNotesAndSources(ReportDevice& dc, const FamilyGr
         const int dash = std::max(g_.formLeft + 800, after + 60);
         Text(dc, dash, headingTop - 20, "-");
         const int nameX = std::max(g_.formLeft + 950, dash + 150);
-        const std::string name = FamilyGroupPersonName(person, o_.suppressRin);
+        // The name leaves room for "(Continued)" inside the form.
+        const int continued =
+            offset > 0 ? 200 + dc.GetTextExtent(S(res::kIdsContinued)).cx : 0;
+        const std::string name =
+            FitTextWithEllipsis(&dc, g_.formRight - 40 - continued - nameX,
+                                FamilyGroupPersonName(person, o_.suppressRin));
         Text(dc, nameX, headingTop - 20, name);
         after = nameX + dc.GetTextExtent(name).cx;
       }

@@ -94,7 +94,7 @@ class CFamilyGroupGenerator : public CReportPageGenerator {
   // Blocks and rows.
   void DrawNameRow(ReportDevice& dc, int top, int role, const std::string& name,
                    const std::vector<std::int32_t>& marks, int childNumber, char sex, bool direct,
-                   bool photoBeside);
+                   bool photoBeside, int textRight = 0);
   void DrawChildrenHeading(ReportDevice& dc, int top);
   void DrawRow(ReportDevice& dc, const FamilyGroupRow& row, int top, bool photoBeside);
   void DrawOrdinanceBox(ReportDevice& dc, const FamilyGroupBlock& block, int top, bool heading);

@@ -197,13 +197,14 @@ bool CFamilyOrdinanceSummaryGenerator::SetUpCursor(ReportDevice* dc) {
   return true;
 }
 
-std::string CFamilyOrdinanceSummaryGenerator::NameOf(std::int32_t rin, int width) {
+std::string CFamilyOrdinanceSummaryGenerator::NameOf(std::int32_t rin, int width,
+                                                     const LogFont* font) {
   CIndividualRecord record;
   if (rin <= 0 || family::Read(record, rin) != 1) return {};
   const CIndividualNode node(record, 0, 0, 0, nullptr);
   std::string name;
-  if (dc_ != nullptr) {
-    const LogFont previous = dc_->SelectFont(bodyFont_);
+  if (dc_ != nullptr && width >= 0) {
+    const LogFont previous = dc_->SelectFont(font != nullptr ? *font : bodyFont_);
     const DeviceTextMeasure measure(dc_);
     name = node.FormatName(options_.nameFormat, 100, std::max(width, 1), &measure);
     dc_->SelectFont(previous);
@@ -268,6 +269,23 @@ int CFamilyOrdinanceSummaryGenerator::PaginateFamilyOrdinanceSummary(ReportDevic
   cancelled_ = false;
   written_ = 0;
   dc_ = dc;
+  // Of several marriages the user picks one before the pages are prepared
+  // (so that the progress window is not over the chooser); leaving the
+  // chooser without a pick cancels the summary.
+  chosenMrin_ = 0;
+  if (rin_ > 0 && Chooser()) {
+    std::vector<std::int32_t> mrins;
+    const int count = DbGetRelationCount(rin_, db::kRelMarriages, 0, 1);
+    if (count > 0) DbGetRelation(rin_, db::kRelMarriages, count, mrins);
+    if (mrins.size() > 1) {
+      chosenMrin_ = Chooser()(rin_);
+      if (chosenMrin_ == 0) {
+        cancelled_ = true;
+        dc_ = nullptr;
+        return 0;
+      }
+    }
+  }
   plat::Progress().Begin(S(res::kIdsFamilyOrdinanceSummaryTitle), 100);
   folder_ = PaginationWorkFolder(plat::TempFolder());
   content_ = std::fopen((folder_ + kContentName).c_str(), "wb");
@@ -329,10 +347,7 @@ void CFamilyOrdinanceSummaryGenerator::CoupleSection(std::int32_t person, std::i
   std::vector<std::int32_t> mrins;
   if (count > 0) DbGetRelation(person, db::kRelMarriages, count, mrins);
   if (!mrins.empty()) mrin = mrins.front();
-  if (depth == 0 && mrins.size() > 1 && Chooser()) {
-    const std::int32_t chosen = Chooser()(person);
-    if (chosen != 0) mrin = chosen;
-  }
+  if (depth == 0 && mrins.size() > 1 && chosenMrin_ != 0) mrin = chosenMrin_;
   if (haveChild) {
     const std::int32_t childFamily = ParentsMrinOf(child);
     if (childFamily != 0 && childFamily != mrin) mrin = childFamily;
@@ -422,18 +437,20 @@ int CFamilyOrdinanceSummaryGenerator::PrintFosPage(ReportDevice* dc, int page, b
   CFosLineCursor& c = cursor_;
 
   // Page header.
-  const int titleRoom = c.right - c.left - 200;
-  std::string title =
-      options_.useName
-          ? [&] {
-              dc->SelectFont(titleFont_);
-              const std::string bare =
-                  JoinSummaryTitle(options_.titlePrefix, "", false, options_.titleSuffix);
-              return JoinSummaryTitle(options_.titlePrefix,
-                               NameOf(rin_, titleRoom - dc->GetTextExtent(bare).cx), true,
-                               options_.titleSuffix);
-            }()
-          : JoinSummaryTitle(options_.titlePrefix, "", false, options_.titleSuffix);
+  // The title keeps within the margins like every titled report's: the
+  // name condensed first, the prefix and suffix cut with a mark last.
+  const int titleRoom = c.right - c.left;
+  dc->SelectFont(titleFont_);
+  const std::string title = FitTitle(
+      dc, titleRoom,
+      [&](int room) {
+        if (!options_.useName) return std::string();
+        return room < 0 ? NameOf(rin_, -1) : NameOf(rin_, std::max(room, 1), &titleFont_);
+      },
+      [&](const std::string& shown) {
+        return JoinSummaryTitle(options_.titlePrefix, shown, options_.useName,
+                                options_.titleSuffix);
+      });
   dc->SelectFont(titleFont_);
   const Size titleSize = dc->GetTextExtent(title);
   TextOutString(dc, c.left + (c.right - c.left - titleSize.cx) / 2, c.y, title);

@@ -115,7 +115,9 @@ class CFamilyOrdinanceSummaryGenerator : public CReportPageGenerator {
   // False once Cancel was pressed.
   bool PersonLineAllowed();
   std::string PersonLine(char kind, std::int32_t rin);
-  std::string NameOf(std::int32_t rin, int width);
+  // The name in the summary's format, condensed to width in font (the body
+  // font when none is given); whole for a width below 0.
+  std::string NameOf(std::int32_t rin, int width, const LogFont* font = nullptr);
   std::vector<std::string> ReadPage(int page);
   void DrawLine(ReportDevice* dc, const std::string& line, CFosLineCursor& cursor);
   void CloseFiles(bool remove);
@@ -132,6 +134,7 @@ class CFamilyOrdinanceSummaryGenerator : public CReportPageGenerator {
   ReportDevice* dc_ = nullptr;
   std::string folder_;
   std::string rootName_;
+  std::int32_t chosenMrin_ = 0;  // the start person's marriage picked in the chooser
   int pageCount_ = 0;
   bool pageOpen_ = false;
   bool cancelled_ = false;

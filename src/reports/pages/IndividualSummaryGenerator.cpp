@@ -155,8 +155,13 @@ std::string CIndividualSummaryGenerator::PersonName(std::int32_t rin, ReportDevi
   if (family::Read(record, rin) != 1) return {};
   const CIndividualNode node(record, 0, 0, 0, nullptr);
   const DeviceTextMeasure measure(dc);
-  return node.FormatName(options_.suppressRin ? 0 : 1, CIndividualNode::kMaxNameChars, width,
-                         width > 0 ? &measure : nullptr);
+  const std::string fitted = node.FormatName(options_.suppressRin ? 0 : 1,
+                                             CIndividualNode::kMaxNameChars, width,
+                                             width > 0 ? &measure : nullptr);
+  // A name cut short shows the cut.
+  const std::string tail = options_.suppressRin ? std::string() : "-" + std::to_string(rin);
+  return width > 0 ? MarkCutName(dc, width, fitted, record.GetName(0, false, 1, false), tail)
+                   : fitted;
 }
 
 std::vector<std::int32_t> CIndividualSummaryGenerator::NumbersOf(char letter, std::int32_t owner,

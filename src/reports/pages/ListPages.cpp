@@ -80,8 +80,9 @@ std::string NameOf(const CIndividualRecord& record, ReportDevice* dc, int width,
   const CIndividualNode node(record, 0, 0, 0, nullptr);
   const DeviceMeasure measure(dc);
   const int w = std::max(width, 1);
-  return givenFirst ? node.FormatName(0, 80, w, &measure)
-                    : node.FormatNameSurnameFirst(80, w, &measure);
+  const std::string fitted = givenFirst ? node.FormatName(0, 80, w, &measure)
+                                        : node.FormatNameSurnameFirst(80, w, &measure);
+  return CReportGenerator::MarkCutName(dc, w, fitted, record.GetName(0, false, 0, false));
 }
 
 std::string PersonName(std::int32_t rin, ReportDevice* dc, int width, bool givenFirst = false) {
@@ -94,6 +95,23 @@ const CEventValue& EventOr(const CEventValue& first, const CEventValue& second) 
 }
 
 std::string DateText(const CDateValue& date) { return date.IsSet() ? date.Format() : ""; }
+
+// A date range written in the standard words ("BET 1888 AND 1890", "FROM
+// 1880 TO 1890") as its two ends joined by a dash, for a column too narrow
+// for the words; "" for any other text.
+std::string RangeEnds(const std::string& text) {
+  const std::string upper = plat::AnsiUpper(text);
+  for (const auto& [open, join] : {std::pair{"BET ", " AND "}, std::pair{"BETWEEN ", " AND "},
+                                   std::pair{"FROM ", " TO "}}) {
+    if (upper.rfind(open, 0) != 0) continue;
+    const std::size_t at = upper.find(join, std::string_view(open).size());
+    if (at == std::string::npos) continue;
+    const std::size_t from = std::string_view(open).size(), to = at + std::string_view(join).size();
+    if (at <= from || to >= text.size()) continue;
+    return text.substr(from, at - from) + "-" + text.substr(to);
+  }
+  return {};
+}
 
 std::string MarriageStatusText(char status) {
   if (status == 'D') return S(res::kIdsDivorced);
@@ -288,7 +306,13 @@ void CListPagesGenerator::Shade(ReportDevice* dc, const Geometry& g, int y) {
 void CListPagesGenerator::WriteRight(ReportDevice* dc, int column, int left, int right, int y,
                                      const std::string& text) {
   if (text.empty()) return;
-  const std::string fitted = FitTextWithEllipsis(dc, right - left - kColumnGap, text);
+  const int room = right - left - kColumnGap;
+  // A date range too wide for its column keeps both its ends.
+  std::string fitted = text;
+  if (dc->GetTextExtent(text).cx > room) {
+    const std::string ends = RangeEnds(text);
+    fitted = FitTextWithEllipsis(dc, room, !ends.empty() ? ends : text);
+  }
   AddColumnText(column, dc, right - dc->GetTextExtent(fitted).cx, y, fitted);
 }
 

@@ -117,14 +117,19 @@ void CScrapbookGenerator::DrawTitle(ReportDevice* dc, std::int32_t rin) {
   if (!prefix.empty() && prefix.back() != ' ') prefix += ' ';
   if (!suffix.empty() && suffix.front() != ' ') suffix.insert(suffix.begin(), ' ');
   dc->SelectFont(titleFont_);
-  std::string name;
-  if (options_.useName) {
-    const int room =
-        grid_.right - grid_.left - dc->GetTextExtent(prefix).cx - dc->GetTextExtent(suffix).cx;
-    const DeviceTextMeasure measure(dc);
-    name = TitlePersonName(rin, TitleSuffixKind(options_.suppressRin), std::max(room, 0), &measure);
-  }
-  Text(dc, titleFont_, grid_.left, grid_.pageTop, prefix + name + suffix);
+  // The title keeps within the grid: the name condensed first, the prefix and
+  // suffix cut with a mark last.
+  const DeviceTextMeasure measure(dc);
+  const std::string title = FitTitle(
+      dc, grid_.right - grid_.left,
+      [&](int room) {
+        if (!options_.useName) return std::string();
+        return room < 0 ? TitlePersonName(rin, TitleSuffixKind(options_.suppressRin))
+                        : TitlePersonName(rin, TitleSuffixKind(options_.suppressRin), room,
+                                          &measure);
+      },
+      [&](const std::string& shown) { return prefix + shown + suffix; });
+  Text(dc, titleFont_, grid_.left, grid_.pageTop, title);
 }
 
 void CScrapbookGenerator::EnsureLayout(ReportDevice* dc, int entryIndex, CScrapbookEntry& entry,

@@ -63,11 +63,14 @@ CPreviewViewKor::CPreviewViewKor(QPrinter* printer, std::function<void(QPrinter*
 QAction* CPreviewViewKor::Action(const QString& name) const { return findChild<QAction*>(name); }
 
 void CPreviewViewKor::SetTwoPages(bool two) {
+  // The page shown stays the current page in the other view.
+  const int page = preview_->currentPage();
   if (two)
     preview_->setViewMode(QPrintPreviewWidget::FacingPagesView);
   else
     preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
   preview_->fitInView();
+  if (page >= 1) preview_->setCurrentPage(page);
   twoPage_->setText(two ? tr("&One Page") : tr("&Two Page"));
   UpdateActions();
 }

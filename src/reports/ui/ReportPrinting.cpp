@@ -198,18 +198,32 @@ bool CReportPrinting::PrintablePage(const rpt::Rect& margins, int& width, int& h
   return true;
 }
 
+// The printer keeps the page range its dialog chose; a range belongs to one
+// print only, so every print dialog opens on all pages and the printer is
+// given back without a range.
+void CReportPrinting::ForgetPageRange() {
+  printer_.setPrintRange(QPrinter::AllPages);
+  printer_.setFromTo(0, 0);
+}
+
 bool CReportPrinting::RunPrintDialog(CPrintInfo& info, bool silent, bool hidePrintToFile) {
   fromPage_ = 1;
   toPage_ = info.maxPage;
+  ForgetPageRange();
   if (silent) return true;
-  if (printDialog) return printDialog(printer_, info, fromPage_, toPage_);
-  CReportPrintDialog dialog(&printer_, info.maxPage, hidePrintToFile, window_);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  if (printer_.printRange() == QPrinter::PageRange) {
+  bool accepted = false;
+  if (printDialog) {
+    accepted = printDialog(printer_, info, fromPage_, toPage_);
+  } else {
+    CReportPrintDialog dialog(&printer_, info.maxPage, hidePrintToFile, window_);
+    accepted = dialog.exec() == QDialog::Accepted;
+  }
+  if (accepted && printer_.printRange() == QPrinter::PageRange && printer_.fromPage() > 0) {
     fromPage_ = printer_.fromPage();
     toPage_ = printer_.toPage();
   }
-  return true;
+  ForgetPageRange();
+  return accepted;
 }
 
 void CReportPrinting::SetDocumentTitle(const std::string& title) {

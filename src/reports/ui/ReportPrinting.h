@@ -61,6 +61,7 @@ class CReportPrinting : public CViewReportPrinting::Host {
 
  private:
   class LoopTarget;
+  void ForgetPageRange();
 
   QPointer<QWidget> window_;
   QPrinter printer_;
