@@ -438,9 +438,10 @@ void CKorApp::CreateDocumentWindow(int viewType) {
   child->SetActiveView(view);
   frame_->AddMDIChild(child);
   // The run's first document window opens maximized; a later one fills the
-  // client area.
+  // client area, maximized while the user keeps the windows so (after a
+  // Restore the file's new window takes the place of the closed one).
   child->setGeometry(QRect(QPoint(0, 0), frame_->MDIClient()->viewport()->size()));
-  if (!documentWindowMaximized_) {
+  if (!documentWindowMaximized_ || frame_->ChildrenMaximized()) {
     documentWindowMaximized_ = true;
     child->showMaximized();
   }

@@ -34,6 +34,11 @@ using Sheet = COptionsPropSheet;
 
 CPrefsPage::CPrefsPage(QWidget* parent) : fw::CDialogBase(parent) { setWindowFlags(Qt::Widget); }
 
+void CPrefsPage::reject() {
+  if (auto* sheet = qobject_cast<QDialog*>(window()); sheet != nullptr && sheet != this)
+    sheet->reject();
+}
+
 namespace {
 
 QString Q(const std::string& text) { return fw::ToQString(text); }

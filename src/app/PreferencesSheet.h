@@ -23,6 +23,8 @@ class CPrefsPage : public fw::CDialogBase {
   virtual void Fill() = 0;
   // The page's values from the controls; false keeps the sheet open.
   virtual bool Read() = 0;
+  // Esc in a page's field closes the sheet, as on the sheet itself.
+  void reject() override;
 };
 
 class COptionsPropSheet : public QDialog {

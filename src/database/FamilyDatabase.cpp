@@ -103,7 +103,13 @@ void CFamilyDatabase::SplitPath(const std::string& p, int t) {
   }
 }
 
+namespace {
+// The last open serial given, over every database object of the process.
+std::uint64_t lastOpenSerial = 0;
+}  // namespace
+
 void CFamilyDatabase::Reset() {
+  openSerial_ = ++lastOpenSerial;
   nameCacheEntries = kNameCacheResetEntries;
   flagA = 1;
   flagB = 1;
@@ -311,6 +317,7 @@ int CFamilyDatabase::Close() {
 }
 
 void CFamilyDatabase::FullClose() {
+  openSerial_ = ++lastOpenSerial;
   const bool wasOpen = host.file.IsOpen();
   // A batch left open writes its header now; otherwise an unedited file is
   // closed unwritten.
@@ -462,6 +469,8 @@ int DbCreate(const std::string& path, int type, const NewFileOptions& options) {
 }
 
 int DbClose() { return CurrentDatabase->Close(); }
+
+std::uint64_t DbOpenSerial() { return CurrentDatabase->OpenSerial(); }
 
 int DbClose(const std::string& path) {
   if (!path.empty() && CurrentDatabase->type == CFamilyDatabase::kOldFormat) {

@@ -101,6 +101,10 @@ class CFamilyDatabase {
   bool IsFamilyFile(const std::string& candidate) const;
 
   const std::string& GetFilePath() const { return path; }
+  // Names this opening of the family file: a new number at every open,
+  // reload and close, so that what was taken from the file before is known
+  // to belong to another (or to no) file. Never 0 while a file is open.
+  std::uint64_t OpenSerial() const { return IsOpen() ? openSerial_ : 0; }
   int ReadOnly() const { return host.readOnly ? kReadOnly : kWritable; }
   bool IsOpen() const { return host.file.IsOpen(); }
 
@@ -195,6 +199,7 @@ class CFamilyDatabase {
  private:
   void FullClose();
   void Reset();
+  std::uint64_t openSerial_ = 0;
   // Opens the family file into host.file, read-write when it may be written,
   // else read-only (always with mayWrite false). False when it cannot be
   // opened at all.
@@ -249,6 +254,8 @@ int DbCreate(const std::string& path, int type, const NewFileOptions& options = 
 // Without a path: the full close. With a path and an old-format database:
 // only its data files are closed.
 int DbClose();
+// The open serial of the current database (CFamilyDatabase::OpenSerial).
+std::uint64_t DbOpenSerial();
 int DbClose(const std::string& path);
 int DbCloseCurrent();
 std::string DbGetFilePath();

@@ -4,6 +4,7 @@
 
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "FamilyDatabase.h"
 #include "Ports.h"
 #include "RepositoryRecord.h"
 #include "StringIds.h"
@@ -33,12 +34,38 @@ std::uint8_t QualityOf(std::int32_t sourceRin) {
 
 }  // namespace
 
-CCitationRecord& MemorizedCitation() {
-  static CCitationRecord memorized;
+namespace {
+
+// The memorized citation and what ties it to the family file it was taken
+// from: that opening of the file and the title its source had then.
+struct Memorized {
+  CCitationRecord citation;
+  std::uint64_t openSerial = 0;
+  std::string sourceTitle;
+};
+
+Memorized& TheMemorized() {
+  static Memorized memorized;
   return memorized;
 }
 
-bool HasMemorizedCitation() { return MemorizedCitation().sourceRin != 0; }
+}  // namespace
+
+CCitationRecord& MemorizedCitation() { return TheMemorized().citation; }
+
+bool HasMemorizedCitation() {
+  Memorized& m = TheMemorized();
+  if (m.citation.sourceRin == 0) return false;
+  // Another family file, the same one opened again or restored, or a source
+  // that went (deleted, merged) or became another: the citation is gone.
+  CSourceRecord source;
+  if (m.openSerial == DbOpenSerial() && m.openSerial != 0 &&
+      DbGetRecord(m.citation.sourceRin, db::kSource, &source) == 1 &&
+      source.title == m.sourceTitle)
+    return true;
+  m = Memorized{};
+  return false;
+}
 
 std::string SourcesForSuffix(const std::string& label, const std::string& name1,
                              const std::string& name2) {
@@ -292,6 +319,10 @@ void CSourcesForModel::Memorize() {
   m.ownerLetter = letter_;
   m.ownerNumber = owner_;
   m.secondOwnerNumber = second_;
+  TheMemorized().openSerial = DbOpenSerial();
+  CSourceRecord source;
+  TheMemorized().sourceTitle =
+      DbGetRecord(m.sourceRin, db::kSource, &source) == 1 ? source.title : std::string();
 }
 
 bool CSourcesForModel::PasteMemorized(const notes::EditGate& gate) {

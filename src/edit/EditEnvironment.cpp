@@ -18,3 +18,10 @@ void CEditEnvironment::SaveDittoLists() {
   givenNames.Save("GivenNames");
   surnames.Save("Surnames");
 }
+
+void CEditEnvironment::PutBackDittoLists(const DittoLists& lists) {
+  places = lists.places;
+  dates = lists.dates;
+  givenNames = lists.givenNames;
+  surnames = lists.surnames;
+}

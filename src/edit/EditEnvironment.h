@@ -30,6 +30,14 @@ class CEditEnvironment {
   // Surnames; and back.
   void LoadDittoLists();
   void SaveDittoLists();
+
+  // The four lists as they are, to be put back when what a screen added to
+  // them must not stay (its Save refused for the edit password).
+  struct DittoLists {
+    CDittoList places, dates, givenNames, surnames;
+  };
+  DittoLists TakeDittoLists() const { return {places, dates, givenNames, surnames}; }
+  void PutBackDittoLists(const DittoLists& lists);
 };
 
 // The process-wide environment.

@@ -98,6 +98,8 @@ std::string CIndividualEditSession::CaptionName(const std::string& typedName) co
 int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
   using namespace editsession;
   if (!hooks.CheckPassword()) {
+    // Nothing typed here may stay, not even in the recent-entry lists.
+    EditEnvironment().PutBackDittoLists(dittoAtOpen_);
     Discard(hooks);
     return kIdCancel;
   }
@@ -205,7 +207,10 @@ CMarriageEditSession::CMarriageEditSession(CMarriageNode* marriage) : node_(marr
 
 int CMarriageEditSession::Save(bool divorced, const EditSessionHooks& hooks) {
   using namespace editsession;
-  if (!hooks.CheckPassword()) return kStayOpen;
+  if (!hooks.CheckPassword()) {
+    saveRefused_ = true;
+    return kStayOpen;
+  }
   if (IsFamilyFileReadOnly()) {
     Ask(res::kIdsReadOnlyDevice, plat::kMbOk | plat::kMbIconExclamation);
     return kStayOpen;
@@ -238,6 +243,8 @@ int CMarriageEditSession::Cancel(bool divorced, const EditSessionHooks& hooks,
     return takeOpenEdit && !takeOpenEdit() ? kStayOpen : Save(divorced, hooks);
   if (answer == plat::kIdNo) {
     cancelled_ = true;
+    // After a Save refused for the edit password, nothing typed here stays.
+    if (saveRefused_) EditEnvironment().PutBackDittoLists(dittoAtOpen_);
     return kIdCancel;
   }
   return kStayOpen;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "EditEnvironment.h"
 #include "EditModel.h"
 #include "MultimediaItem.h"
 
@@ -100,6 +101,9 @@ class CIndividualEditSession {
   bool closing_ = false;
   int focusRow_ = 0;
   CMultimediaList pendingMedia_;
+  // The recent-entry lists at opening: what the screen typed leaves them
+  // again when its Save is refused for the edit password.
+  CEditEnvironment::DittoLists dittoAtOpen_ = EditEnvironment().TakeDittoLists();
 };
 
 class CMarriageEditSession {
@@ -135,4 +139,6 @@ class CMarriageEditSession {
   bool changed_ = false;
   bool cancelled_ = false;
   bool deleted_ = false;
+  bool saveRefused_ = false;  // a Save was refused for the edit password
+  CEditEnvironment::DittoLists dittoAtOpen_ = EditEnvironment().TakeDittoLists();
 };

@@ -152,6 +152,26 @@ std::vector<TabbedPiece> LayOutTabbedLine(std::string_view line, std::span<const
   return pieces;
 }
 
+std::vector<TabbedPiece> FitTabbedLine(std::vector<TabbedPiece> pieces, int width,
+                                       const plat::TextMeasure& measure) {
+  std::vector<TabbedPiece> fitted;
+  for (TabbedPiece& piece : pieces) {
+    if (piece.x >= width) break;
+    if (piece.x + measure.TextWidth(piece.text) <= width) {
+      fitted.push_back(std::move(piece));
+      continue;
+    }
+    std::string mark = "...";
+    std::string text = piece.text;
+    while (!text.empty() && piece.x + measure.TextWidth(text + mark) > width) text.pop_back();
+    while (!mark.empty() && piece.x + measure.TextWidth(text + mark) > width) mark.pop_back();
+    piece.text = text + mark;
+    if (!piece.text.empty()) fitted.push_back(std::move(piece));
+    break;
+  }
+  return fitted;
+}
+
 std::int32_t AddMarriageFor(std::int32_t rin) {
   const int relation = DbGetSex(rin) == 'F' ? db::kRelWife : db::kRelHusband;
   const std::int32_t mrin = DbSetRelation(rin, 0, relation, 0);

@@ -76,6 +76,11 @@ struct TabbedPiece {
 // out.
 std::vector<TabbedPiece> LayOutTabbedLine(std::string_view line, std::span<const int> stops,
                                           const plat::TextMeasure& measure);
+// The pieces held to width pixels: a piece that runs past it is cut and
+// ends in "..." (as much of "..." as fits), so that a cut text shows that
+// it is cut; pieces that start past it are left out.
+std::vector<TabbedPiece> FitTabbedLine(std::vector<TabbedPiece> pieces, int width,
+                                       const plat::TextMeasure& measure);
 
 // A new marriage with the individual as wife (sex 'F') or husband; its MRIN,
 // 0 on a failure.

@@ -107,6 +107,8 @@ bool AcceptTextLoss(const std::string& typed, int lostInEditor) {
 
 int CFieldCell::CloseEditor(CFieldListCtrl* /*list*/, int code1, int code2) {
   if (!editor_ || list_ == nullptr) return 1;
+  // The checks below may ask the user; the editor stays until they are done.
+  const CFieldListCtrl::EditorBusy busy(*list_);
   if (takesEditorText_) {
     std::string typed = editor_->GetText();
     // A changed text that would lose characters on its way to the family

@@ -11,6 +11,12 @@ constexpr int kNarrowColumn = 4;  // a column this narrow or less has no cells o
 
 CFieldListCtrl::~CFieldListCtrl() { DeleteAllLines(); }
 
+CFieldListCtrl::EditorBusy::~EditorBusy() {
+  if (--list_.busy_ > 0 || !list_.freeWanted_) return;
+  list_.freeWanted_ = false;
+  if (list_.platform_ != nullptr) list_.platform_->EditorFree();
+}
+
 int CFieldListCtrl::SetupList() { return 1; }
 
 void CFieldListCtrl::InsertColumn(const std::string& heading, int width) {
@@ -151,6 +157,7 @@ int CFieldListCtrl::EndEdit(int column, int line, int code1, int code2) {
 int CFieldListCtrl::EndCurrentEdit(int code1, int code2) {
   CFieldCell* cell = GetCurrentCell();
   if (cell == nullptr || !cell->HasEditor()) return 1;
+  if (busy_ > 0) return 0;
   return EndEdit(currentColumn_, currentLine_, code1, code2);
 }
 

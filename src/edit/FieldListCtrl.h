@@ -33,6 +33,9 @@ class CFieldListPlatform {
   virtual void EnsureColumnVisible(int /*column*/) {}
   // The list's window height, for placing the Character Map.
   virtual int GetWindowHeight() const { return 0; }
+  // The editor's own code that was running ended, and something waited for
+  // it (CFieldListCtrl::WaitForEditor).
+  virtual void EditorFree() {}
 };
 
 // What the list asks of its owner.
@@ -94,7 +97,28 @@ class CFieldListCtrl {
 
   int BeginEdit(int column, int line, bool scroll);
   int EndEdit(int column, int line, int code1, int code2);
+  // Refused (0) while the editor is busy.
   int EndCurrentEdit(int code1, int code2);
+
+  // While an editor's own code runs and may ask the user something (its key
+  // handler, a cell closing with the owner's checks), the window can still
+  // be resized, maximized or closed under the question: the editor and its
+  // cell must outlive that code, and what was typed must stay. Meanwhile
+  // every end of the edit is refused, so the editor only moves with its
+  // cell, and the edit ends when the user goes on after the answer.
+  class EditorBusy {
+   public:
+    explicit EditorBusy(CFieldListCtrl& list) : list_(list) { ++list_.busy_; }
+    ~EditorBusy();
+    EditorBusy(const EditorBusy&) = delete;
+    EditorBusy& operator=(const EditorBusy&) = delete;
+
+   private:
+    CFieldListCtrl& list_;
+  };
+  bool IsEditorBusy() const { return busy_ > 0; }
+  // The platform is told (EditorFree) when the busy editor is free again.
+  void WaitForEditor() { freeWanted_ = true; }
   // The cell's rectangle; empty for a column outside or 4 pixels wide or less.
   FieldRect GetCellRect(int column, int line, bool ensureVisible);
   // Where the Character Map opens for the current cell, in the list's
@@ -147,4 +171,6 @@ class CFieldListCtrl {
   int currentLine_ = -1;
   CFieldListPlatform* platform_ = nullptr;
   CFieldListOwner* owner_ = nullptr;
+  int busy_ = 0;
+  bool freeWanted_ = false;
 };

@@ -188,7 +188,7 @@ std::array<std::uint8_t, 3> CacheFlags(const CSourceRecord& source) {
 }
 
 bool CSourceListCache::Fill(bool report) {
-  if (!entries_.empty()) return true;
+  entries_.clear();
   std::vector<CSourceRecord> list;
   if (DbGetRecord(1, db::kSourceList, &list) != 1) {
     if (report) Exclaim(res::kIdsNoSourceList);

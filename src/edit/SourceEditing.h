@@ -32,12 +32,16 @@ struct SourceCacheEntry {
   std::int32_t rin = 0;  // 0: a cleared entry
   std::array<std::uint8_t, 3> flags{};
 };
-// One list for the whole run, in the family file's source order.
+// The sources the Source List and Select Source show, in the family file's
+// source order. It holds what the open family file held at the last Fill:
+// each showing fills it again, so that an import, a Restore, a merge or
+// another family file is shown as it is; between the fills only the showing
+// list's own changes (Append, Retire, Erase) go into it.
 class CSourceListCache {
  public:
   static CSourceListCache& Instance();
-  // Builds the list when it is empty; false (and 5468 shown when report is
-  // set) when the family file's source list cannot be read.
+  // Reads the list again from the open family file; false (and 5468 shown
+  // when report is set, the list left empty) when it cannot be read.
   bool Fill(bool report = true);
   void Clear() { entries_.clear(); }
   bool Empty() const { return entries_.empty(); }

@@ -47,10 +47,24 @@ void CMDIFrameWnd::AddMDIChild(CMDIChildWnd* child) {
   connect(
       child, &QObject::destroyed, this,
       [this] {
+        // The window that takes over keeps the maximized state.
+        if (childrenMaximized_)
+          if (CMDIChildWnd* next = MDIGetActive(); next && !next->isMaximized())
+            next->showMaximized();
         OnUpdateFrameMenu();
         OnUpdateFrameTitle();
       },
       Qt::QueuedConnection);
+  connect(child, &QMdiSubWindow::windowStateChanged, this,
+          [this, child](Qt::WindowStates before, Qt::WindowStates now) {
+            // Only a maximize or restore tells how the user keeps the windows;
+            // not one of a window on its way out or behind the active one.
+            CMDIChildWnd* active = MDIGetActive();
+            if (!((before ^ now) & Qt::WindowMaximized) || !child->isVisible() ||
+                (active != nullptr && active != child) || (now & Qt::WindowMinimized))
+              return;
+            childrenMaximized_ = (now & Qt::WindowMaximized) != 0;
+          });
   if (CDocument* document = child->GetActiveDocument())
     connect(document, &CDocument::titleChanged, this, &CMDIFrameWnd::OnUpdateFrameTitle);
   // Maximizing adds the window's title to the frame's, restoring takes it away.

@@ -29,6 +29,10 @@ class CMDIFrameWnd : public QMainWindow {
   QList<CMDIChildWnd*> MDIChildren() const;
   // Places a new document window in the client area and shows it.
   void AddMDIChild(CMDIChildWnd* child);
+  // Whether the user keeps the document windows maximized: the state the
+  // active one was last given. A window that takes over from a closed one,
+  // and a new one, come in that state.
+  bool ChildrenMaximized() const { return childrenMaximized_; }
 
   // The menus shown without and with document windows.
   void SetFrameMenus(QList<QMenu*> noDocument, QList<QMenu*> document);
@@ -45,6 +49,7 @@ class CMDIFrameWnd : public QMainWindow {
   QList<QMenu*> noDocumentMenus_, documentMenus_;
   const QList<QMenu*>* shownMenus_ = nullptr;
   QString frameTitle_;
+  bool childrenMaximized_ = false;
 };
 
 }  // namespace fw

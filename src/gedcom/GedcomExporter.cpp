@@ -848,7 +848,8 @@ bool CGedcomExporter::WriteRepository(std::int32_t number) {
 
 bool CGedcomExporter::WriteNotes(int level, std::int32_t rin, int type, char kind) {
   if ((options.notesAndSources & 1) != 0) {
-    writer_->LongText(level, "NOTE", DbGetNotes(rin, 0, type, 0, options.confidential ? 1 : 0, 0));
+    writer_->LongText(level, "NOTE", DbGetNotes(rin, 0, type, options.markedNotesOnly ? 1 : 0,
+                                                options.confidential ? 1 : 0, 0));
     if (DbNotesTooLong()) ++notesCut_;
   }
   if (!options.form55 && type == db::kIndividual) return WriteCitationNotes40(level, rin);

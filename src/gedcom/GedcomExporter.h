@@ -42,6 +42,7 @@ struct ExportOptions {
   bool submitAllSelected = false;
   bool fullLiving = false;
   int notesAndSources = 0;  // bit 0 notes, bit 1 sources
+  bool markedNotesOnly = false;  // of the notes, only the paragraphs marked with "!"
   bool confidential = false;
   bool namesOnLiving = false;
   bool contact = false;

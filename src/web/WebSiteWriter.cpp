@@ -370,6 +370,8 @@ bool CWebSiteWriter::WriteGedcomDownload() {
   o.namesOnLiving = settings_.doName;
   o.zel = settings_.zel;
   o.notesAndSources = (settings_.genrl ? 1 : 0) | (settings_.source ? 2 : 0);
+  // The download publishes the notes the pages do.
+  o.markedNotesOnly = settings_.markedNotes;
   o.confidential = false;
   o.submitter = settings_.address;
   o.multimedia = false;

@@ -40,6 +40,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CharacterMapPopup.h"
@@ -82,6 +83,7 @@ enum RowFlag {
   kShowZel = 16,        // the preference that shows the ordinance fields
   kConfirm = 32,        // questions answered Yes (OK, Retry) rather than by default
   kPasswordGiven = 64,  // an edit password set, and given
+  kReturnAnswers = 128, // questions answered as Return answers them (their default)
 };
 
 // What a row reached: the window classes, how many members of each kind
@@ -686,15 +688,25 @@ class MemberWalkTest : public QObject {
     };
     boxes_.refusals = 0;
     boxes_.nameQuestions = 0;
-    boxes_.defaults = locked;
+    boxes_.resizedUnderQuestions = 0;
+    boxes_.resizeUnderQuestions = true;
+    boxes_.asked.clear();
+    boxes_.defaults = locked || (flags & kReturnAnswers) != 0;
     boxes_.confirm = (flags & kConfirm) != 0;
     boxes_.saveAnswer = (flags & kSaveYes) != 0 ? plat::kIdYes : plat::kIdNo;
+    // Answering Return: the save questions keep their own answer (Yes saves
+    // what the user typed, as it should).
+    boxes_.linkSaveAnswer = (flags & kReturnAnswers) != 0 ? boxes_.saveAnswer : 0;
     // A new name typed is meant (held until Save).
     boxes_.nameAnswer = plat::kIdYes;
     WriteAll(run_.path, pristine_);
     if ((flags & kMissingPicture) != 0) std::filesystem::rename(photo_, moved_ + "/johan.png");
     QStringList changedBy;
     QStringList refusedIn;
+    // The questions whose Return (their default) acted, and the settings
+    // written meanwhile.
+    QStringList returnChanged;
+    int returnActed = 0;
     std::set<QString> walked;
     Tally tally;
     QVERIFY(run_.Start());
@@ -706,6 +718,24 @@ class MemberWalkTest : public QObject {
     // file as it was, each change told with what made it.
     std::vector<std::int32_t> liveBefore = LiveCounts();
     const auto check = [&](const QString& what) {
+      // A question answered by Return with Yes or OK keeps the settings as
+      // they were (the placement of windows aside); the family file is
+      // judged below like any change.
+      std::vector<std::string> writes = run_.TakeSettingsWrites();
+      std::erase_if(writes, [](const std::string& w) { return w.rfind("Windows/", 0) == 0; });
+      for (const WalkBoxes::Asked& q : std::exchange(boxes_.asked, {})) {
+        // The save questions' Yes stores what the user typed: it is what
+        // they ask.
+        if (!WalkBoxes::ReturnActs(q) || q.text == res::LoadString(res::kIdsSaveChanges) ||
+            q.text == res::LoadString(res::kIdsAskSave) ||
+            q.text == res::LoadString(res::kIdsLinkChanged))
+          continue;
+        ++returnActed;
+        if (!writes.empty())
+          returnChanged << what + QStringLiteral(": \"") + QString::fromStdString(q.text) +
+                               QStringLiteral("\" wrote ") +
+                               QString::fromStdString(writes.front());
+      }
       if (CurrentDatabase->IsOpen()) DbFlush();
       std::string now = ReadAll(run_.path);
       if (now == before) return;
@@ -773,6 +803,12 @@ class MemberWalkTest : public QObject {
     qInfo("windows: %s", qPrintable(tally.windows.join(QStringLiteral(", "))));
     qInfo("members used: %s", qPrintable(tally.Kinds()));
     QVERIFY2(changedBy.isEmpty(), qPrintable("changed the family file: " + changedBy.join(", ")));
+    QVERIFY2(returnChanged.isEmpty(),
+             qPrintable("Return changed the settings: " + returnChanged.join(", ")));
+    qInfo("questions answered by a Return that acts: %d", returnActed);
+    // Each question the walk answered had its window resized under it.
+    qInfo("windows resized under a question: %d", boxes_.resizedUnderQuestions);
+    QVERIFY(boxes_.resizedUnderQuestions > 0);
     // The walk reached what it must, so that it cannot pass by reaching
     // nothing.
     for (const char* must : {"CEditIndividualDialog", "CReportsPropSheet",

@@ -132,6 +132,7 @@ class FailedSwitchTest : public QObject {
     QTRY_COMPARE(DbGetFilePath(), karl);
 
     // Erik's file goes, outside the program; his window is made active.
+    QVERIFY(WindowOf(karl)->isMaximized());
     QCOMPARE(std::remove(ex.c_str()), 0);
     boxes_.Clear();
     Area()->setActiveSubWindow(WindowOf(ex));
@@ -142,6 +143,8 @@ class FailedSwitchTest : public QObject {
     QCOMPARE(Area()->subWindowList().size(), 1);
     QTRY_VERIFY(Area()->activeSubWindow() == WindowOf(karl));
     QVERIFY2(Mismatch().isEmpty(), qPrintable(Mismatch()));
+    // The window left keeps the maximized state the windows had.
+    QTRY_VERIFY(WindowOf(karl)->isMaximized());
 
     // Every command from the window left active.
     std::vector<QPointer<QAction>> actions = FrameCommands(*frame);

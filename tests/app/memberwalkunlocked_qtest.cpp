@@ -19,6 +19,10 @@ class UnlockedRows : public MemberWalkTest {
     QTest::newRow("cancel, missing picture") << Closing::kCancelButton << int{kMissingPicture};
     QTest::newRow("cancel, verify new names, ZEL")
         << Closing::kCancelButton << (kVerifyNames | kShowZel | kCellOpen);
+    // Every question answered as Return answers it: what its default does
+    // keeps the family file and the settings.
+    QTest::newRow("cancel, Return to every question")
+        << Closing::kCancelButton << int{kReturnAnswers};
   }
 };
 

@@ -495,7 +495,7 @@ class PreferencesTest : public QObject {
       CKorApp app;
       QVERIFY(app.InitInstance("-s \"" + family + "\""));
       QString typed;
-      bool seen = false;
+      bool seen = false, pageHidden = true, closedByEsc = false;
       OnNextModal<COptionsPropSheet>([&](COptionsPropSheet* sheet) {
         seen = true;
         auto* edit = sheet->Page(page)->Control<QLineEdit>(field);
@@ -504,11 +504,17 @@ class PreferencesTest : public QObject {
         QTRY_VERIFY(QApplication::focusWidget() != nullptr);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Anna"));
         typed = edit->text();
-        sheet->reject();
+        // Esc in the field closes the sheet; the page is not blanked.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        pageHidden = sheet->Page(page)->isHidden();
+        closedByEsc = !sheet->isVisible();
+        if (sheet->isVisible()) sheet->reject();
       });
       app.ShowPreferences(page);
       QVERIFY(seen);
       QCOMPARE(typed, QStringLiteral("Anna"));
+      QVERIFY(!pageHidden);
+      QVERIFY(closedByEsc);
       app.GetMainFrame()->close();
       app.ExitInstance();
     }

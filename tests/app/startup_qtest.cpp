@@ -412,6 +412,26 @@ class StartupTest : public QObject {
     QCOMPARE(DbGetActiveRecordCount(db::kIndividual), 1);
     QCOMPARE(app_->GetRecentFile(0), a_);
   }
+  // Restore over the open file: the file's window closes, and the one that
+  // shows the restored file comes back maximized, as the windows were.
+  void restoreOverTheOpenFileKeepsTheWindowMaximized() {
+    AddTolliver();
+    profile_->SetString("Folders", "Data", dir_->path().toStdString());
+    QVERIFY(Start("-s " + a_));
+    FakeMaintenanceScreens screens;
+    app_->SetMaintenanceScreens(&screens);
+    screens.answer = File("alpha.bak");
+    Frame()->CommandAction(shell::kIdFileBackup)->trigger();
+    QCOMPARE(BoxTexts().last(), QStringLiteral("Backup complete."));
+    QCOMPARE(Windows().size(), 1);
+    QTRY_VERIFY(Windows().front()->isMaximized());
+    boxes_->QueueAnswer(plat::kIdYes);  // the open file is replaced
+    Frame()->CommandAction(shell::kIdFileRestore)->trigger();
+    QCOMPARE(BoxTexts().last(), QStringLiteral("Restore complete."));
+    QCOMPARE(Windows().size(), 1);
+    QCOMPARE(DbGetFilePath(), a_);
+    QTRY_VERIFY(Windows().front()->isMaximized());
+  }
   // File > Backup of a damaged family file, answered Cancel at the reopen's
   // damage question: no file is open, and no window shows its family.
   void backupOfADamagedFileCancelledAtTheReopenLeavesNoWindow() {

@@ -391,6 +391,30 @@ TEST_F(EditSessionTest, ExistingIndividualRefusedSaveLeavesTheRecord) {
   EXPECT_EQ(back.surname, "Hale");
 }
 
+// What a screen typed stays out of the recent-entry lists when its Save is
+// refused for the edit password (the individual's screen closes; the
+// marriage's stays open and is then left with No), and stays in them when
+// the Save is granted.
+TEST_F(EditSessionTest, RefusedSaveKeepsTypedNamesOutOfTheRecentLists) {
+  const std::int32_t rin = Add("Hale", "Anna", 'F', 1900);
+  EditEnvironment().givenNames = CDittoList();
+  EditEnvironment().places = CDittoList();
+  EditEnvironment().givenNames.Add("Maja");
+  for (const bool granted : {false, true}) {
+    SCOPED_TRACE(granted);
+    CIndividualEditSession session(Keep(Node(rin)), nullptr, 0);
+    FakeList f;
+    session.Model().FillList(f.list);
+    Type(session.Model(), f.list, res::kIdsGivenName, "Quirina");
+    EditSessionHooks hooks;
+    hooks.checkEditPassword = [granted] { return granted ? 1 : 0; };
+    EXPECT_EQ(session.Save(hooks), granted ? editsession::kIdOk : editsession::kIdCancel);
+    EXPECT_EQ(EditEnvironment().givenNames.Find("Quirina") >= 0, granted);
+    EXPECT_GE(EditEnvironment().givenNames.Find("Maja"), 0);
+  }
+  EditEnvironment().givenNames = CDittoList();
+}
+
 // A record holding letters the code page lacks keeps them letter for letter
 // when the screen saves a change of another field, in either code page.
 TEST_F(EditSessionTest, LettersTheCodePageLacksSurviveAnEditOfAnotherField) {
@@ -715,6 +739,35 @@ TEST_F(MarriageSessionTest, SaveRefusedByPasswordOrReadOnlyStaysOpen) {
   CurrentDatabase->host.readOnly = false;
   EXPECT_EQ(LastMessage(), res::LoadString(res::kIdsReadOnlyDevice));
   EXPECT_NE(Stored().status, 'D');
+}
+
+TEST_F(MarriageSessionTest, RefusedSaveThenNoKeepsTypedPlacesOutOfTheRecentLists) {
+  EditEnvironment().places = CDittoList();
+  {
+    CMarriageEditSession session(Load());
+    FakeList f;
+    session.Model().FillList(f.list);
+    EXPECT_EQ(Type(session.Model(), f.list, 7159, "Quarnby", 1), 1);
+    session.SetChanged();
+    EditSessionHooks refused;
+    refused.checkEditPassword = [] { return 0; };
+    EXPECT_EQ(session.Save(true, refused), editsession::kStayOpen);
+    boxes.QueueAnswer(plat::kIdNo);
+    EXPECT_EQ(session.Cancel(true, granted), editsession::kIdCancel);
+  }
+  EXPECT_LT(EditEnvironment().places.Find("Quarnby"), 0);
+  // Left with No without a refusal, the typed place stays a recent entry.
+  {
+    CMarriageEditSession session(Load());
+    FakeList f;
+    session.Model().FillList(f.list);
+    EXPECT_EQ(Type(session.Model(), f.list, 7159, "Quarnby", 1), 1);
+    session.SetChanged();
+    boxes.QueueAnswer(plat::kIdNo);
+    EXPECT_EQ(session.Cancel(true, granted), editsession::kIdCancel);
+  }
+  EXPECT_GE(EditEnvironment().places.Find("Quarnby"), 0);
+  EditEnvironment().places = CDittoList();
 }
 
 // Divorced alone is no change: Cancel neither asks nor stores it.

@@ -227,6 +227,28 @@ TEST(TabbedLine, EachPieceStartsAtTheFirstStopBeyondTheTextBeforeIt) {
             (std::vector<TabbedPiece>{{0, "ab"}, {20, "x"}}));
 }
 
+// A text the list's edge cuts ends in "...", so that it shows that it is
+// cut; what fits stays as it is.
+TEST(TabbedLine, ATextCutAtTheEdgeEndsInDots) {
+  const plat::FixedWidthTextMeasure six(6);
+  const std::vector<TabbedPiece> line = {{0, "Ola Berg"}, {60, "in the spring of 1876"}};
+  struct Case {
+    int width;
+    std::vector<TabbedPiece> shown;
+  };
+  const Case cases[] = {
+      {60 + 21 * 6, line},                                       // fits exactly
+      {60 + 10 * 6, {{0, "Ola Berg"}, {60, "in the ..."}}},       // cut, marked
+      {60 + 2 * 6, {{0, "Ola Berg"}, {60, ".."}}},                // only the mark fits
+      {60, {{0, "Ola Berg"}}},                                   // starts at the edge
+      {5 * 6, {{0, "Ol..."}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(FitTabbedLine(line, c.width, six), c.shown);
+  }
+}
+
 TEST_F(FamilyLinesTest, MarriagesForLinesFallIntoTheirColumns) {
   const std::int32_t her = Add("Berg", "Liv", 'F');
   const std::int32_t m1 = Marry(Add("Dahl", "Odd", 'M'), her);

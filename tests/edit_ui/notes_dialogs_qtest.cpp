@@ -307,6 +307,16 @@ class NotesDialogsTest : public QObject {
     QCOMPARE(profile.GetString("Note Tags", "Tag3", ""), std::string("WAR:"));
     QVERIFY(selector.IsControlEnabled(CNotesSelectorDialog::kIdcRemove));
 
+    // Return on the questions of Defaults and Remove (their default
+    // buttons) keeps the user's own tag.
+    boxes.Clear();
+    selector.RestoreDefaults();
+    selector.RemoveTag();
+    QCOMPARE(boxes.Calls().size(), std::size_t(2));
+    QCOMPARE(boxes.Calls()[0].text, std::string("Revert to default tag list?"));
+    QCOMPARE(profile.GetString("Note Tags", "Tag3", ""), std::string("WAR:"));
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("    WAR:"));
+
     // Opening the BIRTH: entry and cancelling refreshes (result 1).
     selector.runNested = [](QDialog& d) {
       d.reject();
@@ -615,10 +625,15 @@ class NotesDialogsTest : public QObject {
       c.path = broken.toStdString();
       return true;
     };
+    QVERIFY(boxes.Calls().empty());
     dialog.Attach();
     QCOMPARE(int(dialog.item->width), 0);
     QCOMPARE(int(dialog.item->height), 0);
     QVERIFY(!dialog.PreviewLoaded());
+    // The photo that cannot be loaded is told, by its file.
+    QCOMPARE(boxes.Calls().size(), std::size_t(1));
+    QVERIFY2(boxes.Calls()[0].text.find("broken.png") != std::string::npos,
+             boxes.Calls()[0].text.c_str());
 
     dialog.Remove();
     QVERIFY(dialog.item == nullptr);

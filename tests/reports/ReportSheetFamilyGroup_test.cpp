@@ -6,7 +6,9 @@
 #include <map>
 
 #include "FakePorts.h"
+#include "FamilyDatabase.h"
 #include "FamilyGroupPageOptions.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -277,6 +279,28 @@ TEST_F(ReportSheetFamilyGroupTest, NotesValueEnabledStatesAndRequest) {
   EXPECT_EQ(request.nameStart, typed);
   EXPECT_EQ(request.startRin, 0);
   EXPECT_EQ(request.familyMrin, 0);
+}
+
+// The "Use list" family numbers belong to the family file they number:
+// kept while it stays open, given up when another file (or the same file
+// again, as after a Restore) is opened or the file is closed.
+TEST(FamilyGroupMarriagesList, FollowsTheOpenFamilyFile) {
+  TempDir dir;
+  const std::string first = dir.File("first.orv");
+  const std::string second = dir.File("second.orv");
+  ASSERT_EQ(DbCreate(first, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_EQ(DbCreate(second, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_EQ(DbOpen(first, CFamilyDatabase::kCurrentFormat), 1);
+  FamilyGroupMarriagesList() = "3, 7-9";
+  EXPECT_EQ(FamilyGroupMarriagesList(), "3, 7-9");
+  ASSERT_EQ(DbOpen(second, CFamilyDatabase::kCurrentFormat), 1);
+  EXPECT_EQ(FamilyGroupMarriagesList(), "");
+  FamilyGroupMarriagesList() = "4";
+  ASSERT_EQ(DbOpen(second, CFamilyDatabase::kCurrentFormat), 1);
+  EXPECT_EQ(FamilyGroupMarriagesList(), "");
+  FamilyGroupMarriagesList() = "5";
+  DbCloseCurrent();
+  EXPECT_EQ(FamilyGroupMarriagesList(), "");
 }
 
 }  // namespace

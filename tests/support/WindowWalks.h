@@ -15,6 +15,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "FakePorts.h"
 #include "FamilyDatabase.h"
@@ -37,12 +39,63 @@
 // name correct?" get their own answers when these are set.
 class WalkBoxes : public plat::MessageBoxPort {
  public:
+  // A question as it was answered.
+  struct Asked {
+    std::string text;
+    unsigned flags = 0;
+    int answer = 0;
+  };
+
   int Show(const std::string& text, const std::string&, unsigned flags) override {
+    const int answer = Answer(text, flags);
+    asked.push_back({text, flags, answer});
+    if (resizeUnderQuestions) ResizeUnderQuestion();
+    return answer;
+  }
+
+  // Whether a question answered now took what Return gives, and that is Yes,
+  // OK or Retry (the answer that acts).
+  static bool ReturnActs(const Asked& q) {
+    const unsigned buttons = q.flags & plat::kMbButtonMask;
+    if (buttons == plat::kMbOk) return false;
+    return q.answer == plat::DefaultAnswer(q.flags) &&
+           (q.answer == plat::kIdYes || q.answer == plat::kIdOk || q.answer == plat::kIdRetry);
+  }
+
+  void NextAction() { shown_ = 0; }
+  bool defaults = true;
+  bool confirm = false;   // the answers given first are Yes, OK or Retry
+  int saveAnswer = 0;     // "Do you want to save your changes?"; 0: as any other
+  int linkSaveAnswer = 0; // the Parents of screen's save question; 0: as any other
+  int nameAnswer = 0;     // "Is this name correct?"; 0: as any other
+  int refusals = 0;       // the edit password gate's refusals shown
+  int nameQuestions = 0;  // "Is this name correct?" asked
+  // While each question is up, the window under it is made larger and then
+  // given its size back, as a user may do before answering.
+  bool resizeUnderQuestions = false;
+  int resizedUnderQuestions = 0;
+  // Every question shown, in order, with its answer (emptied by the walk).
+  std::vector<Asked> asked;
+
+ private:
+  void ResizeUnderQuestion() {
+    QWidget* window = QApplication::activeModalWidget();
+    if (window == nullptr) window = QApplication::activeWindow();
+    if (window == nullptr || !window->isVisible() || window->isMaximized()) return;
+    const QPointer<QWidget> held(window);
+    const QSize size = window->size();
+    window->resize(size + QSize(48, 32));
+    if (held) held->resize(size);
+    ++resizedUnderQuestions;
+  }
+
+  int Answer(const std::string& text, unsigned flags) {
     if (text == res::LoadString(res::kIdsNotAuthorized)) ++refusals;
     if (text.find(res::LoadString(res::kIdsIsNameCorrect)) != std::string::npos) {
       ++nameQuestions;
       if (nameAnswer != 0) return nameAnswer;
     }
+    if (linkSaveAnswer != 0 && text == res::LoadString(res::kIdsLinkChanged)) return linkSaveAnswer;
     if (saveAnswer != 0 && (text == res::LoadString(res::kIdsSaveChanges) ||
                             text == res::LoadString(res::kIdsAskSave)))
       return saveAnswer;
@@ -60,15 +113,7 @@ class WalkBoxes : public plat::MessageBoxPort {
         return plat::kIdOk;
     }
   }
-  void NextAction() { shown_ = 0; }
-  bool defaults = true;
-  bool confirm = false;   // the answers given first are Yes, OK or Retry
-  int saveAnswer = 0;     // "Do you want to save your changes?"; 0: as any other
-  int nameAnswer = 0;     // "Is this name correct?"; 0: as any other
-  int refusals = 0;       // the edit password gate's refusals shown
-  int nameQuestions = 0;  // "Is this name correct?" asked
 
- private:
   static int Affirmative(unsigned flags) {
     switch (flags & plat::kMbButtonMask) {
       case plat::kMbYesNo:
@@ -209,6 +254,10 @@ class SampleFamilyApp {
     if (CurrentDatabase->IsOpen()) DbCloseCurrent();
   }
 
+  // The settings the program wrote since the last call ("section/value"),
+  // a value written again unchanged left out.
+  std::vector<std::string> TakeSettingsWrites() { return std::exchange(profile_.writes, {}); }
+
   // Before each row: the message boxes go to boxes, the settings to a
   // profile of the test's own. After it: stopped, the ports given back.
   void Begin(plat::MessageBoxPort& boxes) {
@@ -222,7 +271,34 @@ class SampleFamilyApp {
   }
 
  private:
-  plat::FakeProfile profile_;
+  // The settings, with the changes noted.
+  class WalkProfile : public plat::FakeProfile {
+   public:
+    bool SetInt(const std::string& section, const std::string& value, int v) override {
+      return Note(section, value, [&] { return FakeProfile::SetInt(section, value, v); });
+    }
+    bool SetString(const std::string& section, const std::string& value,
+                   const std::string& v) override {
+      return Note(section, value, [&] { return FakeProfile::SetString(section, value, v); });
+    }
+    bool Remove(const std::string& section, const std::string& value) override {
+      return Note(section, value, [&] { return FakeProfile::Remove(section, value); });
+    }
+    std::vector<std::string> writes;
+
+   private:
+    template <class Write>
+    bool Note(const std::string& section, const std::string& value, Write write) {
+      const bool had = Has(section, value);
+      const std::string before = GetString(section, value, "");
+      const bool done = write();
+      if (had != Has(section, value) || before != GetString(section, value, ""))
+        writes.push_back(section + "/" + value);
+      return done;
+    }
+  };
+
+  WalkProfile profile_;
   std::unique_ptr<plat::ScopedMessageBox> scopedBoxes_;
   std::unique_ptr<plat::ScopedProfile> scopedProfile_;
 };

@@ -697,6 +697,32 @@ TEST_F(WebSiteTest, GedcomDownloadOfEitherKindIsAnsel) {
   }
 }
 
+// The download holds the notes the pages publish: with "Marked (!) only"
+// the marked paragraphs alone, otherwise every paragraph but the
+// confidential one.
+TEST_F(WebSiteTest, GedcomDownloadHoldsTheNotesThePagesDo) {
+  const std::int32_t ann = Person("Ann", "Lind", 'F', 1900, 1970);
+  AddNotes(ann);
+  request.startRin = ann;
+  settings.gedcom = true;
+  settings.genrl = true;
+  for (const bool marked : {true, false}) {
+    SCOPED_TRACE(marked);
+    settings.markedNotes = marked;
+    ASSERT_EQ(Write(), web::WebRunResult::kComplete);
+    const auto files = SiteFiles(Site());
+    const auto ged = std::find_if(files.begin(), files.end(), [](const auto& f) {
+      return fs::path(f.first).extension() == ".ged";
+    });
+    ASSERT_NE(ged, files.end());
+    EXPECT_NE(ged->second.find("Marked paragraph for the reports."), std::string::npos);
+    EXPECT_EQ(ged->second.find("Plain paragraph of notes.") != std::string::npos, !marked)
+        << ged->second;
+    EXPECT_EQ(ged->second.find("Confidential paragraph"), std::string::npos);
+    EXPECT_EQ(AllText().find("Plain paragraph of notes.") != std::string::npos, !marked);
+  }
+}
+
 }  // namespace
 
 // A site written into a folder with national letters, from pictures and

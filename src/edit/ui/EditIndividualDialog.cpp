@@ -372,6 +372,7 @@ void CEditIndividualDialog::OnOK() {
 }
 
 void CEditIndividualDialog::OnCancel() {
+  if (editui::CloseAfterBusyEditor(this, list_, [this] { OnCancel(); })) return;
   // A cell still being edited is taken only when the question is answered
   // Yes; else it goes with the screen.
   const int result =

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QShortcut>
 #include <QWidget>
 
@@ -140,6 +141,20 @@ void AddEditingKeys(QWidget* screen, CFieldListWidget* list) {
 void AddShortcut(QWidget* screen, const char* keys, std::function<void()> handler) {
   QObject::connect(new QShortcut(QKeySequence(QString::fromLatin1(keys)), screen),
                    &QShortcut::activated, screen, std::move(handler));
+}
+
+bool CloseAfterBusyEditor(QWidget* screen, CFieldListWidget* list, std::function<void()> cancel) {
+  if (list->IsIdle()) return false;
+  static const char* const kWaiting = "closeAfterEditor";
+  if (screen->property(kWaiting).toBool()) return true;
+  screen->setProperty(kWaiting, true);
+  const QPointer<QWidget> held(screen);
+  list->WhenIdle([held, cancel = std::move(cancel)] {
+    if (!held) return;
+    held->setProperty(kWaiting, false);
+    if (held->isVisible()) cancel();
+  });
+  return true;
 }
 
 void ReleaseScreen(QWidget* screen, CFieldListWidget* list) {

@@ -76,6 +76,11 @@ void RunDateCalculator(QWidget* parent);
 void AddEditingKeys(QWidget* screen, CFieldListWidget* list);
 // keys ("Alt+N") run handler while screen is active.
 void AddShortcut(QWidget* screen, const char* keys, std::function<void()> handler);
+// A screen asked to close (by Cancel, Esc or the window manager) while a
+// cell editor of its list waits for an answer, or a move between cells is
+// still to come, closes only once the list is idle, by cancel then; true
+// when the close waits.
+bool CloseAfterBusyEditor(QWidget* screen, CFieldListWidget* list, std::function<void()> cancel);
 // A closing screen lets go of its list and of the main frame's key routing.
 void ReleaseScreen(QWidget* screen, CFieldListWidget* list);
 

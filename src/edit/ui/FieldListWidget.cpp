@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <utility>
 
 #include "CharacterMapPopup.h"
 #include "CodePage.h"
@@ -117,6 +118,8 @@ int CCellEditorBase::ShowCharacterMap(int x, int y) {
 
 bool CCellEditorBase::HandleKey(QKeyEvent* event, CellKind kind, bool dropDownOpen) {
   if (list_->HoldKey(event)) return true;
+  // The key may raise a question (Return as Tab); the editor outlives it.
+  const CFieldListCtrl::EditorBusy busy(list_->List());
   if (event->key() == Qt::Key_F7 && kind != CellKind::kButton) {
     list_->PostCharacterMap();
     return true;
@@ -424,6 +427,25 @@ void CFieldListWidget::RunPosted(std::function<void()> work) {
     viewport()->update();
     --pendingMoves_;
     ReplayHeldKeys();
+    RunIdleWork();
+  });
+}
+
+void CFieldListWidget::WhenIdle(std::function<void()> work) {
+  idleWork_.push_back(std::move(work));
+  list_.WaitForEditor();
+  RunIdleWork();
+}
+
+void CFieldListWidget::RunIdleWork() {
+  if (idleWork_.empty()) return;
+  QTimer::singleShot(0, this, [this] {
+    if (!IsIdle()) {
+      // The end of the busy code or of the move runs it.
+      list_.WaitForEditor();
+      return;
+    }
+    for (const auto& work : std::exchange(idleWork_, {})) work();
   });
 }
 

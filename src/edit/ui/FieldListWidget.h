@@ -144,6 +144,13 @@ class CFieldListWidget : public QAbstractScrollArea, public CFieldListPlatform {
   void InvalidateLine(int line) override;
   void InvalidateRect(const FieldRect& rect) override;
   int GetWindowHeight() const override { return viewport()->height(); }
+  void EditorFree() override { RunIdleWork(); }
+
+  // No editor code is running (CFieldListCtrl::IsEditorBusy) and no posted
+  // move waits.
+  bool IsIdle() const { return !list_.IsEditorBusy() && pendingMoves_ == 0; }
+  // Runs work (queued) once the list is idle.
+  void WhenIdle(std::function<void()> work);
 
  signals:
   void resized();
@@ -160,6 +167,7 @@ class CFieldListWidget : public QAbstractScrollArea, public CFieldListPlatform {
   void Leave(bool forward);
   void RunPosted(std::function<void()> work);
   void ReplayHeldKeys();
+  void RunIdleWork();
 
   struct HeldKey {
     int key = 0;
@@ -171,4 +179,5 @@ class CFieldListWidget : public QAbstractScrollArea, public CFieldListPlatform {
   bool inEditorChange_ = false;
   int pendingMoves_ = 0;
   std::deque<HeldKey> held_;
+  std::vector<std::function<void()>> idleWork_;
 };

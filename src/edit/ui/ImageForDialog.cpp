@@ -90,8 +90,8 @@ void CImageForDialog::LoadPreview() {
   frame_->clear();
   if (!item || item->kind != CMultimediaItem::kPhoto) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  std::string error;
-  if (preview_.LoadFileQuiet(item->GetFullPath(), &error) == 1) {
+  // A photo that cannot be loaded is told; the frame stays empty.
+  if (preview_.LoadFile(item->GetFullPath(), item->GetSubName(), 0, nullptr, true) == 1) {
     preview_.SetEdits(*item);
     preview_.ApplyEdits();
     QRect r = frame_->contentsRect().adjusted(2, 2, -2, -2);

@@ -284,6 +284,7 @@ void CMarriageDialog::OnOK() {
 }
 
 void CMarriageDialog::OnCancel() {
+  if (editui::CloseAfterBusyEditor(this, list_, [this] { OnCancel(); })) return;
   // A cell still being edited is taken only when the question is answered
   // Yes; else it goes with the screen.
   const int result = session_.Cancel(GetCheck(kIdcDivorced) == 1, hooks_, [this] {

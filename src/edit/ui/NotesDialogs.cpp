@@ -458,7 +458,8 @@ void CNotesSelectorDialog::MoveTag(int delta) {
 void CNotesSelectorDialog::RestoreDefaults() {
   if (!gate.Allow()) return;
   if (plat::MessageBox(res::LoadString(res::kIdsRevertTags), "Korvane",
-                       plat::kMbOkCancel | plat::kMbIconQuestion) != plat::kIdOk)
+                       plat::kMbOkCancel | plat::kMbIconQuestion | plat::kMbDefButton2) !=
+      plat::kIdOk)
     return;
   const bool hasNotes = DbGetNoteBlock(rin_, db::kIndividual) != 0;
   tags.Defaults(hasNotes, DbGetNoteTagList(rin_, 0, db::kIndividual));

@@ -756,8 +756,6 @@ CSourcesForDialog::CSourcesForDialog(std::int32_t citation, std::int32_t owner, 
       CEditSourceDialog dialog(0, this);
       if (dialog.exec() != fw::kIdOk || dialog.rin == 0) return;
       model.TakeNewSource(dialog.rin);
-      auto& cache = sources::CSourceListCache::Instance();
-      if (!cache.Empty()) cache.Append(dialog.rin);
     }
     ShowCitation();
   });

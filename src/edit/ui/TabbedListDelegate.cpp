@@ -56,7 +56,10 @@ void CTabbedListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   painter->setPen(highlighted ? colours_.focusText : colours_.text);
   const int baseline =
       option.rect.top() + (option.rect.height() - metrics.height()) / 2 + metrics.ascent();
-  for (const TabbedPiece& piece : LayOutTabbedLine(line, stops_, measure))
+  // A text cut by the list's edge ends in "...".
+  const int room = option.rect.width() - kTextLeft;
+  for (const TabbedPiece& piece :
+       FitTabbedLine(LayOutTabbedLine(line, stops_, measure), room, measure))
     painter->drawText(QPoint(option.rect.left() + kTextLeft + piece.x, baseline),
                       fw::ToQString(piece.text));
   painter->restore();

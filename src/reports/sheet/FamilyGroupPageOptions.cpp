@@ -1,5 +1,6 @@
 #include "FamilyGroupPageOptions.h"
 
+#include "FamilyDatabase.h"
 #include "Ports.h"
 #include "StringIds.h"
 #include "StringTable.h"
@@ -274,6 +275,16 @@ bool CFamilyGroupOptions::FillRequest(ReportRequest& request) {
 void CFamilyGroupOptions::BeforeRun(CReportChoiceState& choices, bool preview) {
   if (preview && couple_.primaryRin == 0) return;
   KeepCouple(choices);
+}
+
+std::string& FamilyGroupMarriagesList() {
+  static std::string text;
+  static std::uint64_t file = 0;
+  if (file != DbOpenSerial()) {
+    text.clear();
+    file = DbOpenSerial();
+  }
+  return text;
 }
 
 }  // namespace rpt

@@ -117,4 +117,9 @@ class CFamilyGroupOptions : public SheetPageLogic {
   int savedRole_ = 0;
 };
 
+// The family numbers typed for "Use list", kept by the sheet between runs
+// while the family file they number stays open; another file (or the same
+// one opened again) starts with an empty list.
+std::string& FamilyGroupMarriagesList();
+
 }  // namespace rpt

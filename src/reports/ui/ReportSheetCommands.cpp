@@ -10,6 +10,7 @@
 #include "AncDescPages.h"
 #include "CommandIds.h"
 #include "CustomPage.h"
+#include "FamilyGroupPageOptions.h"
 #include "FilterSet.h"
 #include "FindRecordDialog.h"
 #include "IndividualListDialog.h"
@@ -73,12 +74,6 @@ const CBitSet* DocumentChosenSet(CKorApp& app) {
   return filter != nullptr ? filter->GetBitSet(CFilterSet::kCombinedSet) : nullptr;
 }
 
-// The Family Group marriages list typed in the sheet, for the whole run.
-std::string& MarriagesListText() {
-  static std::string text;
-  return text;
-}
-
 void ShowSheet(CKorApp& app, QPrinter& fallbackPrinter) {
   for (;;) {
     AppSheetTarget target(app);
@@ -124,7 +119,7 @@ void ShowSheet(CKorApp& app, QPrinter& fallbackPrinter) {
       SelectIndividuals(app, frame, startRin, false);
       return true;
     };
-    env.marriagesList = &MarriagesListText();
+    env.marriagesList = &rpt::FamilyGroupMarriagesList();
     env.browseMarriage = [frame](std::int32_t low, std::int32_t high) -> std::int32_t {
       CMarriageSearchListDialog dialog(frame);
       dialog.lowestMrin = low;
