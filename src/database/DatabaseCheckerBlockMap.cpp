@@ -73,6 +73,17 @@ int CDatabaseChecker::ReadGroupMaps(BlockMapCounts& counts) {
         return -1;
       }
     }
+    if (map[0] != kBlockFirst && g == 0) {
+      // The first group's type map lies where the header's is: its mark
+      // alone is damaged.
+      const std::uint8_t mark = kBlockFirst;
+      const bool fixed = repair_ && blocks.Put(FirstBlockOffset(0), &mark, 1);
+      if (!LogProblem(Format("The type map of the first group is not marked as one (%lu).",
+                             U(map[0])),
+                      fixed))
+        return -1;
+      map[0] = kBlockFirst;
+    }
     if (map[0] != kBlockFirst) {
       Line("Datamap is invalid or does not exist.");
       return -1;

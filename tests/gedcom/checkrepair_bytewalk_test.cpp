@@ -832,6 +832,8 @@ class ByteWalk {
       for (int i = from; i < to; ++i) Wide(static_cast<std::size_t>(i));
     // The group's type map (its used positions) and its DBMap row.
     const orv::GroupIndex* group = e.Blocks().Group(0);
+    roles_.push_back({static_cast<std::size_t>(orv::FirstBlockOffset(0)), "the type map's mark"});
+    Wide(static_cast<std::size_t>(orv::FirstBlockOffset(0)));
     for (int k = 1; group && k < group->UsedPositions(); ++k) {
       const std::size_t at = static_cast<std::size_t>(orv::FirstBlockOffset(0) + k);
       roles_.push_back({at, "a type byte"});
