@@ -1025,6 +1025,59 @@ int CDatabaseChecker::CheckCitations() {
                      "Record pointer %lu is not the first free.");
 }
 
+int CDatabaseChecker::RestoreLostEventOwners() {
+  // An event whose owner number alone was lost reads as deleted, though its
+  // chain still holds it: the owner is taken back from the events it is
+  // chained to, or from the owner whose chain it heads.
+  auto& records = engine_.Records();
+  const std::int32_t highest = Highest(RecordKind::UserEvent);
+  std::vector<std::uint8_t> event(UserEventRec::kSize), other(UserEventRec::kSize);
+  for (std::int32_t u = 1; u <= highest && !blocks_[kBlockUserEvents].empty() && !stopped_;
+       ++u) {
+    if (records.LocateRecord(RecordKind::UserEvent, u) < 0) break;
+    if (!records.ReadRaw(RecordKind::UserEvent, u, event.data()) || GetI32(event.data() + 8) != 0)
+      continue;
+    const std::vector<std::uint8_t> form = DeletedForm(RecordKind::UserEvent, event.data());
+    const std::uint8_t letter = event[12];
+    if (std::equal(form.begin(), form.end(), event.begin()) ||
+        (letter != db::kOwnerIndividual && letter != db::kOwnerMarriage))
+      continue;
+    std::int32_t owner = 0;
+    for (const int link : {0, 4}) {
+      const std::int32_t to = GetI32(event.data() + link);
+      if (to > 0 && to <= highest && to != u &&
+          records.ReadRaw(RecordKind::UserEvent, to, other.data()) &&
+          GetI32(other.data() + 8) > 0 && other[12] == letter &&
+          GetI32(other.data() + (link == 0 ? 4 : 0)) == u)
+        owner = GetI32(other.data() + 8);
+    }
+    if (owner == 0 && letter == db::kOwnerMarriage) {
+      MarriageRec marriage;
+      for (std::int32_t m = 1; m <= Highest(RecordKind::Marriage) && owner == 0; ++m)
+        if (records.IsLive(RecordKind::Marriage, m) == 1 && records.Read(m, marriage) &&
+            marriage.firstUserEvent == u)
+          owner = m;
+    } else if (owner == 0) {
+      std::vector<std::uint8_t> ext(IndividualExtRec::kSize);
+      for (std::int32_t r = 1; r <= Highest(RecordKind::Individual) && owner == 0; ++r)
+        if (records.IsLive(RecordKind::Individual, r) == 1 &&
+            records.ReadRaw(RecordKind::IndividualExt, r, ext.data()) &&
+            GetI32(ext.data() + 4) == u)
+          owner = r;
+    }
+    if (owner == 0) continue;
+    PutI32(event.data() + 8, owner);
+    const bool fixed = repair_ && records.WriteRaw(RecordKind::UserEvent, u, event.data()) != 0;
+    if (!fixed) records.TakeAsDeleted(RecordKind::UserEvent, u);
+    if (!LogProblem(Format("User event %lu has lost its owner; its chain belongs to %s %lu.%s",
+                           U(u), letter == db::kOwnerMarriage ? "marriage" : "individual",
+                           U(owner), repair_ ? " Set to it." : ""),
+                    fixed))
+      return 0;
+  }
+  return stopped_ ? 0 : 1;
+}
+
 int CDatabaseChecker::CheckUserEvents() {
   std::vector<std::int32_t> deleted;
   const auto check = [&](Rec& rec) -> int {

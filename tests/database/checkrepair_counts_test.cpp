@@ -27,6 +27,8 @@ using orv::RecordKind;
 
 namespace {
 
+constexpr int kUserEventOwner = 8;  // the owner's number in a stored user event
+
 const RecordKind kKinds[] = {RecordKind::Individual, RecordKind::IndividualExt,
                              RecordKind::Marriage,   RecordKind::NoteBlock,
                              RecordKind::FamilyLink, RecordKind::Citation,
@@ -237,6 +239,45 @@ TEST_F(CheckRepairCountsTest, AnEventTypeWhoseTitleLostItsTextKeepsItsEvents) {
   EXPECT_EQ(Engine().Strings().GetText(rec.title), "Custom 2") << report;
   EXPECT_EQ(EventsOfType(type), events) << report;
   EXPECT_EQ(HighestDiffering(), "");
+}
+
+// A user event whose owner number alone is lost (the first, the middle
+// and the last of an individual's chain of three) belongs to the owner of
+// its chain again after one repair; nothing else changes.
+TEST_F(CheckRepairCountsTest, AUserEventThatLostItsOwnerKeepsIt) {
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  auto& store = Engine().Records();
+  std::vector<std::int32_t> chain;
+  std::vector<std::uint8_t> ext(orv::IndividualExtRec::kSize);
+  ASSERT_EQ(store.ReadRaw(RecordKind::IndividualExt, 2, ext.data()), 1);
+  for (std::int32_t u = orv::GetI32(ext.data() + 4); u > 0 && chain.size() < 10;) {
+    chain.push_back(u);
+    orv::UserEventRec event;
+    ASSERT_EQ(store.Read(u, event), 1);
+    u = event.next;
+  }
+  ASSERT_EQ(chain.size(), 3u);
+  const std::int64_t owners[] = {store.LocateRecord(RecordKind::UserEvent, chain[0]),
+                                 store.LocateRecord(RecordKind::UserEvent, chain[1]),
+                                 store.LocateRecord(RecordKind::UserEvent, chain[2])};
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  for (const std::int64_t at : owners) {
+    SCOPED_TRACE(at);
+    std::string damaged = clean;
+    damaged[static_cast<std::size_t>(at + kUserEventOwner)] = 0;  // its low byte: owner 0
+    WriteAll(family, damaged);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_GT(Check(0), 0u);
+    Check(1);
+    const std::string repairReport = report;
+    EXPECT_EQ(Check(0), 0u) << report;
+    EXPECT_EQ(HighestDiffering(), "");
+    const auto now = Records();
+    for (std::size_t i = 0; i < now.size() && i < records.size(); ++i)
+      EXPECT_TRUE(now[i] == records[i]) << "record " << i << " changed\n" << repairReport;
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace
