@@ -1168,8 +1168,35 @@ int CDatabaseChecker::CheckEventTypes() {
 
 int CDatabaseChecker::CheckMultimedia() {
   std::vector<std::int32_t> deleted;
+  auto& records = engine_.Records();
+  std::vector<std::uint8_t> other(MultimediaRec::kSize);
+  // A next (4) or previous (8) link that names no item is taken back from
+  // the item of the same owner whose link the other way names this one.
+  const auto fromBackLink = [&](Rec& rec, int field) -> int {
+    const std::int32_t n = rec.number, link = GetI32(rec.bytes.data() + field);
+    if (link == 0 || (link > 0 && IsValidPointer(link, kBlockMultimedia, 0) != 0))
+      return stopped_ ? 0 : 1;
+    const int back = field == 4 ? 8 : 4;
+    std::int32_t found = 0;
+    for (std::int32_t x = 1; x <= Highest(RecordKind::Multimedia) && found == 0; ++x)
+      if (x != n && records.IsLive(RecordKind::Multimedia, x, other.data()) == 1 &&
+          GetI32(other.data() + back) == n &&
+          GetI32(other.data()) == GetI32(rec.bytes.data()))
+        found = x;
+    if (found == 0) return stopped_ ? 0 : 1;
+    PutI32(rec.bytes.data() + field, found);
+    const bool fixed = repair_ && WriteRecord(rec);
+    if (!fixed) PutI32(rec.bytes.data() + field, link);
+    return LogProblem(Format("Multimedia record %lu %s pointer (%ld) is invalid; the item %s it "
+                             "is %lu.%s",
+                             U(n), field == 4 ? "next" : "previous", static_cast<long>(link),
+                             field == 4 ? "after" : "before", U(found),
+                             repair_ ? " Set to it." : ""),
+                      fixed);
+  };
   const auto check = [&](Rec& rec) -> int {
-    if (!CheckInPlace(rec, 4, kBlockMultimedia, "Multimedia record", "Multimedia record") ||
+    if (!fromBackLink(rec, 4) || !fromBackLink(rec, 8) ||
+        !CheckInPlace(rec, 4, kBlockMultimedia, "Multimedia record", "Multimedia record") ||
         !CheckInPlace(rec, 8, kBlockMultimedia, "Multimedia record", "Multimedia record"))
       return 0;
     for (int i = 0; i < 4; ++i)

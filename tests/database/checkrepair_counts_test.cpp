@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DatabaseChecker.h"
@@ -278,6 +279,39 @@ TEST_F(CheckRepairCountsTest, AUserEventThatLostItsOwnerKeepsIt) {
     ASSERT_EQ(DbCloseCurrent(), 1);
     if (HasFailure()) return;
   }
+}
+
+// A picture chain's next or previous link damaged (XOR 0x5A, or a high
+// byte 0xFF): the repair takes it back from the other item's link the other
+// way, and both pictures stay as they were.
+TEST_F(CheckRepairCountsTest, APictureChainLinkIsTakenBackFromTheOtherItem) {
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  const std::int32_t first = DbGetMultimediaHead(4, db::kIndividual);
+  ASSERT_GT(first, 0);
+  orv::MultimediaRec item;
+  ASSERT_EQ(Engine().Records().Read(first, item), 1);
+  ASSERT_GT(item.next, 0);
+  const std::int64_t links[] = {Engine().Records().LocateRecord(RecordKind::Multimedia, first) + 4,
+                                Engine().Records().LocateRecord(RecordKind::Multimedia, item.next) + 8};
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  for (const std::int64_t link : links)
+    for (const auto& [offset, value, isXor] :
+         {std::tuple{0, 0x5A, true}, std::tuple{3, 0xFF, false}}) {
+      SCOPED_TRACE(std::to_string(link) + " byte " + std::to_string(offset));
+      std::string damaged = clean;
+      char& byte = damaged[static_cast<std::size_t>(link + offset)];
+      byte = static_cast<char>(isXor ? byte ^ value : value);
+      WriteAll(family, damaged);
+      ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+      EXPECT_GT(Check(0), 0u);
+      Check(1);
+      const std::string repairReport = report;
+      EXPECT_EQ(Check(0), 0u) << report;
+      EXPECT_EQ(HighestDiffering(), "");
+      EXPECT_TRUE(Records() == records) << "a record changed\n" << repairReport;
+      ASSERT_EQ(DbCloseCurrent(), 1);
+      if (HasFailure()) return;
+    }
 }
 
 }  // namespace

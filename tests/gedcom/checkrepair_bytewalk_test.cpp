@@ -775,6 +775,12 @@ class ByteWalk {
     every(RecordKind::UserEvent,
           {{FieldOffset(&orv::UserEventRec::next), 8}, {FieldOffset(&orv::UserEventRec::owner), 5}},
           "a user event's chain and owner");
+    // An owner number lowered to 0 (the family's owners lie below 256).
+    for (std::int32_t u = 1; u <= highest(RecordKind::UserEvent); ++u)
+      if (records.IsLive(RecordKind::UserEvent, u) == 1)
+        roleValues_[static_cast<std::size_t>(records.LocateRecord(RecordKind::UserEvent, u) +
+                                             FieldOffset(&orv::UserEventRec::owner))]
+            .push_back(0);
     every(RecordKind::FamilyLink, {{FieldOffset(&orv::FamilyLinkRec::relation), 1}},
           "byte 0 of a family link");
     every(RecordKind::Marriage, {{FieldOffset(&orv::MarriageRec::status), 1}},
