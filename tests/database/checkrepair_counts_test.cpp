@@ -125,6 +125,22 @@ class CheckRepairCountsTest : public OpenFamilyFixture {
     return out;
   }
 
+  // The damaged file, opened: a check finds the damage, one repair mends
+  // it, and every record is as in the clean family. Left closed.
+  void ExpectOneRepairKeepsEveryRecord(const std::string& damaged) {
+    WriteAll(family, damaged);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_GT(Check(0), 0u);
+    Check(1);
+    const std::string repairReport = report;
+    EXPECT_EQ(Check(0), 0u) << report;
+    EXPECT_EQ(HighestDiffering(), "");
+    const auto now = Records();
+    for (std::size_t i = 0; i < now.size() && i < records.size(); ++i)
+      EXPECT_TRUE(now[i] == records[i]) << "record " << i << " changed\n" << repairReport;
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+
   // The live user events of an event type.
   std::vector<std::int32_t> EventsOfType(std::int32_t type) {
     std::vector<std::int32_t> out;
@@ -266,17 +282,7 @@ TEST_F(CheckRepairCountsTest, AUserEventThatLostItsOwnerKeepsIt) {
     SCOPED_TRACE(at);
     std::string damaged = clean;
     damaged[static_cast<std::size_t>(at + kUserEventOwner)] = 0;  // its low byte: owner 0
-    WriteAll(family, damaged);
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-    EXPECT_GT(Check(0), 0u);
-    Check(1);
-    const std::string repairReport = report;
-    EXPECT_EQ(Check(0), 0u) << report;
-    EXPECT_EQ(HighestDiffering(), "");
-    const auto now = Records();
-    for (std::size_t i = 0; i < now.size() && i < records.size(); ++i)
-      EXPECT_TRUE(now[i] == records[i]) << "record " << i << " changed\n" << repairReport;
-    ASSERT_EQ(DbCloseCurrent(), 1);
+    ExpectOneRepairKeepsEveryRecord(damaged);
     if (HasFailure()) return;
   }
 }
@@ -301,15 +307,7 @@ TEST_F(CheckRepairCountsTest, APictureChainLinkIsTakenBackFromTheOtherItem) {
       std::string damaged = clean;
       char& byte = damaged[static_cast<std::size_t>(link + offset)];
       byte = static_cast<char>(isXor ? byte ^ value : value);
-      WriteAll(family, damaged);
-      ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-      EXPECT_GT(Check(0), 0u);
-      Check(1);
-      const std::string repairReport = report;
-      EXPECT_EQ(Check(0), 0u) << report;
-      EXPECT_EQ(HighestDiffering(), "");
-      EXPECT_TRUE(Records() == records) << "a record changed\n" << repairReport;
-      ASSERT_EQ(DbCloseCurrent(), 1);
+      ExpectOneRepairKeepsEveryRecord(damaged);
       if (HasFailure()) return;
     }
 }
