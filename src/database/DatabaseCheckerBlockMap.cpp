@@ -643,6 +643,30 @@ int CDatabaseChecker::RetypeBlocks(const std::vector<std::vector<std::uint8_t>>&
         }
       }
     }
+    // A kind shown on more blocks than the DBMap counts, where the blocks
+    // that could be a missing kind are no more than it has too many and the
+    // others of it cannot be: those are the missing kind's blocks whose type
+    // byte was changed to the other kind.
+    for (int t = 1; t <= kMapTypes; ++t) {
+      for (int shown = 1; shown <= kMapTypes && missing[t] > 0; ++shown) {
+        const int excess = perGroup[g][shown] - blocks.Map().Count(g, shown);
+        if (shown == t || shown == kBlockDBMap || excess <= 0) continue;
+        std::vector<Candidate*> could;
+        int others = 0;
+        for (Candidate& c : candidates) {
+          if (c.position <= 0 || c.shown != shown) continue;
+          if (c.fits[t] != Fit::No)
+            could.push_back(&c);
+          else
+            ++others;
+        }
+        if (could.empty() || others == 0 ||
+            static_cast<int>(could.size()) > std::min(excess, missing[t]))
+          continue;
+        for (Candidate* c : could)
+          if (take(*c, t) < 0) return -1;
+      }
+    }
     for (Candidate& c : candidates) {
       if (c.position < 0) continue;
       // A block shown as a kind in use is left to it unless its bytes

@@ -182,6 +182,15 @@ std::vector<TypeByteCase> TypeByteCases() {
                  false});
   out.push_back({"NamesAndIndividualsFreeWithStrayBytes", {kNames, RecordKind::Individual}, 0,
                  true});
+  // A block shown as another kind in use: the kind that lost it is told
+  // from the one shown twice by what the blocks hold.
+  // (Blocks before the shown kind's own block take its first numbers.)
+  out.push_back({"SourceExtensionsAsNotes", {RecordKind::SourceExt}, orv::kBlockNotes, false});
+  out.push_back({"MarriagesAsIndividuals", {RecordKind::Marriage}, orv::kBlockIndividuals, false});
+  out.push_back({"MarriagesAsNotes", {RecordKind::Marriage}, orv::kBlockNotes, false});
+  out.push_back({"FamilyLinksAsNotes", {RecordKind::FamilyLink}, orv::kBlockNotes, false});
+  out.push_back({"IndividualsAsMarriages", {RecordKind::Individual}, orv::kBlockMarriages, false});
+  out.push_back({"NotesAsSources", {RecordKind::NoteBlock}, orv::kBlockSources, false});
   // The open reads a file whose type map lost its mark, and the repair
   // writes the mark again.
   for (const auto& [name, value] :

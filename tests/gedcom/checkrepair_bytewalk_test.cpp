@@ -369,6 +369,8 @@ class ByteWalk {
     const auto found = roleValues_.find(at);
     return found == roleValues_.end() ? std::vector<std::uint8_t>{} : found->second;
   }
+  // Type bytes set to another kind in use, each with its kind.
+  const std::vector<std::pair<std::size_t, std::uint8_t>>& KindRows() const { return kindRows_; }
   // Values the walk over every byte gives a byte besides the wide ones.
   std::vector<std::uint8_t> WholeValues(std::size_t at) const {
     const auto found = wholeValues_.find(at);
@@ -838,6 +840,13 @@ class ByteWalk {
       for (int i = from; i < to; ++i) Wide(static_cast<std::size_t>(i));
     // The group's type map (its used positions) and its DBMap row.
     const orv::GroupIndex* group = e.Blocks().Group(0);
+    // The source extensions' block shown as kinds its bytes also read as
+    // (a kind in use, so that one kind has a block too many).
+    if (group && group->TypeCount(orv::kBlockSourceExt) > 0)
+      for (const int kind : {orv::kBlockNotes, orv::kBlockUserEvents, orv::kBlockEventTypes})
+        kindRows_.push_back({static_cast<std::size_t>(orv::FirstBlockOffset(0) +
+                                                      group->Position(orv::kBlockSourceExt, 0)),
+                             static_cast<std::uint8_t>(kind)});
     roles_.push_back({static_cast<std::size_t>(orv::FirstBlockOffset(0)), "the type map's mark"});
     Wide(static_cast<std::size_t>(orv::FirstBlockOffset(0)));
     for (int k = 1; group && k < group->UsedPositions(); ++k) {
@@ -876,6 +885,7 @@ class ByteWalk {
   std::map<std::size_t, std::pair<std::size_t, Region>> areas_;
   std::vector<std::pair<std::size_t, std::string>> roles_;
   std::map<std::size_t, std::vector<std::uint8_t>> roleValues_, wholeValues_;
+  std::vector<std::pair<std::size_t, std::uint8_t>> kindRows_;
   plat::FakeMessageBox boxes_;
   plat::ScopedMessageBox scopedBoxes_{&boxes_};
   plat::FakeMessagePump pump_;
@@ -991,6 +1001,21 @@ TEST_P(CheckRepairByteWalk, EachByteRoleInEveryRecordOfItsKindAndTheWholeHeader)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CheckRepairByteWalk, ::testing::Range(0, kRoleShards));
+
+// A block's type byte changed to another kind in use: the repair tells the
+// block's kind from what it holds and gives the byte back.
+using CheckRepairKindByteWalk = ByteWalkSuite<::testing::Test>;
+
+TEST_F(CheckRepairKindByteWalk, ABlockShownAsAnotherKindInUseKeepsItsRecords) {
+  ASSERT_TRUE(ByteWalk::Family());
+  ByteWalk& walk = *ByteWalk::Family();
+  ASSERT_FALSE(walk.KindRows().empty());
+  for (const auto& [at, kind] : walk.KindRows()) {
+    const ByteWalk::Outcome o = walk.Run(at, kind);
+    EXPECT_FALSE(o.loss || o.untold || o.notConverged || o.refused || o.repairedRefused)
+        << "byte " << at << " = " << static_cast<int>(kind) << ":" << o.detail.substr(0, 3000);
+  }
+}
 
 // Every byte of the file, in shards that run side by side.
 constexpr int kShards = 16;
