@@ -828,16 +828,21 @@ class ByteWalk {
                 {orv::maps::kSourceExtSupplement, 4}},
                "a source extension's texts");
     for (int i = 0; i < orv::kHeaderSize; ++i) roles_.push_back({static_cast<std::size_t>(i), "the header"});
-    // The header's counts, numbers and places (the highest numbers, block
-    // counts, roots, chain heads and string-store places) also take the
-    // values that lower or raise them by little or by all.
-    const std::pair<int, int> numbers[] = {
-        {orv::kHeadHighestIndividual, orv::kHeadDescriptorBlocks + 4},
-        {orv::kHeadUsedPositions, orv::kHeadGroups + 4},
-        {orv::kHeadDBMapBlock, orv::kHeadBatchMark},
-        {orv::kHeadEventTypeRoot, orv::kHeadContactChain + 4}};
-    for (const auto& [from, to] : numbers)
-      for (int i = from; i < to; ++i) Wide(static_cast<std::size_t>(i));
+    // The header's counts (each kind's highest number and block count, the
+    // used positions and groups) also take the values that lower or raise
+    // them by little or by all.
+    std::set<int> counts{orv::kHeadUsedPositions, orv::kHeadGroups};
+    for (const RecordKind kind :
+         {RecordKind::Individual, RecordKind::Marriage, RecordKind::NoteBlock,
+          RecordKind::FamilyLink, RecordKind::Citation, RecordKind::Source, RecordKind::Repository,
+          RecordKind::UserEvent, RecordKind::EventType, RecordKind::Contact,
+          RecordKind::Multimedia}) {
+      counts.insert(orv::LayoutOf(kind).highestField);
+      if (orv::BlockCountField(orv::LayoutOf(kind).blockType) >= 0)
+        counts.insert(orv::BlockCountField(orv::LayoutOf(kind).blockType));
+    }
+    for (const int field : counts)
+      for (int i = 0; i < 4; ++i) Wide(static_cast<std::size_t>(field + i));
     // The group's type map (its used positions) and its DBMap row.
     const orv::GroupIndex* group = e.Blocks().Group(0);
     // The source extensions' block shown as kinds its bytes also read as
