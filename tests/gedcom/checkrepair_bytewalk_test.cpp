@@ -1,15 +1,21 @@
 // One damaged byte in a small family (the sample family and an import with
-// notes, citations, sources, repositories, user events and family links),
-// with two values: the open, a check and at most two repairs leave a file
-// that checks clean and opens without a box, every record as the family's
-// export writes it and every list the screens show (event types,
-// repositories, sources, names) as it was, but for the damaged record's own
-// field or that one record, and what changed is told by the open or the
-// check. A check never calls clean a file the open distrusts.
+// notes, citations, sources, repositories, user events and family links):
+// the open, a check and at most two repairs leave a file that checks clean
+// and opens without a box, every record as the family's export writes it
+// and every list the screens show (event types, repositories, sources,
+// names) as it was, but for the damaged record's own field or that one
+// record, and what changed is told by the open or the check. A check never
+// calls clean a file the open distrusts, and the open refuses no file whose
+// family mark is intact.
 //
-// The default run takes the byte roles that tables of single records miss,
-// in every record of their kind, and the whole header; the walk over every
-// byte of the file carries the label bytewalk and runs in shards.
+// Each byte gets its bits changed by 0x5A and the value 0x74. The default
+// run takes the byte roles that tables of single records miss, in every
+// record of their kind, and the whole header, in shards that run side by
+// side; the header's and the DBMap's counts also get 0, 0xFF and one less
+// and one more. The walk over every byte of the file (label bytewalk, in
+// shards) gives every byte those values too, every type byte every kind and
+// every text an empty first letter, over this family and over a second one
+// with what the first lacks (see SecondImport).
 
 #include <gtest/gtest.h>
 
