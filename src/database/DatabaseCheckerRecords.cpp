@@ -1170,25 +1170,41 @@ int CDatabaseChecker::CheckMultimedia() {
   std::vector<std::int32_t> deleted;
   auto& records = engine_.Records();
   std::vector<std::uint8_t> other(MultimediaRec::kSize);
-  // A next (4) or previous (8) link that names no item is taken back from
-  // the item of the same owner whose link the other way names this one.
+  // Per owner, the item each item's next (4) and previous (8) link names, as
+  // the item named finds it: the link of an item is told by the back link
+  // of the item the other way.
+  const auto key = [](std::int32_t owner, std::int32_t link) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner)) << 32) |
+           static_cast<std::uint32_t>(link);
+  };
+  std::unordered_map<std::uint64_t, std::int32_t> namedBy[2];  // by next, by previous
+  for (std::int32_t x = 1; x <= Highest(RecordKind::Multimedia); ++x) {
+    if (records.LocateRecord(RecordKind::Multimedia, x) < 0) break;
+    if (records.IsLive(RecordKind::Multimedia, x, other.data()) != 1) continue;
+    for (const int field : {4, 8})
+      if (const std::int32_t to = GetI32(other.data() + field); to > 0 && to != x)
+        namedBy[field == 4 ? 0 : 1].emplace(key(GetI32(other.data()), to), x);
+  }
+  // A next or previous link that names no item, or an item whose link back
+  // or owner is another's, is taken back from the item of the same owner
+  // whose link the other way names this one.
   const auto fromBackLink = [&](Rec& rec, int field) -> int {
     const std::int32_t n = rec.number, link = GetI32(rec.bytes.data() + field);
-    if (link == 0 || (link > 0 && IsValidPointer(link, kBlockMultimedia, 0) != 0))
-      return stopped_ ? 0 : 1;
+    const std::int32_t owner = GetI32(rec.bytes.data());
+    const auto& backs = namedBy[field == 4 ? 1 : 0];
+    const auto at = backs.find(key(owner, n));
+    if (at == backs.end() || at->second == link) return stopped_ ? 0 : 1;
+    const std::int32_t found = at->second;
     const int back = field == 4 ? 8 : 4;
-    std::int32_t found = 0;
-    for (std::int32_t x = 1; x <= Highest(RecordKind::Multimedia) && found == 0; ++x)
-      if (x != n && records.IsLive(RecordKind::Multimedia, x, other.data()) == 1 &&
-          GetI32(other.data() + back) == n &&
-          GetI32(other.data()) == GetI32(rec.bytes.data()))
-        found = x;
-    if (found == 0) return stopped_ ? 0 : 1;
+    if (link > 0 && IsValidPointer(link, kBlockMultimedia, 0) != 0 &&
+        records.IsLive(RecordKind::Multimedia, link, other.data()) == 1 &&
+        GetI32(other.data()) == owner && GetI32(other.data() + back) == n)
+      return stopped_ ? 0 : 1;
     PutI32(rec.bytes.data() + field, found);
     const bool fixed = repair_ && WriteRecord(rec);
     if (!fixed) PutI32(rec.bytes.data() + field, link);
-    return LogProblem(Format("Multimedia record %lu %s pointer (%ld) is invalid; the item %s it "
-                             "is %lu.%s",
+    return LogProblem(Format("Multimedia record %lu %s pointer (%ld) is not the item %s it "
+                             "(%lu).%s",
                              U(n), field == 4 ? "next" : "previous", static_cast<long>(link),
                              field == 4 ? "after" : "before", U(found),
                              repair_ ? " Set to it." : ""),

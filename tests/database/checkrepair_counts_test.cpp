@@ -287,9 +287,9 @@ TEST_F(CheckRepairCountsTest, AUserEventThatLostItsOwnerKeepsIt) {
   }
 }
 
-// A picture chain's next or previous link damaged (XOR 0x5A, or a high
-// byte 0xFF): the repair takes it back from the other item's link the other
-// way, and both pictures stay as they were.
+// A picture chain's next or previous link damaged: the repair takes it back
+// from the other item's link the other way, and both pictures stay as they
+// were.
 TEST_F(CheckRepairCountsTest, APictureChainLinkIsTakenBackFromTheOtherItem) {
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
   const std::int32_t first = DbGetMultimediaHead(4, db::kIndividual);
@@ -299,10 +299,15 @@ TEST_F(CheckRepairCountsTest, APictureChainLinkIsTakenBackFromTheOtherItem) {
   ASSERT_GT(item.next, 0);
   const std::int64_t links[] = {Engine().Records().LocateRecord(RecordKind::Multimedia, first) + 4,
                                 Engine().Records().LocateRecord(RecordKind::Multimedia, item.next) + 8};
+  const std::int32_t another = DbGetMultimediaHead(6, db::kIndividual);
+  ASSERT_GT(another, 0);
+  ASSERT_LT(another, 256);
   ASSERT_EQ(DbCloseCurrent(), 1);
+  // Changed bits, a high byte 0xFF, no item, and an item of another chain.
   for (const std::int64_t link : links)
     for (const auto& [offset, value, isXor] :
-         {std::tuple{0, 0x5A, true}, std::tuple{3, 0xFF, false}}) {
+         {std::tuple{0, 0x5A, true}, std::tuple{3, 0xFF, false}, std::tuple{0, 0, false},
+          std::tuple{0, another, false}}) {
       SCOPED_TRACE(std::to_string(link) + " byte " + std::to_string(offset));
       std::string damaged = clean;
       char& byte = damaged[static_cast<std::size_t>(link + offset)];
