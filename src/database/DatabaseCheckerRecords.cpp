@@ -1193,10 +1193,18 @@ int CDatabaseChecker::CheckMultimedia() {
     const std::int32_t owner = GetI32(rec.bytes.data());
     const auto& backs = namedBy[field == 4 ? 1 : 0];
     const auto at = backs.find(key(owner, n));
-    if (at == backs.end() || at->second == link) return stopped_ ? 0 : 1;
-    const std::int32_t found = at->second;
     const int back = field == 4 ? 8 : 4;
-    if (link > 0 && IsValidPointer(link, kBlockMultimedia, 0) != 0 &&
+    // With no item the other way, a link to an item of another owner (or
+    // below 0) ends the chain here.
+    const bool foreign = at == backs.end() && link > 0 &&
+                         IsValidPointer(link, kBlockMultimedia, 0) != 0 &&
+                         records.IsLive(RecordKind::Multimedia, link, other.data()) == 1 &&
+                         GetI32(other.data()) != owner;
+    // A link below 0 names no item.
+    if (!foreign && link >= 0 && (at == backs.end() || at->second == link))
+      return stopped_ ? 0 : 1;
+    const std::int32_t found = at == backs.end() ? 0 : at->second;
+    if (!foreign && link > 0 && IsValidPointer(link, kBlockMultimedia, 0) != 0 &&
         records.IsLive(RecordKind::Multimedia, link, other.data()) == 1 &&
         GetI32(other.data()) == owner && GetI32(other.data() + back) == n)
       return stopped_ ? 0 : 1;

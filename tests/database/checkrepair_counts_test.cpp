@@ -297,8 +297,11 @@ TEST_F(CheckRepairCountsTest, APictureChainLinkIsTakenBackFromTheOtherItem) {
   orv::MultimediaRec item;
   ASSERT_EQ(Engine().Records().Read(first, item), 1);
   ASSERT_GT(item.next, 0);
+  // The first item's next, the second's previous, and the second's next
+  // (the chain's end).
+  const std::int64_t second = Engine().Records().LocateRecord(RecordKind::Multimedia, item.next);
   const std::int64_t links[] = {Engine().Records().LocateRecord(RecordKind::Multimedia, first) + 4,
-                                Engine().Records().LocateRecord(RecordKind::Multimedia, item.next) + 8};
+                                second + 8, second + 4};
   const std::int32_t another = DbGetMultimediaHead(6, db::kIndividual);
   ASSERT_GT(another, 0);
   ASSERT_LT(another, 256);
@@ -312,6 +315,7 @@ TEST_F(CheckRepairCountsTest, APictureChainLinkIsTakenBackFromTheOtherItem) {
       std::string damaged = clean;
       char& byte = damaged[static_cast<std::size_t>(link + offset)];
       byte = static_cast<char>(isXor ? byte ^ value : value);
+      if (damaged == clean) continue;
       ExpectOneRepairKeepsEveryRecord(damaged);
       if (HasFailure()) return;
     }
