@@ -55,8 +55,9 @@ int CDatabaseChecker::CheckFileMap() {
     // The open held the highest numbers to the blocks a damaged DBMap
     // count showed: with the count mended, the records in the blocks it
     // left out are records again.
+    // (A file cut short keeps only the records written before its end.)
     if (check == &CDatabaseChecker::CheckDBMapCounts && found > 0 && repair_)
-      RestoreHeaderNumbers(headerBefore, false);
+      RestoreHeaderNumbers(headerBefore, counts.padded);
     differences += found;
   }
   return differences;
