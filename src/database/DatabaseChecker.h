@@ -279,6 +279,9 @@ class CDatabaseChecker {
   // blockEnd, must hold only zeros; in repair mode it is cleared. 0 to stop.
   int CheckUnusedStoreSpace(int type, std::int64_t from, std::int64_t blockEnd);
   int CheckDeletedMarks();
+  // User events whose owner number alone was lost get it back from their
+  // chain, before the owners' passes would drop the chain that holds them.
+  int RestoreLostEventOwners();
   int CheckDeleteChain(orv::RecordKind kind, const std::vector<std::int32_t>& deleted,
                        const std::string& lineFormat);
   // A pointer field of a live record; in repair mode cleared in the record

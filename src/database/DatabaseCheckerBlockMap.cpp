@@ -55,8 +55,9 @@ int CDatabaseChecker::CheckFileMap() {
     // The open held the highest numbers to the blocks a damaged DBMap
     // count showed: with the count mended, the records in the blocks it
     // left out are records again.
+    // (A file cut short keeps only the records written before its end.)
     if (check == &CDatabaseChecker::CheckDBMapCounts && found > 0 && repair_)
-      RestoreHeaderNumbers(headerBefore, false);
+      RestoreHeaderNumbers(headerBefore, counts.padded);
     differences += found;
   }
   return differences;
@@ -72,6 +73,17 @@ int CDatabaseChecker::ReadGroupMaps(BlockMapCounts& counts) {
         Line("FILE READ ERROR");
         return -1;
       }
+    }
+    if (map[0] != kBlockFirst && g == 0) {
+      // The first group's type map lies where the header's is: its mark
+      // alone is damaged.
+      const std::uint8_t mark = kBlockFirst;
+      const bool fixed = repair_ && blocks.Put(FirstBlockOffset(0), &mark, 1);
+      if (!LogProblem(Format("The type map of the first group is not marked as one (%lu).",
+                             U(map[0])),
+                      fixed))
+        return -1;
+      map[0] = kBlockFirst;
     }
     if (map[0] != kBlockFirst) {
       Line("Datamap is invalid or does not exist.");
@@ -630,6 +642,30 @@ int CDatabaseChecker::RetypeBlocks(const std::vector<std::vector<std::uint8_t>>&
             if (take(*c, t) < 0) return -1;
           }
         }
+      }
+    }
+    // A kind shown on more blocks than the DBMap counts, where the blocks
+    // that could be a missing kind are no more than it has too many and the
+    // others of it cannot be: those are the missing kind's blocks whose type
+    // byte was changed to the other kind.
+    for (int t = 1; t <= kMapTypes; ++t) {
+      for (int shown = 1; shown <= kMapTypes && missing[t] > 0; ++shown) {
+        const int excess = perGroup[g][shown] - blocks.Map().Count(g, shown);
+        if (shown == t || shown == kBlockDBMap || excess <= 0) continue;
+        std::vector<Candidate*> could;
+        int others = 0;
+        for (Candidate& c : candidates) {
+          if (c.position <= 0 || c.shown != shown) continue;
+          if (c.fits[t] != Fit::No)
+            could.push_back(&c);
+          else
+            ++others;
+        }
+        if (could.empty() || others == 0 ||
+            static_cast<int>(could.size()) > std::min(excess, missing[t]))
+          continue;
+        for (Candidate* c : could)
+          if (take(*c, t) < 0) return -1;
       }
     }
     for (Candidate& c : candidates) {

@@ -1045,6 +1045,59 @@ int CDatabaseChecker::CheckCitations() {
                      "Record pointer %lu is not the first free.");
 }
 
+int CDatabaseChecker::RestoreLostEventOwners() {
+  // An event whose owner number alone was lost reads as deleted, though its
+  // chain still holds it: the owner is taken back from the events it is
+  // chained to, or from the owner whose chain it heads.
+  auto& records = engine_.Records();
+  const std::int32_t highest = Highest(RecordKind::UserEvent);
+  std::vector<std::uint8_t> event(UserEventRec::kSize), other(UserEventRec::kSize);
+  for (std::int32_t u = 1; u <= highest && !blocks_[kBlockUserEvents].empty() && !stopped_;
+       ++u) {
+    if (records.LocateRecord(RecordKind::UserEvent, u) < 0) break;
+    if (!records.ReadRaw(RecordKind::UserEvent, u, event.data()) || GetI32(event.data() + 8) != 0)
+      continue;
+    const std::vector<std::uint8_t> form = DeletedForm(RecordKind::UserEvent, event.data());
+    const std::uint8_t letter = event[12];
+    if (std::equal(form.begin(), form.end(), event.begin()) ||
+        (letter != db::kOwnerIndividual && letter != db::kOwnerMarriage))
+      continue;
+    std::int32_t owner = 0;
+    for (const int link : {0, 4}) {
+      const std::int32_t to = GetI32(event.data() + link);
+      if (to > 0 && to <= highest && to != u &&
+          records.ReadRaw(RecordKind::UserEvent, to, other.data()) &&
+          GetI32(other.data() + 8) > 0 && other[12] == letter &&
+          GetI32(other.data() + (link == 0 ? 4 : 0)) == u)
+        owner = GetI32(other.data() + 8);
+    }
+    if (owner == 0 && letter == db::kOwnerMarriage) {
+      MarriageRec marriage;
+      for (std::int32_t m = 1; m <= Highest(RecordKind::Marriage) && owner == 0; ++m)
+        if (records.IsLive(RecordKind::Marriage, m) == 1 && records.Read(m, marriage) &&
+            marriage.firstUserEvent == u)
+          owner = m;
+    } else if (owner == 0) {
+      std::vector<std::uint8_t> ext(IndividualExtRec::kSize);
+      for (std::int32_t r = 1; r <= Highest(RecordKind::Individual) && owner == 0; ++r)
+        if (records.IsLive(RecordKind::Individual, r) == 1 &&
+            records.ReadRaw(RecordKind::IndividualExt, r, ext.data()) &&
+            GetI32(ext.data() + 4) == u)
+          owner = r;
+    }
+    if (owner == 0) continue;
+    PutI32(event.data() + 8, owner);
+    const bool fixed = repair_ && records.WriteRaw(RecordKind::UserEvent, u, event.data()) != 0;
+    if (!fixed) records.TakeAsDeleted(RecordKind::UserEvent, u);
+    if (!LogProblem(Format("User event %lu has lost its owner; its chain belongs to %s %lu.%s",
+                           U(u), letter == db::kOwnerMarriage ? "marriage" : "individual",
+                           U(owner), repair_ ? " Set to it." : ""),
+                    fixed))
+      return 0;
+  }
+  return stopped_ ? 0 : 1;
+}
+
 int CDatabaseChecker::CheckUserEvents() {
   std::vector<std::int32_t> deleted;
   const auto check = [&](Rec& rec) -> int {
@@ -1135,8 +1188,59 @@ int CDatabaseChecker::CheckEventTypes() {
 
 int CDatabaseChecker::CheckMultimedia() {
   std::vector<std::int32_t> deleted;
+  auto& records = engine_.Records();
+  std::vector<std::uint8_t> other(MultimediaRec::kSize);
+  // Per owner, the item each item's next (4) and previous (8) link names, as
+  // the item named finds it: the link of an item is told by the back link
+  // of the item the other way.
+  const auto key = [](std::int32_t owner, std::int32_t link) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner)) << 32) |
+           static_cast<std::uint32_t>(link);
+  };
+  std::unordered_map<std::uint64_t, std::int32_t> namedBy[2];  // by next, by previous
+  for (std::int32_t x = 1; x <= Highest(RecordKind::Multimedia); ++x) {
+    if (records.LocateRecord(RecordKind::Multimedia, x) < 0) break;
+    if (records.IsLive(RecordKind::Multimedia, x, other.data()) != 1) continue;
+    for (const int field : {4, 8})
+      if (const std::int32_t to = GetI32(other.data() + field); to > 0 && to != x)
+        namedBy[field == 4 ? 0 : 1].emplace(key(GetI32(other.data()), to), x);
+  }
+  // A next or previous link that names no item, or an item whose link back
+  // or owner is another's, is taken back from the item of the same owner
+  // whose link the other way names this one.
+  const auto fromBackLink = [&](Rec& rec, int field) -> int {
+    const std::int32_t n = rec.number, link = GetI32(rec.bytes.data() + field);
+    const std::int32_t owner = GetI32(rec.bytes.data());
+    const auto& backs = namedBy[field == 4 ? 1 : 0];
+    const auto at = backs.find(key(owner, n));
+    const int back = field == 4 ? 8 : 4;
+    // With no item the other way, a link to an item of another owner (or
+    // below 0) ends the chain here.
+    const bool foreign = at == backs.end() && link > 0 &&
+                         IsValidPointer(link, kBlockMultimedia, 0) != 0 &&
+                         records.IsLive(RecordKind::Multimedia, link, other.data()) == 1 &&
+                         GetI32(other.data()) != owner;
+    // A link below 0 names no item.
+    if (!foreign && link >= 0 && (at == backs.end() || at->second == link))
+      return stopped_ ? 0 : 1;
+    const std::int32_t found = at == backs.end() ? 0 : at->second;
+    if (!foreign && link > 0 && IsValidPointer(link, kBlockMultimedia, 0) != 0 &&
+        records.IsLive(RecordKind::Multimedia, link, other.data()) == 1 &&
+        GetI32(other.data()) == owner && GetI32(other.data() + back) == n)
+      return stopped_ ? 0 : 1;
+    PutI32(rec.bytes.data() + field, found);
+    const bool fixed = repair_ && WriteRecord(rec);
+    if (!fixed) PutI32(rec.bytes.data() + field, link);
+    return LogProblem(Format("Multimedia record %lu %s pointer (%ld) is not the item %s it "
+                             "(%lu).%s",
+                             U(n), field == 4 ? "next" : "previous", static_cast<long>(link),
+                             field == 4 ? "after" : "before", U(found),
+                             repair_ ? " Set to it." : ""),
+                      fixed);
+  };
   const auto check = [&](Rec& rec) -> int {
-    if (!CheckInPlace(rec, 4, kBlockMultimedia, "Multimedia record", "Multimedia record") ||
+    if (!fromBackLink(rec, 4) || !fromBackLink(rec, 8) ||
+        !CheckInPlace(rec, 4, kBlockMultimedia, "Multimedia record", "Multimedia record") ||
         !CheckInPlace(rec, 8, kBlockMultimedia, "Multimedia record", "Multimedia record"))
       return 0;
     for (int i = 0; i < 4; ++i)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DatabaseChecker.h"
@@ -26,6 +27,8 @@
 using orv::RecordKind;
 
 namespace {
+
+constexpr int kUserEventOwner = 8;  // the owner's number in a stored user event
 
 const RecordKind kKinds[] = {RecordKind::Individual, RecordKind::IndividualExt,
                              RecordKind::Marriage,   RecordKind::NoteBlock,
@@ -120,6 +123,22 @@ class CheckRepairCountsTest : public OpenFamilyFixture {
                std::to_string(Engine().Records().Highest(kKinds[k])) + " (was " +
                std::to_string(highest[k]) + ") ";
     return out;
+  }
+
+  // The damaged file, opened: a check finds the damage, one repair mends
+  // it, and every record is as in the clean family. Left closed.
+  void ExpectOneRepairKeepsEveryRecord(const std::string& damaged) {
+    WriteAll(family, damaged);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_GT(Check(0), 0u);
+    Check(1);
+    const std::string repairReport = report;
+    EXPECT_EQ(Check(0), 0u) << report;
+    EXPECT_EQ(HighestDiffering(), "");
+    const auto now = Records();
+    for (std::size_t i = 0; i < now.size() && i < records.size(); ++i)
+      EXPECT_TRUE(now[i] == records[i]) << "record " << i << " changed\n" << repairReport;
+    ASSERT_EQ(DbCloseCurrent(), 1);
   }
 
   // The live user events of an event type.
@@ -237,6 +256,69 @@ TEST_F(CheckRepairCountsTest, AnEventTypeWhoseTitleLostItsTextKeepsItsEvents) {
   EXPECT_EQ(Engine().Strings().GetText(rec.title), "Custom 2") << report;
   EXPECT_EQ(EventsOfType(type), events) << report;
   EXPECT_EQ(HighestDiffering(), "");
+}
+
+// A user event whose owner number alone is lost (the first, the middle
+// and the last of an individual's chain of three) belongs to the owner of
+// its chain again after one repair; nothing else changes.
+TEST_F(CheckRepairCountsTest, AUserEventThatLostItsOwnerKeepsIt) {
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  auto& store = Engine().Records();
+  std::vector<std::int32_t> chain;
+  std::vector<std::uint8_t> ext(orv::IndividualExtRec::kSize);
+  ASSERT_EQ(store.ReadRaw(RecordKind::IndividualExt, 2, ext.data()), 1);
+  for (std::int32_t u = orv::GetI32(ext.data() + 4); u > 0 && chain.size() < 10;) {
+    chain.push_back(u);
+    orv::UserEventRec event;
+    ASSERT_EQ(store.Read(u, event), 1);
+    u = event.next;
+  }
+  ASSERT_EQ(chain.size(), 3u);
+  const std::int64_t owners[] = {store.LocateRecord(RecordKind::UserEvent, chain[0]),
+                                 store.LocateRecord(RecordKind::UserEvent, chain[1]),
+                                 store.LocateRecord(RecordKind::UserEvent, chain[2])};
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  for (const std::int64_t at : owners) {
+    SCOPED_TRACE(at);
+    std::string damaged = clean;
+    damaged[static_cast<std::size_t>(at + kUserEventOwner)] = 0;  // its low byte: owner 0
+    ExpectOneRepairKeepsEveryRecord(damaged);
+    if (HasFailure()) return;
+  }
+}
+
+// A picture chain's next or previous link damaged: the repair takes it back
+// from the other item's link the other way, and both pictures stay as they
+// were.
+TEST_F(CheckRepairCountsTest, APictureChainLinkIsTakenBackFromTheOtherItem) {
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  const std::int32_t first = DbGetMultimediaHead(4, db::kIndividual);
+  ASSERT_GT(first, 0);
+  orv::MultimediaRec item;
+  ASSERT_EQ(Engine().Records().Read(first, item), 1);
+  ASSERT_GT(item.next, 0);
+  // The first item's next, the second's previous, and the second's next
+  // (the chain's end).
+  const std::int64_t second = Engine().Records().LocateRecord(RecordKind::Multimedia, item.next);
+  const std::int64_t links[] = {Engine().Records().LocateRecord(RecordKind::Multimedia, first) + 4,
+                                second + 8, second + 4};
+  const std::int32_t another = DbGetMultimediaHead(6, db::kIndividual);
+  ASSERT_GT(another, 0);
+  ASSERT_LT(another, 256);
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  // Changed bits, a high byte 0xFF, no item, and an item of another chain.
+  for (const std::int64_t link : links)
+    for (const auto& [offset, value, isXor] :
+         {std::tuple{0, 0x5A, true}, std::tuple{3, 0xFF, false}, std::tuple{0, 0, false},
+          std::tuple{0, another, false}}) {
+      SCOPED_TRACE(std::to_string(link) + " byte " + std::to_string(offset));
+      std::string damaged = clean;
+      char& byte = damaged[static_cast<std::size_t>(link + offset)];
+      byte = static_cast<char>(isXor ? byte ^ value : value);
+      if (damaged == clean) continue;
+      ExpectOneRepairKeepsEveryRecord(damaged);
+      if (HasFailure()) return;
+    }
 }
 
 }  // namespace

@@ -29,8 +29,10 @@ using orv::RecordKind;
 
 namespace {
 
-// The names store, beside the record kinds, as a kind of block to damage.
+// The names store, beside the record kinds, as a kind of block to damage;
+// and the first group's type map, whose own type byte is the mark of one.
 constexpr RecordKind kNames = static_cast<RecordKind>(-1);
+constexpr RecordKind kTypeMap = static_cast<RecordKind>(-2);
 
 class CheckRepairDamageTest : public OpenFamilyFixture {
  protected:
@@ -180,6 +182,21 @@ std::vector<TypeByteCase> TypeByteCases() {
                  false});
   out.push_back({"NamesAndIndividualsFreeWithStrayBytes", {kNames, RecordKind::Individual}, 0,
                  true});
+  // A block shown as another kind in use: the kind that lost it is told
+  // from the one shown twice by what the blocks hold.
+  // (Blocks before the shown kind's own block take its first numbers.)
+  out.push_back({"SourceExtensionsAsNotes", {RecordKind::SourceExt}, orv::kBlockNotes, false});
+  out.push_back({"MarriagesAsIndividuals", {RecordKind::Marriage}, orv::kBlockIndividuals, false});
+  out.push_back({"MarriagesAsNotes", {RecordKind::Marriage}, orv::kBlockNotes, false});
+  out.push_back({"FamilyLinksAsNotes", {RecordKind::FamilyLink}, orv::kBlockNotes, false});
+  out.push_back({"IndividualsAsMarriages", {RecordKind::Individual}, orv::kBlockMarriages, false});
+  out.push_back({"NotesAsSources", {RecordKind::NoteBlock}, orv::kBlockSources, false});
+  // The open reads a file whose type map lost its mark, and the repair
+  // writes the mark again.
+  for (const auto& [name, value] :
+       {std::pair{"TypeMapMarkFree", 0}, std::pair{"TypeMapMarkAsIndividuals", 2},
+        std::pair{"TypeMapMarkChanged", orv::kBlockFirst ^ 0x5A}, std::pair{"TypeMapMarkFF", 0xFF}})
+    out.push_back({name, {kTypeMap}, static_cast<std::uint8_t>(value), false});
   return out;
 }
 
@@ -192,6 +209,10 @@ TEST_P(CheckRepairTypeByteTest, OneRepairKeepsEverythingReadable) {
   std::vector<std::pair<std::int64_t, std::uint8_t>> bytes;
   bool anyStray = false;
   for (const RecordKind kind : c.kinds) {
+    if (kind == kTypeMap) {
+      bytes.push_back({orv::FirstBlockOffset(0), c.to});
+      continue;
+    }
     const std::int64_t block = BlockOf(kind);
     bytes.push_back({TypeByteOf(block), c.to});
     const std::int64_t unused = UnusedByteOf(kind, block);

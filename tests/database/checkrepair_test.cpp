@@ -220,25 +220,18 @@ TEST_F(CheckRepairTest, HeaderBlockCountAgainstTypeMap) {
   EXPECT_EQ(Engine().Blocks().Head().I32(orv::kHeadIndividualBlocks), 1);
 }
 
-TEST_F(CheckRepairTest, TypeMapWithoutItsMarkStopsTheRun) {
+TEST_F(CheckRepairTest, TheFirstTypeMapWithoutItsMarkIsMarkedAgain) {
   std::uint8_t zero = 0;
   ASSERT_TRUE(Engine().Blocks().Put(orv::FirstBlockOffset(0), &zero, 1));
-  int completed = 1;
-  EXPECT_EQ(Check(1, &completed), 0u);
-  EXPECT_EQ(completed, 0);
-  EXPECT_TRUE(Reported("Datamap is invalid or does not exist."));
-  EXPECT_FALSE(Reported("Checking Blocks:"));
-  // No problem was counted, and the run is not told as clean.
-  ASSERT_EQ(boxes.Calls().size(), 1u);
-  EXPECT_EQ(boxes.Calls()[0].text.rfind("Check/Repair did not finish: it could not go on past "
-                                        "damage in the family file",
-                                        0),
-            0u)
-      << boxes.Calls()[0].text;
-  EXPECT_NE(boxes.Calls()[0].text.find("It got as far as \"Checking File Map:\"."),
-            std::string::npos);
-  std::uint8_t mark = orv::kBlockFirst;
-  ASSERT_TRUE(Engine().Blocks().Put(orv::FirstBlockOffset(0), &mark, 1));
+  int completed = 0;
+  EXPECT_EQ(Check(1, &completed), 1u);
+  EXPECT_EQ(completed, 1);
+  EXPECT_TRUE(Reported("The type map of the first group is not marked as one (0). (FIXED)"));
+  EXPECT_TRUE(Reported("Checking Blocks:"));
+  std::uint8_t mark = 0;
+  ASSERT_TRUE(Engine().Blocks().ReadAt(orv::FirstBlockOffset(0), &mark, 1));
+  EXPECT_EQ(mark, orv::kBlockFirst);
+  EXPECT_EQ(Check(0, &completed), 0u);
 }
 
 // The family file as the checker sees it, cut to a given size.

@@ -207,7 +207,9 @@ TEST_F(EngineTest, NoDBMapAnywhereGetsAFreshOneFromTheMirror) {
   EXPECT_EQ(engine->Blocks().Head().I32(kHeadDBMapBlock), 5);
 }
 
-TEST_F(EngineTest, OpenRefusesWrongMagicShortHeaderAndBadFirstBlock) {
+// The first group's type map lies where the header's is: a damaged mark of
+// its own is damage the open tells, not a reason to refuse the file.
+TEST_F(EngineTest, OpenRefusesWrongMagicAndShortHeaderAndTellsABadFirstBlockMark) {
   PokeFile(0, {'O', 'R', 'X', 0});
   EXPECT_EQ(Reopen(), -1);
   ASSERT_EQ(boxes.Calls().size(), 1u);
@@ -217,10 +219,11 @@ TEST_F(EngineTest, OpenRefusesWrongMagicShortHeaderAndBadFirstBlock) {
   boxes.Clear();
   PokeFile(0, {'O', 'R', 'V', 0});
   PokeFile(kBlocksOffset, {12});
-  EXPECT_EQ(Reopen(), -1);
+  EXPECT_EQ(Reopen(), 1);
   ASSERT_EQ(boxes.Calls().size(), 1u);
-  EXPECT_EQ(boxes.Calls()[0].text, "Problem with first Block");
-  EXPECT_EQ(boxes.Calls()[0].caption, "Korvane");
+  EXPECT_NE(boxes.Calls()[0].text.find("Check/Repair"), std::string::npos)
+      << boxes.Calls()[0].text;
+  PokeFile(kBlocksOffset, {kBlockFirst});
 
   boxes.Clear();
   engine.reset();

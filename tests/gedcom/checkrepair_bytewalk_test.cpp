@@ -1,15 +1,21 @@
 // One damaged byte in a small family (the sample family and an import with
-// notes, citations, sources, repositories, user events and family links),
-// with two values: the open, a check and at most two repairs leave a file
-// that checks clean and opens without a box, every record as the family's
-// export writes it and every list the screens show (event types,
-// repositories, sources, names) as it was, but for the damaged record's own
-// field or that one record, and what changed is told by the open or the
-// check. A check never calls clean a file the open distrusts.
+// notes, citations, sources, repositories, user events and family links):
+// the open, a check and at most two repairs leave a file that checks clean
+// and opens without a box, every record as the family's export writes it
+// and every list the screens show (event types, repositories, sources,
+// names) as it was, but for the damaged record's own field or that one
+// record, and what changed is told by the open or the check. A check never
+// calls clean a file the open distrusts, and the open refuses no file whose
+// family mark is intact.
 //
-// The default run takes the byte roles that tables of single records miss,
-// in every record of their kind, and the whole header; the walk over every
-// byte of the file carries the label bytewalk and runs in shards.
+// Each byte gets its bits changed by 0x5A and the value 0x74. The default
+// run takes the byte roles that tables of single records miss, in every
+// record of their kind, and the whole header, in shards that run side by
+// side; the header's and the DBMap's counts also get 0, 0xFF and one less
+// and one more. The walk over every byte of the file (label bytewalk, in
+// shards) gives every byte those values too, every type byte every kind and
+// every text an empty first letter, over this family and over a second one
+// with what the first lacks (see SecondImport).
 
 #include <gtest/gtest.h>
 
@@ -369,6 +375,8 @@ class ByteWalk {
     const auto found = roleValues_.find(at);
     return found == roleValues_.end() ? std::vector<std::uint8_t>{} : found->second;
   }
+  // Type bytes set to another kind in use, each with its kind.
+  const std::vector<std::pair<std::size_t, std::uint8_t>>& KindRows() const { return kindRows_; }
   // Values the walk over every byte gives a byte besides the wide ones.
   std::vector<std::uint8_t> WholeValues(std::size_t at) const {
     const auto found = wholeValues_.find(at);
@@ -775,6 +783,12 @@ class ByteWalk {
     every(RecordKind::UserEvent,
           {{FieldOffset(&orv::UserEventRec::next), 8}, {FieldOffset(&orv::UserEventRec::owner), 5}},
           "a user event's chain and owner");
+    // An owner number lowered to 0 (the family's owners lie below 256).
+    for (std::int32_t u = 1; u <= highest(RecordKind::UserEvent); ++u)
+      if (records.IsLive(RecordKind::UserEvent, u) == 1)
+        roleValues_[static_cast<std::size_t>(records.LocateRecord(RecordKind::UserEvent, u) +
+                                             FieldOffset(&orv::UserEventRec::owner))]
+            .push_back(0);
     every(RecordKind::FamilyLink, {{FieldOffset(&orv::FamilyLinkRec::relation), 1}},
           "byte 0 of a family link");
     every(RecordKind::Marriage, {{FieldOffset(&orv::MarriageRec::status), 1}},
@@ -820,18 +834,32 @@ class ByteWalk {
                 {orv::maps::kSourceExtSupplement, 4}},
                "a source extension's texts");
     for (int i = 0; i < orv::kHeaderSize; ++i) roles_.push_back({static_cast<std::size_t>(i), "the header"});
-    // The header's counts, numbers and places (the highest numbers, block
-    // counts, roots, chain heads and string-store places) also take the
-    // values that lower or raise them by little or by all.
-    const std::pair<int, int> numbers[] = {
-        {orv::kHeadHighestIndividual, orv::kHeadDescriptorBlocks + 4},
-        {orv::kHeadUsedPositions, orv::kHeadGroups + 4},
-        {orv::kHeadDBMapBlock, orv::kHeadBatchMark},
-        {orv::kHeadEventTypeRoot, orv::kHeadContactChain + 4}};
-    for (const auto& [from, to] : numbers)
-      for (int i = from; i < to; ++i) Wide(static_cast<std::size_t>(i));
+    // The header's counts (each kind's highest number and block count, the
+    // used positions and groups) also take the values that lower or raise
+    // them by little or by all.
+    std::set<int> counts{orv::kHeadUsedPositions, orv::kHeadGroups};
+    for (const RecordKind kind :
+         {RecordKind::Individual, RecordKind::Marriage, RecordKind::NoteBlock,
+          RecordKind::FamilyLink, RecordKind::Citation, RecordKind::Source, RecordKind::Repository,
+          RecordKind::UserEvent, RecordKind::EventType, RecordKind::Contact,
+          RecordKind::Multimedia}) {
+      counts.insert(orv::LayoutOf(kind).highestField);
+      if (orv::BlockCountField(orv::LayoutOf(kind).blockType) >= 0)
+        counts.insert(orv::BlockCountField(orv::LayoutOf(kind).blockType));
+    }
+    for (const int field : counts)
+      for (int i = 0; i < 4; ++i) Wide(static_cast<std::size_t>(field + i));
     // The group's type map (its used positions) and its DBMap row.
     const orv::GroupIndex* group = e.Blocks().Group(0);
+    // The source extensions' block shown as kinds its bytes also read as
+    // (a kind in use, so that one kind has a block too many).
+    if (group && group->TypeCount(orv::kBlockSourceExt) > 0)
+      for (const int kind : {orv::kBlockNotes, orv::kBlockUserEvents, orv::kBlockEventTypes})
+        kindRows_.push_back({static_cast<std::size_t>(orv::FirstBlockOffset(0) +
+                                                      group->Position(orv::kBlockSourceExt, 0)),
+                             static_cast<std::uint8_t>(kind)});
+    roles_.push_back({static_cast<std::size_t>(orv::FirstBlockOffset(0)), "the type map's mark"});
+    Wide(static_cast<std::size_t>(orv::FirstBlockOffset(0)));
     for (int k = 1; group && k < group->UsedPositions(); ++k) {
       const std::size_t at = static_cast<std::size_t>(orv::FirstBlockOffset(0) + k);
       roles_.push_back({at, "a type byte"});
@@ -868,6 +896,7 @@ class ByteWalk {
   std::map<std::size_t, std::pair<std::size_t, Region>> areas_;
   std::vector<std::pair<std::size_t, std::string>> roles_;
   std::map<std::size_t, std::vector<std::uint8_t>> roleValues_, wholeValues_;
+  std::vector<std::pair<std::size_t, std::uint8_t>> kindRows_;
   plat::FakeMessageBox boxes_;
   plat::ScopedMessageBox scopedBoxes_{&boxes_};
   plat::FakeMessagePump pump_;
@@ -983,6 +1012,21 @@ TEST_P(CheckRepairByteWalk, EachByteRoleInEveryRecordOfItsKindAndTheWholeHeader)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CheckRepairByteWalk, ::testing::Range(0, kRoleShards));
+
+// A block's type byte changed to another kind in use: the repair tells the
+// block's kind from what it holds and gives the byte back.
+using CheckRepairKindByteWalk = ByteWalkSuite<::testing::Test>;
+
+TEST_F(CheckRepairKindByteWalk, ABlockShownAsAnotherKindInUseKeepsItsRecords) {
+  ASSERT_TRUE(ByteWalk::Family());
+  ByteWalk& walk = *ByteWalk::Family();
+  ASSERT_FALSE(walk.KindRows().empty());
+  for (const auto& [at, kind] : walk.KindRows()) {
+    const ByteWalk::Outcome o = walk.Run(at, kind);
+    EXPECT_FALSE(o.loss || o.untold || o.notConverged || o.refused || o.repairedRefused)
+        << "byte " << at << " = " << static_cast<int>(kind) << ":" << o.detail.substr(0, 3000);
+  }
+}
 
 // Every byte of the file, in shards that run side by side.
 constexpr int kShards = 16;

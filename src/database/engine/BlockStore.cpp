@@ -446,9 +446,14 @@ int BlockStore::BuildGroupIndex(int g) {
     Yo("First Block File Read Error");
     return 0;
   }
-  if (first[0] != kBlockFirst) {
+  if (first[0] != kBlockFirst && g > 0) {
     Yo("Problem with first Block");
     return 0;
+  }
+  if (first[0] != kBlockFirst) {
+    // Read as the type map it is; Check/Repair writes its mark again.
+    first[0] = kBlockFirst;
+    typeMapDamaged_ = true;
   }
   FreePositionsBeyondTheFile(g, first.data());
   if (GroupCount() <= g) groups_.resize(g + 1);
@@ -536,7 +541,10 @@ int BlockStore::RealGroupCount() {
   int groups = 0;
   while (groups < kMaxGroups && FirstBlockOffset(groups) + kBlockSize <= size) {
     std::uint8_t mark = 0;
-    if (!ReadAt(FirstBlockOffset(groups), &mark, 1) || mark != kBlockFirst) break;
+    if (!ReadAt(FirstBlockOffset(groups), &mark, 1)) break;
+    // The first group's type map lies where the header's is: a damaged
+    // mark of its own is damage, not the end of the file's groups.
+    if (mark != kBlockFirst && groups > 0) break;
     ++groups;
   }
   return groups;
