@@ -495,6 +495,15 @@ class ReportSheetTest : public QObject {
     Ctl<QCheckBox>(dialog, CReportTitleDialog::kIdcUseName)->click();
     QCOMPARE(dialog.TitleText(), std::string("Ancestors of (draft)"));
     Shot(dialog, "title");
+    // A title typed longer wraps into more lines, and every line shows.
+    auto* prefix = Ctl<QLineEdit>(dialog, CReportTitleDialog::kIdcPrefix);
+    std::string words;
+    for (int i = 0; i < 12; ++i) words += "Ancestors and descendants ";
+    prefix->setText(QString::fromStdString(words));
+    emit prefix->editingFinished();
+    auto* title = Ctl<QLabel>(dialog, CReportTitleDialog::kIdcTitle);
+    QVERIFY(title->heightForWidth(title->width()) > 3 * title->fontMetrics().height());
+    QVERIFY(title->height() >= title->heightForWidth(title->width()));
   }
 
   void photoDialogCaptionHintAndRefusals() {

@@ -265,11 +265,12 @@ TEST_F(FamilyFileRoadsTest, ADamagedFileIsReportedAndTheOpenFileKeepsItsState) {
 
 TEST_F(FamilyFileRoadsTest, OldFormatAndForeignFilesAreRefused) {
   OpenThroughDialog(a);
-  // An old family whose other data files are missing cannot be converted.
+  // An old family whose other data files are missing cannot be converted;
+  // the message names the first file that is missing.
   const std::string old = dir.File("indiv2.dat");
   WriteAll(old, "old");
   OpenThroughDialog(old);
-  EXPECT_EQ(Texts(), std::vector<std::string>{"Could not open file:\n\n" + old});
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Could not open file:\n\n" + dir.File("name2.dat")});
   EXPECT_EQ(dialogs.asked.back(), "open:Open Family File");
   // The open core itself never opens an old family.
   boxes.Clear();

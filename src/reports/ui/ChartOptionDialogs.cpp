@@ -115,6 +115,12 @@ void CReportTitleDialog::Refresh() {
   SetControlText(kIdcTitle,
                  rpt::JoinReportTitle(GetControlText(kIdcPrefix), GetControlText(kIdcName),
                                       GetControlText(kIdcSuffix), GetCheck(kIdcUseName) == 1));
+  // A window keeps its height when a label wraps into more lines: the box
+  // takes the height the whole title needs, and the window follows.
+  auto* title = Control<QLabel>(kIdcTitle);
+  if (title == nullptr || !isVisible()) return;
+  title->setMinimumHeight(title->heightForWidth(title->width()));
+  adjustSize();
 }
 
 // ---- Photo options ----
