@@ -3,9 +3,11 @@
 #include "ORV3.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Ansel.h"
 #include "CodePage.h"
@@ -110,14 +112,40 @@ int ORV3::OpenAndMend(bool createDefaultEventTypes) {
   }
   blocks_.TellImportLeft();
   // A tree that does not reach every live record of its kind leaves them
-  // out of every list shown from it until Check/Repair rebuilds it.
+  // out of every list shown from it until Check/Repair rebuilds it. The
+  // walk of the individuals also finds those without a creation stamp.
+  std::vector<std::int32_t> unstamped;
+  const auto noteUnstamped = [&](std::int32_t r, const std::uint8_t* rec) {
+    if (rec && !IsDeletedRecord(RecordKind::Individual, rec) &&
+        GetI32(rec + IndividualRec::kCreatedOffset) == 0)
+      unstamped.push_back(r);
+  };
+  bool treesWhole = true;
   for (const RecordKind kind : RecordTrees::kTreeKinds)
-    if (!trees_.TreeIsWhole(kind)) {
-      blocks_.ReportDamage(res::LoadString(res::kIdsTreeNotWholeWhat));
+    if (!trees_.TreeIsWhole(kind, kind == RecordKind::Individual
+                                      ? std::function<void(std::int32_t, const std::uint8_t*)>(
+                                            noteUnstamped)
+                                      : nullptr)) {
+      treesWhole = false;
       break;
     }
+  if (!treesWhole) blocks_.ReportDamage(res::LoadString(res::kIdsTreeNotWholeWhat));
+  // A file the open distrusts is not written through its damage: its
+  // records keep reading with a stamp in memory.
+  if (blocks_.MayMendAtOpen()) StampIndividuals(unstamped);
   if (createDefaultEventTypes) AddMissingEventTypes();
   return 1;
+}
+
+int ORV3::StampIndividuals(const std::vector<std::int32_t>& unstamped) {
+  if (unstamped.empty()) return 1;
+  db::ProgramWriteScope stamps(db::ProgramWrite::kCreationStamps);
+  BlockStore::EditScope edit(blocks_);
+  if (records_.StampIndividuals(unstamped) < 0) {
+    edit.GiveUp();
+    return 0;
+  }
+  return edit.End() ? 1 : 0;
 }
 
 int ORV3::AddMissingEventTypes() {
