@@ -138,14 +138,23 @@ int ORV3::OpenAndMend(bool createDefaultEventTypes) {
 }
 
 int ORV3::StampIndividuals(const std::vector<std::int32_t>& unstamped) {
-  if (unstamped.empty()) return 1;
   db::ProgramWriteScope stamps(db::ProgramWrite::kCreationStamps);
-  BlockStore::EditScope edit(blocks_);
-  if (records_.StampIndividuals(unstamped) < 0) {
-    edit.GiveUp();
-    return 0;
+  // Each individual is stamped with its extension in one change; a file of
+  // many takes several, so that a change's journal stays small (one cut
+  // short leaves the rest for the next open).
+  constexpr std::size_t kPerChange = 4096;
+  for (std::size_t from = 0; from < unstamped.size(); from += kPerChange) {
+    const auto begin = unstamped.begin() + static_cast<std::ptrdiff_t>(from);
+    const std::vector<std::int32_t> some(
+        begin, begin + static_cast<std::ptrdiff_t>(std::min(kPerChange, unstamped.size() - from)));
+    BlockStore::EditScope edit(blocks_);
+    if (records_.StampIndividuals(some) < 0) {
+      edit.GiveUp();
+      return 0;
+    }
+    if (!edit.End()) return 0;
   }
-  return edit.End() ? 1 : 0;
+  return 1;
 }
 
 int ORV3::AddMissingEventTypes() {
