@@ -391,8 +391,14 @@ int StringStores::RecoverStringStores() {
       // names it as a child: bytes that are not (stray bytes, or garbage
       // that reads as an entry) are none.
       if (head_.I32(store.rootField) != at) {
+        // A parent outside the store ends the walk without a word: damage
+        // inside the names is for Check/Repair to tell.
         StringEntry parent;
         if (entry.parent <= 0 || entry.parent == at ||
+            !blocks_.InBlockOfType(entry.parent, kEntryText + 1,
+                                   blocks_.BlockTypeAt(entry.parent)) ||
+            (blocks_.BlockTypeAt(entry.parent) != kBlockNames &&
+             blocks_.BlockTypeAt(entry.parent) != kBlockOtherNames) ||
             ReadEntry(entry.parent, parent, false) <= 0 ||
             (parent.lesser != at && parent.greater != at))
           break;
