@@ -270,6 +270,8 @@ bool MakeLargeFamily(const std::string& path, int people) {
           orv::RecordKind::Individual, false, [&](std::int32_t, std::uint8_t* rec) {
             orv::PutI32(rec + 1, surnameRef[surname]);
             orv::PutI32(rec + 5, givenRef[given]);
+            // Each individual the program adds has its creation stamp.
+            orv::PutI32(rec + orv::IndividualRec::kCreatedOffset, 1700000000 + i);
           });
       if (rin != i || !engine->Trees().InsertInTree(orv::RecordKind::Individual, rin))
         return false;

@@ -3,9 +3,11 @@
 #include "ORV3.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Ansel.h"
 #include "CodePage.h"
@@ -110,13 +112,48 @@ int ORV3::OpenAndMend(bool createDefaultEventTypes) {
   }
   blocks_.TellImportLeft();
   // A tree that does not reach every live record of its kind leaves them
-  // out of every list shown from it until Check/Repair rebuilds it.
+  // out of every list shown from it until Check/Repair rebuilds it. The
+  // walk of the individuals also finds those without a creation stamp.
+  std::vector<std::int32_t> unstamped;
+  const auto noteUnstamped = [&](std::int32_t r, const std::uint8_t* rec) {
+    if (rec && !IsDeletedRecord(RecordKind::Individual, rec) &&
+        GetI32(rec + IndividualRec::kCreatedOffset) == 0)
+      unstamped.push_back(r);
+  };
+  bool treesWhole = true;
   for (const RecordKind kind : RecordTrees::kTreeKinds)
-    if (!trees_.TreeIsWhole(kind)) {
-      blocks_.ReportDamage(res::LoadString(res::kIdsTreeNotWholeWhat));
+    if (!trees_.TreeIsWhole(kind, kind == RecordKind::Individual
+                                      ? std::function<void(std::int32_t, const std::uint8_t*)>(
+                                            noteUnstamped)
+                                      : nullptr)) {
+      treesWhole = false;
       break;
     }
+  if (!treesWhole) blocks_.ReportDamage(res::LoadString(res::kIdsTreeNotWholeWhat));
+  // A file the open distrusts is not written through its damage: its
+  // records keep reading with a stamp in memory.
+  if (blocks_.MayMendAtOpen()) StampIndividuals(unstamped);
   if (createDefaultEventTypes) AddMissingEventTypes();
+  return 1;
+}
+
+int ORV3::StampIndividuals(const std::vector<std::int32_t>& unstamped) {
+  db::ProgramWriteScope stamps(db::ProgramWrite::kCreationStamps);
+  // Each individual is stamped with its extension in one change; a file of
+  // many takes several, so that a change's journal stays small (one cut
+  // short leaves the rest for the next open).
+  constexpr std::size_t kPerChange = 4096;
+  for (std::size_t from = 0; from < unstamped.size(); from += kPerChange) {
+    const auto begin = unstamped.begin() + static_cast<std::ptrdiff_t>(from);
+    const std::vector<std::int32_t> some(
+        begin, begin + static_cast<std::ptrdiff_t>(std::min(kPerChange, unstamped.size() - from)));
+    BlockStore::EditScope edit(blocks_);
+    if (records_.StampIndividuals(some) < 0) {
+      edit.GiveUp();
+      return 0;
+    }
+    if (!edit.End()) return 0;
+  }
   return 1;
 }
 

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "AlphaIndexFile.h"
 #include "BlockStore.h"
@@ -124,6 +125,10 @@ class ORV3 {
   // loaded, or given only types of the user's own since): a row whose title
   // a type of the file already has is left out. 1 when any was added.
   int AddMissingEventTypes();
+  // Gives the individuals found without a creation stamp theirs, each with
+  // its extension in one change (RecordStore::StampIndividuals). 1 done or
+  // nothing to do, 0 when a change could not be made.
+  int StampIndividuals(const std::vector<std::int32_t>& unstamped);
   // Without an engine: 101 and the header's facts when path is a family
   // file of the current format, else 0 (cause: the file error, if any).
   static int ProbeFamilyFile(const std::string& path, std::int32_t& highestRin,

@@ -32,6 +32,10 @@ enum class ProgramWrite {
   // open, so that its screens can offer them; a file that has any is left
   // alone.
   kDefaultEventTypes,
+  // Individuals written without a creation stamp (an older or imported
+  // file) get one at the open, their extensions the same, so that every
+  // later read finds the extension its own: the records' data is unchanged.
+  kCreationStamps,
   // File > New, and the conversion of an old-format family folder, make a new
   // family file: no data the password protects is changed.
   kNewFile,

@@ -223,7 +223,9 @@ TEST_F(EngineTest, ReadOnlyDatabaseSkipsEveryWriteAndAllocatesNothing) {
   EXPECT_TRUE(boxes.Calls().empty());
 }
 
-TEST_F(EngineTest, IndividualWithoutCreationStampGetsOneAndIsWrittenBack) {
+// A read writes nothing: the stamp is supplied in memory, and the open
+// gives the record its stamp on the file.
+TEST_F(EngineTest, IndividualWithoutCreationStampReadsWithOneAndIsNotWritten) {
   const std::int32_t rin = engine->Records().NewRecord(RecordKind::Individual, false);
   const std::int32_t rin2 = engine->Records().NewRecord(RecordKind::Individual, false);
   IndividualRec person;
@@ -233,13 +235,17 @@ TEST_F(EngineTest, IndividualWithoutCreationStampGetsOneAndIsWrittenBack) {
   IndividualRec read;
   ASSERT_EQ(engine->Records().Read(rin, read), 1);
   EXPECT_EQ(read.created, 1234);
-  EXPECT_EQ(FileI32(engine->Records().LocateRecord(RecordKind::Individual, rin) + 254), 1234);
+  EXPECT_EQ(FileI32(engine->Records().LocateRecord(RecordKind::Individual, rin) + 254), 0);
 
   plat::SetFixedTime(987654);
   ASSERT_EQ(engine->Records().Read(rin2, read), 1);
   plat::SetFixedTime(0);
   EXPECT_EQ(read.created, 987654);
-  EXPECT_EQ(FileI32(engine->Records().LocateRecord(RecordKind::Individual, rin2) + 254), 987654);
+  EXPECT_EQ(FileI32(engine->Records().LocateRecord(RecordKind::Individual, rin2) + 254), 0);
+
+  ASSERT_EQ(engine->StampIndividuals({rin, rin2}), 1);
+  EXPECT_EQ(FileI32(engine->Records().LocateRecord(RecordKind::Individual, rin) + 254), 1234);
+  EXPECT_NE(FileI32(engine->Records().LocateRecord(RecordKind::Individual, rin2) + 254), 0);
 }
 
 TEST_F(EngineTest, FamilyLinkWithEmptyRingsIsWrittenAsARingOfOne) {
@@ -274,12 +280,19 @@ TEST_F(EngineTest, ExtensionReadsAllocateMissingBlocksAndFollowTheIndividualsSta
   ASSERT_EQ(engine->Records().Write(rin, ext), 1);
   ASSERT_EQ(engine->Records().Read(rin, ext), 1);
   EXPECT_EQ(ext.firstUserEvent, 5);
-  // The individual's number now belongs to someone else: the old extension goes.
+  // A stamp one byte off is damage to the stamp: the extension is kept.
   ASSERT_EQ(engine->Records().Read(rin, person), 1);
   person.created = 78;
   ASSERT_EQ(engine->Records().Write(rin, person), 1);
   ASSERT_EQ(engine->Records().Read(rin, ext), 1);
   EXPECT_EQ(ext.stamp, 78);
+  EXPECT_EQ(ext.firstUserEvent, 5);
+  // The individual's number now belongs to someone else (another stamp, and
+  // no user event of its own): the old extension reads as gone.
+  person.created = 0x01020078;
+  ASSERT_EQ(engine->Records().Write(rin, person), 1);
+  ASSERT_EQ(engine->Records().Read(rin, ext), 1);
+  EXPECT_EQ(ext.stamp, 0x01020078);
   EXPECT_EQ(ext.firstUserEvent, 0);
   // Beyond the highest individual nothing is allocated.
   ASSERT_EQ(engine->Records().Read(500, ext), 0);

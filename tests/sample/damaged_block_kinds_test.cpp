@@ -66,12 +66,8 @@ class DamagedBlockKindTest : public ::testing::TestWithParam<BlockKindCase>,
                              protected DamagedFamilyFile {
  protected:
   void SetUp() override {
-    if (GetParam().generated) {
-      ASSERT_TRUE(BuildGeneratedFamily(file, 60));
-    } else {
-      std::string error;
-      ASSERT_TRUE(BuildSampleFamily(file, error)) << error;
-    }
+    std::string error;
+    ASSERT_TRUE(BuildFamily(file, GetParam().generated ? 60 : 0, error)) << error;
     clean = ReadAll(file);
     ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
     expected = BlocksByType(clean);

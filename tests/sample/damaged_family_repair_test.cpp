@@ -24,20 +24,7 @@
 #include "TempDir.h"
 #include "TestHelpers.h"
 
-class DamagedFamilyRepairTest : public ::testing::TestWithParam<bool>,
-                                protected DamagedFamilyFile {
- protected:
-  void SetUp() override {
-    if (GetParam()) {
-      ASSERT_TRUE(BuildGeneratedFamily(file, 2000));
-    } else {
-      std::string error;
-      ASSERT_TRUE(BuildSampleFamily(file, error)) << error;
-    }
-    clean = ReadAll(file);
-  }
-  void TearDown() override { DbCloseCurrent(); }
-};
+using DamagedFamilyRepairTest = SampleOrLargeFamilyTest;
 
 // One damaged type byte in a group's type map: every record comes back as
 // it was, whether the byte became free, a kind nobody uses or another kind
@@ -227,31 +214,18 @@ TEST_P(DamagedFamilyRepairTest, OpenAndCheckAgreeOnDamageAndOneRepairClearsBoth)
       orv::GetI32(reinterpret_cast<const std::uint8_t*>(clean.data()) + link + 1);
   ASSERT_GT(linkMarriage, 0);
   const std::int32_t otherMarriage = linkMarriage == 1 ? 2 : 1;
-  // The type-map position of the block that would start at the file's end.
-  const std::int64_t endPosition =
-      (static_cast<std::int64_t>(clean.size()) - orv::kBlocksOffset) / orv::kBlockSize;
-  const auto i32 = [](std::int32_t v) {
-    std::string b(4, '\0');
-    orv::PutI32(reinterpret_cast<std::uint8_t*>(b.data()), v);
-    return b;
-  };
   struct Case {
     const char* name;
     std::int64_t at;
     std::string bytes;
     bool toldAtOpen;  // damage of the header or the block map
   };
-  const Case cases[] = {
-      {"header counts a million individuals", orv::kHeadHighestIndividual, i32(1000000), true},
-      {"DBMap counts blocks of the type-map kind",
-       dbMap + orv::DBMap::CountOffset(0, orv::kBlockFirst), std::string("\x80\0", 2), true},
-      {"DBMap counts more blocks of individuals",
-       dbMap + orv::DBMap::CountOffset(0, orv::kBlockIndividuals), std::string("\x7f\0", 2), true},
-      {"type map gives the position at the file's end a kind never written",
-       orv::FirstBlockOffset(0) + endPosition, std::string("\x10", 1), true},
-      {"family link names no marriage", link + 1, i32(0x20000001), false},
-      {"family link names another couple's marriage", link + 1, i32(otherMarriage), false},
-  };
+  std::vector<Case> cases;
+  for (const ByteDamage& d : HeaderAndMapDamages(clean, dbMap))
+    cases.push_back({d.name, d.at, d.bytes, true});
+  cases.push_back({"family link names no marriage", link + 1, I32Bytes(0x20000001), false});
+  cases.push_back(
+      {"family link names another couple's marriage", link + 1, I32Bytes(otherMarriage), false});
   const std::string damagedCaption = res::LoadString(res::kIdsDamagedCaption);
   // Check or Check/Repair of the closed file, opened for the check alone.
   const auto checkClosed = [&](int repair) -> long {

@@ -77,6 +77,46 @@ inline bool BuildSampleFamily(const std::string& path, std::string& error) {
   return sample::BuildFamilyFile(description, path, counts, error);
 }
 
+// A generated family of `people` individuals (0: the sample family); false
+// with error set when it could not be made.
+inline bool BuildFamily(const std::string& path, int people, std::string& error) {
+  if (people == 0) return BuildSampleFamily(path, error);
+  if (BuildGeneratedFamily(path, people)) return true;
+  error = "the generated family could not be made";
+  return false;
+}
+
+// Damage of some bytes of a family file: what it is, where, and the bytes.
+struct ByteDamage {
+  const char* name;
+  std::int64_t at;
+  std::string bytes;
+};
+
+// The four bytes of a number as the file holds them.
+inline std::string I32Bytes(std::int32_t v) {
+  std::string b(4, '\0');
+  orv::PutI32(reinterpret_cast<std::uint8_t*>(b.data()), v);
+  return b;
+}
+
+// Damage of the header's counts, of the DBMap (at dbMap) and of the type
+// map that the open tells of, on the clean file.
+inline std::vector<ByteDamage> HeaderAndMapDamages(const std::string& clean, std::int64_t dbMap) {
+  // The type-map position of the block that would start at the file's end.
+  const std::int64_t endPosition =
+      (static_cast<std::int64_t>(clean.size()) - orv::kBlocksOffset) / orv::kBlockSize;
+  return {
+      {"header counts a million individuals", orv::kHeadHighestIndividual, I32Bytes(1000000)},
+      {"DBMap counts blocks of the type-map kind",
+       dbMap + orv::DBMap::CountOffset(0, orv::kBlockFirst), std::string("\x80\0", 2)},
+      {"DBMap counts more blocks of individuals",
+       dbMap + orv::DBMap::CountOffset(0, orv::kBlockIndividuals), std::string("\x7f\0", 2)},
+      {"type map gives the position at the file's end a kind never written",
+       orv::FirstBlockOffset(0) + endPosition, std::string("\x10", 1)},
+  };
+}
+
 // Whether Check/Repair clears stray bytes where blocks of the type hold
 // nothing: the slots after the highest number of a numbered kind (its
 // extension's too) and after the last slot of each block, and a string
@@ -170,4 +210,16 @@ class DamagedFamilyFile {
   plat::ScopedMessagePump scopedPump{&pump};
   plat::FakeShell shell;
   plat::ScopedShell scopedShell{&shell};
+};
+
+// The sample family (parameter false) or a generated one of 2,000 people
+// (true), built before each test as the clean file; closed after it.
+class SampleOrLargeFamilyTest : public ::testing::TestWithParam<bool>, protected DamagedFamilyFile {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(BuildFamily(file, GetParam() ? 2000 : 0, error)) << error;
+    clean = ReadAll(file);
+  }
+  void TearDown() override { DbCloseCurrent(); }
 };

@@ -142,6 +142,9 @@ class BlockStore {
   bool InBlockOfType(std::int64_t pos, std::int64_t len, int type) const;
   // Shows the damaged-file message naming what is wrong, once per open.
   void ReportDamage(const std::string& what);
+  // true when the open may write mends of its own: the file is open for
+  // writing, not for a Check, and no damage was found to tell.
+  bool MayMendAtOpen() const;
   // Shows a failure's message the first time its kind is met in this open
   // file and counts it every time, so that a damaged structure met again
   // and again (every individual of a cut file) is told once. The text is

@@ -110,7 +110,7 @@ int FieldAccessors::GetChristeningLabel(std::int32_t rin, std::string& out) {
   const int live = records_.IsLive(RecordKind::Individual, rin);
   if (live != 1) return live;
   IndividualExtRec ext;
-  records_.ReadIndividualExt(rin, ext);
+  records_.ReadIndividualExt(rin, ext, false);
   EventTypeRec type;
   if (ext.christeningLabel > 0 &&
       records_.IsLive(RecordKind::EventType, ext.christeningLabel) == 1 &&

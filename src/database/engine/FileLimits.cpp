@@ -95,6 +95,10 @@ void BlockStore::ReportDamage(const std::string& what) {
                    plat::kMbOk | plat::kMbIconExclamation);
 }
 
+bool BlockStore::MayMendAtOpen() const {
+  return !damageReported_ && !host_->readOnly && !host_->damageLeftToCheck;
+}
+
 void BlockStore::TellOnce(const std::string& kind, const std::string& text,
                           const std::string& caption, unsigned flags) {
   if (told_[kind]++ == 0)

@@ -245,7 +245,7 @@ std::vector<std::int32_t> OwnerChains::UserEventChain(std::int32_t owner, char l
   if (letter == db::kOwnerIndividual) {
     IndividualExtRec ext;
     if (records_.IsLive(RecordKind::Individual, owner) != 1 ||
-        !records_.ReadIndividualExt(owner, ext))
+        !records_.ReadIndividualExt(owner, ext, false))
       return chain;
     first = ext.firstUserEvent;
   } else if (letter == db::kOwnerMarriage) {
@@ -343,7 +343,7 @@ bool OwnerChains::KnownUserEventTail(std::int32_t event, std::int32_t owner, cha
   std::int32_t head = 0;
   if (letter == db::kOwnerIndividual) {
     IndividualExtRec ext;
-    if (!records_.ReadIndividualExt(owner, ext)) return false;
+    if (!records_.ReadIndividualExt(owner, ext, false)) return false;
     head = ext.firstUserEvent;
   } else {
     MarriageRec m;

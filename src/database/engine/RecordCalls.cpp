@@ -159,7 +159,7 @@ int RecordCalls::ReadIndividualRecord(std::int32_t rin, CIndividualRecord& rec, 
   IndividualRec person;
   if (!records_.ReadIndividual(rin, person)) return 0;
   IndividualExtRec ext;
-  records_.ReadIndividualExt(rin, ext);
+  records_.ReadIndividualExt(rin, ext, false);
   maps::LoadIndividual(engine_, rin, person, ext, rec, PlanForLevel(level));
   return 1;
 }

@@ -95,13 +95,8 @@ int RecordStore::ReadIndividual(std::int32_t rin, IndividualRec& rec) {
   std::uint8_t buf[IndividualRec::kSize];
   const int ok = ReadRaw(RecordKind::Individual, rin, buf);
   rec.Decode(buf);
-  // A record without a creation stamp takes its last-update time, else now.
-  if (ok && rec.created == 0 && rec.sex != 'D') {
+  if (ok && rec.created == 0 && rec.sex != 'D')
     rec.created = rec.updated != 0 ? rec.updated : TimeToStamp(plat::Now());
-    rec.Encode(buf);
-    rec.Decode(buf);
-    WriteRaw(RecordKind::Individual, rin, buf);
-  }
   return ok;
 }
 
@@ -114,25 +109,94 @@ bool RecordStore::EnsureExtension(RecordKind extension, RecordKind base, std::in
   return true;
 }
 
-int RecordStore::ReadIndividualExt(std::int32_t rin, IndividualExtRec& rec, bool writeCleared) {
-  const bool exists = EnsureExtension(RecordKind::IndividualExt, RecordKind::Individual, rin);
+std::int32_t RecordStore::ExtensionStampOf(const IndividualRec& stored) {
+  return stored.created != 0 ? stored.created : stored.updated;
+}
+
+bool RecordStore::ExtensionIsOwn(std::int32_t rin, std::int32_t stamp, const IndividualExtRec& ext) {
+  if (stamp == 0 || ext.stamp == stamp) return true;
+  const std::uint32_t differ = static_cast<std::uint32_t>(stamp) ^ static_cast<std::uint32_t>(ext.stamp);
+  int bytesDiffer = 0;
+  for (int i = 0; i < 4; ++i) bytesDiffer += (differ >> (8 * i) & 0xFFu) != 0;
+  if (bytesDiffer == 1) return true;
+  if (ext.firstUserEvent <= 0) return false;
+  std::uint8_t raw[UserEventRec::kSize];
+  if (IsLive(RecordKind::UserEvent, ext.firstUserEvent, raw) != 1) return false;
+  UserEventRec event;
+  event.Decode(raw);
+  return event.owner == rin && event.ownerKind == 'I';
+}
+
+int RecordStore::ReadIndividualExt(std::int32_t rin, IndividualExtRec& rec, bool forChange) {
+  const bool exists = forChange ? EnsureExtension(RecordKind::IndividualExt, RecordKind::Individual, rin)
+                                : rin >= 1 && rin <= Highest(RecordKind::Individual);
   std::uint8_t buf[IndividualExtRec::kSize];
   const int ok = ReadRaw(RecordKind::IndividualExt, rin, buf);
   rec.Decode(buf);
   if (ok && exists) {
-    // An extension left over from an earlier individual of this number is
-    // cleared and takes the present individual's stamp.
-    IndividualRec person;
-    ReadIndividual(rin, person);
-    if (rec.stamp != person.created) {
-      rec = IndividualExtRec{};
-      rec.stamp = person.created;
-      rec.Encode(buf);
-      rec.Decode(buf);
-      if (writeCleared) WriteRaw(RecordKind::IndividualExt, rin, buf);
-    }
+    std::uint8_t person[IndividualRec::kSize];
+    IndividualRec stored;
+    ReadRaw(RecordKind::Individual, rin, person);
+    stored.Decode(person);
+    const std::int32_t stamp = ExtensionStampOf(stored);
+    // An extension left over from an earlier individual of this number
+    // reads as cleared; one that is the individual's reads whole. Either
+    // takes the individual's stamp, which a change then writes with it.
+    if (!ExtensionIsOwn(rin, stamp, rec)) rec = IndividualExtRec{};
+    rec.stamp = stamp;
   }
   return ok;
+}
+
+int RecordStore::StampIndividuals(const std::vector<std::int32_t>& unstamped) {
+  const std::int32_t now = TimeToStamp(plat::Now());
+  int stamped = 0;
+  for (const std::int32_t r : unstamped) {
+    std::uint8_t buf[IndividualRec::kSize];
+    IndividualRec person;
+    if (IsLive(RecordKind::Individual, r, buf) != 1) continue;
+    person.Decode(buf);
+    if (person.created != 0) continue;
+    const std::int32_t stamp = person.updated != 0 ? person.updated : now;
+    std::uint8_t extBuf[IndividualExtRec::kSize];
+    if (LocateRecord(RecordKind::IndividualExt, r) >= 0 &&
+        ReadRaw(RecordKind::IndividualExt, r, extBuf)) {
+      IndividualExtRec ext;
+      ext.Decode(extBuf);
+      // The extension the individual reads with keeps being its own.
+      if (ExtensionIsOwn(r, ExtensionStampOf(person), ext) && ext.stamp != stamp) {
+        PutI32(extBuf, stamp);
+        if (!WriteRaw(RecordKind::IndividualExt, r, extBuf)) return -1;
+      }
+    }
+    PutI32(buf + IndividualRec::kCreatedOffset, stamp);
+    if (!WriteRaw(RecordKind::Individual, r, buf)) return -1;
+    ++stamped;
+  }
+  return stamped;
+}
+
+void RecordStore::ForEachStored(RecordKind kind,
+                                const std::function<void(std::int32_t, const std::uint8_t*)>& visit) {
+  const RecordLayout& l = LayoutOf(kind);
+  const std::int32_t highest = Highest(kind);
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(l.perBlock) * l.size);
+  for (std::int32_t first = 1; first >= 1 && first <= highest; first += l.perBlock) {
+    const std::int32_t n = std::min<std::int32_t>(l.perBlock, highest - first + 1);
+    const std::int64_t pos = LocateRecord(kind, first);
+    const std::size_t len = static_cast<std::size_t>(n) * l.size;
+    // The records of one block lie one after the other.
+    if (pos >= 0 && LocateRecord(kind, first + n - 1) == pos + std::int64_t{n - 1} * l.size &&
+        blocks_.ReadAt(pos, block.data(), len)) {
+      for (std::int32_t i = 0; i < n; ++i)
+        visit(first + i, block.data() + static_cast<std::size_t>(i) * l.size);
+      continue;
+    }
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::int64_t at = LocateRecord(kind, first + i);
+      visit(first + i, at >= 0 && blocks_.ReadAt(at, block.data(), l.size) ? block.data() : nullptr);
+    }
+  }
 }
 
 int RecordStore::ReadSourceExt(std::int32_t source, SourceExtRec& rec) {

@@ -64,10 +64,33 @@ class RecordStore {
   int Read(std::int32_t r, Rec& rec);
   template <class Rec>
   int Write(std::int32_t r, const Rec& rec);
+  // A record without a creation stamp reads with its last-update time, else
+  // with now; the open gives such records their stamp on the file
+  // (StampIndividuals). Nothing is written.
   int ReadIndividual(std::int32_t rin, orv::IndividualRec& rec);
-  // An extension left by an earlier individual of the number reads as
-  // cleared; it is written so unless the caller writes it itself.
-  int ReadIndividualExt(std::int32_t rin, orv::IndividualExtRec& rec, bool writeCleared = true);
+  // The extension reads with its individual's stamp. One whose stamp is not
+  // the individual's reads as cleared (left over from an earlier individual
+  // of the number) unless ExtensionIsOwn says it is the individual's.
+  // Nothing is written: for a change (forChange) the extension's blocks are
+  // made when missing, and the caller writes the record it got.
+  int ReadIndividualExt(std::int32_t rin, orv::IndividualExtRec& rec, bool forChange = true);
+  // The stamp an individual's extension must carry: its creation stamp, or
+  // for a record without one its last-update time (0 when it has neither).
+  static std::int32_t ExtensionStampOf(const orv::IndividualRec& stored);
+  // Whether extension ext, whose stamp is not `stamp`, is still individual
+  // rin's own: its stamp differs in one byte only, or its first user event
+  // is the individual's; with no stamp to hold it to (0) it is.
+  bool ExtensionIsOwn(std::int32_t rin, std::int32_t stamp, const orv::IndividualExtRec& ext);
+  // Individuals written without a creation stamp get one on the file (their
+  // last-update time, else now), and their own extensions the same stamp.
+  // unstamped: the numbers to stamp, found by a walk of the file. Returns
+  // the number stamped, -1 when a write failed.
+  int StampIndividuals(const std::vector<std::int32_t>& unstamped);
+  // Calls visit(r, bytes) for records 1 to the highest of the kind in file
+  // order, the records of a block read at once; bytes is null for a record
+  // that cannot be read.
+  void ForEachStored(orv::RecordKind kind,
+                     const std::function<void(std::int32_t, const std::uint8_t*)>& visit);
   int ReadSourceExt(std::int32_t source, orv::SourceExtRec& rec);
   int WriteFamilyLink(std::int32_t link, orv::FamilyLinkRec rec);
   // 1 live, -1 deleted, 0 outside 1 to highest or unreadable; the record is

@@ -709,24 +709,40 @@ int RecordTrees::Resort(RecordKind kind, std::int32_t r, std::uint8_t* rec) {
 
 // ---- mending ---------------------------------------------------------------
 
-bool RecordTrees::TreeIsWhole(RecordKind kind) {
+bool RecordTrees::TreeIsWhole(RecordKind kind,
+                              const std::function<void(std::int32_t, const std::uint8_t*)>& visit) {
+  const TreeFields* fields = FieldsOf(kind);
   const std::int32_t highest = records_.Highest(kind);
+  if (!fields || highest < 0) return false;
+  // The records are read once, in file order; the walk from the root then
+  // follows the links kept in memory.
+  const auto size = static_cast<std::size_t>(highest) + 1;
+  std::vector<TreeLinks> linksOf(size);
+  std::vector<std::uint8_t> state(size, 0);  // 1 live, 2 live and reached
   std::int64_t live = 0;
-  for (std::int32_t r = 1; r <= highest; ++r)
-    if (records_.IsLive(kind, r) == 1) ++live;
-  std::vector<bool> seen(static_cast<std::size_t>(highest) + 1, false);
+  records_.ForEachStored(kind, [&](std::int32_t r, const std::uint8_t* rec) {
+    if (visit) visit(r, rec);
+    if (!rec || IsDeletedRecord(kind, rec) || records_.TakenAsDeleted(kind, r)) return;
+    state[static_cast<std::size_t>(r)] = 1;
+    ++live;
+    // Links kept in memory are newer than the file's.
+    TreeLinks& links = linksOf[static_cast<std::size_t>(r)];
+    const NameNode* kept = kind == RecordKind::Individual ? KeptNode(r) : nullptr;
+    if (kept)
+      links = kept->links;
+    else if (!HeldLinks(kind, r, links))
+      links = LinksAt(rec + fields->linkOffset);
+  });
   std::vector<std::pair<std::int32_t, std::int32_t>> todo;  // node and its parent
   if (TreeRoot(kind) != 0) todo.emplace_back(TreeRoot(kind), 0);
   std::int64_t reached = 0;
   while (!todo.empty()) {
     const auto [r, parent] = todo.back();
     todo.pop_back();
-    TreeLinks links;
-    if (r < 1 || r > highest || seen[r] || records_.IsLive(kind, r) != 1 ||
-        !ReadLinks(kind, r, links) || links.parent != parent || links.lesser == r ||
-        links.greater == r)
-      return false;
-    seen[r] = true;
+    if (r < 1 || r > highest || state[static_cast<std::size_t>(r)] != 1) return false;
+    const TreeLinks& links = linksOf[static_cast<std::size_t>(r)];
+    if (links.parent != parent || links.lesser == r || links.greater == r) return false;
+    state[static_cast<std::size_t>(r)] = 2;
     ++reached;
     if (links.lesser != 0) todo.emplace_back(links.lesser, r);
     if (links.greater != 0) todo.emplace_back(links.greater, r);

@@ -65,8 +65,10 @@ class RecordTrees {
       orv::RecordKind::Individual, orv::RecordKind::Source, orv::RecordKind::Repository,
       orv::RecordKind::EventType};
   // true when the tree reaches every live record of the kind once, through
-  // parent links that agree with the child links.
-  bool TreeIsWhole(orv::RecordKind kind);
+  // parent links that agree with the child links. The records are read in
+  // file order, each handed to visit as well (RecordStore::ForEachStored).
+  bool TreeIsWhole(orv::RecordKind kind,
+                   const std::function<void(std::int32_t, const std::uint8_t*)>& visit = {});
   // Puts every live record of the kind into a new tree. 1, or 0 when a
   // record could not be placed.
   int RebuildTree(orv::RecordKind kind);

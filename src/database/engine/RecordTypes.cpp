@@ -166,7 +166,7 @@ int StoreIndividualRecord(ORV3& e, std::int32_t rin, const CIndividualRecord& ob
 
   // The extension is written whole below.
   IndividualExtRec ext;
-  e.Records().ReadIndividualExt(rin, ext, false);
+  e.Records().ReadIndividualExt(rin, ext);
   ext.stamp = person.created;
   maps::StoreIndividualExt(e, obj, ext);
   // The contact record lives while the individual has contact data.

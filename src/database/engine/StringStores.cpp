@@ -373,26 +373,47 @@ int StringStores::RecoverStringStores() {
       changed = true;
     }
     std::int32_t count = head_.I32(store.countField);
+    const std::int64_t stored = next;
+    bool onEntry = false;
+    std::int32_t past = 0;
     StringEntry entry;
-    while (end - next > kEntryText && written(next)) {
+    // The newest block holds its entries one after the other from its
+    // start: they are walked from there, so that a position that damage
+    // moved back into them is taken past them, and nothing is written over
+    // a text. Entries past the stored position are new ones (a change cut
+    // short) and are counted.
+    for (std::int64_t at = lastBlock; end - at > kEntryText && written(at);) {
       // An entry is written whole, text and all: bytes past the position
       // that hold no text are not one (a stray byte in the unused space).
-      const int size = ReadEntry(static_cast<std::int32_t>(next), entry, false);
-      if (size <= 0 || entry.storedLength == 0 || next + size > end) break;
+      const int size = ReadEntry(static_cast<std::int32_t>(at), entry, false);
+      if (size <= 0 || entry.storedLength == 0 || at + size > end) break;
       // Every entry but the store's root is linked under its parent, which
       // names it as a child: bytes that are not (stray bytes, or garbage
       // that reads as an entry) are none.
-      if (head_.I32(store.rootField) != next) {
+      if (head_.I32(store.rootField) != at) {
+        // A parent outside the store ends the walk without a word: damage
+        // inside the names is for Check/Repair to tell.
         StringEntry parent;
-        if (entry.parent <= 0 || entry.parent == next ||
+        if (entry.parent <= 0 || entry.parent == at ||
+            !blocks_.InBlockOfType(entry.parent, kEntryText + 1,
+                                   blocks_.BlockTypeAt(entry.parent)) ||
+            (blocks_.BlockTypeAt(entry.parent) != kBlockNames &&
+             blocks_.BlockTypeAt(entry.parent) != kBlockOtherNames) ||
             ReadEntry(entry.parent, parent, false) <= 0 ||
-            (parent.lesser != next && parent.greater != next))
+            (parent.lesser != at && parent.greater != at))
           break;
       }
-      next += size;
-      ++count;
-      changed = true;
+      if (at == stored) onEntry = true;
+      if (at >= stored) ++past;
+      at += size;
+      if (at > next) {
+        next = at;
+        changed = true;
+      }
     }
+    // A position inside an entry is damage, not the end of a change: the
+    // entries after it were counted when they were written.
+    if (onEntry) count += past;
     if (!changed) continue;
     head_.SetI32(store.nextField, static_cast<std::int32_t>(next));
     head_.SetI32(store.endField, static_cast<std::int32_t>(end));

@@ -1,0 +1,124 @@
+// What a user does after the open tells a family file is damaged: with each
+// box answered by its default, four ordinary edits (a new individual, a
+// spouse for him, a new source, a note) and then Check/Repair keep every
+// record the file held.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DamagedFamilies.h"
+#include "DatabaseChecker.h"
+#include "DbCalls.h"
+#include "DbCodes.h"
+#include "FamilyDatabase.h"
+#include "FileLayout.h"
+#include "IndividualRecord.h"
+#include "MarriageRecord.h"
+#include "ORV3.h"
+#include "SourceRecord.h"
+#include "TestHelpers.h"
+
+namespace {
+
+class DamagedFamilyNextStepTest : public SampleOrLargeFamilyTest {
+ protected:
+  void SetUp() override {
+    SampleOrLargeFamilyTest::SetUp();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    before = Records();
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+
+  // Every record the user sees, by kind and number.
+  static std::map<std::string, std::string> Records() {
+    std::map<std::string, std::string> seen;
+    for (std::int32_t r = 1; r <= DbGetRecordCount(db::kIndividual); ++r) {
+      CIndividualRecord p;
+      if (DbIsRecordDeleted(db::kIndividual, r) == 0 && DbGetIndividualRecord(r, p, 11) == 1)
+        seen["I" + std::to_string(r)] = p.surname + ", " + p.givenNames[0];
+    }
+    for (std::int32_t r = 1; r <= DbGetRecordCount(db::kMarriage); ++r) {
+      CMarriageRecord m;
+      if (DbIsRecordDeleted(db::kMarriage, r) == 0 && DbGetRecord(r, db::kMarriage, &m) == 1)
+        seen["M" + std::to_string(r)] = std::to_string(m.husband) + "+" + std::to_string(m.wife);
+    }
+    for (std::int32_t r = 1; r <= DbGetRecordCount(db::kSource); ++r) {
+      CSourceRecord s;
+      if (DbIsRecordDeleted(db::kSource, r) == 0 && DbGetRecord(r, db::kSource, &s) == 1)
+        seen["S" + std::to_string(r)] = s.title;
+    }
+    return seen;
+  }
+  // The four edits; each is made.
+  static void FourEdits() {
+    CIndividualRecord person;
+    person.surname = "Probe";
+    person.givenNames[0] = "Newcomer";
+    const std::int32_t added = DbAddRecord(db::kIndividual, 0, &person);
+    ASSERT_GT(added, 0);
+    EXPECT_GT(DbSetRelation(added, 2, db::kRelHusband, 0), 0);
+    CSourceRecord source;
+    source.title = "Parish book, after the damage";
+    EXPECT_GT(DbAddRecord(db::kSource, 0, &source), 0);
+    EXPECT_GT(DbSetNotes(1, "Written after the damage.", 0, 0, db::kIndividual), 0);
+  }
+  // Check/Repair of the closed file, until it finds nothing (twice at most).
+  void RepairClosed() {
+    for (int n = 0; n < 2; ++n) {
+      CFamilyDatabase other;
+      ASSERT_GT(other.OpenForCheck(file, true), 0);
+      CFamilyDatabase* const saved = CurrentDatabase;
+      CurrentDatabase = &other;
+      const unsigned long found = Check(1);
+      CurrentDatabase = saved;
+      other.Close();
+      if (found == 0) break;
+    }
+  }
+  void ExpectNothingLost() {
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_EQ(Check(0), 0u) << report;
+    const std::map<std::string, std::string> after = Records();
+    for (const auto& [key, value] : before) {
+      const auto now = after.find(key);
+      EXPECT_TRUE(now != after.end() && now->second == value)
+          << key << " was " << value << ", is " << (now == after.end() ? "gone" : now->second);
+    }
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+
+  std::map<std::string, std::string> before;
+};
+
+TEST_P(DamagedFamilyNextStepTest, EditsAfterTheDamageBoxThenRepairLoseNoRecord) {
+  ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+  ORV3& engine = *CurrentDatabase->engine;
+  const std::int64_t dbMap =
+      orv::BlockNumberOffset(engine.Blocks().Head().I32(orv::kHeadDBMapBlock));
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  std::vector<ByteDamage> cases = HeaderAndMapDamages(clean, dbMap);
+  cases.push_back({"header counts a marriage number with its high byte set",
+                   orv::kHeadHighestMarriage + 3, std::string("\xff", 1)});
+  for (const ByteDamage& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string damaged = clean;
+    damaged.replace(static_cast<std::size_t>(c.at), c.bytes.size(), c.bytes);
+    WriteAll(file, damaged);
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_FALSE(boxes.Calls().empty()) << "the open did not tell of the damage";
+    ASSERT_NO_FATAL_FAILURE(FourEdits());
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    RepairClosed();
+    ExpectNothingLost();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, DamagedFamilyNextStepTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Large" : "Sample"; });
+
+}  // namespace
