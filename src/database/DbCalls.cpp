@@ -193,6 +193,16 @@ int DbWriteFailures() {
   return e ? e->Blocks().WriteFailuresTold() : 0;
 }
 
+int DbFailureBoxesShown() {
+  ORV3* e = EngineQuiet();
+  return e ? e->Blocks().FailureBoxesShown() : 0;
+}
+
+int DbTellLastFailureAgain(int shownBefore) {
+  ORV3* e = EngineQuiet();
+  return e && e->Blocks().TellLastFailureAgain(shownBefore) ? 1 : 0;
+}
+
 std::int32_t DbGetRecordCount(int type) {
   if (CFamilyDatabase* old = OldFormat()) return orv2::RecordCount(*old, type);
   ORV3* e = Engine(6);
@@ -223,6 +233,23 @@ std::int32_t DbAddRecord(int type, int flag, RecordRef record) {
   const std::int32_t n = e->Calls().AddRecord(type, flag != 0, record);
   if (n > 0) LogRecordChange(db::kLogAdd, n, type, 0, LogTextOf(type, record));
   return n > 0 ? n : 0;
+}
+
+std::int32_t DbNextRecordNumber(int type, int flag) {
+  ORV3* e = dbcall::EngineQuiet();
+  if (!e) return 0;
+  switch (type) {
+    case db::kIndividual:
+      return e->Records().NextNumber(orv::RecordKind::Individual, flag != 0);
+    case db::kMarriage:
+      return e->Records().NextNumber(orv::RecordKind::Marriage, flag != 0);
+    case db::kSource:
+      return e->Records().NextNumber(orv::RecordKind::Source, flag != 0);
+    case db::kRepository:
+      return e->Records().NextNumber(orv::RecordKind::Repository, flag != 0);
+    default:
+      return 0;
+  }
 }
 
 int DbUpdateRecord(std::int32_t rin, int type, RecordRef record, int flag) {

@@ -68,6 +68,12 @@ std::string DbGetFormatVersion();
 // Writes of the current family file that failed since it was opened (a full
 // disk); 0 with no family file of the current format.
 int DbWriteFailures();
+// Failure boxes the open file's engine has shown (it shows each kind once
+// per open file and counts the rest).
+int DbFailureBoxesShown();
+// When the engine has shown no box since shownBefore, the box of its last
+// failed write or change again; 1 when one was shown.
+int DbTellLastFailureAgain(int shownBefore);
 std::int32_t DbGetRecordCount(int type);
 
 // ---- relations, links and order ----
@@ -145,6 +151,10 @@ int DbGetIndividualRecord(std::int32_t rin, CIndividualRecord& record, int level
 // A new record of type from record (reuse: a deleted record's number first).
 // The new number, or 0. Logs kLogAdd.
 [[nodiscard]] std::int32_t DbAddRecord(int type, int flag, RecordRef record);
+// The number DbAddRecord (type, flag, ...) would give now (kIndividual,
+// kMarriage, kSource, kRepository), found without writing; 0 for another
+// type or a file that cannot be written.
+std::int32_t DbNextRecordNumber(int type, int flag);
 // Rewrites record rin of type; 1, or 0 on a failure. Logs kLogModify on success.
 [[nodiscard]] int DbUpdateRecord(std::int32_t rin, int type, RecordRef record, int flag = 0);
 // Deletes record rin of type; 1, or 0 on a failure. Logs kLogDelete on success.

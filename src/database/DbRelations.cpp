@@ -9,6 +9,7 @@
 #include "DbWholeChange.h"
 #include "EditWhole.h"
 #include "Orv2Reader.h"
+#include "Ports.h"
 
 using dbcall::Engine;
 using dbcall::EngineQuiet;
@@ -27,6 +28,21 @@ DbWholeChange::DbWholeChange() {
 DbWholeChange::~DbWholeChange() = default;
 
 bool DbWholeChange::End() { return !scope_ || scope_->edit.End(); }
+
+void DbWholeChange::GiveUp() {
+  if (scope_) scope_->edit.GiveUp();
+}
+
+DbChangeTelling::DbChangeTelling() : boxes_(DbFailureBoxesShown()), failures_(DbWriteFailures()) {}
+
+void DbChangeTelling::TellFailed(const std::string& ownText) const {
+  if (DbWriteFailures() > failures_) {
+    (void)DbTellLastFailureAgain(boxes_);
+    return;
+  }
+  if (!ownText.empty() && DbFailureBoxesShown() == boxes_)
+    plat::MessageBox(ownText, BlockStore::kFailureCaption, plat::kMbOk | plat::kMbIconExclamation);
+}
 
 int DbGetRelationList(std::vector<std::int32_t>& list, int relation, int subKind, std::int32_t rin,
                       int flag) {

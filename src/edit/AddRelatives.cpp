@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "DbCalls.h"
+#include "DbWholeChange.h"
 #include "MarriageRecord.h"
 #include "RecordAccess.h"
 #include "StringIds.h"
@@ -21,6 +22,22 @@ std::vector<std::int32_t> ParentMarriages(std::int32_t child) {
   std::vector<std::int32_t> list;
   if (child > 0) DbGetRelationList(list, db::kRelParents, 4, child, 0);
   return list;
+}
+
+// A link of several calls reaches the file as one change, or not at all:
+// a failure leaves no marriage without its child or spouse (told once).
+template <class Link>
+LinkResult AsOneChange(const Link& link) {
+  const DbChangeTelling telling;
+  DbWholeChange change;
+  const LinkResult result = link();
+  if (!result.ok()) {
+    change.GiveUp();
+  } else if (change.End()) {
+    return result;
+  }
+  telling.TellFailed({});
+  return LinkResult{};
 }
 
 }  // namespace
@@ -64,63 +81,69 @@ bool CanAddParent(std::int32_t child, std::int32_t shownParentMarriage, bool fat
 
 LinkResult LinkParent(std::int32_t child, std::int32_t shownParentMarriage, std::int32_t parent,
                       bool father) {
-  LinkResult result;
-  if (child <= 0 || parent <= 0 || child == parent) return result;
-  const int side = father ? db::kRelHusband : db::kRelWife;
-  const std::int32_t existing = ParentMarriageOf(child, shownParentMarriage);
-  if (existing != 0) {
-    CMarriageRecord marriage;
-    if (!ReadMarriage(existing, marriage)) return result;
-    if ((father ? marriage.husband : marriage.wife) != 0) return result;
-    if (DbSetRelation(parent, 0, side, existing) <= 0) return result;
-    result.mrin = existing;
+  return AsOneChange([&] {
+    LinkResult result;
+    if (child <= 0 || parent <= 0 || child == parent) return result;
+    const int side = father ? db::kRelHusband : db::kRelWife;
+    const std::int32_t existing = ParentMarriageOf(child, shownParentMarriage);
+    if (existing != 0) {
+      CMarriageRecord marriage;
+      if (!ReadMarriage(existing, marriage)) return result;
+      if ((father ? marriage.husband : marriage.wife) != 0) return result;
+      if (DbSetRelation(parent, 0, side, existing) <= 0) return result;
+      result.mrin = existing;
+      return result;
+    }
+    const std::int32_t mrin = DbSetRelation(parent, 0, side, 0);
+    if (mrin <= 0) return result;
+    if (DbSetRelation(child, 0, db::kRelParents, mrin) <= 0) return result;
+    result.mrin = mrin;
+    result.created = true;
     return result;
-  }
-  const std::int32_t mrin = DbSetRelation(parent, 0, side, 0);
-  if (mrin <= 0) return result;
-  if (DbSetRelation(child, 0, db::kRelParents, mrin) <= 0) return result;
-  result.mrin = mrin;
-  result.created = true;
-  return result;
+  });
 }
 
 LinkResult LinkSpouse(std::int32_t individual, std::int32_t spouse, std::int32_t freeMarriage) {
-  LinkResult result;
-  if (individual <= 0 || spouse <= 0 || individual == spouse) return result;
-  const char sex = static_cast<char>(DbGetSex(individual));
-  if (!KnownSex(sex)) return result;
-  const bool husband = sex == 'M';
-  CMarriageRecord marriage;
-  if (ReadMarriage(freeMarriage, marriage) &&
-      (husband ? marriage.husband : marriage.wife) == individual &&
-      (husband ? marriage.wife : marriage.husband) == 0) {
-    if (DbSetRelation(spouse, 0, husband ? db::kRelWife : db::kRelHusband, freeMarriage) <= 0)
+  return AsOneChange([&] {
+    LinkResult result;
+    if (individual <= 0 || spouse <= 0 || individual == spouse) return result;
+    const char sex = static_cast<char>(DbGetSex(individual));
+    if (!KnownSex(sex)) return result;
+    const bool husband = sex == 'M';
+    CMarriageRecord marriage;
+    if (ReadMarriage(freeMarriage, marriage) &&
+        (husband ? marriage.husband : marriage.wife) == individual &&
+        (husband ? marriage.wife : marriage.husband) == 0) {
+      if (DbSetRelation(spouse, 0, husband ? db::kRelWife : db::kRelHusband, freeMarriage) <= 0)
+        return result;
+      result.mrin = freeMarriage;
       return result;
-    result.mrin = freeMarriage;
+    }
+    const std::int32_t mrin =
+        DbSetRelation(individual, spouse, husband ? db::kRelHusband : db::kRelWife, 0);
+    if (mrin <= 0) return result;
+    result.mrin = mrin;
+    result.created = true;
     return result;
-  }
-  const std::int32_t mrin =
-      DbSetRelation(individual, spouse, husband ? db::kRelHusband : db::kRelWife, 0);
-  if (mrin <= 0) return result;
-  result.mrin = mrin;
-  result.created = true;
-  return result;
+  });
 }
 
 LinkResult LinkChild(std::int32_t parent, std::int32_t marriage, std::int32_t child) {
-  LinkResult result;
-  if (child <= 0 || child == parent) return result;
-  std::int32_t mrin = marriage;
-  if (mrin <= 0) {
-    const char sex = static_cast<char>(DbGetSex(parent));
-    if (parent <= 0 || !KnownSex(sex)) return result;
-    mrin = DbSetRelation(parent, 0, sex == 'M' ? db::kRelHusband : db::kRelWife, 0);
-    if (mrin <= 0) return result;
-    result.created = true;
-  }
-  if (DbSetRelation(child, 0, db::kRelParents, mrin) <= 0) return LinkResult{};
-  result.mrin = mrin;
-  return result;
+  return AsOneChange([&] {
+    LinkResult result;
+    if (child <= 0 || child == parent) return result;
+    std::int32_t mrin = marriage;
+    if (mrin <= 0) {
+      const char sex = static_cast<char>(DbGetSex(parent));
+      if (parent <= 0 || !KnownSex(sex)) return result;
+      mrin = DbSetRelation(parent, 0, sex == 'M' ? db::kRelHusband : db::kRelWife, 0);
+      if (mrin <= 0) return result;
+      result.created = true;
+    }
+    if (DbSetRelation(child, 0, db::kRelParents, mrin) <= 0) return LinkResult{};
+    result.mrin = mrin;
+    return result;
+  });
 }
 
 ChildRoad DecideChildRoad(std::int32_t focusIndividual, std::int32_t focusMarriage,

@@ -103,6 +103,9 @@ class CEditModel {
   bool StoreNewStrings();
 
   std::int32_t GetRecordNumber() const { return recordNumber_; }
+  // The record a new individual got when its Save (or a command that needs
+  // it in the file) added it; 0 takes it back after that change failed.
+  void SetRecordNumber(std::int32_t number) { recordNumber_ = number; }
   CStringListEx& TempleChoices() { return templeChoices_; }
   CStringListEx& YesNoChoices() { return yesNo_; }
   const std::vector<std::unique_ptr<CUserEventRecord>>& UserEvents() const { return userEvents_; }

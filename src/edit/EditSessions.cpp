@@ -21,24 +21,20 @@ int Ask(int id, unsigned flags) {
   return plat::MessageBox(res::LoadString(id), res::LoadString(res::kIdsAppName), flags);
 }
 
-std::int32_t ReserveIndividual() { return DbAddRecord(db::kIndividual, 1, std::monostate{}); }
+// Stores the screen's user events in their order; false when they did not
+// reach the file.
+bool StoreUserEvents(CEditModel& model) { return model.StoreUserEvents() >= 0; }
 
-// Stores the screen's user events in their order; false, after telling the
-// user, when they did not reach the file (the engine tells a failed write
-// only the first time, so the screen says it every time).
-bool StoreUserEvents(CEditModel& model) {
-  if (model.StoreUserEvents() >= 0) return true;
-  Ask(res::kIdsUserEventsNotStored, plat::kMbOk | plat::kMbIconExclamation);
-  return false;
-}
-
-// Ends the change a Save writes in: false, after telling the user, when it
-// did not reach the file; the user events it added are then in memory only
-// again, so that OK stores them again.
-bool EndSaveChange(DbWholeChange& change, const std::vector<CUserEventRecord*>& added) {
-  if (change.End()) return true;
+// Ends the change a Save writes in: the whole change when every call
+// answered (stored), else none of it. False, after telling the user once,
+// when it did not reach the file; the user events it added are then in
+// memory only again, so that OK stores them again.
+bool EndSaveChange(DbWholeChange& change, const DbChangeTelling& telling, bool stored,
+                   const std::vector<CUserEventRecord*>& added) {
+  if (stored && change.End()) return true;
+  if (!stored) change.GiveUp();
   CEditModel::ForgetStored(added);
-  Ask(res::kIdsUserEventsNotStored, plat::kMbOk | plat::kMbIconExclamation);
+  telling.TellFailed(res::LoadString(res::kIdsUserEventsNotStored));
   return false;
 }
 
@@ -67,13 +63,15 @@ CIndividualEditSession::CIndividualEditSession(CIndividualNode* node, CIndividua
     model_.LoadFromIndividual(node_);
     hasMarriages_ = DbGetRelationCount(node_->GetRin(), db::kRelSpouses, 1, 1) > 0 ? 1 : 0;
   } else {
+    // Nothing is written for it yet: a kill, a Cancel or a Save that fails
+    // leaves no record behind.
     isNew_ = true;
-    reserved_ = ReserveIndividual();
     CIndividualRecord blank;
     node_ = CIndividualNode::New(blank, 3, 0, 0, nullptr);
     node_->AddRef();
-    node_->SetRin(reserved_);
+    node_->SetRin(0);
     model_.LoadFromIndividual(node_);
+    shownRin_ = DbNextRecordNumber(db::kIndividual, 1);
   }
   model_.SetRelatedIndividual(related);
   const char sex = model_.GetSex();
@@ -89,6 +87,27 @@ CIndividualEditSession::~CIndividualEditSession() {
 }
 
 std::int32_t CIndividualEditSession::GetRin() const { return node_ ? node_->GetRin() : 0; }
+
+std::int32_t CIndividualEditSession::GetShownRin() const {
+  const std::int32_t rin = GetRin();
+  return rin > 0 || !isNew_ ? rin : shownRin_;
+}
+
+void CIndividualEditSession::TakeRin(std::int32_t rin) {
+  node_->SetRin(rin);
+  model_.SetRecordNumber(rin);
+  if (rin > 0) shownRin_ = rin;
+}
+
+std::int32_t CIndividualEditSession::StoreRecordNow() {
+  if (!isNew_ || GetRin() > 0) return GetRin();
+  if (readOnly_ || IsFamilyFileReadOnly()) return 0;
+  const std::int32_t rin = DbAddRecord(db::kIndividual, 1, std::monostate{});
+  if (rin <= 0) return 0;
+  reserved_ = rin;
+  TakeRin(rin);
+  return rin;
+}
 
 std::string CIndividualEditSession::CaptionName(const std::string& typedName) const {
   if (!typedName.empty()) return typedName;
@@ -114,42 +133,45 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
     focusRow_ = res::kIdsGivenName;
     return kStayOpen;
   }
-  if (isNew_) {
-    if (reserved_ <= 0) reserved_ = ReserveIndividual();
-    node_->SetRin(reserved_);
-    if (model_.GetSex() == 'U' && hooks.askSex) {
-      const int choice = hooks.askSex();
-      if (choice == 0) model_.SetSex('M');
-      if (choice == 1) model_.SetSex('F');
-    }
+  if (isNew_ && model_.GetSex() == 'U' && hooks.askSex) {
+    const int choice = hooks.askSex();
+    if (choice == 0) model_.SetSex('M');
+    if (choice == 1) model_.SetSex('F');
   }
-  // The user events (with those added on the screen and their citations),
-  // the individual and a new individual's items reach the file as one
-  // change. Not stored: the screen stays open, so that OK tries again.
+  // A new individual's record, the user events (with those added on the
+  // screen and their citations), the individual and a new individual's
+  // items reach the file as one change, or nothing of them does: the
+  // screen then stays open, so that OK tries again.
   const std::vector<CUserEventRecord*> added = model_.UnstoredUserEvents();
+  const DbChangeTelling telling;
+  const bool adding = isNew_ && GetRin() <= 0;
   DbWholeChange change;
-  if (!StoreUserEvents(model_)) return kStayOpen;
-  int answer = kIdOk;
-  // The sealing's citations held for want of a parent family link, and the
-  // names the user confirmed as new, go to the file with the record.
-  if (!model_.StoreSealingCitations() || !model_.StoreNewStrings()) {
-    answer = kIdCancel;
-  } else if (!node_->SetFromScreen(model_.GetValues())) {
-    answer = kIdCancel;
-  } else {
+  const auto store = [&] {
+    if (adding) {
+      const std::int32_t rin = DbAddRecord(db::kIndividual, 1, std::monostate{});
+      if (rin <= 0) return false;
+      TakeRin(rin);
+    }
+    // The sealing's citations held for want of a parent family link, and
+    // the names the user confirmed as new, go to the file with the record.
+    if (!StoreUserEvents(model_) || !model_.StoreSealingCitations() ||
+        !model_.StoreNewStrings() || !node_->SetFromScreen(model_.GetValues()))
+      return false;
     ScratchIndividualRecord.SetFromIndividualNode(*node_);
     if (DbUpdateRecord(node_->GetRin(), db::kIndividual, &ScratchIndividualRecord, 0) != 1)
-      answer = kIdCancel;
-    // Items that did not reach the file stay pending, and the screen open,
-    // so that OK stores them again.
-    else if (isNew_ && pendingMedia_ &&
-             DbSaveMultimediaChain(node_->GetRin(), pendingMedia_.get(), db::kIndividual) != 1)
-      answer = kStayOpen;
+      return false;
+    return !isNew_ || !pendingMedia_ ||
+           DbSaveMultimediaChain(node_->GetRin(), pendingMedia_.get(), db::kIndividual) == 1;
+  };
+  const bool stored = store();
+  const bool ended = EndSaveChange(change, telling, stored, added);
+  model_.EndSealingStore(ended);
+  if (!ended) {
+    // Items that did not reach the file stay pending; a record this Save
+    // added is not in the file.
+    if (adding) TakeRin(0);
+    return kStayOpen;
   }
-  const bool ended = EndSaveChange(change, added);
-  model_.EndSealingStore(ended && answer == kIdOk);
-  if (!ended) return kStayOpen;
-  if (answer != kIdOk) return answer;
   if (isNew_ && pendingMedia_) DbFreeMultimediaList(pendingMedia_);
   isNew_ = false;
   reserved_ = -1;
@@ -173,13 +195,17 @@ int CIndividualEditSession::Cancel(const EditSessionHooks& hooks,
 
 void CIndividualEditSession::Discard(const EditSessionHooks& hooks) {
   closing_ = true;
-  // Giving up an edit takes back what it wrote on the way; a write that
-  // fails here was told by the engine, and closing the screen goes on.
+  // Giving up an edit takes back what it wrote on the way, as one change; a
+  // write that fails here was told by the engine, and closing the screen
+  // goes on.
   if (isNew_) {
-    if (reserved_ > 0) (void)DbDeleteRecord(reserved_, db::kIndividual);
+    // Notes written meanwhile hang on the record added for them, and go
+    // with it (freed once).
+    if (reserved_ > 0)
+      (void)DbDeleteRecord(reserved_, db::kIndividual);
+    else if (const std::int32_t note = node_->GetNoteLink(); note != 0)
+      (void)DbDeleteRecord(note, db::kNoteBlock);
     reserved_ = -1;
-    const std::int32_t note = node_->GetNoteLink();
-    if (note != 0) (void)DbDeleteRecord(note, db::kNoteBlock);
     return;
   }
   const std::int32_t rin = node_->GetRin();
@@ -216,20 +242,20 @@ int CMarriageEditSession::Save(bool divorced, const EditSessionHooks& hooks) {
     return kStayOpen;
   }
   // The user events (with those added on the screen and their citations)
-  // and the marriage reach the file as one change.
+  // and the marriage reach the file as one change, or nothing of them does.
   const std::vector<CUserEventRecord*> added = model_.UnstoredUserEvents();
+  const DbChangeTelling telling;
   DbWholeChange change;
-  if (!StoreUserEvents(model_)) return kStayOpen;
+  bool stored = StoreUserEvents(model_);
   model_.SetDivorced(divorced);
-  int answer = kIdOk;
-  if (!model_.StoreNewStrings()) answer = kIdCancel;
-  if (answer == kIdOk && node_ != nullptr) {
+  if (stored && !model_.StoreNewStrings()) stored = false;
+  if (stored && node_ != nullptr) {
     node_->SetFromScreen(model_.GetValues());
     ScratchMarriageRecord.SetFromNode(*node_);
-    if (DbUpdateRecord(mrin_, db::kMarriage, &ScratchMarriageRecord, 0) != 1) answer = kIdCancel;
+    if (DbUpdateRecord(mrin_, db::kMarriage, &ScratchMarriageRecord, 0) != 1) stored = false;
   }
-  if (!EndSaveChange(change, added)) return kStayOpen;
-  return answer;
+  if (!EndSaveChange(change, telling, stored, added)) return kStayOpen;
+  return kIdOk;
 }
 
 int CMarriageEditSession::Cancel(bool divorced, const EditSessionHooks& hooks,

@@ -1,7 +1,8 @@
 #pragma once
 // What the Edit Individual and Edit Marriage screens decide, without the
-// screens: the record reserved for a new individual, the Save and Cancel
-// sequences, deleting a marriage and adding user events. The screens end a
+// screens: the number a new individual is shown with and the record its
+// Save adds, the Save and Cancel sequences, deleting a marriage and adding
+// user events. The screens end a
 // pending cell edit before Save (and for Cancel's Yes) and show what these
 // answer.
 
@@ -40,7 +41,8 @@ bool ConfirmRemoveEvent(const std::string& label);
 class CIndividualEditSession {
  public:
   // mode 0 edits node; mode 1 (or mode 0 without a node) adds a new
-  // individual, whose record is reserved at once.
+  // individual, whose record reaches the file only with its Save (or with a
+  // command that writes on it at once, such as Notes: StoreRecordNow).
   CIndividualEditSession(CIndividualNode* node, CIndividualNode* related, int mode);
   ~CIndividualEditSession();
   CIndividualEditSession(const CIndividualEditSession&) = delete;
@@ -49,8 +51,15 @@ class CIndividualEditSession {
   CIndividualEditModel& Model() { return model_; }
   CIndividualNode* Node() const { return node_; }
   bool IsNew() const { return isNew_; }
-  std::int32_t GetReservedRin() const { return reserved_; }
+  // The RIN the screen shows: the individual's, or for a new one not in
+  // the file yet the number its Save will give it.
+  std::int32_t GetShownRin() const;
+  // The individual's record number; 0 for a new one not in the file yet.
   std::int32_t GetRin() const;
+  // A new individual not in the file yet is added to it now (as a record
+  // without data, which Cancel deletes again), for a command that writes on
+  // the record at once; its RIN, or 0 when it could not be added.
+  std::int32_t StoreRecordNow();
   int GetSexChoice() const { return sexChoice_; }
   bool IsReadOnly() const { return readOnly_; }
   bool IsClosing() const { return closing_; }
@@ -68,12 +77,14 @@ class CIndividualEditSession {
   CMultimediaList& PendingMedia() { return pendingMedia_; }
 
   // Save after the pending edit was taken: asks the gate, checks the names,
-  // asks the sex of a new individual of unknown sex, then writes the user
-  // events (the added ones with their citations) and the individual as one
-  // change. kIdOk when written; kStayOpen without a name or when the change
-  // did not reach the file (the added events and a new individual's
-  // multimedia items stay pending); kIdCancel when editing is refused or the
-  // file is read-only (a new individual's reservation is then deleted).
+  // asks the sex of a new individual of unknown sex, then adds a new
+  // individual's record and writes the user events (the added ones with
+  // their citations) and the individual, as one change. kIdOk when written;
+  // kStayOpen without a name or when the change did not reach the file (the
+  // file is then as before; the added events and a new individual's
+  // multimedia items stay pending, told once); kIdCancel when editing is
+  // refused or the file is read-only (a record StoreRecordNow added is
+  // then deleted).
   int Save(const EditSessionHooks& hooks);
   // Cancel: asks to save when a value changed (Yes saves as Save does),
   // else discards; the user events added meanwhile never reached the file.
@@ -88,11 +99,14 @@ class CIndividualEditSession {
 
  private:
   void Discard(const EditSessionHooks& hooks);
+  // The new individual's record number (0: not in the file).
+  void TakeRin(std::int32_t rin);
 
   CIndividualEditModel model_;
   CIndividualNode* node_ = nullptr;  // counted
   bool isNew_ = false;
-  std::int32_t reserved_ = -1;
+  std::int32_t reserved_ = -1;  // added before Save by StoreRecordNow
+  std::int32_t shownRin_ = 0;   // a new individual's number before it is stored
   std::int32_t noteAtOpen_ = 0;
   int sexChoice_ = 2;
   int hasMarriages_ = 0;

@@ -4,6 +4,7 @@
 
 #include "CodePage.h"
 #include "DbCalls.h"
+#include "DbWholeChange.h"
 #include "DbCodes.h"
 #include "Ports.h"
 #include "StringIds.h"
@@ -138,8 +139,13 @@ int CEventTypeList::Add(const EventTypeFields& fields) {
   type->verbPhrase = fields.verb;
   type->placePreposition = fields.preposition;
   type->ownerKind = ownerKind_;
+  // A type that did not reach the file is told every time it fails.
+  const DbChangeTelling telling;
   const std::int32_t number = DbAddRecord(db::kEventType, 0, type.get());
-  if (number <= 0) return -1;
+  if (number <= 0) {
+    telling.TellFailed({});
+    return -1;
+  }
   type->recordNumber = number;
   names_.titles.insert(EventTypeNames::Key(type->title));
   names_.shortTitles.insert(EventTypeNames::Key(type->shortTitle));

@@ -6,6 +6,7 @@
 #include "ChangeLog.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "DbWholeChange.h"
 #include "FamilyDatabase.h"
 #include "FieldCell.h"
 #include "Ports.h"
@@ -128,9 +129,14 @@ int CNotesSession::Save(const std::string& edited, const EditGate& gate, int los
       plat::MessageBox(FormatS(kTooLongToSave, {std::to_string(kNoteMaxCharacters)}),
                        "Korvane", plat::kMbOkCancel | plat::kMbIconExclamation) != plat::kIdOk)
     return 0;
-  // Notes that did not reach the file (the engine told why) stay in the
-  // dialog, so that the text typed is not lost.
-  if (!Store(edited)) return 0;
+  // Notes that did not reach the file stay in the dialog, so that the text
+  // typed is not lost; the failure is told every time (the engine tells
+  // each kind once per open file).
+  const DbChangeTelling telling;
+  if (!Store(edited)) {
+    telling.TellFailed(res::LoadString(res::kIdsNotesNotStored));
+    return 0;
+  }
   loaded_ = edited;
   return kSaved;
 }
@@ -143,7 +149,11 @@ unsigned CNotesSession::DeleteQuestion() const {
 int CNotesSession::Delete(const EditGate& gate, const std::function<bool(unsigned)>& confirm) {
   if (!gate.Allow()) return 0;
   if (confirm && !confirm(DeleteQuestion())) return 0;
-  if (!Store("")) return 0;
+  const DbChangeTelling telling;
+  if (!Store("")) {
+    telling.TellFailed({});
+    return 0;
+  }
   loaded_.clear();
   return kDeleted;
 }

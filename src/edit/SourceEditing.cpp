@@ -8,6 +8,7 @@
 #include "CitationOwnerLabel.h"
 #include "CodePage.h"
 #include "DbCalls.h"
+#include "DbWholeChange.h"
 #include "DbCodes.h"
 #include "DbReplaceCalls.h"
 #include "Footnotes.h"
@@ -252,26 +253,43 @@ bool DropLostRepository(CSourceRecord& record) {
   return true;
 }
 
-std::int32_t StoreSource(CSourceRecord& record) {
-  if (record.recordNumber == 0) {
-    const std::int32_t rin = DbAddRecord(db::kSource, 1, std::monostate{});
+// A new record is added and written as one change: a failure leaves no
+// record without its data, and the record keeps number 0 for the next try.
+template <class Record>
+std::int32_t AddOrUpdate(Record& record, int type, unsigned cannotCreate) {
+  const bool adding = record.recordNumber == 0;
+  const DbChangeTelling telling;
+  DbWholeChange change;
+  if (adding) {
+    const std::int32_t rin = DbAddRecord(type, 1, std::monostate{});
     if (rin <= 0) {
-      plat::MessageBox(res::LoadString(res::kIdsCannotCreateSource), "",
-                       plat::kMbOk | plat::kMbIconExclamation);
+      change.GiveUp();
+      telling.TellFailed(res::LoadString(cannotCreate));
       return 0;
     }
     record.recordNumber = rin;
   }
-  if (DbUpdateRecord(record.recordNumber, db::kSource, &record) != 1) return 0;
-  return record.recordNumber;
+  if (DbUpdateRecord(record.recordNumber, type, &record) != 1) {
+    change.GiveUp();
+  } else if (change.End()) {
+    return record.recordNumber;
+  }
+  if (adding) record.recordNumber = 0;
+  telling.TellFailed({});
+  return 0;
+}
+
+std::int32_t StoreSource(CSourceRecord& record) {
+  return AddOrUpdate(record, db::kSource, res::kIdsCannotCreateSource);
 }
 
 std::int32_t CopySource(std::int32_t rin) {
   CSourceRecord source;
   std::int32_t copy = 0;
+  const DbChangeTelling telling;
   if (DbGetRecord(rin, db::kSource, &source) == 1) copy = DbAddRecord(db::kSource, 1, &source);
   if (copy <= 0) {
-    Exclaim(res::kIdsCannotCopy);
+    telling.TellFailed(res::LoadString(res::kIdsCannotCopy));
     return 0;
   }
   return copy;
@@ -311,20 +329,11 @@ std::array<std::string, 4> SplitAddress(const std::string& text) {
 
 std::int32_t StoreRepository(CRepositoryRecord& record, const std::string& name,
                              const std::string& address, const std::string& phone) {
-  if (record.recordNumber == 0) {
-    const std::int32_t rin = DbAddRecord(db::kRepository, 1, std::monostate{});
-    if (rin <= 0) {
-      Exclaim(res::kIdsCannotCreateRepository);
-      return 0;
-    }
-    record.recordNumber = rin;
-  }
   record.name = name;
   const std::array<std::string, 4> lines = SplitAddress(address);
   for (int i = 0; i < 4; ++i) record.address[i] = lines[i];
   record.phone = phone;
-  if (DbUpdateRecord(record.recordNumber, db::kRepository, &record) != 1) return 0;
-  return record.recordNumber;
+  return AddOrUpdate(record, db::kRepository, res::kIdsCannotCreateRepository);
 }
 
 // ---- merge ----

@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include "CitationRecord.h"
 #include "Clock.h"
 #include "CodePage.h"
 #include "DbCalls.h"
@@ -29,6 +30,7 @@
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "MultimediaChain.h"
+#include "MultimediaItem.h"
 #include "OrdinanceObject.h"
 #include "Ports.h"
 #include "ReplaceFile.h"
@@ -98,12 +100,29 @@ bool IsLive(int type, std::int32_t rin) {
       return DbGetRecord(rin, type, std::make_unique<CSourceRecord>().get()) == 1;
     case db::kRepository:
       return DbGetRecord(rin, type, std::make_unique<CRepositoryRecord>().get()) == 1;
+    case db::kCitation:
+      return DbGetRecord(rin, type, std::make_unique<CCitationRecord>().get()) == 1;
+    case db::kUserEvent:
+      return DbGetRecord(rin, type, std::make_unique<CUserEventRecord>().get()) == 1;
+    case db::kFamilyLink:
+      return DbGetRecord(rin, type, std::make_unique<CFamilyLinkRecord>().get()) == 1;
+    case db::kMultimedia:
+      return DbGetRecord(rin, type, std::make_unique<CMultimediaItem>().get()) == 1;
   }
   return false;
 }
 
-// What an import that cannot be undone takes out after a failed write.
-constexpr int kTakenOut[] = {db::kMarriage, db::kIndividual, db::kSource, db::kRepository};
+// Whether the slot of record rin of type holds no record: one carrying its
+// deleted mark, read without the whole record where the type has one.
+bool IsFree(int type, std::int32_t rin) {
+  if (type == db::kUserEvent || type == db::kMultimedia) return !IsLive(type, rin);
+  return DbIsRecordDeleted(type, rin) != 0;
+}
+
+// What an import that cannot be undone takes out after a failed write: the
+// records that hold others first, then what their deletes left behind.
+constexpr int kTakenOut[] = {db::kMarriage,  db::kIndividual,  db::kSource,     db::kRepository,
+                             db::kCitation,  db::kUserEvent,   db::kFamilyLink, db::kMultimedia};
 
 int KindIndex(int type) {
   switch (type) {
@@ -664,8 +683,9 @@ bool CGedcomImporter::WriteLog(const std::string& failure) {
 std::pair<long, long> CGedcomImporter::TakeOutStored() {
   // Families first, so that no person is left as a spouse or child of one;
   // a record another one names goes after it. Besides the records of the
-  // identifiers, each past the highest number of its kind at the start: the
-  // one whose add failed half way is among them.
+  // identifiers, each that holds a record now where none was at the start
+  // (past the highest number of its kind, or a deleted one reused): the one
+  // whose add failed half way is among them.
   long left[2] = {};
   for (int kind = 0; kind < kTakenOutKinds; ++kind) {
     const int type = kTakenOut[kind];
@@ -674,6 +694,9 @@ std::pair<long, long> CGedcomImporter::TakeOutStored() {
       if (const auto* entry = xrefs_.find(key);
           entry && entry->second.type == type && entry->second.rin > 0)
         stored.insert(entry->second.rin);
+    // A deleted record's number the import reused holds a record now.
+    for (const std::int32_t rin : freeAtStart_[kind])
+      if (IsLive(type, rin)) stored.insert(rin);
     for (std::int32_t rin = highestAtStart_[kind] + 1; rin <= DbGetRecordCount(type); ++rin)
       if (IsLive(type, rin)) stored.insert(rin);
     for (const std::int32_t rin : stored) {
@@ -772,8 +795,13 @@ int CGedcomImporter::Import() {
     return 0;
   }
   failuresAtStart_ = DbWriteFailures();
-  for (int kind = 0; kind < kTakenOutKinds; ++kind)
-    highestAtStart_[kind] = DbGetRecordCount(kTakenOut[kind]);
+  for (int kind = 0; kind < kTakenOutKinds; ++kind) {
+    const int type = kTakenOut[kind];
+    highestAtStart_[kind] = DbGetRecordCount(type);
+    freeAtStart_[kind].clear();
+    for (std::int32_t rin = 1; rin <= highestAtStart_[kind]; ++rin)
+      if (IsFree(type, rin)) freeAtStart_[kind].push_back(rin);
+  }
   // Only a regular file that holds something is read: a folder, a device
   // or a named pipe is refused before it is opened (a pipe would block the
   // open until someone writes to it).

@@ -348,12 +348,18 @@ class CGedcomImporter : public GedcomReportSink {
   void Refresh();
   // A write of the family file failed during this import: it stops there.
   bool WriteFailed() const;
-  // After a failed write without an undo: deletes every individual, family,
-  // source and repository the import stored; how many individuals and
-  // families could not be deleted.
+  // After a failed write without an undo: deletes every record the import
+  // stored (families, individuals, sources, repositories, and the
+  // citations, user events, family links and multimedia items their
+  // deletes left); how many individuals and families could not be deleted.
   std::pair<long, long> TakeOutStored();
-  static constexpr int kTakenOutKinds = 4;  // families, individuals, sources, repositories
+  // Families, individuals, sources, repositories, citations, user events,
+  // family links, multimedia items.
+  static constexpr int kTakenOutKinds = 8;
   std::int32_t highestAtStart_[kTakenOutKinds] = {};
+  // The numbers up to the highest that held no record at the start: an add
+  // may reuse them.
+  std::vector<std::int32_t> freeAtStart_[kTakenOutKinds];
 
   std::string Position(const LinePosition& pos) const;
   std::string PositionOf(const CGedcomLine& line) const { return Position(line.position); }

@@ -569,8 +569,11 @@ TEST_F(EngineWriteFaultTest, AChangeGivenUpWholeSaysItWasNotMadeAndWhy) {
       // The journal's place and the mark go in; the journal does not.
       {"one write fails", [](MemoryFile& f) { return std::make_unique<OneWriteFailsFile>(f, 2); },
        res::kIdsChangeNotMadeWriteFailed, true},
+      // Nothing reaches the file: it is as it was, and the box says so
+      // rather than asking for a Check/Repair.
       {"the disk stops at the first write",
-       [](MemoryFile& f) { return std::make_unique<FailingFile>(f, 0); }, 0, false},
+       [](MemoryFile& f) { return std::make_unique<FailingFile>(f, 0); },
+       res::kIdsChangeNotMadeWriteFailed, true},
   };
   const Op ops[] = {
       {"update", [](ORV3& e) {

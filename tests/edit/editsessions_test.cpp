@@ -133,7 +133,7 @@ class EditSessionTest : public EditFamilyFixture {
 
 TEST_F(EditSessionTest, NewIndividualTypedValuesReachTheFile) {
   CIndividualEditSession session(nullptr, nullptr, 1);
-  const std::int32_t rin = session.GetReservedRin();
+  const std::int32_t rin = session.GetShownRin();
   ASSERT_GT(rin, 0);
   EXPECT_TRUE(session.IsNew());
   FakeList f;
@@ -303,30 +303,32 @@ TEST_F(EditSessionTest, PlaceCompletionKeepsTheTypedLetters) {
   EXPECT_EQ(complete(res::kIdsSurname, 0, "krakow"), "Krakow Test");
 }
 
-TEST_F(EditSessionTest, CancelOnANewIndividualFreesTheReservedRecord) {
-  std::int32_t rin = 0;
+// A new individual reaches the file only with its Save: Cancel leaves
+// none, and writes nothing.
+TEST_F(EditSessionTest, CancelOnANewIndividualLeavesNoRecord) {
+  const std::int32_t highest = DbGetRecordCount(db::kIndividual);
   {
     CIndividualEditSession session(nullptr, nullptr, 1);
-    rin = session.GetReservedRin();
-    ASSERT_TRUE(IsLive(db::kIndividual, rin));
+    EXPECT_EQ(session.GetShownRin(), highest + 1);
+    EXPECT_EQ(DbGetRecordCount(db::kIndividual), highest);
     EXPECT_EQ(session.Cancel(granted), editsession::kIdCancel);
     EXPECT_TRUE(session.IsClosing());
   }
-  EXPECT_FALSE(IsLive(db::kIndividual, rin));
+  EXPECT_EQ(DbGetRecordCount(db::kIndividual), highest);
   EXPECT_TRUE(boxes.Calls().empty());
 }
 
-// Refused editing and a read-only file close the screen as cancelled and
-// give up the reservation, writing nothing.
-TEST_F(EditSessionTest, RefusedSaveEndsCancelledAndFreesTheReservation) {
+// Refused editing and a read-only file close the screen as cancelled,
+// writing nothing.
+TEST_F(EditSessionTest, RefusedSaveEndsCancelledAndWritesNothing) {
   for (const bool readOnly : {false, true}) {
     SCOPED_TRACE(readOnly ? "read-only file" : "password refused");
     boxes.Clear();
     EditSessionHooks hooks;
     if (!readOnly) hooks.checkEditPassword = [] { return 0; };
+    const std::int32_t highest = DbGetRecordCount(db::kIndividual);
     CIndividualEditSession session(nullptr, nullptr, 1);
-    const std::int32_t rin = session.GetReservedRin();
-    ASSERT_GT(rin, 0);
+    ASSERT_EQ(session.GetShownRin(), highest + 1);
     FakeList f;
     session.Model().FillList(f.list);
     Type(session.Model(), f.list, res::kIdsSurname, "Ash");
@@ -334,14 +336,7 @@ TEST_F(EditSessionTest, RefusedSaveEndsCancelledAndFreesTheReservation) {
     EXPECT_EQ(session.Save(hooks), editsession::kIdCancel);
     CurrentDatabase->host.readOnly = false;
     EXPECT_EQ(LastMessage(), readOnly ? res::LoadString(res::kIdsReadOnlyDevice) : "");
-    if (readOnly) {  // the file took no write, the reservation's removal either
-      CIndividualRecord back;
-      ASSERT_EQ(family::Read(back, rin), 1);
-      EXPECT_EQ(back.surname, "");
-      EXPECT_EQ(DbDeleteRecord(rin, db::kIndividual), 1);
-    } else {
-      EXPECT_FALSE(IsLive(db::kIndividual, rin));
-    }
+    EXPECT_EQ(DbGetRecordCount(db::kIndividual), highest);
   }
 }
 
@@ -353,7 +348,7 @@ TEST_F(EditSessionTest, ANewIndividualSavedDoneHasItsPendingMediaOnTheFile) {
   bool pendingKept = true;
   const auto op = [&] {
     CIndividualEditSession session(nullptr, nullptr, 1);
-    rin = session.GetReservedRin();
+    rin = session.GetShownRin();
     FakeList f;
     session.Model().FillList(f.list);
     Type(session.Model(), f.list, res::kIdsSurname, "Ash");
@@ -468,7 +463,7 @@ TEST_F(EditSessionTest, NameCheck) {
     if (c.result == editsession::kStayOpen) {
       EXPECT_EQ(LastMessage(), "You must enter at least one name");
       EXPECT_EQ(session.GetFocusRow(), res::kIdsGivenName);
-      EXPECT_TRUE(IsLive(db::kIndividual, session.GetReservedRin()));
+      EXPECT_EQ(session.GetRin(), 0) << "a new individual is in the file before its Save";
       EXPECT_EQ(session.Cancel(granted), editsession::kIdCancel);
     }
   }
@@ -489,7 +484,7 @@ TEST_F(EditSessionTest, UnknownSexOfANewIndividualIsAskedOnce) {
       return c.choice;
     };
     CIndividualEditSession session(nullptr, nullptr, 1);
-    const std::int32_t rin = session.GetReservedRin();
+    const std::int32_t rin = session.GetShownRin();
     FakeList f;
     session.Model().FillList(f.list);
     Type(session.Model(), f.list, res::kIdsSurname, "Ash");
@@ -933,7 +928,9 @@ TEST_F(MarriageSessionTest, AnEventOrderThatDidNotReachTheFileIsToldAsAFailure) 
     }
     CurrentDatabase->host.io = nullptr;
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(LastMessage(), res::LoadString(res::kIdsUserEventsNotStored));
+    // One failure, one box: the engine's, which says the file is as it was.
+    EXPECT_EQ(LastMessage(), res::LoadString(res::kIdsChangeNotMadeWriteFailed));
+    EXPECT_EQ(boxes.Calls().size(), c.save ? 1u : 2u);
     EXPECT_EQ(UserEventsOf(owner, kind), std::vector<std::int32_t>{event});
     ASSERT_EQ(DbDeleteRecord(event, db::kUserEvent), 1);
   }

@@ -41,7 +41,7 @@ TEST_F(IdentifierFieldsTest, EveryReaderShowsTheIdAndSbnEditIndividualStored) {
   std::int32_t rin = 0;
   {
     CIndividualEditSession session(nullptr, nullptr, 1);
-    rin = session.GetReservedRin();
+    rin = session.GetShownRin();
     ASSERT_GT(rin, 0);
     FakeList f;
     CEditModel& m = session.Model();

@@ -8,8 +8,12 @@
 #include "../family/NodeFixture.h"
 #include "CodePage.h"
 #include "FakePorts.h"
+#include "MemoryFile.h"
 #include "NotesEditing.h"
 #include "OverLongNotes.h"
+#include "SparseDiskFile.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "WriteFaultRun.h"
 
 namespace {
@@ -205,6 +209,35 @@ TEST_F(NotesTest, ASaveOrDeleteReportedDoneIsOnTheFile) {
     };
     ExpectDoneIsOnTheFile(family, op, c.done, [&] { return Stored(rin, c.kind); });
   }
+}
+
+// On a full disk whose one-time box was already shown (here by an earlier
+// change), every Save of the Notes window that fails says so, and the text
+// stays in it; with room made, the same Save stores it.
+TEST_F(NotesTest, EveryFailedSaveOnAFullDiskIsTold) {
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  MemoryFile memory = MemoryFile::FromFile(family);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  SparseDiskFile disk(memory, 4096, memory.Size());
+  CurrentDatabase->host.io = &disk;
+  CIndividualRecord person;
+  EXPECT_EQ(Add(person, "Lund", "Cai", 'M'), 0) << "the full disk took a new individual";
+  ASSERT_EQ(boxes.Calls().size(), 1u) << "the earlier change was not told";
+  CNotesSession session('I', ann, "");
+  session.Load();
+  const std::string text = "Came by ship in 1880.";
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    boxes.Clear();
+    EXPECT_EQ(session.Save(text, Granted()), 0);
+    ASSERT_EQ(boxes.Calls().size(), 1u) << "Save " << attempt << " failed without a word";
+    EXPECT_EQ(boxes.Calls().back().text.rfind("Write Error", 0), 0u) << boxes.Calls().back().text;
+  }
+  disk.SetRoom(SparseDiskFile::kNoLimit);
+  EXPECT_EQ(session.Save(text, Granted()), notes::kSaved);
+  EXPECT_EQ(Stored(ann, 'I'), text);
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  CurrentDatabase->host.io = nullptr;
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
 }
 
 TEST_F(NotesTest, GateRefusesAndReadOnlyShows3411) {

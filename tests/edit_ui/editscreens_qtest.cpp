@@ -132,7 +132,7 @@ class EditScreensTest : public QObject {
     plat::FakeProfile profile;
     plat::ScopedProfile scopedProfile{&profile};
     CEditIndividualDialog dialog(nullptr, nullptr, nullptr, 1);
-    const std::int32_t rin = dialog.Session().GetReservedRin();
+    const std::int32_t rin = dialog.Session().GetShownRin();
     QVERIFY(rin > 0);
     QVERIFY(Show(&dialog));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Add Individual"));
@@ -265,20 +265,36 @@ class EditScreensTest : public QObject {
     dialog.reject();
   }
 
-  void cancelOnANewIndividualFreesTheRin() {
+  // The open Add Individual screen has written nothing (a kill leaves the
+  // file as it was); Cancel, and No or Esc after a change, leave nothing.
+  void cancelOnANewIndividualLeavesTheFileAsItWas() {
     plat::FakeMessageBox boxes;
     plat::ScopedMessageBox scopedBoxes{&boxes};
-    std::int32_t rin = 0;
-    {
-      CEditIndividualDialog dialog(nullptr, nullptr, nullptr, 1);
-      rin = dialog.Session().GetReservedRin();
-      QVERIFY(Show(&dialog));
-      dialog.Control<QPushButton>(fw::kIdCancel)->click();
-      QCOMPARE(dialog.result(), int(fw::kIdCancel));
+    DbFlush();
+    const std::string before = ReadAll(dir->File("family.orv"));
+    for (const bool typed : {false, true}) {
+      std::int32_t rin = 0;
+      {
+        CEditIndividualDialog dialog(nullptr, nullptr, nullptr, 1);
+        rin = dialog.Session().GetShownRin();
+        QVERIFY(Show(&dialog));
+        QVERIFY(ReadAll(dir->File("family.orv")) == before);
+        if (typed) {
+          TypeInto(dialog.List(), res::kIdsSurname, "Whitfield");
+          boxes.QueueAnswer(plat::kIdNo);  // "Do you want to save your changes?"
+          QTest::keyClick(&dialog, Qt::Key_Escape);
+        } else {
+          dialog.Control<QPushButton>(fw::kIdCancel)->click();
+        }
+        QCOMPARE(dialog.result(), int(fw::kIdCancel));
+      }
+      CIndividualRecord back;
+      QVERIFY(family::Read(back, rin) != 1);
+      QCOMPARE(boxes.Calls().size(), typed ? std::size_t{1} : std::size_t{0});
+      boxes.Clear();
+      DbFlush();
+      QVERIFY(ReadAll(dir->File("family.orv")) == before);
     }
-    CIndividualRecord back;
-    QVERIFY(family::Read(back, rin) != 1);
-    QVERIFY(boxes.Calls().empty());
   }
 
   // A new individual has no name on the file yet: Notes and Sources are

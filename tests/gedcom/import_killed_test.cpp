@@ -72,6 +72,7 @@ std::string SmallFamilyGedcom() {
          "\n2 PLAC Uppsala, Sweden\n";
     if (i % 3 == 0) g += "2 SOUR @S" + std::to_string(1 + i % 3) + "@\n3 PAGE p. " + n + "\n";
     if (i <= 12) g += "1 DEAT\n2 DATE " + std::to_string(1900 + i) + "\n";
+    if (i % 5 == 0) g += "1 OCCU Farmer\n2 DATE " + std::to_string(1880 + i) + "\n";
     if (i % 4 == 1) g += "1 NOTE Notes of person " + n + ", who lived on the farm.\n";
     if (i % 9 == 0) g += "1 NOTE @N1@\n";
     if (i <= 24) g += "1 FAMS @F" + std::to_string((i + 1) / 2) + "@\n";
@@ -586,13 +587,14 @@ class WriteFaultTable {
 // file behind wrap; the family file opened again. Every run stamps its
 // records with the same time (see FixedClock).
 ImportOutcome ImportBehind(const std::string& family, const std::string& gedcom,
-                           const std::string& listing, const std::function<void()>& wrap) {
+                           const std::string& listing, const std::function<void()>& wrap,
+                           const gedcom::ImportOptions& options = {}) {
   ImportOutcome outcome;
   EXPECT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
   wrap();
   // An undo that cannot begin is asked about; the user goes on.
   (void)DbBeginUndoableBatch();
-  gedcom::CGedcomImporter importer(gedcom, listing, {}, nullptr);
+  gedcom::CGedcomImporter importer(gedcom, listing, options, nullptr);
   outcome.imported = importer.Import() == 1;
   outcome.told = DbEndBatch() == 1 && outcome.imported;
   DbCloseCurrent();
@@ -636,7 +638,7 @@ std::uint64_t RunWriteFaults(
 // file, the writes of its end included), and the disk filling at twenty
 // points of what the import adds to both: the import is stored whole, each
 // record as the whole import stores it, or it is undone whole, the family
-// file byte for byte as before, and the user is told so. No box counts
+// file byte for byte as before, and the user is told so, in one box. No box counts
 // records as stored then.
 TEST_P(ImportKilledTest, AnImportWhoseWritesFailIsStoredWholeOrUndoneWhole) {
   const FixedClock clock;
@@ -664,6 +666,9 @@ TEST_P(ImportKilledTest, AnImportWhoseWritesFailIsStoredWholeOrUndoneWhole) {
           for (const auto& call : boxes.Calls())
             told = told || call.text == res::LoadString(res::kIdsImportWriteUndone);
           EXPECT_TRUE(told) << "the undo was not told";
+          // One failure, one box: no "Write Error" asks for a Check/Repair
+          // of a file that is as before.
+          EXPECT_EQ(boxes.Calls().size(), 1u) << boxes.Calls().front().text;
         }
         EXPECT_FALSE(std::filesystem::exists(undoPath));
       });
@@ -678,31 +683,67 @@ TEST_P(ImportKilledTest, AnImportWhoseWritesFailIsStoredWholeOrUndoneWhole) {
 // first failed write and takes out again what it stored. The box names
 // exactly how many individuals and families of it the file still holds;
 // with none, every individual and family of before is as it was, and no
-// individual, family, source or repository of the import is there. An
-// import told as done is there whole; one whose own writes went through
-// and whose batch's end failed is left to the engine, which tells it.
+// record of the import is there (no source, repository, citation, user
+// event or family link either). An import told as done is there whole; one
+// whose own writes went through and whose batch's end failed is left to the
+// engine, which tells it. Run with the options the import dialog starts
+// with (deleted record numbers reused), on a family that holds deleted
+// records of every kind the import adds.
 TEST_P(ImportKilledTest, AnImportWithoutUndoWhoseWritesFailKeepsNoRecordItDoesNotName) {
   const FixedClock clock;
   const std::string undoPath = dir.File("family.oru");
-  // The live individuals, families, sources and repositories of the open
-  // family file.
+  // The live records of the open family file by kind.
+  constexpr int kKinds = 7;
   const auto live = [] {
-    std::array<std::int32_t, 4> counts{};
-    const orv::RecordKind kinds[] = {orv::RecordKind::Individual, orv::RecordKind::Marriage,
-                                     orv::RecordKind::Source, orv::RecordKind::Repository};
+    std::array<std::int32_t, kKinds> counts{};
+    const orv::RecordKind kinds[kKinds] = {
+        orv::RecordKind::Individual, orv::RecordKind::Marriage,  orv::RecordKind::Source,
+        orv::RecordKind::Repository, orv::RecordKind::Citation,  orv::RecordKind::UserEvent,
+        orv::RecordKind::FamilyLink};
     RecordStore& records = CurrentDatabase->engine->Records();
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < kKinds; ++k)
       for (std::int32_t rin = 1; rin <= records.Highest(kinds[k]); ++rin)
         counts[k] += records.IsLive(kinds[k], rin) == 1;
     return counts;
   };
+  // Deleted records of every kind: the family imported once and each of its
+  // families, individuals, sources and repositories deleted again.
+  {
+    gedcom::ImportOptions options;
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    const std::array<std::int32_t, kKinds> start = live();
+    const std::int32_t highest[] = {DbGetRecordCount(db::kMarriage),
+                                    DbGetRecordCount(db::kIndividual),
+                                    DbGetRecordCount(db::kSource),
+                                    DbGetRecordCount(db::kRepository)};
+    {
+      gedcom::CGedcomImporter importer(gedcom, dir.File("first.lst"), options, nullptr);
+      ASSERT_EQ(importer.Import(), 1);
+    }
+    const int types[] = {db::kMarriage, db::kIndividual, db::kSource, db::kRepository};
+    for (int k = 0; k < 4; ++k)
+      for (std::int32_t rin = highest[k] + 1; rin <= DbGetRecordCount(types[k]); ++rin) {
+        if (k < 2) (void)DbUnlinkRIN(rin, types[k]);
+        ASSERT_EQ(DbDeleteRecord(rin, types[k]), 1);
+      }
+    EXPECT_EQ(live(), start) << "the deletes left records of the first import";
+    ASSERT_EQ(DbGetRecordCount(db::kCitation) > 0 && DbGetRecordCount(db::kFamilyLink) > 0, true);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      if (entry.path() != gedcom && entry.path() != family) std::filesystem::remove(entry.path());
+    base = ReadAll(family);
+  }
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
   const std::string before = killed::FamilyState(*CurrentDatabase->engine);
-  const std::array<std::int32_t, 4> countsBefore = live();
+  const std::array<std::int32_t, kKinds> countsBefore = live();
   DbCloseCurrent();
+  gedcom::ImportOptions defaults;  // as the import dialog starts
+  defaults.reuseDeletedRecords = true;
+  defaults.listingInNotes = false;
+  defaults.importNotes = true;
   const auto import = [&](const std::function<void()>& wrap) {
     std::filesystem::create_directory(undoPath);
-    return ImportBehind(family, gedcom, dir.File("import.lst"), wrap);
+    return ImportBehind(family, gedcom, dir.File("import.lst"), wrap, defaults);
   };
   int stopped = 0;
   const std::uint64_t undoWrites = RunWriteFaults(
@@ -714,7 +755,7 @@ TEST_P(ImportKilledTest, AnImportWithoutUndoWhoseWritesFailKeepsNoRecordItDoesNo
         if (outcome.imported) return;
         ++stopped;
         ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-        std::array<std::int32_t, 4> left = live();
+        std::array<std::int32_t, kKinds> left = live();
         // What one failed write left half done is named by Check, and one
         // Repair mends it, keeping every record from before the import.
         if (CheckProblems() != 0) {
@@ -727,15 +768,16 @@ TEST_P(ImportKilledTest, AnImportWithoutUndoWhoseWritesFailKeepsNoRecordItDoesNo
           ExpectEveryLineKept(before, repaired, "lost or changed by the Repair: ");
         }
         DbCloseCurrent();
-        for (int k = 0; k < 4; ++k) left[k] -= countsBefore[k];
+        for (int k = 0; k < kKinds; ++k) left[k] -= countsBefore[k];
         const std::string told = res::FormatString(
             res::kIdsImportWriteTakenOut, {std::to_string(left[0]), std::to_string(left[1])});
         int shown = 0;
         for (const auto& call : boxes.Calls()) shown += call.text == told;
         EXPECT_EQ(shown, 1) << "the box does not name what the file keeps of the import: " << told;
         if (left[0] != 0 || left[1] != 0) return;
-        EXPECT_EQ(left[2], 0) << "sources of the import are left";
-        EXPECT_EQ(left[3], 0) << "repositories of the import are left";
+        const char* kinds[kKinds] = {"individuals",  "families",    "sources",     "repositories",
+                                     "citations",    "user events", "family links"};
+        for (int k = 2; k < kKinds; ++k) EXPECT_EQ(left[k], 0) << kinds[k] << " of the import are left";
         ExpectEveryLineKept(before, outcome.state, "lost or changed: ");
       });
   EXPECT_EQ(undoWrites, 0u) << "the undo file was written";

@@ -119,7 +119,7 @@ class EditScreenMediaTest : public QObject {
   void newIndividualStoresThePendingPhotoOnSave() {
     CEditIndividualDialog dialog(nullptr, nullptr, nullptr, 1);
     dialog.presetSex = 'M';
-    const std::int32_t rin = dialog.Session().GetReservedRin();
+    const std::int32_t rin = dialog.Session().GetShownRin();
     QVERIFY(Show(&dialog));
     QVERIFY(dialog.IsControlEnabled(CEditIndividualDialog::kIdcMedia));
     TypeInto(dialog.List(), res::kIdsGivenName, "Olof");
@@ -149,7 +149,7 @@ class EditScreenMediaTest : public QObject {
     std::int32_t rin = 0;
     {
       CEditIndividualDialog dialog(nullptr, nullptr, nullptr, 1);
-      rin = dialog.Session().GetReservedRin();
+      rin = dialog.Session().GetShownRin();
       QVERIFY(Show(&dialog));
       h_.boxes.QueueAnswer(plat::kIdNo);  // "Do you want to save your changes?"
       Seen seen;

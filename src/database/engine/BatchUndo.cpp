@@ -219,9 +219,16 @@ void BlockStore::UndoBrokenBatch() {
   host_->undo.Close();
   undoKept_.clear();
   // When it fails the mark stays, and the next open puts the batch back.
-  if (UndoCutBatch(false) == 1)
-    plat::MessageBox(res::LoadString(res::kIdsImportWriteUndone), kFailureCaption,
-                     plat::kMbOk | plat::kMbIconExclamation);
+  const std::string held = std::exchange(batchHeldText_, std::string());
+  if (UndoCutBatch(false) == 1) {
+    ++boxesShown_;
+    lastFailureText_ = res::LoadString(res::kIdsImportWriteUndone);
+    plat::MessageBox(lastFailureText_, kFailureCaption, plat::kMbOk | plat::kMbIconExclamation);
+  } else if (!held.empty()) {
+    // Not put back now (the next open does it): what failed is told.
+    ++boxesShown_;
+    plat::MessageBox(held, kFailureCaption, plat::kMbOk);
+  }
 }
 
 int BlockStore::UndoCutBatch(bool tell) {

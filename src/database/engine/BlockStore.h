@@ -161,6 +161,12 @@ class BlockStore {
   // The failed writes told since the file was opened: those that left the
   // file for Check/Repair and the changes given up whole.
   int WriteFailuresTold() const;
+  // Failure boxes shown since the file was opened.
+  int FailureBoxesShown() const { return boxesShown_; }
+  // A change that did not reach the file is told every time: when no box
+  // was shown since shownBefore (its kind was told before), the box of the
+  // last failed write or change is shown again. true when one was shown.
+  bool TellLastFailureAgain(int shownBefore);
   // The kinds met more than once, with how often each was met: the lines
   // of the summary the user is shown when the file is closed ("" when no
   // kind repeated).
@@ -482,6 +488,9 @@ class BlockStore {
   bool typeMapDamaged_ = false;      // a type map shows blocks the file cannot hold
   bool blockKindsDamaged_ = false;   // the DBMap counts blocks of a kind the type map lacks
   std::map<std::string, int> told_;  // failures met, by kind
+  int boxesShown_ = 0;               // failure boxes shown
+  std::string lastFailureText_;      // the box of the last failed write or change
+  std::string batchHeldText_;        // a broken undoable batch's first box, told at its end
   int holding_ = 0;
   bool heldHeader_ = false;
   bool heldDBMap_ = false;

@@ -222,10 +222,19 @@ bool BlockStore::CommitEdit() {
     // open that finds a journal that is not whole cuts it off.
     bool restored =
         io.Size() <= place.before || io.Truncate(static_cast<std::uint64_t>(place.before));
+    // Bytes the failed writes never changed need no write to be as before
+    // (a disk that takes no more writes would refuse it).
+    const auto putBack = [&](std::int64_t pos, const std::uint8_t* bytes, std::size_t len) {
+      std::vector<std::uint8_t> now(len);
+      if (io.ReadAt(static_cast<std::uint64_t>(pos), now.data(), len) &&
+          std::equal(now.begin(), now.end(), bytes))
+        return true;
+      return PutNow(pos, bytes, len);
+    };
     if (wasRead) {
-      restored = PutNow(kHeadBatchMark, was, 1) && restored;
-      restored = PutNow(kEditJournalPlace, was + (kEditJournalPlace - kHeadBatchMark),
-                        kEditJournalPlaceSize) &&
+      restored = putBack(kHeadBatchMark, was, 1) && restored;
+      restored = putBack(kEditJournalPlace, was + (kEditJournalPlace - kHeadBatchMark),
+                         kEditJournalPlaceSize) &&
                  restored;
     } else {
       restored = PutNow(kHeadBatchMark, &unmarked, 1) && restored;

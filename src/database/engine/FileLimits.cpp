@@ -101,8 +101,23 @@ bool BlockStore::MayMendAtOpen() const {
 
 void BlockStore::TellOnce(const std::string& kind, const std::string& text,
                           const std::string& caption, unsigned flags) {
-  if (told_[kind]++ == 0)
-    plat::MessageBox(text + "\n\n" + res::LoadString(res::kIdsWhatToDoNext), caption, flags);
+  if (told_[kind]++ != 0) return;
+  const std::string box = text + "\n\n" + res::LoadString(res::kIdsWhatToDoNext);
+  // A broken undoable batch puts the file back at its end and says so
+  // there: one failure, one box, and a true one.
+  if (batchBroken_) {
+    if (batchHeldText_.empty()) batchHeldText_ = box;
+    return;
+  }
+  ++boxesShown_;
+  plat::MessageBox(box, caption, flags);
+}
+
+bool BlockStore::TellLastFailureAgain(int shownBefore) {
+  if (boxesShown_ != shownBefore || lastFailureText_.empty()) return false;
+  ++boxesShown_;
+  plat::MessageBox(lastFailureText_, kFailureCaption, plat::kMbOk | plat::kMbIconExclamation);
+  return true;
 }
 
 int BlockStore::TimesTold(const std::string& kind) const {
@@ -116,6 +131,7 @@ int BlockStore::WriteFailuresTold() const {
 
 void BlockStore::TellFailedCommit(bool restored) {
   if (!restored) {
+    lastFailureText_ = std::string("Write Error\n\n") + res::LoadString(res::kIdsWhatToDoNext);
     TellOnce(kWriteErrorKind, "Write Error", kFailureCaption, plat::kMbOk);
     return;
   }
@@ -128,9 +144,10 @@ void BlockStore::TellFailedCommit(bool restored) {
   const unsigned text = editOfRepairs_
                             ? (full ? res::kIdsRepairNotMadeDiskFull : res::kIdsRepairNotMadeWriteFailed)
                             : (full ? res::kIdsChangeNotMadeDiskFull : res::kIdsChangeNotMadeWriteFailed);
-  if (told_[kind]++ == 0)
-    plat::MessageBox(res::LoadString(text), kFailureCaption,
-                     plat::kMbOk | plat::kMbIconExclamation);
+  lastFailureText_ = res::LoadString(text);
+  if (told_[kind]++ != 0) return;
+  ++boxesShown_;
+  plat::MessageBox(lastFailureText_, kFailureCaption, plat::kMbOk | plat::kMbIconExclamation);
 }
 
 std::string BlockStore::RepeatedFailures() const {

@@ -88,6 +88,19 @@ std::int32_t RecordStore::PopChainHead(RecordKind kind) {
   return head;
 }
 
+std::int32_t RecordStore::NextNumber(RecordKind kind, bool reuse) {
+  const RecordLayout& l = LayoutOf(kind);
+  const std::int32_t head = reuse ? head_.I32(l.chainHeadField) : 0;
+  if (head > 0 && head <= Highest(kind)) {
+    // As PopChainHead takes it: a deleted record that does not link to itself.
+    std::vector<std::uint8_t> buf(l.size);
+    if (ReadRaw(kind, head, buf.data()) && IsDeletedRecord(kind, buf.data()) &&
+        GetI32(buf.data() + l.linkOffset) != head)
+      return head;
+  }
+  return Highest(kind) + 1;
+}
+
 std::int32_t RecordStore::NewRecord(RecordKind kind, bool reuse, const RecordFiller& fill) {
   if (kind == RecordKind::NoteBlock || kind == RecordKind::IndividualExt ||
       kind == RecordKind::SourceExt)

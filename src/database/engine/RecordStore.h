@@ -120,6 +120,9 @@ class RecordStore {
   // A new record of the kind (not for note blocks and extensions); with reuse
   // the head of the delete chain is taken first. Returns the number or 0.
   std::int32_t NewRecord(orv::RecordKind kind, bool reuse, const RecordFiller& fill = {});
+  // The number NewRecord would give a record of the kind now, read without
+  // writing anything (a screen shows it before its Save adds the record).
+  std::int32_t NextNumber(orv::RecordKind kind, bool reuse);
   // The record NewRecord writes before its caller fills it in: live marks,
   // and tree children pointing at the record itself so that the first
   // re-sort only inserts it.

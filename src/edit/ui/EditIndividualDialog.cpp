@@ -228,7 +228,7 @@ void CEditIndividualDialog::OnInitDialog() {
     if (!sbn.empty())
       SetControlText(kIdcSbn, res::LoadString(res::kIdsStirpbankNumber) + ": " + sbn);
   }
-  SetControlText(kIdcRin, "RIN: " + std::to_string(session_.GetRin()));
+  SetControlText(kIdcRin, "RIN: " + std::to_string(session_.GetShownRin()));
   if (!presetSurname.empty()) session_.Model().SetSurname(presetSurname, 0);
   if (presetSex == 'M' || presetSex == 'F') session_.Model().SetSex(presetSex);
   setWindowTitle(Str(caption));
@@ -282,7 +282,9 @@ void CEditIndividualDialog::UpdatePictures() {
 // its note link whatever this screen saves, so only the picture follows.
 void CEditIndividualDialog::OnNotes() {
   CIndividualNode* node = session_.Node();
-  if (node == nullptr || node->GetRin() <= 0) return;
+  // Notes are written on the individual's record at once: a new individual
+  // is added to the file first.
+  if (node == nullptr || session_.StoreRecordNow() <= 0) return;
   CKorApp* app = CKorApp::Instance();
   // The name as typed so far: a new individual has none stored yet.
   notesui::RunNotesDialog(this, 'I', node->GetRin(), app && app->m_options.editNote != 0, 0, 0,
@@ -305,15 +307,22 @@ void CEditIndividualDialog::OnMultimedia() {
 
 void CEditIndividualDialog::OnSources() {
   CIndividualNode* node = session_.Node();
-  if (node == nullptr || node->GetRin() <= 0) return;
+  if (node == nullptr || session_.StoreRecordNow() <= 0) return;
   notesui::RunViewSources(this, 'I', node->GetRin(), ShownName());
   UpdatePictures();
 }
 
 int CEditIndividualDialog::OnRowCitations(int line, int count) {
   RowCitationOwner target;
-  if (!IndividualRowCitations(session_.Model(), session_.GetRin(), list_->List().GetRowObject(line),
-                              target, [this] { return hooks_.CheckPassword() != 0; }))
+  const auto find = [&](std::int32_t rin) {
+    return IndividualRowCitations(session_.Model(), rin, list_->List().GetRowObject(line), target,
+                                  [this] { return hooks_.CheckPassword() != 0; });
+  };
+  if (!find(session_.GetShownRin())) return count;
+  // Citations the screen does not hold are written on the individual's
+  // record at once: a new individual is added to the file first.
+  if (target.held == nullptr && session_.GetRin() <= 0 &&
+      (session_.StoreRecordNow() <= 0 || !find(session_.GetRin())))
     return count;
   std::string name = session_.Model().GetGivenName();
   const std::string surname = session_.Model().GetSurname();

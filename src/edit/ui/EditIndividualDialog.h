@@ -1,9 +1,10 @@
 #pragma once
 // The Edit Individual screen: the field list of one individual's names,
 // events, ordinances, other facts and user events, with Save, Cancel and an
-// Options menu. A new individual's record is reserved when the screen opens
-// and freed when the screen is discarded. The sequences are
-// CIndividualEditSession's.
+// Options menu. A new individual shows the RIN its Save will give it and
+// reaches the file with that Save (or with Notes, Sources or a citation,
+// which write on its record at once; Cancel then deletes it again). The
+// sequences are CIndividualEditSession's.
 
 #include <QPointer>
 #include <cstdint>

@@ -327,7 +327,6 @@ void CParentsOfDialog::Unlink() {
 }
 
 void CParentsOfDialog::Add() {
-  // Add Parents reserves the new parents' records as it opens.
   if (!CanEdit() || (gate.checkPassword && !gate.checkPassword())) return;
   AskAndStore();
   const int current = links_.Current();
