@@ -363,6 +363,8 @@ class SelectionFilter : public gedcom::ExportFilterSet {
 bool CWebSiteWriter::WriteGedcomDownload() {
   gedcom::SystemDrive drive;
   gedcom::CGedcomExporter exporter(drive);
+  // The staging folder is put on the disk in one pass once it is whole.
+  exporter.partSync = ReplaceSync::kWithFolder;
   gedcom::ExportOptions& o = exporter.options;
   o.mode = settings_.gedType == 1 ? gedcom::kExportStandard : gedcom::kExportGedcom40;
   o.form55 = settings_.gedType == 1;

@@ -153,6 +153,10 @@ class BlockStore {
   static constexpr const char* kWriteErrorKind = "Write Error";
   // The caption of the failure boxes: the program's name.
   static constexpr const char* kFailureCaption = "Korvane";
+  // Tells, once per open file, that the family file no longer has its name
+  // on the disk (deleted or moved while open): what is written now is lost
+  // at close unless the user saves a copy.
+  void TellNameGone();
   // How often a kind of failure was met since the file was opened.
   int TimesTold(const std::string& kind) const;
   // The failed writes told since the file was opened: those that left the
@@ -479,6 +483,7 @@ class BlockStore {
   bool typeMapDamaged_ = false;      // a type map shows blocks the file cannot hold
   bool blockKindsDamaged_ = false;   // the DBMap counts blocks of a kind the type map lacks
   std::map<std::string, int> told_;  // failures met, by kind
+  bool nameGoneTold_ = false;         // TellNameGone has spoken
   int holding_ = 0;
   bool heldHeader_ = false;
   bool heldDBMap_ = false;
