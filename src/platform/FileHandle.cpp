@@ -678,7 +678,8 @@ void FileHandle::UpdateCache(std::uint64_t pos, const void* data, std::size_t le
 namespace plat {
 
 bool NameGone(const FileHandle& file, const std::string& path) {
-  if (!file.IsOpen()) return false;
+  // A file held without a name (an engine on a bare handle) has none to lose.
+  if (!file.IsOpen() || path.empty()) return false;
   struct stat held {}, named {};
   if (::fstat(file.Descriptor(), &held) != 0) return false;
   if (held.st_nlink == 0) return true;
