@@ -19,6 +19,7 @@
 #include "FileCopy.h"
 #include "Footnotes.h"
 #include "GedcomExporter.h"
+#include "OpenFamilyFiles.h"
 #include "IndividualNode.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
@@ -1465,6 +1466,13 @@ WebRunResult CWebSiteWriter::Run() {
     return WebRunResult::kNothing;
   }
   if (pages < 0) return WebRunResult::kFolderUnusable;
+  // The old site goes when the new one takes its place: a family file the
+  // program has open in it is not taken with it.
+  if (const std::string open = plat::OpenFamilyFileUnder(sitePath_); !open.empty()) {
+    plat::RefuseOpenFamilyFile(open);
+    Cleanup();
+    return WebRunResult::kFolderUnusable;
+  }
   plat::ProgressPort& progress = plat::Progress();
   progress.Begin(S(res::kIdsCreateWebPage), pages);
   progress.SetText(S(res::kIdsPreparation));

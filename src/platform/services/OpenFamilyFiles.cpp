@@ -49,14 +49,31 @@ void RemoveOpenFilesSource(int key) {
   sources.byKey.erase(key);
 }
 
+namespace {
+
+std::vector<OpenFilesSource> SourcesNow() {
+  std::vector<OpenFilesSource> asked;
+  Sources& sources = Registry();
+  std::lock_guard<std::mutex> guard(sources.lock);
+  for (const auto& [key, source] : sources.byKey) asked.push_back(source);
+  return asked;
+}
+
+}  // namespace
+
+std::string OpenFamilyFileUnder(const std::string& folder) {
+  if (folder.empty()) return {};
+  std::string inside = Place(folder);
+  if (inside.empty() || inside.back() != '/') inside += '/';
+  for (const OpenFilesSource& source : SourcesNow())
+    for (const std::string& open : source())
+      if (!open.empty() && Place(open).rfind(inside, 0) == 0) return open;
+  return {};
+}
+
 bool IsOpenFamilyFile(const std::string& path) {
   if (path.empty()) return false;
-  std::vector<OpenFilesSource> asked;
-  {
-    Sources& sources = Registry();
-    std::lock_guard<std::mutex> guard(sources.lock);
-    for (const auto& [key, source] : sources.byKey) asked.push_back(source);
-  }
+  const std::vector<OpenFilesSource> asked = SourcesNow();
   const std::string place = Place(path);
   const bool exists = FileExists(place);
   for (const OpenFilesSource& source : asked) {

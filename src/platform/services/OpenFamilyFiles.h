@@ -22,6 +22,10 @@ void RemoveOpenFilesSource(int key);
 // disk or the same place, followed through symbolic links.
 bool IsOpenFamilyFile(const std::string& path);
 
+// The first file of a source that lies in folder or below it (a folder a
+// writer replaces whole); "" when none does.
+std::string OpenFamilyFileUnder(const std::string& folder);
+
 // Tells the user that path is open ("This file is already open.") and
 // answers true when it is; false, without a word, when it is not.
 bool RefuseOpenFamilyFile(const std::string& path);
