@@ -827,6 +827,8 @@ TEST_F(BackupFileTest, NoDamagedByteOfAVolumeRestoresOtherData) {
       if (HasFailure()) return;
     }
   }
+  RecordProperty("volume_bytes", static_cast<int>(good.size()));
+  RecordProperty("rows_refused", refused);
   // Every change of a byte is a change the check value finds.
   EXPECT_EQ(complete, 0);
   EXPECT_GT(refused, 2 * static_cast<int>(good.size()) - 200);
@@ -868,6 +870,7 @@ TEST_F(BackupFileTest, ABackupWithoutACheckValueIsCheckedBeforeItReplacesTheFami
     }
   }
   EXPECT_GT(damaged, 0);
+  RecordProperty("rows_refused_by_check", damaged);
   EXPECT_EQ(backup::RestoreResultText(backup::kRestoreDamaged),
             "Restore failed: The family file in this backup is damaged (Check/Repair finds "
             "problems in it).\n\nThe family file is as it was before. Restore another backup.");
