@@ -1,5 +1,7 @@
 #include "KorApp.h"
 
+#include "OpenFamilyFiles.h"
+
 #include <unistd.h>
 #include <QAction>
 #include <QApplication>
@@ -142,9 +144,19 @@ CKorApp::CKorApp()
   // whatever road it comes.
   db::SetWriteGate(
       [this] { return m_options.password.empty() || (m_editGate.decided && m_editGate.granted); });
+  // The family files of every document window, and their companions, are
+  // no writer's target.
+  openFilesKey_ = plat::AddOpenFilesSource([this] {
+    std::vector<std::string> names;
+    for (const std::string& shown : WindowPaths())
+      for (std::string& name : FamilyFileNames(shown, DbGetFileType(shown)))
+        names.push_back(std::move(name));
+    return names;
+  });
 }
 
 CKorApp::~CKorApp() {
+  plat::RemoveOpenFilesSource(openFilesKey_);
   // The windows and their documents go while the application still answers,
   // without switching files on the way.
   if (frame_) {

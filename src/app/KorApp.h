@@ -282,6 +282,7 @@ class CKorApp : public QObject, private shell::DocumentWindows {
   std::string statusFile_;
   QPointer<QWidget> statusView_;
   int exitCode_ = 0;
+  int openFilesKey_ = 0;  // the document windows' files, refused to every writer
   bool tablesLoaded_ = false;
   bool dittoListsLoaded_ = false;
   std::unique_ptr<CAppMaintenanceScreens> maintenanceScreens_;

@@ -1,6 +1,8 @@
 #include "Backup.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -9,10 +11,14 @@
 #include <vector>
 
 #include "Clock.h"
+#include "DiskSync.h"
+#include "DatabaseChecker.h"
+#include "FamilyDatabase.h"
 #include "FileCopy.h"
 #include "FileHandle.h"
 #include "FileSystem.h"
 #include "FileUtil.h"
+#include "OpenFamilyFiles.h"
 #include "Ports.h"
 #include "ReplaceFile.h"
 #include "StorageMedium.h"
@@ -52,6 +58,42 @@ void PutU32(std::uint8_t* p, std::uint32_t v) {
 std::uint32_t GetU32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// The check value that closes a backup: after the stream, in the volume
+// where it ends, kTrailMark and the CRC-32 of the first volume's time stamp
+// and the whole stream. A reader that knows nothing of it stops at the
+// stream's stated length and never sees it; one that finds it refuses a
+// backup of which any byte changed.
+constexpr std::uint8_t kTrailMark[4] = {'K', 'V', 'C', '1'};
+constexpr std::size_t kTrailSize = 8;
+
+class Crc32 {
+ public:
+  void Add(const std::uint8_t* data, std::size_t n) {
+    static const std::array<std::uint32_t, 256> table = [] {
+      std::array<std::uint32_t, 256> t{};
+      for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[i] = c;
+      }
+      return t;
+    }();
+    for (std::size_t i = 0; i < n; ++i) crc_ = table[(crc_ ^ data[i]) & 0xFF] ^ (crc_ >> 8);
+  }
+  std::uint32_t Value() const { return crc_ ^ 0xFFFFFFFFu; }
+
+ private:
+  std::uint32_t crc_ = 0xFFFFFFFFu;
+};
+
+// True when path names a file that is there and this user may not write:
+// a whole-file writer does not put a writable file in its place.
+bool ReadOnlyTarget(const std::string& path) {
+  struct stat named {};
+  return ::stat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+         ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
 // Writes codes most significant bit first into a cleared buffer.
@@ -143,7 +185,7 @@ class Volume {
     Discard();
     // Through a symbolic link, the file it names is written; the link stays.
     path_ = WholeFileTarget(path);
-    if (path_.empty()) return false;
+    if (path_.empty() || ReadOnlyTarget(path_) || plat::IsOpenFamilyFile(path_)) return false;
     written_ = 0;
     room_ = kUnlimited;
     struct stat named {};
@@ -169,6 +211,8 @@ class Volume {
     written_ += static_cast<std::uint64_t>(done);
     return static_cast<std::size_t>(done);
   }
+  // Bytes the medium still takes (kUnlimited on a fixed one).
+  std::uint64_t Room() const { return room_ == kUnlimited ? kUnlimited : room_ - written_; }
   // True when the last failed write found the medium without room.
   bool OutOfRoom() const {
     return plat::FileErrorFromErrno(file_.LastErrno()) == plat::kFileDiskFull;
@@ -183,6 +227,8 @@ class Volume {
       Discard();
       return false;
     }
+    // The rename on the disk as well.
+    if (!temp_.empty()) (void)plat::DiskSync().SyncFolder(FolderOf(path_));
     temp_.clear();
     return true;
   }
@@ -347,12 +393,15 @@ int WriteVolumes(plat::FileHandle& work, const std::string& backupPath, Pass& pa
   int disk = 1;
   std::array<std::uint8_t, kBlockSize> piece{};
   std::uint64_t copied = 0;
+  Crc32 check;
+  check.Add(stamp, 4);
   for (;;) {
     const long long got = work.Read(piece.data(), piece.size());
     if (got < 0) return kBackupCannotCreate;
     if (got == 0) break;
     std::size_t at = 0;
     const std::size_t n = static_cast<std::size_t>(got);
+    check.Add(piece.data(), n);
     at += volume.Write(piece.data(), n);
     if (at < n && !removable) return full(volume, kBackupCannotCreate);
     while (at < n) {
@@ -380,6 +429,14 @@ int WriteVolumes(plat::FileHandle& work, const std::string& backupPath, Pass& pa
     copied += n;
     if (!pass.Step(copied)) return kBackupCancelled;
   }
+  // The check value goes whole into the volume the stream ends in; a
+  // removable disk too full for it leaves the backup without one, as older
+  // backups are.
+  std::uint8_t trail[kTrailSize];
+  std::memcpy(trail, kTrailMark, 4);
+  PutU32(trail + 4, check.Value());
+  if (volume.Room() >= kTrailSize && volume.Write(trail, kTrailSize) != kTrailSize)
+    return full(volume, kBackupCannotCreate);
   if (!volume.Close()) return kBackupCannotCreate;
   names.push_back(name);
   return kBackupOk;
@@ -412,6 +469,8 @@ int CopyFromVolumes(const std::string& backupPath, plat::FileHandle& work,
   familyLength = GetU32(head + 4);
   streamLength = GetU32(head + 8);
   if (streamLength < 8) return kRestoreCannotRead;
+  Crc32 check;
+  check.Add(head, sizeof head);
   pass.Text(res::kIdsReading, streamLength);
   const std::uint64_t wanted = streamLength - 8u;
   std::uint64_t have = 0;
@@ -426,6 +485,7 @@ int CopyFromVolumes(const std::string& backupPath, plat::FileHandle& work,
     if (got > 0) {
       if (work.Write(piece.data(), static_cast<std::size_t>(got)) != got)
         return kRestoreCannotWriteTemp;
+      check.Add(piece.data(), static_cast<std::size_t>(got));
       have += static_cast<std::uint64_t>(got);
       if (!pass.Step(have + 8)) return kRestoreCancelled;
       continue;
@@ -444,6 +504,14 @@ int CopyFromVolumes(const std::string& backupPath, plat::FileHandle& work,
       volume.Close();
     }
   }
+  // After the stream: nothing (a backup without a check value), or the
+  // check value whole; anything else is damage.
+  std::uint8_t trail[kTrailSize + 1];
+  const long long after = volume.Read(trail, sizeof trail);
+  if (after == 0) return kRestoreOk;
+  if (after != static_cast<long long>(kTrailSize) || std::memcmp(trail, kTrailMark, 4) != 0 ||
+      GetU32(trail + 4) != check.Value())
+    return kRestoreCannotRead;
   return kRestoreOk;
 }
 
@@ -614,6 +682,9 @@ void NextBackupVolumeName(std::string& name) {
 int CompressToBackup(const std::string& familyPath, const std::string& backupPath) {
   if (!EndsWithNoCase(familyPath, ".orv")) return kBackupNotOrv;
   if (!EndsWithNoCase(backupPath, ".bak")) return kBackupNotBak;
+  // A file this user may not write is not replaced by one that can be.
+  const std::string written = WholeFileTarget(backupPath);
+  if (!written.empty() && ReadOnlyTarget(written)) return kBackupReadOnly;
   Pass pass(res::kIdsBackupCaption);
   plat::FileHandle work;
   const std::string workPath = MakeWorkFile(work);
@@ -625,15 +696,64 @@ int CompressToBackup(const std::string& familyPath, const std::string& backupPat
   return result;
 }
 
+namespace {
+
+// Steps 1 to 4 of a restore: the backup's stream read into a work file of
+// its own (result: 0 or the restore's result code), which goes when done.
+class StreamRead {
+ public:
+  StreamRead(const std::string& backupPath, Pass& pass) : path_(MakeWorkFile(work_)) {
+    result = path_.empty()
+                 ? kRestoreNoTempName
+                 : CopyFromVolumes(backupPath, work_, familyLength_, streamLength_, pass);
+  }
+  ~StreamRead() {
+    work_.Close();
+    if (!path_.empty()) plat::DeleteFile(path_);
+  }
+  StreamRead(const StreamRead&) = delete;
+  StreamRead& operator=(const StreamRead&) = delete;
+  // Step 5: the stream expanded into target, which is put on the disk.
+  int ExpandInto(plat::FileHandle& target, Pass& pass) {
+    const int expanded = ExpandWorkFile(work_, target, familyLength_, streamLength_, pass);
+    return expanded == kRestoreOk && !target.Flush() ? kRestoreCannotWrite : expanded;
+  }
+  int result = kRestoreOk;
+
+ private:
+  plat::FileHandle work_;
+  std::string path_;
+  std::uint32_t familyLength_ = 0, streamLength_ = 0;
+};
+
+// Whether Check (reporting only) finds the family file at path whole: a
+// damaged backup that still expands is not taken for the family.
+bool ChecksWhole(const std::string& path) {
+  CFamilyDatabase restored;
+  if (restored.OpenForCheck(path, false) <= 0) return false;
+  // The checker's calls reach the database the program works on.
+  CFamilyDatabase* const saved = CurrentDatabase;
+  CurrentDatabase = &restored;
+  bool whole = false;
+  {
+    CDatabaseChecker checker(path, "", restored, 0);
+    whole = checker.Run() == 1 && checker.ProblemCount() == 0;
+  }
+  CurrentDatabase = saved;
+  restored.Close();
+  return whole;
+}
+
+}  // namespace
+
 int RestoreFromBackup(const std::string& backupPath, const std::string& familyPath) {
   if (!EndsWithNoCase(backupPath, ".bak")) return kRestoreNotBak;
   if (!EndsWithNoCase(familyPath, ".orv")) return kRestoreNotOrv;
+  // A family file the program has open is closed before it is restored.
+  if (plat::IsOpenFamilyFile(familyPath)) return kRestoreOpen;
   Pass pass(res::kIdsRestoreCaption);
-  plat::FileHandle work;
-  const std::string workPath = MakeWorkFile(work);
-  if (workPath.empty()) return kRestoreNoTempName;
-  std::uint32_t familyLength = 0, streamLength = 0;
-  int result = CopyFromVolumes(backupPath, work, familyLength, streamLength, pass);
+  StreamRead stream(backupPath, pass);
+  int result = stream.result;
   // A family file another program has open is not replaced under it: that
   // program would go on writing to the file taken away.
   const auto held = [&] { return plat::HoldOf(familyPath) != plat::FileHold::None; };
@@ -642,6 +762,8 @@ int RestoreFromBackup(const std::string& backupPath, const std::string& familyPa
   // link stays.
   const std::string replaced = WholeFileTarget(familyPath);
   if (result == kRestoreOk && replaced.empty()) result = kRestoreCannotCreate;
+  // A file this user may not write is not replaced by one that can be.
+  if (result == kRestoreOk && ReadOnlyTarget(replaced)) result = kRestoreReadOnly;
   if (result == kRestoreOk) {
     // Expanded beside the family file, which it replaces only when whole.
     plat::FileHandle target;
@@ -650,38 +772,54 @@ int RestoreFromBackup(const std::string& backupPath, const std::string& familyPa
     if (temporary.empty()) {
       result = kRestoreCannotCreate;
     } else {
-      result = ExpandWorkFile(work, target, familyLength, streamLength, pass);
-      if (result == kRestoreOk && !target.Flush()) result = kRestoreCannotWrite;
+      result = stream.ExpandInto(target, pass);
       target.Close();
+      if (result == kRestoreOk && !ChecksWhole(temporary)) result = kRestoreDamaged;
       if (result == kRestoreOk && held()) result = kRestoreHeld;
       if (result == kRestoreOk && !plat::RenameFile(temporary, replaced))
         result = kRestoreCannotCreate;
+      if (result == kRestoreOk) (void)plat::DiskSync().SyncFolder(Volume::FolderOf(replaced));
       if (result != kRestoreOk) plat::DeleteFile(temporary);
     }
   }
-  work.Close();
-  plat::DeleteFile(workPath);
+  return result;
+}
+
+int ExpandBackup(const std::string& backupPath, const std::string& outputPath) {
+  Pass pass(res::kIdsRestoreCaption);
+  StreamRead stream(backupPath, pass);
+  if (stream.result != kRestoreOk) return stream.result;
+  plat::FileHandle output;
+  if (output.Create(outputPath) != plat::kFileOk) return kRestoreCannotCreate;
+  const int result = stream.ExpandInto(output, pass);
+  output.Close();
+  if (result != kRestoreOk) plat::DeleteFile(outputPath);
   return result;
 }
 
 std::string BackupResultText(int code) {
   if (code == kBackupDiskFull) return res::LoadString(res::kIdsBackupMediumFull);
+  if (code == kBackupReadOnly) return res::LoadString(res::kIdsBackupReadOnly);
   return res::LoadString(code >= 0 && code <= 11 ? res::kIdsBackupResultBase + code
                                                  : res::kIdsBackupFailed);
 }
 
 std::string RestoreResultText(int code) {
   if (code == kRestoreHeld) return res::LoadString(res::kIdsRestoreHeld);
+  if (code == kRestoreDamaged) return res::LoadString(res::kIdsRestoreDamaged);
+  if (code == kRestoreReadOnly) return res::LoadString(res::kIdsRestoreReadOnly);
   return res::LoadString(code >= 0 && code <= 11 ? res::kIdsRestoreResultBase + code
                                                  : res::kIdsRestoreFailed);
 }
 
 int BackupWithMessage(const std::string& familyPath, const std::string& backupPath) {
+  if (plat::RefuseOpenFamilyFile(backupPath)) return kBackupCannotCreate;
   const int code = CompressToBackup(familyPath, backupPath);
   return ShowResult(BackupResultText(code), code);
 }
 
 int RestoreWithMessage(const std::string& backupPath, const std::string& familyPath) {
+  if (plat::RefuseOpenFamilyFile(familyPath)) return kRestoreOpen;
   const int code = RestoreFromBackup(backupPath, familyPath);
   return ShowResult(RestoreResultText(code), code);
 }

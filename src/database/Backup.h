@@ -11,6 +11,11 @@
 // ".bak" file the user named, each further one (".b00", ".b01", ...) is
 // asked for when a removable medium is full. Every volume starts with the
 // same 4-byte time stamp, so that a volume of another backup is refused.
+// The volume the stream ends in closes with a check value over the time
+// stamp and the whole stream (unless a removable disk had no room for it),
+// which a reader of the stream alone never reaches; a restore refuses a
+// backup whose bytes do not agree with it, and checks the family file it
+// expanded before that file replaces the old one.
 // A backup that fails or is cancelled deletes the volumes it wrote that are
 // still at hand, so that none is taken for a whole backup later.
 //
@@ -49,6 +54,8 @@ enum BackupResult : int {
   kBackupCancelled = 11,
   // A medium that is not changed by hand (a fixed disk) has no room left.
   kBackupDiskFull = 12,
+  // The backup file is there and this user may not write it.
+  kBackupReadOnly = 13,
 };
 
 // Restore results. A backup whose stream is damaged (truncated, codes that
@@ -69,6 +76,14 @@ enum RestoreResult : int {
   // The family file is open in another program, which would go on writing
   // to the file taken away.
   kRestoreHeld = 12,
+  // The family file restored from the backup is not whole by Check: the
+  // backup is damaged, and the family file is not replaced.
+  kRestoreDamaged = 13,
+  // The family file is there and this user may not write it.
+  kRestoreReadOnly = 14,
+  // The family file is open in this program (told with the words of
+  // File > Save As).
+  kRestoreOpen = 15,
 };
 
 // Compresses one block (a fresh dictionary) into out, which is cleared
@@ -90,14 +105,22 @@ void NextBackupVolumeName(std::string& name);
 // Backs familyPath (".orv") up to backupPath (".bak") and its further volumes.
 int CompressToBackup(const std::string& familyPath, const std::string& backupPath);
 // Rebuilds familyPath from the backup. The family file is replaced only
-// when the whole stream expanded to its stated length; until then the old
-// file stays as it was.
+// when the whole stream expanded to its stated length, agrees with the
+// backup's check value and Check finds no problem in it (kRestoreDamaged);
+// until then the old file stays as it was. A target this user may not write
+// (kRestoreReadOnly) or that is a family file open in the program
+// (kRestoreOpen) is not replaced.
 int RestoreFromBackup(const std::string& backupPath, const std::string& familyPath);
 
 // The same, with the result's message (no icon on success, the exclamation
 // icon on failure).
 int BackupWithMessage(const std::string& familyPath, const std::string& backupPath);
 int RestoreWithMessage(const std::string& backupPath, const std::string& familyPath);
+
+// Expands the backup's bytes into a new file at outputPath, as a restore
+// does but without its checks of the family file: for a backup of a file
+// that is no family file. Restore result codes; a failure leaves no file.
+int ExpandBackup(const std::string& backupPath, const std::string& outputPath);
 
 std::string BackupResultText(int code);
 std::string RestoreResultText(int code);

@@ -73,8 +73,15 @@ bool WriteAll(int fd, const std::string& data) {
 }  // namespace
 
 std::string ChangeLogPath(const CFamilyDatabase& db) {
-  const char* ext = db.type == CFamilyDatabase::kCurrentFormat ? ".orl" : ".krl";
-  return db.drive + db.folder + db.baseName + ext;
+  if (db.type == CFamilyDatabase::kCurrentFormat) {
+    // Beside the file itself, as its other companions.
+    const std::string itself = FamilyFileItself(db.path);
+    const std::size_t dot = itself.find_last_of('.');
+    const std::size_t slash = itself.find_last_of('/');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? itself.substr(0, dot) : itself) + ".orl";
+  }
+  return db.drive + db.folder + db.baseName + ".krl";
 }
 
 std::string FormatChangeLogLine(char kind, char action, long number, long second, const char* text,

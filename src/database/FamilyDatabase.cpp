@@ -1,5 +1,8 @@
 #include "FamilyDatabase.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -9,8 +12,10 @@
 #include "FileSystem.h"
 #include "FileUtil.h"
 #include "IndividualRecord.h"
+#include "OpenFamilyFiles.h"
 #include "Orv2Reader.h"
 #include "Ports.h"
+#include "ReplaceFile.h"
 #include "StringIds.h"
 #include "StringTable.h"
 #include "UserEventRecord.h"
@@ -76,6 +81,16 @@ std::unique_ptr<CEventTypeRecord> ReadEventTypeFromFile(std::int32_t number) {
 
 CFamilyDatabase* CurrentDatabase = &theDatabase;
 
+namespace {
+
+// No writer replaces the open family file or its companions under it.
+[[maybe_unused]] const int openFileNamed = plat::AddOpenFilesSource([] {
+  const CFamilyDatabase& db = *CurrentDatabase;
+  return db.IsOpen() ? FamilyFileNames(db.GetFilePath(), db.type) : std::vector<std::string>{};
+});
+
+}  // namespace
+
 // ---- the object ----
 
 CFamilyDatabase::CFamilyDatabase() = default;
@@ -122,9 +137,29 @@ void CFamilyDatabase::Reset() {
   secondCache.clear();
 }
 
+std::string FamilyFileItself(const std::string& path) {
+  const std::string target = WholeFileTarget(path);
+  return target.empty() ? path : target;
+}
+
 std::string CompanionFilePath(const std::string& path, int type, char letter) {
-  if (type == CFamilyDatabase::kCurrentFormat) return SetExtensionLastCharStr(path, letter);
+  // Beside the file itself, whatever link it is reached through, so that
+  // every name of it finds the same undo file and indexes.
+  if (type == CFamilyDatabase::kCurrentFormat)
+    return SetExtensionLastCharStr(FamilyFileItself(path), letter);
   return path + letter;
+}
+
+std::vector<std::string> FamilyFileNames(const std::string& path, int type) {
+  if (path.empty()) return {};
+  std::vector<std::string> names{path};
+  if (type != CFamilyDatabase::kCurrentFormat) return names;
+  names.push_back(FamilyFileItself(path));
+  // The repository index's name is also the temple names summary's, which
+  // an export writes there by design; the index is built again when stale.
+  for (char letter : kCompanionLetters)
+    if (letter != 'r') names.push_back(CompanionFilePath(path, type, letter));
+  return names;
 }
 
 std::string CFamilyDatabase::CompanionPath(char letter) const {
@@ -205,7 +240,7 @@ int CFamilyDatabase::OpenCurrentFormat(const std::string& p, bool mayWrite, bool
   NewEngine();
   SplitPath(p, kCurrentFormat);
   Reset();
-  host.path = p;  // names the index files beside the family file
+  host.path = FamilyFileItself(p);  // names the companion files beside the family file
   host.damageLeftToCheck = forCheck;
   const int opened = engine->Open(!host.readOnly && !forCheck);
   host.damageLeftToCheck = false;
@@ -483,6 +518,49 @@ int DbClose(const std::string& path) {
 int DbCloseCurrent() { return CurrentDatabase->Close(); }
 
 std::string DbGetFilePath() { return CurrentDatabase->GetFilePath(); }
+
+bool CFamilyDatabase::NameGone() const {
+  return type == kCurrentFormat && host.file.IsOpen() && plat::NameGone(host.file, host.path);
+}
+
+bool DbOpenFileGone() { return CurrentDatabase->NameGone(); }
+
+int DbCopyOpenFile(const std::string& target) {
+  CFamilyDatabase& db = *CurrentDatabase;
+  if (db.type != CFamilyDatabase::kCurrentFormat || !db.engine || !db.host.file.IsOpen())
+    return plat::kFileInvalidHandle;
+  if (db.IsFamilyFile(target)) return -plat::kFileSharingViolation;
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && (S_ISDIR(old.st_mode) || !plat::IsWritable(target)))
+    return -plat::kFileAccessDenied;
+  // A file that a program has open is not replaced under it.
+  if (plat::HoldOf(target) != plat::FileHold::None) return -plat::kFileSharingViolation;
+  db.engine->Blocks().Flush();
+  plat::RandomAccessFile& in = db.host.Io();
+  const long long size = in.Size();
+  if (size < 0) return plat::kFileGeneric;
+  int readError = 0, writeError = 0;
+  const int cause = ReplaceFileContents(target, [&](plat::FileHandle& out) {
+    std::vector<std::uint8_t> chunk(1 << 16);
+    for (long long at = 0; at < size;) {
+      const std::size_t n =
+          static_cast<std::size_t>(std::min<long long>(static_cast<long long>(chunk.size()), size - at));
+      if (!in.ReadAt(static_cast<std::uint64_t>(at), chunk.data(), n)) {
+        readError = plat::kFileGeneric;
+        return false;
+      }
+      if (out.Write(chunk.data(), n) != static_cast<long long>(n)) {
+        writeError = plat::FileErrorFromErrno(out.LastErrno());
+        if (writeError == plat::kFileOk) writeError = plat::kFileDiskFull;  // no room
+        return false;
+      }
+      at += static_cast<long long>(n);
+    }
+    return true;
+  });
+  if (readError != 0) return readError;
+  return -(writeError != 0 ? writeError : cause);
+}
 
 // ---- deleting ----
 

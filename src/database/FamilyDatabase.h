@@ -107,6 +107,8 @@ class CFamilyDatabase {
   std::uint64_t OpenSerial() const { return IsOpen() ? openSerial_ : 0; }
   int ReadOnly() const { return host.readOnly ? kReadOnly : kWritable; }
   bool IsOpen() const { return host.file.IsOpen(); }
+  // The family file open here has no name on the disk any more (DbOpenFileGone).
+  bool NameGone() const;
 
   // ---- state, in the order callers know it ----
   std::string displayName;
@@ -220,6 +222,12 @@ extern CFamilyDatabase* CurrentDatabase;
 // Companion file of a family file: the extension's last letter replaced
 // (current format) or the letter appended (any other type).
 std::string CompanionFilePath(const std::string& path, int type, char letter);
+// The file a family file's path names: the path itself, or the file its
+// symbolic links lead to.
+std::string FamilyFileItself(const std::string& path);
+// A family file's path, the file itself and its companion files: what no
+// writer may replace while it is open.
+std::vector<std::string> FamilyFileNames(const std::string& path, int type);
 
 // What ties an alphabetic index to the family file it lists: a hash of the
 // family file's header, kept in the index's closing slot when the file is
@@ -259,6 +267,15 @@ std::uint64_t DbOpenSerial();
 int DbClose(const std::string& path);
 int DbCloseCurrent();
 std::string DbGetFilePath();
+// True when the open family file no longer has its name on the disk: the
+// file, or its folder, was deleted or moved while it was open. The program
+// still holds it, and DbCopyOpenFile still copies it.
+bool DbOpenFileGone();
+// Puts the open family file's writes on it and copies it, through the
+// handle that holds it open, to target (replaced only once the copy is
+// whole). 0, the cause (positive) when the open file cannot be read, or
+// minus the cause when target cannot be written (CopyFileRaw's answers).
+int DbCopyOpenFile(const std::string& target);
 
 // Deletes the six companion files of a family file (missing ones are no
 // error); a companion that is the family file itself is left alone.

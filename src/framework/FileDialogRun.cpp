@@ -3,6 +3,9 @@
 #include <QFileDialog>
 #include <utility>
 
+#include "OpenFamilyFiles.h"
+#include "QtPorts.h"
+
 namespace fw {
 namespace {
 
@@ -13,12 +16,33 @@ FileDialogAnswerer& Answerer() {
 
 }  // namespace
 
+namespace {
+
+// A file chosen to be written that is a family file the program has open,
+// or one of its companions: told, and not taken.
+bool RefusedTarget(QFileDialog& dialog) {
+  if (dialog.result() != QDialog::Accepted || dialog.acceptMode() != QFileDialog::AcceptSave)
+    return false;
+  const QStringList files = dialog.selectedFiles();
+  return !files.isEmpty() && plat::RefuseOpenFamilyFile(FromQPath(files.first()));
+}
+
+}  // namespace
+
 int RunFileDialog(QFileDialog& dialog) {
-  if (!Answerer()) return dialog.exec();
+  if (!Answerer()) {
+    // The user chooses again after a refusal.
+    for (;;) {
+      dialog.setResult(dialog.exec());
+      if (!RefusedTarget(dialog)) return dialog.result();
+    }
+  }
   dialog.setResult(QDialog::Rejected);
   // A copy: the answerer may run a file dialog of its own.
   const FileDialogAnswerer answer = Answerer();
   answer(dialog);
+  // An answerer would answer the same again: a refusal ends the dialog.
+  if (RefusedTarget(dialog)) return QDialog::Rejected;
   return dialog.result();
 }
 

@@ -36,7 +36,9 @@ namespace gedcom {
 
 namespace {
 
-constexpr const char* kIncomplete = "The GEDCOM export is not complete.";
+constexpr const char* kIncomplete =
+    "The GEDCOM export is not complete: no file was written, and a file of the chosen name is as "
+    "it was before.";
 constexpr const char* kCancelled = "The GEDCOM export was cancelled; its file was deleted.";
 constexpr const char* kCutHeading = "These values were too long for a GEDCOM line and were cut:";
 constexpr const char* kReplacedHeading =
@@ -170,7 +172,7 @@ bool ExportProgress::CancelRequested() { return plat::Progress().CancelRequested
 void ExportProgress::End() { plat::Progress().End(); }
 
 bool CGedcomExporter::Open(const std::string& path) {
-  output_ = std::make_unique<GedcomOutput>(drive_, options.ansel);
+  output_ = std::make_unique<GedcomOutput>(drive_, options.ansel, partSync);
   if (!output_->Open(path)) {
     output_.reset();
     plat::MessageBox(kCouldNotCreate, kExportFailedCaption, plat::kMbOk | plat::kMbIconExclamation);
@@ -228,9 +230,11 @@ const std::vector<std::string>& CGedcomExporter::CutValues() const {
 }
 
 std::string CGedcomExporter::Summary() const {
-  std::string text = res::FormatInserts(
-      kExportedSummary, {std::to_string(individualsWritten_), std::to_string(marriagesWritten_)});
-  if (!complete_) text = std::string(cancelled_ ? kCancelled : kIncomplete) + "\n\n" + text;
+  // An export that did not end leaves no file, so nothing counts as exported.
+  std::string text =
+      !complete_ ? std::string(cancelled_ ? kCancelled : kIncomplete)
+                 : res::FormatInserts(kExportedSummary, {std::to_string(individualsWritten_),
+                                                         std::to_string(marriagesWritten_)});
   if (notesCut_ > 0)
     text += "\n\nNotes longer than the program reads, written as far as it reads: " +
             std::to_string(notesCut_) + ". Check/Repair names them.";

@@ -105,6 +105,9 @@ class CGedcomExporter {
 
   ExportOptions options;
   ExportProgram program;
+  // Each part is put on the disk before it takes its name (kNow), or left
+  // to a caller that syncs the whole folder it writes (a web site).
+  ReplaceSync partSync = ReplaceSync::kNow;
 
   // Creates the output file; shows "Could not create GEDCOM file." and
   // answers false when it cannot. fileName is the header's "1 FILE" value.

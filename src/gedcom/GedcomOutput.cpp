@@ -74,8 +74,7 @@ bool GedcomOutput::WritePending() {
 
 bool GedcomOutput::CommitPart() {
   const bool written = WritePending();
-  // Not synced on its own: a web site syncs the folder it is in.
-  return part_.Commit(ReplaceSync::kWithFolder) == 0 && written;
+  return part_.Commit(sync_) == 0 && written;
 }
 
 std::string GedcomOutput::PartName(int counter) const {

@@ -45,7 +45,8 @@ inline constexpr const char* kWriteFailed = "Could not write to the GEDCOM file:
 
 class GedcomOutput : public GedcomLineSink {
  public:
-  GedcomOutput(GedcomDrive& drive, bool ansel) : drive_(drive), ansel_(ansel) {}
+  GedcomOutput(GedcomDrive& drive, bool ansel, ReplaceSync sync = ReplaceSync::kNow)
+      : drive_(drive), ansel_(ansel), sync_(sync) {}
   ~GedcomOutput() override;
   GedcomOutput(const GedcomOutput&) = delete;
   GedcomOutput& operator=(const GedcomOutput&) = delete;
@@ -83,6 +84,7 @@ class GedcomOutput : public GedcomLineSink {
 
   GedcomDrive& drive_;
   bool ansel_;
+  ReplaceSync sync_;
   CWholeFileWriter part_;
   std::string pending_;  // converted lines not written yet
   std::vector<std::string> parts_;

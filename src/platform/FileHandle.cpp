@@ -674,3 +674,17 @@ void FileHandle::UpdateCache(std::uint64_t pos, const void* data, std::size_t le
 }
 
 }  // namespace plat
+
+namespace plat {
+
+bool NameGone(const FileHandle& file, const std::string& path) {
+  // A file held without a name (an engine on a bare handle) has none to lose.
+  if (!file.IsOpen() || path.empty()) return false;
+  struct stat held {}, named {};
+  if (::fstat(file.Descriptor(), &held) != 0) return false;
+  if (held.st_nlink == 0) return true;
+  return ::stat(path.c_str(), &named) != 0 || named.st_ino != held.st_ino ||
+         named.st_dev != held.st_dev;
+}
+
+}  // namespace plat

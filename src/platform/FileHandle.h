@@ -42,6 +42,11 @@ enum class FileHold { None, Reading, Writing };
 // How the file at path is held by the opens of any program, this one
 // included (None also when it cannot be opened).
 FileHold HoldOf(const std::string& path);
+
+class FileHandle;
+// True when the file open in file no longer has path as its name on the
+// disk: it was deleted (its folder with it) or moved while it was open.
+bool NameGone(const FileHandle& file, const std::string& path);
 // Deletes the file at path when no open of any program holds it, taking it
 // for writing while it does (so that no open can take it meanwhile); false
 // when it is held, missing, or the system cannot tell (no locks there).

@@ -129,6 +129,33 @@ int FamilyFileRoads::OpenFamilyFile(const std::string& path, int type) {
 
 void FamilyFileRoads::CloseFamilyFile(int remind) {
   if (!fileOpen) return;
+  StoreFileSettings(remind);
+  // A file deleted or moved while it was open lives only in this program:
+  // the user is asked before it goes.
+  if (DbOpenFileGone()) OfferCopyOfGoneFile();
+  DbClose();
+  fileOpen = 0;
+}
+
+void FamilyFileRoads::OfferCopyOfGoneFile() {
+  const std::string question = WithPath(res::kIdsFamilyFileGoneClose, CurrentDatabase->path);
+  while (Ask(question, plat::kMbYesNo | plat::kMbIconExclamation) == plat::kIdYes) {
+    const std::string path = dialogs_.AskSavePath(res::LoadString(res::kIdsSaveAsTitle),
+                                                  res::LoadString(res::kIdsNewFilter), ".orv",
+                                                  DataFolder(), {});
+    if (path.empty()) continue;
+    const int error = DbCopyOpenFile(path);
+    if (error == 0) {
+      recent_.Add(path);
+      return;
+    }
+    Ask(plat::HoldOf(path) != plat::FileHold::None ? WithPath(res::kIdsSaveAsHeld, path)
+                                                  : GetFileErrorText(error),
+        plat::kMbOk | plat::kMbIconInformation);
+  }
+}
+
+void FamilyFileRoads::StoreFileSettings(int remind) {
   if (fileInfo && (!editingOpen || editingOpen())) {
     CFamilyFileInfo::SettingsBlock& block = fileInfo->settings;
     std::int32_t rin = startPersonOverride ? startPersonOverride : windows_.CurrentViewRin();
@@ -147,8 +174,6 @@ void FamilyFileRoads::CloseFamilyFile(int remind) {
     }
     fileInfo->WriteFileOptions(options_);
   }
-  DbClose();
-  fileOpen = 0;
 }
 
 int FamilyFileRoads::CreateFamilyFile(const std::string& path, int type, int open) {
@@ -344,12 +369,18 @@ void FamilyFileRoads::OnFileSaveAs() {
       if (fileOpen && RecentFileList::SamePath(path, openPath)) CloseFamilyFile(0);
       windows_.DestroyWindows(path);
     }
-    const std::string old = openPath;
-    CloseFamilyFile(0);
-    windows_.DestroyActiveWindow();
-    // The copy replaces an existing target only once it is whole.
-    int error = CopyFileRaw(old, path, false);
+    // The copy is made from the open file before it is closed, so that a
+    // file whose name was deleted while it was open is kept too; it replaces
+    // an existing target only once it is whole.
+    int error = plat::kFileInvalidHandle;
+    if (fileOpen) {
+      StoreFileSettings(0);
+      error = DbCopyOpenFile(path);
+    }
     if (error == 0) {
+      // What the copy holds is kept: the file it came from may go.
+      CloseWithoutQuestion();
+      windows_.DestroyActiveWindow();
       OpenFamilyFile(path, CFamilyDatabase::kCurrentFormat);
       if (fileOpen) {
         windows_.CreateWindow();
@@ -359,13 +390,17 @@ void FamilyFileRoads::OnFileSaveAs() {
       return;
     }
     // A target another program holds is not replaced under it: say so, and
-    // that another name will do.
+    // that another name will do. The open file stays open.
     Ask(plat::HoldOf(path) != plat::FileHold::None ? WithPath(res::kIdsSaveAsHeld, path)
                                                   : GetFileErrorText(error),
         plat::kMbOk | plat::kMbIconInformation);
-    OpenFamilyFile(old, CFamilyDatabase::kCurrentFormat);
-    if (fileOpen) windows_.CreateWindow();
   }
+}
+
+void FamilyFileRoads::CloseWithoutQuestion() {
+  if (!fileOpen) return;
+  DbClose();
+  fileOpen = 0;
 }
 
 void FamilyFileRoads::OpenRecentFile(int index) {

@@ -130,6 +130,14 @@ class FamilyFileRoads {
   StartupResult OpenStartupFile(const std::string& path, bool named = false);
 
  private:
+  // Writes the open file's settings block (with remind, the backup reminder
+  // may ask first).
+  void StoreFileSettings(int remind);
+  // Asks, until the user declines or a copy is made, whether to save a copy
+  // of the open file, whose name is gone from the disk.
+  void OfferCopyOfGoneFile();
+  // Closes the open file once its settings are stored and a copy is kept.
+  void CloseWithoutQuestion();
   // Opens a path chosen in Open or found by the welcome search, by its type.
   void OpenChosenFile(const std::string& path, bool reopenPrevious);
   std::string DataFolder() const;

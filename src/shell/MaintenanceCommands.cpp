@@ -62,6 +62,13 @@ int MaintenanceCommands::BackupFamilyFile() {
   const std::string family = roads_.openPath;
   const std::string path = screens_->AskBackupPath(BaseName(family) + ".bak", Folder("Backup"));
   if (path.empty()) return -1;
+  // A backup closes the file and reads it by its name: one whose name is
+  // gone would be lost. Save As keeps it.
+  if (DbOpenFileGone()) {
+    Ask(res::FormatString(res::kIdsFamilyFileGone, {plat::PathText(family)}),
+        plat::kMbOk | plat::kMbIconExclamation);
+    return -1;
+  }
   screens_->BeginClosedWork();
   DbCloseCurrent();
   const int result = backup::BackupWithMessage(family, path);

@@ -5,6 +5,7 @@
 
 #include "CodePage.h"
 #include "FileSystem.h"
+#include "OpenFamilyFiles.h"
 #include "Ports.h"
 #include "StringIds.h"
 #include "StringTable.h"
@@ -119,6 +120,8 @@ bool CSaveNameRules::Accept(const std::string& path, int selectedEntry, bool pat
                      res::LoadString(res::kIdsAppName), plat::kMbOk | plat::kMbIconExclamation);
     return false;
   }
+  // Nor a family file open in the program or one of its companion files.
+  if (plat::RefuseOpenFamilyFile(chosen)) return false;
   const std::string parent = std::filesystem::path(chosen).parent_path().string();
   if (pathMustExist && !plat::DirectoryExists(parent)) {
     plat::MessageBox(res::FormatString(res::kIdsFolderDoesNotExist, {plat::PathText(chosen)}),

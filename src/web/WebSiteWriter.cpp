@@ -19,6 +19,7 @@
 #include "FileCopy.h"
 #include "Footnotes.h"
 #include "GedcomExporter.h"
+#include "OpenFamilyFiles.h"
 #include "IndividualNode.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
@@ -363,6 +364,8 @@ class SelectionFilter : public gedcom::ExportFilterSet {
 bool CWebSiteWriter::WriteGedcomDownload() {
   gedcom::SystemDrive drive;
   gedcom::CGedcomExporter exporter(drive);
+  // The staging folder is put on the disk in one pass once it is whole.
+  exporter.partSync = ReplaceSync::kWithFolder;
   gedcom::ExportOptions& o = exporter.options;
   o.mode = settings_.gedType == 1 ? gedcom::kExportStandard : gedcom::kExportGedcom40;
   o.form55 = settings_.gedType == 1;
@@ -1465,6 +1468,13 @@ WebRunResult CWebSiteWriter::Run() {
     return WebRunResult::kNothing;
   }
   if (pages < 0) return WebRunResult::kFolderUnusable;
+  // The old site goes when the new one takes its place: a family file the
+  // program has open in it is not taken with it.
+  if (const std::string open = plat::OpenFamilyFileUnder(sitePath_); !open.empty()) {
+    plat::RefuseOpenFamilyFile(open);
+    Cleanup();
+    return WebRunResult::kFolderUnusable;
+  }
   plat::ProgressPort& progress = plat::Progress();
   progress.Begin(S(res::kIdsCreateWebPage), pages);
   progress.SetText(S(res::kIdsPreparation));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -15,12 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "AsUnprivilegedUser.h"
 #include "Backup.h"
 #include "Clock.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "FakePorts.h"
 #include "FamilyDatabase.h"
+#include "FileHandle.h"
 #include "IndividualRecord.h"
 #include "StorageMedium.h"
 #include "TempDir.h"
@@ -262,7 +265,8 @@ class BackupFileTest : public ::testing::Test {
     return path;
   }
 
-  // The stream a backup wrote: the volumes joined without their stamps.
+  // The stream a backup wrote: the volumes joined without their stamps and
+  // without the check value after the stream.
   std::string JoinedStream(const std::string& first) {
     std::string joined;
     std::string name = first;
@@ -273,7 +277,10 @@ class BackupFileTest : public ::testing::Test {
       joined += volume.substr(4);
       backup::NextBackupVolumeName(name);
     }
-    return joined;
+    EXPECT_GE(joined.size(), 16u);
+    if (joined.size() < 16) return joined;
+    EXPECT_EQ(joined.substr(joined.size() - 8, 4), "KVC1");
+    return joined.substr(0, joined.size() - 8);
   }
 
   std::vector<std::string> FilesIn(const std::string& folder) {
@@ -293,20 +300,26 @@ class BackupFileTest : public ::testing::Test {
   plat::ScopedProgress scopedProgress{&progress};
 };
 
-TEST_F(BackupFileTest, AnEmptyFamilyFileGivesAnEightByteStreamInATwelveByteVolume) {
+TEST_F(BackupFileTest, AnEmptyFamilyFileGivesAnEightByteStreamInATwentyByteVolume) {
   const std::string family = dir.File("empty.orv");
   WriteAll(family, std::string());
   const std::string bak = dir.File("empty.bak");
   ASSERT_EQ(backup::CompressToBackup(family, bak), backup::kBackupOk);
   const std::string volume = ReadAll(bak);
-  ASSERT_EQ(volume.size(), 12u);
   EXPECT_EQ(U32(volume, 0), static_cast<std::uint32_t>(kStamp));
   EXPECT_EQ(U32(volume, 4), 0u);
   EXPECT_EQ(U32(volume, 8), 8u);
 
+  // The volume ends with its check value.
+  ASSERT_EQ(volume.size(), 20u);
+  EXPECT_EQ(volume.substr(12, 4), "KVC1");
+
   WriteAll(family, "old contents");
-  ASSERT_EQ(backup::RestoreFromBackup(bak, family), backup::kRestoreOk);
-  EXPECT_EQ(ReadAll(family), "");
+  ASSERT_EQ(backup::ExpandBackup(bak, dir.File("expanded.orv")), backup::kRestoreOk);
+  EXPECT_EQ(ReadAll(dir.File("expanded.orv")), "");
+  // An empty file is no family: a restore does not put it in the family's place.
+  EXPECT_EQ(backup::RestoreFromBackup(bak, family), backup::kRestoreDamaged);
+  EXPECT_EQ(ReadAll(family), "old contents");
 }
 
 TEST_F(BackupFileTest, TheStreamHoldsLengthsAndOneCodedRecordPerBlock) {
@@ -389,7 +402,7 @@ TEST_F(BackupFileTest, FilesOfAnyLengthComeBackWholeAcrossManyReads) {
     const std::string stream = JoinedStream(bak);
     EXPECT_EQ(U32(stream, 0), length);
     const std::string restored = dir.File("back.orv");
-    ASSERT_EQ(backup::RestoreFromBackup(bak, restored), backup::kRestoreOk);
+    ASSERT_EQ(backup::ExpandBackup(bak, restored), backup::kRestoreOk);
     EXPECT_TRUE(ReadAll(restored) == original);
   }
 }
@@ -408,10 +421,10 @@ TEST_F(BackupFileTest, AFullMediumAsksForTheNextVolumesAndTheRestContinuesThere)
     plat::ScopedStorageMedium fixed(nullptr);
     ASSERT_EQ(backup::CompressToBackup(family, single), backup::kBackupOk);
   }
-  const std::string stream = ReadAll(single).substr(4);
+  const std::string stream = JoinedStream(single);
   EXPECT_TRUE(JoinedStream(bak) == stream);
 
-  const std::size_t volumes = (stream.size() + 4995) / 4996;
+  const std::size_t volumes = (stream.size() + 8 + 4995) / 4996;
   ASSERT_GE(volumes, 3u);
   ASSERT_EQ(boxes.Calls().size(), volumes - 1);
   for (std::size_t i = 0; i + 1 < volumes; ++i)
@@ -604,7 +617,8 @@ TEST_F(BackupFileTest, EachPassShowsItsTextAndRange) {
   const std::string family = BuildFamily("grey.orv", 20);
   const long long size = static_cast<long long>(ReadAll(family).size());
   ASSERT_EQ(backup::CompressToBackup(family, dir.File("grey.bak")), backup::kBackupOk);
-  const long long stream = static_cast<long long>(ReadAll(dir.File("grey.bak")).size()) - 4;
+  // The volume: the stamp, the stream and the 8 bytes of the check value.
+  const long long stream = static_cast<long long>(ReadAll(dir.File("grey.bak")).size()) - 12;
   EXPECT_EQ(progress.titles, (std::vector<std::string>{"Backup", "Backup"}));
   EXPECT_EQ(progress.texts,
             (std::vector<std::string>{"Compressing file...", "Backing up compressed file..."}));
@@ -751,4 +765,175 @@ TEST_F(BackupFileTest, AFailedBackupKeepsTheOlderBackupOfItsName) {
   const std::string restored = dir.File("again.orv");
   ASSERT_EQ(backup::RestoreFromBackup(bak, restored), backup::kRestoreOk);
   EXPECT_EQ(ReadAll(restored), ReadAll(family));
+}
+
+// ---- damaged backups and targets a restore or backup may not replace -------------
+
+// Boxes answered Cancel (a stated length past the volume's end asks for
+// another disk, which the user does not have), the texts kept.
+class CancelEveryPrompt : public plat::MessageBoxPort {
+ public:
+  int Show(const std::string& text, const std::string&, unsigned) override {
+    shown.push_back(text);
+    return plat::kIdCancel;
+  }
+  std::vector<std::string> shown;
+};
+
+// Every byte of a backup volume changed (XOR 0x5A, and set to 0) in its turn:
+// no restore puts anything but the family backed up in the family's place;
+// every refused one leaves the old family file and says why.
+TEST_F(BackupFileTest, NoDamagedByteOfAVolumeRestoresOtherData) {
+  const std::string family = BuildFamily("teal.orv", 6);
+  const std::string original = ReadAll(family);
+  const std::string bak = dir.File("teal.bak");
+  ASSERT_EQ(backup::CompressToBackup(family, bak), backup::kBackupOk);
+  const std::string good = ReadAll(bak);
+  const std::string old = "the family file before the restore";
+  WriteAll(family, old);
+  // The one byte is written in place and put back: no file is cut and
+  // written again for each row.
+  plat::FileHandle volumeFile;
+  ASSERT_EQ(volumeFile.Open(bak, plat::FileHandle::Access::ReadWrite), plat::kFileOk);
+  int refused = 0, complete = 0;
+  for (std::size_t at = 0; at < good.size(); ++at) {
+    for (const bool zero : {false, true}) {
+      const char changed = zero ? '\0' : static_cast<char>(good[at] ^ 0x5A);
+      if (changed == good[at]) continue;
+      SCOPED_TRACE("byte " + std::to_string(at) + (zero ? " set to 0" : " XOR 0x5A"));
+      ASSERT_TRUE(volumeFile.WriteAt(at, &changed, 1));
+      struct PutBack {
+        plat::FileHandle& file;
+        std::size_t at;
+        char byte;
+        ~PutBack() { (void)file.WriteAt(at, &byte, 1); }
+      } putBack{volumeFile, at, good[at]};
+      CancelEveryPrompt told;
+      plat::ScopedMessageBox scoped(&told);
+      const int result = backup::RestoreWithMessage(bak, family);
+      ASSERT_FALSE(told.shown.empty());
+      const std::string& last = told.shown.back();
+      if (result == backup::kRestoreOk) {
+        ++complete;
+        EXPECT_TRUE(ReadAll(family) == original) << "Restore complete. over other data";
+        WriteAll(family, old);
+      } else {
+        ++refused;
+        EXPECT_EQ(ReadAll(family), old);
+        EXPECT_EQ(last.rfind("Restore ", 0), 0u) << last;
+        EXPECT_NE(last, "Restore complete.");
+      }
+      EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"teal.bak", "teal.orv"}));
+      if (HasFailure()) return;
+    }
+  }
+  RecordProperty("volume_bytes", static_cast<int>(good.size()));
+  RecordProperty("rows_refused", refused);
+  // Every change of a byte is a change the check value finds.
+  EXPECT_EQ(complete, 0);
+  EXPECT_GT(refused, 2 * static_cast<int>(good.size()) - 200);
+}
+
+// A backup made before volumes carried a check value still restores; one of
+// them damaged so that its family file does not pass Check is refused before
+// it takes the family's place.
+TEST_F(BackupFileTest, ABackupWithoutACheckValueIsCheckedBeforeItReplacesTheFamily) {
+  const std::string family = BuildFamily("sand.orv", 6);
+  const std::string original = ReadAll(family);
+  const std::string bak = dir.File("sand.bak");
+  ASSERT_EQ(backup::CompressToBackup(family, bak), backup::kBackupOk);
+  std::string older = ReadAll(bak);
+  ASSERT_EQ(older.substr(older.size() - 8, 4), "KVC1");
+  older.resize(older.size() - 8);
+  WriteAll(bak, older);
+  WriteAll(family, "old");
+  ASSERT_EQ(backup::RestoreFromBackup(bak, family), backup::kRestoreOk);
+  EXPECT_TRUE(ReadAll(family) == original);
+
+  // The family's header and first blocks damaged where the codes still
+  // expand: Check finds what the stream cannot show.
+  int damaged = 0;
+  for (std::size_t at = 14; at < older.size(); at += 7) {
+    std::string volume = older;
+    volume[at] = static_cast<char>(volume[at] ^ 0x5A);
+    WriteAll(bak, volume);
+    WriteAll(family, "old");
+    CancelEveryPrompt told;
+    plat::ScopedMessageBox scoped(&told);
+    const int result = backup::RestoreFromBackup(bak, family);
+    if (result == backup::kRestoreDamaged) {
+      ++damaged;
+      EXPECT_EQ(ReadAll(family), "old") << at;
+    }
+    if (result != backup::kRestoreOk) {
+      EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"sand.bak", "sand.orv"})) << at;
+    }
+  }
+  EXPECT_GT(damaged, 0);
+  RecordProperty("rows_refused_by_check", damaged);
+  EXPECT_EQ(backup::RestoreResultText(backup::kRestoreDamaged),
+            "Restore failed: The family file in this backup is damaged (Check/Repair finds "
+            "problems in it).\n\nThe family file is as it was before. Restore another backup.");
+}
+
+// A backup or family file this user may not write is not replaced by one
+// that can be written.
+TEST_F(BackupFileTest, ReadOnlyTargetsAreNotReplaced) {
+  const std::string family = BuildFamily("rust.orv", 6);
+  const std::string bak = dir.File("rust.bak");
+  ASSERT_EQ(backup::CompressToBackup(family, bak), backup::kBackupOk);
+  const std::string lockedBak = dir.File("locked.bak");
+  const std::string lockedFamily = dir.File("locked.orv");
+  WriteAll(lockedBak, "an older backup");
+  WriteAll(lockedFamily, "an older family");
+  ::chmod(dir.Path().c_str(), 0777);
+  for (const std::string& path : {family, bak}) ::chmod(path.c_str(), 0666);
+  for (const std::string& path : {lockedBak, lockedFamily}) ::chmod(path.c_str(), 0444);
+  AsUnprivilegedUser user;
+  if (!user.Active()) GTEST_SKIP() << "no unprivileged user to run as";
+  boxes.Clear();
+  EXPECT_EQ(backup::BackupWithMessage(family, lockedBak), backup::kBackupReadOnly);
+  EXPECT_EQ(backup::RestoreWithMessage(bak, lockedFamily), backup::kRestoreReadOnly);
+  ASSERT_EQ(boxes.Calls().size(), 2u);
+  EXPECT_EQ(boxes.Calls()[0].text,
+            "Backup failed: The backup file may not be written (it is read-only).\n\nIt is as it "
+            "was before.");
+  EXPECT_EQ(boxes.Calls()[1].text,
+            "Restore failed: The family file may not be written (it is read-only).\n\nIt is as it "
+            "was before.");
+  EXPECT_EQ(ReadAll(lockedBak), "an older backup");
+  EXPECT_EQ(ReadAll(lockedFamily), "an older family");
+  for (const std::string& path : {lockedBak, lockedFamily})
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                  std::filesystem::perms::others_read)
+        << path;
+}
+
+// The family file the program has open is no target: not for a restore, and
+// not for a backup through a link to it; the box is the one File > Save As
+// shows for a file that is open.
+TEST_F(BackupFileTest, TheOpenFamilyFileIsNoTarget) {
+  const std::string family = BuildFamily("jade.orv", 6);
+  const std::string bak = dir.File("jade.bak");
+  ASSERT_EQ(backup::CompressToBackup(family, bak), backup::kBackupOk);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  DbFlush();
+  const std::string before = ReadAll(family);
+  const std::string link = dir.File("link.bak");
+  std::filesystem::create_symlink(family, link);
+  boxes.Clear();
+  EXPECT_EQ(backup::RestoreWithMessage(bak, family), backup::kRestoreOpen);
+  EXPECT_NE(backup::BackupWithMessage(family, link), backup::kBackupOk);
+  EXPECT_EQ(backup::RestoreFromBackup(bak, family), backup::kRestoreOpen);
+  EXPECT_NE(backup::CompressToBackup(family, link), backup::kBackupOk);
+  ASSERT_EQ(boxes.Calls().size(), 2u);
+  for (const auto& box : boxes.Calls())
+    EXPECT_NE(box.text.find("\nThis file is already open.\nSelect a new file name or close the "
+                            "file."),
+              std::string::npos)
+        << box.text;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(ReadAll(family) == before);
+  DbCloseCurrent();
 }

@@ -388,6 +388,9 @@ TEST_F(MultimediaChainTest, ExportSyncsEachCopyUnlessTheFolderIsSyncedLater) {
   CMultimediaList list = MakeList({{"face.JPG", 'P', true}});
   list->soundFile = "voice.wav";
   EXPECT_EQ(1, DbSaveMultimediaChain(owner, list.get(), db::kIndividual));
+  const std::string out = dir.File("web");
+  // The folder is synced before and after each rename.
+  const std::string folder = "folder " + out + "/";
   struct Case {
     ReplaceSync sync;
     int syncError;
@@ -395,13 +398,16 @@ TEST_F(MultimediaChainTest, ExportSyncsEachCopyUnlessTheFolderIsSyncedLater) {
     std::vector<std::string> syncs;
     std::vector<std::string> files;
   } cases[] = {
-      {ReplaceSync::kNow, 0, 1, {"file", "file"}, {"101.JPG", "102.wav"}},
+      {ReplaceSync::kNow,
+       0,
+       1,
+       {"file", folder, folder, "file", folder, folder},
+       {"101.JPG", "102.wav"}},
       // A copy that cannot be synced is not there, and the user is told.
       {ReplaceSync::kNow, EIO, 0, {"file"}, {}},
       {ReplaceSync::kWithFolder, EIO, 1, {}, {"101.JPG", "102.wav"}},
   };
   for (const Case& c : cases) {
-    const std::string out = dir.File("web");
     std::filesystem::remove_all(out);
     std::filesystem::create_directory(out);
     plat::FakeDiskSync sync;

@@ -634,6 +634,45 @@ TEST_F(Orv2ConverterTest, ADestinationThatCannotBeCreatedLeavesNothing) {
   EXPECT_TRUE(fs::is_empty(newDir));
 }
 
+// A destination the new file may not take the place of is refused before
+// anything is made, and the box says why: a symbolic link that leads round
+// in a circle, or the family file the program has open.
+TEST_F(Orv2ConverterTest, ADestinationThatIsALinkLoopOrTheOpenFamilyIsRefusedAndTold) {
+  w.Add(Person("P", "Q", 'M'));
+  w.Write(oldDir);
+  ASSERT_EQ(OpenSource(), 1);
+  const std::string loop = newDir + "loop.orv";
+  fs::create_symlink("loop.orv", loop);
+  const std::string open = newDir + "open.orv";
+  ASSERT_EQ(DbCreate(open, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_EQ(DbOpen(open, CFamilyDatabase::kCurrentFormat), 1);
+  const std::string openBytes = ReadAll(open);
+  const struct {
+    std::string destination;
+    std::string told;
+  } cases[] = {
+      {loop, loop +
+                 "\nThis name is a symbolic link that leads round in a circle, so no file can be "
+                 "made under it.\n\nChoose another name."},
+      {open, open + "\nThis file is already open.\nSelect a new file name or close the file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.destination);
+    boxes.Clear();
+    orv2::COrv2Converter converter(source, {}, view);
+    EXPECT_EQ(converter.Run(c.destination), 0);
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text, c.told);
+  }
+  EXPECT_TRUE(fs::is_symlink(loop));
+  EXPECT_EQ(ReadAll(open), openBytes);
+  // Nothing of a conversion was begun beside them.
+  for (const auto& entry : fs::directory_iterator(newDir)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "loop.orv" || name.rfind("open.or", 0) == 0) << name;
+  }
+}
+
 TEST_F(Orv2ConverterTest, APreparerAndTheConversionOfAnotherTypeIsRefused) {
   w.writePreparer = true;
   w.preparer[0] = "Ann Lee";

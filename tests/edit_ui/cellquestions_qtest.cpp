@@ -167,7 +167,7 @@ class CellQuestionsTest : public QObject {
       // A name of her own, so that Save takes the person whatever the cell.
       dialog->presetSex = 'F';
       dialog->presetSurname = "Lund";
-      rin = dialog->Session().GetReservedRin();
+      rin = dialog->Session().GetShownRin();
       list = dialog->List();
       window = std::move(dialog);
     } else {

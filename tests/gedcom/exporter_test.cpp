@@ -14,6 +14,7 @@
 #include "DbCodes.h"
 #include "EventTypeRecord.h"
 #include "EveryLetter.h"
+#include "FakePorts.h"
 #include "FamilyLinkRecord.h"
 #include "GedcomExporter.h"
 #include "IndividualRecord.h"
@@ -836,6 +837,21 @@ TEST_F(GenerationsTest, WalksEndOnACircularReference) {
   EXPECT_EQ(Records({{gorm, SelectionEntry::kDescendants, 50}}).size(), 7u);
 }
 
+// The exported file is on the disk before it takes its name, and its
+// folder before and after the rename, so that a power cut leaves the older
+// file or the whole new one.
+TEST_F(SmallFamilyTest, TheExportIsSyncedWithItsFolderAroundTheRename) {
+  SetFilter all({ola, kari, per, anne});
+  plat::FakeDiskSync sync;
+  plat::ScopedDiskSync scopedSync{&sync};
+  const std::string whole = Run(nullptr, &all);
+  ASSERT_NE(whole.find("0 TRLR"), std::string::npos);
+  const std::string folder = "folder " + std::filesystem::path(dir.File("out.ged"))
+                                             .parent_path()
+                                             .string() + "/";
+  EXPECT_EQ(sync.calls, (std::vector<std::string>{"file", folder, folder}));
+}
+
 TEST_F(SmallFamilyTest, RemovableDiskSetAndFullFixedDisk) {
   SetFilter all({ola, kari, per, anne});
   const std::string whole = Run(nullptr, &all);
@@ -852,11 +868,16 @@ TEST_F(SmallFamilyTest, RemovableDiskSetAndFullFixedDisk) {
   boxes.Clear();
 
   drive_.removable = false;
+  const std::string before = ReadAll(dir.File("out.ged"));
   const std::string part = Run(nullptr, &all, false);
   ASSERT_EQ(boxes.Calls().size(), 1u);
   EXPECT_EQ(boxes.Calls()[0].text, "Not enough disk space to complete.");
   EXPECT_EQ(part.find("0 TRLR"), std::string::npos);
-  EXPECT_EQ(summary_.rfind("The GEDCOM export is not complete.", 0), 0u) << summary_;
+  // Nothing was exported, and the box counts nothing as exported.
+  EXPECT_EQ(ReadAll(dir.File("out.ged")), before);
+  EXPECT_EQ(summary_,
+            "The GEDCOM export is not complete: no file was written, and a file of the chosen "
+            "name is as it was before.");
 }
 
 TEST_F(SmallFamilyTest, SubmissionStampedOnlyAfterTheTrailer) {

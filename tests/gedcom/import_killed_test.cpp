@@ -132,6 +132,7 @@ class ImportKilledTest : public ::testing::TestWithParam<Target> {
     bool half = false;
     long undoKillAt = 0;
     bool undoable = true;
+    std::string openAs = {};  // the name the family file is opened by; "" its own
   };
   // The child's exit code: 9 when killed, 0 when it ran to the end; the
   // writes it made to each file when it was not killed.
@@ -144,7 +145,8 @@ class ImportKilledTest : public ::testing::TestWithParam<Target> {
     const pid_t child = fork();
     if (child == 0) {
       close(fds[0]);
-      if (DbOpen(family, CFamilyDatabase::kCurrentFormat) != 1) _exit(3);
+      if (DbOpen(run.openAs.empty() ? family : run.openAs, CFamilyDatabase::kCurrentFormat) != 1)
+        _exit(3);
       killed::KilledAtWrite killer(CurrentDatabase->host.file, run.killAt, run.half);
       killed::KilledAtWrite undoKiller(CurrentDatabase->host.undo, run.undoKillAt, run.half);
       CurrentDatabase->host.io = &killer;
@@ -896,6 +898,40 @@ TEST_P(ImportKilledTest, KilledWhileItsUndoFileIsWrittenTheImportIsUndoneWhole) 
       EXPECT_FALSE(std::filesystem::exists(dir.File("family.oru")));
       if (::testing::Test::HasFailure()) return;
     }
+}
+
+// The family file opened by a symbolic link in another folder and killed
+// during an import, then opened by its own name (and the other way round):
+// the undo file beside the file itself is found, the import is undone, and
+// no companion file is left beside the link.
+TEST_P(ImportKilledTest, AKilledImportIsUndoneWhateverNameTheFileIsOpenedBy) {
+  TempDir elsewhere;
+  const std::string link = elsewhere.File("family.orv");
+  std::filesystem::create_symlink(family, link);
+  long writes = 0;
+  ASSERT_EQ(RunChild(Child{0, false, 0, true, link}, &writes), 0);
+  ASSERT_GT(writes, 10);
+  for (const bool throughLink : {true, false}) {
+    SCOPED_TRACE(throughLink ? "killed through the link, opened by its own name"
+                             : "killed by its own name, opened through the link");
+    for (const long k : {writes / 3, writes - 1}) {
+      SCOPED_TRACE("killed at write " + std::to_string(k) + " of " + std::to_string(writes));
+      RestoreUntold();
+      ASSERT_EQ(RunChild(Child{k, false, 0, true, throughLink ? link : std::string()}), 9);
+      EXPECT_TRUE(std::filesystem::exists(dir.File("family.oru")));
+      ASSERT_EQ(DbOpen(throughLink ? family : link, CFamilyDatabase::kCurrentFormat), 1);
+      EXPECT_EQ(ToldUndone(), 1);
+      ExpectAsBefore();
+      DbCloseCurrent();
+      EXPECT_FALSE(std::filesystem::exists(dir.File("family.oru")));
+      std::vector<std::string> besideLink;
+      for (const auto& entry : std::filesystem::directory_iterator(elsewhere.Path()))
+        besideLink.push_back(entry.path().filename().string());
+      EXPECT_EQ(besideLink, std::vector<std::string>{"family.orv"});
+      EXPECT_TRUE(std::filesystem::is_symlink(link));
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
 }
 
 const Target kTargets[] = {{"NewFamilyFile", false}, {"SampleFamily", true}};

@@ -50,9 +50,10 @@ std::map<std::string, unsigned> StringIdsByName() {
 // Questions the words do not judge rightly: Yes makes a backup first, keeping
 // what is there; Yes shows text links in place of missing pictures; OK goes
 // on with a backup on the next disk (the full one is removed from the drive);
-// Yes rewrites the case of every name in the file.
+// Yes rewrites the case of every name in the file; Yes saves a copy of a
+// family file whose name was deleted while it was open, which No lets go.
 const std::set<std::string> kYesKeeps = {"kIdsBackupFirst", "kIdsIconsMissing",
-                                         "kIdsBackupDiskFull"};
+                                         "kIdsBackupDiskFull", "kIdsFamilyFileGoneClose"};
 const std::set<std::string> kYesDestroys = {"kIdsChangeNamesQuestion"};
 
 bool Destroys(std::string text) {

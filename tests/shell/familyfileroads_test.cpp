@@ -471,7 +471,7 @@ TEST_F(FamilyFileRoadsTest, SaveAsOntoAnotherOpenWindowsPathClosesThatWindowFirs
   EXPECT_EQ(ReadAll(b).size(), original.size());
 }
 
-TEST_F(FamilyFileRoadsTest, ASaveAsCopyFailureReopensTheOldFileAndAsksAgain) {
+TEST_F(FamilyFileRoadsTest, ASaveAsCopyFailureKeepsTheFileOpenAndAsksAgain) {
   OpenThroughDialog(a);
   windows.log.clear();
   dialogs.paths = {dir.File("no/such/folder/copy.orv"), ""};
@@ -481,8 +481,123 @@ TEST_F(FamilyFileRoadsTest, ASaveAsCopyFailureReopensTheOldFileAndAsksAgain) {
   EXPECT_EQ(std::count(dialogs.asked.begin(), dialogs.asked.end(), "save:Save Family File As"), 2);
   EXPECT_EQ(roads.fileOpen, 1);
   EXPECT_EQ(DbGetFilePath(), a);
-  EXPECT_EQ(windows.log, (std::vector<std::string>{"destroy:" + a, "create:" + a}));
+  EXPECT_TRUE(windows.log.empty());
   EXPECT_EQ(roads.guard, 1);
+}
+
+// A family whose file (or folder) is deleted while it is open: the first
+// change written to it says so at once; Save As keeps everything, old and
+// new, in a new file; Close asks first and keeps a copy when told to.
+class DeletedWhileOpenTest : public FamilyFileRoadsTest {
+ protected:
+  // Opens a in a folder of its own with one person, then deletes the folder
+  // and adds "Vera Gone": true when the box that tells it was the one shown.
+  void OpenDeleteAndAdd() {
+    std::filesystem::create_directories(gone);
+    std::filesystem::copy_file(a, family);
+    OpenThroughDialog(family);
+    ASSERT_EQ(roads.fileOpen, 1);
+    Add("Old", "Before");
+    EXPECT_TRUE(boxes.Calls().empty());
+    std::filesystem::remove_all(gone);
+    Add("Gone", "Vera");
+    ASSERT_EQ(Texts(), std::vector<std::string>{"The family file " + family +
+                                                " was deleted or moved; use File > Save As to "
+                                                "keep it."});
+    // Told once, not at every change.
+    Add("Gone", "Second");
+    EXPECT_EQ(boxes.Calls().size(), 1u);
+    boxes.Clear();
+  }
+  void Add(const std::string& surname, const std::string& given) {
+    CIndividualRecord person;
+    person.surname = surname;
+    person.givenNames[0] = given;
+    person.sex = 'F';
+    EXPECT_GT(DbAddRecord(db::kIndividual, 0, &person), 0);
+  }
+  // The surnames of the individuals of the family file at path.
+  std::vector<std::string> PeopleOf(const std::string& path) {
+    CFamilyDatabase other;
+    CFamilyDatabase* saved = CurrentDatabase;
+    CurrentDatabase = &other;
+    std::vector<std::string> names;
+    if (DbOpen(path, CFamilyDatabase::kCurrentFormat) == 1) {
+      for (std::int32_t rin = 1; rin <= DbGetMaxRecordCount(db::kIndividual); ++rin) {
+        CIndividualRecord r;
+        if (DbGetRecord(rin, db::kIndividual, &r) == 1) names.push_back(r.givenNames[0]);
+      }
+      DbCloseCurrent();
+    }
+    CurrentDatabase = saved;
+    return names;
+  }
+
+  std::string gone = dir.File("gone");
+  std::string family = dir.File("gone/d.orv");
+  const std::vector<std::string> everyone{"Before", "Vera", "Second"};
+};
+
+TEST_F(DeletedWhileOpenTest, SaveAsKeepsEverythingOldAndNew) {
+  OpenDeleteAndAdd();
+  const std::string kept = dir.File("kept.orv");
+  dialogs.paths = {kept};
+  roads.OnFileSaveAs();
+  EXPECT_TRUE(boxes.Calls().empty()) << Texts().front();
+  EXPECT_EQ(roads.fileOpen, 1);
+  EXPECT_EQ(DbGetFilePath(), kept);
+  roads.CloseFamilyFile(0);
+  EXPECT_EQ(PeopleOf(kept), everyone);
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
+TEST_F(DeletedWhileOpenTest, CloseAsksAndKeepsACopyWhenTold) {
+  const std::string question = "The family file " + family +
+                               " was deleted or moved; use File > Save As to keep it.\n\nThe "
+                               "program still holds it, and closing it now loses it, with every "
+                               "change made to it. Save a copy of it now?";
+  struct Case {
+    const char* name;
+    std::vector<int> answers;        // to the question, in turn
+    std::vector<std::string> paths;  // of the save dialog, in turn ("" Cancel)
+    int questions;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"Yes, and a name", {plat::kIdYes}, {"rescued.orv"}, 1, true},
+      {"Yes, Cancel in the dialog, Yes again", {plat::kIdYes, plat::kIdYes}, {"", "rescued.orv"},
+       2, true},
+      {"No", {plat::kIdNo}, {}, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.Clear();
+    OpenDeleteAndAdd();
+    if (HasFailure()) return;
+    for (const int answer : c.answers) boxes.QueueAnswer(answer);
+    dialogs.paths.clear();
+    for (const std::string& p : c.paths) dialogs.paths.push_back(p.empty() ? p : dir.File(p));
+    roads.OnFileClose();
+    EXPECT_EQ(roads.fileOpen, 0);
+    EXPECT_FALSE(CurrentDatabase->IsOpen());
+    ASSERT_EQ(boxes.Calls().size(), static_cast<std::size_t>(c.questions));
+    for (const auto& box : boxes.Calls()) EXPECT_EQ(box.text, question);
+    EXPECT_EQ(std::filesystem::exists(dir.File("rescued.orv")), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(PeopleOf(dir.File("rescued.orv")), everyone);
+      EXPECT_EQ(roads.Recent().Get(0), dir.File("rescued.orv"));
+    }
+    std::filesystem::remove(dir.File("rescued.orv"));
+  }
+}
+
+// A family file that is there as before asks nothing at its close.
+TEST_F(DeletedWhileOpenTest, AFileStillThereClosesWithoutAQuestion) {
+  OpenThroughDialog(a);
+  Add("Here", "Still");
+  roads.OnFileClose();
+  EXPECT_TRUE(boxes.Calls().empty());
+  EXPECT_EQ(PeopleOf(a), std::vector<std::string>{"Still"});
 }
 
 TEST_F(FamilyFileRoadsTest, CloseCommandClosesTheFileAndItsWindow) {

@@ -231,6 +231,22 @@ TEST_F(MaintenanceTest, BackupReopensTheFileAndCountsOnlyABackupThatWasMade) {
   EXPECT_EQ(screens.asked.back(), "end");
 }
 
+// A family file deleted while it is open is not closed for a backup, which
+// would read it by its name and lose it: the user is told to keep it with
+// Save As, and it stays open.
+TEST_F(MaintenanceTest, BackupOfAFileDeletedWhileOpenKeepsItOpenAndSaysSo) {
+  std::filesystem::remove(family);
+  screens.answers = {dir.File("backups/harlow.bak")};
+  boxes.Clear();
+  EXPECT_EQ(commands.BackupFamilyFile(), -1);
+  EXPECT_TRUE(CurrentDatabase->IsOpen());
+  EXPECT_EQ(roads.fileOpen, 1);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"The family file " + family +
+                                              " was deleted or moved; use File > Save As to "
+                                              "keep it."});
+  EXPECT_FALSE(std::filesystem::exists(dir.File("backups/harlow.bak")));
+}
+
 // A damaged family file backed up: Cancel at the reopen's question leaves
 // the file closed, and its window goes with it.
 TEST_F(MaintenanceTest, BackupOfADamagedFileCancelledAtTheReopenClosesItsWindow) {

@@ -3,7 +3,11 @@
 // typed name, the refusal of open files and the question before replacing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "DbCalls.h"
 #include "FakePorts.h"
+#include "FamilyDatabase.h"
 #include "SaveName.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
@@ -99,6 +103,44 @@ TEST_F(SaveAcceptTest, OpenFileIsRefused) {
   boxes.QueueAnswer(plat::kIdYes);
   EXPECT_TRUE(rules.Accept(dir.File("other.orv"), 0, true, chosen));
   EXPECT_EQ(boxes.Calls().back().caption, "Save As");
+}
+
+// Every save dialog refuses the family file the program has open and each
+// of its companion files, by any name, with the words it uses for a file
+// that is open; once the family is closed they are files like others.
+TEST_F(SaveAcceptTest, TheOpenFamilyFileAndItsCompanionsAreRefused) {
+  const std::string family = dir.File("open.orv");
+  ASSERT_EQ(DbCreate(family, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  CSaveNameRules any("", "All Files (*)|*||");
+  any.forceExtension = false;
+  std::filesystem::create_directories(dir.File("other"));
+  std::filesystem::create_symlink(family, dir.File("other/link.ged"));
+  const std::vector<std::string> refused = {
+      family,
+      dir.File("open.ora"),
+      dir.File("open.oru"),
+      dir.File("open.orl"),
+      dir.File("other/../open.orx"),
+      dir.File("other/link.ged"),
+  };
+  for (const std::string& path : refused) {
+    SCOPED_TRACE(path);
+    boxes.Clear();
+    std::string chosen;
+    EXPECT_FALSE(any.Accept(path, 0, true, chosen));
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text, chosen +
+                                         "\nThis file is already open.\nSelect a new file name "
+                                         "or close the file.");
+  }
+  DbCloseCurrent();
+  boxes.Clear();
+  std::string chosen;
+  EXPECT_FALSE(any.Accept(family, 0, true, chosen));  // the replace question, answered No
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].caption, "Save As");
+  EXPECT_TRUE(any.Accept(dir.File("open.oru"), 0, true, chosen));
 }
 
 TEST_F(SaveAcceptTest, ExistingFileAsksBeforeReplacing) {

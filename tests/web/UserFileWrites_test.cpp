@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "AsUnprivilegedUser.h"
 #include "Backup.h"
 #include "CustomReportCsv.h"
 #include "DatabaseChecker.h"
@@ -238,7 +239,8 @@ class UserFileWrites : public webtest::WebSiteTest {
 
   // A Check (repair 0) or Repair with its report at target, as the command
   // runs it; true when it is told as whole: it ran to its end and said
-  // nothing of a report or a repair it could not write.
+  // nothing of a report it could not open or write, or of a repair it could
+  // not write.
   bool CheckRepair(const std::string& target, int repair) {
     const std::size_t earlier = boxes.Calls().size();
     CDatabaseChecker checker(family, target, *CurrentDatabase, repair);
@@ -247,7 +249,8 @@ class UserFileWrites : public webtest::WebSiteTest {
     for (std::size_t i = earlier; i < boxes.Calls().size(); ++i) {
       const plat::FakeMessageBox::Call& box = boxes.Calls()[i];
       if (box.caption == "Check/Repair Failed" || box.text.rfind("Write Error", 0) == 0 ||
-          box.text.find("could not be written") != std::string::npos)
+          box.text.find("could not be written") != std::string::npos ||
+          box.text == "Failed to open report file")
         return false;
     }
     return ran == 1 && checker.Completed();
@@ -367,6 +370,82 @@ TEST_F(UserFileWrites, ThroughASymbolicLinkTheFileItNamesIsWrittenAndTheLinkStay
     }
   }
   PutBack(out, {});
+}
+
+// Every writer of a single file aimed at the family file the program has
+// open, at each of its companion files (the names come from the open file
+// itself), and at links to them from the output folder: each one is
+// refused, and the file aimed at is as it was (or still not there).
+TEST_F(UserFileWrites, NoWriterReplacesTheOpenFamilyFileOrItsCompanions) {
+  ASSERT_EQ(backup::CompressToBackup(family, work + "/made.bak"), backup::kBackupOk);
+  ASSERT_TRUE(OpenOldFamily());
+  plat::FakeShell shell;
+  plat::ScopedShell scopedShell(&shell);
+  ASSERT_TRUE(CurrentDatabase->IsOpen());
+  std::vector<std::string> targets =
+      FamilyFileNames(DbGetFilePath(), CFamilyDatabase::kCurrentFormat);
+  ASSERT_GE(targets.size(), 8u);
+  fs::create_directories(out);
+  for (const std::string& name : {std::string("link.orv"), std::string("link.bak"),
+                                  std::string("link.ged"), std::string("link.rpt")}) {
+    fs::create_symlink(family, out + "/" + name);
+    targets.push_back(out + "/" + name);
+  }
+  fs::create_symlink(CompanionFilePath(family, CFamilyDatabase::kCurrentFormat, 'u'),
+                     out + "/undo.orv");
+  targets.push_back(out + "/undo.orv");
+  const auto state = [](const std::string& path) {
+    return fs::exists(path) ? ReadAll(path) : std::string("(none)");
+  };
+  for (const UserFile& writer : Writers()) {
+    if (writer.target.find('/') != std::string::npos) continue;  // a folder
+    SCOPED_TRACE(writer.name);
+    for (const std::string& target : targets) {
+      SCOPED_TRACE(target);
+      DbFlush();
+      const std::string before = state(target), familyBefore = ReadAll(family);
+      boxes.Clear();
+      EXPECT_FALSE(writer.write(target)) << "told as done";
+      DbFlush();
+      EXPECT_EQ(state(target), before);
+      EXPECT_TRUE(ReadAll(family) == familyBefore);
+      EXPECT_TRUE(CurrentDatabase->IsOpen());
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Every writer of a single file aimed at a file this user may not write:
+// refused, and the file keeps its bytes and its mode.
+TEST_F(UserFileWrites, NoWriterReplacesAReadOnlyFile) {
+  ASSERT_EQ(backup::CompressToBackup(family, work + "/made.bak"), backup::kBackupOk);
+  ASSERT_TRUE(OpenOldFamily());
+  plat::FakeShell shell;
+  plat::ScopedShell scopedShell(&shell);
+  fs::create_directories(out);
+  // Everything the unprivileged user reads or makes files in.
+  for (const std::string& folder : {place.Path(), base.Path(), out, work, work + "/tmp"})
+    ::chmod(folder.c_str(), 0777);
+  for (const auto& entry : fs::recursive_directory_iterator(work))
+    ::chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666);
+  for (const UserFile& writer : Writers()) {
+    if (writer.target.find('/') != std::string::npos) continue;  // a folder
+    SCOPED_TRACE(writer.name);
+    const std::string target = out + "/" + writer.target;
+    WriteAll(target, "an older " + writer.name);
+    ::chmod(target.c_str(), 0444);
+    bool told = true;
+    {
+      AsUnprivilegedUser user;
+      if (!user.Active()) GTEST_SKIP() << "no unprivileged user to run as";
+      told = writer.write(target);
+    }
+    EXPECT_FALSE(told) << "told as done";
+    EXPECT_EQ(ReadAll(target), "an older " + writer.name);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::remove(target);
+  }
 }
 
 // Every long operation, run again and again with one fault at a time: the

@@ -15,6 +15,7 @@
 #include "EveryLetter.h"
 #include "FakePorts.h"
 #include "MultimediaChain.h"
+#include "OpenFamilyFiles.h"
 #include "ReportFamilies.h"
 #include "ScopedCodePage.h"
 #include "WebSiteWriter.h"
@@ -259,6 +260,34 @@ TEST_F(WebSiteTest, SiteIsOnTheDiskBeforeItIsReportedWritten) {
         "The web site could not be written completely; the previous site, if any, is unchanged."};
     EXPECT_EQ(told, written ? std::vector<std::string>{} : failed);
   }
+}
+
+// A site whose folder holds a family file the program has open is not
+// replaced (which would take the family file away with the old site): the
+// user is told with the words of Save As, and the old site stays.
+TEST_F(WebSiteTest, ASiteFolderThatHoldsAnOpenFamilyFileIsNotReplaced) {
+  request.startRin = Person("Solo", "Single", 'M', 1800, 1870);
+  fs::remove_all(Site());
+  fs::create_directories(Site() + "/data");
+  const std::string kept = Site() + "/data/kept.orv";
+  WriteAll(kept, "a family file");
+  WriteAll(Site() + "/old.htm", "old site");
+  const int key = plat::AddOpenFilesSource([kept] { return std::vector<std::string>{kept}; });
+  boxes.Clear();
+  EXPECT_EQ(Write(), web::WebRunResult::kFolderUnusable);
+  plat::RemoveOpenFilesSource(key);
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].text,
+            kept + "\nThis file is already open.\nSelect a new file name or close the file.");
+  EXPECT_EQ(ReadAll(kept), "a family file");
+  EXPECT_EQ(ReadAll(Site() + "/old.htm"), "old site");
+  // Nothing of the run is left beside the site.
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(fs::path(Site()).parent_path()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"MyFamily1"});
+  // Closed, the family file no longer holds the site back.
+  EXPECT_EQ(Write(), web::WebRunResult::kComplete);
 }
 
 TEST_F(WebSiteTest, ReplacingASiteKeepsABackgroundThatLivedInIt) {

@@ -156,6 +156,10 @@ class BlockStore {
   static constexpr const char* kWriteErrorKind = "Write Error";
   // The caption of the failure boxes: the program's name.
   static constexpr const char* kFailureCaption = "Korvane";
+  // Tells, once per open file, that the family file no longer has its name
+  // on the disk (deleted or moved while open): what is written now is lost
+  // at close unless the user saves a copy.
+  void TellNameGone();
   // How often a kind of failure was met since the file was opened.
   int TimesTold(const std::string& kind) const;
   // The failed writes told since the file was opened: those that left the
@@ -491,6 +495,7 @@ class BlockStore {
   int boxesShown_ = 0;               // failure boxes shown
   std::string lastFailureText_;      // the box of the last failed write or change
   std::string batchHeldText_;        // a broken undoable batch's first box, told at its end
+  bool nameGoneTold_ = false;         // TellNameGone has spoken
   int holding_ = 0;
   bool heldHeader_ = false;
   bool heldDBMap_ = false;

@@ -6,7 +6,11 @@
 
 #include "BlockStore.h"
 #include "JournalBytes.h"
+#include "FileSystem.h"
 #include "ORV3.h"
+#include "Ports.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "WriteGuard.h"
 
 using namespace orv;
@@ -78,7 +82,9 @@ bool BlockStore::EditScope::End() {
   ended_ = true;
   if (keepMends_) (void)b_.WriteMends();  // kept with the writes: cannot fail
   if (--b_.editing_ > 0) return ok_;
-  return ok_ = b_.CommitEdit() && ok_;
+  ok_ = b_.CommitEdit() && ok_;
+  b_.TellNameGone();
+  return ok_;
 }
 
 void BlockStore::EditScope::GiveUp() {
@@ -390,4 +396,13 @@ void BlockStore::RecoverEdit() {
     // A mark left (the failure counted and told) has the next open do this again.
     (void)PutNow(kHeadBatchMark, &mark, 1);
   }
+}
+
+void BlockStore::TellNameGone() {
+  // Once per open file: the change is in the file the program holds, which
+  // goes with the program unless the user keeps a copy.
+  if (nameGoneTold_ || !plat::NameGone(host_->file, host_->path)) return;
+  nameGoneTold_ = true;
+  plat::MessageBox(res::FormatString(res::kIdsFamilyFileGone, {plat::PathText(host_->path)}),
+                   kFailureCaption, plat::kMbOk | plat::kMbIconExclamation);
 }

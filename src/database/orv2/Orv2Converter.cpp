@@ -1,5 +1,8 @@
 #include "Orv2Converter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -20,6 +23,7 @@
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
 #include "Orv2Audit.h"
+#include "OpenFamilyFiles.h"
 #include "Orv2Reader.h"
 #include "Ports.h"
 #include "PreparerRecord.h"
@@ -290,6 +294,24 @@ class UseDatabase {
 };
 
 std::string Cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
+
+// Whether the new family file may take the destination's place (replaced:
+// the file its links lead to, "" when they run in a circle); a destination
+// that may not is told.
+bool DestinationTakesNewFile(const std::string& destination, const std::string& replaced) {
+  const auto tell = [&destination](unsigned id) {
+    plat::MessageBox(res::FormatString(id, {plat::PathText(destination)}),
+                     res::LoadString(res::kIdsAppName), plat::kMbOk | plat::kMbIconExclamation);
+    return false;
+  };
+  if (replaced.empty()) return tell(res::kIdsDestinationLinkLoop);
+  // A family file open in the program, or one of its companions.
+  if (plat::RefuseOpenFamilyFile(replaced)) return false;
+  // A file this user may not write is not replaced by one that can be.
+  if (plat::FileExists(replaced) && ::faccessat(AT_FDCWD, replaced.c_str(), W_OK, AT_EACCESS) != 0)
+    return tell(res::kIdsDestinationReadOnly);
+  return true;
+}
 
 }  // namespace
 
@@ -743,7 +765,7 @@ int COrv2Converter::Run(const std::string& destination) {
   // through a symbolic link, in the folder of the file it names, which the
   // new file replaces while the link stays.
   const std::string replaced = WholeFileTarget(destination);
-  if (replaced.empty()) return 0;
+  if (!DestinationTakesNewFile(destination, replaced)) return 0;
   std::string tempFolder, tempName;
   SplitPathDirFile(replaced, &tempFolder, &tempName);
   RemoveDeadConversions(tempFolder);

@@ -11,6 +11,7 @@
 #include "DiskSync.h"
 #include "FileSystem.h"
 #include "FileUtil.h"
+#include "OpenFamilyFiles.h"
 
 namespace {
 
@@ -99,6 +100,9 @@ int CWholeFileWriter::Open(const std::string& path) {
     target_ = path;
     return plat::FileErrorFromErrno(ELOOP);
   }
+  // A family file the program has open, or one of its companions, is never
+  // written over under it.
+  if (plat::IsOpenFamilyFile(target_)) return plat::kFileSharingViolation;
   const std::string folder = FolderOf(target_);
   std::string fileName;
   SplitPathDirFile(target_, nullptr, &fileName);
@@ -143,6 +147,10 @@ int CWholeFileWriter::Commit(ReplaceSync sync) {
   }
   file_.Close();
   if (temp_.empty()) return plat::kFileOk;  // written straight
+  // The temporary file's entry and then the rename reach the disk, so that a
+  // power cut leaves the old file or the whole new one under the name.
+  const std::string folder = FolderOf(target_);
+  if (sync == ReplaceSync::kNow) (void)plat::DiskSync().SyncFolder(folder);
   if (!plat::RenameFile(temp_, target_)) {
     cause_ = plat::FileErrorFromErrno(errno);
     if (cause_ == plat::kFileOk) cause_ = plat::kFileGeneric;
@@ -151,6 +159,8 @@ int CWholeFileWriter::Commit(ReplaceSync sync) {
     return cause_;
   }
   temp_.clear();
+  // The new contents are in place by now, whatever this sync answers.
+  if (sync == ReplaceSync::kNow) (void)plat::DiskSync().SyncFolder(folder);
   return plat::kFileOk;
 }
 

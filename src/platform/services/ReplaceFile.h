@@ -51,7 +51,8 @@ class CWholeFileWriter {
   // file it names, WholeFileTarget): 0 or the file error's cause. A
   // target that is there but no plain file (a device, a pipe) is written
   // straight, as nothing can take its place; one this user may not write
-  // is refused, as writing it straight would be.
+  // is refused, as writing it straight would be, and so is a family file
+  // the program has open or one of its companions (OpenFamilyFiles.h).
   int Open(const std::string& path);
   bool IsOpen() const { return file_.IsOpen(); }
   // The temporary file, for writers that write a handle themselves.

@@ -53,6 +53,7 @@ TEST(FileMessages, ErrorTextsOfEveryCause) {
   } cases[] = {
       {0, "File Error:"},
       {2, "file could not be located"},
+      {3, "All or part of path for file was invalid"},
       {-5, "Access is denied to file"},
       {10, "Hardware input/output error"},
       {11, "Sharing violation"},
