@@ -606,7 +606,9 @@ bool CGedcomExporter::WriteNameLines(const CIndividualRecord& p, bool shortForm)
   const std::string slashed = "/" + NameLinePart(p.surname) + "/";
   w.TagValue("1 NAME", given.empty() ? slashed : NameLinePart(given) + " " + slashed);
   if (options.form55) {
-    w.TagValue("2 GIVN", given);
+    // A GIVN line's commas separate names: a given name holding a comma
+    // ("Jr.,") is carried by the NAME line alone, which keeps it whole.
+    if (given.find(',') == std::string::npos) w.TagValue("2 GIVN", given);
     w.TagValue("2 SURN", p.surname);
     if (!shortForm) {
       w.TagValue("2 NICK", Nickname(p));

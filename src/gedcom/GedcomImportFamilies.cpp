@@ -39,6 +39,13 @@ bool IsFamilyEvent(TagCode tag) {
   }
 }
 
+// The value of a DIV line that only says whether the couple divorced.
+bool IsStatusWord(const std::string& value) {
+  const std::string word = Trim(value);
+  return word.empty() || EqualNoCase(word, "Y") || EqualNoCase(word, "YES") ||
+         EqualNoCase(word, "N");
+}
+
 }  // namespace
 
 // The lines under a CHIL line: adoption, the relationships to father and
@@ -50,7 +57,7 @@ bool CGedcomImporter::ReadChildLinkDetails(FamcLink& link, Pending& pending) {
     const CGedcomLine cl = *c;
     if ((cl.tagCode == kTagXFrel || cl.tagCode == kTagXMrel) &&
         !FirstOfItsTag(seen, cl, "relationship of a child")) {
-      SkipDeeper(cl.level);
+      ReadUnder(cl, &pending, "Family Child Record");
       continue;
     }
     if (cl.tagCode == kTagAdop || cl.tagCode == kTagXFrel || cl.tagCode == kTagXMrel)
@@ -58,7 +65,7 @@ bool CGedcomImporter::ReadChildLinkDetails(FamcLink& link, Pending& pending) {
     if (cl.tagCode == kTagAdop) {
       link.father = link.mother = 'a';
       relation = true;
-      SkipDeeper(cl.level);
+      ReadUnder(cl, &pending, "Family Child Record");
     } else if (cl.tagCode == kTagXFrel || cl.tagCode == kTagXMrel) {
       const char letter = PedigreeLetter(cl.value);
       if (!letter)
@@ -69,7 +76,7 @@ bool CGedcomImporter::ReadChildLinkDetails(FamcLink& link, Pending& pending) {
       else
         (cl.tagCode == kTagXFrel ? link.father : link.mother) = letter;
       relation = true;
-      SkipDeeper(cl.level);
+      ReadUnder(cl, &pending, "Family Child Record");
     } else if (cl.tagCode == kTagSlgc) {
       link.sealed = relation = true;
       (void)SealingOf(link);
@@ -80,13 +87,13 @@ bool CGedcomImporter::ReadChildLinkDetails(FamcLink& link, Pending& pending) {
           Warning(dl.position, Format("The family file keeps one date of a sealing to parents: "
                                       "'%s' is kept, '%s' is not.",
                                       {SealingOf(link).date.ToString(), dl.value}));
-          SkipDeeper(dl.level);
+          ReadUnder(dl, &pending, "Child-to-Family sealing with Family Record");
         } else if (dl.tagCode == kTagDate || dl.tagCode == kTagStat) {
           ParseSealingDate(dl, SealingOf(link));
-          SkipDeeper(dl.level);
+          ReadUnder(dl, &pending, "Child-to-Family sealing with Family Record");
         } else if (dl.tagCode == kTagTemp) {
           KeepFirst(SealingOf(link).templeCode, dl, "temple of a sealing to parents");
-          SkipDeeper(dl.level);
+          ReadUnder(dl, &pending, "Child-to-Family sealing with Family Record");
         } else {
           ReportUnexpected(dl, "Child-to-Family sealing with Family Record", &pending);
         }
@@ -106,7 +113,7 @@ void CGedcomImporter::ReadFamilyChild(const CGedcomLine& sub, std::int32_t mrin,
   if (sub.pointer) child = ResolveXref(db::kIndividual, sub.value, sub.position, false);
   if (child <= 0) {
     if (!sub.pointer) Error(sub.position, "'CHIL' line is missing its pointer.");
-    SkipDeeper(1);
+    ReadUnder(sub, &pending, "Family Child Record");
     return;
   }
   family.children.push_back(child);
@@ -197,7 +204,7 @@ void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
         Xref& fam = family;
         (husband ? fam.husband : fam.wife) = rin;
       }
-      SkipDeeper(1);
+      ReadUnder(sub, &pending, "Family Record");
     } else if (tag == kTagChil) {
       ReadFamilyChild(sub, mrin, family, pending);
     } else if (tag == kTagMarr && IsOpenSlot(record.marriage)) {
@@ -210,11 +217,11 @@ void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
         c.record.ownerLetter = db::kOwnerMarriageEvent;
         pending.citations.push_back(std::move(c));
       }
-    } else if (tag == kTagDiv && !reader_.NextAtLevel(2, false)) {
+    } else if (tag == kTagDiv && !reader_.NextAtLevel(2, false) && IsStatusWord(sub.value)) {
       record.status = EqualNoCase(Trim(sub.value), "N") ? 'M' : 'D';
-      if (!sub.value.empty() && !IsYes(sub.value) && !EqualNoCase(Trim(sub.value), "N"))
-        NotKept("text of a DIV line", nullptr, nullptr, sub.position);
     } else if (IsFamilyEvent(tag)) {
+      // A DIV line with a text of its own ("1 DIV Legal separation", as our
+      // own export writes a divorce whose type describes it) is an event too.
       ReadFamilyEvent(sub, record, pending);
     } else if (tag == kTagSlgs) {
       ReadOrdinance(sub, record.sealingToSpouse, db::kOwnerSealingToSpouse, 3, "ZEL Spouse Sealing",
@@ -231,7 +238,7 @@ void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
         record.status = 'M';
       else
         Error(sub.position, Format("Unknown Marriage Status '%s'", {sub.value}));
-      SkipDeeper(1);
+      ReadUnder(sub, &pending, "Family Record");
     } else if (tag == kTagSour) {
       ReadCitation(sub, db::kOwnerMarriage, pending.citations, pending);
     } else if (tag == kTagNote) {
@@ -240,7 +247,7 @@ void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
       pending.media.emplace_back();
       ReadMultimedia(sub, pending.media.back(), pending);
     } else if (tag == kTagResn) {
-      SkipDeeper(1);
+      ReadUnder(sub, &pending, "Family Record");
     } else {
       ReportUnexpected(sub, "Family Record", &pending);
     }

@@ -46,16 +46,11 @@ void SetGivenNames(CIndividualRecord& record, std::string_view text) {
   if (second != std::string::npos) record.givenNames[2] = clean.substr(second + 1);
 }
 
-// The given names of a GIVN line: a comma followed by a blank, or ending the
-// text, separates two names ("Joseph, Patrick"); one between letters
-// ("Anna,Maria") belongs to the name.
+// The given names of a GIVN line: a comma separates two names, with or
+// without blanks around it ("Joseph, Patrick", "Anna,Maria").
 std::string GivenNamesOfPiece(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool separator =
-        text[i] == ',' && (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\t');
-    out += separator ? ' ' : text[i];
-  }
+  std::string out(text);
+  std::replace(out.begin(), out.end(), ',', ' ');
   return CleanBlanks(out);
 }
 
@@ -198,7 +193,6 @@ char CGedcomImporter::ReadSex(const CGedcomLine& line) {
   } else {
     Warning(line.position, Format("Unknown sex '%s'.", {line.value}));
   }
-  SkipDeeper(1);
   return sex;
 }
 
@@ -227,6 +221,9 @@ void CGedcomImporter::ReadIndividualEvent(const CGedcomLine& sub, CIndividualRec
                   pending);
   if (own) {
     CountSlotTexts(sub, event, pending);
+    // The event's own slot is no alternate birth.
+    if (event.alternateBirth)
+      NotKept("_ALT_BIRTH of a " + sub.tag + " line", nullptr, nullptr, event.alternateLine);
     *own = event.value;
     // A death stated without a date is kept as the status Deceased, which
     // the living rules, the reports and the export read as a death.
@@ -416,6 +413,7 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
       }
     } else if (tag == kTagSex) {
       const char stated = ReadSex(sub);
+      ReadUnder(sub, &pending, "Individual Record");
       if (stated && sex && stated != sex) {
         Warning(sub.position, Format("The family file keeps one sex: '%s' is kept, '%s' is not.",
                                      {std::string(1, sex), sub.value}));
@@ -431,13 +429,13 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
       ReadAttributeDetails(sub, pending);
     } else if (tag == kTagPhon) {
       KeepFirst(record.contact[CIndividualRecord::kContactPhone], sub, "phone");
-      SkipDeeper(1);
+      ReadUnder(sub, &pending, "Individual Record");
     } else if (tag == kTagXEmail) {
       KeepFirst(record.contact[CIndividualRecord::kContactEmail], sub, "e-mail address");
-      SkipDeeper(1);
+      ReadUnder(sub, &pending, "Individual Record");
     } else if (tag == kTagXUrl) {
       KeepFirst(record.contact[CIndividualRecord::kContactHomePage], sub, "home page");
-      SkipDeeper(1);
+      ReadUnder(sub, &pending, "Individual Record");
     } else if (tag == kTagAddr) {
       if (header_.quirkFlags == 0x20)
         ReadContactLines(sub, record, pending);
@@ -488,7 +486,7 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
       pending.media.emplace_back();
       ReadMultimedia(sub, pending.media.back(), pending);
     } else if (tag == kTagAnci || tag == kTagDesi || tag == kTagResn) {
-      SkipDeeper(1);
+      ReadUnder(sub, &pending, "Individual Record");
     } else if (tag == kTagCast || tag == kTagNati || tag == kTagNchi || tag == kTagNmr ||
                tag == kTagProp) {
       ReportUnexpected(sub, "Individual Attribute", &pending);
@@ -592,37 +590,37 @@ void CGedcomImporter::ReadPersonalName(const CGedcomLine& line, CIndividualRecor
     switch (sub.tagCode) {
       case kTagGivn:
         if (has) KeepFirst(name.pieceGiven, CleanBlanks(sub.value), sub.position, "GIVN");
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Personal Name Structure");
         break;
       case kTagSpfx:
         if (has && prefix.empty()) prefixLine = sub.position;
         if (has) KeepFirst(prefix, CleanBlanks(sub.value), sub.position, "SPFX");
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Personal Name Structure");
         break;
       case kTagSurn:
         if (has && surname.empty()) surnameLine = sub.position;
         if (has) KeepFirst(surname, CleanBlanks(sub.value), sub.position, "SURN");
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Personal Name Structure");
         break;
       case kTagNpfx:
         if (has) KeepFirst(record.title, sub, "name prefix");
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Personal Name Structure");
         break;
       case kTagNsfx:
         if (has) AddToSuffix(record.suffix, sub.value);
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Personal Name Structure");
         break;
       case kTagNick:
         if (has) KeepFirst(record.nameExtensions[0], sub, "nickname");
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Personal Name Structure");
         break;
       case kTagXAka:
         if (has) KeepFirst(record.nameExtensions[1], sub, "also-known-as name");
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Personal Name Structure");
         break;
       case kTagXMarnm:
         if (has) KeepFirst(record.texts2[1], sub, "married name");
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Personal Name Structure");
         break;
       case kTagNote:
         ReadNoteStructure(sub, pending);
@@ -663,8 +661,9 @@ void CGedcomImporter::SettleGivenNames(CIndividualRecord& record, const NameRead
   // A GIVN line gives the given names. Of the NAME line's text, what the
   // record's prefix or suffix holds is no given name: "Dr. John /Smith/ Jr"
   // with NPFX Dr. and NSFX Jr is John. Other text after the surname ("de
-  // Clermont") follows the given names when no GIVN line gives them, and is
-  // not kept when one does; either is said in the log.
+  // Clermont") follows the given names when no GIVN line gives them, and
+  // goes to the suffix (after an NSFX's) when one does; either is said in the
+  // log.
   std::string before = name.lineGiven, after = name.lineAfter;
   const std::string title = CleanBlanks(record.title);
   if (!title.empty() && before.size() > title.size() && before[title.size()] == ' ' &&
@@ -681,10 +680,12 @@ void CGedcomImporter::SettleGivenNames(CIndividualRecord& record, const NameRead
     if (!before.empty() && !EqualNoCase(before, given) && !EqualNoCase(before, written))
       Warning(name.position, Format("The NAME line gives the given names '%s'; GIVN '%s' is kept.",
                                     {before, given}));
-    if (!after.empty())
-      Warning(name.position, Format("The NAME line's text '%s' after the surname is not kept: "
-                                    "GIVN gives the given names '%s'.",
+    if (!after.empty()) {
+      AddToSuffix(record.suffix, after);
+      Warning(name.position, Format("The NAME line's text '%s' after the surname is kept in the "
+                                    "suffix: GIVN gives the given names '%s'.",
                                     {after, given}));
+    }
     SetGivenNames(record, given);
     return;
   }
@@ -709,7 +710,7 @@ void CGedcomImporter::ReadChildToFamilyLink(const CGedcomLine& line, Xref& entry
   while (const CGedcomLine* l = reader_.NextAtLevel(level + 1, true)) {
     const CGedcomLine sub = *l;
     if (sub.tagCode == kTagPedi && !FirstOfItsTag(seen, sub, "pedigree of a parent link")) {
-      SkipDeeper(sub.level);
+      ReadUnder(sub, &pending, "Child-to-Family Link");
       continue;
     }
     switch (sub.tagCode) {
@@ -725,7 +726,7 @@ void CGedcomImporter::ReadChildToFamilyLink(const CGedcomLine& line, Xref& entry
           const char letter = PedigreeLetter(pl.value);
           if ((pl.tagCode == kTagXHusb || pl.tagCode == kTagXWife || pl.tagCode == kTagStat) &&
               !FirstOfItsTag(seen, pl, "relationship of a parent link")) {
-            SkipDeeper(pl.level);
+            ReadUnder(pl, &pending, "Child-to-Family Link");
             continue;
           }
           if (pl.tagCode == kTagType && EqualNoCase(Trim(pl.value), "step")) {
@@ -745,13 +746,13 @@ void CGedcomImporter::ReadChildToFamilyLink(const CGedcomLine& line, Xref& entry
             continue;
           }
           link.said = pl.position;
-          SkipDeeper(pl.level);
+          ReadUnder(pl, &pending, "Child-to-Family Link");
         }
         break;
       }
       case kTagXPrim:
         primary = true;
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Child-to-Family Link");
         break;
       case kTagNote:
         ReadNoteStructure(sub, pending);
@@ -836,7 +837,7 @@ void CGedcomImporter::ReadContact(const CGedcomLine& line, CIndividualRecord& re
       continue;
     }
     if (!sub.value.empty()) KeepFirst(record.contact[f->field], sub, f->name);
-    SkipDeeper(sub.level);
+    ReadUnder(sub, &pending, "Contact Structure");
   }
 }
 
@@ -860,7 +861,7 @@ void CGedcomImporter::ReadContactLines(const CGedcomLine& line, CIndividualRecor
     const CGedcomLine sub = *l;
     if (sub.tagCode == kTagPhon) {
       KeepFirst(record.contact[R::kContactPhone], sub, "phone");
-      SkipDeeper(sub.level);
+      ReadUnder(sub, &pending, "Contact Structure");
     } else {
       ReportUnexpected(sub, "Contact Structure", &pending);
     }
@@ -879,10 +880,10 @@ void CGedcomImporter::ReadAddressEvent(const CGedcomLine& line, CIndividualRecor
   while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
     const CGedcomLine sub = *l;
     if (sub.tagCode == kTagType) {
-      SkipDeeper(sub.level);
+      ReadUnder(sub, &pending, "Contact Information");
     } else if (sub.tagCode == kTagPhon) {
       KeepFirst(record.contact[R::kContactPhone], sub.value, sub.position, "phone");
-      SkipDeeper(sub.level);
+      ReadUnder(sub, &pending, "Contact Information");
     } else if (sub.tagCode == kTagAddr && !sub.pointer) {
       // Name, street, and "City, State Postal" on the last line.
       const std::vector<std::string> parts = SplitLines(sub.value);
@@ -913,7 +914,7 @@ void CGedcomImporter::ReadAddressEvent(const CGedcomLine& line, CIndividualRecor
           }
         }
       }
-      SkipDeeper(sub.level);
+      ReadUnder(sub, &pending, "Contact Information");
     } else {
       ReportUnexpected(sub, "Contact Information", &pending);
     }

@@ -66,7 +66,7 @@ void CGedcomImporter::ReadDate(const CGedcomLine& line, CDateValue& date, int da
   while (const CGedcomLine* l = reader_.NextAtLevel(level + 1, true)) {
     const CGedcomLine sub = *l;
     if (sub.tagCode == kTagTime)
-      SkipDeeper(sub.level);
+      ReadUnder(sub, &pending, citations ? "Event Date Structure" : "Date Structure");
     else if (citations && sub.tagCode == kTagSour)
       ReadCitation(sub, 0, *citations, pending);
     else if (citations && sub.tagCode == kTagNote)
@@ -84,22 +84,24 @@ void CGedcomImporter::ReadNoteStructure(const CGedcomLine& line, Pending& pendin
     SkipDeeper(line.level);
     return;
   }
+  if (pending.ownerKind == '2') {
+    // The family file keeps no note of a repository.
+    NotKept("NOTE of a repository", &line, &pending);
+    return;
+  }
   if (line.pointer) {
     noteLinks_.push_back(
         {pending.ownerKind, pending.owner, pending.xref, line.value, line.position});
-    SkipDeeper(line.level);
+    ReadUnder(line, &pending, "Note Structure");
     return;
   }
   AddParagraph(pending.notes, line.value);
-  while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
-    const CGedcomLine sub = *l;
-    ReportUnexpected(sub, "Note Structure", &pending);
-  }
+  ReadUnder(line, &pending, "Note Structure");
 }
 
 void CGedcomImporter::ReadNoteRecord(const CGedcomLine& line) {
   if (!options_.importNotes) {
-    Pending none;
+    Pending none(0, 0, "");
     ReadNoteStructure(line, none);
     return;
   }
@@ -107,7 +109,7 @@ void CGedcomImporter::ReadNoteRecord(const CGedcomLine& line) {
   AddParagraph(text, line.value);
   while (const CGedcomLine* l = reader_.NextAtLevel(1, true)) {
     const CGedcomLine sub = *l;
-    Pending none;
+    Pending none(0, 0, "");
     ReportUnexpected(sub, "Note Structure", &none);
   }
   if (line.xref.empty()) {
@@ -184,13 +186,13 @@ void CGedcomImporter::ReadEventDefinition(const CGedcomLine& line) {
     switch (sub.tagCode) {
       case kTagAbbr:
         KeepFirst(def.abbreviation, sub, "abbreviation of an event type");
-        SkipDeeper(1);
+        ReadUnder(sub, nullptr, "Event Type Record");
         break;
       case kTagTitl:
         KeepFirst(def.title, sub, "title of an event type");
         while (const CGedcomLine* a = reader_.NextAtLevel(2, true)) {
           const CGedcomLine al = *a;
-          Pending none;
+          Pending none(0, 0, "");
           if (al.tagCode == kTagAbbr)
             KeepFirst(def.shortTitle, al, "short title of an event type");
           else
@@ -200,36 +202,36 @@ void CGedcomImporter::ReadEventDefinition(const CGedcomLine& line) {
       case kTagType:
         if (FirstOfItsTag(seen, sub, "kind of an event type") && !sub.value.empty())
           kind = sub.value[0];
-        SkipDeeper(1);
+        ReadUnder(sub, nullptr, "Event Type Record");
         break;
       case kTagXDateType:
         if (FirstOfItsTag(seen, sub, "date kind of an event type")) {
           def.dateKind = static_cast<std::uint8_t>(std::atoi(sub.value.c_str()));
           dateKind = true;
         }
-        SkipDeeper(1);
+        ReadUnder(sub, nullptr, "Event Type Record");
         break;
       case kTagXDescFlag:
         if (FirstOfItsTag(seen, sub, "description mark of an event type")) {
           def.hasDescription = static_cast<std::uint8_t>(std::atoi(sub.value.c_str()));
           desc = true;
         }
-        SkipDeeper(1);
+        ReadUnder(sub, nullptr, "Event Type Record");
         break;
       case kTagXPrep:
         KeepFirst(def.placePreposition, sub, "place preposition of an event type");
-        SkipDeeper(1);
+        ReadUnder(sub, nullptr, "Event Type Record");
         break;
       case kTagXShortTitle:
         KeepFirst(def.shortTitle, sub, "short title of an event type");
-        SkipDeeper(1);
+        ReadUnder(sub, nullptr, "Event Type Record");
         break;
       case kTagXVerb:
         KeepFirst(def.verbPhrase, sub, "verb of an event type");
-        SkipDeeper(1);
+        ReadUnder(sub, nullptr, "Event Type Record");
         break;
       default: {
-        Pending none;
+        Pending none(0, 0, "");
         ReportUnexpected(sub, "Event Type Record", &none);
       }
     }
@@ -309,7 +311,7 @@ void CGedcomImporter::ReadEventDetail(const CGedcomLine& line, char kind, int da
       }
       case kTagCaus:
         KeepFirst(event.cause, sub, "cause of an event");
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Event Detail Structure");
         break;
       case kTagType:
         // Under EVEN the type names the event; under a tag of its own it
@@ -324,22 +326,27 @@ void CGedcomImporter::ReadEventDetail(const CGedcomLine& line, char kind, int da
             event.typeGiven = true;
           } else {
             event.typeText = sub.value;
+            event.typeLine = sub.position;
             if (event.description.empty()) event.description = sub.value;
           }
         }
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Event Detail Structure");
         break;
       case kTagXConfidential:
-        if (FirstOfItsTag(seen, sub, "confidential mark of an event") && IsYes(sub.value))
+        if (FirstOfItsTag(seen, sub, "confidential mark of an event") && IsYes(sub.value)) {
           event.confidential = 'Y';
-        SkipDeeper(sub.level);
+          event.confidentialLine = sub.position;
+        }
+        ReadUnder(sub, &pending, "Event Detail Structure");
         break;
       case kTagXAltBirth:
         if (kind == db::kOwnerMarriage)  // a family has no birth
           NotKept(sub.tag + " of a family event", nullptr, nullptr, sub.position);
-        else if (FirstOfItsTag(seen, sub, "alternate birth mark of an event"))
+        else if (FirstOfItsTag(seen, sub, "alternate birth mark of an event")) {
           event.alternateBirth = IsYes(sub.value);
-        SkipDeeper(sub.level);
+          event.alternateLine = sub.position;
+        }
+        ReadUnder(sub, &pending, "Event Detail Structure");
         break;
       case kTagXDate2:
         if (event.secondDate.IsSet()) {
@@ -350,6 +357,7 @@ void CGedcomImporter::ReadEventDetail(const CGedcomLine& line, char kind, int da
           ReadDate(sub, further, 0, pending);
         } else {
           ReadDate(sub, event.secondDate, 0, pending);
+          event.secondDateLine = sub.position;
         }
         break;
       case kTagSour:
@@ -371,7 +379,7 @@ void CGedcomImporter::ReadEventDetail(const CGedcomLine& line, char kind, int da
       case kTagAgnc:
         // Kept in the notes of the owner: the family file has no field for them.
         AddParagraph(pending.notes, sub.tag + " " + sub.value);
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Event Detail Structure");
         break;
       case kTagHusb:
       case kTagWife:
@@ -388,7 +396,7 @@ void CGedcomImporter::ReadEventDetail(const CGedcomLine& line, char kind, int da
           const CGedcomLine age = *a;
           if (age.tagCode == kTagAge) {
             AddParagraph(pending.notes, sub.tag + " " + age.tag + " " + age.value);
-            SkipDeeper(age.level);
+            ReadUnder(age, &pending, "Event Detail Structure");
           } else {
             ReportUnexpected(age, "Event Detail Structure", &pending);
           }
@@ -411,7 +419,13 @@ void CGedcomImporter::CountSlotTexts(const CGedcomLine& line, const EventRead& e
   if (!value.empty() && !IsYes(value))
     NotKept("text of a " + line.tag + " line", nullptr, nullptr, line.position);
   if (!event.typeText.empty())
-    NotKept("TYPE of a " + line.tag + " line", nullptr, nullptr, line.position);
+    NotKept("TYPE of a " + line.tag + " line", nullptr, nullptr, event.typeLine);
+  // A slot keeps neither a second date nor a confidential mark.
+  if (event.secondDate.IsSet())
+    NotKept("_DATE2 of a " + line.tag + " line", nullptr, nullptr, event.secondDateLine);
+  if (event.confidential == 'Y')
+    NotKept("_CONFIDENTIAL of a " + line.tag + " line", nullptr, nullptr,
+            event.confidentialLine);
   // A death keeps its cause in a field of its own; any other event in its
   // slot keeps it in the owner's notes, as a user event does.
   if (!event.cause.empty() && line.tagCode != kTagDeat)
@@ -473,10 +487,10 @@ void CGedcomImporter::ReadOrdinance(const CGedcomLine& line, COrdinanceValue& va
             dated = true;
             dateText = dl.value;
             under += " " + dl.value;
-            SkipDeeper(dl.level);
+            ReadUnder(dl, &pending, context);
           } else if (dl.tagCode == kTagDate) {
             further(dl, "date", dateText);
-            SkipDeeper(dl.level);
+            ReadUnder(dl, &pending, context);
           } else {
             ReportUnexpected(dl, context, &pending);
           }
@@ -511,7 +525,7 @@ void CGedcomImporter::ReadOrdinance(const CGedcomLine& line, COrdinanceValue& va
         } else {
           value.templeCode = CheckTempleCode(sub, context);
         }
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, context);
         break;
       }
       case kTagFamc:
@@ -522,7 +536,7 @@ void CGedcomImporter::ReadOrdinance(const CGedcomLine& line, COrdinanceValue& va
         else if (sub.pointer)
           ordinanceFamily_ =
               std::max(0, ResolveXref(db::kMarriage, sub.value, sub.position, false));
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, context);
         break;
       case kTagNote:
         ReadNoteStructure(sub, pending);
@@ -562,7 +576,7 @@ std::int32_t CGedcomImporter::ReadChangeDate(const CGedcomLine& line, Pending& p
     if (sub.tagCode == kTagDate && dated) {
       Warning(sub.position, Format("The family file keeps one change date; '%s' is not kept.",
                                    {sub.value}));
-      SkipDeeper(sub.level);
+      ReadUnder(sub, &pending, "Change Date Structure");
     } else if (sub.tagCode == kTagDate) {
       dated = true;
       CDateValue date;
@@ -574,7 +588,7 @@ std::int32_t CGedcomImporter::ReadChangeDate(const CGedcomLine& line, Pending& p
           std::sscanf(time.value.c_str(), "%d:%d:%d", &hours, &minutes, &seconds);
         else
           ReportUnexpected(time, "Date Structure", &pending);
-        SkipDeeper(time.level);
+        ReadUnder(time, &pending, "Date Structure");
       }
       if (date.year != 0 && date.month >= 1 && date.month <= 12 && date.day != 0 &&
           !date.textOnly && date.qualifier == 0) {
@@ -602,17 +616,18 @@ void CGedcomImporter::ReadMultimedia(const CGedcomLine& line, PendingMedia& medi
   media.position = line.position;
   if (line.pointer) {
     media.object = line.value;
-    SkipDeeper(line.level);
+    ReadUnder(line, &pending, "Multimedia Object");
     return;
   }
   auto flag = [](const std::string& v) { return v.empty() || (v[0] != 'N' && v[0] != 'n'); };
   std::map<int, std::string> seen;
   while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
     const CGedcomLine sub = *l;
+    media.lines.push_back(sub.position);
     const bool mark = sub.tagCode == kTagForm || sub.tagCode == kTagXPrim ||
                       sub.tagCode == kTagXScbk || sub.tagCode == kTagXType;
     if (mark && !FirstOfItsTag(seen, sub, "mark of a multimedia link")) {
-      SkipDeeper(sub.level);
+      ReadUnder(sub, &pending, "Multimedia Object");
       continue;
     }
     switch (sub.tagCode) {
@@ -621,34 +636,35 @@ void CGedcomImporter::ReadMultimedia(const CGedcomLine& line, PendingMedia& medi
         // The FORM and TITL that newer files put under FILE.
         while (const CGedcomLine* f = reader_.NextAtLevel(sub.level + 1, true)) {
           const CGedcomLine fl = *f;
+          media.lines.push_back(fl.position);
           if (fl.tagCode == kTagTitl)
             KeepFirst(media.title, fl, "caption of a multimedia link");
           else if (fl.tagCode == kTagForm)
             media.form = fl.value;
           else
             ReportUnexpected(fl, "Multimedia Object", &pending);
-          SkipDeeper(fl.level);
+          ReadUnder(fl, &pending, "Multimedia Object");
         }
         break;
       case kTagTitl:
         KeepFirst(media.title, sub, "caption of a multimedia link");
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Multimedia Object");
         break;
       case kTagNote:
         AddParagraph(media.note, sub.value);
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Multimedia Object");
         break;
       case kTagForm:
         media.form = sub.value;
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Multimedia Object");
         break;
       case kTagXPrim:
         media.primary = flag(sub.value);
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Multimedia Object");
         break;
       case kTagXScbk:
         media.scrapbook = flag(sub.value);
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Multimedia Object");
         break;
       case kTagXType:
         media.typed = true;
@@ -662,7 +678,7 @@ void CGedcomImporter::ReadMultimedia(const CGedcomLine& line, PendingMedia& medi
           media.typed = false;
           ReportUnexpected(sub, "Multimedia Object Type", &pending);
         }
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Multimedia Object");
         break;
       default:
         ReportUnexpected(sub, "Multimedia Object", &pending);
@@ -675,7 +691,7 @@ void CGedcomImporter::ReadMultimedia(const CGedcomLine& line, PendingMedia& medi
 
 void CGedcomImporter::ReadMultimediaRecord(const CGedcomLine& line) {
   PendingMedia media;
-  Pending none;
+  Pending none(0, 0, "");
   ReadMultimedia(CGedcomLine{0, "", line.tag, line.tagCode, "", false, line.position}, media, none);
   if (line.xref.empty()) {
     Warning(line.position, "An OBJE record without an identifier cannot be referred to.");
@@ -729,9 +745,12 @@ void CGedcomImporter::LinkMultimedia() {
       Error({}, Format("Can't store the multimedia links of '%s'.", {owner.xref}));
   }
   // A multimedia record no record links is kept nowhere.
-  for (const auto& [xref, media] : mediaObjects_)
-    if (!linkedObjects.contains(xref))
-      NotKept("OBJE record that no record links", nullptr, nullptr, media.position);
+  for (const auto& [xref, media] : mediaObjects_) {
+    if (linkedObjects.contains(xref)) continue;
+    NotKept("OBJE record that no record links", nullptr, nullptr, media.position);
+    for (const LinePosition& at : media.lines)
+      NotKept("line of an OBJE record that no record links", nullptr, nullptr, at);
+  }
 }
 
 }  // namespace gedcom

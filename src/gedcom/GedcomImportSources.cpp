@@ -30,7 +30,7 @@ void CGedcomImporter::ReadCitation(const CGedcomLine& line, char ownerKind,
   if (line.pointer) {
     const std::int32_t source = ResolveXref(db::kSource, line.value, line.position, false);
     if (source < 0) {
-      SkipDeeper(line.level);
+      ReadUnder(line, &pending, "Citation Structure");
       return;
     }
     c.record.sourceRin = source;
@@ -42,13 +42,23 @@ void CGedcomImporter::ReadCitation(const CGedcomLine& line, char ownerKind,
     const CGedcomLine sub = *l;
     switch (sub.tagCode) {
       case kTagData:
+        // A DATA line holds its lines; a text of its own is no part of them.
+        if (!sub.value.empty())
+          NotKept("text of a DATA line of a citation", nullptr, nullptr, sub.position);
         while (const CGedcomLine* d = reader_.NextAtLevel(level + 2, true)) {
           const CGedcomLine data = *d;
-          if (data.tagCode == kTagDate) {
+          if (data.tagCode == kTagDate && c.record.entryDate.IsSet()) {
+            // A citation keeps one date, in its first DATA block or in a later one.
+            CDateValue further;
+            Warning(data.position, Format("The family file keeps one date of a citation: '%s' is "
+                                          "kept, '%s' is not.",
+                                          {c.record.entryDate.ToString(), data.value}));
+            ReadDate(data, further, 0, pending);
+          } else if (data.tagCode == kTagDate) {
             ReadDate(data, c.record.entryDate, 0, pending);
           } else if (data.tagCode == kTagText) {
             AddParagraph(c.record.actualText, data.value);
-            SkipDeeper(data.level);
+            ReadUnder(data, &pending, "Citation Data Structure");
           } else {
             ReportUnexpected(data, "Citation Data Structure", &pending);
           }
@@ -59,10 +69,10 @@ void CGedcomImporter::ReadCitation(const CGedcomLine& line, char ownerKind,
           ReadNoteStructure(sub, pending);
         } else if (sub.pointer) {
           c.notes.push_back(sub.value);
-          SkipDeeper(sub.level);
+          ReadUnder(sub, &pending, "Citation Structure");
         } else {
           AddParagraph(c.record.comments, sub.value);
-          SkipDeeper(sub.level);
+          ReadUnder(sub, &pending, "Citation Structure");
         }
         break;
       case kTagPage: {
@@ -74,29 +84,32 @@ void CGedcomImporter::ReadCitation(const CGedcomLine& line, char ownerKind,
           c.record.pageText = sub.value;
           FitField(c.record.pageText, kPageWidth, "page of the citation", sub.position);
         }
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Citation Structure");
         break;
       }
       case kTagRefn:
+        if (c.record.detailText.empty()) c.referenceLine = sub.position;
         KeepFirst(c.record.detailText, sub, "reference of a citation");
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Citation Structure");
         break;
       case kTagQuay:
         // Stored when the family file keeps it (read back when the citation
-        // is stored).
-        if (sub.value.size() == 1 && sub.value[0] >= '0' && sub.value[0] <= '3' &&
-            c.record.quality != CCitationRecord::kNoQuality &&
-            c.record.quality != static_cast<std::uint8_t>(sub.value[0] - '0'))
-          Warning(sub.position, Format("The family file keeps one QUAY of a citation: '%s' is "
-                                       "kept, '%s' is not.",
-                                       {std::to_string(c.record.quality), sub.value}));
-        else if (sub.value.size() == 1 && sub.value[0] >= '0' && sub.value[0] <= '3')
-          c.record.quality = static_cast<std::uint8_t>(sub.value[0] - '0');
-        else
+        // is stored); a later other one is said then, when it is known
+        // whether the first is kept.
+        if (sub.value.size() == 1 && sub.value[0] >= '0' && sub.value[0] <= '3') {
+          const auto quality = static_cast<std::uint8_t>(sub.value[0] - '0');
+          if (c.record.quality == CCitationRecord::kNoQuality) {
+            c.record.quality = quality;
+            c.qualityLine = sub.position;
+          } else if (c.record.quality != quality) {
+            c.laterQualities.emplace_back(sub.position, sub.value);
+          }
+        } else {
           Warning(sub.position, Format("Invalid QUAY '%s' of a citation; use 0, 1, 2 or 3. It is "
                                        "not kept.",
                                        {sub.value}));
-        SkipDeeper(sub.level);
+        }
+        ReadUnder(sub, &pending, "Citation Structure");
         break;
       case kTagXAppliesTo:
         // The family file keeps no applies-to mark on a citation; a value
@@ -104,7 +117,7 @@ void CGedcomImporter::ReadCitation(const CGedcomLine& line, char ownerKind,
         if (sub.value != "DATE" && sub.value != "PLACE" && sub.value != "DATE_AND_PLACE") {
           Error(sub.position,
                 Format("Invalid value '%s'.  Use DATE, PLACE, or DATE_AND_PLACE.", {sub.value}));
-          SkipDeeper(sub.level);
+          ReadUnder(sub, &pending, "Citation Structure");
         } else {
           NotKept("_APPLIES_TO of a citation", &sub, &pending);
         }
@@ -112,7 +125,7 @@ void CGedcomImporter::ReadCitation(const CGedcomLine& line, char ownerKind,
       case kTagXRin:
         // A citation identifier: a family file of the current format makes
         // a new citation for each structure, so it needs none.
-        SkipDeeper(sub.level);
+        ReadUnder(sub, &pending, "Citation Structure");
         break;
       default:
         ReportUnexpected(sub, "Citation Structure", &pending);
@@ -142,10 +155,18 @@ std::int32_t CGedcomImporter::StoreCitation(PendingCitation& c) {
   if (c.record.quality != CCitationRecord::kNoQuality || !c.record.detailText.empty()) {
     CCitationRecord kept;
     if (DbGetRecord(rin, db::kCitation, &kept) == 1) {
-      if (kept.quality != c.record.quality)
-        NotKept("QUAY of a citation", nullptr, nullptr, c.position);
+      if (kept.quality != c.record.quality) {
+        NotKept("QUAY of a citation", nullptr, nullptr, c.qualityLine);
+        for (const auto& [at, value] : c.laterQualities)
+          NotKept("QUAY of a citation", nullptr, nullptr, at);
+      } else {
+        for (const auto& [at, value] : c.laterQualities)
+          Warning(at, Format("The family file keeps one QUAY of a citation: '%s' is kept, '%s' "
+                             "is not.",
+                             {std::to_string(c.record.quality), value}));
+      }
       if (kept.detailText != c.record.detailText)
-        NotKept("REFN of a citation", nullptr, nullptr, c.position);
+        NotKept("REFN of a citation", nullptr, nullptr, c.referenceLine);
     }
   }
   return rin;
@@ -156,7 +177,7 @@ void CGedcomImporter::ReadCallNumberMedia(int level, Pending& pending) {
     const CGedcomLine sub = *l;
     if (sub.tagCode == kTagMedi) {
       AddParagraph(pending.notes, "Source Media Type: " + sub.value);
-      SkipDeeper(level);
+      ReadUnder(sub, &pending, "Source Call Number Structure");
     } else {
       ReportUnexpected(sub, "Source Call Number Structure", &pending);
     }
@@ -187,12 +208,12 @@ void CGedcomImporter::ReadSource(const CGedcomLine& line) {
       case kTagAbbr:
         once(record.abbreviatedTitle, sub, "short title of a source");
         abbreviated = true;
-        SkipDeeper(1);
+        ReadUnder(sub, &pending, "Source Record");
         break;
       case kTagTitl:
         once(record.title, sub, "title of a source");
         if (!abbreviated) record.abbreviatedTitle = record.title;
-        SkipDeeper(1);
+        ReadUnder(sub, &pending, "Source Record");
         break;
       case kTagAuth:
         once(record.author, sub, "author of a source");
@@ -200,7 +221,7 @@ void CGedcomImporter::ReadSource(const CGedcomLine& line) {
           const CGedcomLine al = *a;
           if (al.tagCode == kTagAbbr) {
             once(record.abbreviatedAuthor, al, "short author of a source");
-            SkipDeeper(2);
+            ReadUnder(al, &pending, "Source Author Structure");
           } else {
             ReportUnexpected(al, "Source Author Structure", &pending);
           }
@@ -212,11 +233,11 @@ void CGedcomImporter::ReadSource(const CGedcomLine& line) {
         break;
       case kTagPubl:
         once(record.publication, sub, "publication facts of a source");
-        SkipDeeper(1);
+        ReadUnder(sub, &pending, "Source Record");
         break;
       case kTagText:
         once(record.actualText, sub, "text of a source");
-        SkipDeeper(1);
+        ReadUnder(sub, &pending, "Source Record");
         break;
       case kTagRepo: {
         if (sub.pointer) {
@@ -246,7 +267,7 @@ void CGedcomImporter::ReadSource(const CGedcomLine& line) {
               AddParagraph(pending.notes, al.value);
             else
               ReadNoteStructure(al, pending);
-            SkipDeeper(2);
+            ReadUnder(al, &pending, "Source Repository Citation");
           } else {
             ReportUnexpected(al, "Source Repository Citation", &pending);
           }
@@ -256,16 +277,16 @@ void CGedcomImporter::ReadSource(const CGedcomLine& line) {
       case kTagXItalic:
         if (FirstOfItsTag(marks, sub, "italic mark of a source"))
           record.italicTitle = IsYes(sub.value);
-        SkipDeeper(1);
+        ReadUnder(sub, &pending, "Source Record");
         break;
       case kTagXParen:
         if (FirstOfItsTag(marks, sub, "parentheses mark of a source"))
           record.parenthesizeFacts = IsYes(sub.value);
-        SkipDeeper(1);
+        ReadUnder(sub, &pending, "Source Record");
         break;
       case kTagXOther:
         once(record.titleSupplement, sub, "further text of a source");
-        SkipDeeper(1);
+        ReadUnder(sub, &pending, "Source Record");
         break;
       case kTagNote:
         ReadNoteStructure(sub, pending);
@@ -334,26 +355,25 @@ void CGedcomImporter::ReadRepository(const CGedcomLine& line) {
         if (!named) record.name.clear();
         named = true;
         KeepFirst(record.name, sub, "name of a repository");
-        SkipDeeper(1);
+        ReadUnder(sub, &pending, "Repository Record");
         break;
       case kTagNote:
-        // The family file keeps no note of a repository.
-        NotKept("NOTE of a repository", &sub, &pending);
+        ReadNoteStructure(sub, pending);
         break;
       case kTagPhon:
         addPhone(sub);
-        SkipDeeper(1);
+        ReadUnder(sub, &pending, "Repository Record");
         break;
       case kTagXEmail:
       case kTagXUrl:
         Warning(sub.position, Format("A repository has no field for '%s'; '%s' is not kept.",
                                      {sub.tag, sub.value}));
-        SkipDeeper(1);
+        ReadUnder(sub, &pending, "Repository Record");
         break;
       case kTagAddr: {
         if (haveAddress) {
           Warning(sub.position, "A repository keeps one address; this further ADDR is not kept.");
-          SkipDeeper(1);
+          ReadUnder(sub, &pending, "Repository Record");
           break;
         }
         haveAddress = true;
@@ -403,7 +423,7 @@ void CGedcomImporter::ReadRepository(const CGedcomLine& line) {
             parts[index] = al.value;
             from[index] = al.position;
           }
-          SkipDeeper(2);
+          ReadUnder(al, &pending, "Repository Record");
         }
         for (int i = 0; i < 3; ++i) {
           if (parts[i].empty()) continue;

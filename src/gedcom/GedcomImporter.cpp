@@ -209,15 +209,42 @@ void CGedcomImporter::SkipDeeper(int level) {
   }
 }
 
-void CGedcomImporter::ReportUnexpected(const CGedcomLine& line, const char* context,
+void CGedcomImporter::ReportUnexpected(const CGedcomLine& line, const std::string& context,
                                        Pending* pending) {
+  // A change date is read for what stands under it (a note is kept); the
+  // numbers of other programs are passed over, but not the lines under them.
+  if (line.tagCode == kTagChan && pending && pending->ownerKind != 0) {
+    (void)ReadChangeDate(line, *pending);
+    return;
+  }
   if (line.tagCode == kTagChan || line.tagCode == kTagQuay || line.tagCode == kTagRfn ||
       line.tagCode == kTagRin) {
-    SkipDeeper(line.level);
+    ReadUnder(line, pending, context);
     return;
   }
   Error(line.position, Format("Unexpected tag '%s' in %s.", {line.tag, context}));
   DumpLines(line, pending);
+}
+
+void CGedcomImporter::ReadUnder(const CGedcomLine& line, Pending* pending,
+                                const std::string& context) {
+  // A pending of kind 0 belongs to no record: what it would hold is lost.
+  const bool holds = pending && pending->ownerKind != 0;
+  const bool cites = pending && (pending->ownerKind == db::kOwnerIndividual ||
+                                 pending->ownerKind == db::kOwnerMarriage);
+  while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
+    const CGedcomLine sub = *l;
+    if (holds && sub.tagCode == kTagNote) {
+      ReadNoteStructure(sub, *pending);
+    } else if (cites && sub.tagCode == kTagSour) {
+      const bool individual = pending->ownerKind == db::kOwnerIndividual;
+      Warning(sub.position, Format("A citation of %s is kept as a citation of the %s.",
+                                   {line.tag, individual ? "individual" : "family"}));
+      ReadCitation(sub, pending->ownerKind, pending->citations, *pending);
+    } else {
+      ReportUnexpected(sub, context, pending);
+    }
+  }
 }
 
 void CGedcomImporter::NotKept(const std::string& kind, const CGedcomLine* line, Pending* pending,
@@ -228,7 +255,36 @@ void CGedcomImporter::NotKept(const std::string& kind, const CGedcomLine* line, 
   ++it->count;
   const LinePosition& at = line ? line->position : where;
   if (at.line > 0) it->where.push_back(at);
-  if (line) DumpLines(*line, pending, false);
+  if (!line) return;
+  // The lines under it are not kept with it: each is named by its own line,
+  // counted apart so that the kind's count stays the count of structures.
+  auto text = [](const CGedcomLine& l) {
+    std::string t = std::to_string(l.level) + " ";
+    if (!l.xref.empty()) t += "@" + l.xref + "@ ";
+    t += l.tag;
+    if (!l.value.empty()) t += " " + (l.pointer ? "@" + l.value + "@" : l.value);
+    return t + "\n";
+  };
+  std::string listing = text(*line);
+  std::vector<LinePosition> under;
+  while (const CGedcomLine* l = reader_.Next()) {
+    if (l->level <= line->level) {
+      reader_.PushBack();
+      break;
+    }
+    under.push_back(l->position);
+    listing += text(*l);
+  }
+  if (!under.empty()) {
+    const std::string belowKind = "line under " + kind;
+    auto below = std::find_if(notKept_.begin(), notKept_.end(),
+                              [&](const NotKeptKind& entry) { return entry.kind == belowKind; });
+    if (below == notKept_.end())
+      below = notKept_.insert(notKept_.end(), NotKeptKind{belowKind, 0, {}});
+    below->count += static_cast<long>(under.size());
+    below->where.insert(below->where.end(), under.begin(), under.end());
+  }
+  if (options_.listingInNotes && pending) AddParagraph(pending->notes, listing);
 }
 
 void CGedcomImporter::DumpLines(const CGedcomLine& line, Pending* pending, bool toLog) {
@@ -561,6 +617,7 @@ void CGedcomImporter::PlaceSealing(const std::string& key, const Xref& person) {
 
 void CGedcomImporter::LinkNotes() {
   progress_->SetStatus("Linking notes");
+  std::set<std::string> linked;
   for (const NoteLink& link : noteLinks_) {
     const char* kind = link.kind == '1'   ? "Citation"
                        : link.kind == '2' ? "Repository"
@@ -579,6 +636,7 @@ void CGedcomImporter::LinkNotes() {
             Format("%s '%s' referenced non-note pointer '%s'.", {kind, link.owner, link.note}));
       continue;
     }
+    linked.insert(link.note);
     const std::string& text = noteTexts_[link.note];
     const long cuts = DbNoteCutCount();
     switch (link.kind) {
@@ -600,6 +658,21 @@ void CGedcomImporter::LinkNotes() {
         break;
     }
     TellNoteCut(cuts, link.position, link.owner);
+  }
+  // A note is kept only in the records that point to it: one that no record
+  // points to has no place in the family file, and is named with its first
+  // words so that the user can find its text in the file.
+  for (const std::string& key : xrefOrder_) {
+    const Xref* e = Entry(key);
+    if (!e || e->type != kNoteType || linked.contains(key)) continue;
+    ++looseNotes_;
+    std::string start = Trim(noteTexts_[key]);
+    std::replace_if(start.begin(), start.end(), [](char c) { return c == '\r' || c == '\n'; },
+                    ' ');
+    const bool longer = CharacterCount(start) > 60;
+    start = FirstCharacters(start, 60) + (longer ? "..." : "");
+    Warning(e->position, Format("The note '@%s@' is linked by no record and is not kept: '%s'.",
+                                {key, start}));
   }
 }
 
@@ -644,6 +717,9 @@ bool CGedcomImporter::WriteLog(const std::string& failure) {
   log += "    Marriages:    " + std::to_string(made_[kFamilies]) + "\n";
   log += "    Sources:      " + std::to_string(made_[kSources]) + "\n";
   log += "    Repositories: " + std::to_string(made_[kRepositories]) + "\n";
+  if (looseNotes_ > 0)
+    log += "    Loose notes:  " + std::to_string(looseNotes_) +
+           " (linked by no record, not kept; each is named below)\n";
   log += "    Errors:       " + std::to_string(errors_) + "\n\n";
   if (!failure.empty()) log += failure + "\n\n";
   if (errors_ > 0)

@@ -77,6 +77,8 @@ class CGedcomImporter : public GedcomReportSink {
   // Level-0 records of the kind that the file defines.
   long Defined(Kind kind) const { return defined_[kind]; }
   int Errors() const { return errors_; }
+  // NOTE records that no record points to (not kept, each named in the log).
+  long LooseNotes() const { return looseNotes_; }
   bool Cancelled() const { return cancelled_; }
   const CGedcomHeaderInfo& Header() const { return header_; }
   const std::string& LogPath() const { return logPath_; }
@@ -103,6 +105,8 @@ class CGedcomImporter : public GedcomReportSink {
     std::string sourceTitle;  // a SOUR value that is text, not a pointer
     std::vector<std::string> notes;
     LinePosition position;
+    LinePosition qualityLine, referenceLine;  // of the QUAY and REFN kept
+    std::vector<std::pair<LinePosition, std::string>> laterQualities;  // other QUAY lines
   };
   // An event as read: its value, and for a user event its type and texts.
   struct EventRead {
@@ -115,6 +119,9 @@ class CGedcomImporter : public GedcomReportSink {
     CDateValue secondDate;
     char confidential = 0;
     bool alternateBirth = false;  // _ALT_BIRTH Y: kept in the christening slot
+    // The lines that gave the type, the second date, the confidential and
+    // alternate-birth marks: where what a slot does not keep is named.
+    LinePosition typeLine, secondDateLine, confidentialLine, alternateLine;
     std::vector<PendingCitation> citations;
   };
   // A multimedia link or a level-0 OBJE record while it is read.
@@ -126,6 +133,7 @@ class CGedcomImporter : public GedcomReportSink {
     bool typed = false;  // kind given by _TYPE
     bool primary = false, scrapbook = true;
     LinePosition position;
+    std::vector<LinePosition> lines;  // of the lines under it, each named when it is not kept
   };
   // What a record leaves to be stored after its own fields are written: the
   // citations of the record and of its own events, its user events, notes.
@@ -288,7 +296,12 @@ class CGedcomImporter : public GedcomReportSink {
   std::int32_t FindOrAddEventType(char kind, const std::string& tag, const LinePosition& pos,
                                   bool standardTag = false);
   // Copies the line and every deeper line to the log after "Unexpected tag".
-  void ReportUnexpected(const CGedcomLine& line, const char* context, Pending* pending);
+  void ReportUnexpected(const CGedcomLine& line, const std::string& context, Pending* pending);
+  // The lines under a line that has been read for its value: a note goes to
+  // the record's notes, a citation becomes one of the individual or family
+  // (said in the log), and any other is reported as unexpected in context,
+  // each at its own line.
+  void ReadUnder(const CGedcomLine& line, Pending* pending, const std::string& context);
   // Writes the line and its deeper lines to the log (and, with the listing
   // option, to the notes of the record being read).
   void DumpLines(const CGedcomLine& line, Pending* pending, bool toLog = true);
@@ -397,6 +410,7 @@ class CGedcomImporter : public GedcomReportSink {
   long defined_[kKindCount] = {};
   std::int32_t ordinanceFamily_ = 0;  // the family of the FAMC line of the last ordinance read
   int errors_ = 0;
+  long looseNotes_ = 0;  // NOTE records that no record points to
   long recordsRead_ = 0;
   bool headFound_ = false;
   bool cancelled_ = false;

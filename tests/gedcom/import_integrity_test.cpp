@@ -156,7 +156,11 @@ TEST_F(ImportIntegrity, EventAddressesAreCountedOncePerKind) {
       "1 RESI\n2 ADDR Kaien 2\n1 OCCU Smith\n2 ADDR Forge lane\n"
       "0 @F1@ FAM\n1 MARR\n2 ADDR Town hall\n";
   ImportSound(body);
-  EXPECT_TRUE(LogHas("    ADDR of an event: 4\n    PHON of an event: 1\n")) << importLog_;
+  // The CITY line under the first ADDR is named by its own line.
+  EXPECT_TRUE(LogHas("    ADDR of an event: 4\n    line under ADDR of an event: 1\n"
+                     "    PHON of an event: 1\n"))
+      << importLog_;
+  EXPECT_TRUE(LogHas("    line under ADDR of an event: test.GED, line 8\n")) << importLog_;
   EXPECT_FALSE(LogHas("Unexpected tag 'ADDR'"));
   EXPECT_EQ(importer_->Errors(), 0);
   // With the listing in the notes, the lines are kept there.
@@ -174,9 +178,11 @@ TEST_F(ImportIntegrity, NamePiecesAndNulBytesGiveSoundRecords) {
       "0 @I3@ INDI\n1 NAME Ola /Nul" +
       std::string(1, '\0') + "lund/\n1 NOTE a" + std::string(1, '\0') + "b\n");
   EXPECT_EQ(Person("I1").surname, "ten Meijen");
-  // GIVN gives the given names; the text after the surname is named in the log.
+  // GIVN gives the given names; the text after the surname goes to the
+  // suffix, as the log says.
   EXPECT_EQ(Person("I2").GetGivenNames(), "Robert");
-  EXPECT_TRUE(LogHas("The NAME line's text 'de Clermont' after the surname is not kept"))
+  EXPECT_EQ(Person("I2").suffix, "de Clermont");
+  EXPECT_TRUE(LogHas("The NAME line's text 'de Clermont' after the surname is kept in the suffix"))
       << importLog_;
   EXPECT_EQ(Person("I3").surname, "Nullund");
   EXPECT_EQ(DbGetNotes(Rin("I3"), 0, db::kIndividual, 0, 1, 0), "ab");

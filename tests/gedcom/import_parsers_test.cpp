@@ -39,7 +39,8 @@ TEST_F(ImportParsers, NameForms) {
        "ten Meijen",
        {"Jan", "", ""}},
       // Where GIVN is given it gives the given names: text after the surname
-      // that no piece accounts for is not added to them.
+      // that no piece accounts for is not added to them (it goes to the
+      // suffix).
       {"Robert /Capet/ de Clermont", "2 GIVN Robert\n2 SURN Capet\n", "Capet", {"Robert", "", ""}},
       {"John /Smith/ III", "2 GIVN John\n2 NSFX Jr\n", "Smith", {"John", "", ""}},
       {"John /Smith/ Jr", "2 GIVN John\n", "Smith", {"John", "", ""}},
@@ -47,10 +48,9 @@ TEST_F(ImportParsers, NameForms) {
        "2 GIVN Robert\n2 NSFX de, CLERMONT\n",
        "CAPET",
        {"Robert", "", ""}},
-      // A GIVN comma list: a comma and a blank part two names; a comma
-      // between letters is part of one.
+      // A GIVN comma list: each comma parts two names, blanks around it or not.
       {"Joseph Patrick /Kennedy/", "2 GIVN Joseph, Patrick\n", "Kennedy", {"Joseph", "Patrick", ""}},
-      {"Anna,Maria /Holm/", "2 GIVN Anna,Maria\n", "Holm", {"Anna,Maria", "", ""}},
+      {"Anna,Maria /Holm/", "2 GIVN Anna,Maria\n", "Holm", {"Anna", "Maria", ""}},
       {"/Lee/", "2 GIVN Ann, Mary, Jo,\n", "Lee", {"Ann", "Mary", "Jo"}},
       {"/Smith/", "2 GIVN John Paul\n", "Smith", {"John", "Paul", ""}},
       {"Anna //", "2 SPFX van der\n2 SURN Berg\n", "van der Berg", {"Anna", "", ""}},
@@ -93,9 +93,10 @@ TEST_F(ImportParsers, NameTextNoPieceAccountsForIsLogged) {
                             "0 @I5@ INDI\n1 NAME Jo /Lee/\n2 GIVN Joan, Mary\n")),
             1);
   EXPECT_FALSE(LogHas("Joseph,")) << importLog_;
-  EXPECT_TRUE(LogHas("test.GED, line 7: The NAME line's text 'III' after the surname is not kept: "
-                     "GIVN gives the given names 'John'."))
+  EXPECT_TRUE(LogHas("test.GED, line 7: The NAME line's text 'III' after the surname is kept in "
+                     "the suffix: GIVN gives the given names 'John'."))
       << importLog_;
+  EXPECT_EQ(Person("I2").suffix, "Jr, III");
   EXPECT_TRUE(LogHas("test.GED, line 11: The NAME line's text 'Jr.' after the surname is kept in "
                      "the given names."))
       << importLog_;

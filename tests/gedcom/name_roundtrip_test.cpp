@@ -25,6 +25,10 @@ const NameCase kNames[] = {
     {"SurnameOnly", "/Smith/"},
     {"GivenNamesOnly", "Mary Ann"},
     {"Plain", "Ola Nils /Lund/"},
+    {"CommaInGivenNames", "Jean-Luc /Picard/ Jr., M.D."},
+    {"CommasAndSuffix", "Anne,Marie /Du Bois/ III, Esq."},
+    {"GivenNamesAfterTheSurnameWithPieces", "Robert /Capet/ de Clermont\n2 GIVN Robert"},
+    {"SuffixWithCommaAfterGivn", "Jean-Luc /Picard/ Jr., M.D.\n2 GIVN Jean-Luc"},
 };
 
 class NameRoundTrip : public ExportFamilyFixture {

@@ -321,3 +321,62 @@ TEST_F(GoldenTest, EachModeAndCharacterSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// One event with a single line under it that only describes it: what the
+// first import keeps comes back from its own export into the same field, so
+// that the exports after it agree; the text is in the first export, or the
+// log names the line that holds it.
+struct DescribedEvent {
+  std::string name;
+  std::string text;  // the GEDCOM file
+  std::string marker;
+  long markerLine;
+};
+
+std::vector<DescribedEvent> DescribedEvents() {
+  std::vector<DescribedEvent> out;
+  const char* head = "0 HEAD\n1 CHAR ANSI\n0 @I1@ INDI\n1 NAME Ola /Lund/\n1 SEX M\n1 FAMS @F1@\n"
+                     "0 @I2@ INDI\n1 NAME Kari /Berg/\n1 SEX F\n1 FAMS @F1@\n"
+                     "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n";
+  for (const char* tag : {"MARR", "ANUL", "CENS", "DIV", "DIVF", "ENGA", "EVEN", "MARB", "MARC",
+                          "MARL", "MARS"})
+    for (const char* under : {"TYPE", "CAUS"}) {
+      // A divorce with only a cause comes back as the status alone: its
+      // first export still writes it as an event.
+      if (std::string(tag) == "DIV" && std::string(under) == "CAUS") continue;
+      const std::string marker = std::string(tag) + " " + under + " text";
+      // A MARR after the first is an event of its own; the first fills the
+      // marriage's slot.
+      std::string lines = std::string(tag) == "MARR" ? "1 MARR\n2 DATE 1900\n" : "";
+      lines += std::string("1 ") + tag + "\n2 " + under + " " + marker + "\n";
+      const long line = 14 + (std::string(tag) == "MARR" ? 3 : 1);
+      out.push_back({std::string(tag) + "With" + under, head + lines + "0 TRLR\n", marker, line});
+    }
+  out.push_back({"AtSignsInPlaceAndDescription",
+                 std::string(head) + "1 EVEN Met at a@@b\n2 TYPE Meeting\n2 PLAC Town @@ Hill\n"
+                                     "0 TRLR\n",
+                 "Town @@ Hill", 16});
+  return out;
+}
+
+class DescribedEventRoundTrip : public RoundTripTest,
+                                public ::testing::WithParamInterface<DescribedEvent> {};
+
+TEST_P(DescribedEventRoundTrip, ComesBackIntoTheSameField) {
+  const DescribedEvent& c = GetParam();
+  ASSERT_EQ(ImportText(c.text), 1) << importLog_;
+  const std::string where = "test.GED, line " + std::to_string(c.markerLine) + ":";
+  const std::string log = importLog_;
+  const std::string first = ExpectStableRoundTrip();
+  EXPECT_TRUE(first.find(c.marker) != std::string::npos || log.find(where) != std::string::npos)
+      << c.marker << "\n" << first << "\n" << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, DescribedEventRoundTrip, ::testing::ValuesIn(DescribedEvents()),
+                         [](const ::testing::TestParamInfo<DescribedEvent>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
