@@ -4,7 +4,9 @@
 // unknown sex.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QtTest>
 #include <string>
 
@@ -27,6 +29,7 @@
 #include "MainFrame.h"
 #include "MarriageRecord.h"
 #include "PickerDialogs.h"
+#include "ScopedCodePage.h"
 #include "SmallRecordDialogs.h"
 #include "StringIds.h"
 #include "TestHelpers.h"
@@ -68,6 +71,22 @@ void PickExistingThroughIndividualList(std::int32_t rin, bool& listSeen) {
     });
     chooser->done(CAddOrSelectIndividualDialog::kSelectExisting);
   });
+}
+
+// Types text into the value cell of the line of labelId the way the user
+// does, letter by letter.
+void TypeText(CFieldListWidget* list, int labelId, const QString& text) {
+  const int line = list->List().FindRowIndexById(labelId);
+  QVERIFY(line >= 0);
+  QVERIFY(list->List().BeginEdit(1, line, true) == 1);
+  CFieldCell* cell = list->List().GetCurrentCell();
+  QWidget* editor = cell != nullptr ? dynamic_cast<QWidget*>(cell->GetEditor()) : nullptr;
+  QVERIFY(editor != nullptr);
+  if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->selectAll();
+  for (const QChar c : text)
+    QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  QTest::keyClick(editor, Qt::Key_Tab);
+  QCoreApplication::processEvents();
 }
 
 CMarriageRecord MarriageOf(std::int32_t mrin) {
@@ -310,6 +329,83 @@ class AddCommandsTest : public QObject {
     h_.app->GetMainFrame()->CommandAction(shell::kIdAddSpouse)->trigger();
     QCOMPARE(captions, QStringList({QStringLiteral("Contact Information for New Individual"),
                                     QStringLiteral("Contact Information for Eva Holm")}));
+  }
+
+  // Names with letters beyond ASCII, under either code page: the Add Spouse
+  // question, a new spouse's name typed into the screen, and the delete
+  // question show each letter as stored, none as another letter.
+  void namesKeepTheirLetters_data() {
+    QTest::addColumn<int>("page");
+    QTest::newRow("1252") << plat::kCodePageWestern;
+    QTest::newRow("1250") << plat::kCodePageCentralEuropean;
+  }
+  void namesKeepTheirLetters() {
+    QFETCH(int, page);
+    ScopedCodePage codePage(page);
+    const auto person = [](const char* given, const char* surname, char sex) {
+      CIndividualRecord r;
+      r.givenNames[0] = plat::Utf8ToAnsi(given);
+      r.surname = plat::Utf8ToAnsi(surname);
+      r.sex = sex;
+      return static_cast<std::int32_t>(family::Add(r, 0));
+    };
+    const std::int32_t asa = person("Åsa", "Ősz", 'F');
+    const std::int32_t odon = person("Ödön", "Đorđević", 'M');
+    QVERIFY(asa > 0 && odon > 0);
+    const auto utf8 = [](const std::string& ansi) {
+      return QString::fromStdString(plat::AnsiToUtf8(ansi));
+    };
+
+    Show(asa);
+    QString prompt;
+    WhenModal<CAddOrSelectIndividualDialog>([&prompt, &utf8](CAddOrSelectIndividualDialog* d) {
+      prompt = utf8(d->Prompt());
+      d->reject();
+    });
+    h_.app->GetMainFrame()->CommandAction(shell::kIdAddSpouse)->trigger();
+    QCOMPARE(prompt, QStringLiteral("Add spouse for\nÅsa Ősz"));
+    QString line;
+    QVERIFY(TriggerAndInspect<CIndividualListDialog>(
+        h_.app->GetMainFrame()->CommandAction(shell::kIdSearchIndividualList),
+        [&line](CIndividualListDialog& d) {
+          auto* list = d.Control<QListWidget>(CIndividualListDialog::kIdcList);
+          if (list->currentItem() != nullptr) line = list->currentItem()->text();
+        }));
+    QVERIFY2(line.contains(QStringLiteral("Ősz, Åsa")), qPrintable(line));
+
+    Show(odon);
+    QString caption, heading;
+    WhenModal<CAddOrSelectIndividualDialog>(
+        [&caption, &heading](CAddOrSelectIndividualDialog* chooser) {
+          WhenModal<CEditIndividualDialog>([&caption, &heading](CEditIndividualDialog* edit) {
+            TypeText(edit->List(), res::kIdsGivenName, QStringLiteral("Birgitta"));
+            TypeText(edit->List(), res::kIdsSurname, QStringLiteral("Ősz-Ödmark"));
+            QTest::qWait(100);  // the heading follows the name on the next turn of the loop
+            heading = edit->Control<QLabel>(CEditIndividualDialog::kIdcHeading)->text();
+            WhenModal<editui::CContactInfoDialog>([&caption](editui::CContactInfoDialog* d) {
+              caption = d->windowTitle();
+              d->reject();
+            });
+            QTest::mouseClick(edit->GetControl(CEditIndividualDialog::kIdcAddress), Qt::LeftButton);
+            edit->reject();
+          });
+          chooser->done(CAddOrSelectIndividualDialog::kAddNew);
+        });
+    h_.boxes.Clear();
+    h_.boxes.QueueAnswer(plat::kIdNo);  // the changes are not saved
+    h_.app->GetMainFrame()->CommandAction(shell::kIdAddSpouse)->trigger();
+    QCOMPARE(heading, QStringLiteral("Birgitta Ősz-Ödmark"));
+    QCOMPARE(caption, QStringLiteral("Contact Information for Birgitta Ősz-Ödmark"));
+
+    h_.boxes.Clear();
+    h_.boxes.QueueAnswer(plat::kIdCancel);
+    h_.app->GetMainFrame()->CommandAction(shell::kIdEditDeleteIndividual)->trigger();
+    QCOMPARE(DbIsRecordDeleted(db::kIndividual, odon), 0);
+    QVERIFY(!h_.boxes.Calls().empty());
+    const QString question = utf8(h_.boxes.Calls().front().text);
+    QVERIFY2(
+        question.startsWith(QStringLiteral("Ödön Đorđević\n\nThis individual will be removed")),
+        qPrintable(question));
   }
 
   // Enter on the family view's empty spouse pane runs Add Spouse for the
