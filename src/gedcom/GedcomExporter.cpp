@@ -741,10 +741,13 @@ bool CGedcomExporter::ExportsUserEvent(const CUserEventRecord& ev, CEventTypeRec
   const bool hasNumbers = e && (e->firstCitation != 0 || e->secondNumber != 0);
   // An event stated with nothing under it is written as its bare line.
   const bool happened = e && e->date.flagB != 0;
-  if (!hasDate && !hasPlace && !hasNumbers && !ev.secondDate.IsSet() && ev.description.empty() &&
-      !happened)
-    return false;
-  return DbGetRecord(ev.eventTypeNumber, db::kEventType, &type) == 1;
+  const bool bare =
+      !hasDate && !hasPlace && !hasNumbers && !ev.secondDate.IsSet() && ev.description.empty();
+  if (bare && !happened) return false;
+  if (DbGetRecord(ev.eventTypeNumber, db::kEventType, &type) != 1) return false;
+  // A divorce stated with nothing under it says no more than the family's
+  // "1 DIV Y" line, and a bare DIV line is read back as that status alone.
+  return !(bare && ev.yesNo != 'Y' && importing::EqualNoCase(type.tag, "DIV"));
 }
 
 bool CGedcomExporter::ExportsUserEventTagged(std::int32_t owner, char ownerKind,

@@ -157,6 +157,8 @@ void CGedcomImporter::ReadFamilyEvent(const CGedcomLine& sub, CMarriageRecord& r
 }
 
 void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
+  const Xref* before = line.xref.empty() ? nullptr : Entry(line.xref);
+  const bool again = before && before->defined;
   const std::int32_t mrin = DefineRecord(db::kMarriage, line);
   if (mrin < 0) return;
   const std::string key = line.xref.empty() ? xrefOrder_.back() : line.xref;
@@ -164,6 +166,8 @@ void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
   CMarriageRecord record;
   if (!ReadBack(mrin, db::kMarriage, &record, line, "family")) return;
   Pending pending(db::kOwnerMarriage, mrin, line.xref);
+  // A family defined again adds its notes to those it has.
+  if (again) pending.notes = DbGetNotes(mrin, 0, db::kMarriage, 0, 1, 0);
   while (const CGedcomLine* l = reader_.NextAtLevel(1, true)) {
     const CGedcomLine sub = *l;
     const TagCode tag = sub.tagCode;

@@ -391,6 +391,9 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
   CIndividualRecord record;
   if (!first && !ReadBack(rin, db::kIndividual, &record, line, "individual")) return;
   Pending pending(db::kOwnerIndividual, rin, line.xref);
+  // A record defined again adds its notes to those it has: they are stored
+  // whole at its end.
+  if (!first) pending.notes = DbGetNotes(rin, 0, db::kIndividual, 0, 1, 0);
   std::int32_t changeStamp = 0;
   // A record defined twice keeps what its first definition gave.
   bool named = !record.surname.empty() || !record.givenNames[0].empty();
@@ -477,7 +480,7 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
           self.spouseLines.emplace_back(sub.value, sub.position);
         }
       }
-      ReadSpouseLinkDetails(sub, family, pending);
+      ReadSpouseLinkDetails(sub, family, key, pending);
     } else if (tag == kTagNote) {
       ReadNoteStructure(sub, pending);
     } else if (tag == kTagSour) {
@@ -792,19 +795,31 @@ void CGedcomImporter::ReadChildToFamilyLink(const CGedcomLine& line, Xref& entry
 }
 
 void CGedcomImporter::ReadSpouseLinkDetails(const CGedcomLine& line, std::int32_t family,
-                                            Pending& pending) {
-  Pending details(db::kOwnerMarriage, family, line.value);
+                                            const std::string& spouse, Pending& pending) {
+  SpouseLinkDetails kept{Pending(db::kOwnerMarriage, family, line.value), spouse, {}};
+  Pending& details = kept.details;
   while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
     const CGedcomLine sub = *l;
-    if (family > 0 && sub.tagCode == kTagNote)
-      ReadNoteStructure(sub, details);
-    else if (family > 0 && sub.tagCode == kTagSour)
-      ReadCitation(sub, db::kOwnerMarriage, details.citations, details);
-    else
+    if (family > 0 && (sub.tagCode == kTagNote || sub.tagCode == kTagSour)) {
+      const LinePosition first = sub.position;
+      if (sub.tagCode == kTagNote)
+        ReadNoteStructure(sub, details);
+      else
+        ReadCitation(sub, db::kOwnerMarriage, details.citations, details);
+      // Every line of the structure, up to the line after it, should the
+      // FAMS line prove not to be kept.
+      long end = first.line + 1;
+      if (const CGedcomLine* next = reader_.Next()) {
+        if (next->position.part == first.part) end = next->position.line;
+        reader_.PushBack();
+      }
+      for (long at = first.line; at < end; ++at) kept.lines.push_back({first.part, at});
+    } else {
       NotKept(sub.tag + " of a FAMS line", &sub, &pending);
+    }
   }
   if (!details.notes.empty() || !details.citations.empty())
-    spouseLinkDetails_.push_back(std::move(details));
+    spouseLinkDetails_.push_back(std::move(kept));
 }
 
 void CGedcomImporter::ReadContact(const CGedcomLine& line, CIndividualRecord& record,

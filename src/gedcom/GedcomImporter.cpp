@@ -907,8 +907,17 @@ int CGedcomImporter::Import() {
   progress_->SetFile(reader_.PartFileName(0));
   progress_->SetListingPath(logPath_);
   progress_->SetStatus("Reading GEDCOM file");
-  if (const CGedcomLine* head = reader_.FindNextAtLevel(0, kTagHead)) {
-    (void)head;
+  // The records before the HEAD record are not read; each is named, the
+  // file's first line aside when no HEAD comes, which the error below names.
+  std::vector<CGedcomLine> beforeHead;
+  const CGedcomLine* head = nullptr;
+  while ((head = reader_.NextAtLevel(0, true)) != nullptr && head->tagCode != kTagHead)
+    beforeHead.push_back(*head);
+  for (const CGedcomLine& skipped : beforeHead)
+    if (head || skipped.position.line != 1 || skipped.position.part != 0)
+      Error(skipped.position,
+            Format("Ignoring the %s record before the HEAD record.", {skipped.tag}));
+  if (head) {
     headFound_ = true;
     ReadHeader(reader_, header_);
     ReadRecords();
@@ -922,8 +931,18 @@ int CGedcomImporter::Import() {
   // without its family; after a failed write nothing more is written.
   if (headFound_ && !WriteFailed()) LinkRecords();
   // After the families' own notes, which a family's record sets whole.
-  for (Pending& details : spouseLinkDetails_) {
+  for (auto& [details, spouse, lines] : spouseLinkDetails_) {
     if (WriteFailed()) break;
+    // A FAMS line the family does not answer is not kept, nor what stands
+    // under it.
+    const Xref* family = Entry(details.xref);
+    const Xref* person = Entry(spouse);
+    if (!family || !person || person->rin <= 0 ||
+        (family->husband != person->rin && family->wife != person->rin)) {
+      for (const LinePosition& at : lines)
+        NotKept("line under a FAMS line that is not kept", nullptr, nullptr, at);
+      continue;
+    }
     const long cuts = DbNoteCutCount();
     if (!details.notes.empty() &&
         DbSetNotes(details.owner, details.notes, 2, 0, db::kMarriage) <= 0)

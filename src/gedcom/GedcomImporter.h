@@ -265,7 +265,8 @@ class CGedcomImporter : public GedcomReportSink {
   void ReadChildToFamilyLink(const CGedcomLine& line, Xref& entry, Pending& pending);
   // The notes and citations under a FAMS line go to that family (family 0:
   // the line names none); the rest is logged as not kept.
-  void ReadSpouseLinkDetails(const CGedcomLine& line, std::int32_t family, Pending& pending);
+  void ReadSpouseLinkDetails(const CGedcomLine& line, std::int32_t family, const std::string& spouse,
+                             Pending& pending);
   void ReadContact(const CGedcomLine& line, CIndividualRecord& record, Pending& pending);
   // Quirk forms of a contact: an ADDR whose lines are the six address
   // fields, and an EVEN of type "Address".
@@ -397,8 +398,15 @@ class CGedcomImporter : public GedcomReportSink {
   std::unordered_map<std::string, PendingMedia> mediaObjects_;
   std::vector<MediaOwner> mediaOwners_;
   // Notes and citations read under FAMS lines, stored with their families
-  // once every record is read (a family's own notes come first).
-  std::vector<Pending> spouseLinkDetails_;
+  // once every record is read (a family's own notes come first), when the
+  // family names the individual as a spouse; else each of their lines is
+  // named as not kept.
+  struct SpouseLinkDetails {
+    Pending details;
+    std::string spouse;  // the individual's key
+    std::vector<LinePosition> lines;
+  };
+  std::vector<SpouseLinkDetails> spouseLinkDetails_;
   std::map<std::string, std::int32_t> eventTypes_[2];  // 'I' and 'M', by upper-case tag
   std::set<std::int32_t> addedEventTypes_;             // the types this import made
   std::set<std::string> definedTypes_;                 // _EVENT_DEFN names read, upper case

@@ -769,13 +769,21 @@ class Oracle {
     if (record == "REPO" && below == "ADDR/PHON") also("PHON", value);
     if (below == "REPO/CALN") also("CALN", value);
     if (below == "FAMC/PEDI/_HUSB" || below == "FAMC/PEDI/_WIFE") also("FAMC/PEDI", value);
-    // What stands under a FAMS line is the family's; what stands under a
-    // CHIL line is the child's link to the family.
-    if (w.ancestors.size() > 1 && (parent == "FAMS" || parentOf(w.ancestors.size() - 1).tag == "CHIL")) {
-      const gedcom::CGedcomLine& link = parentOf(static_cast<int>(w.ancestors.size()) - 1);
+    // What stands under a FAMS line, at any depth, is the family's (a note
+    // or a citation as the family's own); what stands under a CHIL line is
+    // the child's link to the family.
+    const gedcom::CGedcomLine* outer =
+        w.ancestors.size() > 1 ? &parentOf(static_cast<int>(w.ancestors.size()) - 1) : nullptr;
+    if (outer && (outer->tag == "FAMS" || outer->tag == "CHIL")) {
+      const gedcom::CGedcomLine& link = *outer;
       const std::string linked = link.pointer ? KeyOfXref(link.value) : "";
       const std::string rest = below.substr(below.find('/') + 1);
-      if (link.tag == "FAMS") out.push_back({linked, rest, value});
+      if (link.tag == "FAMS") {
+        out.push_back({linked, rest, value});
+        if (tag == "NOTE") out.push_back({linked, "NOTE", value});
+        const std::size_t at = ("/" + rest + "/").rfind("/SOUR/");
+        if (at != std::string::npos && at > 0) out.push_back({linked, rest.substr(at), value});
+      }
       if (link.tag == "CHIL" && (tag == "_FREL" || tag == "_MREL" || tag == "ADOP"))
         out.push_back({linked, "FAMC/PEDI", tag == "ADOP" ? "adopted" : value});
       if (link.tag == "CHIL" && rest.starts_with("SLGC")) out.push_back({linked, rest, value});
@@ -1184,7 +1192,9 @@ std::string WithAChildUnderEachLine(const std::string& path, int kind) {
     }
     if (kind == 2) at.push_back(level + " _CHILDX Child tag " + id);
   }
-  if (kind == 1) before[trailer].insert(before[trailer].end(), {"0 @CHILDS@ SOUR", "1 TITL Child source"});
+  // The cited source, when a citation was put in.
+  if (kind == 1 && n > 0)
+    before[trailer].insert(before[trailer].end(), {"0 @CHILDS@ SOUR", "1 TITL Child source"});
   std::string out;
   for (long number = 1; number <= static_cast<long>(physical.size()) + 1; ++number) {
     if (const auto it = before.find(number); it != before.end())
@@ -1210,8 +1220,9 @@ TEST_P(EveryLineWithAChild, EachChildIsKeptOrNamedByItsOwnLine) {
   EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
 }
 
-// A NOTE (0) and a citation (1) under each line still find a few lines that
-// are neither kept nor named; the unknown tag (2) finds none.
+// A NOTE (0) and a citation (1) under the fixture's family that has neither
+// spouse nor child are kept in the family file, but no export writes such a
+// family; the unknown tag (2) finds no line neither kept nor named.
 INSTANTIATE_TEST_SUITE_P(Children, EveryLineWithAChild, ::testing::Values(2),
                          [](const auto& info) { return std::string(kChildKinds[info.param + 1]); });
 
@@ -1266,7 +1277,7 @@ TEST_P(EveryLineOfASample, EachLineIsExportedOrNamedInTheLog) {
 
 INSTANTIATE_TEST_SUITE_P(Samples, EveryLineOfASample,
                          ::testing::Combine(::testing::ValuesIn(SampleFiles()),
-                                            ::testing::Values(-1, 2)),
+                                            ::testing::Values(-1, 0, 1, 2)),
                          [](const auto& info) {
                            std::string name = std::get<0>(info.param) + "_" +
                                               kChildKinds[std::get<1>(info.param) + 1];

@@ -218,6 +218,40 @@ TEST_F(LinesKept, CitationUnderANotePointerCitesTheIndividual) {
   EXPECT_NE(exported.find("Only cited under a note"), std::string::npos) << exported;
 }
 
+// A FAMS line the family does not answer is not kept: the note and the
+// citation under it are not given to that family but each named by its
+// lines; under a FAMS line the family answers they are the family's.
+TEST_F(LinesKept, NotesAndCitationsUnderAFamsLineGoWhereTheLineGoes) {
+  ASSERT_EQ(ImportText("0 HEAD\n1 CHAR ANSI\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 FAMS @F9@\n"
+                       "2 NOTE Under an unanswered link\n3 CONT second line\n2 SOUR @S1@\n"
+                       "3 PAGE p. 7\n1 FAMS @F1@\n2 NOTE Under a kept link\n0 @F1@ FAM\n"
+                       "1 WIFE @I1@\n0 @F9@ FAM\n0 @S1@ SOUR\n1 TITL Book\n0 TRLR\n"),
+            1)
+      << importLog_;
+  for (long line = 6; line <= 9; ++line) EXPECT_TRUE(NamesLine(importLog_, line)) << line;
+  EXPECT_TRUE(CitationsOf("F9", db::kOwnerMarriage).empty());
+  EXPECT_EQ(DbGetNotes(Rin("F9"), 0, db::kMarriage, 0, 1, 0), "");
+  EXPECT_EQ(DbGetNotes(Rin("F1"), 0, db::kMarriage, 0, 1, 0), "Under a kept link");
+}
+
+// A record defined a second time keeps the notes of both definitions.
+TEST_F(LinesKept, ARecordDefinedTwiceKeepsTheNotesOfBoth) {
+  ASSERT_EQ(ImportText("0 HEAD\n1 CHAR ANSI\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 NOTE First text\n"
+                       "0 @F1@ FAM\n1 WIFE @I1@\n1 NOTE Family first\n0 @I1@ INDI\n"
+                       "1 NOTE Second text\n0 @F1@ FAM\n1 NOTE Family second\n0 TRLR\n"),
+            1)
+      << importLog_;
+  EXPECT_EQ(DbGetNotes(Rin("I1"), 0, db::kIndividual, 0, 1, 0), "First text\r\n\r\nSecond text");
+  EXPECT_EQ(DbGetNotes(Rin("F1"), 0, db::kMarriage, 0, 1, 0),
+            "Family first\r\n\r\nFamily second");
+}
+
+// Records before the HEAD record are not read, and each is named by its line.
+TEST_F(LinesKept, RecordsBeforeTheHeaderAreEachNamed) {
+  ImportText("0 @I1@ INDI\n1 NAME Ann /Lee/\n0 @S1@ SOUR\n0 HEAD\n1 CHAR ANSI\n0 TRLR\n");
+  for (long line = 1; line <= 3; ++line) EXPECT_TRUE(NamesLine(importLog_, line)) << importLog_;
+}
+
 // ---- one value given twice -------------------------------------------------------
 
 TEST_F(LinesKept, ACitationKeepsItsFirstDateAndNamesEachLaterOne) {

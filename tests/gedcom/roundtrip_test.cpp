@@ -343,9 +343,6 @@ std::vector<DescribedEvent> DescribedEvents() {
   for (const char* tag : {"MARR", "ANUL", "CENS", "DIV", "DIVF", "ENGA", "EVEN", "MARB", "MARC",
                           "MARL", "MARS"})
     for (const char* under : {"TYPE", "CAUS"}) {
-      // A divorce with only a cause comes back as the status alone: its
-      // first export still writes it as an event.
-      if (std::string(tag) == "DIV" && std::string(under) == "CAUS") continue;
       const std::string marker = std::string(tag) + " " + under + " text";
       // A MARR after the first is an event of its own; the first fills the
       // marriage's slot.
