@@ -178,8 +178,8 @@ std::vector<std::uint8_t> DeletedForm(RecordKind kind, const std::uint8_t* store
 }
 
 constexpr RecordKind kChainedKinds[] = {
-    RecordKind::Individual, RecordKind::Marriage,  RecordKind::FamilyLink, RecordKind::Citation,
-    RecordKind::Source,     RecordKind::Repository, RecordKind::UserEvent, RecordKind::EventType,
+    RecordKind::Individual, RecordKind::Marriage,   RecordKind::FamilyLink, RecordKind::Citation,
+    RecordKind::Source,     RecordKind::Repository, RecordKind::UserEvent,  RecordKind::EventType,
     RecordKind::Contact,    RecordKind::Multimedia};
 
 }  // namespace
@@ -260,8 +260,8 @@ int CDatabaseChecker::CheckFreeNoteBlocks() {
   return stopped_ ? 0 : 1;
 }
 
-int CDatabaseChecker::CheckDeletedSlot(RecordKind kind, const std::string& kindName,
-                                       std::int32_t n, const std::uint8_t* bytes) {
+int CDatabaseChecker::CheckDeletedSlot(RecordKind kind, const std::string& kindName, std::int32_t n,
+                                       const std::uint8_t* bytes) {
   auto& records = engine_.Records();
   // The chain pass told a damaged mark already.
   if (records.TakenAsDeleted(kind, n)) return 1;
@@ -464,10 +464,10 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
   return 1;
 }
 
-// An extension whose stamp is not its individual's reads as left over from
-// an earlier individual of the number, and is cleared at the next read. One
-// that differs in a single byte, or whose user events are the individual's,
-// is the individual's own: it takes the individual's stamp.
+// An extension whose stamp is not its individual's reads as empty (left over
+// from an earlier individual of the number). One that the engine's rule holds
+// to be the individual's own (one byte differs, or its user events are the
+// individual's) gets the individual's stamp back.
 int CDatabaseChecker::CheckExtensionStamp(Rec& ext) {
   auto& records = engine_.Records();
   const std::int32_t n = ext.number;
@@ -475,24 +475,11 @@ int CDatabaseChecker::CheckExtensionStamp(Rec& ext) {
   extension.Decode(ext.bytes.data());
   std::uint8_t person[IndividualRec::kSize];
   if (!records.ReadRaw(RecordKind::Individual, n, person)) return 1;
-  // A record without a creation stamp is read with its last-update time.
   IndividualRec individual;
   individual.Decode(person);
-  const std::int32_t created = individual.created != 0 ? individual.created : individual.updated;
+  const std::int32_t created = RecordStore::ExtensionStampOf(individual);
   if (created == 0 || extension.stamp == created) return 1;
-  int bytesDiffer = 0;
-  for (int i = 0; i < 4; ++i)
-    bytesDiffer += ((static_cast<std::uint32_t>(created) ^ static_cast<std::uint32_t>(extension.stamp)) >>
-                    (8 * i) & 0xFFu) != 0;
-  bool owned = bytesDiffer == 1;
-  if (!owned && extension.firstUserEvent > 0) {
-    std::uint8_t raw[UserEventRec::kSize];
-    UserEventRec event;
-    if (records.IsLive(RecordKind::UserEvent, extension.firstUserEvent, raw) == 1) {
-      event.Decode(raw);
-      owned = event.owner == n && event.ownerKind == 'I';
-    }
-  }
+  const bool owned = records.ExtensionIsOwn(n, created, extension);
   if (!owned) return 1;
   bool fixed = false;
   if (repair_) {
@@ -885,8 +872,8 @@ int CDatabaseChecker::CheckMarriages() {
   };
   // The chain is checked as every other: a damaged link would hand out a
   // number in use, or none, to the next new marriage.
-  return WalkRecords(RecordKind::Marriage, "Checking Marriages:", "Marriage", false, deleted,
-                     check, "Record pointer %lu is not the first free.");
+  return WalkRecords(RecordKind::Marriage, "Checking Marriages:", "Marriage", false, deleted, check,
+                     "Record pointer %lu is not the first free.");
 }
 
 int CDatabaseChecker::CheckFamilyLinks() {
@@ -975,8 +962,8 @@ int CDatabaseChecker::CheckRepositories() {
   };
   return WalkRecords(RecordKind::Repository, "Checking Repositories:", "Repository", false, deleted,
                      check, "Record pointer %lu is not the first free.") &&
-         CheckWholeTree(RecordKind::Repository, kHeadRepositoryRoot,
-                        287, "Repository", "repository");
+         CheckWholeTree(RecordKind::Repository, kHeadRepositoryRoot, 287, "Repository",
+                        "repository");
 }
 
 int CDatabaseChecker::CheckSources() {
@@ -1052,8 +1039,7 @@ int CDatabaseChecker::RestoreLostEventOwners() {
   auto& records = engine_.Records();
   const std::int32_t highest = Highest(RecordKind::UserEvent);
   std::vector<std::uint8_t> event(UserEventRec::kSize), other(UserEventRec::kSize);
-  for (std::int32_t u = 1; u <= highest && !blocks_[kBlockUserEvents].empty() && !stopped_;
-       ++u) {
+  for (std::int32_t u = 1; u <= highest && !blocks_[kBlockUserEvents].empty() && !stopped_; ++u) {
     if (records.LocateRecord(RecordKind::UserEvent, u) < 0) break;
     if (!records.ReadRaw(RecordKind::UserEvent, u, event.data()) || GetI32(event.data() + 8) != 0)
       continue;
@@ -1090,8 +1076,8 @@ int CDatabaseChecker::RestoreLostEventOwners() {
     const bool fixed = repair_ && records.WriteRaw(RecordKind::UserEvent, u, event.data()) != 0;
     if (!fixed) records.TakeAsDeleted(RecordKind::UserEvent, u);
     if (!LogProblem(Format("User event %lu has lost its owner; its chain belongs to %s %lu.%s",
-                           U(u), letter == db::kOwnerMarriage ? "marriage" : "individual",
-                           U(owner), repair_ ? " Set to it." : ""),
+                           U(u), letter == db::kOwnerMarriage ? "marriage" : "individual", U(owner),
+                           repair_ ? " Set to it." : ""),
                     fixed))
       return 0;
   }
@@ -1139,8 +1125,7 @@ int CDatabaseChecker::CheckEventTypes() {
       const std::uint8_t* inline_ = rec.bytes.data();
       std::string name;
       for (const auto& [at, length] : {std::pair{24, 10}, std::pair{34, 3}, std::pair{37, 7}}) {
-        name.assign(reinterpret_cast<const char*>(inline_ + at),
-                    static_cast<std::size_t>(length));
+        name.assign(reinterpret_cast<const char*>(inline_ + at), static_cast<std::size_t>(length));
         name.resize(std::strlen(name.c_str()));
         if (!name.empty()) break;
       }
@@ -1182,8 +1167,7 @@ int CDatabaseChecker::CheckEventTypes() {
   };
   return WalkRecords(RecordKind::EventType, "Checking Event Types:", "Event type", true, deleted,
                      check, "Record pointer %lu is not the first free.") &&
-         CheckWholeTree(RecordKind::EventType, kHeadEventTypeRoot,
-                        12, "Event type", "event type");
+         CheckWholeTree(RecordKind::EventType, kHeadEventTypeRoot, 12, "Event type", "event type");
 }
 
 int CDatabaseChecker::CheckMultimedia() {
@@ -1221,8 +1205,7 @@ int CDatabaseChecker::CheckMultimedia() {
                          records.IsLive(RecordKind::Multimedia, link, other.data()) == 1 &&
                          GetI32(other.data()) != owner;
     // A link below 0 names no item.
-    if (!foreign && link >= 0 && (at == backs.end() || at->second == link))
-      return stopped_ ? 0 : 1;
+    if (!foreign && link >= 0 && (at == backs.end() || at->second == link)) return stopped_ ? 0 : 1;
     const std::int32_t found = at == backs.end() ? 0 : at->second;
     if (!foreign && link > 0 && IsValidPointer(link, kBlockMultimedia, 0) != 0 &&
         records.IsLive(RecordKind::Multimedia, link, other.data()) == 1 &&
@@ -1231,12 +1214,12 @@ int CDatabaseChecker::CheckMultimedia() {
     PutI32(rec.bytes.data() + field, found);
     const bool fixed = repair_ && WriteRecord(rec);
     if (!fixed) PutI32(rec.bytes.data() + field, link);
-    return LogProblem(Format("Multimedia record %lu %s pointer (%ld) is not the item %s it "
-                             "(%lu).%s",
-                             U(n), field == 4 ? "next" : "previous", static_cast<long>(link),
-                             field == 4 ? "after" : "before", U(found),
-                             repair_ ? " Set to it." : ""),
-                      fixed);
+    return LogProblem(
+        Format("Multimedia record %lu %s pointer (%ld) is not the item %s it "
+               "(%lu).%s",
+               U(n), field == 4 ? "next" : "previous", static_cast<long>(link),
+               field == 4 ? "after" : "before", U(found), repair_ ? " Set to it." : ""),
+        fixed);
   };
   const auto check = [&](Rec& rec) -> int {
     if (!fromBackLink(rec, 4) || !fromBackLink(rec, 8) ||

@@ -310,6 +310,12 @@ enum class RecordKind {
   Contact,
   Multimedia,
 };
+// Every kind, in the order above: for walks that must reach each one.
+inline constexpr RecordKind kEveryRecordKind[] = {
+    RecordKind::Individual, RecordKind::IndividualExt, RecordKind::Marriage,  RecordKind::NoteBlock,
+    RecordKind::FamilyLink, RecordKind::Citation,      RecordKind::Source,    RecordKind::SourceExt,
+    RecordKind::Repository, RecordKind::UserEvent,     RecordKind::EventType, RecordKind::Contact,
+    RecordKind::Multimedia};
 
 // Where a fixed-size record type lives and which header fields serve it.
 struct RecordLayout {

@@ -1,9 +1,9 @@
 // A damaged record count (a highest number in the header, a block count of
-// the DBMap), or a lost text that keeps a record, in a small family whose marriages take every status a marriage
-// may hold (married, divorced, not stated), with user events of their own
-// types, contacts and pictures: the open holds every count to the records
-// the file holds, so that a new record never takes a live one's number, and
-// a repair keeps every record as it was and makes up none.
+// the DBMap), or a lost text that keeps a record, in a small family whose marriages take every
+// status a marriage may hold (married, divorced, not stated), with user events of their own types,
+// contacts and pictures: the open holds every count to the records the file holds, so that a new
+// record never takes a live one's number, and a repair keeps every record as it was and makes up
+// none.
 
 #include <gtest/gtest.h>
 
@@ -29,14 +29,6 @@ using orv::RecordKind;
 namespace {
 
 constexpr int kUserEventOwner = 8;  // the owner's number in a stored user event
-
-const RecordKind kKinds[] = {RecordKind::Individual, RecordKind::IndividualExt,
-                             RecordKind::Marriage,   RecordKind::NoteBlock,
-                             RecordKind::FamilyLink, RecordKind::Citation,
-                             RecordKind::Source,     RecordKind::SourceExt,
-                             RecordKind::Repository, RecordKind::UserEvent,
-                             RecordKind::EventType,  RecordKind::Contact,
-                             RecordKind::Multimedia};
 
 class CheckRepairCountsTest : public OpenFamilyFixture {
  protected:
@@ -87,7 +79,8 @@ class CheckRepairCountsTest : public OpenFamilyFixture {
       }
       ASSERT_EQ(DbSaveMultimediaChain(r, list.get(), db::kIndividual), 1);
     }
-    for (const RecordKind kind : kKinds) highest.push_back(e.Records().Highest(kind));
+    for (const RecordKind kind : orv::kEveryRecordKind)
+      highest.push_back(e.Records().Highest(kind));
     records = Records();
     ASSERT_EQ(DbCloseCurrent(), 1);
     clean = ReadAll(family);
@@ -97,11 +90,11 @@ class CheckRepairCountsTest : public OpenFamilyFixture {
   // Every record up to the clean highest number of each kind, as stored.
   std::vector<std::vector<std::uint8_t>> Records() {
     std::vector<std::vector<std::uint8_t>> out;
-    for (std::size_t k = 0; k < std::size(kKinds); ++k) {
+    for (std::size_t k = 0; k < std::size(orv::kEveryRecordKind); ++k) {
       const std::int32_t upTo = highest.size() > k ? highest[k] : 0;
       for (std::int32_t r = 1; r <= upTo; ++r) {
-        std::vector<std::uint8_t> bytes(orv::LayoutOf(kKinds[k]).size);
-        Engine().Records().ReadRaw(kKinds[k], r, bytes.data());
+        std::vector<std::uint8_t> bytes(orv::LayoutOf(orv::kEveryRecordKind[k]).size);
+        Engine().Records().ReadRaw(orv::kEveryRecordKind[k], r, bytes.data());
         out.push_back(std::move(bytes));
       }
     }
@@ -117,10 +110,10 @@ class CheckRepairCountsTest : public OpenFamilyFixture {
   // The highest numbers that differ from the clean family's, "" for none.
   std::string HighestDiffering() {
     std::string out;
-    for (std::size_t k = 0; k < std::size(kKinds); ++k)
-      if (Engine().Records().Highest(kKinds[k]) != highest[k])
-        out += std::string(orv::LayoutOf(kKinds[k]).name) + " " +
-               std::to_string(Engine().Records().Highest(kKinds[k])) + " (was " +
+    for (std::size_t k = 0; k < std::size(orv::kEveryRecordKind); ++k)
+      if (Engine().Records().Highest(orv::kEveryRecordKind[k]) != highest[k])
+        out += std::string(orv::LayoutOf(orv::kEveryRecordKind[k]).name) + " " +
+               std::to_string(Engine().Records().Highest(orv::kEveryRecordKind[k])) + " (was " +
                std::to_string(highest[k]) + ") ";
     return out;
   }
@@ -198,10 +191,10 @@ TEST_F(CheckRepairCountsTest, ADamagedCountLosesAndMakesUpNoRecord) {
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.what);
     std::string damaged = clean;
-    const std::size_t at = static_cast<std::size_t>(
-        d.at >= 0 ? d.at : map + orv::DBMap::CountOffset(0, d.type));
+    const std::size_t at =
+        static_cast<std::size_t>(d.at >= 0 ? d.at : map + orv::DBMap::CountOffset(0, d.type));
     const auto was = static_cast<std::uint8_t>(clean[at]);
-    damaged[at] = static_cast<char>(d.op == '=' ? d.value
+    damaged[at] = static_cast<char>(d.op == '='   ? d.value
                                     : d.op == '^' ? was ^ d.value
                                     : d.op == '-' ? was - 1
                                                   : was + 1);

@@ -27,17 +27,9 @@ using orv::RecordKind;
 
 namespace {
 
-const RecordKind kDamagedKinds[] = {RecordKind::Individual, RecordKind::Marriage,
-                                    RecordKind::FamilyLink, RecordKind::Citation,
-                                    RecordKind::NoteBlock,  RecordKind::IndividualExt,
-                                    RecordKind::SourceExt};
-const RecordKind kAllKinds[] = {RecordKind::Individual, RecordKind::IndividualExt,
-                                RecordKind::Marriage,   RecordKind::NoteBlock,
-                                RecordKind::FamilyLink, RecordKind::Citation,
-                                RecordKind::Source,     RecordKind::SourceExt,
-                                RecordKind::Repository, RecordKind::UserEvent,
-                                RecordKind::EventType,  RecordKind::Contact,
-                                RecordKind::Multimedia};
+const RecordKind kDamagedKinds[] = {
+    RecordKind::Individual, RecordKind::Marriage,      RecordKind::FamilyLink, RecordKind::Citation,
+    RecordKind::NoteBlock,  RecordKind::IndividualExt, RecordKind::SourceExt};
 
 class CheckRepairUnusedSlotsTest : public OpenFamilyFixture {
  protected:
@@ -49,7 +41,8 @@ class CheckRepairUnusedSlotsTest : public OpenFamilyFixture {
   // What the family holds now is the clean state the damage is measured by.
   void TakeClean() {
     highest.clear();
-    for (const RecordKind kind : kAllKinds) highest.push_back(Engine().Records().Highest(kind));
+    for (const RecordKind kind : orv::kEveryRecordKind)
+      highest.push_back(Engine().Records().Highest(kind));
     records = Records();
     live = LiveRecords();
     ASSERT_EQ(DbCloseCurrent(), 1);
@@ -68,7 +61,7 @@ class CheckRepairUnusedSlotsTest : public OpenFamilyFixture {
            r > 0 && out.back().size() < 10000; r = Engine().Calls().GetRIN(r, query, db::kWalkNext))
         out.back().push_back(r);
     }
-    for (const RecordKind kind : kAllKinds) {
+    for (const RecordKind kind : orv::kEveryRecordKind) {
       out.emplace_back();
       for (std::int32_t r = 1; r <= Engine().Records().Highest(kind); ++r)
         if (Engine().Records().IsLive(kind, r) == 1) out.back().push_back(r);
@@ -79,7 +72,7 @@ class CheckRepairUnusedSlotsTest : public OpenFamilyFixture {
   // Every record up to the highest number of each kind, as stored.
   std::vector<std::vector<std::uint8_t>> Records() {
     std::vector<std::vector<std::uint8_t>> out;
-    for (const RecordKind kind : kAllKinds)
+    for (const RecordKind kind : orv::kEveryRecordKind)
       for (std::int32_t r = 1; r <= Engine().Records().Highest(kind); ++r) {
         std::vector<std::uint8_t> bytes(orv::LayoutOf(kind).size);
         Engine().Records().ReadRaw(kind, r, bytes.data());
@@ -113,14 +106,14 @@ class CheckRepairUnusedSlotsTest : public OpenFamilyFixture {
     EXPECT_EQ(Check(1), found) << "check:\n" << checkReport << "\nrepair:\n" << report;
     for (int n = 1; n < repairs && Check(0) != 0; ++n) Check(1);
     EXPECT_EQ(Check(0), 0u) << report;
-    for (std::size_t k = 0; k < std::size(kAllKinds); ++k)
-      EXPECT_EQ(Engine().Records().Highest(kAllKinds[k]), highest[k]) << "kind " << k;
+    for (std::size_t k = 0; k < std::size(orv::kEveryRecordKind); ++k)
+      EXPECT_EQ(Engine().Records().Highest(orv::kEveryRecordKind[k]), highest[k]) << "kind " << k;
     EXPECT_TRUE(Records() == records) << "a record changed";
     EXPECT_TRUE(LiveRecords() == live) << "the live records differ";
     ASSERT_EQ(DbCloseCurrent(), 1);
     const std::string after = ReadAll(family);
-    EXPECT_TRUE(after.size() == clean.size() && after.substr(orv::kBlocksOffset) ==
-                                                    clean.substr(orv::kBlocksOffset))
+    EXPECT_TRUE(after.size() == clean.size() &&
+                after.substr(orv::kBlocksOffset) == clean.substr(orv::kBlocksOffset))
         << "the blocks differ from the family's before the damage";
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
   }
@@ -197,9 +190,11 @@ TEST_F(CheckRepairUnusedSlotsTest, ADamagedByteInADeletedSlotIsCleared) {
   ASSERT_EQ(deletes.DeleteIndividual(9), 1);
   ASSERT_EQ(deletes.DeleteMarriage(4), 1);
   ASSERT_EQ(deletes.DeleteSource(3), 1);
-  const std::pair<RecordKind, std::int32_t> deleted[] = {
-      {RecordKind::Individual, 9}, {RecordKind::Marriage, 4}, {RecordKind::FamilyLink, link},
-      {RecordKind::Citation, citation}, {RecordKind::Source, 3}};
+  const std::pair<RecordKind, std::int32_t> deleted[] = {{RecordKind::Individual, 9},
+                                                         {RecordKind::Marriage, 4},
+                                                         {RecordKind::FamilyLink, link},
+                                                         {RecordKind::Citation, citation},
+                                                         {RecordKind::Source, 3}};
   // (The free note blocks come after the records of the other kinds.)
   for (const auto& [kind, r] : deleted) {
     ASSERT_EQ(records.IsLive(kind, r), -1) << orv::LayoutOf(kind).name;
@@ -219,7 +214,8 @@ TEST_F(CheckRepairUnusedSlotsTest, ADamagedByteInADeletedSlotIsCleared) {
   EXPECT_NE(report.find("Individual 9 is on the delete chain but its deleted mark is damaged."),
             std::string::npos)
       << report;
-  EXPECT_EQ(Engine().Records().IsLive(RecordKind::Individual, 9), 1) << "a report-only check wrote, or its reading outlived it";
+  EXPECT_EQ(Engine().Records().IsLive(RecordKind::Individual, 9), 1)
+      << "a report-only check wrote, or its reading outlived it";
   for (const auto& [kind, r] : deleted)
     if (!DamageEachField(Engine().Records().LocateRecord(kind, r), orv::LayoutOf(kind).size,
                          std::string("deleted ") + orv::LayoutOf(kind).name))
@@ -254,7 +250,8 @@ TEST_F(CheckRepairUnusedSlotsTest, ADamagedByteAfterTheLastSlotOfAFullBlockIsCle
                                 RecordKind::Repository, RecordKind::Citation}) {
     const orv::RecordLayout& layout = orv::LayoutOf(kind);
     ASSERT_EQ(Engine().Records().Highest(kind), layout.perBlock);
-    const std::int64_t tailAt = Engine().Records().LocateRecord(kind, layout.perBlock) + layout.size;
+    const std::int64_t tailAt =
+        Engine().Records().LocateRecord(kind, layout.perBlock) + layout.size;
     const int tail = orv::kBlockSize - layout.perBlock * layout.size;
     const std::uint8_t values[] = {116, 1, 0xff};
     for (const int offset : {0, 1, tail / 2, tail - 1}) {
@@ -371,8 +368,7 @@ TEST_F(CheckRepairUnusedSlotsTest, ADamagedByteInTheUnusedSpaceOfAStringStoreIsC
     const std::int64_t length = std::min<std::int64_t>(512, area.end - area.from);
     for (const unsigned seed : {3u, 4u}) {
       Patch(area.from, Garbage(static_cast<std::size_t>(length), seed));
-      ExpectClearedAndNothingMadeUp(std::string(area.what) + " garbage " + std::to_string(seed),
-                                    2);
+      ExpectClearedAndNothingMadeUp(std::string(area.what) + " garbage " + std::to_string(seed), 2);
       if (HasFailure()) return;
     }
   }
