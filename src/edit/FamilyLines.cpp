@@ -152,6 +152,31 @@ std::vector<TabbedPiece> LayOutTabbedLine(std::string_view line, std::span<const
   return pieces;
 }
 
+std::vector<int> StopsHoldingLines(std::vector<int> stops, std::span<const std::string> lines,
+                                   const plat::TextMeasure& measure) {
+  const int blank = measure.TextWidth(" ");
+  for (const std::string& line : lines) {
+    std::vector<std::string_view> fields;
+    for (std::size_t at = 0;;) {
+      const std::size_t tab = line.find('\t', at);
+      fields.push_back(std::string_view(line).substr(at, tab == std::string::npos ? tab : tab - at));
+      if (tab == std::string::npos) break;
+      at = tab + 1;
+    }
+    // The last field with text: the ones before it must leave room.
+    std::size_t last = fields.size();
+    while (last > 0 && fields[last - 1].empty()) --last;
+    for (std::size_t k = 0; k + 1 < last && k < stops.size(); ++k) {
+      const int start = k == 0 ? 0 : stops[k - 1];
+      const int needed = start + measure.TextWidth(fields[k]) + blank;
+      if (stops[k] >= needed) continue;
+      const int shift = needed - stops[k];
+      for (std::size_t i = k; i < stops.size(); ++i) stops[i] += shift;
+    }
+  }
+  return stops;
+}
+
 std::vector<TabbedPiece> FitTabbedLine(std::vector<TabbedPiece> pieces, int width,
                                        const plat::TextMeasure& measure) {
   std::vector<TabbedPiece> fitted;

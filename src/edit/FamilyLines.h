@@ -76,6 +76,14 @@ struct TabbedPiece {
 // out.
 std::vector<TabbedPiece> LayOutTabbedLine(std::string_view line, std::span<const int> stops,
                                           const plat::TextMeasure& measure);
+// The tab stops (ascending, in pixels) moved on where a column is too
+// narrow for the lines shown in it: each text between two tabs that has more
+// text after it is held by its column with the width of a blank to spare, so
+// that it never runs into the next column ("May" and "1876" of a date in
+// columns); a stop that comes too soon, and every stop after it, move right
+// by the difference.
+std::vector<int> StopsHoldingLines(std::vector<int> stops, std::span<const std::string> lines,
+                                   const plat::TextMeasure& measure);
 // The pieces held to width pixels: a piece that runs past it is cut and
 // ends in "..." (as much of "..." as fits), so that a cut text shows that
 // it is cut; pieces that start past it are left out.

@@ -227,6 +227,39 @@ TEST(TabbedLine, EachPieceStartsAtTheFirstStopBeyondTheTextBeforeIt) {
             (std::vector<TabbedPiece>{{0, "ab"}, {20, "x"}}));
 }
 
+// The stops move on where a column is too narrow for its text: after it
+// each text that has more after it ends at least a blank before the next.
+TEST(TabbedLine, StopsMoveOnToHoldEachColumnsTextAndABlank) {
+  const plat::FixedWidthTextMeasure six(6);
+  struct Case {
+    const char* what;
+    std::vector<int> stops;
+    std::vector<std::string> lines;
+    std::vector<int> held;
+  };
+  const Case cases[] = {
+      {"all fit", {30, 60}, {"ab\tcd\tef"}, {30, 60}},
+      // "May" ends 2 pixels before the year's stop.
+      {"month too wide", {30, 50, 70}, {"01\tMay\t1876"}, {30, 54, 74}},
+      {"the widest line counts", {30, 50, 70}, {"01\tMay\t1876", "01\tMayo\t1876"}, {30, 60, 80}},
+      {"the last text may run on", {30, 50, 70}, {"01\tMay and more", "01\tMay\t"}, {30, 50, 70}},
+      {"an empty column keeps a blank", {12, 14, 40}, {"\t\tx"}, {12, 18, 44}},
+      {"the first column too", {10, 40}, {"abc\tx"}, {24, 54}},
+      {"no lines", {10, 20}, {}, {10, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<int> held = StopsHoldingLines(c.stops, c.lines, six);
+    EXPECT_EQ(held, c.held);
+    for (const std::string& line : c.lines) {
+      const std::vector<TabbedPiece> pieces = LayOutTabbedLine(line, held, six);
+      for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
+        EXPECT_GE(pieces[i + 1].x, pieces[i].x + six.TextWidth(pieces[i].text) + six.TextWidth(" "))
+            << line;
+    }
+  }
+}
+
 // A text the list's edge cuts ends in "...", so that it shows that it is
 // cut; what fits stays as it is.
 TEST(TabbedLine, ATextCutAtTheEdgeEndsInDots) {

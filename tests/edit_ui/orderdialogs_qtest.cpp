@@ -5,12 +5,16 @@
 #include <QtTest>
 
 #include "DbCalls.h"
+#include "DateValue.h"
 #include "DbCodes.h"
 #include "FamilyDatabase.h"
+#include "FamilyLines.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "OrderDialogs.h"
+#include "QtTextMeasure.h"
 #include "RecordAccess.h"
+#include "TabbedListDelegate.h"
 #include "UiTestSupport.h"
 
 using namespace editui;
@@ -119,6 +123,75 @@ class OrderDialogsTest : public QObject {
     list->setCurrentRow(2);
     dialog.accept();
     QCOMPARE(dialog.result(), 5 + 2);
+  }
+
+  // Day, month and year stand in their columns with a blank between them,
+  // in the list's own font, for every month written short ("May") or in
+  // capitals ("MAY"): in Child Order (birth dates) and in Spouse Order and
+  // Other Marriages (marriage dates).
+  void dateColumnsKeepABlankBetweenTheirParts_data() {
+    QTest::addColumn<int>("monthStyle");
+    QTest::addColumn<int>("dialog");  // 0 Child Order, 1 Spouse Order, 2 Other Marriages
+    for (const int style : {2, 3})
+      for (const int dialog : {0, 1, 2})
+        QTest::addRow("month style %d, dialog %d", style, dialog) << style << dialog;
+  }
+  void dateColumnsKeepABlankBetweenTheirParts() {
+    QFETCH(int, monthStyle);
+    QFETCH(int, dialog);
+    const DateDisplayOptions saved = GetDateDisplayOptions();
+    DateDisplayOptions options = saved;
+    options.monthStyle = monthStyle;
+    SetDateDisplayOptions(options);
+    const std::int32_t family = marriages[1];
+    for (int month = 1; month <= 12; ++month) {
+      CIndividualRecord child;
+      child.surname = "Dahl";
+      child.givenNames[0] = "Kid";
+      child.sex = 'M';
+      child.birth.date.Set(1876, month, 1);
+      const auto rin = static_cast<std::int32_t>(family::Add(child, 0));
+      QVERIFY(DbSetRelation(rin, 0, db::kRelParents, family) > 0);
+    }
+    for (std::size_t i = 0; i < marriages.size(); ++i) {
+      CMarriageRecord m;
+      QCOMPARE(family::Read(m, marriages[i]), 1);
+      m.marriage.date.Set(1870, int(5 + i), 1);  // May, June, July
+      QCOMPARE(family::Update(m, 0), 1);
+    }
+    std::unique_ptr<fw::CDialogBase> shown;
+    QListWidget* list = nullptr;
+    if (dialog == 2) {
+      auto* other = new COtherMarriagesDialog(nullptr, me, 0);
+      shown.reset(other);
+      list = other->Control<QListWidget>(COtherMarriagesDialog::kIdcList);
+    } else {
+      auto* order = new CSpouseChildOrderDialog(
+          nullptr, dialog == 0 ? family : me,
+          dialog == 0 ? COrderList::kChildren : COrderList::kSpouses, 0);
+      shown.reset(order);
+      list = order->Control<QListWidget>(CSpouseChildOrderDialog::kIdcList);
+    }
+    SetDateDisplayOptions(saved);
+    auto* lines = dynamic_cast<CTabbedListDelegate*>(list->itemDelegate());
+    QVERIFY(lines != nullptr);
+    QCOMPARE(list->count(), dialog == 0 ? 12 : 3);
+    const fw::QtTextMeasure measure(list->font());
+    const int blank = measure.TextWidth(" ");
+    for (int row = 0; row < list->count(); ++row) {
+      const std::string line =
+          list->item(row)->data(CTabbedListDelegate::kLineRole).toByteArray().toStdString();
+      const std::vector<TabbedPiece> pieces = LayOutTabbedLine(line, lines->Stops(), measure);
+      QVERIFY(pieces.size() >= 4);  // the name, day, month and year
+      for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
+        QVERIFY2(pieces[i + 1].x >= pieces[i].x + measure.TextWidth(pieces[i].text) + blank,
+                 qPrintable(QStringLiteral("%1: \"%2\" at %3, \"%4\" at %5")
+                                .arg(QString::fromStdString(line).replace(QLatin1Char('\t'), QLatin1Char('|')))
+                                .arg(QString::fromStdString(pieces[i].text))
+                                .arg(pieces[i].x)
+                                .arg(QString::fromStdString(pieces[i + 1].text))
+                                .arg(pieces[i + 1].x)));
+    }
   }
 
  private:

@@ -66,10 +66,17 @@ CSpouseChildOrderDialog::CSpouseChildOrderDialog(QWidget* parent, std::int32_t o
       children ? fw::ToQString(res::LoadString(res::kIdsChildDateLabel))
                : QStringLiteral("Marriage Date:"),
       left);
+  // The columns hold the lines' dates in the list's font.
+  std::vector<std::string> lines;
+  {
+    const fw::QtTextMeasure measure(list_->font());
+    for (int i = 0; i < static_cast<int>(order_.Numbers().size()); ++i)
+      lines.push_back(order_.LineText(i, &measure));
+  }
   if (children)
-    ShowAtTabStops(list_, *this, {157, 161, 175, 186, 201});
+    ShowAtTabStops(list_, *this, {157, 161, 175, 186, 201}, 0, lines);
   else
-    ShowAtTabStops(list_, *this, {157, 171, 182, 197, 215});
+    ShowAtTabStops(list_, *this, {157, 171, 182, 197, 215}, 0, lines);
   auto* top = new QHBoxLayout(this);
   top->addLayout(left, 1);
   top->addLayout(OkCancelHelpColumn(*this, "OK"));
@@ -108,12 +115,14 @@ COtherMarriagesDialog::COtherMarriagesDialog(QWidget* parent, std::int32_t rin, 
   auto* left = new QVBoxLayout;
   list_ = ListWithLabels(*this, kIdcList, QStringLiteral("&Spouse:"),
                          QStringLiteral("Marriage Date:"), left);
-  ShowAtTabStops(list_, *this, {157, 171, 182, 197, 215});
   COrderList marriages;
   marriages.Load(rin, COrderList::kSpouses, index);
   const fw::QtTextMeasure measure(list_->font());
+  std::vector<std::string> lines;
   for (int i = 0; i < static_cast<int>(marriages.Numbers().size()); ++i)
-    AddTabbedLine(list_, marriages.LineText(i, &measure));
+    lines.push_back(marriages.LineText(i, &measure));
+  ShowAtTabStops(list_, *this, {157, 171, 182, 197, 215}, 0, lines);
+  for (const std::string& line : lines) AddTabbedLine(list_, line);
   list_->setCurrentRow(marriages.Current());
   auto* top = new QHBoxLayout(this);
   top->addLayout(left, 1);

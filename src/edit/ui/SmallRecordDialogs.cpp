@@ -117,9 +117,11 @@ CFamiliesForDialog::CFamiliesForDialog(QWidget* parent, std::int32_t rin)
   left->addLayout(labels);
   list_ = AddControl(kIdcList, new QListWidget);
   list_->setMinimumSize(DialogUnitsToPixels(280, 80));
-  ShowAtTabStops(list_, *this, {25, 242, 259, 272, 289});
   const fw::QtTextMeasure measure(list_->font());
   lines_ = FamiliesForLines(rin, &measure);
+  std::vector<std::string> texts;
+  for (const FamiliesForLine& line : lines_) texts.push_back(line.text);
+  ShowAtTabStops(list_, *this, {25, 242, 259, 272, 289}, 0, texts);
   for (const FamiliesForLine& line : lines_) AddTabbedLine(list_, line.text);
   if (!lines_.empty()) list_->setCurrentRow(0);
   left->addWidget(list_, 1);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <utility>
 
 #include "DC.h"
 #include "DialogBase.h"
@@ -83,9 +84,11 @@ QSize CTabbedListDelegate::sizeHint(const QStyleOptionViewItem& option,
 }
 
 void ShowAtTabStops(QListWidget* list, const fw::CDialogBase& dialog,
-                    std::initializer_list<int> dialogUnits, int lastColumn) {
+                    std::initializer_list<int> dialogUnits, int lastColumn,
+                    const std::vector<std::string>& lines) {
   std::vector<int> stops;
   for (int units : dialogUnits) stops.push_back(dialog.DialogUnitsToPixels(units, 0).width());
+  stops = StopsHoldingLines(std::move(stops), lines, fw::QtTextMeasure(list->font()));
   auto* delegate =
       new CTabbedListDelegate(stops, CTabbedListDelegate::PaletteColours(list->palette()), list,
                               CTabbedListDelegate::Highlight::kSelection);

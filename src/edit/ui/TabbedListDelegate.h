@@ -41,6 +41,8 @@ class CTabbedListDelegate : public QStyledItemDelegate {
                       Highlight highlight = Highlight::kFocus);
 
   const Colours& GetColours() const { return colours_; }
+  // The tab stops, in pixels from where the text starts.
+  const std::vector<int>& Stops() const { return stops_; }
 
   // Fills the item with its background, draws the pieces of its line in the
   // item's font (its own when it has one) and, with the focus, the focus
@@ -58,9 +60,11 @@ class CTabbedListDelegate : public QStyledItemDelegate {
 // An ordinary list box with tab stops: list shows its lines at stops given
 // in dialog units of dialog, the selected line highlighted; it is made wide
 // enough for the last stop and a column of lastColumn dialog units after it
-// (0: a year).
+// (0: a year). The lines it will show, when given, move the stops on where
+// a column is too narrow for them in the list's font (StopsHoldingLines).
 void ShowAtTabStops(QListWidget* list, const fw::CDialogBase& dialog,
-                    std::initializer_list<int> dialogUnits, int lastColumn = 0);
+                    std::initializer_list<int> dialogUnits, int lastColumn = 0,
+                    const std::vector<std::string>& lines = {});
 // Appends a line; the delegate reads it with its tabs, the item's text has
 // them as gaps.
 QListWidgetItem* AddTabbedLine(QListWidget* list, const std::string& line);
