@@ -4,6 +4,7 @@
 
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "DbWholeChange.h"
 #include "RecordAccess.h"
 #include "StringIds.h"
 #include "StringTable.h"
@@ -20,16 +21,33 @@ void Show(const Hooks& hooks, const std::string& text) {
   if (hooks.show) hooks.show(text);
 }
 
-// A new marriage of the same husband and wife; its MRIN, or 0.
+// A new marriage of the same husband and wife, made as one change: the
+// file holds it with both spouses or not at all. Its MRIN, or 0 (told).
 std::int32_t CopyMarriage(std::int32_t husband, std::int32_t wife) {
+  const DbChangeTelling telling;
+  DbWholeChange change;
   std::int32_t mrin = 0;
-  if (husband > 0) mrin = DbSetRelation(husband, 0, db::kRelHusband, 0);
-  if (wife > 0) mrin = DbSetRelation(wife, 0, db::kRelWife, mrin);
-  if (mrin <= 0) {
+  bool linked = true;
+  if (husband > 0) {
+    mrin = DbSetRelation(husband, 0, db::kRelHusband, 0);
+    linked = mrin > 0;
+  }
+  if (linked && wife > 0) {
+    mrin = DbSetRelation(wife, 0, db::kRelWife, mrin);
+    linked = mrin > 0;
+  }
+  if (linked && mrin <= 0) {
     CMarriageRecord empty;
     mrin = DbAddRecord(db::kMarriage, 1, &empty);
+    linked = mrin > 0;
   }
-  return mrin > 0 ? mrin : 0;
+  if (!linked) {
+    change.GiveUp();
+  } else if (change.End()) {
+    return mrin;
+  }
+  telling.TellFailed({});
+  return 0;
 }
 
 }  // namespace

@@ -43,6 +43,7 @@
 #include <utility>
 #include <vector>
 
+#include "AddParentsDialog.h"
 #include "CharacterMapPopup.h"
 #include "CommandIds.h"
 #include "DbCalls.h"
@@ -52,6 +53,8 @@
 #include "FamilyViewLayout.h"
 #include "FamilyViewModel.h"
 #include "FieldListWidget.h"
+#include "FileLayout.h"
+#include "FindRecordDialog.h"
 #include "FindMultimediaDialog.h"
 #include "FrameCommands.h"
 #include "KorApp.h"
@@ -61,6 +64,7 @@
 #include "ModalDriving.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
+#include "ORV3.h"
 #include "ProgramCommands.h"
 #include "SampleFamilyRun.h"
 #include "StringIds.h"
@@ -597,10 +601,17 @@ inline const ByDesign* DesignedWrite(const QString& what) {
 
 // The live records of each kind the family file counts.
 inline std::vector<std::int32_t> LiveCounts() {
+  // Counted by the engine: the record calls count only individuals and
+  // marriages (any other kind is a "Bad Type" box and -1).
   std::vector<std::int32_t> counts;
-  for (int kind : {db::kIndividual, db::kMarriage, db::kSource, db::kRepository, db::kCitation,
-                   db::kUserEvent, db::kEventType, db::kFamilyLink, db::kContact, db::kMultimedia})
-    counts.push_back(DbGetActiveRecordCount(kind));
+  if (!CurrentDatabase->IsOpen() || !CurrentDatabase->engine) return counts;
+  ORV3& engine = *CurrentDatabase->engine;
+  for (const orv::RecordKind kind : orv::kEveryRecordKind) {
+    std::int32_t live = 0;
+    for (std::int32_t r = 1; r <= engine.Records().Highest(kind); ++r)
+      if (engine.Records().IsLive(kind, r) == 1) ++live;
+    counts.push_back(live);
+  }
   return counts;
 }
 
@@ -772,6 +783,50 @@ class MemberWalkTest : public QObject {
       QVERIFY(at.x() >= 0);
       w->RightClickMenus(view, at);
       judge(QStringLiteral("family view menu"), refusalsBefore);
+      QVERIFY(run_.ShowJohan());
+    }
+    {
+      // Add Parents on Johan as Parents of opens it on his parents' link:
+      // Search finds his own parents again and Find Father his father, and
+      // each question they raise is answered as the row answers.
+      const int refusalsBefore = boxes_.refusals;
+      const std::int32_t johan = RinOf("Johan");
+      std::vector<std::int32_t> parents;
+      DbGetRelationList(parents, db::kRelParents, 4, johan, 0);
+      QVERIFY(!parents.empty());
+      std::set<std::string> raised;
+      for (const bool father : {false, true}) {
+        boxes_.NextAction();
+        editui::CAddParentsDialog add(johan, parents[0], run_.app->GetMainFrame());
+        WhenModal<CFindRecordDialog>([&](CFindRecordDialog* find) {
+          find->SetControlText(CFindRecordDialog::kIdcNumber,
+                               std::to_string(father ? RinOf("Anders") : parents[0]));
+          find->Control<QPushButton>(fw::kIdOk)->click();
+        });
+        // A screen that a Yes opens (Marriages for, the Marriage screen) is
+        // left as Cancel leaves it.
+        QTimer leave;
+        QObject::connect(&leave, &QTimer::timeout, [] {
+          auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+          if (dialog && !qobject_cast<CFindRecordDialog*>(dialog)) dialog->reject();
+        });
+        leave.start(50);
+        add.show();
+        add.Control<QPushButton>(father ? editui::CAddParentsDialog::kIdcFindFather
+                                        : editui::CAddParentsDialog::kIdcSearch)
+            ->click();
+        leave.stop();
+        add.reject();
+        for (const WalkBoxes::Asked& q : boxes_.asked) raised.insert(q.text);
+      }
+      // Without the right to edit, the family found again is only told.
+      for (const std::string& question :
+           {res::LoadString(res::kIdsAlreadyFather) + "\n" + res::LoadString(res::kIdsContinue),
+            locked ? res::LoadString(res::kIdsAlreadyChild)
+                   : res::LoadString(res::kIdsAlreadyChild) + " " +
+                         res::LoadString(res::kIdsCreateMarriage)})
+        QVERIFY2(raised.count(question) == 1, question.c_str());
+      judge(QStringLiteral("Add Parents questions"), refusalsBefore);
       QVERIFY(run_.ShowJohan());
     }
     std::vector<QPointer<QAction>> actions = FrameCommands(*run_.app->GetMainFrame());

@@ -11,6 +11,8 @@
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "EditFixture.h"
+#include "KilledCalls.h"
+#include "MemoryFile.h"
 #include "StringIds.h"
 #include "StringTable.h"
 
@@ -125,6 +127,25 @@ TEST_F(AddParentsTest, RefusedCandidatesLeaveNoMarriageChosen) {
   EXPECT_EQ(opened, model.ChosenMrin());
   EXPECT_EQ(model.Husband(), father);
   EXPECT_EQ(model.Wife(), mother);
+}
+
+// Yes to "create a new marriage" makes the couple's new marriage as one
+// change: killed at any of its writes, the family opens without it or with
+// it whole, never with one spouse alone.
+TEST_F(AddParentsTest, TheCouplesNewMarriageIsOneChange) {
+  const std::int32_t father = Add("Lind", "Per", 'M', 1920);
+  const std::int32_t mother = Add("Berg", "Ada", 'F', 1922);
+  const std::int32_t parents = Marry(father, mother);
+  ASSERT_GT(DbSetRelation(child, 0, db::kRelParents, parents), 0);
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  const MemoryFile base = MemoryFile::FromFile(family);
+  answer = true;
+  killed::ExpectDbCallsOldOrNew(family, base, [&] {
+    CAddParentsModel model(child);
+    return model.ChooseMarriage(parents, hooks) && model.ChosenMrin() != parents &&
+           model.Husband() == father && model.Wife() == mother;
+  });
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
 }
 
 TEST_F(AddParentsTest, AFoundParentAlreadyInTheFamilyIsAskedAboutOthersRefused) {

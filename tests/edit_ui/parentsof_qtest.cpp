@@ -18,11 +18,14 @@
 #include "FindRecordDialog.h"
 #include "IndividualNode.h"
 #include "IndividualRecord.h"
+#include "KilledCalls.h"
 #include "NotesDialogs.h"
 #include "ParentsOfDialog.h"
 #include "RecordAccess.h"
 #include "SourceDialogs.h"
 #include "SourceRecord.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "TestHelpers.h"
 #include "UiTestSupport.h"
 
@@ -436,6 +439,78 @@ class ParentsOfTest : public QObject {
     QVERIFY(dialog.resultLink > 0);
     QCOMPARE(StoredParents(child), (List{parents}));
     QVERIFY(boxes.Calls().empty());
+  }
+
+  // The two questions of Add Parents whose Yes writes at once: the child's
+  // own parents found again ("... already exists as a child in this family.
+  // Do you want to create a new marriage?") and its father found again
+  // ("... already exists as a father in this family.\nDo you want to
+  // continue?"). Return answers No and the file stays as it was; Yes writes
+  // the new marriage.
+  void addParentsQuestionsKeepTheFileOnReturn_data() {
+    QTest::addColumn<bool>("findFather");
+    QTest::addColumn<int>("answer");  // 0: Return, the box's default
+    QTest::newRow("parents again, Return") << false << 0;
+    QTest::newRow("parents again, Yes") << false << int(plat::kIdYes);
+    QTest::newRow("father again, Return") << true << 0;
+    QTest::newRow("father again, Yes") << true << int(plat::kIdYes);
+  }
+  void addParentsQuestionsKeepTheFileOnReturn() {
+    QFETCH(bool, findFather);
+    QFETCH(int, answer);
+    plat::FakeMessageBox boxes;
+    plat::ScopedMessageBox scoped{&boxes};
+    const std::int32_t child = AddPerson("Child", "Ann", 'F');
+    const std::int32_t father = AddPerson("Dad", "Olle", 'M');
+    const std::int32_t mother = AddPerson("Mum", "Siv", 'F');
+    const std::int32_t parents = DbSetRelation(father, mother, db::kRelHusband, 0);
+    QVERIFY(DbSetRelation(child, 0, db::kRelParents, parents) > 0);
+    DbFlush();
+    const std::string before = killed::FamilyState(*CurrentDatabase->engine);
+    const int marriagesBefore = DbGetActiveRecordCount(db::kMarriage);
+
+    CAddParentsDialog dialog(child, 0);
+    dialog.gate = {[] { return false; }, [] { return true; }};
+    dialog.hooks.editMarriageOption = false;
+    dialog.hooks.marriagesFor = [](std::int32_t) { return std::int32_t{0}; };
+    dialog.show();
+    QCoreApplication::processEvents();
+    if (answer != 0) boxes.QueueAnswer(answer);
+    QTimer::singleShot(0, [&] {
+      auto* find = qobject_cast<CFindRecordDialog*>(QApplication::activeModalWidget());
+      if (find == nullptr) return;
+      find->SetControlText(CFindRecordDialog::kIdcNumber,
+                           std::to_string(findFather ? father : parents));
+      find->Control<QPushButton>(fw::kIdOk)->click();
+    });
+    dialog.Control<QPushButton>(findFather ? CAddParentsDialog::kIdcFindFather
+                                           : CAddParentsDialog::kIdcSearch)
+        ->click();
+
+    QCOMPARE(int(boxes.Calls().size()), 1);
+    const plat::FakeMessageBox::Call& asked = boxes.Calls()[0];
+    const std::string words =
+        findFather ? res::LoadString(res::kIdsAlreadyFather) + "\n" +
+                         res::LoadString(res::kIdsContinue)
+                   : res::LoadString(res::kIdsAlreadyChild) + " " +
+                         res::LoadString(res::kIdsCreateMarriage);
+    QCOMPARE(asked.text, words);
+    QCOMPARE(asked.flags & plat::kMbButtonMask, unsigned(plat::kMbYesNo));
+    DbFlush();
+    if (answer == 0) {
+      QCOMPARE(killed::FamilyState(*CurrentDatabase->engine), before);
+      QCOMPARE(dialog.Model().ChosenMrin(), 0);
+      QCOMPARE(plat::DefaultAnswer(asked.flags), int(plat::kIdNo));
+    } else {
+      // Yes: a new marriage, chosen, with the father (and, for the parents
+      // found again, the mother too).
+      QCOMPARE(DbGetActiveRecordCount(db::kMarriage), marriagesBefore + 1);
+      QVERIFY(dialog.Model().ChosenMrin() > 0);
+      QVERIFY(dialog.Model().ChosenMrin() != parents);
+      QCOMPARE(dialog.Model().Husband(), father);
+      QCOMPARE(dialog.Model().Wife(), findFather ? 0 : mother);
+    }
+    dialog.reject();
   }
 
   void parentsOfAddAppendsTheNewFamily() {

@@ -56,9 +56,11 @@ void RunMarriageScreen(QWidget* parent, std::int32_t mrin) {
 CAddParentsDialog::CAddParentsDialog(std::int32_t child, std::int32_t searchMrin, QWidget* parent)
     : fw::CDialogBase(parent), gate(notesui::AppGate()), model_(child), searchMrin_(searchMrin) {
   hooks.canEdit = [this] { return CanEdit(); };
+  // Yes writes a marriage or a link at once: Return answers No.
   hooks.askYesNo = [](const std::string& text) {
     return plat::MessageBox(text, res::LoadString(res::kIdsAppName),
-                            plat::kMbYesNo | plat::kMbIconQuestion) == plat::kIdYes;
+                            plat::kMbYesNo | plat::kMbIconQuestion | plat::kMbDefButton2) ==
+           plat::kIdYes;
   };
   hooks.show = [](const std::string& text) {
     plat::MessageBox(text, res::LoadString(res::kIdsAppName),
