@@ -51,7 +51,7 @@ const char kOpenFilter[] =
 // Each name serves as a folder and as a file's base name.
 void AddNames() {
   QTest::addColumn<QString>("name");
-  for (const char* name : {"Släkt Åsa", "Łódź", "Ærø", "O'Neil family"})
+  for (const char* name : {"Släkt Åsa", "Łódź", "Ærø", "Familjen Öström", "Ősz Đorđević", "O'Neil family"})
     QTest::newRow(name) << QString::fromUtf8(name);
 }
 
@@ -59,7 +59,7 @@ void AddNames() {
 // text (code page) on one side and the file system's bytes on the other.
 void AddNationalNames() {
   QTest::addColumn<QString>("name");
-  for (const char* name : {"Släkt Åsa", "Łódź", "Ærø"})
+  for (const char* name : {"Släkt Åsa", "Łódź", "Ærø", "Familjen Öström"})
     QTest::newRow(name) << QString::fromUtf8(name);
 }
 
