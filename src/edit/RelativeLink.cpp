@@ -54,8 +54,10 @@ int CheckRelativeLink(std::int32_t rin, std::int32_t chosen, char requiredSex, b
     if (chosen == husband || chosen == wife) {
       const std::string question =
           res::FormatString(res::kIdsAskAnotherMarriage, {NameOf(rin), NameOf(chosen)});
-      const int answer = plat::MessageBox(question, res::LoadString(res::kIdsAppName),
-                                          plat::kMbYesNo | plat::kMbIconQuestion);
+      // Yes goes on to a second marriage of the same couple: Return answers No.
+      const int answer =
+          plat::MessageBox(question, res::LoadString(res::kIdsAppName),
+                           plat::kMbYesNo | plat::kMbIconQuestion | plat::kMbDefButton2);
       if (answer != plat::kIdYes) {
         answered = true;
         return res::kIdsAlreadySpouse;

@@ -25,11 +25,12 @@ class RelativeLinkTest : public EditFamilyFixture {
 };
 
 TEST_F(RelativeLinkTest, RefusalsInOrder) {
+  constexpr int kReturn = -1;  // no answer queued: the box's default button
   struct Case {
     const char* what;
     int rin, chosen;
     char sex;
-    int answer;  // to the another-marriage question, 0 none asked
+    int answer;  // to the another-marriage question, 0 none asked, kReturn its default
     int expected;
     bool answered;
   };
@@ -43,6 +44,8 @@ TEST_F(RelativeLinkTest, RefusalsInOrder) {
       {"itself", carl, carl, 0, 0, 7054, false},
       {"spouse, No", carl, dora, 0, plat::kIdNo, 3200, true},
       {"spouse, Yes", carl, dora, 0, plat::kIdYes, 0, false},
+      // Return makes no second marriage of the couple.
+      {"spouse, Return", carl, dora, 0, kReturn, 3200, true},
       {"child of a marriage", carl, eve, 0, 0, 3201, false},
       {"father", carl, tom, 0, 0, 3202, false},
       {"mother", carl, ann, 0, 0, 3203, false},
@@ -52,7 +55,7 @@ TEST_F(RelativeLinkTest, RefusalsInOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     boxes.Clear();
-    if (c.answer != 0) boxes.QueueAnswer(c.answer);
+    if (c.answer != 0 && c.answer != kReturn) boxes.QueueAnswer(c.answer);
     bool answered = false;
     EXPECT_EQ(CheckRelativeLink(c.rin, c.chosen, c.sex, answered), c.expected);
     EXPECT_EQ(answered, c.answered);
