@@ -577,11 +577,6 @@ inline const ByDesign kByDesign[] = {
     // notesui::CSelectSourceDialog: Copy stores the copy of the chosen source
     // at once, after the password, and opens it for editing.
     {"Copy in notesui::CSelectSourceDialog", false},
-    // editui::CAddParentsDialog: Add Father and Add Mother open Edit
-    // Individual on a new record, reserved as it opens and deleted when it
-    // is left unsaved.
-    {"Add Father in editui::CAddParentsDialog", true},
-    {"Add Mother in editui::CAddParentsDialog", true},
     // Tools > Merge Duplicate Sources and Citations merges at once, after the
     // password, with no question (the copy above made a duplicate).
     {"Merge Duplicate Sources and Citations", false},
