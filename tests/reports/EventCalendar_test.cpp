@@ -285,9 +285,12 @@ TEST(EventCalendarGeometry, WeekRowsAndFirstColumn) {
 
 class EventCalendarPagesTest : public EventCalendarTest {
  protected:
+  // The calls of each page, drawn on device (a plain one when null).
   std::vector<std::vector<std::string>> Draw(const rpt::EventCalendarOptions& o, const CBitSet* set,
-                                             int linesPerBox = -1, int page1Columns = -1) {
-    RecordingDevice dc;
+                                             int linesPerBox = -1, int page1Columns = -1,
+                                             RecordingDevice* device = nullptr) {
+    RecordingDevice plain;
+    RecordingDevice& dc = device != nullptr ? *device : plain;
     dc.SetMapMode(rpt::MM_HIENGLISH);
     rpt::CEventCalendarGenerator g(o);
     g.BeginEventCalendar(&dc);
@@ -526,6 +529,44 @@ TEST_F(EventCalendarPagesTest, NamesAreFittedAtWordBoundaries) {
   EXPECT_EQ(ellipses, 1) << "the surname that is too long alone";
 }
 
+// A font may set a line wider than its parts measured apart (a blank before
+// a letter kerned wider): a name fitted beside its age that is then too
+// wide in the whole line is still cut with the mark, never silently.
+TEST_F(EventCalendarPagesTest, ALineWiderWholeThanItsPartsShowsItsCut) {
+  class KerningDevice : public RecordingDevice {
+   public:
+    rpt::Size GetTextExtent(std::string_view text) const override {
+      rpt::Size size = RecordingDevice::GetTextExtent(text);
+      for (std::size_t i = 1; i < text.size(); ++i)
+        if (text[i - 1] == ' ' && text[i] != ' ') size.cx += 60;
+      return size;
+    }
+  };
+  CBitSet set;
+  const std::int32_t rin = Person("Al", "Featherstonehaugh-Cholmondeley-Marjoribanks", 'M');
+  CIndividualRecord record;
+  ASSERT_EQ(family::Read(record, rin), 1);
+  record.birth.date.Set(1980, 6, 5);
+  ASSERT_EQ(family::Update(record, 0), 1);
+  set.SetBit(rin, 1);
+  KerningDevice dc;
+  const auto pages = Draw(June2001(), &set, 4, -1, &dc);
+  ASSERT_EQ(pages.size(), 1u);
+  int drawn = 0;
+  for (const std::string& call : pages[0]) {
+    if (call.rfind("ExtTextOut ", 0) != 0) continue;
+    int left = 0, right = 0;
+    ASSERT_EQ(std::sscanf(call.c_str(), "ExtTextOut %*d %*d %*u %d %*d %d", &left, &right), 2);
+    const std::string text = Texts({call}).at(0);
+    if (text.find("Feath") == std::string::npos) continue;
+    ++drawn;
+    EXPECT_EQ(text.rfind("21 Feath", 0), 0u) << text;
+    EXPECT_TRUE(text.ends_with("...")) << "cut without a mark: " << text;
+    EXPECT_LT(dc.GetTextExtent(text).cx, right - left) << text;
+  }
+  EXPECT_EQ(drawn, 1);
+}
+
 TEST_F(EventCalendarPagesTest, StartDayOfWeekShiftsNamesAndDays) {
   int dayOneX[2] = {};
   for (const int startDay : {0, 1}) {
@@ -574,3 +615,4 @@ TEST_F(EventCalendarPagesTest, TheListContinuesOnFurtherPagesWithoutASecondHeadi
 }
 
 }  // namespace
+

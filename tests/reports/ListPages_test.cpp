@@ -792,9 +792,11 @@ void ListColumns::RTFCellsOn(const Paper& paper) {
 }
 
 // A list column too narrow for a date range in the standard words keeps
-// both ends of the range, and a name too long for its column (90 letters,
-// some outside the code page) is cut with a mark, never cut short silently.
-TEST_F(ListPages, DateRangesKeepBothEndsAndCutNamesAreMarked) {
+// the kind of range and as much of its ends as fits, marked as cut (never
+// the bare years, which would read as another kind of date), and a name too
+// long for its column (90 letters, some outside the code page) is cut with a
+// mark, never cut short silently. The born and died columns hold 1140.
+TEST_F(ListPages, DateRangesKeepTheirKindAndCutNamesAreMarked) {
   CIndividualRecord person;
   person.surname = plat::Utf8ToAnsi("Łukasiewicz-Őrményi-Žemlička-Wolfeschlegelsteinhausen");
   person.givenNames[0] = plat::Utf8ToAnsi("Bartholomew Maximilián Őrs Žofie Ładysław");
@@ -803,24 +805,47 @@ TEST_F(ListPages, DateRangesKeepBothEndsAndCutNamesAreMarked) {
   person.death.date.SetText("FROM 1950 TO 1961");
   ASSERT_GT(family::Add(person, 0), 0);
   ASSERT_GT(rpt::PaginateAlphaList("", "", Lines()), 0);
-  CReportJob job(rpt::kIndividualsByAlpha);
-  RecordingDevice dc(1000);
-  dc.charWidth = 90;  // a wide font: the words of a range pass the column
-  dc.SetMapMode(rpt::MM_HIENGLISH);
-  CPrintInfo info;
-  info.currentPage = 1;
-  job.BeginPrinting(&dc, &info);
-  job.PrintPage(&dc, &info);
-  const std::vector<std::string> texts = Texts(dc.calls);
-  EXPECT_TRUE(Has(texts, "1888-1890"));
-  EXPECT_TRUE(Has(texts, "1950-1961"));
-  const auto name = std::find_if(texts.begin(), texts.end(), [](const std::string& text) {
-    return plat::AnsiUpper(text).find("UKASIEW") != std::string::npos;
-  });
-  ASSERT_NE(name, texts.end());
-  EXPECT_TRUE(name->ends_with("...")) << plat::AnsiToUtf8(*name);
-  for (const std::string& text : texts)
-    EXPECT_EQ(text.find("BET 1888 A"), std::string::npos) << text;
+  struct Case {
+    int charWidth;
+    const char* born;
+    const char* died;
+  };
+  const Case cases[] = {
+      {60, "BET 1888 AND 1890", "FROM 1950 TO 1961"},  // 1020: the words fit
+      {70, "BET 1888...1890", "FROM 1950...1961"},     // 1190 whole, 1050 without the join
+      {90, "BET 1888...", "FROM 1950..."},             // 1350 without the join
+      {150, "BET...", "FROM..."},                      // 1650 for the start alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.charWidth);
+    CReportJob job(rpt::kIndividualsByAlpha);
+    RecordingDevice dc(1000);
+    dc.charWidth = c.charWidth;
+    dc.SetMapMode(rpt::MM_HIENGLISH);
+    CPrintInfo info;
+    info.currentPage = 1;
+    job.BeginPrinting(&dc, &info);
+    job.PrintPage(&dc, &info);
+    const std::vector<std::string> texts = Texts(dc.calls);
+    EXPECT_TRUE(Has(texts, c.born));
+    EXPECT_TRUE(Has(texts, c.died));
+    // No other form of either range: none cut in the middle of its words.
+    for (const std::string& text : texts) {
+      if (text.starts_with("BET")) {
+        EXPECT_EQ(text, c.born);
+      }
+      if (text.starts_with("FROM")) {
+        EXPECT_EQ(text, c.died);
+      }
+      EXPECT_EQ(text.find("1888-"), std::string::npos) << text;
+    }
+    if (c.charWidth > 90) continue;  // the name's start no longer fits its column
+    const auto name = std::find_if(texts.begin(), texts.end(), [](const std::string& text) {
+      return plat::AnsiUpper(text).find("UKASIEW") != std::string::npos;
+    });
+    ASSERT_NE(name, texts.end());
+    EXPECT_TRUE(name->ends_with("...")) << plat::AnsiToUtf8(*name);
+  }
   rpt::CloseListWorkFile();
 }
 

@@ -2,6 +2,9 @@
 // pdftotext finds each person's number and name on the page the book's index
 // gives. With KORVANE_REPORT_KEEP set the PDFs are kept there, to look at
 // their pages (pdftoppm).
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -9,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <vector>
@@ -307,9 +311,14 @@ class BooksPdfTest : public QObject {
               << modifiedRegister << int(paper) << false << true << false << false;
         }
       }
-    // Entry numbers of five to ten digits, every chapter on the same pages.
+    // Entry numbers of five to ten digits, every chapter on the same pages;
+    // with the appendix the notes' headings number them too.
     QTest::newRow("ahnentafel-a4-line31")
         << false << int(QPageSize::A4) << false << false << false << true;
+    QTest::newRow("ahnentafel-letter-line31")
+        << false << int(QPageSize::Letter) << false << false << false << true;
+    QTest::newRow("ahnentafel-letter-line31-appendix")
+        << false << int(QPageSize::Letter) << true << false << false << true;
   }
   void rtfTakesThePagesOfThePrint() {
     QFETCH(bool, modifiedRegister);
@@ -390,6 +399,25 @@ class BooksPdfTest : public QObject {
     }
     DbCloseCurrent();
     const std::string rtfText = ReadAll(keep + name + ".rtf");
+    // Every number's line starts far enough left of the number's tab stop
+    // for the widest number of the book, as the RTF's own font and size set
+    // it: no number passes its stop, whatever its digits.
+    const std::vector<RtfLabelLine> labelled = RtfLabelLines(rtfText);
+    QVERIFY(labelled.size() > 10);
+    double widest = 0;
+    std::string widestLabel;
+    for (const RtfLabelLine& line : labelled)
+      if (const double w = TwipsWide(line); w > widest) {
+        widest = w;
+        widestLabel = line.label;
+      }
+    if (line31) QVERIFY2(widestLabel.rfind("1073741824.", 0) == 0, widestLabel.c_str());
+    for (const RtfLabelLine& line : labelled)
+      QVERIFY2(line.stop - line.start >= widest,
+               ("\"" + line.label + "\" ends at " + std::to_string(line.stop) + " from " +
+                std::to_string(line.start) + "; \"" + widestLabel + "\" takes " +
+                std::to_string(widest))
+                   .c_str());
     // Photos are embedded, none linked.
     QCOMPARE(rtfText.find("IMPORT"), std::string::npos);
     if (photos) QVERIFY(rtfText.find("\\pngblip") != std::string::npos);
@@ -439,6 +467,58 @@ class BooksPdfTest : public QObject {
       expected.push_back({std::to_string(number), person.surname, page});
     }
     return expected;
+  }
+
+  // A line of an RTF book that opens with a right-aligned label: the
+  // label's tab stop and where the line starts (left plus first-line
+  // indent), in twips; the label and the face and half-points it is set in.
+  struct RtfLabelLine {
+    int stop = 0, start = 0;
+    std::string label, face;
+    int halfPoints = 0;
+  };
+
+  static std::vector<RtfLabelLine> RtfLabelLines(const std::string& rtf) {
+    std::map<std::string, std::string> faces;
+    const std::regex entry(R"(\{\\f(\d+)\\f[a-z]+\\fcharset\d+ ([^;}]*);\})");
+    const std::size_t tableEnd = rtf.find("{\\colortbl");
+    for (std::sregex_iterator it(rtf.begin(), rtf.begin() + static_cast<long>(tableEnd), entry), end;
+         it != end; ++it)
+      faces[(*it)[1].str()] = (*it)[2].str();
+    std::vector<RtfLabelLine> lines;
+    const std::string open = "\\pard\\tqr \\tx";
+    const std::regex head(R"(^(\d+)(?:\\tq[lr] \\tx\d+)*\\li(-?\d+)\\fi(-?\d+) )");
+    const std::regex font(R"(\\f(\d+)\\fs(\d+))");
+    for (std::size_t at = rtf.find(open); at != std::string::npos; at = rtf.find(open, at + 1)) {
+      const std::size_t from = at + open.size();
+      const std::size_t tab = rtf.find("\\tab ", from);
+      if (tab == std::string::npos) break;
+      const std::string before = rtf.substr(from, tab - from);
+      std::smatch m;
+      if (!std::regex_search(before, m, head)) continue;
+      RtfLabelLine line;
+      line.stop = std::stoi(m[1].str());
+      line.start = std::stoi(m[2].str()) + std::stoi(m[3].str());
+      std::string fontIndex;
+      for (std::sregex_iterator it(before.begin(), before.end(), font), end; it != end; ++it) {
+        fontIndex = (*it)[1].str();
+        line.halfPoints = std::stoi((*it)[2].str());
+      }
+      line.face = faces[fontIndex];
+      line.label = rtf.substr(tab + 5, rtf.find('\\', tab + 5) - tab - 5);
+      lines.push_back(std::move(line));
+    }
+    return lines;
+  }
+
+  // How wide the label is set in its face and size, in twips.
+  static double TwipsWide(const RtfLabelLine& line) {
+    QImage twips(1, 1, QImage::Format_RGB32);
+    twips.setDotsPerMeterX(qRound(1440 / 0.0254));
+    twips.setDotsPerMeterY(qRound(1440 / 0.0254));
+    QFont font(QString::fromStdString(line.face));
+    font.setPointSizeF(line.halfPoints / 2.0);
+    return QFontMetricsF(font, &twips).horizontalAdvance(QString::fromStdString(line.label));
   }
 
   // How many pictures the PDF's pages show, as pdfimages lists them.

@@ -5,8 +5,10 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 
 #include "CustomFieldCatalog.h"
@@ -54,12 +56,13 @@ int PaperLines(int kind, QPageSize::PageSizeId paper = QPageSize::Letter) {
   return CListPagesGenerator::LinesPerPage(height - m.top - m.bottom);
 }
 
-// Prints pages 1..pages to pdf on Letter paper: begin(dc, info) once, then
-// draw(dc, info) for each page.
+// Prints pages 1..pages to pdf on paper (Letter unless told): begin(dc,
+// info) once, then draw(dc, info) for each page.
 template <class Begin, class Draw>
-void PrintPagesToPdf(const std::string& pdf, int pages, Begin begin, Draw draw) {
+void PrintPagesToPdf(const std::string& pdf, int pages, Begin begin, Draw draw,
+                     QPageSize::PageSizeId paper = QPageSize::Letter) {
   QPrinter printer(QPrinter::HighResolution);
-  SetUpPdfPrinter(printer, pdf, QPageSize(QPageSize::Letter));
+  SetUpPdfPrinter(printer, pdf, QPageSize(paper));
   fw::CQtReportDevice dc(&printer);
   CPrintInfo info;
   dc.SetMapMode(rpt::MM_HIENGLISH);
@@ -73,11 +76,12 @@ void PrintPagesToPdf(const std::string& pdf, int pages, Begin begin, Draw draw) 
 }
 
 // Prints pages 1..pages of kind to pdf through a report job.
-void PrintPdf(int kind, int pages, const std::string& pdf) {
+void PrintPdf(int kind, int pages, const std::string& pdf,
+              QPageSize::PageSizeId paper = QPageSize::Letter) {
   CReportJob job(kind);
   PrintPagesToPdf(
       pdf, pages, [&](auto& dc, CPrintInfo& info) { job.BeginPrinting(&dc, &info); },
-      [&](auto& dc, CPrintInfo& info) { job.PrintPage(&dc, &info); });
+      [&](auto& dc, CPrintInfo& info) { job.PrintPage(&dc, &info); }, paper);
 }
 
 // Prints pages 1..pages of the prepared custom report of layout to pdf.
@@ -499,6 +503,40 @@ class ListPagesPdfTest : public QObject {
     rpt::CloseListWorkFile();
   }
 
+  // A person whose birth and death are standard date ranges, first in the
+  // alphabetical list on Letter and on A4: each range is printed whole or in
+  // a shorter form that keeps its kind ("BET 1888...1890", "BET 1888..."),
+  // never as the bare years, which read as another kind of date. Runs last:
+  // it adds to the family.
+  void dateRangesKeepTheirKindOnPaper_data() { AddPaperRows(); }
+  void dateRangesKeepTheirKindOnPaper() {
+    QFETCH(int, paper);
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext is not installed");
+    if (rangedPerson_ == 0) {
+      rangedPerson_ = Add("Bartholomew", "Aaaberg", 'M', 1888);
+      CIndividualRecord person;
+      QCOMPARE(family::Read(person, rangedPerson_), 1);
+      person.birth.date.SetText("BET 1888 AND 1890");
+      person.death.date.SetText("FROM 1950 TO 1961");
+      QCOMPARE(family::Update(person, 0), 1);
+    }
+    const auto size = static_cast<QPageSize::PageSizeId>(paper);
+    QVERIFY(rpt::PaginateAlphaList("", "", PaperLines(rpt::kIndividualsByAlpha, size)) > 0);
+    const std::string pdf = keep_ + "ranges-" + QTest::currentDataTag() + ".pdf";
+    PrintPdf(rpt::kIndividualsByAlpha, 1, pdf, size);
+    rpt::CloseListWorkFile();
+    const QString text = QString::fromStdString(PdfText(pdf));
+    const QStringList lines = text.split('\n');
+    const auto row = std::find_if(lines.begin(), lines.end(),
+                                  [](const QString& line) { return line.contains("Aaaberg"); });
+    QVERIFY(row != lines.end());
+    const QRegularExpression born(R"(BET 1888( AND 1890|\.\.\.1890|\.\.\.)(\s|$))");
+    const QRegularExpression died(R"(FROM 1950( TO 1961|\.\.\.1961|\.\.\.)(\s|$))");
+    QVERIFY2(born.match(*row).hasMatch(), qPrintable(*row));
+    QVERIFY2(died.match(*row).hasMatch(), qPrintable(*row));
+    QVERIFY2(!row->contains("1888-1890"), qPrintable(*row));
+  }
+
  private:
   void Check(const std::string& pdf, const QString& title, const QString& first,
              const QString& later, int pages) {
@@ -520,6 +558,7 @@ class ListPagesPdfTest : public QObject {
 
   TempDir dir_;
   std::int32_t longCouple_ = 0;
+  std::int32_t rangedPerson_ = 0;
   QString keepEnv_;
   std::string keep_;
 };

@@ -23,6 +23,7 @@
 #include "QtReportDevice.h"
 #include "ReportKindPdf.h"
 #include "ReportPrintSetup.h"
+#include "ScrapbookCalendarReports.h"
 #include "SummaryReports.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
@@ -39,6 +40,8 @@ class LongCellsPdfTest : public QObject {
   LongTextFamily family_;
   FullNameFamily names_;
   CBitSet set_;
+  CBitSet calendarSet_;  // the full-name family
+  std::int32_t calendarCouple_ = 0;
 
   // A word of a name of the full-name family (as pdftotext reads it), or a
   // cut with its mark.
@@ -96,14 +99,18 @@ class LongCellsPdfTest : public QObject {
     names_ = FullNameFamily::Build();
     QVERIFY(names_.whole);
     for (std::int32_t rin : family_.people) set_.SetBit(rin, 1);
+    for (std::int32_t rin : names_.people) calendarSet_.SetBit(rin, 1);
     rpt::RegisterSummaryReports();
     rpt::RegisterFamilyGroupRecord();
+    rpt::RegisterScrapbookAndCalendar();
+    rpt::SetScrapbookCalendarSetSource([this] { return &calendarSet_; });
     rpt::RegisterCustomReport();
     rpt::SetSummaryListSetSource([this] { return &set_; });
     rpt::SetCustomReportSelection([this] { return family_.people; });
     SetLongFamilyLayout(rpt::CurrentCustomLayout());
   }
   void cleanupTestCase() {
+    rpt::SetScrapbookCalendarSetSource(nullptr);
     rpt::SetSummaryListSetSource(nullptr);
     rpt::SetCustomReportSelection(nullptr);
     rpt::ResetCurrentCustomLayout();
@@ -233,6 +240,85 @@ class LongCellsPdfTest : public QObject {
     // The MRINs are there, and the names that do not fit are cut with a mark.
     QVERIFY(mrins > 0);
     QVERIFY(cut > 0);
+  }
+
+  // The Event Calendar of the month the full-name family was born in (all
+  // on one day, more than its box holds, the rest in the list beside the
+  // grid), on both papers: each name gives way part by part (its given names
+  // to initials) and a part cut short shows its mark. So every word of a
+  // name printed is a whole word of it, an initial, or a start with the mark
+  // after it, and every word keeps to the paper.
+  void calendarNamesShowTheirCuts_data() {
+    QTest::addColumn<int>("paper");
+    QTest::newRow("letter") << int(QPageSize::Letter);
+    QTest::newRow("a4") << int(QPageSize::A4);
+  }
+  void calendarNamesShowTheirCuts() {
+    QFETCH(int, paper);
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext is not installed");
+    profile_ = plat::FakeProfile();
+    profile_.SetInt("CalendarRpt", "Year", 1850);
+    profile_.SetInt("CalendarRpt", "Month", 2);  // March
+    profile_.SetInt("CalendarRpt", "Living", 0);
+    if (calendarCouple_ == 0) {
+      // A man of a short surname, whose given names alone fill his line, and
+      // his marriage, of the same day, to a woman of the family.
+      CIndividualRecord man;
+      man.surname = "Lee";
+      man.givenNames[0] = FullNameFamily::Given();
+      man.sex = 'M';
+      man.birth.date.Set(1821, 3, 12);
+      const auto rin = static_cast<std::int32_t>(family::Add(man, 0));
+      QVERIFY(rin > 0);
+      calendarCouple_ = DbSetRelation(rin, names_.people.back(), db::kRelHusband, 0);
+      QVERIFY(calendarCouple_ > 0);
+      CMarriageRecord marriage;
+      QCOMPARE(family::Read(marriage, calendarCouple_), 1);
+      marriage.marriage.date.Set(1845, 3, 12);
+      QCOMPARE(family::Update(marriage, 0), 1);
+      calendarSet_.SetBit(rin, 1);
+    }
+    const std::string pdf = keep_ + "calendar-" + QTest::currentDataTag() + ".pdf";
+    QVERIFY(Print(rpt::kEventCalendar, pdf, static_cast<QPageSize::PageSizeId>(paper)) > 0);
+    // The words of every name, as pdftotext reads them.
+    std::vector<std::string> whole;
+    for (std::int32_t rin : names_.people) {
+      CIndividualRecord person;
+      QCOMPARE(family::Read(person, rin), 1);
+      for (const std::string& name : {person.surname, person.givenNames[0]})
+        for (const QString& word : QString::fromStdString(plat::AnsiToUtf8(name)).split(' '))
+          whole.push_back(word.toStdString());
+    }
+    const auto isWholeOrInitial = [&](const QString& word) {
+      return std::any_of(whole.begin(), whole.end(), [&](const std::string& w) {
+        const QString name = QString::fromStdString(w);
+        return word == name || (word.size() == 1 && name.startsWith(word));
+      });
+    };
+    const auto isStartOfAName = [&](const QString& word) {
+      return std::any_of(whole.begin(), whole.end(), [&](const std::string& w) {
+        return QString::fromStdString(w).startsWith(word);
+      });
+    };
+    int names = 0, marked = 0;
+    for (const PdfPageWords& page : ReadPdfWords(pdf))
+      for (std::size_t i = 0; i < page.words.size(); ++i) {
+        const QString word = QString::fromStdString(page.words[i].first);
+        QVERIFY2(page.lefts[i] >= 0 && page.rights[i] <= page.width,
+                 qPrintable(word + " passes the paper's edge"));
+        if (word.endsWith("...")) {
+          const QString start = word.chopped(3);
+          if (start.isEmpty() || !isStartOfAName(start)) continue;
+          ++marked;
+          ++names;
+          continue;
+        }
+        if (word.size() < 2 || !isStartOfAName(word)) continue;
+        ++names;
+        QVERIFY2(isWholeOrInitial(word), qPrintable(word + " is cut short without a mark"));
+      }
+    QVERIFY(names > 5);
+    QVERIFY(marked > 0);
   }
 };
 

@@ -86,11 +86,9 @@ int CReportGenerator::HalfPointsOfHeight(int height) {
   return half;
 }
 
-bool CReportGenerator::GetRTFFontAttributes(ReportDevice* dc, FontAttributes& out) {
-  rpt::LogFont font;
-  if (dc == nullptr || !dc->GetFont(font)) return false;
+int CReportGenerator::RTFHalfPoints(ReportDevice* dc, const rpt::LogFont& font) {
   int height = font.height;
-  if (height > 0) {
+  if (height > 0 && dc != nullptr) {
     // A cell height: the device fits ascent and descent into it, while a
     // word processor sizes the characters; measured as a character height
     // the font would come out larger than on paper.
@@ -101,7 +99,13 @@ bool CReportGenerator::GetRTFFontAttributes(ReportDevice* dc, FontAttributes& ou
     dc->SelectFont(previous);
     if (cell > height) height = static_cast<int>(static_cast<long long>(height) * height / cell);
   }
-  out.halfPoints = HalfPointsOfHeight(height);
+  return HalfPointsOfHeight(height);
+}
+
+bool CReportGenerator::GetRTFFontAttributes(ReportDevice* dc, FontAttributes& out) {
+  rpt::LogFont font;
+  if (dc == nullptr || !dc->GetFont(font)) return false;
+  out.halfPoints = RTFHalfPoints(dc, font);
   out.bold = font.weight >= 700;
   out.italic = font.italic;
   out.underline = font.underline;

@@ -80,6 +80,9 @@ class CReportGenerator {
   };
   // False (values left as they are) without a device or a readable font.
   bool GetRTFFontAttributes(rpt::ReportDevice* dc, FontAttributes& out);
+  // The whole half-points the RTF gives font, as GetRTFFontAttributes reads
+  // it on dc (a cell height taken as the characters' height).
+  static int RTFHalfPoints(rpt::ReportDevice* dc, const rpt::LogFont& font);
   int GetRTFPenWidth(rpt::ReportDevice* dc, rpt::ColorRef* color);
   bool GetRTFBrushColor(rpt::ReportDevice* dc, rpt::ColorRef& color);
 

@@ -126,10 +126,34 @@ void CBookReportGenerator::AddLinePrefix(ReportDevice* dc, char align, int x, in
   if (prefixes_.empty()) {
     lineY_ = y;
     leftIndent_ = tx;
-    lineStart_ = align != 'r' ? tx : tx < 0 ? tx - width / 2 : 0;
+    lineStart_ = align != 'r' ? tx : std::min(0, stop - std::max(width, LabelRoom(dc)));
     firstIndent_ = lineStart_ - tx;
   }
   prefixes_.push_back(MakeRtfText(dc, tab ? "\t" + text : text, CRTFText::kLeft));
+}
+
+int CBookReportGenerator::LabelRoom(ReportDevice* dc) {
+  if (labelRoom_ >= 0 || dc == nullptr) return std::max(labelRoom_, 0);
+  labelRoom_ = 0;
+  BookRun& run = CurrentBook();
+  LogFont previous;
+  const bool restore = dc->GetFont(previous);
+  for (const BookBlock& block : run.blocks) {
+    const auto& normal = run.fonts.SetFor(block.font).normal;
+    if (block.prefixes.empty() || !normal) continue;
+    // The label's font at the size the word processor sets it.
+    LogFont font = *normal;
+    font.height = -(RTFHalfPoints(dc, font) * 1000 + 72) / 144;
+    dc->SelectFont(font);
+    const int digit = dc->GetTextExtent("0").cx;
+    for (const BookPrefix& prefix : block.prefixes) {
+      if (prefix.align != 'r') continue;
+      const int width = dc->GetTextExtent(prefix.text).cx + digit;
+      labelRoom_ = std::max(labelRoom_, PointToTwips(dc, {width, 0}, false).x);
+    }
+  }
+  if (restore) dc->SelectFont(previous);
+  return labelRoom_;
 }
 
 void CBookReportGenerator::EndBookLine(ReportDevice* dc) {
@@ -415,6 +439,7 @@ class CBookReportGenerator::PageSink : public BookLayoutSink {
 };
 
 void CBookReportGenerator::BeginPrinting(ReportDevice* dc, CPrintInfo*) {
+  labelRoom_ = -1;
   if (dc != nullptr) dc->SetMapMode(MM_HIENGLISH);
 }
 

@@ -94,10 +94,17 @@ class CBookReportGenerator : public CReportPageGenerator {
   std::vector<std::unique_ptr<CRTFText>> body_;
   std::string tabs_;
   int leftIndent_ = 0, firstIndent_ = 0;
-  // Where the line's first text starts (twips): a right-aligned label that
-  // hangs into the margin (a number of five digits or more) starts it there,
-  // with room to spare, so that its tab stop is never passed.
+  // Where the line's first text starts (twips): a right-aligned label starts
+  // it far enough left of its tab stop for the widest label of the book, so
+  // that no number (of up to ten digits, hanging into the margin) passes its
+  // stop and pushes the text to the word processor's next default stop.
   int lineStart_ = 0;
+  // The room (twips) the widest right-aligned label of the book takes in the
+  // word processor: measured in the font the RTF gives it, at its whole
+  // half-points, with a digit to spare for the word processor's own
+  // measures. Below 0 until measured for the run.
+  int labelRoom_ = -1;
+  int LabelRoom(rpt::ReportDevice* dc);
   int lineY_ = 0;  // where the line being built is printed
   // Where the word processor's text has come down to on the page, below the
   // top of the text; and the height of a picture in the line being built.

@@ -126,7 +126,9 @@ void CEventCalendarGenerator::ClippedText(ReportDevice* dc, int x, int y, int wi
                                           const std::string& text) {
   if (text.empty() || width <= 0) return;
   dc->SelectFont(textFont_);
-  const std::string fitted = FitTextToWidth(dc, {x, y, x + width, y - 1}, text);
+  // The name was fitted apart from the number or word beside it; a line
+  // that is still too wide whole (a font's kerning) shows its cut.
+  const std::string fitted = FitTextWithEllipsis(dc, width - 1, text);
   const Rect clip{x, y + 300, x + width, y - 300};
   ExtTextOutString(dc, x, y, ETO_CLIPPED, &clip, fitted, nullptr);
 }

@@ -52,6 +52,7 @@ class CEventCalendarGenerator : public CReportPageGenerator {
   void DrawList(ReportDevice* dc, int page, int start);
   void DrawNoEvents(ReportDevice* dc);
   void Text(ReportDevice* dc, const LogFont& font, int x, int y, const std::string& text);
+  // text in the event font within width, cut with a mark when too wide.
   void ClippedText(ReportDevice* dc, int x, int y, int width, const std::string& text);
   // The width of text in the event font.
   int TextWidth(ReportDevice* dc, const std::string& text) const;

@@ -97,9 +97,10 @@ const CEventValue& EventOr(const CEventValue& first, const CEventValue& second) 
 std::string DateText(const CDateValue& date) { return date.IsSet() ? date.Format() : ""; }
 
 // A date range written in the standard words ("BET 1888 AND 1890", "FROM
-// 1880 TO 1890") as its two ends joined by a dash, for a column too narrow
-// for the words; "" for any other text.
-std::string RangeEnds(const std::string& text) {
+// 1880 TO 1890") in its shorter forms that keep the kind of range, for a
+// column too narrow for the words: the joining word given way to the mark
+// ("BET 1888...1890"), then the end ("BET 1888..."). None for any other text.
+std::vector<std::string> RangeForms(const std::string& text) {
   const std::string upper = plat::AnsiUpper(text);
   for (const auto& [open, join] : {std::pair{"BET ", " AND "}, std::pair{"BETWEEN ", " AND "},
                                    std::pair{"FROM ", " TO "}}) {
@@ -108,7 +109,8 @@ std::string RangeEnds(const std::string& text) {
     if (at == std::string::npos) continue;
     const std::size_t from = std::string_view(open).size(), to = at + std::string_view(join).size();
     if (at <= from || to >= text.size()) continue;
-    return text.substr(from, at - from) + "-" + text.substr(to);
+    const std::string start = text.substr(0, at);
+    return {start + "..." + text.substr(to), start + "..."};
   }
   return {};
 }
@@ -307,11 +309,17 @@ void CListPagesGenerator::WriteRight(ReportDevice* dc, int column, int left, int
                                      const std::string& text) {
   if (text.empty()) return;
   const int room = right - left - kColumnGap;
-  // A date range too wide for its column keeps both its ends.
+  // A date range too wide for its column keeps its kind and as much of its
+  // ends as fits, marked as cut.
   std::string fitted = text;
   if (dc->GetTextExtent(text).cx > room) {
-    const std::string ends = RangeEnds(text);
-    fitted = FitTextWithEllipsis(dc, room, !ends.empty() ? ends : text);
+    fitted.clear();
+    for (const std::string& form : RangeForms(text))
+      if (dc->GetTextExtent(form).cx <= room) {
+        fitted = form;
+        break;
+      }
+    if (fitted.empty()) fitted = FitTextWithEllipsis(dc, room, text);
   }
   AddColumnText(column, dc, right - dc->GetTextExtent(fitted).cx, y, fitted);
 }
