@@ -367,6 +367,22 @@ class EditScreensTest : public QObject {
         });
         dialog.Control<QPushButton>(CEditIndividualDialog::kIdcSources)->click();
         QVERIFY2(shown.contains(QStringLiteral("p. 12")), qPrintable(shown));
+        // The Notes window's Sources shows the held citation too.
+        shown.clear();
+        bool listed = false;
+        WhenModal<notesui::CNotesDialog>([&](notesui::CNotesDialog* notes) {
+          listed = notes->IsControlEnabled(notesui::CNotesDialog::kIdcSources);
+          WhenModal<notesui::CViewSourcesDialog>([&shown](notesui::CViewSourcesDialog* view) {
+            shown =
+                view->Control<QPlainTextEdit>(notesui::CViewSourcesDialog::kIdcText)->toPlainText();
+            view->accept();
+          });
+          notes->Control<QPushButton>(notesui::CNotesDialog::kIdcSources)->click();
+          notes->reject();
+        });
+        dialog.Control<QPushButton>(CEditIndividualDialog::kIdcNotes)->click();
+        QVERIFY(listed);
+        QVERIFY2(shown.contains(QStringLiteral("p. 12")), qPrintable(shown));
         DbFlush();
         QVERIFY2(ReadAll(path) == before, "the open screen wrote");
         if (save) {

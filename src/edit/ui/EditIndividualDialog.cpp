@@ -40,6 +40,12 @@ QString Text(const char* text) { return QString::fromLatin1(text); }
 // Code page text, private pairs included.
 QString Str(const std::string& text) { return fw::ToQString(text); }
 
+// Baptism, endowment and the sealings are shown.
+bool ShowZel() {
+  CKorApp* app = CKorApp::Instance();
+  return app != nullptr && app->m_options.showZel != 0;
+}
+
 }  // namespace
 
 CEditIndividualDialog::CEditIndividualDialog(QWidget* parent, CIndividualNode* individual,
@@ -292,7 +298,8 @@ void CEditIndividualDialog::OnNotes() {
     std::string& held = session_.PendingNotes();
     const std::string before = held;
     // The name as typed so far: a new individual has none stored yet.
-    notesui::RunNotesDialog(this, 'I', 0, selectorFirst, 0, 0, ShownName(), &held);
+    notesui::RunNotesDialog(this, 'I', 0, selectorFirst, 0, 0, ShownName(), &held,
+                            [this] { return session_.Model().HeldCitedItems(ShowZel()); });
     if (held != before) session_.SetChanged();
     UpdatePictures();
     return;
@@ -320,10 +327,7 @@ void CEditIndividualDialog::OnSources() {
   if (node == nullptr) return;
   if (session_.IsNew()) {
     // The citations of a new individual are those the screen holds.
-    CKorApp* app = CKorApp::Instance();
-    notesui::RunViewHeldSources(
-        this, session_.Model().HeldCitedItems(app != nullptr && app->m_options.showZel != 0),
-        ShownName());
+    notesui::RunViewHeldSources(this, session_.Model().HeldCitedItems(ShowZel()), ShownName());
   } else if (node->GetRin() > 0) {
     notesui::RunViewSources(this, 'I', node->GetRin(), ShownName());
   }

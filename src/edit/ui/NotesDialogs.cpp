@@ -132,9 +132,7 @@ CNotesDialog::CNotesDialog(char kind, std::int32_t rin, const std::string& tag,
   connect(editMenu_, &QMenu::aboutToShow, this, &CNotesDialog::UpdateEditMenu);
 
   edit_->setPlainText(ToEditText(session.Load()));
-  const bool hasCitations = !sources::CollectCitations(rin, kind, ShowZel()).empty();
-  EnableControl(kIdcSources, hasCitations);
-  if (hasCitations) sources->setText(sources->text() + QStringLiteral("*"));
+  MarkSources(!sources::CollectCitations(rin, kind, ShowZel()).empty());
   if (gate.IsReadOnly()) {
     EnableControl(fw::kIdOk, false);
     EnableControl(kIdcDelete, false);
@@ -147,8 +145,23 @@ CNotesDialog::CNotesDialog(char kind, std::int32_t rin, const std::string& tag,
   connect(save, &QPushButton::clicked, this, &CNotesDialog::Save);
   connect(del, &QPushButton::clicked, this, &CNotesDialog::Delete);
   connect(cancel, &QPushButton::clicked, this, &CNotesDialog::reject);
-  connect(sources, &QPushButton::clicked, this,
-          [this] { RunViewSources(this, session.Kind(), session.Rin()); });
+  connect(sources, &QPushButton::clicked, this, [this] {
+    if (heldCitations_)
+      RunViewHeldSources(this, heldCitations_(), name);
+    else
+      RunViewSources(this, session.Kind(), session.Rin());
+  });
+}
+
+void CNotesDialog::MarkSources(bool hasCitations) {
+  EnableControl(kIdcSources, hasCitations);
+  Control<QPushButton>(kIdcSources)
+      ->setText(hasCitations ? QStringLiteral("Sou&rces*") : QStringLiteral("Sou&rces"));
+}
+
+void CNotesDialog::ShowHeldCitations(HeldCitations held) {
+  heldCitations_ = std::move(held);
+  MarkSources(heldCitations_ && !heldCitations_().empty());
 }
 
 namespace {
@@ -419,6 +432,7 @@ void CNotesSelectorDialog::Open() {
   }
   const std::string tag = row == 0 ? "" : tags.Entries()[row].tag;
   CNotesDialog dialog(notes::kIndividual, rin_, tag, name_, this, held_);
+  if (heldCitations) dialog.ShowHeldCitations(heldCitations);
   dialog.primary = primary;
   dialog.shownParents = shownParents;
   const int result = runNested(dialog);
@@ -515,16 +529,18 @@ void CViewSourcesDialog::Build(const std::string& name, const std::string& shown
 
 int RunNotesDialog(QWidget* parent, char kind, std::int32_t rin, bool selectorFirst,
                    std::int32_t primary, std::int32_t shownParents, const std::string& name,
-                   std::string* held) {
+                   std::string* held, const CNotesDialog::HeldCitations& heldCitations) {
   if (rin <= 0 && held == nullptr) return 0;
   if (selectorFirst && kind == notes::kIndividual) {
     CNotesSelectorDialog selector(rin, parent, name, held);
+    selector.heldCitations = heldCitations;
     selector.primary = primary;
     selector.shownParents = shownParents;
     selector.exec();
     return 0;
   }
   CNotesDialog dialog(kind, rin, "", name, parent, held);
+  if (heldCitations) dialog.ShowHeldCitations(heldCitations);
   dialog.primary = primary;
   dialog.shownParents = shownParents;
   return dialog.exec();

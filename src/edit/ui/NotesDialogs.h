@@ -55,6 +55,11 @@ class CNotesDialog : public fw::CDialogBase {
   std::function<std::int32_t()> lastNotesBlock;
   std::function<void(std::int32_t)> rememberNotesBlock;
 
+  // The citations a screen holds for the record not in the file yet, which
+  // Sources shows in place of the file's.
+  using HeldCitations = std::function<std::vector<sources::HeldCitedItem>()>;
+  void ShowHeldCitations(HeldCitations held);
+
   void Save();
   void Delete();
   // F7: the Character Map along the bottom of the dialog, or at its top when
@@ -76,8 +81,12 @@ class CNotesDialog : public fw::CDialogBase {
   // Moves an open map out of the way of the caret.
   void KeepCaretClearOfMap();
 
+  // Shows the Sources button as the citations there are.
+  void MarkSources(bool hasCitations);
+
   QPlainTextEdit* edit_;
   QMenu* editMenu_;
+  HeldCitations heldCitations_;
   CCharacterMapPopup* map_ = nullptr;
   bool minimumSet_ = false;
 };
@@ -117,6 +126,8 @@ class CNotesSelectorDialog : public fw::CDialogBase {
 
   notes::CNoteTagList tags;
   bool notesChanged = false;
+  // Handed to the Notes dialog (CNotesDialog::ShowHeldCitations) on held notes.
+  CNotesDialog::HeldCitations heldCitations;
   // Passed on to the Notes dialog for its Ditto commands.
   std::int32_t primary = 0;
   std::int32_t shownParents = 0;
@@ -166,10 +177,11 @@ class CViewSourcesDialog : public fw::CDialogBase {
 // CNotesDialog). Answers the Notes dialog's result (0 from the selector).
 // name is shown in the captions (by default the record's own name). With
 // held, the dialogs work on the notes a screen holds for a record not in the
-// file yet, and write nothing.
+// file yet, and write nothing; their Sources show heldCitations.
 int RunNotesDialog(QWidget* parent, char kind, std::int32_t rin, bool selectorFirst = false,
                    std::int32_t primary = 0, std::int32_t shownParents = 0,
-                   const std::string& name = {}, std::string* held = nullptr);
+                   const std::string& name = {}, std::string* held = nullptr,
+                   const CNotesDialog::HeldCitations& heldCitations = {});
 // View Sources for an individual or a marriage, captioned with name (by
 // default the record's own name).
 void RunViewSources(QWidget* parent, char kind, std::int32_t rin, const std::string& name = "");
