@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CitationOwnerLabel.h"
 #include "CodePage.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -720,7 +721,98 @@ void CIndividualEditModel::SetOwnFirstCitation(std::int32_t citation) {
 }
 
 int CIndividualEditModel::HasCitations() const {
+  for (const auto& [event, held] : heldNew_)
+    if (!held.empty()) return 1;
   return heldSealing_.empty() ? CEditModel::HasCitations() : 1;
+}
+
+namespace {
+
+// Adds held citations, in their order, to the chain of owner by letter with
+// the second owner number given; the chain's first citation then, or -1
+// when one did not reach the file.
+std::int32_t AddHeldChain(const std::vector<CCitationRecord>& held, char letter,
+                          std::int32_t owner, std::int32_t second) {
+  for (const CCitationRecord& one : held) {
+    CCitationRecord citation(one);
+    citation.ownerLetter = letter;
+    citation.ownerNumber = owner;
+    citation.secondOwnerNumber = second;
+    citation.previousCitation = 0;
+    citation.nextCitation = 0;
+    if (DbAddRecord(db::kCitation, 1, &citation) <= 0) return -1;
+  }
+  std::vector<std::int32_t> chain;
+  DbGetRinList(chain, db::kCitation, owner, letter);
+  return chain.empty() ? 0 : chain.front();
+}
+
+}  // namespace
+
+bool CIndividualEditModel::StoreNewCitations() {
+  newFirstBefore_.clear();
+  for (auto& [event, held] : heldNew_) {
+    if (held.empty()) continue;
+    const char letter = event != nullptr ? event->GetKindLetter() : char{db::kOwnerIndividual};
+    newFirstBefore_[event] =
+        event != nullptr ? static_cast<std::int32_t>(event->GetFirstCitation()) : firstCitation_;
+    const std::int32_t first = AddHeldChain(held, letter, recordNumber_, 0);
+    if (first < 0) return false;
+    if (event != nullptr)
+      event->SetFirstCitation(first);
+    else
+      SetOwnFirstCitation(first);
+  }
+  return true;
+}
+
+std::vector<sources::HeldCitedItem> CIndividualEditModel::HeldCitedItems(bool showZel) {
+  std::vector<sources::HeldCitedItem> out;
+  const auto add = [&out](const std::vector<CCitationRecord>& held, const std::string& label,
+                          const void* owner) {
+    for (const CCitationRecord& citation : held) out.push_back({label, &citation, owner});
+  };
+  const auto letterLabel = [](char letter) {
+    std::string label;
+    GetCitationOwnerLabel(letter, label, 0);
+    return label;
+  };
+  const auto event = [&](CEventObject* e) {
+    if (e == nullptr) return;
+    const auto held = heldNew_.find(e);
+    if (held == heldNew_.end()) return;
+    // The christening's label is the individual's own choice of word.
+    const char letter = e->GetKindLetter();
+    add(held->second, letter == db::kOwnerChristening ? e->GetLabel() : letterLabel(letter), e);
+  };
+  if (const auto own = heldNew_.find(nullptr); own != heldNew_.end())
+    add(own->second, letterLabel(db::kOwnerIndividual), nullptr);
+  event(GetBirthEvent());
+  event(GetChristeningEvent());
+  for (CUserEventRecord* user : UnstoredUserEvents())
+    add(HeldCitations(user), user->GetLabel(), user);
+  event(GetDeathEvent());
+  event(GetBurialEvent());
+  if (showZel) {
+    event(GetBaptismOrdinance());
+    event(GetEndowmentOrdinance());
+    add(heldSealing_, letterLabel(db::kOwnerFamilyLink), &heldSealing_);
+  }
+  return out;
+}
+
+void CIndividualEditModel::EndNewCitationsStore(bool stored) {
+  if (stored) {
+    heldNew_.clear();
+  } else {
+    for (const auto& [event, first] : newFirstBefore_) {
+      if (event != nullptr)
+        event->SetFirstCitation(first);
+      else
+        SetOwnFirstCitation(first);
+    }
+  }
+  newFirstBefore_.clear();
 }
 
 bool CIndividualEditModel::StoreSealingCitations() {
@@ -734,18 +826,10 @@ bool CIndividualEditModel::StoreSealingCitations() {
     if (link <= 0) return false;
     sealingFamilyLink_ = link;
   }
-  for (const CCitationRecord& held : heldSealing_) {
-    CCitationRecord citation(held);
-    citation.ownerLetter = db::kOwnerFamilyLink;
-    citation.ownerNumber = sealingFamilyLink_;
-    citation.secondOwnerNumber = recordNumber_;
-    citation.previousCitation = 0;
-    citation.nextCitation = 0;
-    if (DbAddRecord(db::kCitation, 1, &citation) <= 0) return false;
-  }
-  std::vector<std::int32_t> chain;
-  DbGetRinList(chain, db::kCitation, sealingFamilyLink_, db::kOwnerFamilyLink);
-  sealing->SetFirstCitation(chain.empty() ? 0 : chain.front());
+  const std::int32_t first =
+      AddHeldChain(heldSealing_, db::kOwnerFamilyLink, sealingFamilyLink_, recordNumber_);
+  if (first < 0) return false;
+  sealing->SetFirstCitation(first);
   return true;
 }
 

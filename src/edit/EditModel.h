@@ -16,6 +16,7 @@
 #include "DateRule.h"
 #include "EditModels.h"
 #include "FieldListRow.h"
+#include "SourceEditing.h"
 #include "StringIds.h"
 #include "StringListEx.h"
 
@@ -211,6 +212,23 @@ class CIndividualEditModel : public CEditModel, public CPlaceIfLivingGate {
   // writes the chain the file now holds.
   std::int32_t GetOwnFirstCitation() const { return firstCitation_; }
   void SetOwnFirstCitation(std::int32_t citation);
+  // The citations of an individual not in the file yet, on its own (event
+  // null) or on one of its events: held, in chain order, until the Save that
+  // adds the individual adds them (StoreNewCitations), so that leaving
+  // without saving writes none.
+  std::vector<CCitationRecord>& HeldNewCitations(CEventObject* event) { return heldNew_[event]; }
+  // Inside the Save's change, once the individual has its record number:
+  // adds the held citations on it and keeps each chain's first citation on
+  // its event (or as the individual's own), so that the record's store
+  // writes it. False when one did not reach the file.
+  bool StoreNewCitations();
+  // After the Save's change: stored, the held citations are the file's now;
+  // not stored, the first citations are as before and the citations held.
+  void EndNewCitationsStore(bool stored);
+  // Every citation the screen holds for a new individual, in the order View
+  // Sources shows a stored one's (baptism, endowment and the sealing only
+  // with showZel).
+  std::vector<sources::HeldCitedItem> HeldCitedItems(bool showZel);
   // The individual handed in by the screen as the spouse.
   void SetRelatedIndividual(CIndividualNode* node) { relatedIndividual_ = node; }
 
@@ -265,6 +283,9 @@ class CIndividualEditModel : public CEditModel, public CPlaceIfLivingGate {
   std::int32_t firstMarriageMrin_ = 0;
   std::int32_t sealingFamilyLink_ = 0;
   std::vector<CCitationRecord> heldSealing_;
+  std::map<CEventObject*, std::vector<CCitationRecord>> heldNew_;
+  // The first citations StoreNewCitations replaced, by event (null: own).
+  std::map<CEventObject*, std::int32_t> newFirstBefore_;
   // The link and first citation before StoreSealingCitations (-1: no store).
   std::int32_t sealingLinkBefore_ = -1;
   std::int32_t sealingFirstBefore_ = 0;

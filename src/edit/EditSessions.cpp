@@ -99,16 +99,6 @@ void CIndividualEditSession::TakeRin(std::int32_t rin) {
   if (rin > 0) shownRin_ = rin;
 }
 
-std::int32_t CIndividualEditSession::StoreRecordNow() {
-  if (!isNew_ || GetRin() > 0) return GetRin();
-  if (readOnly_ || IsFamilyFileReadOnly()) return 0;
-  const std::int32_t rin = DbAddRecord(db::kIndividual, 1, std::monostate{});
-  if (rin <= 0) return 0;
-  reserved_ = rin;
-  TakeRin(rin);
-  return rin;
-}
-
 std::string CIndividualEditSession::CaptionName(const std::string& typedName) const {
   if (!typedName.empty()) return typedName;
   return res::LoadString(isNew_ ? res::kIdsNewIndividual : res::kIdsUnknown);
@@ -138,10 +128,10 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
     if (choice == 0) model_.SetSex('M');
     if (choice == 1) model_.SetSex('F');
   }
-  // A new individual's record, the user events (with those added on the
-  // screen and their citations), the individual and a new individual's
-  // items reach the file as one change, or nothing of them does: the
-  // screen then stays open, so that OK tries again.
+  // A new individual's record with its notes and citations, the user events
+  // (with those added on the screen and their citations), the individual
+  // and a new individual's items reach the file as one change, or nothing
+  // of them does: the screen then stays open, so that OK tries again.
   const std::vector<CUserEventRecord*> added = model_.UnstoredUserEvents();
   const DbChangeTelling telling;
   const bool adding = isNew_ && GetRin() <= 0;
@@ -151,6 +141,12 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
       const std::int32_t rin = DbAddRecord(db::kIndividual, 1, std::monostate{});
       if (rin <= 0) return false;
       TakeRin(rin);
+      if (!pendingNotes_.empty()) {
+        const std::int32_t block = DbSetNotes(rin, pendingNotes_, 0, 0, db::kIndividual);
+        if (block <= 0) return false;
+        node_->SetNoteLink(block);
+      }
+      if (!model_.StoreNewCitations()) return false;
     }
     // The sealing's citations held for want of a parent family link, and
     // the names the user confirmed as new, go to the file with the record.
@@ -166,15 +162,19 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
   const bool stored = store();
   const bool ended = EndSaveChange(change, telling, stored, added);
   model_.EndSealingStore(ended);
+  if (adding) model_.EndNewCitationsStore(ended);
   if (!ended) {
-    // Items that did not reach the file stay pending; a record this Save
-    // added is not in the file.
-    if (adding) TakeRin(0);
+    // Items, notes and citations that did not reach the file stay pending;
+    // a record this Save added is not in the file.
+    if (adding) {
+      TakeRin(0);
+      node_->SetNoteLink(0);
+    }
     return kStayOpen;
   }
   if (isNew_ && pendingMedia_) DbFreeMultimediaList(pendingMedia_);
+  pendingNotes_.clear();
   isNew_ = false;
-  reserved_ = -1;
   if (hooks.setDittoIndividual) hooks.setDittoIndividual(node_->GetRin());
   return kIdOk;
 }
@@ -195,19 +195,11 @@ int CIndividualEditSession::Cancel(const EditSessionHooks& hooks,
 
 void CIndividualEditSession::Discard(const EditSessionHooks& hooks) {
   closing_ = true;
-  // Giving up an edit takes back what it wrote on the way, as one change; a
-  // write that fails here was told by the engine, and closing the screen
-  // goes on.
-  if (isNew_) {
-    // Notes written meanwhile hang on the record added for them, and go
-    // with it (freed once).
-    if (reserved_ > 0)
-      (void)DbDeleteRecord(reserved_, db::kIndividual);
-    else if (const std::int32_t note = node_->GetNoteLink(); note != 0)
-      (void)DbDeleteRecord(note, db::kNoteBlock);
-    reserved_ = -1;
-    return;
-  }
+  // A new individual wrote nothing: its notes, citations and items were
+  // held on the screen and go with it.
+  if (isNew_) return;
+  // Giving up an edit takes back what it wrote on the way; a write that
+  // fails here was told by the engine, and closing the screen goes on.
   const std::int32_t rin = node_->GetRin();
   if (hooks.setDittoIndividual) hooks.setDittoIndividual(rin);
   const std::int32_t note = node_->GetNoteLink();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "EditEnvironment.h"
 #include "EditModel.h"
@@ -41,8 +42,8 @@ bool ConfirmRemoveEvent(const std::string& label);
 class CIndividualEditSession {
  public:
   // mode 0 edits node; mode 1 (or mode 0 without a node) adds a new
-  // individual, whose record reaches the file only with its Save (or with a
-  // command that writes on it at once, such as Notes: StoreRecordNow).
+  // individual, whose record reaches the file only with its Save: its
+  // notes, citations and multimedia items wait on the screen till then.
   CIndividualEditSession(CIndividualNode* node, CIndividualNode* related, int mode);
   ~CIndividualEditSession();
   CIndividualEditSession(const CIndividualEditSession&) = delete;
@@ -56,10 +57,6 @@ class CIndividualEditSession {
   std::int32_t GetShownRin() const;
   // The individual's record number; 0 for a new one not in the file yet.
   std::int32_t GetRin() const;
-  // A new individual not in the file yet is added to it now (as a record
-  // without data, which Cancel deletes again), for a command that writes on
-  // the record at once; its RIN, or 0 when it could not be added.
-  std::int32_t StoreRecordNow();
   int GetSexChoice() const { return sexChoice_; }
   bool IsReadOnly() const { return readOnly_; }
   bool IsClosing() const { return closing_; }
@@ -75,16 +72,19 @@ class CIndividualEditSession {
   // The multimedia items of a new individual, collected before it is
   // stored; Save writes them as its chain.
   CMultimediaList& PendingMedia() { return pendingMedia_; }
+  // The notes of a new individual, written by the Notes window on the
+  // screen (notes::CNotesSession's held text); Save writes them with it.
+  std::string& PendingNotes() { return pendingNotes_; }
 
   // Save after the pending edit was taken: asks the gate, checks the names,
   // asks the sex of a new individual of unknown sex, then adds a new
-  // individual's record and writes the user events (the added ones with
-  // their citations) and the individual, as one change. kIdOk when written;
+  // individual's record with its notes and citations and writes the user
+  // events (the added ones with their citations) and the individual, as one
+  // change. kIdOk when written;
   // kStayOpen without a name or when the change did not reach the file (the
   // file is then as before; the added events and a new individual's
-  // multimedia items stay pending, told once); kIdCancel when editing is
-  // refused or the file is read-only (a record StoreRecordNow added is
-  // then deleted).
+  // multimedia items, notes and citations stay pending, told once);
+  // kIdCancel when editing is refused or the file is read-only.
   int Save(const EditSessionHooks& hooks);
   // Cancel: asks to save when a value changed (Yes saves as Save does),
   // else discards; the user events added meanwhile never reached the file.
@@ -105,7 +105,6 @@ class CIndividualEditSession {
   CIndividualEditModel model_;
   CIndividualNode* node_ = nullptr;  // counted
   bool isNew_ = false;
-  std::int32_t reserved_ = -1;  // added before Save by StoreRecordNow
   std::int32_t shownRin_ = 0;   // a new individual's number before it is stored
   std::int32_t noteAtOpen_ = 0;
   int sexChoice_ = 2;
@@ -115,6 +114,7 @@ class CIndividualEditSession {
   bool closing_ = false;
   int focusRow_ = 0;
   CMultimediaList pendingMedia_;
+  std::string pendingNotes_;
   // The recent-entry lists at opening: what the screen typed leaves them
   // again when its Save is refused for the edit password.
   CEditEnvironment::DittoLists dittoAtOpen_ = EditEnvironment().TakeDittoLists();

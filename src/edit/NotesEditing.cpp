@@ -69,10 +69,16 @@ std::string TrimForSave(const std::string& text, char kind) {
   return text.substr(begin, end - begin);
 }
 
-CNotesSession::CNotesSession(char kind, std::int32_t rin, std::string tag)
-    : kind_(kind), rin_(rin), tag_(std::move(tag)) {}
+CNotesSession::CNotesSession(char kind, std::int32_t rin, std::string tag, std::string* held)
+    : kind_(kind), rin_(rin), tag_(std::move(tag)), held_(held) {}
 
 const std::string& CNotesSession::Load() {
+  if (held_ != nullptr) {
+    loaded_ = tag_.empty() ? *held_ : TaggedParagraphs(*held_, tag_, false);
+    taggedFound_ = !tag_.empty() && !loaded_.empty();
+    tooLong_ = false;
+    return loaded_;
+  }
   if (!tag_.empty()) {
     loaded_ = DbGetTaggedNote(rin_, tag_, 0, 0, RecordType(kind_));
     taggedFound_ = !loaded_.empty();
@@ -85,6 +91,7 @@ const std::string& CNotesSession::Load() {
 }
 
 std::int32_t CNotesSession::FirstNoteBlock() const {
+  if (held_ != nullptr) return 0;
   return DbGetNoteBlock(rin_, RecordType(kind_));
 }
 
@@ -94,6 +101,12 @@ void CNotesSession::LogNotesChange() const {
 }
 
 bool CNotesSession::Store(const std::string& text) {
+  if (held_ != nullptr) {
+    // Held notes keep what the file would: the trimmed text, or the whole
+    // notes with the tag's paragraphs replaced.
+    *held_ = tag_.empty() ? TrimForSave(text, kind_) : ReplaceTaggedParagraphs(*held_, text, tag_);
+    return true;
+  }
   const int type = RecordType(kind_);
   // The tagged replace answers the first note block, 0 also when nothing is
   // left: a failed write shows in the file's count of them.
@@ -114,7 +127,8 @@ bool CNotesSession::Store(const std::string& text) {
 
 bool CNotesSession::StoredWhole(const std::string& text) const {
   if (tag_.empty()) return DbNotesFit(TrimForSave(text, kind_));
-  const std::string notes = DbGetNotes(rin_, 0, RecordType(kind_), 0, 1, 0);
+  const std::string notes =
+      held_ != nullptr ? *held_ : DbGetNotes(rin_, 0, RecordType(kind_), 0, 1, 0);
   return DbNotesFit(ReplaceTaggedParagraphs(notes, text, tag_));
 }
 

@@ -36,10 +36,12 @@ enum NotesResult : int { kSaved = 1, kCancelled = 2, kDeleted = 3 };
 // is left.
 std::string TrimForSave(const std::string& text, char kind);
 
-// The notes of one stored record as the Notes dialog works on them.
+// The notes of one record as the Notes dialog works on them: a stored
+// record's in the family file, or the notes a screen holds for a record not
+// in the file yet (held), which its own Save writes with the record.
 class CNotesSession {
  public:
-  CNotesSession(char kind, std::int32_t rin, std::string tag);
+  CNotesSession(char kind, std::int32_t rin, std::string tag, std::string* held = nullptr);
 
   // Reads the text: with a tag the paragraphs of that tag, else all notes
   // with their "~" paragraphs and marks kept.
@@ -52,6 +54,8 @@ class CNotesSession {
   const std::string& Tag() const { return tag_; }
   char Kind() const { return kind_; }
   std::int32_t Rin() const { return rin_; }
+  // The notes are a screen's, not the file's: Save and Delete change only them.
+  bool IsHeld() const { return held_ != nullptr; }
 
   // Save with the edited text: nothing is stored when it equals the loaded
   // one. 0 when the notes are too long to save (TooLong), the gate refused,
@@ -85,6 +89,7 @@ class CNotesSession {
   char kind_;
   std::int32_t rin_;
   std::string tag_;
+  std::string* held_;
   std::string loaded_;
   bool taggedFound_ = false;
   bool tooLong_ = false;

@@ -41,12 +41,19 @@ std::string EventLabel(const CFieldListRow* row) {
 bool IndividualRowCitations(CIndividualEditModel& model, std::int32_t rin, const CFieldListRow* row,
                             RowCitationOwner& out, const std::function<bool()>& mayMakeLink) {
   out = RowCitationOwner{};
-  if (row == nullptr || rin <= 0) return false;
+  if (row == nullptr) return false;
+  // An individual not in the file yet: its citations wait on the screen for
+  // the Save that adds it.
+  const bool unsaved = rin <= 0;
   CEventObject* event = row->GetLinked();
   if (event == nullptr) {
     if (row->GetLabelId() != res::kIdsTitleSuffix) return false;
-    out.owner = rin;
     out.letter = db::kOwnerIndividual;
+    if (unsaved) {
+      out.held = &model.HeldNewCitations(nullptr);
+      return true;
+    }
+    out.owner = rin;
     out.first = model.GetOwnFirstCitation();
     return true;
   }
@@ -55,16 +62,22 @@ bool IndividualRowCitations(CIndividualEditModel& model, std::int32_t rin, const
   if (letter == db::kOwnerIndividualUserEvent)
     return UserEventTarget(model, row, db::kOwnerIndividualUserEvent, out);
   if (letter == 0) return false;
-  if (letter == db::kOwnerSealingToParents && model.GetSealingFamilyLink() <= 0) {
+  if (letter == db::kOwnerSealingToParents && (unsaved || model.GetSealingFamilyLink() <= 0)) {
     // The sealing's citations hang on a parent family link; one without a
     // marriage is made for them when the screen saves, and until then the
     // screen holds them. Citing is a change: the edit password is asked
     // first.
     if (mayMakeLink && !mayMakeLink()) return false;
-    out.owner = rin;
+    out.owner = unsaved ? 0 : rin;
     out.letter = letter;
     out.event = event;
     out.held = &model.HeldSealingCitations();
+    return true;
+  }
+  if (unsaved) {
+    out.letter = letter;
+    out.event = event;
+    out.held = &model.HeldNewCitations(event);
     return true;
   }
   out.owner = rin;

@@ -32,8 +32,9 @@ struct RowCitationOwner {
 // user event's on the user event record; the sealing to parents on the
 // individual's sealing family link; when there is none yet and mayMakeLink,
 // the edit password's gate, allows it, on the citations the model holds for
-// Save to make the link with). False when the row has no citations or the
-// gate refused.
+// Save to make the link with). rin 0 is a new individual not in the file
+// yet: every row's citations are held by the model until its Save. False
+// when the row has no citations or the gate refused.
 bool IndividualRowCitations(CIndividualEditModel& model, std::int32_t rin, const CFieldListRow* row,
                             RowCitationOwner& out,
                             const std::function<bool()>& mayMakeLink = {});

@@ -155,6 +155,22 @@ std::vector<CitedItem> CollectCitations(std::int32_t rin, char kind, bool showZe
   return out;
 }
 
+namespace {
+
+void AppendHeading(std::string& text, const std::string& label) {
+  text += plat::AnsiUpper(label) + ":" + kCrLf + kCrLf;
+}
+
+// The next numbered footnote; a citation that cannot be read shows its number.
+void AppendFootnote(std::string& text, const CCitationRecord* citation, int& number) {
+  std::string footnote;
+  if (citation != nullptr)
+    family::FormatFootnote(*citation, footnote, false, false, false, true, true);
+  text += std::to_string(++number) + ". " + footnote + kCrLf + kCrLf;
+}
+
+}  // namespace
+
 std::string ViewSourcesText(const std::vector<CitedItem>& items) {
   std::string text;
   char lastLetter = 0;
@@ -164,15 +180,26 @@ std::string ViewSourcesText(const std::vector<CitedItem>& items) {
     if (item.ownerLetter != lastLetter || item.owner != lastOwner) {
       std::string label;
       GetCitationOwnerLabel(item.ownerLetter, label, item.owner);
-      text += plat::AnsiUpper(label) + ":" + kCrLf + kCrLf;
+      AppendHeading(text, label);
       lastLetter = item.ownerLetter;
       lastOwner = item.owner;
     }
     CCitationRecord citation;
-    std::string footnote;
-    if (DbGetRecord(item.citation, db::kCitation, &citation) == 1)
-      family::FormatFootnote(citation, footnote, false, false, false, true, true);
-    text += std::to_string(++number) + ". " + footnote + kCrLf + kCrLf;
+    const bool read = DbGetRecord(item.citation, db::kCitation, &citation) == 1;
+    AppendFootnote(text, read ? &citation : nullptr, number);
+  }
+  return text;
+}
+
+std::string ViewSourcesText(const std::vector<HeldCitedItem>& items) {
+  std::string text;
+  const HeldCitedItem* last = nullptr;
+  int number = 0;
+  for (const HeldCitedItem& item : items) {
+    if (last == nullptr || item.owner != last->owner || item.label != last->label)
+      AppendHeading(text, item.label);
+    last = &item;
+    AppendFootnote(text, item.citation, number);
   }
   return text;
 }

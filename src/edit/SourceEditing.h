@@ -26,6 +26,15 @@ struct CitedItem {
 std::vector<CitedItem> CollectCitations(std::int32_t rin, char kind, bool showZel);
 // The footnotes numbered from 1 under upper-case owner headings, CR LF line ends.
 std::string ViewSourcesText(const std::vector<CitedItem>& items);
+// A citation a screen holds for a record not in the file yet, under its
+// owner's label.
+struct HeldCitedItem {
+  std::string label;
+  const CCitationRecord* citation = nullptr;
+  const void* owner = nullptr;  // the event (or chain) held: one heading each
+};
+// The same text for held citations.
+std::string ViewSourcesText(const std::vector<HeldCitedItem>& items);
 
 // ---- the source list cache ----
 struct SourceCacheEntry {

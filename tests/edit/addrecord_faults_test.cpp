@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "AddRelatives.h"
+#include "CitationEditing.h"
+#include "CitationRecord.h"
 #include "DatabaseChecker.h"
 #include "EditFixture.h"
 #include "EditSessions.h"
@@ -26,7 +28,9 @@
 #include "MemoryFile.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
+#include "NotesEditing.h"
 #include "RepositoryRecord.h"
+#include "RowCitations.h"
 #include "SourceEditing.h"
 #include "SourceRecord.h"
 #include "SparseDiskFile.h"
@@ -50,10 +54,19 @@ std::string LiveRecords(int type, const char* letter, const Text& text) {
 }
 
 // Everything the calls read of the open family file that an add can
-// change: individuals, marriages and links, sources, repositories, event
-// types, user events and multimedia items.
+// change: individuals (with their notes and the first citation of their
+// birth), marriages and links, sources, repositories, event types, user
+// events, citations and multimedia items.
 std::string Everything() {
   return killed::FamilyState(*CurrentDatabase->engine) +
+         LiveRecords<CIndividualRecord>(
+             db::kIndividual, "B",
+             [](const auto& r) { return std::to_string(r.birth.firstCitation); }) +
+         LiveRecords<CCitationRecord>(db::kCitation, "C",
+                                      [](const auto& r) {
+                                        return std::to_string(r.ownerNumber) + " " +
+                                               std::to_string(r.sourceRin) + " " + r.pageText;
+                                      }) +
          LiveRecords<CSourceRecord>(db::kSource, "S", [](const auto& r) { return r.title; }) +
          LiveRecords<CRepositoryRecord>(db::kRepository, "R",
                                         [](const auto& r) { return r.name + " " + r.phone; }) +
@@ -75,20 +88,58 @@ class AddRecordFaultTest : public EditFamilyFixture {
     ASSERT_EQ(list.GetRowObject(line)->Commit(&model, &list, cell), 1);
   }
 
-  // The Add Individual screen's logic with a name typed (and, with extras,
-  // a user event and a photo): its Save's answer and the new RIN.
+  // What the Notes window does on a new individual's screen: the typed
+  // notes saved, on the screen's held notes.
+  static void WriteNotes(CIndividualEditSession& session, const std::string& text) {
+    notes::CNotesSession notes(notes::kIndividual, session.GetRin(), "", &session.PendingNotes());
+    notes.Load();
+    const notes::EditGate gate{[] { return false; }, nullptr};
+    EXPECT_EQ(notes.Save(text, gate), notes::kSaved);
+  }
+  // What a row's citation button does on a new individual's screen: Sources
+  // for the row, a citation of the source added and OK.
+  void CiteRow(CIndividualEditSession& session, const FakeList& f, int labelId,
+               const char* page) {
+    const int line = f.list.FindRowIndexById(labelId);
+    ASSERT_GE(line, 0) << labelId;
+    RowCitationOwner target;
+    ASSERT_TRUE(IndividualRowCitations(session.Model(), session.GetRin(),
+                                       f.list.GetRowObject(line), target));
+    ASSERT_NE(target.held, nullptr) << "a new individual's citation is not held";
+    const notes::EditGate gate{[] { return false; }, nullptr};
+    sources::CSourcesForModel model(target.first, target.owner, target.letter, target.second);
+    model.Hold(target.held);
+    if (model.Open()) {
+      ASSERT_TRUE(model.BeginNew(gate));
+    }
+    model.ChooseSource(sourceRin, false);
+    model.Shown().pageText = page;
+    ASSERT_TRUE(model.Ok(gate));
+    (void)TakeRowCitations(target, &session.Model());
+    session.SetChanged();
+  }
+
+  // The Add Individual screen's logic with a name typed (and the extras):
+  // its Save's answer and the new RIN.
+  enum class Extras { kNone, kEventAndPhoto, kNotesAndCitations };
   struct NewIndividual {
     int answer = 0;
     std::int32_t rin = 0;
   };
-  NewIndividual SaveNewIndividual(const char* surname, bool extras) {
+  NewIndividual SaveNewIndividual(const char* surname, Extras extras) {
     CIndividualEditSession session(nullptr, nullptr, 1);
     FakeList f;
     session.Model().FillList(f.list);
     Type(session.Model(), f.list, res::kIdsGivenName, "Newcomer");
     Type(session.Model(), f.list, res::kIdsSurname, surname);
     Type(session.Model(), f.list, res::kIdsSex, "Female");
-    if (extras) {
+    if (extras == Extras::kNotesAndCitations) {
+      WriteNotes(session, "Came by ship.");
+      CiteRow(session, f, res::kIdsTitleSuffix, "p. 1");
+      CiteRow(session, f, res::kIdsBirth, "p. 2");
+      CiteRow(session, f, res::kIdsBirth, "p. 3");
+    }
+    if (extras == Extras::kEventAndPhoto) {
       EXPECT_NE(session.AddUserEvent(eventType, granted), nullptr);
       auto item = std::make_unique<CMultimediaItem>();
       item->fileName = "probe.jpg";
@@ -128,7 +179,7 @@ class AddRecordFaultTest : public EditFamilyFixture {
     std::function<int()> partial;  // the record stored without its link (or null)
   };
   std::vector<Case> Cases() {
-    const auto individual = [this](bool extras) {
+    const auto individual = [this](Extras extras) {
       return [this, extras] {
         return SaveNewIndividual("Probe", extras).answer == editsession::kIdOk ? 1 : 0;
       };
@@ -136,28 +187,30 @@ class AddRecordFaultTest : public EditFamilyFixture {
     // A relative: the new individual's Save, then the link the Add menu makes.
     const auto relative = [this](const std::function<bool(std::int32_t)>& link) {
       return [this, link] {
-        const NewIndividual added = SaveNewIndividual("Probe", false);
+        const NewIndividual added = SaveNewIndividual("Probe", Extras::kNone);
         return added.answer == editsession::kIdOk && link(added.rin) ? 1 : 0;
       };
     };
     return {
-        {"Add Individual", individual(false), nullptr},
-        {"Add Individual with an event and a photo", individual(true), nullptr},
+        {"Add Individual", individual(Extras::kNone), nullptr},
+        {"Add Individual with an event and a photo", individual(Extras::kEventAndPhoto), nullptr},
+        {"Add Individual with notes and citations", individual(Extras::kNotesAndCitations),
+         nullptr},
         {"Add Spouse",
          relative([this](std::int32_t rin) {
            return addrelative::LinkSpouse(husband, rin, 0).ok();
          }),
-         individual(false)},
+         individual(Extras::kNone)},
         {"Add Child",
          relative([this](std::int32_t rin) {
            return addrelative::LinkChild(husband, marriage, rin).ok();
          }),
-         individual(false)},
+         individual(Extras::kNone)},
         {"Add Father",
          relative([this](std::int32_t rin) {
            return addrelative::LinkParent(husband, 0, rin, true).ok();
          }),
-         individual(false)},
+         individual(Extras::kNone)},
         {"New Source",
          [] {
            CSourceRecord record;
@@ -331,7 +384,7 @@ TEST_F(AddRecordFaultTest, AnOpenAddScreenWritesNothingAndItsCancelLeavesNothing
     EXPECT_EQ(DbGetRecordCount(db::kIndividual), highest);
   }
   // Saved, it gets the number it showed.
-  const NewIndividual saved = SaveNewIndividual("Probe", false);
+  const NewIndividual saved = SaveNewIndividual("Probe", Extras::kNone);
   EXPECT_EQ(saved.answer, editsession::kIdOk);
   EXPECT_EQ(saved.rin, 2);
 }
@@ -340,27 +393,125 @@ TEST_F(AddRecordFaultTest, AnOpenAddScreenWritesNothingAndItsCancelLeavesNothing
 
 namespace {
 
-// Notes written on a new individual before its Save (the Notes window adds
-// it to the file at once) go with it when the screen is cancelled: its note
-// blocks are freed once, so that later notes each get blocks of their own.
-TEST_F(AddRecordFaultTest, NotesOfACancelledNewIndividualGoWithIt) {
-  const std::int32_t live = DbGetActiveRecordCount(db::kIndividual);
-  {
-    CIndividualEditSession session(nullptr, nullptr, 1);
-    const std::int32_t rin = session.StoreRecordNow();
-    ASSERT_EQ(rin, 2);
-    ASSERT_NE(DbSetNotes(rin, "Came by ship.", 0, 0, db::kIndividual), 0);
-    session.Node()->SetNoteLink(DbGetNoteBlock(rin, db::kIndividual));
-    EXPECT_EQ(session.Cancel(granted), editsession::kIdCancel);
+// What a new individual's screen holds (its notes, its own citations and a
+// row's, which View Sources shows) reaches the file with its Save alone,
+// inside the Save's one change. While the screen is open the file is as
+// before, byte for byte (a kill there leaves the family as it was); Cancel
+// with No, and a Save on a full disk, leave it so too; the Save after a
+// failed one stores them all.
+TEST_F(AddRecordFaultTest, ANewIndividualsNotesAndCitationsWaitForItsSave) {
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  const std::string bytesBefore = ReadAll(family);
+  struct Use {
+    const char* name;
+    std::function<void(CIndividualEditSession&, const FakeList&)> use;
+    std::function<void(std::int32_t rin)> expectStored;
+  };
+  const auto firstCitation = [](std::int32_t rin, char letter) {
+    std::vector<std::int32_t> chain;
+    DbGetRinList(chain, db::kCitation, rin, letter);
+    EXPECT_EQ(chain.size(), 1u) << letter;
+    CCitationRecord citation;
+    if (!chain.empty()) {
+      EXPECT_EQ(DbGetRecord(chain[0], db::kCitation, &citation), 1);
+    }
+    return citation;
+  };
+  const Use uses[] = {
+      {"Notes",
+       [](CIndividualEditSession& s, const FakeList&) { WriteNotes(s, "Came by ship."); },
+       [](std::int32_t rin) {
+         EXPECT_EQ(DbGetNotes(rin, 0, db::kIndividual, 0, 1, 0), "Came by ship.");
+       }},
+      {"Sources: the individual's own citation, shown by View Sources",
+       [this](CIndividualEditSession& s, const FakeList& f) {
+         CiteRow(s, f, res::kIdsTitleSuffix, "p. 41");
+         EXPECT_NE(sources::ViewSourcesText(s.Model().HeldCitedItems(false)).find("p. 41"),
+                   std::string::npos);
+       },
+       [&](std::int32_t rin) {
+         EXPECT_EQ(firstCitation(rin, db::kOwnerIndividual).pageText, "p. 41");
+         CIndividualRecord person;
+         ASSERT_EQ(DbGetRecord(rin, db::kIndividual, &person), 1);
+         std::vector<std::int32_t> chain;
+         DbGetRinList(chain, db::kCitation, rin, db::kOwnerIndividual);
+         ASSERT_FALSE(chain.empty());
+         EXPECT_EQ(person.numbers[3], chain[0]);
+       }},
+      {"A row's citation (Birth)",
+       [this](CIndividualEditSession& s, const FakeList& f) {
+         CiteRow(s, f, res::kIdsBirth, "p. 42");
+       },
+       [](std::int32_t rin) {
+         CIndividualRecord person;
+         ASSERT_EQ(DbGetRecord(rin, db::kIndividual, &person), 1);
+         CCitationRecord citation;
+         ASSERT_EQ(DbGetRecord(person.birth.firstCitation, db::kCitation, &citation), 1);
+         EXPECT_EQ(citation.pageText, "p. 42");
+         EXPECT_EQ(citation.ownerNumber, rin);
+       }},
+  };
+  enum class Leave { kKill, kCancelNo, kFullDiskThenNo, kFullDiskThenSave };
+  const struct {
+    const char* name;
+    Leave leave;
+  } leaves[] = {{"killed while open", Leave::kKill},
+                {"Cancel, then No", Leave::kCancelNo},
+                {"a Save on a full disk, then Cancel and No", Leave::kFullDiskThenNo},
+                {"a Save on a full disk, then Save with room made", Leave::kFullDiskThenSave}};
+  for (const Use& u : uses) {
+    for (const auto& l : leaves) {
+      SCOPED_TRACE(std::string(u.name) + ", " + l.name);
+      WriteAll(family, bytesBefore);
+      MemoryFile memory = MemoryFile::FromFile(family);
+      ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+      SparseDiskFile disk(memory, 4096, SparseDiskFile::kNoLimit);
+      CurrentDatabase->host.io = &disk;
+      const std::int32_t highest = DbGetRecordCount(db::kIndividual);
+      const auto asBefore = [&] {
+        DbFlush();
+        return std::string(memory.Bytes().begin(), memory.Bytes().end()) == bytesBefore;
+      };
+      {
+        CIndividualEditSession session(nullptr, nullptr, 1);
+        FakeList f;
+        session.Model().FillList(f.list);
+        Type(session.Model(), f.list, res::kIdsSurname, "Probe");
+        u.use(session, f);
+        EXPECT_TRUE(asBefore()) << "the open screen wrote";
+        if (l.leave == Leave::kFullDiskThenNo || l.leave == Leave::kFullDiskThenSave) {
+          disk.SetRoom(static_cast<std::uint64_t>(memory.Size()));
+          boxes.Clear();
+          EXPECT_EQ(session.Save(granted), editsession::kStayOpen);
+          EXPECT_EQ(boxes.Calls().size(), 1u);
+          EXPECT_TRUE(asBefore()) << "the failed Save left something behind";
+          EXPECT_EQ(session.GetRin(), 0);
+          disk.SetRoom(SparseDiskFile::kNoLimit);
+        }
+        if (l.leave == Leave::kFullDiskThenSave) {
+          ASSERT_EQ(session.Save(granted), editsession::kIdOk);
+          const std::int32_t rin = session.GetRin();
+          ASSERT_GT(rin, 0);
+          CIndividualRecord person;
+          ASSERT_EQ(DbGetRecord(rin, db::kIndividual, &person), 1);
+          EXPECT_EQ(person.surname, "Probe");
+          u.expectStored(rin);
+        } else if (l.leave != Leave::kKill) {
+          boxes.QueueAnswer(plat::kIdNo);
+          EXPECT_EQ(session.Cancel(granted), editsession::kIdCancel);
+        }
+      }
+      if (l.leave != Leave::kFullDiskThenSave) {
+        EXPECT_TRUE(asBefore()) << "the screen left something behind";
+        EXPECT_EQ(DbGetRecordCount(db::kIndividual), highest);
+      }
+      ASSERT_EQ(DbCloseCurrent(), 1);
+      CurrentDatabase->host.io = nullptr;
+      if (::testing::Test::HasFailure()) break;
+    }
   }
-  EXPECT_EQ(DbGetActiveRecordCount(db::kIndividual), live);
-  ASSERT_NE(DbSetNotes(husband, "Farmer.", 0, 0, db::kIndividual), 0);
-  ASSERT_NE(DbSetNotes(3, "Weaver.", 0, 0, db::kIndividual), 0);
-  EXPECT_EQ(DbGetNotes(husband, 0, db::kIndividual, 0, 1, 0), "Farmer.");
-  EXPECT_EQ(DbGetNotes(3, 0, db::kIndividual, 0, 1, 0), "Weaver.");
-  CDatabaseChecker checker(family, dir.File("check.rpt"), *CurrentDatabase, 0);
-  EXPECT_EQ(checker.Run(), 1);
-  EXPECT_EQ(checker.ProblemCount(), 0u) << ReadAll(dir.File("check.rpt"));
+  WriteAll(family, bytesBefore);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
 }
 
 }  // namespace

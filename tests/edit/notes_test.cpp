@@ -14,6 +14,7 @@
 #include "SparseDiskFile.h"
 #include "StringIds.h"
 #include "StringTable.h"
+#include "TestHelpers.h"
 #include "WriteFaultRun.h"
 
 namespace {
@@ -175,6 +176,49 @@ TEST_F(NotesTest, TaggedNotesReadSaveDeleteAndResults) {
 
   CNotesSession marriage('M', mrin, "");
   EXPECT_EQ(marriage.DeleteQuestion(), 7206u);
+}
+
+// Notes a screen holds for an individual not in the file yet: each Save or
+// Delete, whole or by tag, leaves the held text as the same step leaves a
+// stored individual's notes, and writes nothing to the file.
+TEST_F(NotesTest, HeldNotesChangeAsStoredNotesDoAndWriteNothing) {
+  struct Step {
+    const char* tag;
+    const char* saved;  // null: Delete
+  };
+  const Step steps[] = {
+      {"", "  Intro text.\r\n\r\nBIRTH: At home.\r\n\r\nDEATH: In 1950.  \r\n"},
+      {"BIRTH:", "In the old farmhouse."},
+      {"BURIAL:", "Churchyard."},
+      {"DEATH:", nullptr},
+      {"", "Intro text, again.\r\n\r\nBIRTH: At sea."},
+      {"BIRTH:", nullptr},
+      {"", nullptr},
+  };
+  std::string held;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.tag) + " " + (step.saved ? step.saved : "(Delete)"));
+    CNotesSession onFile('I', ann, step.tag);
+    CNotesSession onScreen('I', 0, step.tag, &held);
+    EXPECT_EQ(onScreen.Load(), onFile.Load());
+    EXPECT_EQ(onScreen.TaggedTextFound(), onFile.TaggedTextFound());
+    EXPECT_TRUE(onScreen.IsHeld());
+    const auto confirm = [](unsigned) { return true; };
+    if (step.saved != nullptr)
+      ASSERT_EQ(onFile.Save(step.saved, Granted()), notes::kSaved);
+    else
+      ASSERT_EQ(onFile.Delete(Granted(), confirm), notes::kDeleted);
+    DbFlush();
+    const std::string bytes = ReadAll(family);
+    if (step.saved != nullptr)
+      EXPECT_EQ(onScreen.Save(step.saved, Granted()), notes::kSaved);
+    else
+      EXPECT_EQ(onScreen.Delete(Granted(), confirm), notes::kDeleted);
+    DbFlush();
+    EXPECT_TRUE(ReadAll(family) == bytes) << "held notes reached the file";
+    EXPECT_EQ(held, Stored(ann, 'I'));
+    EXPECT_EQ(onScreen.FirstNoteBlock(), 0);
+  }
 }
 
 // Notes that did not reach the file are not reported saved or deleted (the

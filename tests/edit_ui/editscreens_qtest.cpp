@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -323,6 +324,96 @@ class EditScreensTest : public QObject {
       });
       dialog.Control<QPushButton>(c.button)->click();
       QVERIFY2(title.endsWith(QString::fromLatin1(c.caption)), qPrintable(title));
+    }
+  }
+
+  // On the Add Individual screen, Notes, a row's citation and Sources write
+  // nothing: the file is as it was while the screen is open (a kill loses
+  // nothing of the family), No to "save your changes?" leaves it so, and
+  // Save stores the individual with its notes and citations.
+  void notesAndCitationsOfANewIndividualWaitForItsSave() {
+    plat::FakeMessageBox boxes;
+    plat::ScopedMessageBox scopedBoxes{&boxes};
+    plat::FakeProfile profile;
+    plat::ScopedProfile scopedProfile{&profile};
+    CSourceRecord register_;
+    register_.title = "Parish register";
+    QVERIFY(DbAddRecord(db::kSource, 1, &register_) > 0);
+    const std::string path = dir->File("family.orv");
+    DbFlush();
+    const std::string before = ReadAll(path);
+    for (const bool save : {false, true}) {
+      std::int32_t rin = 0;
+      {
+        CEditIndividualDialog dialog(nullptr, nullptr, nullptr, 1);
+        rin = dialog.Session().GetShownRin();
+        QVERIFY(Show(&dialog));
+        TypeInto(dialog.List(), res::kIdsGivenName, "Clara");
+        TypeInto(dialog.List(), res::kIdsSurname, "Whitfield");
+        WhenModal<notesui::CNotesDialog>([](notesui::CNotesDialog* notes) {
+          notes->SetControlText(notesui::CNotesDialog::kIdcText, "Came by ship in 1880.");
+          notes->Control<QPushButton>(fw::kIdOk)->click();
+        });
+        dialog.Control<QPushButton>(CEditIndividualDialog::kIdcNotes)->click();
+        // The birth's place row (after its date row) holds its button.
+        const int birth = dialog.List()->List().FindRowIndexById(3710) + 1;
+        QVERIFY(birth >= 1);
+        QCOMPARE(CiteWithFirstSource([&] { return dialog.OnRowCitations(birth, 0); }, "p. 12"), 1);
+        QString shown;
+        WhenModal<notesui::CViewSourcesDialog>([&shown](notesui::CViewSourcesDialog* view) {
+          shown =
+              view->Control<QPlainTextEdit>(notesui::CViewSourcesDialog::kIdcText)->toPlainText();
+          view->accept();
+        });
+        dialog.Control<QPushButton>(CEditIndividualDialog::kIdcSources)->click();
+        QVERIFY2(shown.contains(QStringLiteral("p. 12")), qPrintable(shown));
+        // The Notes window's Sources shows the held citation too.
+        shown.clear();
+        bool listed = false;
+        WhenModal<notesui::CNotesDialog>([&](notesui::CNotesDialog* notes) {
+          listed = notes->IsControlEnabled(notesui::CNotesDialog::kIdcSources);
+          WhenModal<notesui::CViewSourcesDialog>([&shown](notesui::CViewSourcesDialog* view) {
+            shown =
+                view->Control<QPlainTextEdit>(notesui::CViewSourcesDialog::kIdcText)->toPlainText();
+            view->accept();
+          });
+          notes->Control<QPushButton>(notesui::CNotesDialog::kIdcSources)->click();
+          notes->reject();
+        });
+        dialog.Control<QPushButton>(CEditIndividualDialog::kIdcNotes)->click();
+        QVERIFY(listed);
+        QVERIFY2(shown.contains(QStringLiteral("p. 12")), qPrintable(shown));
+        DbFlush();
+        QVERIFY2(ReadAll(path) == before, "the open screen wrote");
+        if (save) {
+          WhenModal<CSexDialog>([](CSexDialog* sex) {
+            sex->Control<QRadioButton>(CSexDialog::kIdcFemale)->click();
+            sex->Control<QPushButton>(fw::kIdOk)->click();
+          });
+          dialog.Control<QPushButton>(fw::kIdOk)->click();
+          QCOMPARE(dialog.result(), int(fw::kIdOk));
+        } else {
+          boxes.QueueAnswer(plat::kIdNo);  // "Do you want to save your changes?"
+          dialog.Control<QPushButton>(fw::kIdCancel)->click();
+          QCOMPARE(dialog.result(), int(fw::kIdCancel));
+          QCOMPARE(boxes.Calls().size(), std::size_t{1});
+        }
+      }
+      CIndividualRecord back;
+      if (!save) {
+        QVERIFY(family::Read(back, rin) != 1);
+        DbFlush();
+        QVERIFY2(ReadAll(path) == before, "the cancelled screen left something behind");
+        boxes.Clear();
+        continue;
+      }
+      QCOMPARE(family::Read(back, rin), 1);
+      QCOMPARE(back.surname, std::string("Whitfield"));
+      QCOMPARE(DbGetNotes(rin, 0, db::kIndividual, 0, 1, 0), std::string("Came by ship in 1880."));
+      CCitationRecord cited;
+      QCOMPARE(DbGetRecord(back.birth.firstCitation, db::kCitation, &cited), 1);
+      QCOMPARE(cited.pageText, std::string("p. 12"));
+      QCOMPARE(cited.ownerNumber, rin);
     }
   }
 

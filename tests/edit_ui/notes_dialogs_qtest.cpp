@@ -24,6 +24,7 @@
 #include "SourceDialogs.h"
 #include "StringIds.h"
 #include "StringTable.h"
+#include "TestHelpers.h"
 
 using namespace notesui;
 
@@ -325,6 +326,41 @@ class NotesDialogsTest : public QObject {
     list->setCurrentRow(Rows(list).indexOf(QStringLiteral("*   BIRTH:")));
     selector.Open();
     QVERIFY(selector.notesChanged);
+  }
+
+  // On notes a screen holds for an individual not in the file yet, the
+  // Selector lists their tags and the tag's Notes dialog saves into them,
+  // writing nothing to the file.
+  void selectorOnHeldNotesWritesIntoThem() {
+    plat::FakeProfile profile;
+    plat::ScopedProfile scopedProfile{&profile};
+    plat::FakeMessageBox boxes;
+    plat::ScopedMessageBox scopedBoxes{&boxes};
+    DbFlush();
+    const std::string before = ReadAll(CurrentDatabase->path);
+    std::string held = "HOBBY: Sailing.";
+    CNotesSelectorDialog selector(0, nullptr, "Clara Whitfield", &held);
+    selector.gate = {[] { return false; }, [] { return true; }};
+    QVERIFY(selector.windowTitle().contains(QStringLiteral("Clara Whitfield")));
+    auto* list = selector.Control<QListWidget>(CNotesSelectorDialog::kIdcList);
+    QCOMPARE(Rows(list).first(), QStringLiteral("*   All"));
+    QCOMPARE(Rows(list).last(), QStringLiteral("*   HOBBY:"));
+    const int birth = Rows(list).indexOf(QStringLiteral("    BIRTH:"));
+    QVERIFY(birth > 0);
+    selector.runNested = [](QDialog& d) {
+      auto& notes = static_cast<CNotesDialog&>(d);
+      notes.gate = {[] { return false; }, [] { return true; }};
+      notes.SetControlText(CNotesDialog::kIdcText, "At sea.");
+      notes.Save();
+      return d.result();
+    };
+    list->setCurrentRow(birth);
+    selector.Open();
+    QVERIFY(selector.notesChanged);
+    QCOMPARE(held, std::string("HOBBY: Sailing.\r\n\r\nBIRTH: At sea."));
+    QVERIFY(Rows(list).contains(QStringLiteral("*   BIRTH:")));
+    DbFlush();
+    QVERIFY(ReadAll(CurrentDatabase->path) == before);
   }
 
   // Add, an invalid tag, OK on the warning box: the box and the tag dialog

@@ -93,7 +93,8 @@ std::string SmallFamilyGedcom() {
 
 struct Target {
   const char* name;
-  bool sample;  // the sample family, else a new empty family file
+  bool sample;           // the sample family, else a new empty family file
+  std::size_t shard = 0;  // the part of a long fault table the case runs
 };
 
 class ImportKilledTest : public ::testing::TestWithParam<Target> {
@@ -611,13 +612,22 @@ struct FixedClock {
   ~FixedClock() { plat::SetFixedTime(0); }
 };
 
-// The whole import, then the import with each fault of the table over the
-// family file put back by restore; check sees each outcome beside the whole
-// import's. The writes the whole import made to its undo file.
+// A part of a fault table that runs as a test of its own, side by side with
+// the others: every count-th fault from the index-th on.
+struct FaultShard {
+  std::size_t index = 0;
+  std::size_t count = 1;
+};
+
+// The whole import, then the import with each fault of the table (of the
+// shard) over the family file put back by restore; check sees each outcome
+// beside the whole import's. The writes the whole import made to its undo
+// file.
 std::uint64_t RunWriteFaults(
     const WriteFaultTable::Import& import, const std::function<void()>& restore,
     const std::string& before,
-    const std::function<void(const ImportOutcome& whole, const ImportOutcome& outcome)>& check) {
+    const std::function<void(const ImportOutcome& whole, const ImportOutcome& outcome)>& check,
+    FaultShard shard = {}) {
   const ImportOutcome whole = import([] {});
   if (!whole.told || whole.state == before) {
     ADD_FAILURE() << "the import without a fault failed or stored nothing";
@@ -625,7 +635,8 @@ std::uint64_t RunWriteFaults(
   }
   WriteFaultTable table;
   const std::vector<WriteFaultTable::Fault> faults = table.List(import, restore, whole.state);
-  for (const auto& fault : faults) {
+  for (std::size_t i = shard.index; i < faults.size(); i += shard.count) {
+    const auto& fault = faults[i];
     SCOPED_TRACE(fault.name);
     restore();
     const ImportOutcome outcome = import(fault.wrap);
@@ -680,6 +691,10 @@ TEST_P(ImportKilledTest, AnImportWhoseWritesFailIsStoredWholeOrUndoneWhole) {
   EXPECT_GT(undone, 0);
 }
 
+// The table is long: it runs in shards side by side, on each family.
+constexpr std::size_t kWithoutUndoShards = 4;
+class ImportWithoutUndoTest : public ImportKilledTest {};
+
 // The same faults for an import whose undo file cannot begin (a folder in
 // its way) and whose user went on without it: the import stops at its
 // first failed write and takes out again what it stored. The box names
@@ -691,7 +706,7 @@ TEST_P(ImportKilledTest, AnImportWhoseWritesFailIsStoredWholeOrUndoneWhole) {
 // engine, which tells it. Run with the options the import dialog starts
 // with (deleted record numbers reused), on a family that holds deleted
 // records of every kind the import adds.
-TEST_P(ImportKilledTest, AnImportWithoutUndoWhoseWritesFailKeepsNoRecordItDoesNotName) {
+TEST_P(ImportWithoutUndoTest, AnImportWithoutUndoWhoseWritesFailKeepsNoRecordItDoesNotName) {
   const FixedClock clock;
   const std::string undoPath = dir.File("family.oru");
   // The live records of the open family file by kind.
@@ -781,7 +796,8 @@ TEST_P(ImportKilledTest, AnImportWithoutUndoWhoseWritesFailKeepsNoRecordItDoesNo
                                      "citations",    "user events", "family links"};
         for (int k = 2; k < kKinds; ++k) EXPECT_EQ(left[k], 0) << kinds[k] << " of the import are left";
         ExpectEveryLineKept(before, outcome.state, "lost or changed: ");
-      });
+      },
+      FaultShard{GetParam().shard, kWithoutUndoShards});
   EXPECT_EQ(undoWrites, 0u) << "the undo file was written";
   EXPECT_GT(stopped, 0);
 }
@@ -938,5 +954,19 @@ const Target kTargets[] = {{"NewFamilyFile", false}, {"SampleFamily", true}};
 
 INSTANTIATE_TEST_SUITE_P(Targets, ImportKilledTest, ::testing::ValuesIn(kTargets),
                          [](const auto& info) { return ParamName(info.param.name); });
+
+std::vector<Target> ShardedTargets() {
+  std::vector<Target> out;
+  for (const Target& t : kTargets)
+    for (std::size_t shard = 0; shard < kWithoutUndoShards; ++shard)
+      out.push_back({t.name, t.sample, shard});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, ImportWithoutUndoTest, ::testing::ValuesIn(ShardedTargets()),
+                         [](const auto& info) {
+                           return ParamName(info.param.name) + "Shard" +
+                                  std::to_string(info.param.shard);
+                         });
 
 }  // namespace

@@ -40,6 +40,12 @@ QString Text(const char* text) { return QString::fromLatin1(text); }
 // Code page text, private pairs included.
 QString Str(const std::string& text) { return fw::ToQString(text); }
 
+// Baptism, endowment and the sealings are shown.
+bool ShowZel() {
+  CKorApp* app = CKorApp::Instance();
+  return app != nullptr && app->m_options.showZel != 0;
+}
+
 }  // namespace
 
 CEditIndividualDialog::CEditIndividualDialog(QWidget* parent, CIndividualNode* individual,
@@ -273,22 +279,33 @@ void CEditIndividualDialog::UpdatePictures() {
   const bool media = session_.IsNew() ? session_.PendingMedia() != nullptr
                                       : DbGetMultimediaHead(session_.GetRin(), db::kIndividual) > 0;
   Control<QPushButton>(kIdcMedia)->setIcon(editui::ButtonPicture(1, media));
-  Control<QPushButton>(kIdcNotes)->setIcon(editui::ButtonPicture(2, node && node->HasNotes()));
+  const bool notes = session_.IsNew() ? !session_.PendingNotes().empty()
+                                      : node != nullptr && node->HasNotes();
+  Control<QPushButton>(kIdcNotes)->setIcon(editui::ButtonPicture(2, notes));
   Control<QPushButton>(kIdcSources)
       ->setIcon(editui::ButtonPicture(3, session_.Model().HasCitations() != 0));
 }
 
-// The notes are written by their own dialog at once; the stored record keeps
-// its note link whatever this screen saves, so only the picture follows.
+// A stored individual's notes are written by their own dialog at once; the
+// stored record keeps its note link whatever this screen saves, so only the
+// picture follows. A new individual's wait on the screen for its Save.
 void CEditIndividualDialog::OnNotes() {
   CIndividualNode* node = session_.Node();
-  // Notes are written on the individual's record at once: a new individual
-  // is added to the file first.
-  if (node == nullptr || session_.StoreRecordNow() <= 0) return;
+  if (node == nullptr) return;
   CKorApp* app = CKorApp::Instance();
-  // The name as typed so far: a new individual has none stored yet.
-  notesui::RunNotesDialog(this, 'I', node->GetRin(), app && app->m_options.editNote != 0, 0, 0,
-                          ShownName());
+  const bool selectorFirst = app && app->m_options.editNote != 0;
+  if (session_.IsNew()) {
+    std::string& held = session_.PendingNotes();
+    const std::string before = held;
+    // The name as typed so far: a new individual has none stored yet.
+    notesui::RunNotesDialog(this, 'I', 0, selectorFirst, 0, 0, ShownName(), &held,
+                            [this] { return session_.Model().HeldCitedItems(ShowZel()); });
+    if (held != before) session_.SetChanged();
+    UpdatePictures();
+    return;
+  }
+  if (node->GetRin() <= 0) return;
+  notesui::RunNotesDialog(this, 'I', node->GetRin(), selectorFirst, 0, 0, ShownName());
   CIndividualRecord stored;
   if (family::Read(stored, node->GetRin()) == 1)
     node->SetNoteLink(stored.numbers[CIndividualRecord::kFirstNote]);
@@ -307,8 +324,13 @@ void CEditIndividualDialog::OnMultimedia() {
 
 void CEditIndividualDialog::OnSources() {
   CIndividualNode* node = session_.Node();
-  if (node == nullptr || session_.StoreRecordNow() <= 0) return;
-  notesui::RunViewSources(this, 'I', node->GetRin(), ShownName());
+  if (node == nullptr) return;
+  if (session_.IsNew()) {
+    // The citations of a new individual are those the screen holds.
+    notesui::RunViewHeldSources(this, session_.Model().HeldCitedItems(ShowZel()), ShownName());
+  } else if (node->GetRin() > 0) {
+    notesui::RunViewSources(this, 'I', node->GetRin(), ShownName());
+  }
   UpdatePictures();
 }
 
@@ -318,12 +340,8 @@ int CEditIndividualDialog::OnRowCitations(int line, int count) {
     return IndividualRowCitations(session_.Model(), rin, list_->List().GetRowObject(line), target,
                                   [this] { return hooks_.CheckPassword() != 0; });
   };
-  if (!find(session_.GetShownRin())) return count;
-  // Citations the screen does not hold are written on the individual's
-  // record at once: a new individual is added to the file first.
-  if (target.held == nullptr && session_.GetRin() <= 0 &&
-      (session_.StoreRecordNow() <= 0 || !find(session_.GetRin())))
-    return count;
+  // A new individual's citations are held on the screen until its Save.
+  if (!find(session_.IsNew() ? 0 : session_.GetRin())) return count;
   std::string name = session_.Model().GetGivenName();
   const std::string surname = session_.Model().GetSurname();
   if (!name.empty() && !surname.empty()) name += ' ';

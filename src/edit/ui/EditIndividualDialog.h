@@ -2,9 +2,8 @@
 // The Edit Individual screen: the field list of one individual's names,
 // events, ordinances, other facts and user events, with Save, Cancel and an
 // Options menu. A new individual shows the RIN its Save will give it and
-// reaches the file with that Save (or with Notes, Sources or a citation,
-// which write on its record at once; Cancel then deletes it again). The
-// sequences are CIndividualEditSession's.
+// reaches the file with that Save only; its notes, citations and items wait
+// on the screen till then. The sequences are CIndividualEditSession's.
 
 #include <QPointer>
 #include <cstdint>

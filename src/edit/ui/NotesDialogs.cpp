@@ -97,8 +97,8 @@ std::string RecordName(char kind, std::int32_t rin) {
 // ---- Notes ----
 
 CNotesDialog::CNotesDialog(char kind, std::int32_t rin, const std::string& tag,
-                           const std::string& shownName, QWidget* parent)
-    : fw::CDialogBase(parent), session(kind, rin, tag), name(shownName) {
+                           const std::string& shownName, QWidget* parent, std::string* held)
+    : fw::CDialogBase(parent), session(kind, rin, tag, held), name(shownName) {
   if (name.empty()) name = RecordName(kind, rin);
   setWindowTitle(fw::ToQString(session.Caption(name)));
   edit_ = AddControl(kIdcText, new QPlainTextEdit);
@@ -132,9 +132,7 @@ CNotesDialog::CNotesDialog(char kind, std::int32_t rin, const std::string& tag,
   connect(editMenu_, &QMenu::aboutToShow, this, &CNotesDialog::UpdateEditMenu);
 
   edit_->setPlainText(ToEditText(session.Load()));
-  const bool hasCitations = !sources::CollectCitations(rin, kind, ShowZel()).empty();
-  EnableControl(kIdcSources, hasCitations);
-  if (hasCitations) sources->setText(sources->text() + QStringLiteral("*"));
+  MarkSources(!sources::CollectCitations(rin, kind, ShowZel()).empty());
   if (gate.IsReadOnly()) {
     EnableControl(fw::kIdOk, false);
     EnableControl(kIdcDelete, false);
@@ -147,8 +145,23 @@ CNotesDialog::CNotesDialog(char kind, std::int32_t rin, const std::string& tag,
   connect(save, &QPushButton::clicked, this, &CNotesDialog::Save);
   connect(del, &QPushButton::clicked, this, &CNotesDialog::Delete);
   connect(cancel, &QPushButton::clicked, this, &CNotesDialog::reject);
-  connect(sources, &QPushButton::clicked, this,
-          [this] { RunViewSources(this, session.Kind(), session.Rin()); });
+  connect(sources, &QPushButton::clicked, this, [this] {
+    if (heldCitations_)
+      RunViewHeldSources(this, heldCitations_(), name);
+    else
+      RunViewSources(this, session.Kind(), session.Rin());
+  });
+}
+
+void CNotesDialog::MarkSources(bool hasCitations) {
+  EnableControl(kIdcSources, hasCitations);
+  Control<QPushButton>(kIdcSources)
+      ->setText(hasCitations ? QStringLiteral("Sou&rces*") : QStringLiteral("Sou&rces"));
+}
+
+void CNotesDialog::ShowHeldCitations(HeldCitations held) {
+  heldCitations_ = std::move(held);
+  MarkSources(heldCitations_ && !heldCitations_().empty());
 }
 
 namespace {
@@ -324,9 +337,9 @@ void CNoteTagDialog::OnOK() {
 // ---- Notes Selector ----
 
 CNotesSelectorDialog::CNotesSelectorDialog(std::int32_t rin, QWidget* parent,
-                                           const std::string& name)
-    : fw::CDialogBase(parent), rin_(rin), name_(name) {
-  if (name_.empty()) name_ = RecordName(notes::kIndividual, rin);
+                                           const std::string& name, std::string* held)
+    : fw::CDialogBase(parent), rin_(rin), name_(name), held_(held) {
+  if (name_.empty() && held_ == nullptr) name_ = RecordName(notes::kIndividual, rin);
   setWindowTitle(fw::ToQString(FormatS(res::LoadString(res::kIdsSelectorCaption), name_)));
   list_ = AddControl(kIdcList, new QListWidget);
   list_->setMinimumSize(DialogUnitsToPixels(150, 110));
@@ -380,6 +393,11 @@ CNotesSelectorDialog::CNotesSelectorDialog(std::int32_t rin, QWidget* parent,
 }
 
 void CNotesSelectorDialog::Refill() {
+  if (held_ != nullptr) {
+    tags.Fill(!held_->empty(), NoteTagsOf(*held_));
+    ShowList();
+    return;
+  }
   const bool hasNotes = DbGetNoteBlock(rin_, db::kIndividual) != 0;
   tags.Fill(hasNotes, DbGetNoteTagList(rin_, 0, db::kIndividual));
   ShowList();
@@ -413,7 +431,8 @@ void CNotesSelectorDialog::Open() {
     return;
   }
   const std::string tag = row == 0 ? "" : tags.Entries()[row].tag;
-  CNotesDialog dialog(notes::kIndividual, rin_, tag, name_, this);
+  CNotesDialog dialog(notes::kIndividual, rin_, tag, name_, this, held_);
+  if (heldCitations) dialog.ShowHeldCitations(heldCitations);
   dialog.primary = primary;
   dialog.shownParents = shownParents;
   const int result = runNested(dialog);
@@ -461,8 +480,11 @@ void CNotesSelectorDialog::RestoreDefaults() {
                        plat::kMbOkCancel | plat::kMbIconQuestion | plat::kMbDefButton2) !=
       plat::kIdOk)
     return;
-  const bool hasNotes = DbGetNoteBlock(rin_, db::kIndividual) != 0;
-  tags.Defaults(hasNotes, DbGetNoteTagList(rin_, 0, db::kIndividual));
+  if (held_ != nullptr)
+    tags.Defaults(!held_->empty(), NoteTagsOf(*held_));
+  else
+    tags.Defaults(DbGetNoteBlock(rin_, db::kIndividual) != 0,
+                  DbGetNoteTagList(rin_, 0, db::kIndividual));
   ShowList();
 }
 
@@ -471,6 +493,16 @@ void CNotesSelectorDialog::RestoreDefaults() {
 CViewSourcesDialog::CViewSourcesDialog(std::int32_t rin, char kind, const std::string& name,
                                        bool showZel, QWidget* parent)
     : fw::CDialogBase(parent) {
+  Build(name, sources::ViewSourcesText(sources::CollectCitations(rin, kind, showZel)));
+}
+
+CViewSourcesDialog::CViewSourcesDialog(const std::vector<sources::HeldCitedItem>& held,
+                                       const std::string& name, QWidget* parent)
+    : fw::CDialogBase(parent) {
+  Build(name, sources::ViewSourcesText(held));
+}
+
+void CViewSourcesDialog::Build(const std::string& name, const std::string& shown) {
   setWindowTitle(QStringLiteral("View Sources for ") + fw::ToQString(name));
   auto* text = AddControl(kIdcText, new QPlainTextEdit);
   text->setReadOnly(true);
@@ -489,24 +521,26 @@ CViewSourcesDialog::CViewSourcesDialog(std::int32_t rin, char kind, const std::s
   auto* top = new QVBoxLayout(this);
   top->addWidget(text, 1);
   top->addLayout(buttons);
-  text->setPlainText(
-      ToEditText(sources::ViewSourcesText(sources::CollectCitations(rin, kind, showZel))));
+  text->setPlainText(ToEditText(shown));
   connect(close, &QPushButton::clicked, this, &CViewSourcesDialog::accept);
 }
 
 // ---- entry points ----
 
 int RunNotesDialog(QWidget* parent, char kind, std::int32_t rin, bool selectorFirst,
-                   std::int32_t primary, std::int32_t shownParents, const std::string& name) {
-  if (rin <= 0) return 0;
+                   std::int32_t primary, std::int32_t shownParents, const std::string& name,
+                   std::string* held, const CNotesDialog::HeldCitations& heldCitations) {
+  if (rin <= 0 && held == nullptr) return 0;
   if (selectorFirst && kind == notes::kIndividual) {
-    CNotesSelectorDialog selector(rin, parent, name);
+    CNotesSelectorDialog selector(rin, parent, name, held);
+    selector.heldCitations = heldCitations;
     selector.primary = primary;
     selector.shownParents = shownParents;
     selector.exec();
     return 0;
   }
-  CNotesDialog dialog(kind, rin, "", name, parent);
+  CNotesDialog dialog(kind, rin, "", name, parent, held);
+  if (heldCitations) dialog.ShowHeldCitations(heldCitations);
   dialog.primary = primary;
   dialog.shownParents = shownParents;
   return dialog.exec();
@@ -515,6 +549,12 @@ int RunNotesDialog(QWidget* parent, char kind, std::int32_t rin, bool selectorFi
 void RunViewSources(QWidget* parent, char kind, std::int32_t rin, const std::string& name) {
   CViewSourcesDialog dialog(rin, kind, name.empty() ? RecordName(kind, rin) : name, ShowZel(),
                             parent);
+  dialog.exec();
+}
+
+void RunViewHeldSources(QWidget* parent, const std::vector<sources::HeldCitedItem>& held,
+                        const std::string& name) {
+  CViewSourcesDialog dialog(held, name, parent);
   dialog.exec();
 }
 

@@ -35,9 +35,10 @@ class CNotesDialog : public fw::CDialogBase {
   static constexpr int kIdcDelete = 980;
   static constexpr int kIdcSources = 1264;
 
-  // kind 'I' or 'M'; tag "" for all notes; name "" for the record's own.
+  // kind 'I' or 'M'; tag "" for all notes; name "" for the record's own;
+  // held: the notes a screen holds for a record not in the file yet (rin 0).
   CNotesDialog(char kind, std::int32_t rin, const std::string& tag, const std::string& name,
-               QWidget* parent = nullptr);
+               QWidget* parent = nullptr, std::string* held = nullptr);
 
   notes::CNotesSession session;
   std::string name;
@@ -53,6 +54,11 @@ class CNotesDialog : public fw::CDialogBase {
   // current document's by default.
   std::function<std::int32_t()> lastNotesBlock;
   std::function<void(std::int32_t)> rememberNotesBlock;
+
+  // The citations a screen holds for the record not in the file yet, which
+  // Sources shows in place of the file's.
+  using HeldCitations = std::function<std::vector<sources::HeldCitedItem>()>;
+  void ShowHeldCitations(HeldCitations held);
 
   void Save();
   void Delete();
@@ -75,8 +81,12 @@ class CNotesDialog : public fw::CDialogBase {
   // Moves an open map out of the way of the caret.
   void KeepCaretClearOfMap();
 
+  // Shows the Sources button as the citations there are.
+  void MarkSources(bool hasCitations);
+
   QPlainTextEdit* edit_;
   QMenu* editMenu_;
+  HeldCitations heldCitations_;
   CCharacterMapPopup* map_ = nullptr;
   bool minimumSet_ = false;
 };
@@ -109,11 +119,15 @@ class CNotesSelectorDialog : public fw::CDialogBase {
   static constexpr int kIdcDefaults = 1060;
   static constexpr int kIdcExpand = 979;
 
-  // name: shown in the caption (by default the individual's stored name).
-  CNotesSelectorDialog(std::int32_t rin, QWidget* parent = nullptr, const std::string& name = {});
+  // name: shown in the caption (by default the individual's stored name);
+  // held: the notes a screen holds for an individual not in the file yet.
+  CNotesSelectorDialog(std::int32_t rin, QWidget* parent = nullptr, const std::string& name = {},
+                       std::string* held = nullptr);
 
   notes::CNoteTagList tags;
   bool notesChanged = false;
+  // Handed to the Notes dialog (CNotesDialog::ShowHeldCitations) on held notes.
+  CNotesDialog::HeldCitations heldCitations;
   // Passed on to the Notes dialog for its Ditto commands.
   std::int32_t primary = 0;
   std::int32_t shownParents = 0;
@@ -135,6 +149,7 @@ class CNotesSelectorDialog : public fw::CDialogBase {
 
   std::int32_t rin_;
   std::string name_;
+  std::string* held_;
   QListWidget* list_;
 };
 
@@ -148,18 +163,30 @@ class CViewSourcesDialog : public fw::CDialogBase {
   static constexpr int kIdcNext = 1264;
   CViewSourcesDialog(std::int32_t rin, char kind, const std::string& name, bool showZel,
                      QWidget* parent = nullptr);
+  // The citations a screen holds for a record not in the file yet.
+  CViewSourcesDialog(const std::vector<sources::HeldCitedItem>& held, const std::string& name,
+                     QWidget* parent = nullptr);
+
+ private:
+  void Build(const std::string& name, const std::string& text);
 };
 
 // The Notes command of the views and of the editing screens: the Notes
 // Selector first for an individual when selectorFirst, else the Notes dialog
 // on all notes. primary and shownParents are what a view shows (see
 // CNotesDialog). Answers the Notes dialog's result (0 from the selector).
-// name is shown in the captions (by default the record's own name).
+// name is shown in the captions (by default the record's own name). With
+// held, the dialogs work on the notes a screen holds for a record not in the
+// file yet, and write nothing; their Sources show heldCitations.
 int RunNotesDialog(QWidget* parent, char kind, std::int32_t rin, bool selectorFirst = false,
                    std::int32_t primary = 0, std::int32_t shownParents = 0,
-                   const std::string& name = {});
+                   const std::string& name = {}, std::string* held = nullptr,
+                   const CNotesDialog::HeldCitations& heldCitations = {});
 // View Sources for an individual or a marriage, captioned with name (by
 // default the record's own name).
 void RunViewSources(QWidget* parent, char kind, std::int32_t rin, const std::string& name = "");
+// View Sources for the citations a screen holds for a record not in the file yet.
+void RunViewHeldSources(QWidget* parent, const std::vector<sources::HeldCitedItem>& held,
+                        const std::string& name);
 
 }  // namespace notesui
