@@ -169,6 +169,18 @@ int CDatabaseChecker::RunPasses() {
   // writes the header (with the other mends of the open, kept with the
   // repair's writes from its first one on).
   auto& opened = engine_.Blocks();
+  // A change mark the program never writes: the open read the file as no
+  // change under way and holds the mark cleared; a repair writes that.
+  const int damagedMark = opened.DamagedChangeMark();
+  if (damagedMark >= 0) {
+    const bool fixed = repair_ && opened.WriteMends();
+    if (!LogProblem(Format("The file header's mark of a change under way (%lu) is not one the "
+                           "program writes.  The file was read as not in the middle of a change.",
+                           U(damagedMark)),
+                    fixed))
+      return 0;
+    if (fixed) opened.SettleDamagedChangeMark();
+  }
   if (opened.JournalDoubtful()) {
     const bool fixed = repair_ && opened.WriteMends();
     if (!LogProblem("The file is marked as left in the middle of a change, but the record of "
@@ -179,7 +191,7 @@ int CDatabaseChecker::RunPasses() {
   }
   // Counts the open mended in memory (after a crash or damage) and not yet
   // written.
-  if (!opened.JournalDoubtful() && opened.HoldsMends() &&
+  if (!opened.JournalDoubtful() && damagedMark < 0 && opened.HoldsMends() &&
       !LogProblem("The file header and DBMap were mended in memory when the file was opened.",
                   repair_ && opened.WriteMends()))
     return 0;

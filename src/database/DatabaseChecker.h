@@ -288,6 +288,9 @@ class CDatabaseChecker {
   // and the record rewritten. 1 to go on, 0 to stop.
   int CheckInPlace(Rec& rec, int fieldOffset, int targetType, const std::string& kindName,
                    const std::string& pointerName, std::int32_t owner = 0);
+  // For a damaged (negative) note field of rec: the first block of rec's own
+  // note chain that its low bytes still name; 0 when they name none.
+  std::int32_t NoteHeadBelowDamage(const Rec& rec, std::int32_t value, int targetType);
   // The text and citation pointers of an event (or ordinance) sub-block at
   // offset, named by its label in the lines.
   int CheckEventFields(Rec& rec, int offset, bool ordinance, const std::string& kindName,

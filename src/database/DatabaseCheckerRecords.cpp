@@ -30,7 +30,11 @@ using namespace orv;
 using namespace checkrepair;
 
 int CDatabaseChecker::IsValidPointer(std::int32_t value, int type, std::int32_t owner) {
-  if (value <= 0) return 1;
+  // 0 is "none". No pointer the program writes is negative: one that is (a
+  // damaged high byte, say) reads as no link and hides what it linked, so
+  // it is damage, not "none".
+  if (value == 0) return 1;
+  if (value < 0) return 0;
   if (type == kBlockNames || type == kBlockOtherNames) {
     // An entry whose text was lost cannot be read back.
     if (textlessEntries_.count(value) != 0) return 0;
@@ -67,12 +71,37 @@ int CDatabaseChecker::IsValidPointer(std::int32_t value, int type, std::int32_t 
 
 // ---- shared pass machinery ----------------------------------------------------------
 
+std::int32_t CDatabaseChecker::NoteHeadBelowDamage(const Rec& rec, std::int32_t value,
+                                                   int targetType) {
+  // A note field whose high byte was damaged still names, in its low bytes,
+  // the first block of the record's chain, and that block names the record
+  // back as its owner.
+  if (value >= 0 || targetType != kBlockNotes || rec.kind == RecordKind::NoteBlock) return 0;
+  const std::int32_t low = value & 0x00FFFFFF;
+  std::uint8_t block[NoteBlockRec::kSize];
+  if (low <= 0 || IsValidPointer(low, kBlockNotes) <= 0 ||
+      !engine_.Records().ReadRaw(RecordKind::NoteBlock, low, block))
+    return 0;
+  return GetI32(block + 4) == 0 && GetI32(block + 8) == rec.number ? low : 0;
+}
+
 int CDatabaseChecker::CheckInPlace(Rec& rec, int fieldOffset, int targetType,
                                    const std::string& kindName, const std::string& pointerName,
                                    std::int32_t owner) {
   const std::int32_t value = GetI32(rec.bytes.data() + fieldOffset);
   if (IsValidPointer(value, targetType, owner) > 0) return stopped_ ? 0 : 1;
   if (stopped_) return 0;
+  if (const std::int32_t head = NoteHeadBelowDamage(rec, value, targetType); head > 0) {
+    PutI32(rec.bytes.data() + fieldOffset, head);
+    const bool fixed = repair_ && WriteRecord(rec);
+    if (!fixed) PutI32(rec.bytes.data() + fieldOffset, value);
+    const std::string mend =
+        repair_ ? Format(" Set to note block %lu, which names the record as its owner.", U(head))
+                : std::string();
+    return LogProblem(Format("%s %lu %s pointer (%lu) is invalid.%s", kindName.c_str(),
+                             U(rec.number), pointerName.c_str(), U(value), mend.c_str()),
+                      fixed);
+  }
   bool fixed = false;
   if (repair_) {
     PutI32(rec.bytes.data() + fieldOffset, 0);

@@ -13,6 +13,7 @@
 #include "FileUtil.h"
 #include "IndividualRecord.h"
 #include "OpenFamilyFiles.h"
+#include "Orv2Layout.h"
 #include "Orv2Reader.h"
 #include "Ports.h"
 #include "ReplaceFile.h"
@@ -57,6 +58,20 @@ std::string FolderOf(const std::string& p) {
   return dir.empty() ? std::string("./") : dir;
 }
 
+// The folder of an old family (ending in '/'): the old format takes the path
+// of its indiv2.dat or of the folder itself.
+std::string OldFamilyFolder(const std::string& p) {
+  std::string folder, name;
+  SplitPathDirFile(p, &folder, &name);
+  const std::string extension = ExtensionOf(name);
+  if (!EqualNoCase(name.substr(0, name.size() - extension.size()), "indiv2") &&
+      !EqualNoCase(extension, ".dat")) {
+    folder = p;
+    AddTrailingBackslash(folder);
+  }
+  return folder;
+}
+
 bool IsCdRom(const std::string& p) { return GetPathDriveType(p) == kDriveCdRom; }
 
 // True when the folder takes a new file: a delete-on-close temporary file
@@ -86,7 +101,10 @@ namespace {
 // No writer replaces the open family file or its companions under it.
 [[maybe_unused]] const int openFileNamed = plat::AddOpenFilesSource([] {
   const CFamilyDatabase& db = *CurrentDatabase;
-  return db.IsOpen() ? FamilyFileNames(db.GetFilePath(), db.type) : std::vector<std::string>{};
+  // An old family holds its data files open instead of a family file.
+  const bool open = db.IsOpen() || (db.type == CFamilyDatabase::kOldFormat &&
+                                    db.files[CFamilyDatabase::kIndiv2File].IsOpen());
+  return open ? FamilyFileNames(db.GetFilePath(), db.type) : std::vector<std::string>{};
 });
 
 }  // namespace
@@ -108,11 +126,7 @@ void CFamilyDatabase::SplitPath(const std::string& p, int t) {
   extension = ExtensionOf(name);
   baseName = name.substr(0, name.size() - extension.size());
   if (t == kOldFormat) {
-    // The old format takes the path of indiv2.dat or of the family's folder.
-    if (!EqualNoCase(baseName, "indiv2") && !EqualNoCase(extension, ".dat")) {
-      folder = p;
-      AddTrailingBackslash(folder);
-    }
+    folder = OldFamilyFolder(p);
     baseName = "indiv2";
     extension = ".dat";
   }
@@ -153,12 +167,23 @@ std::string CompanionFilePath(const std::string& path, int type, char letter) {
 std::vector<std::string> FamilyFileNames(const std::string& path, int type) {
   if (path.empty()) return {};
   std::vector<std::string> names{path};
-  if (type != CFamilyDatabase::kCurrentFormat) return names;
+  if (type != CFamilyDatabase::kCurrentFormat) {
+    // An old family is a folder of data files, named by the folder or by
+    // its individuals file: every file of it that its reader and the
+    // converter read.
+    const std::string folder = OldFamilyFolder(path);
+    for (const char* name : {orv2::kIndivFile, orv2::kMarrFile, orv2::kNameFile,
+                             orv2::kNotesFile, orv2::kIndivexFile, orv2::kMultimFile,
+                             orv2::kPreparerFile, orv2::kIniFile, orv2::kAlphaFile,
+                             orv2::kMergeFile})
+      names.push_back(folder + name);
+    return names;
+  }
   names.push_back(FamilyFileItself(path));
-  // The repository index's name is also the temple names summary's, which
-  // an export writes there by design; the index is built again when stale.
-  for (char letter : kCompanionLetters)
-    if (letter != 'r') names.push_back(CompanionFilePath(path, type, letter));
+  // The repository index's name is also the temple names summary's: only
+  // that summary writes there while the family is open
+  // (CWholeFileWriter::OpenCompanion).
+  for (char letter : kCompanionLetters) names.push_back(CompanionFilePath(path, type, letter));
   return names;
 }
 

@@ -201,6 +201,15 @@ inline constexpr std::uint8_t kMarkUndo = 16;
 // (with what of the import remains when it could not be undone). A batch
 // whose end failed while the program went on clears it.
 inline constexpr std::uint8_t kMarkImport = 32;
+// A mark the program can have left: its bits only, with the undo and import
+// bits only beside the batch bit. Any other value is a damaged byte, which
+// the open reads as no change under way (Check/Repair clears it).
+inline constexpr bool IsChangeMark(std::uint8_t mark) {
+  constexpr std::uint8_t kKnown =
+      kMarkBatch | kMarkTreeChange | kMarkAdd | kMarkEdit | kMarkUndo | kMarkImport;
+  return (mark & ~kKnown) == 0 &&
+         ((mark & (kMarkUndo | kMarkImport)) == 0 || (mark & kMarkBatch) != 0);
+}
 // Where the edit journal lies, in the unused room after the header: its
 // file offset and the file's length before it (int64 each), its length and
 // its checksum (uint32 each).

@@ -133,7 +133,12 @@ class Report {
   explicit Report(const RosterlySummaryInput& in) : in_(in) {}
   bool Open() {
     if (!in_.writeReport) return true;
-    if (file_.Open(in_.reportPath) != 0) {
+    // Its place is the family file's companion of the repository index's
+    // name, which no other writer may replace while the family is open.
+    const bool companion =
+        !in_.familyPath.empty() && in_.reportPath == RosterlyReportPath(in_.familyPath);
+    if ((companion ? file_.OpenCompanion(in_.reportPath, in_.familyPath)
+                   : file_.Open(in_.reportPath)) != 0) {
       plat::MessageBox(kCannotCreateReport, kExportCaption, plat::kMbOk | plat::kMbIconExclamation);
       return false;
     }

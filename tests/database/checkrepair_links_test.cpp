@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckRuns.h"
 #include "DatabaseChecker.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -112,12 +113,7 @@ class OneSidedLinkTest : public OpenFamilyFixture, public ::testing::WithParamIn
     ASSERT_EQ(Engine().Families().DLLSETORV3RELATION(1, 8, db::kRelHusband, 0), 4);
   }
   ORV3& Engine() { return *CurrentDatabase->engine; }
-  unsigned long Check(int repair) {
-    CDatabaseChecker checker(family, report, *CurrentDatabase, repair);
-    EXPECT_EQ(checker.Run(), 1);
-    checker.Finish();
-    return checker.ProblemCount();
-  }
+  unsigned long Check(int repair) { return checkruns::OnCurrent(family, report, repair); }
   std::string report = dir.File("family.rpt");
 };
 

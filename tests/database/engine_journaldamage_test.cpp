@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckRuns.h"
 #include "DatabaseChecker.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -139,21 +140,7 @@ class JournalDamageTest : public OpenFamilyFixture, public ::testing::WithParamI
   }
 
   unsigned long CheckFile(bool repair, std::string& report) {
-    CFamilyDatabase check;
-    if (check.OpenForCheck(family, repair) != 1) {
-      ADD_FAILURE() << "does not open for Check/Repair";
-      return 0;
-    }
-    CFamilyDatabase* const saved = CurrentDatabase;
-    CurrentDatabase = &check;
-    const std::string reportPath = dir.File("checkfix.rpt");
-    CDatabaseChecker checker(family, reportPath, check, repair ? 1 : 0);
-    EXPECT_EQ(checker.Run(), 1);
-    checker.Finish();
-    CurrentDatabase = saved;
-    check.Close();
-    report = ReadAll(reportPath);
-    return checker.ProblemCount();
+    return checkruns::OnClosedFile(family, dir.File("checkfix.rpt"), repair, report);
   }
 
   People people;

@@ -238,7 +238,7 @@ int BlockStore::UndoCutBatch(bool tell) {
   plat::RandomAccessFile& io = host_->Io();
   const std::string path = UndoPath();
   std::uint8_t mark = 0;
-  if (path.empty() || !io.ReadAt(kHeadBatchMark, &mark, 1)) return 0;
+  if (path.empty() || !io.ReadAt(kHeadBatchMark, &mark, 1) || !IsChangeMark(mark)) return 0;
   const bool importCut =
       (mark & kMarkBatch) != 0 && (mark & (kMarkUndo | kMarkImport)) != 0;
   if (importCut) {

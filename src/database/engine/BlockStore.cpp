@@ -742,6 +742,14 @@ int BlockStore::OpenStructures() {
   // is cleared in memory, written back only when the user goes on (or a
   // repair writes the header).
   if (journalDoubtful_) head_.SetByte(kHeadBatchMark, head_.Byte(kHeadBatchMark) & ~kMarkEdit);
+  // A damaged mark recovers nothing and tells of no import: the file is
+  // read as it stands.
+  damagedMark_ = -1;
+  if (!IsChangeMark(head_.Byte(kHeadBatchMark))) {
+    damagedMark_ = head_.Byte(kHeadBatchMark);
+    head_.SetByte(kHeadBatchMark, 0);
+    heldHeader_ = true;
+  }
   if (head_.Text(kHeadMagic, 4) != "ORV") {
     plat::MessageBox(res::LoadString(res::kIdsNotAnOrvFile),
                      res::LoadString(res::kIdsErrorOpeningDatabase),

@@ -358,6 +358,11 @@ class BlockStore {
   // A repair wrote the header without the doubtful mark: the file is
   // judged as any other from now on.
   void SettleDoubtfulJournal() { journalDoubtful_ = false; }
+  // The header's change mark as the file held it when the open found it
+  // damaged (not IsChangeMark); -1 when it was sound. It is read as no
+  // change under way and held cleared, written with the first edit.
+  int DamagedChangeMark() const { return damagedMark_; }
+  void SettleDamagedChangeMark() { damagedMark_ = -1; }
 
   // Read of exactly len bytes; false when fewer could be read.
   bool ReadAt(std::int64_t pos, void* data, std::size_t len);
@@ -514,6 +519,7 @@ class BlockStore {
   bool journalUnfinished_ = false;
   std::int64_t journalAt_ = 0;
   bool journalDoubtful_ = false;
+  int damagedMark_ = -1;
   bool editFlushWanted_ = false;
   orv::FileHead editHead_;  // what the outermost edit began with
   orv::DBMap editMap_;

@@ -324,7 +324,8 @@ void BlockStore::RecoverEdit() {
   journalDoubtful_ = false;
   plat::RandomAccessFile& io = host_->Io();
   std::uint8_t mark = 0;
-  if (!io.ReadAt(kHeadBatchMark, &mark, 1) || (mark & kMarkEdit) == 0) return;
+  if (!io.ReadAt(kHeadBatchMark, &mark, 1) || (mark & kMarkEdit) == 0 || !IsChangeMark(mark))
+    return;
   std::uint8_t placeBytes[kEditJournalPlaceSize];
   if (!io.ReadAt(kEditJournalPlace, placeBytes, sizeof placeBytes)) return;
   const JournalPlace place = DecodePlace(placeBytes);

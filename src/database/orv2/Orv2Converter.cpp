@@ -765,6 +765,14 @@ int COrv2Converter::Run(const std::string& destination) {
   // through a symbolic link, in the folder of the file it names, which the
   // new file replaces while the link stays.
   const std::string replaced = WholeFileTarget(destination);
+  // The old family's own files are no writer's target while it is read,
+  // this run's new file included.
+  struct SourceFilesNamed {
+    int key;
+    ~SourceFilesNamed() { plat::RemoveOpenFilesSource(key); }
+  } sourceFilesNamed{plat::AddOpenFilesSource([this] {
+    return FamilyFileNames(source_.GetFilePath(), CFamilyDatabase::kOldFormat);
+  })};
   if (!DestinationTakesNewFile(destination, replaced)) return 0;
   std::string tempFolder, tempName;
   SplitPathDirFile(replaced, &tempFolder, &tempName);

@@ -525,7 +525,7 @@ int Open(CFamilyDatabase& db, const std::string& path) {
   }
   ini.SetInt("StartUp", "OpenCnt", schedule.opensLeft);
   ini.SetInt("StartUp", "OpenCntSet", schedule.interval);
-  if (!db.host.readOnly) ini.Save(iniPath);
+  if (!db.host.readOnly) ini.SaveForFamily(iniPath, indivPath);
   return 1;
 }
 

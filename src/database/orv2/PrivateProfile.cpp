@@ -49,12 +49,24 @@ bool CPrivateProfile::Load(const std::string& path) {
   return true;
 }
 
-bool CPrivateProfile::Save(const std::string& path) const {
+std::string CPrivateProfile::Text() const {
   std::string text;
   for (const std::string& line : lines_) text += line + "\r\n";
+  return text;
+}
+
+bool CPrivateProfile::Save(const std::string& path) const {
+  const std::string text = Text();
   return ReplaceFileContents(path, [&text](plat::FileHandle& file) {
            return text.empty() || file.WriteAt(0, text.data(), text.size());
          }) == plat::kFileOk;
+}
+
+bool CPrivateProfile::SaveForFamily(const std::string& path, const std::string& family) const {
+  const std::string text = Text();
+  CWholeFileWriter writer;
+  return writer.OpenCompanion(path, family) == plat::kFileOk &&
+         (text.empty() || writer.Write(text)) && writer.Commit() == plat::kFileOk;
 }
 
 int CPrivateProfile::FindSection(const std::string& section) const {

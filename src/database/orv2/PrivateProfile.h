@@ -16,6 +16,10 @@ class CPrivateProfile {
   // Writes the lines back through a temporary file renamed over path. False
   // when the file could not be written (path is then unchanged).
   bool Save(const std::string& path) const;
+  // As Save, for the family.ini of the open old family whose individuals
+  // file is family: the family's own file, which other writers may not
+  // replace while it is open.
+  bool SaveForFamily(const std::string& path, const std::string& family) const;
 
   bool HasSection(const std::string& section) const;
   // The value with blanks around it removed; def when the name is missing.
@@ -32,6 +36,8 @@ class CPrivateProfile {
   const std::vector<std::string>& Lines() const { return lines_; }
 
  private:
+  // The lines as the file holds them, each ending in CR LF.
+  std::string Text() const;
   // Index of the section's header line, or -1.
   int FindSection(const std::string& section) const;
   // Index of the name's line inside the section starting at header, or -1.

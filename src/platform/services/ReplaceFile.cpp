@@ -91,7 +91,13 @@ int RemoveDeadTemps(const std::string& folder, std::string_view hint) {
   return deleted;
 }
 
-int CWholeFileWriter::Open(const std::string& path) {
+int CWholeFileWriter::Open(const std::string& path) { return OpenFor(path, nullptr); }
+
+int CWholeFileWriter::OpenCompanion(const std::string& path, const std::string& family) {
+  return OpenFor(path, &family);
+}
+
+int CWholeFileWriter::OpenFor(const std::string& path, const std::string* companionOf) {
   Abandon();
   cause_ = plat::kFileOk;
   // Through a symbolic link, the file it names is replaced and the link stays.
@@ -102,7 +108,10 @@ int CWholeFileWriter::Open(const std::string& path) {
   }
   // A family file the program has open, or one of its companions, is never
   // written over under it.
-  if (plat::IsOpenFamilyFile(target_)) return plat::kFileSharingViolation;
+  const bool familyFile =
+      companionOf ? target_ == *companionOf || plat::IsSameFile(target_, *companionOf)
+                  : plat::IsOpenFamilyFile(target_);
+  if (familyFile) return plat::kFileSharingViolation;
   const std::string folder = FolderOf(target_);
   std::string fileName;
   SplitPathDirFile(target_, nullptr, &fileName);

@@ -54,6 +54,10 @@ class CWholeFileWriter {
   // is refused, as writing it straight would be, and so is a family file
   // the program has open or one of its companions (OpenFamilyFiles.h).
   int Open(const std::string& path);
+  // As Open, for a companion of the open family file family that the
+  // program itself writes there (the temple names summary shares its name
+  // with the repository index): refused only when it is the family file.
+  int OpenCompanion(const std::string& path, const std::string& family);
   bool IsOpen() const { return file_.IsOpen(); }
   // The temporary file, for writers that write a handle themselves.
   plat::FileHandle& File() { return file_; }
@@ -76,6 +80,8 @@ class CWholeFileWriter {
   void Abandon();
 
  private:
+  int OpenFor(const std::string& path, const std::string* companionOf);
+
   plat::FileHandle file_;
   std::string target_;
   std::string temp_;
