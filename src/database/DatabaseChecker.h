@@ -171,10 +171,10 @@ class CDatabaseChecker {
                       std::vector<std::vector<int>>& perGroup, std::vector<long>& perType,
                       long& blocksCounted);
   // Sets the highest numbers and string-store places back to the file's
-  // header (before), as far as the blocks of each kind now hold, after
-  // blocks were given back; cut: the end of the file was lost, and records
-  // after the last one written are gone.
-  void RestoreHeaderNumbers(const orv::FileHead& before, bool cut);
+  // header (before), as far as the blocks of each kind now hold and their
+  // records are written, after blocks were given back or the end of the
+  // file was lost.
+  void RestoreHeaderNumbers(const orv::FileHead& before);
   int CheckNames(int type);
   // The kind byte of every entry of a string store (type) against the kinds
   // the records' fields ask of it; in repair mode a wrong one is set (and

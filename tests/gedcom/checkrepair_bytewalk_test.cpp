@@ -851,13 +851,22 @@ class ByteWalk {
       for (int i = 0; i < 4; ++i) Wide(static_cast<std::size_t>(field + i));
     // The group's type map (its used positions) and its DBMap row.
     const orv::GroupIndex* group = e.Blocks().Group(0);
-    // The source extensions' block shown as kinds its bytes also read as
-    // (a kind in use, so that one kind has a block too many).
-    if (group && group->TypeCount(orv::kBlockSourceExt) > 0)
-      for (const int kind : {orv::kBlockNotes, orv::kBlockUserEvents, orv::kBlockEventTypes})
-        kindRows_.push_back({static_cast<std::size_t>(orv::FirstBlockOffset(0) +
-                                                      group->Position(orv::kBlockSourceExt, 0)),
-                             static_cast<std::uint8_t>(kind)});
+    // Blocks shown as kinds their bytes also read as (a kind in use, so that
+    // one kind has a block too many): the source extensions' as notes, user
+    // events, event types or pictures (which the family has none of), the
+    // event types' as individuals (before the individuals' own blocks), the
+    // notes' as source extensions.
+    const std::pair<int, int> shownAs[] = {{orv::kBlockSourceExt, orv::kBlockNotes},
+                                           {orv::kBlockSourceExt, orv::kBlockUserEvents},
+                                           {orv::kBlockSourceExt, orv::kBlockEventTypes},
+                                           {orv::kBlockSourceExt, orv::kBlockMultimedia},
+                                           {orv::kBlockEventTypes, orv::kBlockIndividuals},
+                                           {orv::kBlockNotes, orv::kBlockSourceExt}};
+    for (const auto& [kind, shown] : shownAs)
+      if (group && group->TypeCount(kind) > 0)
+        kindRows_.push_back(
+            {static_cast<std::size_t>(orv::FirstBlockOffset(0) + group->Position(kind, 0)),
+             static_cast<std::uint8_t>(shown)});
     roles_.push_back({static_cast<std::size_t>(orv::FirstBlockOffset(0)), "the type map's mark"});
     Wide(static_cast<std::size_t>(orv::FirstBlockOffset(0)));
     for (int k = 1; group && k < group->UsedPositions(); ++k) {
