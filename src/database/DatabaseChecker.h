@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -229,6 +230,12 @@ class CDatabaseChecker {
   // names no live marriage, or one whose own child ring does not hold the
   // link, is given m back (repair mode); true when written.
   bool GiveLinkItsMarriage(std::int32_t link, std::int32_t m, std::uint8_t* linkBytes);
+  // The child ring of marriage (rec) from its first link; where it runs
+  // into another marriage's links, loops or leaves out links that name the
+  // marriage, the repair links again the marriage's own links: those the
+  // ring reached in their order, then the others as their own next links
+  // lead. 0 to stop.
+  int CheckChildRing(Rec& rec);
   // Links only one side knows (DatabaseCheckerLinks.cpp): a child's parent
   // link that its marriage's children lack, a marriage's child link that
   // the child's parent links lack; in repair mode the other side takes the
@@ -370,6 +377,9 @@ class CDatabaseChecker {
   // (0 where two claim the place), read when first asked.
   std::map<std::tuple<std::int32_t, std::int32_t, std::uint8_t>, std::int32_t> eventsAfter_;
   bool eventsAfterRead_ = false;
+  // The live family links by the marriage they name, read when first asked.
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> linksByMarriage_;
+  bool linksByMarriageRead_ = false;
   // The note blocks the owners' chains keep.
   std::unordered_set<std::int32_t> keptNoteBlocks_;
 };

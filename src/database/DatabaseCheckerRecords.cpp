@@ -811,39 +811,9 @@ int CDatabaseChecker::CheckMarriages() {
       return 0;
 
     // Child chain: the family links of the marriage's children.
-    if (!CheckInPlace(rec, 13, kBlockFamilyLinks, "Marriage", "Family link")) return 0;
-    {
-      const std::int32_t first = GetI32(b + 13);
-      std::unordered_set<std::int32_t> visited;
-      std::int32_t link = first;
-      while (link > 0) {
-        visited.insert(link);
-        if (records.IsLive(RecordKind::FamilyLink, link, other.data()) != 1) {
-          if (!LogProblem(Format("Marriage %lu has a bad younger sibling chain.", U(m)), false))
-            return 0;
-          break;
-        }
-        if (GetI32(other.data() + 1) != m &&
-            !LogProblem(Format("Marriage %lu points to family link for child %lu but the link "
-                               "doesn't point to marriage.",
-                               U(m), U(GetI32(other.data() + 13))),
-                        GiveLinkItsMarriage(link, m, other.data())))
-          return 0;
-        const std::int32_t next = GetI32(other.data() + 5);
-        if (next == first || next == 0) break;
-        if (next < 0 || visited.count(next)) {
-          bool fixed = false;
-          if (repair_) {
-            PutI32(other.data() + 5, first);
-            fixed = records.WriteRaw(RecordKind::FamilyLink, link, other.data()) != 0;
-          }
-          if (!LogProblem(Format("Endless loop in child chain in family %lu.", U(m)), fixed))
-            return 0;
-          break;
-        }
-        link = next;
-      }
-    }
+    if (!CheckInPlace(rec, 13, kBlockFamilyLinks, "Marriage", "Family link") ||
+        !CheckChildRing(rec))
+      return 0;
 
     if (!CheckInPlace(rec, 77, kBlockMarriages, "Marriage", "husband's next marriage") ||
         !CheckInPlace(rec, 81, kBlockMarriages, "Marriage", "wife's next marriage"))

@@ -793,6 +793,31 @@ class ByteWalk {
           "byte 0 of a family link");
     every(RecordKind::Marriage, {{FieldOffset(&orv::MarriageRec::status), 1}},
           "a marriage's status");
+    // The child rings' link numbers moved by one or set to 0: a marriage's
+    // first child link (of a marriage with children: a childless one shown
+    // the link of a child of no marriage reads as that child's family) and
+    // each link's next child link.
+    const auto movedByOne = [&](std::size_t at, const std::string& what) {
+      roles_.push_back({at, what});
+      const std::uint8_t was = static_cast<std::uint8_t>(clean_[at]);
+      for (const std::uint8_t v :
+           {std::uint8_t{0}, static_cast<std::uint8_t>(was - 1), static_cast<std::uint8_t>(was + 1)})
+        roleValues_[at].push_back(v);
+    };
+    for (std::int32_t m = 1; m <= highest(RecordKind::Marriage); ++m) {
+      orv::MarriageRec marriage;
+      marriage.Decode(raw(RecordKind::Marriage, m).data());
+      if (records.IsLive(RecordKind::Marriage, m) != 1 || marriage.firstChildLink == 0) continue;
+      for (int i = 0; i < 4; ++i)
+        movedByOne(static_cast<std::size_t>(records.LocateRecord(RecordKind::Marriage, m) +
+                                            FieldOffset(&orv::MarriageRec::firstChildLink) + i),
+                   "a marriage's first child link");
+    }
+    for (std::int32_t l = 1; l <= highest(RecordKind::FamilyLink); ++l)
+      for (int i = 0; records.IsLive(RecordKind::FamilyLink, l) == 1 && i < 4; ++i)
+        movedByOne(static_cast<std::size_t>(records.LocateRecord(RecordKind::FamilyLink, l) +
+                                            FieldOffset(&orv::FamilyLinkRec::nextInMarriage) + i),
+                   "a family link's next child link");
     // A family link's child number with its high byte 0xFF, and an event
     // type's title with an empty first letter.
     for (std::int32_t l = 1; l <= highest(RecordKind::FamilyLink); ++l) {
