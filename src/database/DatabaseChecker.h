@@ -299,6 +299,10 @@ class CDatabaseChecker {
   // offset, named by its label in the lines.
   int CheckEventFields(Rec& rec, int offset, bool ordinance, const std::string& kindName,
                        const std::string& label);
+  // A date at offset that is a text only, whose text the names store does
+  // not hold (it lost its letters): in repair mode the date is cleared. 0
+  // to stop.
+  int CheckDateText(Rec& rec, int offset, const std::string& kindName, const std::string& label);
   // The user events of an owner by their next pointers, ended by a visited
   // set; a loop is cut after the last event met once.
   int CheckUserEventChain(std::int32_t first, Rec& ownerRec, int ownerField,

@@ -100,6 +100,7 @@ int CDatabaseChecker::CheckEventFields(Rec& rec, int offset, bool ordinance,
   static const Field kOrdinance[] = {{6, kBlockNames, "temple names"},
                                      {10, kBlockCitations, "Citation"},
                                      {14, kBlockNotes, "Notes"}};
+  if (!CheckDateText(rec, offset, kindName, label)) return 0;
   const Field* fields = ordinance ? kOrdinance : kPlaceEvent;
   const int count = ordinance ? 3 : 8;
   for (int i = 0; i < count; ++i) {
@@ -120,6 +121,24 @@ int CDatabaseChecker::CheckEventFields(Rec& rec, int offset, bool ordinance,
       return 0;
   }
   return stopped_ ? 0 : 1;
+}
+
+int CDatabaseChecker::CheckDateText(Rec& rec, int offset, const std::string& kindName,
+                                    const std::string& label) {
+  PackedDate date;
+  std::copy_n(rec.bytes.begin() + offset, date.bytes.size(), date.bytes.begin());
+  const std::int32_t value = date.TextRef();
+  if (!date.TextOnly() || IsValidPointer(value, kBlockNames) > 0) return stopped_ ? 0 : 1;
+  if (stopped_) return 0;
+  bool fixed = false;
+  if (repair_) {
+    std::fill_n(rec.bytes.begin() + offset, date.bytes.size(), std::uint8_t{0});
+    fixed = WriteRecord(rec);
+    if (!fixed) std::copy(date.bytes.begin(), date.bytes.end(), rec.bytes.begin() + offset);
+  }
+  return LogProblem(Format("%s %lu %s date text pointer (%lu) is invalid. %s", kindName.c_str(),
+                           U(rec.number), label.c_str(), U(value), repair_ ? kSetToZero : ""),
+                    fixed);
 }
 
 template <class Fn>
@@ -1060,6 +1079,8 @@ int CDatabaseChecker::CheckUserEvents() {
     const std::uint8_t* b = rec.bytes.data();
     const std::int32_t n = rec.number;
     if (!CheckEventFields(rec, 21, false, "User event", "User event") ||
+        !CheckDateText(rec, 59, "User event", "second") ||
+        !CheckInPlace(rec, 13, kBlockOtherNames, "User event", "description") ||
         !CheckInPlace(rec, 0, kBlockUserEvents, "User event", "User event") ||
         !CheckBackPointer(RecordKind::UserEvent, n, GetI32(b), 4) ||
         !CheckInPlace(rec, 4, kBlockUserEvents, "User event", "User event"))
