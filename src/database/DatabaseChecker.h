@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -171,10 +172,10 @@ class CDatabaseChecker {
                       std::vector<std::vector<int>>& perGroup, std::vector<long>& perType,
                       long& blocksCounted);
   // Sets the highest numbers and string-store places back to the file's
-  // header (before), as far as the blocks of each kind now hold, after
-  // blocks were given back; cut: the end of the file was lost, and records
-  // after the last one written are gone.
-  void RestoreHeaderNumbers(const orv::FileHead& before, bool cut);
+  // header (before), as far as the blocks of each kind now hold and their
+  // records are written, after blocks were given back or the end of the
+  // file was lost.
+  void RestoreHeaderNumbers(const orv::FileHead& before);
   int CheckNames(int type);
   // The kind byte of every entry of a string store (type) against the kinds
   // the records' fields ask of it; in repair mode a wrong one is set (and
@@ -229,6 +230,12 @@ class CDatabaseChecker {
   // names no live marriage, or one whose own child ring does not hold the
   // link, is given m back (repair mode); true when written.
   bool GiveLinkItsMarriage(std::int32_t link, std::int32_t m, std::uint8_t* linkBytes);
+  // The child ring of marriage (rec) from its first link; where it runs
+  // into another marriage's links, loops or leaves out links that name the
+  // marriage, the repair links again the marriage's own links: those the
+  // ring reached in their order, then the others as their own next links
+  // lead. 0 to stop.
+  int CheckChildRing(Rec& rec);
   // Links only one side knows (DatabaseCheckerLinks.cpp): a child's parent
   // link that its marriage's children lack, a marriage's child link that
   // the child's parent links lack; in repair mode the other side takes the
@@ -295,6 +302,10 @@ class CDatabaseChecker {
   // offset, named by its label in the lines.
   int CheckEventFields(Rec& rec, int offset, bool ordinance, const std::string& kindName,
                        const std::string& label);
+  // A date at offset that is a text only, whose text the names store does
+  // not hold (it lost its letters): in repair mode the date is cleared. 0
+  // to stop.
+  int CheckDateText(Rec& rec, int offset, const std::string& kindName, const std::string& label);
   // The user events of an owner by their next pointers, ended by a visited
   // set; a loop is cut after the last event met once.
   int CheckUserEventChain(std::int32_t first, Rec& ownerRec, int ownerField,
@@ -373,6 +384,9 @@ class CDatabaseChecker {
   // (0 where two claim the place), read when first asked.
   std::map<std::tuple<std::int32_t, std::int32_t, std::uint8_t>, std::int32_t> eventsAfter_;
   bool eventsAfterRead_ = false;
+  // The live family links by the marriage they name, read when first asked.
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> linksByMarriage_;
+  bool linksByMarriageRead_ = false;
   // The note blocks the owners' chains keep.
   std::unordered_set<std::int32_t> keptNoteBlocks_;
 };

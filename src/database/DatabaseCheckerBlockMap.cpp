@@ -44,7 +44,7 @@ int CDatabaseChecker::CheckFileMap() {
   if (!CheckDBMapType(counts.maps, counts.perGroup, counts.perType, counts.blocks)) return -1;
   if (RetypeBlocks(counts.maps, counts.perGroup, counts.perType, counts.blocks, headerBefore) < 0)
     return -1;
-  if (counts.padded) RestoreHeaderNumbers(headerBefore, true);
+  if (counts.padded) RestoreHeaderNumbers(headerBefore);
   if (counts.cutStore.second >= 0) PlaceCutStoreEnd(counts.cutStore);
   int differences = 0;
   for (const auto check :
@@ -57,7 +57,7 @@ int CDatabaseChecker::CheckFileMap() {
     // left out are records again.
     // (A file cut short keeps only the records written before its end.)
     if (check == &CDatabaseChecker::CheckDBMapCounts && found > 0 && repair_)
-      RestoreHeaderNumbers(headerBefore, counts.padded);
+      RestoreHeaderNumbers(headerBefore);
     differences += found;
   }
   return differences;
@@ -569,6 +569,26 @@ int CDatabaseChecker::RetypeBlocks(const std::vector<std::vector<std::uint8_t>>&
       }
       if (shownExt) c.fitsShown = FitsBlockType(c.shown, block, context, dirty);
     }
+    // A block shown as a kind it has too many of cannot be that kind's when
+    // the numbers it would hold all lie past the kind's highest number in the
+    // header, even were every block of the kind too many before it, and it
+    // holds bytes: the header's records have their blocks.
+    for (Candidate& c : candidates) {
+      if (c.fitsShown == Fit::No || c.shown < 1 || c.shown > kMapTypes) continue;
+      const RecordLayout* layout = LayoutOfBlockType(c.shown);
+      const int excess = perGroup[g][c.shown] - blocks.Map().Count(g, c.shown);
+      if (!layout || excess <= 0) continue;
+      const auto& shownBlocks = blocks_[c.shown];
+      const std::int64_t offset = BlockOffset(g, c.position);
+      const std::int64_t before =
+          std::lower_bound(shownBlocks.begin(), shownBlocks.end(), offset) - shownBlocks.begin();
+      const std::int64_t lowest = std::max<std::int64_t>(before - excess, 0) * layout->perBlock + 1;
+      if (lowest <= headerBefore.I32(layout->highestField) ||
+          !blocks.ReadAt(offset, block.data(), kBlockSize) ||
+          std::all_of(block.begin(), block.end(), [](std::uint8_t b) { return b == 0; }))
+        continue;
+      c.fitsShown = Fit::No;
+    }
     // First the blocks that read as a missing kind, then those that read as
     // no kind, where the DBMap leaves one choice; a block shown as a kind in
     // use that also reads as that kind keeps it.
@@ -610,24 +630,27 @@ int CDatabaseChecker::RetypeBlocks(const std::vector<std::vector<std::uint8_t>>&
     // kind and not as the kind they are shown as; then, where that leaves
     // no more of them than are missing, those that read as both; last the
     // blocks that read as no kind, where the DBMap leaves one choice.
-    for (const bool withDirty : {false, true}) {
-      for (bool settled = true; settled;) {
-        settled = false;
-        for (Candidate& c : candidates) {
-          if (c.position < 0 || c.fitsShown == Fit::Yes) continue;
-          // The one missing kind its bytes can be, and they read as it.
-          int only = 0, kinds = 0;
-          for (int t = 1; t <= kMapTypes; ++t) {
-            if (missing[t] <= 0 || c.fits[t] == Fit::No) continue;
-            only = t;
-            ++kinds;
+    // Blocks whose bytes cannot be the kind they are shown as go first.
+    for (const bool anyShown : {false, true})
+      for (const bool withDirty : {false, true}) {
+        for (bool settled = true; settled;) {
+          settled = false;
+          for (Candidate& c : candidates) {
+            if (c.position < 0 || c.fitsShown == Fit::Yes) continue;
+            if (!anyShown && c.fitsShown != Fit::No) continue;
+            // The one missing kind its bytes can be, and they read as it.
+            int only = 0, kinds = 0;
+            for (int t = 1; t <= kMapTypes; ++t) {
+              if (missing[t] <= 0 || c.fits[t] == Fit::No) continue;
+              only = t;
+              ++kinds;
+            }
+            if (kinds != 1 || c.fits[only] != Fit::Yes || (c.dirty[only] && !withDirty)) continue;
+            if (take(c, only) < 0) return -1;
+            settled = true;
           }
-          if (kinds != 1 || c.fits[only] != Fit::Yes || (c.dirty[only] && !withDirty)) continue;
-          if (take(c, only) < 0) return -1;
-          settled = true;
         }
       }
-    }
     for (int t = 1; t <= kMapTypes; ++t) {
       for (const bool readsAsShown : {false, true}) {
         for (const bool dirty : {false, true}) {
@@ -682,11 +705,11 @@ int CDatabaseChecker::RetypeBlocks(const std::vector<std::vector<std::uint8_t>>&
       if (choices == 1 && take(c, want) < 0) return -1;
     }
   }
-  if (retyped > 0) RestoreHeaderNumbers(headerBefore, false);
+  if (retyped > 0) RestoreHeaderNumbers(headerBefore);
   return retyped;
 }
 
-void CDatabaseChecker::RestoreHeaderNumbers(const FileHead& headerBefore, bool cut) {
+void CDatabaseChecker::RestoreHeaderNumbers(const FileHead& headerBefore) {
   // The open held the highest numbers and the string stores' places to the
   // blocks it saw; with blocks given back they are what the file's header
   // said, as far as the blocks now hold.
@@ -698,14 +721,16 @@ void CDatabaseChecker::RestoreHeaderNumbers(const FileHead& headerBefore, bool c
     const std::int64_t capacity =
         static_cast<std::int64_t>(blocks_[layout.blockType].size()) * layout.perBlock;
     const std::int32_t stored = headerBefore.I32(layout.highestField);
-    // Beyond the blocks the number is lost, and so are records the end of
-    // the file cut off: the records written say where it was. (A free note
-    // block may be all zeros.)
-    const bool lost = stored > capacity || (cut && kind != RecordKind::NoteBlock);
+    // Beyond the blocks the number is lost, and slots never written hold no
+    // record (a file cut short, or a number the open raised to the blocks it
+    // saw before their kinds were given back): the records written say
+    // where it is. (A free note block may be all zeros.)
+    const bool fromWritten = stored > capacity || kind != RecordKind::NoteBlock;
     const std::int32_t wanted =
-        lost ? engine_.Records().LastWritten(
-                   kind, static_cast<std::int32_t>(std::min<std::int64_t>(stored, capacity)))
-             : std::max(stored, 0);
+        fromWritten
+            ? engine_.Records().LastWritten(kind, static_cast<std::int32_t>(std::min<std::int64_t>(
+                                                      std::max(stored, 0), capacity)))
+            : std::max(stored, 0);
     // Records past a number that damage lowered are records still.
     const std::int32_t reached = engine_.Records().LastRecordAfter(
         kind, wanted, static_cast<std::int32_t>(std::min<std::int64_t>(capacity, INT32_MAX)));

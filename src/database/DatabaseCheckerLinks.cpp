@@ -5,6 +5,8 @@
 // added, so that nobody leaves a family the other side still shows.
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -131,6 +133,135 @@ bool CDatabaseChecker::JoinRing(orv::RecordKind ownerKind, std::int32_t owner, s
     return false;
   PutI32(buf.data() + nextField, link);
   return records.WriteRaw(RecordKind::FamilyLink, last, buf.data()) != 0;
+}
+
+int CDatabaseChecker::CheckChildRing(Rec& rec) {
+  auto& records = engine_.Records();
+  const std::int32_t m = rec.number;
+  std::vector<std::uint8_t> link(FamilyLinkRec::kSize);
+  const std::int32_t first = GetI32(rec.bytes.data() + kMarriageFirstChildLink);
+  // The links that name each marriage, which its ring should hold.
+  if (!linksByMarriageRead_) {
+    linksByMarriageRead_ = true;
+    for (std::int32_t l = 1; l <= Highest(RecordKind::FamilyLink); ++l)
+      if (records.IsLive(RecordKind::FamilyLink, l, link.data()) == 1)
+        linksByMarriage_[GetI32(link.data() + kLinkMarriage)].push_back(l);
+  }
+  // The ring as far as it holds the marriage's own links; the faults met
+  // are told once the repair knows whether it linked the ring again.
+  std::vector<std::int32_t> ring;
+  std::unordered_set<std::int32_t> inRing;
+  std::vector<std::string> faults;
+  // Whether links other than l name the marriage (its own children).
+  const auto namedByOthers = [&](std::int32_t l) {
+    const auto named = linksByMarriage_.find(m);
+    if (named == linksByMarriage_.end()) return false;
+    std::vector<std::uint8_t> other(FamilyLinkRec::kSize);
+    return std::any_of(named->second.begin(), named->second.end(), [&](std::int32_t o) {
+      return o != l && records.IsLive(RecordKind::FamilyLink, o, other.data()) == 1 &&
+             GetI32(other.data() + kLinkMarriage) == m;
+    });
+  };
+  for (std::int32_t l = first; l > 0;) {
+    if (records.IsLive(RecordKind::FamilyLink, l, link.data()) != 1) {
+      faults.push_back(Format("Marriage %lu has a bad younger sibling chain.", U(m)));
+      break;
+    }
+    if (const std::int32_t named = GetI32(link.data() + kLinkMarriage); named != m) {
+      const std::string text = Format(
+          "Marriage %lu points to family link for child %lu but the link doesn't point to "
+          "marriage.",
+          U(m), U(GetI32(link.data() + kLinkChild)));
+      // Another marriage's ring holds the link, or the link is a ring of
+      // its own met after the first, or met first while other links name
+      // the marriage: the ring ran into another's (or no marriage's) links.
+      if ((named > 0 && records.IsLive(RecordKind::Marriage, named) == 1 &&
+           RingHolds(RecordKind::Marriage, named, l)) ||
+          (GetI32(link.data() + kLinkNextInMarriage) == l && (l != first || namedByOthers(l)))) {
+        faults.push_back(text);
+        break;
+      }
+      if (!LogProblem(text, GiveLinkItsMarriage(l, m, link.data()))) return 0;
+    }
+    ring.push_back(l);
+    inRing.insert(l);
+    const std::int32_t next = GetI32(link.data() + kLinkNextInMarriage);
+    if (next == first || next == 0) break;
+    if (next < 0 || inRing.count(next)) {
+      faults.push_back(Format("Endless loop in child chain in family %lu.", U(m)));
+      break;
+    }
+    l = next;
+  }
+  // The links that name the marriage and that no ring holds: the ring lost
+  // them where a link number was damaged.
+  std::vector<std::int32_t> lost;
+  std::unordered_map<std::int32_t, std::int32_t> nextOf;
+  if (const auto named = linksByMarriage_.find(m); named != linksByMarriage_.end()) {
+    for (const std::int32_t l : named->second) {
+      if (inRing.count(l) || records.IsLive(RecordKind::FamilyLink, l, link.data()) != 1 ||
+          GetI32(link.data() + kLinkMarriage) != m)
+        continue;
+      bool held = false;
+      for (std::int32_t y = 1; y <= Highest(RecordKind::Marriage) && !held; ++y)
+        held = y != m && records.IsLive(RecordKind::Marriage, y) == 1 &&
+               RingHolds(RecordKind::Marriage, y, l);
+      // Beside a sound ring, a link that is a ring of its own was another
+      // marriage's (or no marriage's) and its marriage number was damaged.
+      const bool own = GetI32(link.data() + kLinkNextInMarriage) == l;
+      if (held || (own && faults.empty() && !ring.empty())) continue;
+      lost.push_back(l);
+      nextOf[l] = GetI32(link.data() + kLinkNextInMarriage);
+      faults.push_back(
+          Format("Individual %lu has marriage %lu as parents (family link %lu) but "
+                 "the marriage does not list the child.",
+                 U(GetI32(link.data() + kLinkChild)), U(m), U(l)));
+    }
+  }
+  if (faults.empty()) return 1;
+  // The lost links in runs as their next links lead, each run before the
+  // ring's link its last one leads to (after the ring's end when none).
+  std::vector<std::int32_t> order = ring;
+  std::unordered_set<std::int32_t> left(lost.begin(), lost.end());
+  while (!left.empty()) {
+    std::int32_t start = 0;
+    for (const std::int32_t l : lost) {
+      if (!left.count(l)) continue;
+      const bool led = std::any_of(lost.begin(), lost.end(), [&](std::int32_t p) {
+        return left.count(p) && p != l && nextOf[p] == l;
+      });
+      if (!led) {
+        start = l;
+        break;
+      }
+      if (start == 0) start = l;
+    }
+    std::vector<std::int32_t> run;
+    for (std::int32_t l = start; left.count(l); l = nextOf[l]) {
+      run.push_back(l);
+      left.erase(l);
+    }
+    const auto at =
+        order.empty() ? order.end() : std::find(order.begin() + 1, order.end(), nextOf[run.back()]);
+    order.insert(at, run.begin(), run.end());
+  }
+  bool fixed = false;
+  if (repair_) {
+    fixed = true;
+    for (std::size_t i = 0; i < order.size() && fixed; ++i) {
+      fixed = records.ReadRaw(RecordKind::FamilyLink, order[i], link.data()) != 0;
+      PutI32(link.data() + kLinkNextInMarriage, order[(i + 1) % order.size()]);
+      fixed = fixed && records.WriteRaw(RecordKind::FamilyLink, order[i], link.data()) != 0;
+    }
+    const std::int32_t head = order.empty() ? 0 : order.front();
+    if (fixed && head != first) {
+      PutI32(rec.bytes.data() + kMarriageFirstChildLink, head);
+      fixed = WriteRecord(rec);
+    }
+  }
+  for (const std::string& fault : faults)
+    if (!LogProblem(fault, fixed)) return 0;
+  return 1;
 }
 
 int CDatabaseChecker::CheckOneSidedLinks() {

@@ -129,6 +129,7 @@ int CDatabaseChecker::CheckEventFields(Rec& rec, int offset, bool ordinance,
   static const Field kOrdinance[] = {{6, kBlockNames, "temple names"},
                                      {10, kBlockCitations, "Citation"},
                                      {14, kBlockNotes, "Notes"}};
+  if (!CheckDateText(rec, offset, kindName, label)) return 0;
   const Field* fields = ordinance ? kOrdinance : kPlaceEvent;
   const int count = ordinance ? 3 : 8;
   for (int i = 0; i < count; ++i) {
@@ -149,6 +150,24 @@ int CDatabaseChecker::CheckEventFields(Rec& rec, int offset, bool ordinance,
       return 0;
   }
   return stopped_ ? 0 : 1;
+}
+
+int CDatabaseChecker::CheckDateText(Rec& rec, int offset, const std::string& kindName,
+                                    const std::string& label) {
+  PackedDate date;
+  std::copy_n(rec.bytes.begin() + offset, date.bytes.size(), date.bytes.begin());
+  const std::int32_t value = date.TextRef();
+  if (!date.TextOnly() || IsValidPointer(value, kBlockNames) > 0) return stopped_ ? 0 : 1;
+  if (stopped_) return 0;
+  bool fixed = false;
+  if (repair_) {
+    std::fill_n(rec.bytes.begin() + offset, date.bytes.size(), std::uint8_t{0});
+    fixed = WriteRecord(rec);
+    if (!fixed) std::copy(date.bytes.begin(), date.bytes.end(), rec.bytes.begin() + offset);
+  }
+  return LogProblem(Format("%s %lu %s date text pointer (%lu) is invalid. %s", kindName.c_str(),
+                           U(rec.number), label.c_str(), U(value), repair_ ? kSetToZero : ""),
+                    fixed);
 }
 
 template <class Fn>
@@ -840,39 +859,9 @@ int CDatabaseChecker::CheckMarriages() {
       return 0;
 
     // Child chain: the family links of the marriage's children.
-    if (!CheckInPlace(rec, 13, kBlockFamilyLinks, "Marriage", "Family link")) return 0;
-    {
-      const std::int32_t first = GetI32(b + 13);
-      std::unordered_set<std::int32_t> visited;
-      std::int32_t link = first;
-      while (link > 0) {
-        visited.insert(link);
-        if (records.IsLive(RecordKind::FamilyLink, link, other.data()) != 1) {
-          if (!LogProblem(Format("Marriage %lu has a bad younger sibling chain.", U(m)), false))
-            return 0;
-          break;
-        }
-        if (GetI32(other.data() + 1) != m &&
-            !LogProblem(Format("Marriage %lu points to family link for child %lu but the link "
-                               "doesn't point to marriage.",
-                               U(m), U(GetI32(other.data() + 13))),
-                        GiveLinkItsMarriage(link, m, other.data())))
-          return 0;
-        const std::int32_t next = GetI32(other.data() + 5);
-        if (next == first || next == 0) break;
-        if (next < 0 || visited.count(next)) {
-          bool fixed = false;
-          if (repair_) {
-            PutI32(other.data() + 5, first);
-            fixed = records.WriteRaw(RecordKind::FamilyLink, link, other.data()) != 0;
-          }
-          if (!LogProblem(Format("Endless loop in child chain in family %lu.", U(m)), fixed))
-            return 0;
-          break;
-        }
-        link = next;
-      }
-    }
+    if (!CheckInPlace(rec, 13, kBlockFamilyLinks, "Marriage", "Family link") ||
+        !CheckChildRing(rec))
+      return 0;
 
     if (!CheckInPlace(rec, 77, kBlockMarriages, "Marriage", "husband's next marriage") ||
         !CheckInPlace(rec, 81, kBlockMarriages, "Marriage", "wife's next marriage"))
@@ -1119,6 +1108,8 @@ int CDatabaseChecker::CheckUserEvents() {
     const std::uint8_t* b = rec.bytes.data();
     const std::int32_t n = rec.number;
     if (!CheckEventFields(rec, 21, false, "User event", "User event") ||
+        !CheckDateText(rec, 59, "User event", "second") ||
+        !CheckInPlace(rec, 13, kBlockOtherNames, "User event", "description") ||
         !CheckInPlace(rec, 0, kBlockUserEvents, "User event", "User event") ||
         !CheckBackPointer(RecordKind::UserEvent, n, GetI32(b), 4) ||
         !CheckInPlace(rec, 4, kBlockUserEvents, "User event", "User event"))

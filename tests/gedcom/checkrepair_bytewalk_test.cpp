@@ -79,7 +79,10 @@ std::string SmallImport() {
          "\n2 PLAC Kalmar, Sweden\n";
     if (i % 3 == 0) g += "2 SOUR @S" + std::to_string(1 + i % 2) + "@\n3 PAGE f. " + n + "\n";
     if (i % 2 == 0) g += "1 RESI\n2 DATE 1880\n2 PLAC Vimmerby\n";
-    if (i % 4 == 1) g += "1 OCCU Farmer\n2 DATE 1875\n";
+    // (One date is a text only.)
+    if (i % 4 == 1)
+      g +=
+          std::string("1 OCCU Farmer\n2 DATE ") + (i == 5 ? "the year of the fire" : "1875") + "\n";
     if (i % 5 == 0) g += "1 IMMI\n2 DATE 1890\n2 PLAC Minnesota\n2 SOUR @S1@\n3 PAGE l. " + n + "\n";
     if (i % 3 == 1) g += "1 NOTE Notes of person " + n + ", a crofter.\n";
     if (i == 7) g += "1 NOTE " + longNote + "\n";
@@ -793,15 +796,47 @@ class ByteWalk {
           "byte 0 of a family link");
     every(RecordKind::Marriage, {{FieldOffset(&orv::MarriageRec::status), 1}},
           "a marriage's status");
-    // A family link's child number with its high byte 0xFF, and an event
-    // type's title with an empty first letter.
-    for (std::int32_t l = 1; l <= highest(RecordKind::FamilyLink); ++l) {
-      if (records.IsLive(RecordKind::FamilyLink, l) != 1) continue;
-      const std::size_t at = static_cast<std::size_t>(records.LocateRecord(RecordKind::FamilyLink, l) +
-                                                      FieldOffset(&orv::FamilyLinkRec::child) + 3);
-      roles_.push_back({at, "a family link's child number"});
-      roleValues_[at].push_back(0xFF);
+    // The child rings' link numbers moved by one or set to 0: a marriage's
+    // first child link (of a marriage with children: a childless one shown
+    // the link of a child of no marriage reads as that child's family) and
+    // each link's next child link.
+    const auto movedByOne = [&](std::size_t at, const std::string& what) {
+      roles_.push_back({at, what});
+      const std::uint8_t was = static_cast<std::uint8_t>(clean_[at]);
+      for (const std::uint8_t v :
+           {std::uint8_t{0}, static_cast<std::uint8_t>(was - 1), static_cast<std::uint8_t>(was + 1)})
+        roleValues_[at].push_back(v);
+    };
+    for (std::int32_t m = 1; m <= highest(RecordKind::Marriage); ++m) {
+      orv::MarriageRec marriage;
+      marriage.Decode(raw(RecordKind::Marriage, m).data());
+      if (records.IsLive(RecordKind::Marriage, m) != 1 || marriage.firstChildLink == 0) continue;
+      for (int i = 0; i < 4; ++i)
+        movedByOne(static_cast<std::size_t>(records.LocateRecord(RecordKind::Marriage, m) +
+                                            FieldOffset(&orv::MarriageRec::firstChildLink) + i),
+                   "a marriage's first child link");
     }
+    for (std::int32_t l = 1; l <= highest(RecordKind::FamilyLink); ++l)
+      for (int i = 0; records.IsLive(RecordKind::FamilyLink, l) == 1 && i < 4; ++i)
+        movedByOne(static_cast<std::size_t>(records.LocateRecord(RecordKind::FamilyLink, l) +
+                                            FieldOffset(&orv::FamilyLinkRec::nextInMarriage) + i),
+                   "a family link's next child link");
+    // A family link's child number and a citation's previous link with
+    // their high byte 0xFF, and an event type's title with an empty first
+    // letter.
+    const auto highByteFF = [&](RecordKind kind, int field, const std::string& what) {
+      for (std::int32_t n = 1; n <= highest(kind); ++n) {
+        if (records.IsLive(kind, n) != 1) continue;
+        const std::size_t at =
+            static_cast<std::size_t>(records.LocateRecord(kind, n) + field + 3);
+        roles_.push_back({at, what});
+        roleValues_[at].push_back(0xFF);
+      }
+    };
+    highByteFF(RecordKind::FamilyLink, FieldOffset(&orv::FamilyLinkRec::child),
+               "a family link's child number");
+    highByteFF(RecordKind::Citation, FieldOffset(&orv::CitationRec::previous),
+               "a citation's previous link");
     for (std::int32_t t = 1; t <= highest(RecordKind::EventType); ++t) {
       if (records.IsLive(RecordKind::EventType, t) != 1) continue;
       orv::EventTypeRec type;
@@ -809,6 +844,21 @@ class ByteWalk {
       const std::size_t at = static_cast<std::size_t>(type.title + orv::kEntryText);
       roles_.push_back({at, "an event type title's first letter"});
       roleValues_[at].push_back(0);
+    }
+    // A user event's description and text date with an empty first letter.
+    for (std::int32_t u = 1; u <= highest(RecordKind::UserEvent); ++u) {
+      if (records.IsLive(RecordKind::UserEvent, u) != 1) continue;
+      orv::UserEventRec ev;
+      ev.Decode(raw(RecordKind::UserEvent, u).data());
+      const auto emptied = [&](std::int32_t text, const std::string& what) {
+        if (text <= 0) return;
+        const std::size_t at = static_cast<std::size_t>(text + orv::kEntryText);
+        roles_.push_back({at, what});
+        roleValues_[at].push_back(0);
+      };
+      emptied(ev.description, "a user event description's first letter");
+      for (const orv::PackedDate* date : {&ev.event.date, &ev.secondDate})
+        if (date->TextOnly()) emptied(date->TextRef(), "a text date's first letter");
     }
     every(RecordKind::Individual, {{orv::IndividualRec::kCreatedOffset, 4}},
           "an individual's creation stamp");
@@ -851,13 +901,22 @@ class ByteWalk {
       for (int i = 0; i < 4; ++i) Wide(static_cast<std::size_t>(field + i));
     // The group's type map (its used positions) and its DBMap row.
     const orv::GroupIndex* group = e.Blocks().Group(0);
-    // The source extensions' block shown as kinds its bytes also read as
-    // (a kind in use, so that one kind has a block too many).
-    if (group && group->TypeCount(orv::kBlockSourceExt) > 0)
-      for (const int kind : {orv::kBlockNotes, orv::kBlockUserEvents, orv::kBlockEventTypes})
-        kindRows_.push_back({static_cast<std::size_t>(orv::FirstBlockOffset(0) +
-                                                      group->Position(orv::kBlockSourceExt, 0)),
-                             static_cast<std::uint8_t>(kind)});
+    // Blocks shown as kinds their bytes also read as (a kind in use, so that
+    // one kind has a block too many): the source extensions' as notes, user
+    // events, event types or pictures (which the family has none of), the
+    // event types' as individuals (before the individuals' own blocks), the
+    // notes' as source extensions.
+    const std::pair<int, int> shownAs[] = {{orv::kBlockSourceExt, orv::kBlockNotes},
+                                           {orv::kBlockSourceExt, orv::kBlockUserEvents},
+                                           {orv::kBlockSourceExt, orv::kBlockEventTypes},
+                                           {orv::kBlockSourceExt, orv::kBlockMultimedia},
+                                           {orv::kBlockEventTypes, orv::kBlockIndividuals},
+                                           {orv::kBlockNotes, orv::kBlockSourceExt}};
+    for (const auto& [kind, shown] : shownAs)
+      if (group && group->TypeCount(kind) > 0)
+        kindRows_.push_back(
+            {static_cast<std::size_t>(orv::FirstBlockOffset(0) + group->Position(kind, 0)),
+             static_cast<std::uint8_t>(shown)});
     roles_.push_back({static_cast<std::size_t>(orv::FirstBlockOffset(0)), "the type map's mark"});
     Wide(static_cast<std::size_t>(orv::FirstBlockOffset(0)));
     for (int k = 1; group && k < group->UsedPositions(); ++k) {
