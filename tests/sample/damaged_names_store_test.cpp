@@ -106,16 +106,39 @@ class DamagedNamesStoreTest : public ::testing::Test, protected DamagedFamilyFil
   }
 
   // Damages the clean file, opens it, takes the step, closes it, repairs it
-  // and compares every person with what the family should hold.
-  void Run(const std::string& damaged, Step step) {
+  // and compares every person with what the family should hold. With
+  // treeFound, a new text is found through the store's tree at once (the
+  // open found the tree again).
+  void Run(const std::string& damaged, Step step, bool treeFound = false) {
     WriteAll(file, damaged);
     std::map<std::int32_t, std::string> expected = before;
     ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
     ASSERT_NO_FATAL_FAILURE(TakeStep(step, expected));
     // What the user sees at once, before any repair.
     EXPECT_EQ(Differing(expected), "") << "as edited";
+    if (treeFound && step != Step::kNone) {
+      EXPECT_GT(DbFindStringPosition(step == Step::kAdd ? "Newcomer" : "Ott\xF3" " Renamed",
+                                     orv::maps::kKindName),
+                0);
+    }
     ASSERT_EQ(DbCloseCurrent(), 1);
+    // Check/Repair judges the file as it is, not as the open held it (a root
+    // of 0 is the store's first entry, as a change cut short leaves it).
+    if (step == Step::kNone &&
+        orv::GetI32(reinterpret_cast<const std::uint8_t*>(damaged.data()) + orv::kHeadNameRoot) !=
+            0) {
+      CFamilyDatabase checked;
+      ASSERT_GT(checked.OpenForCheck(file, false), 0);
+      CFamilyDatabase* const saved = CurrentDatabase;
+      CurrentDatabase = &checked;
+      EXPECT_GT(Check(0), 0u) << "the damage was not told";
+      CurrentDatabase = saved;
+      checked.Close();
+    }
     RepairClosed();
+    // The repair wrote the store's root back (the open only held it).
+    const std::string repaired = ReadAll(file);
+    EXPECT_EQ(repaired.substr(orv::kHeadNameRoot, 4), clean.substr(orv::kHeadNameRoot, 4));
     ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
     EXPECT_EQ(Check(0), 0u) << report;
     EXPECT_EQ(Differing(expected), "") << "after the repair";
@@ -135,7 +158,8 @@ std::vector<std::uint8_t> ValuesFor(std::uint8_t was) {
 }
 
 // The header's names count (its low byte) and the four bytes of the store's
-// root.
+// root: the tree is searched whole whatever the count, and a moved root is
+// found again, so that new texts are hung into the tree at once.
 TEST_F(DamagedNamesStoreTest, HeaderCountOrRootDamagedLosesNoName) {
   for (const int at : {int{orv::kHeadNameCount}, int{orv::kHeadNameRoot}, orv::kHeadNameRoot + 1,
                        orv::kHeadNameRoot + 2, orv::kHeadNameRoot + 3}) {
@@ -147,7 +171,7 @@ TEST_F(DamagedNamesStoreTest, HeaderCountOrRootDamagedLosesNoName) {
                      kStepNames[s]);
         std::string damaged = clean;
         damaged[static_cast<std::size_t>(at)] = static_cast<char>(value);
-        Run(damaged, kSteps[s]);
+        Run(damaged, kSteps[s], true);
         if (HasFatalFailure()) return;
       }
     }

@@ -414,7 +414,9 @@ int StringStores::RecoverStringStores() {
     // A root that damage moved is found again above the first entry, so
     // that new texts are hung into the tree the store holds; when it cannot
     // be, the searches find the tree damaged and write nothing through it.
-    if (head_.I32(store.rootField) != 0 && !IsRoot(store, head_.I32(store.rootField))) {
+    // Check/Repair's own open leaves it for the check to find and write.
+    if (!host_->damageLeftToCheck && head_.I32(store.rootField) != 0 &&
+        !IsRoot(store, head_.I32(store.rootField))) {
       std::int32_t at = static_cast<std::int32_t>(firstBlock);
       StringEntry entry;
       for (std::int64_t steps = StoreRoom(store); steps > 0 && QuietEntry(at, entry); --steps) {
