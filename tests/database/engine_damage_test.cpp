@@ -547,7 +547,8 @@ TEST_F(DamagedFileTest, DBMapCountsAgainstTheTypeMapGrowNothingOnRead) {
 }
 
 // A link of the name store's tree pointing into the DBMap: the next add
-// follows it no further, writes nothing there and reports the damage once.
+// follows it no further, writes nothing there, keeps its text in an entry of
+// its own and reports the damage once.
 TEST_F(DamagedFileTest, StringTreeLinkIntoTheBlockMapIsNeverWrittenThrough) {
   Bytes damaged = family;
   const std::int32_t root = I32At(damaged, kHeadNameRoot);
@@ -561,8 +562,20 @@ TEST_F(DamagedFileTest, StringTreeLinkIntoTheBlockMapIsNeverWrittenThrough) {
   ASSERT_EQ(Open(file), 1);
   ASSERT_TRUE(boxes.Calls().empty());
   const Bytes mapBefore(file.Bytes().begin() + dbMap, file.Bytes().begin() + dbMap + kBlockSize);
-  EXPECT_EQ(E().Strings().FindOrAddString("Zebedee", 0), 0);
-  EXPECT_EQ(E().Strings().FindOrAddString("Aaron", 0), 0);
+  // Each text is still stored, as an entry hung under nothing; the root's
+  // damaged links are left for Check/Repair.
+  for (const char* text : {"Zebedee", "Aaron"}) {
+    const std::int32_t at = E().Strings().FindOrAddString(text, 0);
+    ASSERT_GT(at, 0) << text;
+    StringEntry entry;
+    ASSERT_GT(E().Strings().ReadEntry(at, entry, true), 0);
+    EXPECT_EQ(entry.text, text);
+    EXPECT_EQ(entry.parent, 0);
+  }
+  EXPECT_EQ(I32At(file.Bytes(), static_cast<std::size_t>(root) + kEntryGreater),
+            static_cast<std::int32_t>(dbMap + 40));
+  EXPECT_EQ(I32At(file.Bytes(), static_cast<std::size_t>(root) + kEntryLesser),
+            static_cast<std::int32_t>(dbMap + 40));
   const Bytes mapAfter(file.Bytes().begin() + dbMap, file.Bytes().begin() + dbMap + kBlockSize);
   EXPECT_EQ(mapAfter, mapBefore);
   ASSERT_EQ(boxes.Calls().size(), 1u);

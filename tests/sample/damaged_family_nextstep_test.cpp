@@ -65,19 +65,6 @@ class DamagedFamilyNextStepTest : public SampleOrLargeFamilyTest {
     EXPECT_GT(DbAddRecord(db::kSource, 0, &source), 0);
     EXPECT_GT(DbSetNotes(1, "Written after the damage.", 0, 0, db::kIndividual), 0);
   }
-  // Check/Repair of the closed file, until it finds nothing (twice at most).
-  void RepairClosed() {
-    for (int n = 0; n < 2; ++n) {
-      CFamilyDatabase other;
-      ASSERT_GT(other.OpenForCheck(file, true), 0);
-      CFamilyDatabase* const saved = CurrentDatabase;
-      CurrentDatabase = &other;
-      const unsigned long found = Check(1);
-      CurrentDatabase = saved;
-      other.Close();
-      if (found == 0) break;
-    }
-  }
   void ExpectNothingLost() {
     boxes.Clear();
     ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);

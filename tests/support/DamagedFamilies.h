@@ -166,6 +166,21 @@ class DamagedFamilyFile {
     return checker.ProblemCount();
   }
 
+  // Check/Repair of the closed file (as the File menu runs it with no file
+  // open), until it finds nothing (twice at most).
+  void RepairClosed() {
+    for (int n = 0; n < 2; ++n) {
+      CFamilyDatabase other;
+      ASSERT_GT(other.OpenForCheck(file, true), 0);
+      CFamilyDatabase* const saved = CurrentDatabase;
+      CurrentDatabase = &other;
+      const unsigned long found = Check(1);
+      CurrentDatabase = saved;
+      other.Close();
+      if (found == 0) break;
+    }
+  }
+
   // After a repair of the open file: a second check finds nothing, the
   // reopened file is not told damaged, its blocks of each type hold what
   // expected holds (the bytes at stray taken from clean first: a stray

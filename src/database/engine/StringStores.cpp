@@ -98,8 +98,11 @@ std::int32_t StringStores::FindStored(const std::string& text, const std::string
   const StoreFields& store = StoreOfKind(kind);
   std::int32_t node = head_.I32(store.rootField);
   if (node == 0) return 0;
-  // A tree that loops cannot be searched to an end.
-  const std::int64_t maxSteps = std::int64_t{head_.I32(store.countField)} + 2;
+  // A tree that loops cannot be searched to an end. The header's count is
+  // only the first bound: a count that damage lowered must not cut short a
+  // search of a sound tree, so the room of the store's blocks bounds it.
+  std::int64_t maxSteps = std::int64_t{head_.I32(store.countField)} + 2;
+  bool roomBound = false;
   // Texts the collation weighs as equal (differing only in marks it ignores)
   // are still different texts: only the same stored bytes find an entry, and
   // the bytes order such entries after the kind.
@@ -107,16 +110,27 @@ std::int32_t StringStores::FindStored(const std::string& text, const std::string
   if (sameBytes)
     if (const std::int32_t known = KnownEntry(foundHash, ansel, kind, parent)) return known;
   const StoreComparer compare(text);
-  for (std::int64_t steps = 0; steps <= maxSteps; ++steps) {
+  std::int32_t from = 0;  // the entry whose child node is (0: the root)
+  for (std::int64_t steps = 0;; ++steps) {
+    if (steps > maxSteps) {
+      if (roomBound) return kTreeDamaged;
+      maxSteps = StoreRoom(store) + 2;
+      roomBound = true;
+    }
     // The links and kind of each entry on the way; its text only when its
     // sort key is not kept or the keys tie.
     StringEntry entry;
     std::uint8_t head[kEntryText];
-    if (!InStoreBlock(node, kEntryText + 1) || !blocks_.ReadAt(node, head, kEntryText)) return -3;
+    if (!InStoreBlock(node, kEntryText + 1) || !blocks_.ReadAt(node, head, kEntryText))
+      return kTreeDamaged;
     entry.lesser = GetI32(head + kEntryLesser);
     entry.greater = GetI32(head + kEntryGreater);
     entry.parent = GetI32(head + kEntryParent);
     entry.kind = head[kEntryKind];
+    // Each entry names the one it hangs under: a link that damage moved
+    // leads to bytes that do not, and a new entry hung there would be
+    // written over another's text.
+    if (entry.parent != from || !StoreOfKindHolds(store, entry.kind)) return kTreeDamaged;
     bool lesser;
     switch (compare.ByKey(EntrySortKey(node))) {
       case kAlphaEqual: {
@@ -141,13 +155,43 @@ std::int32_t StringStores::FindStored(const std::string& text, const std::string
         return -3;
     }
     const std::int32_t child = lesser ? entry.lesser : entry.greater;
-    if (child == 0 || child == node) {
+    if (child == node) return kTreeDamaged;
+    if (child == 0) {
       parent = node;
       return lesser ? -2 : -1;
     }
+    from = node;
     node = child;
   }
-  return -3;
+}
+
+bool StringStores::QuietEntry(std::int32_t offset, StringEntry& entry) {
+  entry = StringEntry{};
+  const int type = blocks_.BlockTypeAt(offset);
+  if (offset <= 0 || (type != kBlockNames && type != kBlockOtherNames) ||
+      !blocks_.InBlockOfType(offset, kEntryText + 1, type))
+    return false;
+  return ReadEntry(offset, entry, false) > 0 && entry.storedLength > 0;
+}
+
+bool StringStores::IsRoot(const StoreFields& store, std::int32_t offset) {
+  StringEntry entry;
+  if (!QuietEntry(offset, entry) || entry.parent != 0 || !StoreOfKindHolds(store, entry.kind) ||
+      blocks_.BlockTypeAt(offset) != store.blockType)
+    return false;
+  for (const std::int32_t child : {entry.lesser, entry.greater}) {
+    StringEntry below;
+    if (child != 0 && (!QuietEntry(child, below) || below.parent != offset)) return false;
+  }
+  return true;
+}
+
+std::int64_t StringStores::StoreRoom(const StoreFields& store) const {
+  return std::int64_t{blocks_.TypeMapBlocks(store.blockType)} * (kBlockSize / (kEntryText + 2));
+}
+
+bool StringStores::StoreOfKindHolds(const StoreFields& store, int kind) {
+  return kind >= 0 && kind <= 7 && &StoreOfKind(kind) == &store;
 }
 
 std::uint64_t StringStores::FoundHash(const std::string& text, int kind) {
@@ -210,7 +254,7 @@ std::int32_t StringStores::KnownEntry(std::uint64_t hash, const std::string& ans
 std::int32_t StringStores::AddEntry(const std::string& ansel, int kind, std::int32_t parent,
                                     std::int32_t found) {
   const StoreFields& store = StoreOfKind(kind);
-  const bool empty = head_.I32(store.rootField) == 0;
+  const bool empty = head_.I32(store.rootField) == 0 && found != kUnlinked;
   std::int32_t next = head_.I32(store.nextField);
   const std::int32_t end = head_.I32(store.endField);
   // The write position must lie in a block of the store with room for any
@@ -275,6 +319,10 @@ std::int32_t StringStores::FindOrAddStored(const std::string& text, const std::s
     }
     return AddEntry(ansel, kind, node, lesser ? -2 : -1);
   }
+  // A tree that damage broke is not written through: the entry is written
+  // at the store's position hung under nothing, so that the record keeps its
+  // text, and Check/Repair hangs it into the tree it rebuilds.
+  if (found == kTreeDamaged) return AddEntry(ansel, kind, 0, kUnlinked);
   if (found < -2) return 0;
   return AddEntry(ansel, kind, parent, found);
 }
@@ -362,6 +410,28 @@ int StringStores::RecoverStringStores() {
     if (head_.I32(store.rootField) == 0 && written(firstBlock)) {
       head_.SetI32(store.rootField, static_cast<std::int32_t>(firstBlock));
       changed = true;
+    }
+    // A root that damage moved is found again above the first entry, so
+    // that new texts are hung into the tree the store holds; when it cannot
+    // be, the searches find the tree damaged and write nothing through it.
+    // Check/Repair's own open leaves it for the check to find and write.
+    if (!host_->damageLeftToCheck && head_.I32(store.rootField) != 0 &&
+        !IsRoot(store, head_.I32(store.rootField))) {
+      std::int32_t at = static_cast<std::int32_t>(firstBlock);
+      StringEntry entry;
+      for (std::int64_t steps = StoreRoom(store); steps > 0 && QuietEntry(at, entry); --steps) {
+        if (entry.parent == 0) {
+          if (IsRoot(store, at)) {
+            head_.SetI32(store.rootField, at);
+            changed = true;
+          }
+          break;
+        }
+        StringEntry parent;
+        if (!QuietEntry(entry.parent, parent) || (parent.lesser != at && parent.greater != at))
+          break;
+        at = entry.parent;
+      }
     }
     std::int64_t next = head_.I32(store.nextField);
     std::int64_t end = head_.I32(store.endField);

@@ -42,13 +42,16 @@ class StringStores {
   std::string AnselTextOf(std::int32_t reference);
   // Searches the kind's store: the entry's offset (parent = its parent), 0
   // for an empty store, -1 / -2 when missing and due as the greater / lesser
-  // child of parent, -3 on a read failure or a bad comparison. An entry is
+  // child of parent, -3 on a bad comparison, kTreeDamaged when the tree
+  // cannot be trusted on the way (a link outside the store or to an entry
+  // that does not name the one above it as its parent, a loop). An entry is
   // found by its stored bytes; without sameBytes any entry that collates
   // equal is found. The tree orders by collation, then kind, then bytes.
   std::int32_t FindString(const std::string& text, int kind, std::int32_t& parent,
                           bool sameBytes = true);
   // The entry of text and kind, added when missing; 0 for an empty text or a
-  // failed search. With replace, an entry that collates equal is found, and
+  // failed write. A tree found damaged gets the new entry hung under nothing
+  // (Check/Repair rebuilds the tree with it). With replace, an entry that collates equal is found, and
   // when its stored text has the new text's length it is overwritten in
   // place; another length adds a new entry.
   std::int32_t FindOrAddString(const std::string& text, int kind, bool replace = false);
@@ -76,7 +79,22 @@ class StringStores {
   // given up, the file holds other texts where they were read).
   void ForgetKept();
 
+  static constexpr std::int32_t kTreeDamaged = -4;
+
  private:
+  // What AddEntry is given for an entry hung under no other.
+  static constexpr std::int32_t kUnlinked = -5;
+  // The most entries the store's blocks can hold: the bound of a search
+  // when the header's count is less than the tree's depth.
+  std::int64_t StoreRoom(const orv::StoreFields& store) const;
+  // ReadEntry of an entry with a text in a block of a string store, without
+  // a word when there is none.
+  bool QuietEntry(std::int32_t offset, orv::StringEntry& entry);
+  // true when offset holds an entry of store that can be its root: it
+  // hangs under nothing, and its children name it as their parent.
+  bool IsRoot(const orv::StoreFields& store, std::int32_t offset);
+  // true when an entry of kind belongs in store.
+  static bool StoreOfKindHolds(const orv::StoreFields& store, int kind);
   // FindString and FindOrAddString of a text whose stored (ANSEL) form,
   // ansel, is known.
   std::int32_t FindStored(const std::string& text, const std::string& ansel, int kind,
