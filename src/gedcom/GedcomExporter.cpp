@@ -292,6 +292,15 @@ void CGedcomExporter::MarkFamiliesAmongSelected(std::int32_t rin, const ExportFi
   }
 }
 
+// An export of every individual is one of the whole file: a family that no
+// individual reaches (one with neither spouse nor child) is written too, so
+// that its notes, citations and events are not left behind.
+void CGedcomExporter::MarkFamiliesNoOneReaches(std::int32_t maxMrin) {
+  for (std::int32_t mrin = DbGetRIN(0, db::kQueryMarriages, db::kWalkNext);
+       mrin > 0 && mrin <= maxMrin; mrin = DbGetRIN(mrin, db::kQueryMarriages, db::kWalkNext))
+    if (!MarriageMarked(mrin)) mrinMarks_[mrin] = kMarked;
+}
+
 namespace {
 
 struct VectorFilter : ExportFilterSet {
@@ -483,12 +492,19 @@ bool CGedcomExporter::Export(const std::vector<SelectionEntry>* selection,
       }
     }
   } else if (filter) {
+    bool everyone = true;
     for (std::int32_t rin = 1; rin <= maxRin; ++rin) {
       CIndividualRecord person;
-      if (!filter->Contains(rin) || family::Read(person, rin) != 1) continue;
+      if (!filter->Contains(rin)) {
+        if (everyone && DbGetRIN(rin, db::kQueryIndividuals, db::kWalkExact) != 0)
+          everyone = false;
+        continue;
+      }
+      if (family::Read(person, rin) != 1) continue;
       MarkIndividual(rin);
       MarkFamiliesAmongSelected(rin, *filter);
     }
+    if (everyone) MarkFamiliesNoOneReaches(maxMrin);
   }
 
   written_.clear();

@@ -153,6 +153,7 @@ class CGedcomExporter {
   bool Rosterly() const { return options.mode == kExportRosterly && !options.submitAllSelected; }
   void MarkIndividual(std::int32_t rin, std::uint8_t how = kMarked);
   void MarkFamiliesAmongSelected(std::int32_t rin, const ExportFilterSet& filter);
+  void MarkFamiliesNoOneReaches(std::int32_t maxMrin);
   void WalkDescendants(std::int32_t rin, int generations);
   void WalkAncestors(std::int32_t rin, int generations);
   bool IndividualMarked(std::int32_t rin) const;

@@ -1148,27 +1148,81 @@ INSTANTIATE_TEST_SUITE_P(QuirkTable, EveryLineOfASourceSystem,
                            return name + "_" + std::to_string(info.index);
                          });
 
+// How a file stores its letters: one byte each, or two in either order,
+// after the byte order mark it begins with, if any.
+struct Encoding {
+  std::size_t width = 1;
+  bool bigEndian = false;
+  std::string mark;
+
+  explicit Encoding(const std::string& bytes) {
+    const auto at = [&](std::size_t i) {
+      return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x20;
+    };
+    if (at(0) == 0xFE && at(1) == 0xFF) {
+      *this = TwoBytes(true, bytes.substr(0, 2));
+    } else if (at(0) == 0xFF && at(1) == 0xFE) {
+      *this = TwoBytes(false, bytes.substr(0, 2));
+    } else if (at(0) == 0 && at(1) != 0) {
+      *this = TwoBytes(true, "");
+    } else if (at(0) != 0 && at(1) == 0) {
+      *this = TwoBytes(false, "");
+    }
+  }
+  // The letter of the code unit at a byte offset.
+  unsigned Unit(const std::string& bytes, std::size_t at) const {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (width == 1) return b(at);
+    return bigEndian ? b(at) << 8 | b(at + 1) : b(at + 1) << 8 | b(at);
+  }
+  // A text of ASCII letters in this encoding.
+  std::string Encode(const std::string& ascii) const {
+    if (width == 1) return ascii;
+    std::string out;
+    for (char c : ascii) {
+      out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return out;
+  }
+
+ private:
+  Encoding() = default;
+  static Encoding TwoBytes(bool big, std::string mark) {
+    Encoding e;
+    e.width = 2;
+    e.bigEndian = big;
+    e.mark = std::move(mark);
+    return e;
+  }
+};
+
 // The file with a child line put under each of its lines, those of the
 // header, the submitter, the submission and the trailer aside: kind 0 a NOTE,
 // 1 a SOUR with a PAGE, 2 a tag no program knows, each with a text of its
-// own; the citations' source is added before TRLR. "" for a file in UTF-16,
-// whose lines cannot be put in as bytes.
-std::string WithAChildUnderEachLine(const std::string& path, int kind) {
-  const std::string bytes = ReadAll(path);
-  if (bytes.size() >= 2 && (static_cast<unsigned char>(bytes[0]) == 0xFE ||
-                            static_cast<unsigned char>(bytes[0]) == 0xFF ||
-                            bytes[0] == '\0' || bytes[1] == '\0'))
-    return "";
+// own; the citations' source is added before TRLR. The lines put in are in
+// the file's own encoding, one byte or two to a letter. added: how many
+// child lines were put in.
+std::string WithAChildUnderEachLine(const std::string& path, int kind, int* added = nullptr) {
+  const std::string all = ReadAll(path);
+  const Encoding encoding(all);
+  const std::string bytes = all.substr(encoding.mark.size());
+  const std::size_t step = encoding.width;
+  // The physical lines as stored, without their ends.
   std::vector<std::string> physical;
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t end = bytes.find_first_of("\r\n", at);
-    if (end == std::string::npos) end = bytes.size();
+  const auto isEnd = [&](std::size_t at) {
+    const unsigned u = encoding.Unit(bytes, at);
+    return u == '\r' || u == '\n';
+  };
+  for (std::size_t at = 0; at + step <= bytes.size();) {
+    std::size_t end = at;
+    while (end + step <= bytes.size() && !isEnd(end)) end += step;
     physical.push_back(bytes.substr(at, end - at));
     // CR LF, LF CR, CR or LF: one line end.
-    if (end < bytes.size()) {
-      const char first = bytes[end++];
-      if (end < bytes.size() && (bytes[end] == '\r' || bytes[end] == '\n') && bytes[end] != first)
-        ++end;
+    if (end + step <= bytes.size()) {
+      const unsigned first = encoding.Unit(bytes, end);
+      end += step;
+      if (end + step <= bytes.size() && isEnd(end) && encoding.Unit(bytes, end) != first)
+        end += step;
     }
     at = end;
   }
@@ -1192,19 +1246,31 @@ std::string WithAChildUnderEachLine(const std::string& path, int kind) {
     }
     if (kind == 2) at.push_back(level + " _CHILDX Child tag " + id);
   }
+  if (added) *added = n;
   // The cited source, when a citation was put in.
   if (kind == 1 && n > 0)
     before[trailer].insert(before[trailer].end(), {"0 @CHILDS@ SOUR", "1 TITL Child source"});
-  std::string out;
+  std::string out = encoding.mark;
+  const std::string end = encoding.Encode("\n");
   for (long number = 1; number <= static_cast<long>(physical.size()) + 1; ++number) {
     if (const auto it = before.find(number); it != before.end())
-      for (const std::string& child : it->second) out += child + "\n";
-    if (number <= static_cast<long>(physical.size())) out += physical[number - 1] + "\n";
+      for (const std::string& child : it->second) out += encoding.Encode(child) + end;
+    if (number <= static_cast<long>(physical.size())) out += physical[number - 1] + end;
   }
   return out;
 }
 
 const char* const kChildKinds[] = {"NoChild", "ChildNote", "ChildCitation", "ChildUnknownTag"};
+
+// How many of a file's lines, as the import's reader reads them, are child
+// lines of a kind put in by WithAChildUnderEachLine.
+int ChildLinesRead(const std::string& path, int kind) {
+  static const char* const prefix[] = {"Child note ", "Child page ", "Child tag "};
+  int n = 0;
+  for (const WalkLine& w : ReadGedcom(path))
+    if (w.line.value.starts_with(prefix[kind])) ++n;
+  return n;
+}
 
 // The fixture with a line under each of its lines, of each kind.
 class EveryLineWithAChild : public EveryLine, public ::testing::WithParamInterface<int> {};
@@ -1220,10 +1286,7 @@ TEST_P(EveryLineWithAChild, EachChildIsKeptOrNamedByItsOwnLine) {
   EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
 }
 
-// A NOTE (0) and a citation (1) under the fixture's family that has neither
-// spouse nor child are kept in the family file, but no export writes such a
-// family; the unknown tag (2) finds no line neither kept nor named.
-INSTANTIATE_TEST_SUITE_P(Children, EveryLineWithAChild, ::testing::Values(2),
+INSTANTIATE_TEST_SUITE_P(Children, EveryLineWithAChild, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return std::string(kChildKinds[info.param + 1]); });
 
 // The GEDCOM files of the project's samples, written by others, walked the
@@ -1263,9 +1326,10 @@ TEST_P(EveryLineOfASample, EachLineIsExportedOrNamedInTheLog) {
   if (kind < 0) {
     std::filesystem::copy_file(path, copy);
   } else {
-    const std::string text = WithAChildUnderEachLine(path, kind);
-    if (text.empty()) GTEST_SKIP() << file << " is UTF-16: its walk as it is covers it";
-    WriteAll(copy, text);
+    int added = 0;
+    WriteAll(copy, WithAChildUnderEachLine(path, kind, &added));
+    // Each line put in is read back, in the file's own encoding.
+    ASSERT_EQ(ChildLinesRead(copy, kind), added) << file;
   }
   Import(copy);
   const Walk walk = ExportAndWalk(copy);

@@ -791,6 +791,43 @@ TEST_F(SmallFamilyTest, FamilyMarkedByALaterIndividualKeepsEarlierLinks) {
   EXPECT_NE(body.find("0 @F1@ FAM"), std::string::npos);
 }
 
+// A family with neither spouse nor child, holding a note and a marriage
+// place, is reached from no individual: an export of every live individual
+// writes it, one of some of them does not.
+TEST_F(SmallFamilyTest, FamilyWithoutMembersIsWrittenByAnExportOfEveryone) {
+  CMarriageRecord empty;
+  empty.marriage.place[0] = "Lonely place";
+  const std::int32_t lone = static_cast<std::int32_t>(family::Add(empty, 0));
+  ASSERT_GT(lone, mrin);
+  ASSERT_GT(DbSetNotes(lone, "Kept from a family of nobody", 0, 0, db::kMarriage), 0);
+  // A deleted individual is not one of everyone.
+  CIndividualRecord gone;
+  ASSERT_EQ(family::Read(gone, Person("Gone", "Away", 'M')), 1);
+  ASSERT_EQ(family::Delete(gone), 1);
+  const std::string lonely = "0 @F" + std::to_string(lone) + "@ FAM\r\n";
+  struct Case {
+    const char* what;
+    std::set<std::int32_t> rins;
+    bool written;
+  };
+  const Case cases[] = {{"everyone", {ola, kari, per, anne}, true},
+                        {"all but the last", {ola, kari, per}, false},
+                        {"all but the first", {kari, per, anne}, false},
+                        {"one", {anne}, false}};
+  for (const Case& c : cases) {
+    SetFilter filter(c.rins);
+    const std::string body = Body(Run(nullptr, &filter));
+    const std::size_t at = body.find(lonely);
+    EXPECT_EQ(at != std::string::npos, c.written) << c.what << "\n" << body;
+    if (at == std::string::npos) continue;
+    const std::string record = body.substr(at, body.find("\r\n0 ", at) - at);
+    EXPECT_NE(record.find("2 PLAC Lonely place"), std::string::npos) << record;
+    EXPECT_NE(record.find("1 NOTE Kept from a family of nobody"), std::string::npos) << record;
+    EXPECT_EQ(record.find("HUSB"), std::string::npos) << record;
+    EXPECT_NE(summary_.find("2 marriages exported"), std::string::npos) << summary_;
+  }
+}
+
 // Three generations: Gorm and Gunn are Ola's parents; Ola and Kari are
 // Per's.
 class GenerationsTest : public SmallFamilyTest {
