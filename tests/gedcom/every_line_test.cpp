@@ -1020,8 +1020,6 @@ std::string EveryTagUnderEachParent() {
       if (!l.value.empty())
         text += " " + (l.pointer ? "@" + l.value + "@" : l.value.substr(0, l.value.find('\n')));
       out.push_back(text);
-      // A family is written when it has a member.
-      if (l.level == 0 && l.tag == "FAM" && p.line.level > 0) out.push_back("1 HUSB @I1@");
     }
     for (const std::string& tag : TagNamesOfTheTable()) {
       if (tag == "CONC" || tag == "CONT") continue;  // a part of the value above, no line
