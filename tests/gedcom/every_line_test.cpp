@@ -562,6 +562,12 @@ struct Walk {
   }
 };
 
+// Prints a walk's counts, so that a run tells how each file's lines fared.
+void PrintCounts(const std::string& what, const Walk& walk) {
+  std::printf("%s: %ld kept, %ld named in the log, %ld passed over by design, %zu neither\n",
+              what.c_str(), walk.kept, walk.logged, walk.byDesign, walk.lost.size());
+}
+
 std::string LineText(const gedcom::CGedcomLine& l) {
   std::string text = std::to_string(l.level) + " ";
   if (!l.xref.empty()) text += "@" + l.xref + "@ ";
@@ -943,7 +949,9 @@ class EveryLine : public ExportFamilyFixture {
   }
   Walk ExportAndWalk(const std::string& path) {
     gedcom::ExportOptions options = AllButSubmitter();
-    options.ansel = false;  // the family file's own letters, as the import's reader gives them
+    // ANSEL holds every letter the family file holds, those beyond its code
+    // page too, as the import's reader gives them.
+    options.ansel = true;
     exported_ = Export(options);
     return WalkImport(ReadGedcom(path), importLog_, ExportIndex(dir.File("out.ged")), *importer_);
   }
@@ -957,6 +965,7 @@ class EveryLine : public ExportFamilyFixture {
 
 TEST_F(EveryLine, EachLineIsExportedOrNamedInTheLog) {
   const Walk walk = ImportAndWalk(Joined(FixtureLines()));
+  PrintCounts("fixture", walk);
   EXPECT_TRUE(walk.lost.empty()) << Explain(walk);
   EXPECT_GT(walk.kept, 0);
 }
@@ -1057,6 +1066,7 @@ std::string EveryTagUnderEachParent() {
 // Each tag of the import's tag table under each structure the fixture holds.
 TEST_F(EveryLine, EachTagUnderEachStructure) {
   const Walk walk = ImportAndWalk(EveryTagUnderEachParent());
+  PrintCounts("fixture, each tag under each structure", walk);
   EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
 }
 
@@ -1108,6 +1118,7 @@ std::string EveryValueTwice() {
 // or named in the log.
 TEST_F(EveryLine, EachValueGivenTwice) {
   const Walk walk = ImportAndWalk(EveryValueTwice());
+  PrintCounts("fixture, each value twice", walk);
   EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
 }
 
@@ -1125,6 +1136,9 @@ TEST_P(EveryLineOfASourceSystem, EachLineIsExportedOrNamedInTheLog) {
   *source = "1 SOUR " + std::string(row.id);
   *(source + 2) = "2 VERS " + std::string(row.version.empty() ? "1.0" : row.version);
   const Walk walk = ImportAndWalk(Joined(fixture));
+  std::string system = std::string(row.id);
+  if (!row.version.empty()) system += " " + std::string(row.version);
+  PrintCounts("fixture as written by " + system, walk);
   ASSERT_EQ(importer_->Header().quirkFlags, row.flags);
   EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
 }
@@ -1277,10 +1291,7 @@ TEST_P(EveryLineWithAChild, EachChildIsKeptOrNamedByItsOwnLine) {
   TempDir temp;
   WriteAll(temp.File("fixture.ged"), Joined(FixtureLines()));
   const Walk walk = ImportAndWalk(WithAChildUnderEachLine(temp.File("fixture.ged"), GetParam()));
-  std::printf("fixture, %s: %ld kept, %ld named in the log, %ld passed over by design, %zu "
-              "neither\n",
-              kChildKinds[GetParam() + 1], walk.kept, walk.logged, walk.byDesign,
-              walk.lost.size());
+  PrintCounts(std::string("fixture, ") + kChildKinds[GetParam() + 1], walk);
   EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
 }
 
@@ -1302,9 +1313,6 @@ std::vector<std::string> SampleFiles() {
       out.push_back(std::filesystem::relative(entry.path(), root).generic_string());
   }
   std::sort(out.begin(), out.end());
-  // The letters samples are walked by the letters tests: their names' letters
-  // are written back in other forms than the oracle compares.
-  std::erase_if(out, [](const std::string& f) { return f.starts_with("letters-"); });
   return out;
 }
 
@@ -1331,9 +1339,7 @@ TEST_P(EveryLineOfASample, EachLineIsExportedOrNamedInTheLog) {
   }
   Import(copy);
   const Walk walk = ExportAndWalk(copy);
-  std::printf("%s, %s: %ld kept, %ld named in the log, %ld passed over by design, %zu neither\n",
-              file.c_str(), kChildKinds[kind + 1], walk.kept, walk.logged, walk.byDesign,
-              walk.lost.size());
+  PrintCounts(file + ", " + kChildKinds[kind + 1], walk);
   EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
 }
 
