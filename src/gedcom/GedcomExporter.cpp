@@ -301,6 +301,11 @@ void CGedcomExporter::MarkFamiliesNoOneReaches(std::int32_t maxMrin) {
     if (!MarriageMarked(mrin)) mrinMarks_[mrin] = kMarked;
 }
 
+void CGedcomExporter::AddEveryRecord(int query, std::set<std::int32_t>& numbers) {
+  for (std::int32_t n = DbGetRIN(0, query, db::kWalkNext); n > 0; n = DbGetRIN(n, query, db::kWalkNext))
+    numbers.insert(n);
+}
+
 namespace {
 
 struct VectorFilter : ExportFilterSet {
@@ -474,6 +479,7 @@ bool CGedcomExporter::Export(const std::vector<SelectionEntry>* selection,
 
   // Every mark is set before the first record is written, so that a family
   // marked late still gets the FAMS and FAMC lines of lower RINs.
+  bool everyone = false;  // every live individual is exported: the whole file
   if (selection) {
     for (const SelectionEntry& entry : *selection) {
       if (entry.kind == SelectionEntry::kDescendants)
@@ -492,7 +498,7 @@ bool CGedcomExporter::Export(const std::vector<SelectionEntry>* selection,
       }
     }
   } else if (filter) {
-    bool everyone = true;
+    everyone = true;
     for (std::int32_t rin = 1; rin <= maxRin; ++rin) {
       CIndividualRecord person;
       if (!filter->Contains(rin)) {
@@ -512,6 +518,12 @@ bool CGedcomExporter::Export(const std::vector<SelectionEntry>* selection,
   sources_.clear();
   repositories_.clear();
   eventTypes_.clear();
+  // The whole file with its sources keeps the sources no one cites and the
+  // repositories no source holds.
+  if (everyone && options.form55 && (options.notesAndSources & 2) != 0) {
+    AddEveryRecord(db::kQuerySources, sources_);
+    AddEveryRecord(db::kQueryRepositories, repositories_);
+  }
   for (std::int32_t rin = 1; rin <= maxRin; ++rin)
     if (IndividualMarked(rin) && (!KeepGoing() || !WriteIndividual(rin))) return false;
   for (std::int32_t mrin = 1; mrin <= maxMrin; ++mrin)

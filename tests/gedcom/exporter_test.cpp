@@ -791,15 +791,25 @@ TEST_F(SmallFamilyTest, FamilyMarkedByALaterIndividualKeepsEarlierLinks) {
   EXPECT_NE(body.find("0 @F1@ FAM"), std::string::npos);
 }
 
-// A family with neither spouse nor child, holding a note and a marriage
-// place, is reached from no individual: an export of every live individual
-// writes it, one of some of them does not.
-TEST_F(SmallFamilyTest, FamilyWithoutMembersIsWrittenByAnExportOfEveryone) {
+// Records that no individual reaches: a family with neither spouse nor
+// child, holding a note and a marriage place; a source that nothing cites and
+// a repository that no source holds. An export of every live individual is
+// one of the whole file and writes them (the source and the repository with
+// the sources option); one of some of the individuals does not.
+TEST_F(SmallFamilyTest, RecordsNoIndividualReachesAreWrittenByAnExportOfEveryone) {
   CMarriageRecord empty;
   empty.marriage.place[0] = "Lonely place";
   const std::int32_t lone = static_cast<std::int32_t>(family::Add(empty, 0));
   ASSERT_GT(lone, mrin);
   ASSERT_GT(DbSetNotes(lone, "Kept from a family of nobody", 0, 0, db::kMarriage), 0);
+  CSourceRecord book;
+  book.title = "Book that no one cites";
+  const std::int32_t source = DbAddRecord(db::kSource, 0, &book);
+  ASSERT_GT(source, 0);
+  CRepositoryRecord archive;
+  archive.name = "Archive that holds nothing";
+  const std::int32_t repo = DbAddRecord(db::kRepository, 0, &archive);
+  ASSERT_GT(repo, 0);
   // A deleted individual is not one of everyone.
   CIndividualRecord gone;
   ASSERT_EQ(family::Read(gone, Person("Gone", "Away", 'M')), 1);
@@ -808,17 +818,28 @@ TEST_F(SmallFamilyTest, FamilyWithoutMembersIsWrittenByAnExportOfEveryone) {
   struct Case {
     const char* what;
     std::set<std::int32_t> rins;
-    bool written;
+    int notesAndSources;
+    bool family, sources;
   };
-  const Case cases[] = {{"everyone", {ola, kari, per, anne}, true},
-                        {"all but the last", {ola, kari, per}, false},
-                        {"all but the first", {kari, per, anne}, false},
-                        {"one", {anne}, false}};
+  const Case cases[] = {{"everyone", {ola, kari, per, anne}, 3, true, true},
+                        {"everyone without sources", {ola, kari, per, anne}, 1, true, false},
+                        {"all but the last", {ola, kari, per}, 3, false, false},
+                        {"all but the first", {kari, per, anne}, 3, false, false},
+                        {"one", {anne}, 3, false, false}};
   for (const Case& c : cases) {
     SetFilter filter(c.rins);
+    options_.notesAndSources = c.notesAndSources;
     const std::string body = Body(Run(nullptr, &filter));
     const std::size_t at = body.find(lonely);
-    EXPECT_EQ(at != std::string::npos, c.written) << c.what << "\n" << body;
+    EXPECT_EQ(at != std::string::npos, c.family) << c.what << "\n" << body;
+    EXPECT_EQ(body.find("0 @S" + std::to_string(source) + "@ SOUR\r\n1 TITL Book that no one cites") !=
+                  std::string::npos,
+              c.sources)
+        << c.what << "\n" << body;
+    EXPECT_EQ(body.find("0 @REPO" + std::to_string(repo) + "@ REPO\r\n1 NAME Archive that holds nothing") !=
+                  std::string::npos,
+              c.sources)
+        << c.what << "\n" << body;
     if (at == std::string::npos) continue;
     const std::string record = body.substr(at, body.find("\r\n0 ", at) - at);
     EXPECT_NE(record.find("2 PLAC Lonely place"), std::string::npos) << record;
