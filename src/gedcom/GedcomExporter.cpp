@@ -302,7 +302,8 @@ void CGedcomExporter::MarkFamiliesNoOneReaches(std::int32_t maxMrin) {
 }
 
 void CGedcomExporter::AddEveryRecord(int query, std::set<std::int32_t>& numbers) {
-  for (std::int32_t n = DbGetRIN(0, query, db::kWalkNext); n > 0; n = DbGetRIN(n, query, db::kWalkNext))
+  for (std::int32_t n = DbGetRIN(0, query, db::kWalkNext); n > 0;
+       n = DbGetRIN(n, query, db::kWalkNext))
     numbers.insert(n);
 }
 
@@ -479,7 +480,8 @@ bool CGedcomExporter::Export(const std::vector<SelectionEntry>* selection,
 
   // Every mark is set before the first record is written, so that a family
   // marked late still gets the FAMS and FAMC lines of lower RINs.
-  bool everyone = false;  // every live individual is exported: the whole file
+  // A copy, not a submission, of every live individual: the whole file.
+  bool everyone = false;
   if (selection) {
     for (const SelectionEntry& entry : *selection) {
       if (entry.kind == SelectionEntry::kDescendants)
@@ -498,12 +500,11 @@ bool CGedcomExporter::Export(const std::vector<SelectionEntry>* selection,
       }
     }
   } else if (filter) {
-    everyone = true;
+    everyone = options.mode == kExportStandard || options.mode == kExportGedcom40;
     for (std::int32_t rin = 1; rin <= maxRin; ++rin) {
       CIndividualRecord person;
       if (!filter->Contains(rin)) {
-        if (everyone && DbGetRIN(rin, db::kQueryIndividuals, db::kWalkExact) != 0)
-          everyone = false;
+        if (everyone && DbGetRIN(rin, db::kQueryIndividuals, db::kWalkExact) != 0) everyone = false;
         continue;
       }
       if (family::Read(person, rin) != 1) continue;

@@ -795,7 +795,8 @@ TEST_F(SmallFamilyTest, FamilyMarkedByALaterIndividualKeepsEarlierLinks) {
 // child, holding a note and a marriage place; a source that nothing cites and
 // a repository that no source holds. An export of every live individual is
 // one of the whole file and writes them (the source and the repository with
-// the sources option); one of some of the individuals does not.
+// the sources option); one of some of the individuals does not, nor does a
+// submission.
 TEST_F(SmallFamilyTest, RecordsNoIndividualReachesAreWrittenByAnExportOfEveryone) {
   CMarriageRecord empty;
   empty.marriage.place[0] = "Lonely place";
@@ -819,27 +820,42 @@ TEST_F(SmallFamilyTest, RecordsNoIndividualReachesAreWrittenByAnExportOfEveryone
     const char* what;
     std::set<std::int32_t> rins;
     int notesAndSources;
+    gedcom::ExportMode mode;
     bool family, sources;
   };
-  const Case cases[] = {{"everyone", {ola, kari, per, anne}, 3, true, true},
-                        {"everyone without sources", {ola, kari, per, anne}, 1, true, false},
-                        {"all but the last", {ola, kari, per}, 3, false, false},
-                        {"all but the first", {kari, per, anne}, 3, false, false},
-                        {"one", {anne}, 3, false, false}};
+  const std::set<std::int32_t> all = {ola, kari, per, anne};
+  const Case cases[] = {
+      {"everyone", all, 3, gedcom::kExportStandard, true, true},
+      {"everyone without sources", all, 1, gedcom::kExportStandard, true, false},
+      {"everyone in the older form", all, 3, gedcom::kExportGedcom40, true, false},
+      {"everyone in a submission", all, 3, gedcom::kExportLineroll, false, false},
+      {"all but the last", {ola, kari, per}, 3, gedcom::kExportStandard, false, false},
+      {"all but the first", {kari, per, anne}, 3, gedcom::kExportStandard, false, false},
+      {"one", {anne}, 3, gedcom::kExportStandard, false, false}};
   for (const Case& c : cases) {
     SetFilter filter(c.rins);
     options_.notesAndSources = c.notesAndSources;
+    options_.mode = c.mode;
+    options_.form55 = c.mode != gedcom::kExportGedcom40;
     const std::string body = Body(Run(nullptr, &filter));
     const std::size_t at = body.find(lonely);
     EXPECT_EQ(at != std::string::npos, c.family) << c.what << "\n" << body;
-    EXPECT_EQ(body.find("0 @S" + std::to_string(source) + "@ SOUR\r\n1 TITL Book that no one cites") !=
-                  std::string::npos,
+    // The family that Kari reaches is written in every mode.
+    if (c.rins.count(kari) != 0) {
+      EXPECT_NE(body.find("0 @F" + std::to_string(mrin) + "@ FAM\r\n"), std::string::npos)
+          << c.what << "\n"
+          << body;
+    }
+    EXPECT_EQ(body.find("0 @S" + std::to_string(source) +
+                        "@ SOUR\r\n1 TITL Book that no one cites") != std::string::npos,
               c.sources)
-        << c.what << "\n" << body;
-    EXPECT_EQ(body.find("0 @REPO" + std::to_string(repo) + "@ REPO\r\n1 NAME Archive that holds nothing") !=
-                  std::string::npos,
+        << c.what << "\n"
+        << body;
+    EXPECT_EQ(body.find("0 @REPO" + std::to_string(repo) +
+                        "@ REPO\r\n1 NAME Archive that holds nothing") != std::string::npos,
               c.sources)
-        << c.what << "\n" << body;
+        << c.what << "\n"
+        << body;
     if (at == std::string::npos) continue;
     const std::string record = body.substr(at, body.find("\r\n0 ", at) - at);
     EXPECT_NE(record.find("2 PLAC Lonely place"), std::string::npos) << record;
