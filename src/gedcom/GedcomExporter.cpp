@@ -292,6 +292,21 @@ void CGedcomExporter::MarkFamiliesAmongSelected(std::int32_t rin, const ExportFi
   }
 }
 
+// An export of every individual is one of the whole file: a family that no
+// individual reaches (one with neither spouse nor child) is written too, so
+// that its notes, citations and events are not left behind.
+void CGedcomExporter::MarkFamiliesNoOneReaches(std::int32_t maxMrin) {
+  for (std::int32_t mrin = DbGetRIN(0, db::kQueryMarriages, db::kWalkNext);
+       mrin > 0 && mrin <= maxMrin; mrin = DbGetRIN(mrin, db::kQueryMarriages, db::kWalkNext))
+    if (!MarriageMarked(mrin)) mrinMarks_[mrin] = kMarked;
+}
+
+void CGedcomExporter::AddEveryRecord(int query, std::set<std::int32_t>& numbers) {
+  for (std::int32_t n = DbGetRIN(0, query, db::kWalkNext); n > 0;
+       n = DbGetRIN(n, query, db::kWalkNext))
+    numbers.insert(n);
+}
+
 namespace {
 
 struct VectorFilter : ExportFilterSet {
@@ -465,6 +480,8 @@ bool CGedcomExporter::Export(const std::vector<SelectionEntry>* selection,
 
   // Every mark is set before the first record is written, so that a family
   // marked late still gets the FAMS and FAMC lines of lower RINs.
+  // A copy, not a submission, of every live individual: the whole file.
+  bool everyone = false;
   if (selection) {
     for (const SelectionEntry& entry : *selection) {
       if (entry.kind == SelectionEntry::kDescendants)
@@ -483,12 +500,18 @@ bool CGedcomExporter::Export(const std::vector<SelectionEntry>* selection,
       }
     }
   } else if (filter) {
+    everyone = options.mode == kExportStandard || options.mode == kExportGedcom40;
     for (std::int32_t rin = 1; rin <= maxRin; ++rin) {
       CIndividualRecord person;
-      if (!filter->Contains(rin) || family::Read(person, rin) != 1) continue;
+      if (!filter->Contains(rin)) {
+        if (everyone && DbGetRIN(rin, db::kQueryIndividuals, db::kWalkExact) != 0) everyone = false;
+        continue;
+      }
+      if (family::Read(person, rin) != 1) continue;
       MarkIndividual(rin);
       MarkFamiliesAmongSelected(rin, *filter);
     }
+    if (everyone) MarkFamiliesNoOneReaches(maxMrin);
   }
 
   written_.clear();
@@ -496,6 +519,12 @@ bool CGedcomExporter::Export(const std::vector<SelectionEntry>* selection,
   sources_.clear();
   repositories_.clear();
   eventTypes_.clear();
+  // The whole file with its sources keeps the sources no one cites and the
+  // repositories no source holds.
+  if (everyone && options.form55 && (options.notesAndSources & 2) != 0) {
+    AddEveryRecord(db::kQuerySources, sources_);
+    AddEveryRecord(db::kQueryRepositories, repositories_);
+  }
   for (std::int32_t rin = 1; rin <= maxRin; ++rin)
     if (IndividualMarked(rin) && (!KeepGoing() || !WriteIndividual(rin))) return false;
   for (std::int32_t mrin = 1; mrin <= maxMrin; ++mrin)

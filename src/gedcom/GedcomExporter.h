@@ -153,6 +153,9 @@ class CGedcomExporter {
   bool Rosterly() const { return options.mode == kExportRosterly && !options.submitAllSelected; }
   void MarkIndividual(std::int32_t rin, std::uint8_t how = kMarked);
   void MarkFamiliesAmongSelected(std::int32_t rin, const ExportFilterSet& filter);
+  void MarkFamiliesNoOneReaches(std::int32_t maxMrin);
+  // Every live record number a query walks.
+  static void AddEveryRecord(int query, std::set<std::int32_t>& numbers);
   void WalkDescendants(std::int32_t rin, int generations);
   void WalkAncestors(std::int32_t rin, int generations);
   bool IndividualMarked(std::int32_t rin) const;

@@ -425,6 +425,13 @@ std::vector<std::string> FixtureLines() {
       "0 @M9@ OBJE",
       "1 FILE unlinked.jpg",
       "1 TITL A picture that no record links",
+      "0 @S9@ SOUR",
+      "1 TITL A source that no record cites",
+      "1 NOTE A note of the uncited source",
+      "0 @R9@ REPO",
+      "1 NAME A repository that no source holds",
+      "0 @F9@ FAM",
+      "1 NOTE A note of a family of nobody",
       "0 @X1@ _UNKNOWNREC",
       "1 NAME unknown record",
       "0 TRLR",
@@ -561,6 +568,12 @@ struct Walk {
     return all;
   }
 };
+
+// Prints a walk's counts, so that a run tells how each file's lines fared.
+void PrintCounts(const std::string& what, const Walk& walk) {
+  std::printf("%s: %ld kept, %ld named in the log, %ld passed over by design, %zu neither\n",
+              what.c_str(), walk.kept, walk.logged, walk.byDesign, walk.lost.size());
+}
 
 std::string LineText(const gedcom::CGedcomLine& l) {
   std::string text = std::to_string(l.level) + " ";
@@ -943,7 +956,9 @@ class EveryLine : public ExportFamilyFixture {
   }
   Walk ExportAndWalk(const std::string& path) {
     gedcom::ExportOptions options = AllButSubmitter();
-    options.ansel = false;  // the family file's own letters, as the import's reader gives them
+    // ANSEL holds every letter the family file holds, those beyond its code
+    // page too, as the import's reader gives them.
+    options.ansel = true;
     exported_ = Export(options);
     return WalkImport(ReadGedcom(path), importLog_, ExportIndex(dir.File("out.ged")), *importer_);
   }
@@ -957,6 +972,7 @@ class EveryLine : public ExportFamilyFixture {
 
 TEST_F(EveryLine, EachLineIsExportedOrNamedInTheLog) {
   const Walk walk = ImportAndWalk(Joined(FixtureLines()));
+  PrintCounts("fixture", walk);
   EXPECT_TRUE(walk.lost.empty()) << Explain(walk);
   EXPECT_GT(walk.kept, 0);
 }
@@ -1020,8 +1036,6 @@ std::string EveryTagUnderEachParent() {
       if (!l.value.empty())
         text += " " + (l.pointer ? "@" + l.value + "@" : l.value.substr(0, l.value.find('\n')));
       out.push_back(text);
-      // A family is written when it has a member.
-      if (l.level == 0 && l.tag == "FAM" && p.line.level > 0) out.push_back("1 HUSB @I1@");
     }
     for (const std::string& tag : TagNamesOfTheTable()) {
       if (tag == "CONC" || tag == "CONT") continue;  // a part of the value above, no line
@@ -1059,6 +1073,7 @@ std::string EveryTagUnderEachParent() {
 // Each tag of the import's tag table under each structure the fixture holds.
 TEST_F(EveryLine, EachTagUnderEachStructure) {
   const Walk walk = ImportAndWalk(EveryTagUnderEachParent());
+  PrintCounts("fixture, each tag under each structure", walk);
   EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
 }
 
@@ -1110,6 +1125,7 @@ std::string EveryValueTwice() {
 // or named in the log.
 TEST_F(EveryLine, EachValueGivenTwice) {
   const Walk walk = ImportAndWalk(EveryValueTwice());
+  PrintCounts("fixture, each value twice", walk);
   EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
 }
 
@@ -1127,6 +1143,9 @@ TEST_P(EveryLineOfASourceSystem, EachLineIsExportedOrNamedInTheLog) {
   *source = "1 SOUR " + std::string(row.id);
   *(source + 2) = "2 VERS " + std::string(row.version.empty() ? "1.0" : row.version);
   const Walk walk = ImportAndWalk(Joined(fixture));
+  std::string system = std::string(row.id);
+  if (!row.version.empty()) system += " " + std::string(row.version);
+  PrintCounts("fixture as written by " + system, walk);
   ASSERT_EQ(importer_->Header().quirkFlags, row.flags);
   EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
 }
@@ -1148,27 +1167,81 @@ INSTANTIATE_TEST_SUITE_P(QuirkTable, EveryLineOfASourceSystem,
                            return name + "_" + std::to_string(info.index);
                          });
 
+// How a file stores its letters: one byte each, or two in either order,
+// after the byte order mark it begins with, if any.
+struct Encoding {
+  std::size_t width = 1;
+  bool bigEndian = false;
+  std::string mark;
+
+  explicit Encoding(const std::string& bytes) {
+    const auto at = [&](std::size_t i) {
+      return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x20;
+    };
+    if (at(0) == 0xFE && at(1) == 0xFF) {
+      *this = TwoBytes(true, bytes.substr(0, 2));
+    } else if (at(0) == 0xFF && at(1) == 0xFE) {
+      *this = TwoBytes(false, bytes.substr(0, 2));
+    } else if (at(0) == 0 && at(1) != 0) {
+      *this = TwoBytes(true, "");
+    } else if (at(0) != 0 && at(1) == 0) {
+      *this = TwoBytes(false, "");
+    }
+  }
+  // The letter of the code unit at a byte offset.
+  unsigned Unit(const std::string& bytes, std::size_t at) const {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (width == 1) return b(at);
+    return bigEndian ? b(at) << 8 | b(at + 1) : b(at + 1) << 8 | b(at);
+  }
+  // A text of ASCII letters in this encoding.
+  std::string Encode(const std::string& ascii) const {
+    if (width == 1) return ascii;
+    std::string out;
+    for (char c : ascii) {
+      out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return out;
+  }
+
+ private:
+  Encoding() = default;
+  static Encoding TwoBytes(bool big, std::string mark) {
+    Encoding e;
+    e.width = 2;
+    e.bigEndian = big;
+    e.mark = std::move(mark);
+    return e;
+  }
+};
+
 // The file with a child line put under each of its lines, those of the
 // header, the submitter, the submission and the trailer aside: kind 0 a NOTE,
 // 1 a SOUR with a PAGE, 2 a tag no program knows, each with a text of its
-// own; the citations' source is added before TRLR. "" for a file in UTF-16,
-// whose lines cannot be put in as bytes.
-std::string WithAChildUnderEachLine(const std::string& path, int kind) {
-  const std::string bytes = ReadAll(path);
-  if (bytes.size() >= 2 && (static_cast<unsigned char>(bytes[0]) == 0xFE ||
-                            static_cast<unsigned char>(bytes[0]) == 0xFF ||
-                            bytes[0] == '\0' || bytes[1] == '\0'))
-    return "";
+// own; the citations' source is added before TRLR. The lines put in are in
+// the file's own encoding, one byte or two to a letter. added: how many
+// child lines were put in.
+std::string WithAChildUnderEachLine(const std::string& path, int kind, int* added = nullptr) {
+  const std::string all = ReadAll(path);
+  const Encoding encoding(all);
+  const std::string bytes = all.substr(encoding.mark.size());
+  const std::size_t step = encoding.width;
+  // The physical lines as stored, without their ends.
   std::vector<std::string> physical;
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t end = bytes.find_first_of("\r\n", at);
-    if (end == std::string::npos) end = bytes.size();
+  const auto isEnd = [&](std::size_t at) {
+    const unsigned u = encoding.Unit(bytes, at);
+    return u == '\r' || u == '\n';
+  };
+  for (std::size_t at = 0; at + step <= bytes.size();) {
+    std::size_t end = at;
+    while (end + step <= bytes.size() && !isEnd(end)) end += step;
     physical.push_back(bytes.substr(at, end - at));
     // CR LF, LF CR, CR or LF: one line end.
-    if (end < bytes.size()) {
-      const char first = bytes[end++];
-      if (end < bytes.size() && (bytes[end] == '\r' || bytes[end] == '\n') && bytes[end] != first)
-        ++end;
+    if (end + step <= bytes.size()) {
+      const unsigned first = encoding.Unit(bytes, end);
+      end += step;
+      if (end + step <= bytes.size() && isEnd(end) && encoding.Unit(bytes, end) != first)
+        end += step;
     }
     at = end;
   }
@@ -1192,19 +1265,31 @@ std::string WithAChildUnderEachLine(const std::string& path, int kind) {
     }
     if (kind == 2) at.push_back(level + " _CHILDX Child tag " + id);
   }
+  if (added) *added = n;
   // The cited source, when a citation was put in.
   if (kind == 1 && n > 0)
     before[trailer].insert(before[trailer].end(), {"0 @CHILDS@ SOUR", "1 TITL Child source"});
-  std::string out;
+  std::string out = encoding.mark;
+  const std::string end = encoding.Encode("\n");
   for (long number = 1; number <= static_cast<long>(physical.size()) + 1; ++number) {
     if (const auto it = before.find(number); it != before.end())
-      for (const std::string& child : it->second) out += child + "\n";
-    if (number <= static_cast<long>(physical.size())) out += physical[number - 1] + "\n";
+      for (const std::string& child : it->second) out += encoding.Encode(child) + end;
+    if (number <= static_cast<long>(physical.size())) out += physical[number - 1] + end;
   }
   return out;
 }
 
 const char* const kChildKinds[] = {"NoChild", "ChildNote", "ChildCitation", "ChildUnknownTag"};
+
+// How many of a file's lines, as the import's reader reads them, are child
+// lines of a kind put in by WithAChildUnderEachLine.
+int ChildLinesRead(const std::string& path, int kind) {
+  static const char* const prefix[] = {"Child note ", "Child page ", "Child tag "};
+  int n = 0;
+  for (const WalkLine& w : ReadGedcom(path))
+    if (w.line.value.starts_with(prefix[kind])) ++n;
+  return n;
+}
 
 // The fixture with a line under each of its lines, of each kind.
 class EveryLineWithAChild : public EveryLine, public ::testing::WithParamInterface<int> {};
@@ -1213,17 +1298,11 @@ TEST_P(EveryLineWithAChild, EachChildIsKeptOrNamedByItsOwnLine) {
   TempDir temp;
   WriteAll(temp.File("fixture.ged"), Joined(FixtureLines()));
   const Walk walk = ImportAndWalk(WithAChildUnderEachLine(temp.File("fixture.ged"), GetParam()));
-  std::printf("fixture, %s: %ld kept, %ld named in the log, %ld passed over by design, %zu "
-              "neither\n",
-              kChildKinds[GetParam() + 1], walk.kept, walk.logged, walk.byDesign,
-              walk.lost.size());
+  PrintCounts(std::string("fixture, ") + kChildKinds[GetParam() + 1], walk);
   EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
 }
 
-// A NOTE (0) and a citation (1) under the fixture's family that has neither
-// spouse nor child are kept in the family file, but no export writes such a
-// family; the unknown tag (2) finds no line neither kept nor named.
-INSTANTIATE_TEST_SUITE_P(Children, EveryLineWithAChild, ::testing::Values(2),
+INSTANTIATE_TEST_SUITE_P(Children, EveryLineWithAChild, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return std::string(kChildKinds[info.param + 1]); });
 
 // The GEDCOM files of the project's samples, written by others, walked the
@@ -1241,9 +1320,6 @@ std::vector<std::string> SampleFiles() {
       out.push_back(std::filesystem::relative(entry.path(), root).generic_string());
   }
   std::sort(out.begin(), out.end());
-  // The letters samples are walked by the letters tests: their names' letters
-  // are written back in other forms than the oracle compares.
-  std::erase_if(out, [](const std::string& f) { return f.starts_with("letters-"); });
   return out;
 }
 
@@ -1263,15 +1339,14 @@ TEST_P(EveryLineOfASample, EachLineIsExportedOrNamedInTheLog) {
   if (kind < 0) {
     std::filesystem::copy_file(path, copy);
   } else {
-    const std::string text = WithAChildUnderEachLine(path, kind);
-    if (text.empty()) GTEST_SKIP() << file << " is UTF-16: its walk as it is covers it";
-    WriteAll(copy, text);
+    int added = 0;
+    WriteAll(copy, WithAChildUnderEachLine(path, kind, &added));
+    // Each line put in is read back, in the file's own encoding.
+    ASSERT_EQ(ChildLinesRead(copy, kind), added) << file;
   }
   Import(copy);
   const Walk walk = ExportAndWalk(copy);
-  std::printf("%s, %s: %ld kept, %ld named in the log, %ld passed over by design, %zu neither\n",
-              file.c_str(), kChildKinds[kind + 1], walk.kept, walk.logged, walk.byDesign,
-              walk.lost.size());
+  PrintCounts(file + ", " + kChildKinds[kind + 1], walk);
   EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
 }
 

@@ -791,6 +791,80 @@ TEST_F(SmallFamilyTest, FamilyMarkedByALaterIndividualKeepsEarlierLinks) {
   EXPECT_NE(body.find("0 @F1@ FAM"), std::string::npos);
 }
 
+// Records that no individual reaches: a family with neither spouse nor
+// child, holding a note and a marriage place; a source that nothing cites and
+// a repository that no source holds. An export of every live individual is
+// one of the whole file and writes them (the source and the repository with
+// the sources option); one of some of the individuals does not, nor does a
+// submission.
+TEST_F(SmallFamilyTest, RecordsNoIndividualReachesAreWrittenByAnExportOfEveryone) {
+  CMarriageRecord empty;
+  empty.marriage.place[0] = "Lonely place";
+  const std::int32_t lone = static_cast<std::int32_t>(family::Add(empty, 0));
+  ASSERT_GT(lone, mrin);
+  ASSERT_GT(DbSetNotes(lone, "Kept from a family of nobody", 0, 0, db::kMarriage), 0);
+  CSourceRecord book;
+  book.title = "Book that no one cites";
+  const std::int32_t source = DbAddRecord(db::kSource, 0, &book);
+  ASSERT_GT(source, 0);
+  CRepositoryRecord archive;
+  archive.name = "Archive that holds nothing";
+  const std::int32_t repo = DbAddRecord(db::kRepository, 0, &archive);
+  ASSERT_GT(repo, 0);
+  // A deleted individual is not one of everyone.
+  CIndividualRecord gone;
+  ASSERT_EQ(family::Read(gone, Person("Gone", "Away", 'M')), 1);
+  ASSERT_EQ(family::Delete(gone), 1);
+  const std::string lonely = "0 @F" + std::to_string(lone) + "@ FAM\r\n";
+  struct Case {
+    const char* what;
+    std::set<std::int32_t> rins;
+    int notesAndSources;
+    gedcom::ExportMode mode;
+    bool family, sources;
+  };
+  const std::set<std::int32_t> all = {ola, kari, per, anne};
+  const Case cases[] = {
+      {"everyone", all, 3, gedcom::kExportStandard, true, true},
+      {"everyone without sources", all, 1, gedcom::kExportStandard, true, false},
+      {"everyone in the older form", all, 3, gedcom::kExportGedcom40, true, false},
+      {"everyone in a submission", all, 3, gedcom::kExportLineroll, false, false},
+      {"all but the last", {ola, kari, per}, 3, gedcom::kExportStandard, false, false},
+      {"all but the first", {kari, per, anne}, 3, gedcom::kExportStandard, false, false},
+      {"one", {anne}, 3, gedcom::kExportStandard, false, false}};
+  for (const Case& c : cases) {
+    SetFilter filter(c.rins);
+    options_.notesAndSources = c.notesAndSources;
+    options_.mode = c.mode;
+    options_.form55 = c.mode != gedcom::kExportGedcom40;
+    const std::string body = Body(Run(nullptr, &filter));
+    const std::size_t at = body.find(lonely);
+    EXPECT_EQ(at != std::string::npos, c.family) << c.what << "\n" << body;
+    // The family that Kari reaches is written in every mode.
+    if (c.rins.count(kari) != 0) {
+      EXPECT_NE(body.find("0 @F" + std::to_string(mrin) + "@ FAM\r\n"), std::string::npos)
+          << c.what << "\n"
+          << body;
+    }
+    EXPECT_EQ(body.find("0 @S" + std::to_string(source) +
+                        "@ SOUR\r\n1 TITL Book that no one cites") != std::string::npos,
+              c.sources)
+        << c.what << "\n"
+        << body;
+    EXPECT_EQ(body.find("0 @REPO" + std::to_string(repo) +
+                        "@ REPO\r\n1 NAME Archive that holds nothing") != std::string::npos,
+              c.sources)
+        << c.what << "\n"
+        << body;
+    if (at == std::string::npos) continue;
+    const std::string record = body.substr(at, body.find("\r\n0 ", at) - at);
+    EXPECT_NE(record.find("2 PLAC Lonely place"), std::string::npos) << record;
+    EXPECT_NE(record.find("1 NOTE Kept from a family of nobody"), std::string::npos) << record;
+    EXPECT_EQ(record.find("HUSB"), std::string::npos) << record;
+    EXPECT_NE(summary_.find("2 marriages exported"), std::string::npos) << summary_;
+  }
+}
+
 // Three generations: Gorm and Gunn are Ola's parents; Ola and Kari are
 // Per's.
 class GenerationsTest : public SmallFamilyTest {
