@@ -193,6 +193,9 @@ class FamilyMenuTest : public QObject {
         });
         c->done(CAddOrSelectIndividualDialog::kSelectExisting);
       });
+      // Eva is already his wife: Yes to "create another marriage anyway?"
+      // (its default is No) leads on to the marriages with her.
+      h_.boxes.QueueAnswer(plat::kIdYes);
       h_.app->UpdateCommandStates();
       h_.app->GetMainFrame()->CommandAction(shell::kIdAddSpouse)->trigger();
       QTRY_VERIFY(lines >= 0);
