@@ -70,8 +70,11 @@ class CDatabaseChecker {
   // File offset of the n-th block (from 0) of a block type, or -1.
   std::int64_t FindBlock(int n, int type);
   // Above 0 when value is a usable pointer to a record or text of the type
-  // (0 and below mean no pointer and are valid).
+  // (0, and below it but for a citation, mean no pointer and are valid).
   int IsValidPointer(std::int32_t value, int type, std::int32_t owner = 0);
+  // What Repair sets an invalid pointer to: 0, or for a citation number
+  // whose high byte alone was set, the live citation its other bytes name.
+  std::int32_t MendedPointer(std::int32_t value, int type);
 
   unsigned long ProblemCount() const { return problems_; }
   // Problems whose line says "(FIXED)".

@@ -30,6 +30,8 @@ using namespace orv;
 using namespace checkrepair;
 
 int CDatabaseChecker::IsValidPointer(std::int32_t value, int type, std::int32_t owner) {
+  // A citation chain is read up to its 0: a number below it is damage.
+  if (value < 0 && type == kBlockCitations) return 0;
   if (value <= 0) return 1;
   if (type == kBlockNames || type == kBlockOtherNames) {
     // An entry whose text was lost cannot be read back.
@@ -65,6 +67,12 @@ int CDatabaseChecker::IsValidPointer(std::int32_t value, int type, std::int32_t 
   return 1;
 }
 
+std::int32_t CDatabaseChecker::MendedPointer(std::int32_t value, int type) {
+  const std::int32_t low = value & 0x00FFFFFF;
+  return value < 0 && type == kBlockCitations && low > 0 && IsValidPointer(low, type) > 0 ? low
+                                                                                          : 0;
+}
+
 // ---- shared pass machinery ----------------------------------------------------------
 
 int CDatabaseChecker::CheckInPlace(Rec& rec, int fieldOffset, int targetType,
@@ -74,14 +82,17 @@ int CDatabaseChecker::CheckInPlace(Rec& rec, int fieldOffset, int targetType,
   if (IsValidPointer(value, targetType, owner) > 0) return stopped_ ? 0 : 1;
   if (stopped_) return 0;
   bool fixed = false;
+  const std::int32_t kept = MendedPointer(value, targetType);
   if (repair_) {
-    PutI32(rec.bytes.data() + fieldOffset, 0);
+    PutI32(rec.bytes.data() + fieldOffset, kept);
     fixed = WriteRecord(rec);
     // A failed write leaves the field as the file holds it.
     if (!fixed) PutI32(rec.bytes.data() + fieldOffset, value);
   }
+  const std::string fix =
+      !repair_ ? "" : kept != 0 ? Format("Set to %lu.", U(kept)) : std::string(kSetToZero);
   return LogProblem(Format("%s %lu %s pointer (%lu) is invalid. %s", kindName.c_str(),
-                           U(rec.number), pointerName.c_str(), U(value), repair_ ? kSetToZero : ""),
+                           U(rec.number), pointerName.c_str(), U(value), fix.c_str()),
                     fixed);
 }
 
@@ -108,14 +119,17 @@ int CDatabaseChecker::CheckEventFields(Rec& rec, int offset, bool ordinance,
     if (IsValidPointer(value, fields[i].type) > 0) continue;
     if (stopped_) return 0;
     bool fixed = false;
+    const std::int32_t kept = MendedPointer(value, fields[i].type);
     if (repair_) {
-      PutI32(rec.bytes.data() + at, 0);
+      PutI32(rec.bytes.data() + at, kept);
       fixed = WriteRecord(rec);
       if (!fixed) PutI32(rec.bytes.data() + at, value);
     }
+    const std::string fix =
+        !repair_ ? "" : kept != 0 ? Format("Set to %lu.", U(kept)) : std::string(kSetToZero);
     if (!LogProblem(
             Format("%s %lu %s %s pointer (%lu) is invalid. %s", kindName.c_str(), U(rec.number),
-                   label.c_str(), fields[i].name, U(value), repair_ ? kSetToZero : ""),
+                   label.c_str(), fields[i].name, U(value), fix.c_str()),
             fixed))
       return 0;
   }
@@ -920,10 +934,12 @@ int CDatabaseChecker::CheckFamilyLinks() {
       }
       return 1;
     }
-    // A child number that names no live individual (a damaged byte) is
-    // taken back from the one individual whose parent links hold the link.
+    // A child number that names no live individual, or one whose parent
+    // links do not hold the link (a damaged byte), is taken back from the
+    // one individual whose parent links hold the link.
     if (const std::int32_t child = GetI32(b + 13);
-        child < 0 || (child > 0 && engine_.Records().IsLive(RecordKind::Individual, child) != 1)) {
+        child < 0 || (child > 0 && (engine_.Records().IsLive(RecordKind::Individual, child) != 1 ||
+                                    !RingHolds(RecordKind::Individual, child, n)))) {
       std::int32_t holder = 0;
       int holders = 0;
       for (std::int32_t r = 1; r <= Highest(RecordKind::Individual) && holders < 2; ++r)
