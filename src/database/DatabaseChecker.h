@@ -218,7 +218,10 @@ class CDatabaseChecker {
   // marriage or family link record.
   int CheckIndividual(Rec& rec, std::vector<std::uint8_t>& other);
   int CheckIndividualSex(Rec& rec, std::vector<std::uint8_t>& other);
-  int CheckParentChain(const Rec& rec, std::vector<std::uint8_t>& other);
+  int CheckParentChain(Rec& rec, std::vector<std::uint8_t>& other);
+  // A text-only date (of an event at offset) whose text is no entry of the
+  // name store: the repair reads the date from its bytes.
+  int CheckDateText(Rec& rec, int offset, const std::string& kindName, const std::string& label);
   int CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& other);
   int CheckIndividualExtension(std::int32_t rin);
   // Gives the individual's extension its stamp back when it is the

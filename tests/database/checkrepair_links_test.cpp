@@ -25,7 +25,7 @@ namespace {
 // Fields of the stored records.
 constexpr int kPersonFirstMarriage = 218, kPersonFirstParentLink = 222;
 constexpr int kMarriageWife = 9, kMarriageHusbandNext = 77;
-constexpr int kLinkMarriage = 1, kLinkNextInMarriage = 5, kLinkChild = 13;
+constexpr int kLinkMarriage = 1, kLinkNextInMarriage = 5, kLinkNextInChild = 9, kLinkChild = 13;
 
 struct OneSided {
   const char* name;
@@ -91,6 +91,13 @@ const std::vector<OneSided>& Faults() {
          Poke(e, RecordKind::FamilyLink, link, kLinkChild, 5);
          return "Family link " + std::to_string(link) +
                 " names individual 5, but individual 6 holds it as parents.";
+       }},
+      {"a parent link whose child number is 0",
+       [](ORV3& e) {
+         const std::int32_t link = LinkOfSix(e);
+         Poke(e, RecordKind::FamilyLink, link, kLinkChild, 0);
+         return "Family link " + std::to_string(link) +
+                " names individual 0, but individual 6 holds it as parents.";
        }},
       {"a wife whose marriages lack her marriage",
        [](ORV3& e) {
@@ -184,7 +191,7 @@ struct ReadDamage {
   std::function<std::vector<std::int32_t>(ORV3&)> read;
 };
 
-constexpr int kPersonFirstCitation = 234, kCitationNext = 115, kLinkNextInChild = 9;
+constexpr int kPersonFirstCitation = 234, kCitationNext = 115;
 
 std::vector<std::int32_t> ParentsOfSix(ORV3& e) {
   return e.Families().Ring(FamilyLinks::kParents, 6);
@@ -196,6 +203,13 @@ std::vector<std::int32_t> CitationsOfOne(ORV3& e) {
   return e.Owners().CitationChain(I32(e, RecordKind::Individual, 1, kPersonFirstCitation));
 }
 
+// Individual 1's birth year as a full read gives it.
+std::vector<std::int32_t> BirthYearOfOne(ORV3& e) {
+  CIndividualRecord person;
+  if (e.Calls().O3_GetRecord(1, db::kIndividual, &person, 11) != 1) return {};
+  return {person.birth.date.year};
+}
+
 const std::vector<ReadDamage>& ReadDamages() {
   static const std::vector<ReadDamage> cases = {
       {"a parent link that leads nowhere", false,
@@ -205,6 +219,30 @@ const std::vector<ReadDamage>& ReadDamages() {
          return ring;
        },
        ParentsOfSix},
+      {"a parent link that leads on to another family's child's", true,
+       [](ORV3& e) {
+         const auto ring = ParentsOfSix(e);
+         Poke(e, RecordKind::FamilyLink, LinkOfSix(e), kLinkNextInChild,
+              I32(e, RecordKind::Individual, 7, kPersonFirstParentLink));
+         return ring;
+       },
+       ParentsOfSix},
+      {"a full date whose text-only bit is set", true,
+       [](ORV3& e) {
+         constexpr int kBirthDate = 22;
+         std::vector<std::uint8_t> buf(orv::IndividualRec::kSize);
+         EXPECT_EQ(e.Records().ReadRaw(RecordKind::Individual, 1, buf.data()), 1);
+         // Its month, day and second day as a full date holds them.
+         buf[kBirthDate + 2] = 6 << 3;
+         buf[kBirthDate + 3] = 21 << 3;
+         buf[kBirthDate + 4] = 21 << 3;
+         EXPECT_EQ(e.Records().WriteRaw(RecordKind::Individual, 1, buf.data()), 1);
+         const auto year = BirthYearOfOne(e);
+         buf[kBirthDate] |= 1;
+         EXPECT_EQ(e.Records().WriteRaw(RecordKind::Individual, 1, buf.data()), 1);
+         return year;
+       },
+       BirthYearOfOne},
       {"a family's last child link that leads nowhere", false,
        [](ORV3& e) {
          const auto ring = ChildrenOfOne(e);

@@ -875,6 +875,11 @@ class ByteWalk {
     every(RecordKind::UserEvent,
           {{FieldOffset(&orv::UserEventRec::next), 8}, {FieldOffset(&orv::UserEventRec::owner), 5}},
           "a user event's chain and owner");
+    every(RecordKind::UserEvent, {{FieldOffset(&orv::UserEventRec::description), 4}},
+          "a user event's description");
+    // A date's first byte holds the bit that makes it a text.
+    every(RecordKind::Individual, {{FieldOffset(&orv::IndividualRec::birth), 1}},
+          "the first byte of an individual's birth date");
     // An owner number lowered to 0 (the family's owners lie below 256).
     for (std::int32_t u = 1; u <= highest(RecordKind::UserEvent); ++u)
       if (records.IsLive(RecordKind::UserEvent, u) == 1)
