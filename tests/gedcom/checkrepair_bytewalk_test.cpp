@@ -4,9 +4,13 @@
 // and opens without a box, every record as the family's export writes it
 // and every list the screens show (event types, repositories, sources,
 // names) as it was, but for the damaged record's own field or that one
-// record, and what changed is told by the open or the check. A check never
-// calls clean a file the open distrusts, and the open refuses no file whose
-// family mark is intact.
+// record, with each person's marriages and parent families and each
+// family's children in their order, and what changed is told by the open or
+// the check. A check never calls clean a file the open distrusts, nor a file
+// whose records showed a box while they were read (every record is read
+// before the check, and that read writes nothing); the repaired file's
+// records read without a box; and the open refuses no file whose family
+// mark is intact.
 //
 // Each byte gets its bits changed by 0x5A and the value 0x74. The default
 // run takes the byte roles that tables of single records miss, in every
@@ -15,7 +19,8 @@
 // and one more. The walk over every byte of the file (label bytewalk, in
 // shards) gives every byte those values too, every type byte every kind and
 // every text an empty first letter, over this family and over a second one
-// with what the first lacks (see SecondImport).
+// with what the first lacks (see SecondImport; some of its individuals have
+// no creation stamp, which each open gives them).
 
 #include <gtest/gtest.h>
 
