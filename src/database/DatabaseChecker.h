@@ -71,8 +71,11 @@ class CDatabaseChecker {
   // File offset of the n-th block (from 0) of a block type, or -1.
   std::int64_t FindBlock(int n, int type);
   // Above 0 when value is a usable pointer to a record or text of the type
-  // (0 and below mean no pointer and are valid).
+  // (0, and below it but for a citation, mean no pointer and are valid).
   int IsValidPointer(std::int32_t value, int type, std::int32_t owner = 0);
+  // What Repair sets an invalid pointer to: 0, or for a citation number
+  // whose high byte alone was set, the live citation its other bytes name.
+  std::int32_t MendedPointer(std::int32_t value, int type);
 
   unsigned long ProblemCount() const { return problems_; }
   // Problems whose line says "(FIXED)".
@@ -216,7 +219,10 @@ class CDatabaseChecker {
   // marriage or family link record.
   int CheckIndividual(Rec& rec, std::vector<std::uint8_t>& other);
   int CheckIndividualSex(Rec& rec, std::vector<std::uint8_t>& other);
-  int CheckParentChain(const Rec& rec, std::vector<std::uint8_t>& other);
+  int CheckParentChain(Rec& rec, std::vector<std::uint8_t>& other);
+  // A text-only date (of an event at offset) whose text is no entry of the
+  // name store: the repair reads the date from its bytes.
+  int CheckDateText(Rec& rec, int offset, const std::string& kindName, const std::string& label);
   int CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& other);
   int CheckIndividualExtension(std::int32_t rin);
   // Gives the individual's extension its stamp back when it is the

@@ -108,7 +108,7 @@ void CDatabaseChecker::ReadKindsAsked() {
   }
   for (std::int32_t r = 1; r <= Highest(RecordKind::Source); ++r) {
     SourceExtRec ext;
-    if (records.IsLive(RecordKind::Source, r) != 1 || !records.ReadSourceExt(r, ext)) continue;
+    if (records.IsLive(RecordKind::Source, r) != 1 || !records.ReadSourceExt(r, ext, false)) continue;
     asked.Ask(ext.textRef1, maps::kKindOther);
     asked.Ask(ext.textRef2, maps::kKindOther);
     asked.Ask(GetI32(ext.raw.data() + maps::kSourceExtSupplement), maps::kKindOther);

@@ -69,6 +69,12 @@ int CDatabaseChecker::IsValidPointer(std::int32_t value, int type, std::int32_t 
   return 1;
 }
 
+std::int32_t CDatabaseChecker::MendedPointer(std::int32_t value, int type) {
+  const std::int32_t low = value & 0x00FFFFFF;
+  return value < 0 && type == kBlockCitations && low > 0 && IsValidPointer(low, type) > 0 ? low
+                                                                                          : 0;
+}
+
 // ---- shared pass machinery ----------------------------------------------------------
 
 std::int32_t CDatabaseChecker::NoteHeadBelowDamage(const Rec& rec, std::int32_t value,
@@ -103,19 +109,47 @@ int CDatabaseChecker::CheckInPlace(Rec& rec, int fieldOffset, int targetType,
                       fixed);
   }
   bool fixed = false;
+  const std::int32_t kept = MendedPointer(value, targetType);
   if (repair_) {
-    PutI32(rec.bytes.data() + fieldOffset, 0);
+    PutI32(rec.bytes.data() + fieldOffset, kept);
     fixed = WriteRecord(rec);
     // A failed write leaves the field as the file holds it.
     if (!fixed) PutI32(rec.bytes.data() + fieldOffset, value);
   }
+  const std::string fix =
+      !repair_ ? "" : kept != 0 ? Format("Set to %lu.", U(kept)) : std::string(kSetToZero);
   return LogProblem(Format("%s %lu %s pointer (%lu) is invalid. %s", kindName.c_str(),
-                           U(rec.number), pointerName.c_str(), U(value), repair_ ? kSetToZero : ""),
+                           U(rec.number), pointerName.c_str(), U(value), fix.c_str()),
                     fixed);
+}
+
+int CDatabaseChecker::CheckDateText(Rec& rec, int offset, const std::string& kindName,
+                                    const std::string& label) {
+  std::uint8_t* date = rec.bytes.data() + offset;
+  // A date is a text only when its first bit says so; its text must then be
+  // an entry of the name store, as the readers take it.
+  if ((date[0] & 1) == 0) return 1;
+  const std::int32_t text = GetI32(date + 2);
+  if (IsValidPointer(text, kBlockNames) > 0) return stopped_ ? 0 : 1;
+  if (stopped_) return 0;
+  bool fixed = false;
+  if (repair_) {
+    // The damage is most often that bit: the date reads from its bytes.
+    date[0] = static_cast<std::uint8_t>(date[0] & ~1u);
+    fixed = WriteRecord(rec);
+    if (!fixed) date[0] = static_cast<std::uint8_t>(date[0] | 1u);
+  }
+  return LogProblem(Format("%s %lu %s date text pointer (%lu) is invalid.%s", kindName.c_str(),
+                           U(rec.number), label.c_str(), U(text),
+                           repair_ ? " The date is no longer a text." : ""),
+                    fixed)
+             ? 1
+             : 0;
 }
 
 int CDatabaseChecker::CheckEventFields(Rec& rec, int offset, bool ordinance,
                                        const std::string& kindName, const std::string& label) {
+  if (!CheckDateText(rec, offset, kindName, label)) return 0;
   struct Field {
     int at;
     int type;
@@ -138,14 +172,17 @@ int CDatabaseChecker::CheckEventFields(Rec& rec, int offset, bool ordinance,
     if (IsValidPointer(value, fields[i].type) > 0) continue;
     if (stopped_) return 0;
     bool fixed = false;
+    const std::int32_t kept = MendedPointer(value, fields[i].type);
     if (repair_) {
-      PutI32(rec.bytes.data() + at, 0);
+      PutI32(rec.bytes.data() + at, kept);
       fixed = WriteRecord(rec);
       if (!fixed) PutI32(rec.bytes.data() + at, value);
     }
+    const std::string fix =
+        !repair_ ? "" : kept != 0 ? Format("Set to %lu.", U(kept)) : std::string(kSetToZero);
     if (!LogProblem(
             Format("%s %lu %s %s pointer (%lu) is invalid. %s", kindName.c_str(), U(rec.number),
-                   label.c_str(), fields[i].name, U(value), repair_ ? kSetToZero : ""),
+                   label.c_str(), fields[i].name, U(value), fix.c_str()),
             fixed))
       return 0;
   }
@@ -426,13 +463,40 @@ int CDatabaseChecker::CheckIndividualSex(Rec& rec, std::vector<std::uint8_t>& ot
 
 // The parent chain: the family links in which the individual is a child,
 // closed at its first link where it runs back into itself.
-int CDatabaseChecker::CheckParentChain(const Rec& rec, std::vector<std::uint8_t>& other) {
+int CDatabaseChecker::CheckParentChain(Rec& rec, std::vector<std::uint8_t>& other) {
   auto& records = engine_.Records();
   const std::int32_t first = GetI32(rec.bytes.data() + 222);
   std::unordered_set<std::int32_t> visited{first};
-  std::int32_t link = first;
+  std::int32_t link = first, before = 0;
   while (link > 0) {
     if (records.IsLive(RecordKind::FamilyLink, link, other.data()) != 1) break;
+    // A link that another individual's parent links hold is that one's:
+    // the chain ends before it (the individual's own links its families
+    // still list are joined again from there). A link whose child number
+    // is damaged is the family links' stage's to mend.
+    if (const std::int32_t child = GetI32(other.data() + 13);
+        child != rec.number && child > 0 && records.IsLive(RecordKind::Individual, child) == 1 &&
+        RingHolds(RecordKind::Individual, child, link)) {
+      bool fixed = false;
+      if (repair_) {
+        if (before == 0) {
+          PutI32(rec.bytes.data() + 222, 0);
+          fixed = WriteRecord(rec);
+          if (!fixed) PutI32(rec.bytes.data() + 222, first);
+        } else if (records.ReadRaw(RecordKind::FamilyLink, before, other.data())) {
+          PutI32(other.data() + 9, first);
+          fixed = records.WriteRaw(RecordKind::FamilyLink, before, other.data()) != 0;
+        }
+      }
+      return LogProblem(Format("Individual %lu parent chain reaches family link %lu of individual "
+                               "%lu.%s",
+                               U(rec.number), U(link), U(child),
+                               repair_ ? " The chain ends before it." : ""),
+                        fixed)
+                 ? 1
+                 : 0;
+    }
+    before = link;
     const std::int32_t next = GetI32(other.data() + 9);
     if (next == first || next == 0) break;
     if (next < 0 || !visited.insert(next).second) {
@@ -938,10 +1002,12 @@ int CDatabaseChecker::CheckFamilyLinks() {
       }
       return 1;
     }
-    // A child number that names no live individual (a damaged byte) is
-    // taken back from the one individual whose parent links hold the link.
+    // A child number that names no live individual (0 included), or one
+    // whose parent links do not hold the link (a damaged byte), is taken
+    // back from the one individual whose parent links hold the link.
     if (const std::int32_t child = GetI32(b + 13);
-        child < 0 || (child > 0 && engine_.Records().IsLive(RecordKind::Individual, child) != 1)) {
+        child <= 0 || engine_.Records().IsLive(RecordKind::Individual, child) != 1 ||
+        !RingHolds(RecordKind::Individual, child, n)) {
       std::int32_t holder = 0;
       int holders = 0;
       for (std::int32_t r = 1; r <= Highest(RecordKind::Individual) && holders < 2; ++r)

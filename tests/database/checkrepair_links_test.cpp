@@ -26,7 +26,7 @@ namespace {
 // Fields of the stored records.
 constexpr int kPersonFirstMarriage = 218, kPersonFirstParentLink = 222;
 constexpr int kMarriageWife = 9, kMarriageHusbandNext = 77;
-constexpr int kLinkMarriage = 1, kLinkNextInMarriage = 5, kLinkChild = 13;
+constexpr int kLinkMarriage = 1, kLinkNextInMarriage = 5, kLinkNextInChild = 9, kLinkChild = 13;
 
 struct OneSided {
   const char* name;
@@ -85,6 +85,20 @@ const std::vector<OneSided>& Faults() {
          return "Family link " + std::to_string(link) + " names individual " +
                 std::to_string(static_cast<std::int32_t>(0xFF000000u | 6u)) +
                 ", but individual 6 holds it as parents.";
+       }},
+      {"a parent link whose child number names a sibling",
+       [](ORV3& e) {
+         const std::int32_t link = LinkOfSix(e);
+         Poke(e, RecordKind::FamilyLink, link, kLinkChild, 5);
+         return "Family link " + std::to_string(link) +
+                " names individual 5, but individual 6 holds it as parents.";
+       }},
+      {"a parent link whose child number is 0",
+       [](ORV3& e) {
+         const std::int32_t link = LinkOfSix(e);
+         Poke(e, RecordKind::FamilyLink, link, kLinkChild, 0);
+         return "Family link " + std::to_string(link) +
+                " names individual 0, but individual 6 holds it as parents.";
        }},
       {"a wife whose marriages lack her marriage",
        [](ORV3& e) {
@@ -159,5 +173,128 @@ TEST_F(SelfMarriageTest, IsFoundAndRepairKeepsOneSide) {
   EXPECT_EQ(I32(Engine(), RecordKind::Marriage, mrin, kMarriageWife), 0);
   EXPECT_EQ(I32(Engine(), RecordKind::Individual, 6, kPersonFirstMarriage), mrin);
 }
+
+// A chain or ring read as the screens read it agrees with Check: a state
+// Check leaves alone reads without a box, and damage that a read would tell
+// in a box Check finds, and its repair leaves a chain that reads whole and
+// without a box.
+struct ReadDamage {
+  const char* name;
+  bool damage;  // whether Check is to find it
+  // Makes the fault in the open family; returns the chain or ring as it
+  // read before the fault.
+  std::function<std::vector<std::int32_t>(ORV3&)> make;
+  std::function<std::vector<std::int32_t>(ORV3&)> read;
+};
+
+constexpr int kPersonFirstCitation = 234, kCitationNext = 115;
+
+std::vector<std::int32_t> ParentsOfSix(ORV3& e) {
+  return e.Families().Ring(FamilyLinks::kParents, 6);
+}
+std::vector<std::int32_t> ChildrenOfOne(ORV3& e) {
+  return e.Families().Ring(FamilyLinks::kChildren, 1);
+}
+std::vector<std::int32_t> CitationsOfOne(ORV3& e) {
+  return e.Owners().CitationChain(I32(e, RecordKind::Individual, 1, kPersonFirstCitation));
+}
+
+// Individual 1's birth year as a full read gives it.
+std::vector<std::int32_t> BirthYearOfOne(ORV3& e) {
+  CIndividualRecord person;
+  if (e.Calls().O3_GetRecord(1, db::kIndividual, &person, 11) != 1) return {};
+  return {person.birth.date.year};
+}
+
+const std::vector<ReadDamage>& ReadDamages() {
+  static const std::vector<ReadDamage> cases = {
+      {"a parent link that leads nowhere", false,
+       [](ORV3& e) {
+         const auto ring = ParentsOfSix(e);
+         Poke(e, RecordKind::FamilyLink, LinkOfSix(e), kLinkNextInChild, 0);
+         return ring;
+       },
+       ParentsOfSix},
+      {"a parent link that leads on to another family's child's", true,
+       [](ORV3& e) {
+         const auto ring = ParentsOfSix(e);
+         Poke(e, RecordKind::FamilyLink, LinkOfSix(e), kLinkNextInChild,
+              I32(e, RecordKind::Individual, 7, kPersonFirstParentLink));
+         return ring;
+       },
+       ParentsOfSix},
+      {"a full date whose text-only bit is set", true,
+       [](ORV3& e) {
+         constexpr int kBirthDate = 22;
+         std::vector<std::uint8_t> buf(orv::IndividualRec::kSize);
+         EXPECT_EQ(e.Records().ReadRaw(RecordKind::Individual, 1, buf.data()), 1);
+         // Its month, day and second day as a full date holds them.
+         buf[kBirthDate + 2] = 6 << 3;
+         buf[kBirthDate + 3] = 21 << 3;
+         buf[kBirthDate + 4] = 21 << 3;
+         EXPECT_EQ(e.Records().WriteRaw(RecordKind::Individual, 1, buf.data()), 1);
+         const auto year = BirthYearOfOne(e);
+         buf[kBirthDate] |= 1;
+         EXPECT_EQ(e.Records().WriteRaw(RecordKind::Individual, 1, buf.data()), 1);
+         return year;
+       },
+       BirthYearOfOne},
+      {"a family's last child link that leads nowhere", false,
+       [](ORV3& e) {
+         const auto ring = ChildrenOfOne(e);
+         Poke(e, RecordKind::FamilyLink, ring.back(), kLinkNextInMarriage, 0);
+         return ring;
+       },
+       ChildrenOfOne},
+      {"an individual's first citation with its high byte set", true,
+       [](ORV3& e) {
+         const auto chain = CitationsOfOne(e);
+         Poke(e, RecordKind::Individual, 1, kPersonFirstCitation,
+              static_cast<std::int32_t>(0xFF000000u) | chain.front());
+         return chain;
+       },
+       CitationsOfOne},
+      {"a citation's next with its high byte set", true,
+       [](ORV3& e) {
+         const auto chain = CitationsOfOne(e);
+         Poke(e, RecordKind::Citation, chain.back(), kCitationNext,
+              static_cast<std::int32_t>(0xFF000000u));
+         return chain;
+       },
+       CitationsOfOne},
+  };
+  return cases;
+}
+
+class ReadAgreesWithCheckTest : public OneSidedLinkTest {};
+
+TEST_P(ReadAgreesWithCheckTest, ABoxWhileReadingIsDamageCheckFindsAndRepairs) {
+  const ReadDamage& fault = ReadDamages()[static_cast<std::size_t>(GetParam())];
+  const std::vector<std::int32_t> whole = fault.make(Engine());
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_FALSE(whole.empty());
+  boxes.Clear();
+  (void)fault.read(Engine());
+  const bool told = !boxes.Calls().empty();
+  const unsigned long found = Check(0);
+  EXPECT_EQ(found != 0, fault.damage) << ReadAll(report);
+  EXPECT_FALSE(told && found == 0) << "read with a box Check does not explain: "
+                                   << boxes.Calls().front().text;
+  if (found != 0) {
+    EXPECT_GE(Check(1), 1u);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  }
+  boxes.Clear();
+  EXPECT_EQ(fault.read(Engine()), whole);
+  EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+}
+
+std::string ReadDamageName(const ::testing::TestParamInfo<int>& info) {
+  return killed::TestName(ReadDamages()[static_cast<std::size_t>(info.param)].name);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, ReadAgreesWithCheckTest,
+                         ::testing::Range(0, static_cast<int>(ReadDamages().size())),
+                         ReadDamageName);
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "MultimediaItem.h"
 #include "StringIds.h"
 #include "StringTable.h"
+#include "SourceRecord.h"
 #include "UserEventBuilder.h"
 #include "WriteGuard.h"
 
@@ -152,6 +153,51 @@ TEST_F(ReadsWriteNothingTest, ReadingEveryoneLeavesTheFileAsTheOpenLeftIt) {
       // What Check says of the file is the same after the reads.
       EXPECT_TRUE(ReadAll(family) == opened);
     }
+}
+
+// An individual's or a source's extension whose block the file does not
+// hold (the DBMap counts no block of the kind): reading the person, the
+// source and their pictures finds no extension and makes none; the block
+// is made by a change alone.
+TEST_F(ReadsWriteNothingTest, AnExtensionBlockNotThereIsNotMadeByAReadOfItsOwner) {
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  CSourceRecord source;
+  source.title = "Parish book";
+  const std::int32_t src = DbAddRecord(db::kSource, 0, &source);
+  ASSERT_GT(src, 0);
+  auto item = std::make_unique<CMultimediaItem>();
+  item->kind = CMultimediaItem::kPhoto;
+  item->fileName = "book.png";
+  ASSERT_EQ(DbSaveMultimediaChain(src, item.get(), db::kSource), 1);
+  const std::int64_t map =
+      orv::BlockNumberOffset(CurrentDatabase->engine->Blocks().Head().I32(orv::kHeadDBMapBlock));
+  DbCloseCurrent();
+  const std::string withSource = ReadAll(family);
+  for (const int kind : {int{orv::kBlockIndividualExt}, int{orv::kBlockSourceExt}}) {
+    SCOPED_TRACE("no block of kind " + std::to_string(kind));
+    std::string damaged = withSource;
+    const std::int64_t count = map + orv::DBMap::CountOffset(0, kind);
+    ASSERT_EQ(orv::GetI16(reinterpret_cast<const std::uint8_t*>(damaged.data()) + count), 1);
+    orv::PutI16(reinterpret_cast<std::uint8_t*>(damaged.data()) + count, 0);
+    WriteAll(family, damaged);
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    const std::string opened = ReadAll(family);
+    ReadEveryoneForEditing();
+    CSourceRecord read;
+    EXPECT_EQ(DbGetRecord(src, db::kSource, &read), 1);
+    EXPECT_EQ(read.title, "Parish book");
+    const std::int32_t head = DbGetMultimediaHead(src, db::kSource);
+    // The source's pictures are gone with its extension's block, not lost
+    // by the read: it has no chain rather than one it cannot read.
+    if (kind == orv::kBlockSourceExt) {
+      EXPECT_EQ(head, 0);
+    } else {
+      EXPECT_EQ(DbGetMultimediaHead(erik, db::kIndividual), 0);
+    }
+    EXPECT_TRUE(ReadAll(family) == opened) << "a read wrote to the file";
+    DbCloseCurrent();
+  }
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 // and opens without a box, every record as the family's export writes it
 // and every list the screens show (event types, repositories, sources,
 // names) as it was, but for the damaged record's own field or that one
-// record, and what changed is told by the open or the check. A check never
-// calls clean a file the open distrusts, and the open refuses no file whose
-// family mark is intact.
+// record, with each person's marriages and parent families and each
+// family's children in their order, and what changed is told by the open or
+// the check. A check never calls clean a file the open distrusts, nor a file
+// whose records showed a box while they were read (every record is read
+// before the check, and that read writes nothing); the repaired file's
+// records read without a box; and the open refuses no file whose family
+// mark is intact.
 //
 // Each byte gets its bits changed by 0x5A and the value 0x74. The default
 // run takes the byte roles that tables of single records miss, in every
@@ -15,7 +19,8 @@
 // and one more. The walk over every byte of the file (label bytewalk, in
 // shards) gives every byte those values too, every type byte every kind and
 // every text an empty first letter, over this family and over a second one
-// with what the first lacks (see SecondImport).
+// with what the first lacks (see SecondImport; some of its individuals have
+// no creation stamp, which each open gives them).
 
 #include <gtest/gtest.h>
 
@@ -252,6 +257,9 @@ class ByteWalk {
     bool notConverged = false;  // problems after two repairs, or a box at the next open
     bool refused = false;       // the open refused the damaged file (not a family file)
     bool repairedRefused = false;  // the open refused the repaired file
+    bool readBoxClean = false;  // a box while records were read, and the check found nothing
+    bool readBoxRepaired = false;  // a box while the repaired file's records were read
+    bool readWrote = false;     // reading the records changed the file
     std::string detail;
   };
 
@@ -268,10 +276,30 @@ class ByteWalk {
       return out;
     }
     const bool openTold = !boxes_.Calls().empty();
+    // Every record read as the screens read it, before the check: a box it
+    // raises is damage the check must see, and a read writes nothing.
+    const std::size_t openBoxes = boxes_.Calls().size();
+    const std::string opened = ReadAll(file_);
+    (void)Look();
+    const std::string read = ReadAll(file_);
+    if (read != opened) {
+      out.readWrote = true;
+      std::size_t at = 0;
+      while (at < std::min(read.size(), opened.size()) && read[at] == opened[at]) ++at;
+      out.detail += "\nreading the records changed the file from byte " + std::to_string(at) +
+                    " (" + RegionAt(at).what + "; " + std::to_string(opened.size()) + " bytes, now " +
+                    std::to_string(read.size()) + ")";
+    }
+    const std::string readBox =
+        boxes_.Calls().size() > openBoxes ? boxes_.Calls()[openBoxes].text : std::string();
     const unsigned long found = Check(0);
     if (openTold && found == 0) {
       out.cleanButDistrusted = true;
       out.detail = "the open told: " + boxes_.Calls().front().text + "\nbut the check found nothing";
+    }
+    if (!readBox.empty() && found == 0) {
+      out.readBoxClean = true;
+      out.detail += "\nwhile records were read: " + readBox + "\nbut the check found nothing";
     }
     unsigned long left = found;
     std::string repairs;
@@ -286,7 +314,8 @@ class ByteWalk {
     }
     DbCloseCurrent();
     // The repair gave back the family's own bytes: nothing changed.
-    if (ReadAll(file_) == clean_) return out;
+    const std::string repaired = ReadAll(file_);
+    if (repaired == clean_ || repaired == opened_) return out;
     boxes_.Clear();
     if (DbOpen(file_, CFamilyDatabase::kCurrentFormat) != 1) {
       out.repairedRefused = true;
@@ -297,7 +326,13 @@ class ByteWalk {
       out.notConverged = true;
       out.detail += "\nthe repaired file opens with: " + boxes_.Calls().front().text;
     }
+    const std::size_t reopenBoxes = boxes_.Calls().size();
     const View after = Look();
+    if (boxes_.Calls().size() > reopenBoxes) {
+      out.readBoxRepaired = true;
+      out.detail += "\nwhile the repaired file's records were read: " +
+                    boxes_.Calls()[reopenBoxes].text;
+    }
     const std::map<std::string, int>& budget = RegionAt(at).budget;
     bool gone = false;  // a record, or a part of one, is no longer there
     std::set<std::string> keys;
@@ -310,6 +345,33 @@ class ByteWalk {
       std::multiset<std::string> was = before == view_.end() ? none : before->second;
       std::multiset<std::string> is = now == after.end() ? none : now->second;
       const std::size_t orderAt = key.find(" order");
+      // A record's order of links: the links to records that may change keep
+      // their order, unless the record itself may change whole.
+      if (orderAt != std::string::npos && key[0] == '@') {
+        const auto own = budget.find(key.substr(0, orderAt));
+        if (own != budget.end() && own->second == kAny) continue;
+        const auto fixedLinks = [&](std::multiset<std::string>& parts) {
+          std::string kept;
+          for (const std::string& part : parts)
+            for (std::size_t at = 0; at < part.size();) {
+              // " TAG @X@" by " TAG @X@".
+              const std::size_t xref = part.find(' ', at + 1);
+              if (xref == std::string::npos) break;
+              const std::size_t end = std::min(part.find(' ', xref + 1), part.size());
+              if (!budget.count(part.substr(xref + 1, end - xref - 1)))
+                kept += part.substr(at, end - at);
+              at = end;
+            }
+          parts = {kept};
+        };
+        fixedLinks(was);
+        fixedLinks(is);
+        if (Differing(was, is) == 0) continue;
+        out.loss = true;
+        out.detail += "\n" + key + " changed";
+        if (!was.empty() && !is.empty()) out.detail += ":\n  was:" + *was.begin() + "\n  is:" + *is.begin();
+        continue;
+      }
       if (orderAt != std::string::npos) {
         // The order of the entries that may not change.
         const std::string list = key.substr(0, orderAt);
@@ -459,6 +521,19 @@ class ByteWalk {
       type.dateKind = 1;
       ASSERT_GT(DbAddRecord(db::kEventType, 0, &type), 0);
     }
+    // Individuals without a creation stamp, as the stamp rule allows (an
+    // older file's): every fourth person's stamp and its extension's copy
+    // are 0, so each open of the family stamps them.
+    for (std::int32_t r = 3; r <= people; r += 4) {
+      std::uint8_t buf[orv::IndividualRec::kSize];
+      ASSERT_EQ(records.ReadRaw(RecordKind::Individual, r, buf), 1);
+      orv::PutI32(buf + orv::IndividualRec::kCreatedOffset, 0);
+      ASSERT_EQ(records.WriteRaw(RecordKind::Individual, r, buf), 1);
+      std::uint8_t ext[orv::IndividualExtRec::kSize];
+      ASSERT_EQ(records.ReadRaw(RecordKind::IndividualExt, r, ext), 1);
+      orv::PutI32(ext + FieldOffset(&orv::IndividualExtRec::stamp), 0);
+      ASSERT_EQ(records.WriteRaw(RecordKind::IndividualExt, r, ext), 1);
+    }
     for (const RecordKind kind :
          {RecordKind::Individual, RecordKind::Marriage, RecordKind::NoteBlock,
           RecordKind::FamilyLink, RecordKind::Citation, RecordKind::Source, RecordKind::Repository,
@@ -472,15 +547,31 @@ class ByteWalk {
   }
 
   // The built family is the clean one the damage is measured by.
+  // A family with individuals without a stamp is stamped by its first open:
+  // what the open makes of it (opened_) is then the family at every open.
   void Settle() {
     clean_ = ReadAll(file_);
     ASSERT_EQ(DbOpen(file_, CFamilyDatabase::kCurrentFormat), 1);
     ASSERT_TRUE(boxes_.Calls().empty());
+    opened_ = ReadAll(file_);
     ASSERT_EQ(Check(0), 0u) << report_;
     view_ = Look();
     MapRegions();
     ASSERT_EQ(DbCloseCurrent(), 1);
-    ASSERT_EQ(ReadAll(file_), clean_);
+    ASSERT_EQ(ReadAll(file_), opened_);
+    if (second_) {
+      ASSERT_NE(opened_, clean_);
+      // Stamped once: a second open writes nothing.
+      WriteAll(file_, clean_);
+      ASSERT_EQ(DbOpen(file_, CFamilyDatabase::kCurrentFormat), 1);
+      ASSERT_EQ(ReadAll(file_), opened_);
+      ASSERT_EQ(DbCloseCurrent(), 1);
+      ASSERT_EQ(DbOpen(file_, CFamilyDatabase::kCurrentFormat), 1);
+      ASSERT_EQ(DbCloseCurrent(), 1);
+      ASSERT_EQ(ReadAll(file_), opened_);
+    } else {
+      ASSERT_EQ(opened_, clean_);
+    }
   }
 
   unsigned long Check(int repair) {
@@ -511,6 +602,7 @@ class ByteWalk {
         (void)exporter.Close();
         const std::string text = ReadAll(out);
         std::string key, part;
+        std::map<std::string, std::string> links;
         const auto endPart = [&] {
           if (!key.empty() && !part.empty()) view[key].insert(part);
           part.clear();
@@ -529,11 +621,16 @@ class ByteWalk {
           } else if (line.rfind("1 ", 0) == 0) {
             endPart();
             part = line;
+            // A person's marriages and parent families and a family's
+            // children in the order the record's chains hold them.
+            for (const char* tag : {"1 FAMS ", "1 FAMC ", "1 CHIL "})
+              if (!key.empty() && line.rfind(tag, 0) == 0) links[key] += " " + line.substr(2);
           } else {
             part += "\n" + line;
           }
         }
         endPart();
+        for (const auto& [record, order] : links) view[record + " order"].insert(order);
       }
     }
     std::vector<CEventTypeRecord> types;
@@ -786,6 +883,11 @@ class ByteWalk {
     every(RecordKind::UserEvent,
           {{FieldOffset(&orv::UserEventRec::next), 8}, {FieldOffset(&orv::UserEventRec::owner), 5}},
           "a user event's chain and owner");
+    every(RecordKind::UserEvent, {{FieldOffset(&orv::UserEventRec::description), 4}},
+          "a user event's description");
+    // A date's first byte holds the bit that makes it a text.
+    every(RecordKind::Individual, {{FieldOffset(&orv::IndividualRec::birth), 1}},
+          "the first byte of an individual's birth date");
     // An owner number lowered to 0 (the family's owners lie below 256).
     for (std::int32_t u = 1; u <= highest(RecordKind::UserEvent); ++u)
       if (records.IsLive(RecordKind::UserEvent, u) == 1)
@@ -948,7 +1050,7 @@ class ByteWalk {
   TempDir dir_;
   std::string file_ = dir_.File("Byte walk.orv");
   std::string reportPath_ = dir_.File("checkfix.rpt");
-  std::string clean_, report_;
+  std::string clean_, opened_, report_;
   View view_;
   std::map<std::size_t, std::pair<std::size_t, Region>> regions_;
   // The parts of the file outside records and entries, by where they start.
@@ -976,7 +1078,8 @@ std::vector<std::uint8_t> Damages(std::uint8_t was) {
 // byte, and fails with the first few of each kind.
 struct Figures {
   long cases = 0, losses = 0, untold = 0, cleanButDistrusted = 0, notConverged = 0, refused = 0,
-       refusedIntact = 0, repairedRefused = 0;
+       refusedIntact = 0, repairedRefused = 0, readBoxClean = 0, readBoxRepaired = 0,
+       readWrote = 0;
   std::map<std::string, long> regions, failedRegions;
   std::vector<std::string> first;  // the first few cases of each kind of failure
   std::map<std::string, int> shown;
@@ -1008,16 +1111,21 @@ Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::strin
       f.notConverged += o.notConverged;
       f.refused += o.refused;
       f.repairedRefused += o.repairedRefused;
+      f.readBoxClean += o.readBoxClean;
+      f.readBoxRepaired += o.readBoxRepaired;
+      f.readWrote += o.readWrote;
       // A file the open refuses whole is left as it is: nothing of it is
       // read or written. Only a damaged mark of a family file may be refused.
       const bool refusedIntact = o.refused && at >= orv::kHeadVersion300;
       if (refusedIntact) ++f.refusedIntact;
+      const bool readFailed = o.readBoxClean || o.readBoxRepaired || o.readWrote;
       if (o.loss || o.untold || o.cleanButDistrusted || o.notConverged || o.repairedRefused ||
-          refusedIntact) {
+          refusedIntact || readFailed) {
         ++f.failedRegions[role.empty() ? region : role];
         const std::string kind = o.loss           ? "loss"
                                  : o.notConverged ? "not converged"
                                  : refusedIntact  ? "refused"
+                                 : readFailed     ? "read"
                                                   : "other";
         if (f.shown[kind]++ < (o.loss ? 8 : 3))
           f.first.push_back(kind + ": byte " + std::to_string(at) + " (" + region + ", " + role +
@@ -1036,11 +1144,13 @@ void ExpectNothingLost(const Figures& f) {
                " failed";
   std::printf("%ld cases: %ld losses, %ld untold, %ld clean over a distrusted open, %ld not "
               "converged, %ld refused by the open (%ld with the family mark intact), %ld refused "
-              "after repair%s\n",
+              "after repair, %ld boxes while records were read that the check did not see, %ld "
+              "boxes while the repaired records were read, %ld reads that wrote%s\n",
               f.cases, f.losses, f.untold, f.cleanButDistrusted, f.notConverged, f.refused,
-              f.refusedIntact, f.repairedRefused, regions.c_str());
+              f.refusedIntact, f.repairedRefused, f.readBoxClean, f.readBoxRepaired, f.readWrote,
+              regions.c_str());
   EXPECT_EQ(f.losses + f.untold + f.cleanButDistrusted + f.notConverged + f.repairedRefused +
-                f.refusedIntact,
+                f.refusedIntact + f.readBoxClean + f.readBoxRepaired + f.readWrote,
             0)
       << regions;
   for (const std::string& line : f.first) ADD_FAILURE() << line;
@@ -1082,7 +1192,8 @@ TEST_F(CheckRepairKindByteWalk, ABlockShownAsAnotherKindInUseKeepsItsRecords) {
   ASSERT_FALSE(walk.KindRows().empty());
   for (const auto& [at, kind] : walk.KindRows()) {
     const ByteWalk::Outcome o = walk.Run(at, kind);
-    EXPECT_FALSE(o.loss || o.untold || o.notConverged || o.refused || o.repairedRefused)
+    EXPECT_FALSE(o.loss || o.untold || o.notConverged || o.refused || o.repairedRefused ||
+                 o.readBoxClean || o.readBoxRepaired || o.readWrote)
         << "byte " << at << " = " << static_cast<int>(kind) << ":" << o.detail.substr(0, 3000);
   }
 }
@@ -1093,12 +1204,18 @@ using WholeByteWalk = ByteWalkSuite<::testing::TestWithParam<int>>;
 
 // The bytes of a shard: every kShards-th from the shard's number on.
 // KORVANE_BYTEWALK_REGION, when set, keeps the bytes of the regions whose
-// name holds it (to look again at what failed).
+// name holds it, or with a leading '=' of the region of that very name (to
+// look again at what failed, or to walk a region at a time).
 std::vector<std::pair<std::size_t, std::string>> ShardBytes(const ByteWalk& walk, int shard) {
   const char* only = std::getenv("KORVANE_BYTEWALK_REGION");
+  const auto kept = [&](const std::string& region) {
+    if (!only) return true;
+    if (only[0] == '=') return region == only + 1;
+    return region.find(only) != std::string::npos;
+  };
   std::vector<std::pair<std::size_t, std::string>> offsets;
   for (std::size_t at = static_cast<std::size_t>(shard); at < walk.Clean().size(); at += kShards)
-    if (!only || walk.RegionAt(at).what.find(only) != std::string::npos) offsets.push_back({at, ""});
+    if (kept(walk.RegionAt(at).what)) offsets.push_back({at, ""});
   return offsets;
 }
 

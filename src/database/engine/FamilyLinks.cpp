@@ -115,7 +115,9 @@ std::vector<std::int32_t> FamilyLinks::WalkRing(RingSide side, std::int32_t head
     }
     ring.push_back(link);
     const std::int32_t next = NextInRing(rec, side);
-    if (next == head) break;
+    // A link that leads nowhere closes the ring, as the link writer closes
+    // an empty one and Check/Repair leaves one.
+    if (next == head || next == 0) break;
     link = next;
   }
   return ring;

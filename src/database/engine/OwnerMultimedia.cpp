@@ -13,13 +13,20 @@ namespace {
 
 // Reads the record that holds the multimedia chain head of an owner of type
 // kIndividual, kMarriage, kSource or kCitation and hands it to use with that
-// field; -1 for another type or when the record cannot be read.
+// field; -1 for another type or when the record cannot be read. Only for a
+// change (forChange) is an extension's missing block made: a read writes
+// nothing, and an owner whose extension is not there yet has no chain.
 template <class Use>
-std::int32_t WithMultimediaHead(RecordStore& records, std::int32_t owner, int type, Use use) {
+std::int32_t WithMultimediaHead(RecordStore& records, std::int32_t owner, int type, bool forChange,
+                                Use use) {
+  const auto noExtension = [&](RecordKind base) {
+    return !forChange && owner >= 1 && owner <= records.Highest(base) ? 0 : -1;
+  };
   switch (type) {
     case db::kIndividual: {
       IndividualExtRec ext;
-      if (!records.Read(owner, ext)) return -1;
+      if (!records.ReadIndividualExt(owner, ext, forChange))
+        return noExtension(RecordKind::Individual);
       return use(ext, ext.firstMultimediaLink);
     }
     case db::kMarriage: {
@@ -29,7 +36,7 @@ std::int32_t WithMultimediaHead(RecordStore& records, std::int32_t owner, int ty
     }
     case db::kSource: {
       SourceExtRec ext;
-      if (!records.Read(owner, ext)) return -1;
+      if (!records.ReadSourceExt(owner, ext, forChange)) return noExtension(RecordKind::Source);
       return use(ext, ext.multimedia);
     }
     case db::kCitation: {
@@ -80,12 +87,12 @@ int OwnerChains::DeleteMultimediaChainOf(std::int32_t item, std::int32_t owner, 
 }
 
 std::int32_t OwnerChains::GetMultimediaHead(std::int32_t owner, int type) {
-  return WithMultimediaHead(records_, owner, type,
+  return WithMultimediaHead(records_, owner, type, false,
                             [](auto&, std::int32_t& field) -> std::int32_t { return field; });
 }
 
 std::int32_t OwnerChains::SetMultimediaHead(std::int32_t owner, int type, std::int32_t head) {
-  return WithMultimediaHead(records_, owner, type,
+  return WithMultimediaHead(records_, owner, type, true,
                             [&](auto& rec, std::int32_t& field) -> std::int32_t {
                               const std::int32_t old = field;
                               if (old == head) return old;

@@ -199,8 +199,8 @@ void RecordStore::ForEachStored(RecordKind kind,
   }
 }
 
-int RecordStore::ReadSourceExt(std::int32_t source, SourceExtRec& rec) {
-  EnsureExtension(RecordKind::SourceExt, RecordKind::Source, source);
+int RecordStore::ReadSourceExt(std::int32_t source, SourceExtRec& rec, bool forChange) {
+  if (forChange) EnsureExtension(RecordKind::SourceExt, RecordKind::Source, source);
   std::uint8_t buf[SourceExtRec::kSize];
   const int ok = ReadRaw(RecordKind::SourceExt, source, buf);
   rec.Decode(buf);

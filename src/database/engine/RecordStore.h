@@ -91,7 +91,9 @@ class RecordStore {
   // that cannot be read.
   void ForEachStored(orv::RecordKind kind,
                      const std::function<void(std::int32_t, const std::uint8_t*)>& visit);
-  int ReadSourceExt(std::int32_t source, orv::SourceExtRec& rec);
+  // A source's extension; as with the individual's, only for a change
+  // (forChange) are its missing blocks made, and a read writes nothing.
+  int ReadSourceExt(std::int32_t source, orv::SourceExtRec& rec, bool forChange = true);
   int WriteFamilyLink(std::int32_t link, orv::FamilyLinkRec rec);
   // 1 live, -1 deleted, 0 outside 1 to highest or unreadable; the record is
   // left in buf when one is given (record size bytes).

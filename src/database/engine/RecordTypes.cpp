@@ -101,7 +101,7 @@ int ReadSourceRecord(ORV3& e, std::int32_t r, CSourceRecord& rec) {
   SourceRec src;
   if (e.Records().IsLive(RecordKind::Source, r) != 1 || !e.Records().Read(r, src)) return 0;
   SourceExtRec ext;
-  e.Records().ReadSourceExt(r, ext);
+  e.Records().ReadSourceExt(r, ext, false);
   rec.Clear();
   rec.recordNumber = r;
   rec.author = TextOf(src.author);
