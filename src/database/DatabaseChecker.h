@@ -221,7 +221,8 @@ class CDatabaseChecker {
   int CheckIndividualSex(Rec& rec, std::vector<std::uint8_t>& other);
   int CheckParentChain(Rec& rec, std::vector<std::uint8_t>& other);
   // A text-only date (of an event at offset) whose text is no entry of the
-  // name store: the repair reads the date from its bytes.
+  // name store: the repair reads the date from its bytes, or clears it when
+  // the entry that held its text lost its letters. 0 to stop.
   int CheckDateText(Rec& rec, int offset, const std::string& kindName, const std::string& label);
   int CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& other);
   int CheckIndividualExtension(std::int32_t rin);
@@ -308,10 +309,6 @@ class CDatabaseChecker {
   // offset, named by its label in the lines.
   int CheckEventFields(Rec& rec, int offset, bool ordinance, const std::string& kindName,
                        const std::string& label);
-  // A date at offset that is a text only, whose text the names store does
-  // not hold (it lost its letters): in repair mode the date is cleared. 0
-  // to stop.
-  int CheckDateText(Rec& rec, int offset, const std::string& kindName, const std::string& label);
   // The user events of an owner by their next pointers, ended by a visited
   // set; a loop is cut after the last event met once.
   int CheckUserEventChain(std::int32_t first, Rec& ownerRec, int ownerField,

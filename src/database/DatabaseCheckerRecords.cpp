@@ -71,8 +71,7 @@ int CDatabaseChecker::IsValidPointer(std::int32_t value, int type, std::int32_t 
 
 std::int32_t CDatabaseChecker::MendedPointer(std::int32_t value, int type) {
   const std::int32_t low = value & 0x00FFFFFF;
-  return value < 0 && type == kBlockCitations && low > 0 && IsValidPointer(low, type) > 0 ? low
-                                                                                          : 0;
+  return value < 0 && type == kBlockCitations && low > 0 && IsValidPointer(low, type) > 0 ? low : 0;
 }
 
 // ---- shared pass machinery ----------------------------------------------------------
@@ -116,8 +115,9 @@ int CDatabaseChecker::CheckInPlace(Rec& rec, int fieldOffset, int targetType,
     // A failed write leaves the field as the file holds it.
     if (!fixed) PutI32(rec.bytes.data() + fieldOffset, value);
   }
-  const std::string fix =
-      !repair_ ? "" : kept != 0 ? Format("Set to %lu.", U(kept)) : std::string(kSetToZero);
+  const std::string fix = !repair_    ? ""
+                          : kept != 0 ? Format("Set to %lu.", U(kept))
+                                      : std::string(kSetToZero);
   return LogProblem(Format("%s %lu %s pointer (%lu) is invalid. %s", kindName.c_str(),
                            U(rec.number), pointerName.c_str(), U(value), fix.c_str()),
                     fixed);
@@ -132,16 +132,27 @@ int CDatabaseChecker::CheckDateText(Rec& rec, int offset, const std::string& kin
   const std::int32_t text = GetI32(date + 2);
   if (IsValidPointer(text, kBlockNames) > 0) return stopped_ ? 0 : 1;
   if (stopped_) return 0;
+  // An entry that lost its letters held this date's text: the date is gone
+  // and is cleared. Otherwise the damage is most often the bit itself: the
+  // date reads from its bytes again.
+  const bool textLost = textlessEntries_.count(text) != 0;
+  constexpr std::size_t kDateBytes = std::tuple_size_v<decltype(PackedDate::bytes)>;
+  std::uint8_t before[kDateBytes];
+  std::copy_n(date, kDateBytes, before);
   bool fixed = false;
   if (repair_) {
-    // The damage is most often that bit: the date reads from its bytes.
-    date[0] = static_cast<std::uint8_t>(date[0] & ~1u);
+    if (textLost)
+      std::fill_n(date, kDateBytes, std::uint8_t{0});
+    else
+      date[0] = static_cast<std::uint8_t>(date[0] & ~1u);
     fixed = WriteRecord(rec);
-    if (!fixed) date[0] = static_cast<std::uint8_t>(date[0] | 1u);
+    if (!fixed) std::copy_n(before, kDateBytes, date);
   }
+  const char* mend = !repair_   ? ""
+                     : textLost ? " Set the pointer to 0."
+                                : " The date is no longer a text.";
   return LogProblem(Format("%s %lu %s date text pointer (%lu) is invalid.%s", kindName.c_str(),
-                           U(rec.number), label.c_str(), U(text),
-                           repair_ ? " The date is no longer a text." : ""),
+                           U(rec.number), label.c_str(), U(text), mend),
                     fixed)
              ? 1
              : 0;
@@ -163,7 +174,6 @@ int CDatabaseChecker::CheckEventFields(Rec& rec, int offset, bool ordinance,
   static const Field kOrdinance[] = {{6, kBlockNames, "temple names"},
                                      {10, kBlockCitations, "Citation"},
                                      {14, kBlockNotes, "Notes"}};
-  if (!CheckDateText(rec, offset, kindName, label)) return 0;
   const Field* fields = ordinance ? kOrdinance : kPlaceEvent;
   const int count = ordinance ? 3 : 8;
   for (int i = 0; i < count; ++i) {
@@ -178,33 +188,15 @@ int CDatabaseChecker::CheckEventFields(Rec& rec, int offset, bool ordinance,
       fixed = WriteRecord(rec);
       if (!fixed) PutI32(rec.bytes.data() + at, value);
     }
-    const std::string fix =
-        !repair_ ? "" : kept != 0 ? Format("Set to %lu.", U(kept)) : std::string(kSetToZero);
-    if (!LogProblem(
-            Format("%s %lu %s %s pointer (%lu) is invalid. %s", kindName.c_str(), U(rec.number),
-                   label.c_str(), fields[i].name, U(value), fix.c_str()),
-            fixed))
+    const std::string fix = !repair_    ? ""
+                            : kept != 0 ? Format("Set to %lu.", U(kept))
+                                        : std::string(kSetToZero);
+    if (!LogProblem(Format("%s %lu %s %s pointer (%lu) is invalid. %s", kindName.c_str(),
+                           U(rec.number), label.c_str(), fields[i].name, U(value), fix.c_str()),
+                    fixed))
       return 0;
   }
   return stopped_ ? 0 : 1;
-}
-
-int CDatabaseChecker::CheckDateText(Rec& rec, int offset, const std::string& kindName,
-                                    const std::string& label) {
-  PackedDate date;
-  std::copy_n(rec.bytes.begin() + offset, date.bytes.size(), date.bytes.begin());
-  const std::int32_t value = date.TextRef();
-  if (!date.TextOnly() || IsValidPointer(value, kBlockNames) > 0) return stopped_ ? 0 : 1;
-  if (stopped_) return 0;
-  bool fixed = false;
-  if (repair_) {
-    std::fill_n(rec.bytes.begin() + offset, date.bytes.size(), std::uint8_t{0});
-    fixed = WriteRecord(rec);
-    if (!fixed) std::copy(date.bytes.begin(), date.bytes.end(), rec.bytes.begin() + offset);
-  }
-  return LogProblem(Format("%s %lu %s date text pointer (%lu) is invalid. %s", kindName.c_str(),
-                           U(rec.number), label.c_str(), U(value), repair_ ? kSetToZero : ""),
-                    fixed);
 }
 
 template <class Fn>
