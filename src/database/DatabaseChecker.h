@@ -381,6 +381,16 @@ class CDatabaseChecker {
   // naming any other place of the store names no text.
   std::unordered_set<std::int32_t> storeEntries_[2];
   bool storeEntriesWalked_[2] = {false, false};
+  // Each contact by the individuals whose extension names it, and the live
+  // contacts by their owner, read when first asked.
+  std::map<std::int32_t, std::vector<std::int32_t>> contactNamedBy_;
+  std::map<std::int32_t, std::vector<std::int32_t>> contactsOwnedBy_;
+  bool contactClaimsRead_ = false;
+  void ReadContactClaims();
+  // The contact field of individual rin's extension, when its contact link
+  // is damaged: the contact that names rin as owner and that no extension
+  // names; -1 when the field is the individual's own or cannot be judged.
+  std::int32_t ContactOfOwnBackLink(std::int32_t rin, std::int32_t value);
   // Slots of the delete chains whose deleted mark alone is damaged.
   std::vector<std::pair<orv::RecordKind, std::int32_t>> damagedMarks_;
   // The user event after each one by its back link, owner and owner letter

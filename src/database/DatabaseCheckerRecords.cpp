@@ -597,6 +597,54 @@ int CDatabaseChecker::CheckExtensionStamp(Rec& ext) {
                     fixed);
 }
 
+void CDatabaseChecker::ReadContactClaims() {
+  if (contactClaimsRead_) return;
+  contactClaimsRead_ = true;
+  auto& records = engine_.Records();
+  std::vector<std::uint8_t> buf(IndividualExtRec::kSize);
+  for (std::int32_t rin = 1; rin <= Highest(RecordKind::Individual); ++rin) {
+    if (records.IsLive(RecordKind::Individual, rin) != 1 ||
+        records.LocateRecord(RecordKind::IndividualExt, rin) < 0 ||
+        !records.ReadRaw(RecordKind::IndividualExt, rin, buf.data()))
+      continue;
+    if (const std::int32_t contact = GetI32(buf.data() + 16); contact > 0)
+      contactNamedBy_[contact].push_back(rin);
+  }
+  std::vector<std::uint8_t> contact(ContactRec::kSize);
+  for (std::int32_t c = 1; c <= Highest(RecordKind::Contact); ++c)
+    if (records.IsLive(RecordKind::Contact, c, contact.data()) == 1)
+      contactsOwnedBy_[GetI32(contact.data())].push_back(c);
+}
+
+std::int32_t CDatabaseChecker::ContactOfOwnBackLink(std::int32_t rin, std::int32_t value) {
+  ReadContactClaims();
+  const auto namedByOnly = [&](std::int32_t c, std::int32_t who) {
+    const auto it = contactNamedBy_.find(c);
+    return it != contactNamedBy_.end() && it->second.size() == 1 && it->second[0] == who;
+  };
+  // The contact whose back link names rin and that no other extension names.
+  std::int32_t own = 0;
+  if (const auto it = contactsOwnedBy_.find(rin); it != contactsOwnedBy_.end())
+    for (const std::int32_t c : it->second)
+      if (contactNamedBy_.count(c) == 0 || namedByOnly(c, rin)) {
+        own = c;
+        break;
+      }
+  if (value == 0) return own > 0 ? own : -1;
+  // The field names a contact that is another individual's own: that
+  // individual's extension names it and the contact names him back, so it
+  // is this field that was damaged.
+  std::vector<std::uint8_t> contact(ContactRec::kSize);
+  if (engine_.Records().IsLive(RecordKind::Contact, value, contact.data()) != 1) return -1;
+  const std::int32_t owner = GetI32(contact.data());
+  if (owner == rin || owner <= 0) return -1;
+  const auto it = contactNamedBy_.find(value);
+  const bool ownerNamesIt =
+      it != contactNamedBy_.end() &&
+      std::find(it->second.begin(), it->second.end(), owner) != it->second.end();
+  return ownerNamesIt ? own : -1;
+}
+
 // The extension record, when the file has one for the individual: its
 // pointers and its user event chain.
 int CDatabaseChecker::CheckIndividualExtension(std::int32_t n) {
@@ -626,6 +674,31 @@ int CDatabaseChecker::CheckIndividualExtension(std::int32_t n) {
                     {60, kBlockNames, "place names", "Baptism"},
                     {64, kBlockNames, "place names", "Baptism"},
                     {68, kBlockOtherNames, "Other name record", "Relationship"}};
+  // The contact link is judged against the contacts' back links first: a
+  // damaged link must not take another individual's contact from him, nor
+  // leave the individual's own contact named by no one.
+  {
+    const std::int32_t value = GetI32(ext.bytes.data() + 16);
+    // A link to no contact at all is mended the same way when the
+    // individual's own contact is found.
+    const bool names = value == 0 || IsValidPointer(value, kBlockContacts) > 0;
+    if (const std::int32_t own = ContactOfOwnBackLink(n, names ? value : 0); own >= 0) {
+      if (stopped_) return 0;
+      bool fixed = false;
+      if (repair_) {
+        PutI32(ext.bytes.data() + 16, own);
+        fixed = WriteRecord(ext);
+        if (!fixed) PutI32(ext.bytes.data() + 16, value);
+      }
+      const std::string fix = !repair_   ? ""
+                              : own != 0 ? Format("Set to %lu.", U(own))
+                                         : std::string(kSetToZero);
+      if (!LogProblem(Format("%s %lu %s %s pointer (%lu) is invalid. %s", "Individual", U(n),
+                             "Contact", "Record", U(value), fix.c_str()),
+                      fixed))
+        return 0;
+    }
+  }
   for (const auto& f : kExtension) {
     const std::int32_t value = GetI32(ext.bytes.data() + f.offset);
     if (IsValidPointer(value, f.type, n) > 0) continue;

@@ -20,13 +20,13 @@
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "EventTypeRecord.h"
+#include "EveryLetter.h"
 #include "FakePorts.h"
 #include "FileSystem.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "MemoryFile.h"
 #include "OpenFamilyFixture.h"
-#include "EveryLetter.h"
 #include "ScopedCodePage.h"
 #include "TestHelpers.h"
 #include "UserEventRecord.h"
@@ -649,8 +649,8 @@ TEST_F(CheckRepairNameTreeTest, AnEntryThatLostItsTextIsLeftOutAndTheTreeRebuilt
   const std::vector<std::uint8_t> zeros(4, 0);
   ASSERT_TRUE(Engine().Blocks().Put(last + orv::kEntryText, zeros.data(), zeros.size()));
   Check(1);
-  EXPECT_TRUE(Reported("Name " + std::to_string(last) +
-                       " has no text; what names it is cleared. (FIXED)"))
+  EXPECT_TRUE(
+      Reported("Name " + std::to_string(last) + " has no text; what names it is cleared. (FIXED)"))
       << report;
   EXPECT_TRUE(Reported("Name " + std::to_string(low) + " less pointer (" + std::to_string(Root()) +
                        ") is not less. (FIXED)"))
@@ -1026,6 +1026,45 @@ TEST_F(CheckRepairTest, ContactTextsAndItsOwnerAreChecked) {
        "Contact " + n + " Other name record pointer (5) is invalid. "});
   // The contact now belongs to the individual whose extension names it.
   EXPECT_EQ(orv::GetI32(Raw(RecordKind::Contact, c).data()), husband);
+}
+
+// An extension's contact link damaged to 0 or to another individual's
+// contact: the repair follows the contacts' back links, so each individual
+// keeps his own contact, none takes another's, and a second check is clean.
+TEST_F(CheckRepairTest, AContactLinkIsMendedFromTheContactsBackLinks) {
+  std::map<std::int32_t, std::int32_t> contactOf;
+  for (const std::int32_t rin : {husband, wife}) {
+    CIndividualRecord person;
+    ASSERT_EQ(DbGetRecord(rin, db::kIndividual, &person), 1);
+    person.contact[CIndividualRecord::kContactPhone] = "555-0" + std::to_string(rin);
+    ASSERT_EQ(DbUpdateRecord(rin, db::kIndividual, &person), 1);
+    orv::IndividualExtRec ext;
+    ASSERT_EQ(Engine().Records().Read(rin, ext), 1);
+    ASSERT_GT(ext.contact, 0);
+    contactOf[rin] = ext.contact;
+  }
+  ASSERT_EQ(Check(0), 0u) << report;
+  const auto clean = Snapshot();
+  const struct {
+    const char* what;
+    std::int32_t value;
+  } cases[] = {{"no contact", 0},
+               {"the wife's contact", contactOf[wife]},
+               {"a contact that is not there", contactOf[wife] + 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [key, bytes] : clean)
+      PutRaw(static_cast<RecordKind>(key.first), key.second, bytes);
+    PokeI32(RecordKind::IndividualExt, husband, 16, c.value);
+    EXPECT_GT(Check(1), 0u) << report;
+    EXPECT_EQ(Check(0), 0u) << report;
+    for (const std::int32_t rin : {husband, wife}) {
+      orv::IndividualExtRec ext;
+      ASSERT_EQ(Engine().Records().Read(rin, ext), 1);
+      EXPECT_EQ(ext.contact, contactOf[rin]) << rin;
+      EXPECT_EQ(orv::GetI32(Raw(RecordKind::Contact, contactOf[rin]).data()), rin);
+    }
+  }
 }
 
 // Check/Repair reaches a fixed point in one run: after damage of each kind,
