@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CheckRuns.h"
 #include "DatabaseChecker.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -101,11 +102,9 @@ class CheckRepairCountsTest : public OpenFamilyFixture {
     return out;
   }
   unsigned long Check(int repair) {
-    CDatabaseChecker checker(family, reportPath, *CurrentDatabase, repair);
-    EXPECT_EQ(checker.Run(), 1);
-    checker.Finish();
+    const unsigned long found = checkruns::OnCurrent(family, reportPath, repair);
     report = ReadAll(reportPath);
-    return checker.ProblemCount();
+    return found;
   }
   // The highest numbers that differ from the clean family's, "" for none.
   std::string HighestDiffering() {

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CheckRuns.h"
 #include "DatabaseChecker.h"
 #include "DbCalls.h"
 #include "FamilyWorkout.h"
@@ -81,11 +82,9 @@ class CheckRepairUnusedSlotsTest : public OpenFamilyFixture {
     return out;
   }
   unsigned long Check(int repair) {
-    CDatabaseChecker checker(family, reportPath, *CurrentDatabase, repair);
-    EXPECT_EQ(checker.Run(), 1);
-    checker.Finish();
+    const unsigned long found = checkruns::OnCurrent(family, reportPath, repair);
     report = ReadAll(reportPath);
-    return checker.ProblemCount();
+    return found;
   }
   // Writes bytes over the closed clean file at their offsets and opens it.
   void Patch(std::int64_t at, const std::string& bytes) {
