@@ -208,6 +208,7 @@ class CDatabaseChecker {
   // tree is then left alone) or a write failed.
   bool RebuildNameTree(const orv::StoreFields& store, std::vector<NameEntry>& entries);
   int CheckNotes();
+  int CheckNoteText(Rec& rec);
   // The notes of individuals, marriages, sources and citations: chains of
   // two records that run into the same block are parted (each block stays
   // in the one chain its owner and back link show, the others end before

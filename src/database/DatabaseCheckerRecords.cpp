@@ -416,6 +416,7 @@ int CDatabaseChecker::CheckNotes() {
     if (!CheckInPlace(rec, 0, kBlockNotes, "Notes", "next note block")) return 0;
     if (!CheckBackPointer(RecordKind::NoteBlock, n, GetI32(rec.bytes.data()), 4)) return 0;
     if (!CheckInPlace(rec, 4, kBlockNotes, "Notes", "previous note block")) return 0;
+    if (!CheckNoteText(rec)) return 0;
   }
   if (!CheckUnusedSlots(RecordKind::NoteBlock, "Notes")) return 0;
   if (!CheckFreeNoteBlocks()) return 0;
@@ -425,6 +426,30 @@ int CDatabaseChecker::CheckNotes() {
   const std::int32_t head = engine_.Blocks().Head().I32(kHeadNoteFreeHead);
   const bool fixed = repair_ && engine_.Notes().RebuildFreeList();
   return LogProblem(Format("%lu is not the location of the first free note.", U(head)), fixed);
+}
+
+// A block's text ends at its first zero and the writer clears what follows,
+// so a zero with letters after it is a letter lost: the note would read only
+// up to it. The letters after it are kept, the lost one shown as '?'.
+int CDatabaseChecker::CheckNoteText(Rec& rec) {
+  constexpr int kTextAt = 12;  // after the next, previous and owner fields
+  std::uint8_t* const text = rec.bytes.data() + kTextAt;
+  int end = NoteBlockRec::kTextSize;
+  while (end > 0 && text[end - 1] == 0) --end;
+  const std::uint8_t* const zero = std::find(text, text + end, 0);
+  if (zero == text + end) return 1;
+  const std::vector<std::uint8_t> was = rec.bytes;
+  bool fixed = false;
+  if (repair_) {
+    std::replace(text, text + end, std::uint8_t{0}, static_cast<std::uint8_t>('?'));
+    fixed = WriteRecord(rec);
+    if (!fixed) rec.bytes = was;
+  }
+  return LogProblem(Format("Note block %lu holds an empty letter inside its text.%s",
+                           U(rec.number), repair_ ? "  Shown as ?." : ""),
+                    fixed)
+             ? 1
+             : 0;
 }
 
 // An invalid sex letter takes the role of the first marriage.

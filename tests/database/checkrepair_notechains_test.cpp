@@ -210,3 +210,56 @@ TEST_F(NoteNextLinkTest, ADamagedLinkToTheNextBlockIsFollowedByTheBackLinks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A letter of a note block's text damaged to zero: the note would read only
+// up to it. Check names the block; one repair keeps the letters after it and
+// shows the lost one as '?'; the other blocks of the chain are untouched.
+struct LostLetter {
+  const char* name;
+  std::size_t block;   // of the first individual's chain
+  std::size_t letter;  // in that block's text
+};
+
+const LostLetter kLostLetters[] = {
+    {"FirstLetterOfTheNote", 0, 0},
+    {"FirstLetterOfALaterBlock", 2, 0},
+    {"ALetterInsideABlock", 1, 100},
+};
+
+class NoteLostLetterTest : public SharedNoteChainsTest {};
+
+TEST_P(NoteLostLetterTest, IsNamedAndTheRestOfTheTextKept) {
+  const LostLetter& l = kLostLetters[GetParam()];
+  const std::vector<std::int32_t> chain = Chain(kFirst);
+  ASSERT_GT(chain.size(), l.block);
+  ORV3& e = *CurrentDatabase->engine;
+  std::uint8_t rec[orv::NoteBlockRec::kSize];
+  ASSERT_EQ(e.Records().ReadRaw(RecordKind::NoteBlock, chain[l.block], rec), 1);
+  rec[12 + l.letter] = 0;
+  ASSERT_EQ(e.Records().WriteRaw(RecordKind::NoteBlock, chain[l.block], rec), 1);
+  ASSERT_NE(Notes(kFirst), texts[kFirst]);
+
+  const std::string line = "Note block " + std::to_string(chain[l.block]) +
+                           " holds an empty letter inside its text.";
+  EXPECT_GT(Check(0), 0u);
+  EXPECT_NE(report.find(line + "\n"), std::string::npos) << report;
+  EXPECT_GT(Check(1), 0u);
+  EXPECT_NE(report.find(line + "  Shown as ?. (FIXED)"), std::string::npos) << report;
+  EXPECT_EQ(Check(0), 0u) << report;
+  std::string expected = texts[kFirst];
+  expected[l.block * orv::NoteBlockRec::kTextSize + l.letter] = '?';
+  EXPECT_EQ(Notes(kFirst), expected);
+  EXPECT_EQ(Notes(kSecond), texts[kSecond]);
+}
+
+std::string LostLetterName(const ::testing::TestParamInfo<int>& info) {
+  return kLostLetters[info.param].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, NoteLostLetterTest,
+                         ::testing::Range(0, static_cast<int>(std::size(kLostLetters))),
+                         LostLetterName);
+
+}  // namespace
