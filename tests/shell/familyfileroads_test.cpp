@@ -16,6 +16,7 @@
 #include "FamilyDatabase.h"
 #include "FamilyFileRoads.h"
 #include "FileCopy.h"
+#include "FileLayout.h"
 #include "IndividualRecord.h"
 #include "OldFamilyWriter.h"
 #include "StringIds.h"
@@ -261,6 +262,30 @@ TEST_F(FamilyFileRoadsTest, ADamagedFileIsReportedAndTheOpenFileKeepsItsState) {
     EXPECT_EQ(windows.paths, std::vector<std::string>{a});
     EXPECT_EQ(roads.Recent().Entries(), std::vector<std::string>{a});
   }
+}
+
+// A family file whose header counts more than its blocks hold, opened over
+// another: the question whether to go on is taken at its default, Cancel.
+// The file is left as it was, the user is told to run Check/Repair on it,
+// and the file that was open comes back in its window, the list as it was.
+TEST_F(FamilyFileRoadsTest, TheDamageQuestionsDefaultLeavesTheFileForCheckRepair) {
+  OpenThroughDialog(a);
+  std::string bytes = ReadAll(b);
+  orv::PutI32(reinterpret_cast<std::uint8_t*>(bytes.data()) + orv::kHeadHighestIndividual,
+              1000000);
+  WriteAll(b, bytes);
+  boxes.Clear();
+  OpenThroughDialog(b);
+  ASSERT_EQ(Texts(), (std::vector<std::string>{
+                         res::LoadString(res::kIdsHeldCountsText),
+                         b + "\n\nThe file appears to be damaged.\n\nRun Check/Repair (File "
+                             "menu) on it, or replace it from its backup with File > Restore."}));
+  EXPECT_EQ(plat::DefaultAnswer(boxes.Calls()[0].flags), plat::kIdCancel);
+  EXPECT_TRUE(ReadAll(b) == bytes) << "the Cancel changed the file";
+  EXPECT_EQ(roads.fileOpen, 1);
+  EXPECT_EQ(DbGetFilePath(), a);
+  EXPECT_EQ(windows.paths, std::vector<std::string>{a});
+  EXPECT_EQ(roads.Recent().Entries(), std::vector<std::string>{a});
 }
 
 TEST_F(FamilyFileRoadsTest, OldFormatAndForeignFilesAreRefused) {
