@@ -245,8 +245,10 @@ int BlockStore::ClampHeaderToCapacity(
   // Return leaves it as it is for Check/Repair.
   if (plat::MessageBox(res::LoadString(question), res::LoadString(res::kIdsDamagedCaption),
                        plat::kMbOkCancel | plat::kMbIconExclamation | plat::kMbDefButton2) !=
-      plat::kIdOk)
+      plat::kIdOk) {
+    host_->leftForCheck = true;
     return -1;
+  }
   // Written with the first edit (the open holds its mends back); as above.
   (void)WriteHeader(HeadPart::Whole);
   return held;
