@@ -23,7 +23,9 @@
 namespace {
 
 bool TimeCheck(const std::string& path, const std::string& report, int repair) {
-  if (DbOpen(path, CFamilyDatabase::kCurrentFormat) != 1) return false;
+  // Opened as the Check/Repair command opens a file: a damaged one without
+  // the open's question whether to go on.
+  if (CurrentDatabase->OpenForCheck(path, repair != 0) != 1) return false;
   const auto start = std::chrono::steady_clock::now();
   CDatabaseChecker checker(path, report, *CurrentDatabase, repair);
   const int completed = checker.Run();

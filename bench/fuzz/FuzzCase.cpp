@@ -74,7 +74,11 @@ void RunCase(const std::uint8_t* data, std::size_t size) {
   MemoryFile file(input);
   {
     Session s(file);
-    if (s.engine->Open(false) != 1) return;
+    // The user goes on at the open's question (its default is Cancel).
+    boxes.QueueAnswer(plat::kIdOk);
+    const int result = s.engine->Open(false);
+    boxes.DropAnswers();
+    if (result != 1) return;
     if (!crashMark && file.Bytes() != input) Finding("opening wrote before an edit");
     const std::vector<std::uint8_t> opened = file.Bytes();
     workout::ReadWhole(*s.engine);
@@ -88,7 +92,10 @@ void RunCase(const std::uint8_t* data, std::size_t size) {
     }
   }
   Session again(file);
-  if (again.engine->Open(false) == 1) workout::ReadWhole(*again.engine);
+  boxes.QueueAnswer(plat::kIdOk);
+  const int reopened = again.engine->Open(false);
+  boxes.DropAnswers();
+  if (reopened == 1) workout::ReadWhole(*again.engine);
 }
 
 }  // namespace fuzz

@@ -5,6 +5,8 @@
 #include "AboutDialog.h"
 #include "CheckRepairCommand.h"
 #include "ConversionDialogs.h"
+#include "FamilyDatabase.h"
+#include "FileSystem.h"
 #include "KorApp.h"
 #include "OpenFamilyFileDialog.h"
 #include "PreferencesPages.h"
@@ -46,7 +48,9 @@ void CAppDialogs::RunBackup() {
   if (CKorApp* app = CKorApp::Instance()) app->BackupFamilyFile();
 }
 void CAppDialogs::RunCheckRepair(const std::string& path) {
-  RunCheckRepairCommand(path, parent_, this);
+  // A file the open left closed is checked as another file.
+  const bool open = CurrentDatabase->IsOpen() && plat::IsSameFile(DbGetFilePath(), path);
+  RunCheckRepairCommand(path, parent_, this, open);
 }
 
 // A GEDCOM file picked in File > Open is imported into a family file.

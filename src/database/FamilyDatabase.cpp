@@ -237,6 +237,7 @@ void CFamilyDatabase::Abandon() {
 }
 
 int CFamilyDatabase::Open(const std::string& p, int t) {
+  host.leftForCheck = false;
   if (t == kOldFormat) {
     if (engine || host.file.IsOpen() || type == kOldFormat) Close();
     Reset();
@@ -267,6 +268,7 @@ int CFamilyDatabase::OpenCurrentFormat(const std::string& p, bool mayWrite, bool
   Reset();
   host.path = FamilyFileItself(p);  // names the companion files beside the family file
   host.damageLeftToCheck = forCheck;
+  host.leftForCheck = false;
   const int opened = engine->Open(!host.readOnly && !forCheck);
   host.damageLeftToCheck = false;
   if (opened < 0) {
@@ -549,6 +551,8 @@ bool CFamilyDatabase::NameGone() const {
 }
 
 bool DbOpenFileGone() { return CurrentDatabase->NameGone(); }
+
+bool DbOpenLeftForCheck() { return CurrentDatabase->host.leftForCheck; }
 
 int DbCopyOpenFile(const std::string& target) {
   CFamilyDatabase& db = *CurrentDatabase;

@@ -271,6 +271,9 @@ std::string DbGetFilePath();
 // file, or its folder, was deleted or moved while it was open. The program
 // still holds it, and DbCopyOpenFile still copies it.
 bool DbOpenFileGone();
+// True when the last open ended at the question whether to go on with a
+// damaged file, answered Cancel: the file is left as it was for Check/Repair.
+bool DbOpenLeftForCheck();
 // Puts the open family file's writes on it and copies it, through the
 // handle that holds it open, to target (replaced only once the copy is
 // whole). 0, the cause (positive) when the open file cannot be read, or

@@ -66,6 +66,9 @@ struct EngineHost {
   // While a file is opened for Check/Repair: its damage is told by the
   // check's report, not asked about at open.
   bool damageLeftToCheck = false;
+  // The last open ended at the question whether to go on with a damaged
+  // file, answered Cancel: the file was left as it was for Check/Repair.
+  bool leftForCheck = false;
   bool logChanges = false;
   std::int32_t highestIndividual = 0;
   std::int32_t highestMarriage = 0;

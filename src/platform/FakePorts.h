@@ -20,6 +20,8 @@ class FakeMessageBox : public MessageBoxPort {
   int Show(const std::string& text, const std::string& caption, unsigned flags) override;
   // Answers given in turn; when none is queued the box's default button.
   void QueueAnswer(int answer) { answers_.push_back(answer); }
+  // Drops the answers no box took (a box that may or may not come).
+  void DropAnswers() { answers_.clear(); }
   const std::vector<Call>& Calls() const { return calls_; }
   void Clear() {
     calls_.clear();

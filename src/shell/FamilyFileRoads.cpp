@@ -120,6 +120,10 @@ int FamilyFileRoads::OpenFamilyFile(const std::string& path, int type) {
     if (DbGetFormatVersion() < kMinimumFormatVersion &&
         Ask(res::LoadString(res::kIdsCheckOldVersion), plat::kMbYesNo) == plat::kIdYes)
       dialogs_.RunCheckRepair(path);
+  } else if (error && result < 0 && DbOpenLeftForCheck()) {
+    // The user left the damaged file as it was to run Check/Repair on it
+    // first, as the open's question offered.
+    dialogs_.RunCheckRepair(path);
   } else if (error) {
     Ask(AboutFile(path, result < 0 ? res::kIdsDamaged : res::kIdsFileInUse), kWarning);
   }

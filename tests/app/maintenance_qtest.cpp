@@ -9,7 +9,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <fstream>
 
+#include "AppDialogs.h"
+#include "AppOptions.h"
 #include "Backup.h"
 #include "CheckRepairCommand.h"
 #include "CheckRepairOptionsDialog.h"
@@ -19,6 +22,7 @@
 #include "DbCodes.h"
 #include "FakePorts.h"
 #include "FamilyDatabase.h"
+#include "FileLayout.h"
 #include "FilePropertiesDialog.h"
 #include "IndividualRecord.h"
 #include "NoFileDialogs.h"
@@ -290,6 +294,48 @@ class MaintenanceDialogsTest : public QObject {
     // The other file was closed: it opens again.
     DbCloseCurrent();
     QCOMPARE(DbOpen(other, CFamilyDatabase::kCurrentFormat), 1);
+  }
+
+  // A damaged family the open left closed at the user's Cancel (the
+  // question's default): Check/Repair from the open checks it as a file that
+  // is not open, and its repair lets it open with no question.
+  void aFileTheOpenLeftClosedIsRepairedAsAnotherFile() {
+    plat::FakeMessageBox boxes;
+    plat::ScopedMessageBox scopedBoxes{&boxes};
+    plat::FakeShell shell;
+    plat::ScopedShell scopedShell{&shell};
+    DbCloseCurrent();
+    // The header counts more individuals than the blocks hold.
+    {
+      std::fstream file(family, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(orv::kHeadHighestIndividual);
+      const char highest[4] = {0x40, 0x42, 0x0f, 0x00};
+      file.write(highest, sizeof highest);
+    }
+    QCOMPARE(DbOpen(family, CFamilyDatabase::kCurrentFormat), -1);
+    QVERIFY(DbOpenLeftForCheck());
+    const std::string report = dir->filePath(QStringLiteral("left.rpt")).toStdString();
+    ChosenFile saveAs(QString::fromStdString(report));
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+      if (auto* options =
+              qobject_cast<CCheckRepairOptionsDialog*>(QApplication::activeModalWidget()))
+        options->Control<QPushButton>(CCheckRepairOptionsDialog::kIdcCheckRepair)->click();
+    });
+    answer.start(20);
+    CAppOptions options;
+    CAppDialogs(options).RunCheckRepair(family);
+    answer.stop();
+    QCOMPARE(saveAs.asked, 1);
+    QFile written(QString::fromStdString(report));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(written.readAll());
+    QVERIFY2(text.contains(QStringLiteral("(FIXED)")), qPrintable(text));
+    QVERIFY(!CurrentDatabase->IsOpen());
+    boxes.Clear();
+    QCOMPARE(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    QVERIFY(boxes.Calls().empty());
+    QCOMPARE(DbGetActiveRecordCount(db::kIndividual), 119);
   }
 
   void networkFileSystemsCountAsRemovable() {

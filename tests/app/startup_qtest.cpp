@@ -443,7 +443,8 @@ class StartupTest : public QObject {
     const char highest[4] = {0x40, 0x42, 0x0f, 0x00};
     file.write(highest, sizeof highest);
     file.close();
-    QVERIFY(Start("-s " + a_));  // the damage question answered OK
+    boxes_->QueueAnswer(plat::kIdOk);  // the damage question: go on
+    QVERIFY(Start("-s " + a_));
     QVERIFY(CurrentDatabase->IsOpen());
     QCOMPARE(Windows().size(), 1);
     FakeMaintenanceScreens screens;

@@ -200,7 +200,9 @@ TEST_F(CheckRepairCountsTest, ADamagedCountLosesAndMakesUpNoRecord) {
     ASSERT_NE(damaged, clean);
     WriteAll(family, damaged);
     boxes.Clear();
+    boxes.QueueAnswer(plat::kIdOk);  // a box at the open: go on
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    boxes.DropAnswers();
     // A count in the header is held to the records at the open already.
     if (d.at >= 0) {
       EXPECT_EQ(HighestDiffering(), "");

@@ -89,13 +89,20 @@ class CheckRepairDamageTest : public OpenFamilyFixture {
     }
     return out;
   }
-  // Sets bytes of the closed file and opens it again.
+  // Sets bytes of the closed file and opens it again, going on at the
+  // open's damage box.
   void Patch(const std::vector<std::pair<std::int64_t, std::uint8_t>>& bytes) {
     ASSERT_EQ(DbClose(), 1);
     std::string file = clean;
     for (const auto& [at, b] : bytes) file[static_cast<std::size_t>(at)] = static_cast<char>(b);
     WriteAll(family, file);
+    OpenGoingOn();
+  }
+  // Opens the family, going on at the open's damage box.
+  void OpenGoingOn() {
+    boxes.QueueAnswer(plat::kIdOk);
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    boxes.DropAnswers();
   }
   // The type byte of the block at offset, in its group's type map.
   static std::int64_t TypeByteOf(std::int64_t block) {
@@ -326,6 +333,10 @@ std::vector<StoppedRepairCase> StoppedRepairCases() {
 std::string StateOf(const MemoryFile& bytes) {
   MemoryFile copy = bytes;
   killed::Session s(copy);
+  // A damage box at the open is answered OK: the state is read either way.
+  plat::FakeMessageBox goOn;
+  goOn.QueueAnswer(plat::kIdOk);
+  const plat::ScopedMessageBox scoped(&goOn);
   if (s.engine->Open(false) != 1) return "(does not open)";
   std::string out = killed::FamilyState(*s.engine);
   RecordStore& records = s.engine->Records();
@@ -371,7 +382,7 @@ TEST_P(CheckRepairStoppedTest, LeavesTheDamagedOrTheRepairedFile) {
   ASSERT_NO_FATAL_FAILURE(Patch({{TypeByteOf(BlockOf(c.kind)), 0}}));
   ASSERT_EQ(DbClose(), 1);
   const MemoryFile damaged = MemoryFile::FromFile(family);
-  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_NO_FATAL_FAILURE(OpenGoingOn());
   const unsigned long damagedProblems = Check(0);
   ASSERT_GT(damagedProblems, 0u);
   ASSERT_EQ(DbClose(), 1);
@@ -404,7 +415,7 @@ TEST_P(CheckRepairStoppedTest, LeavesTheDamagedOrTheRepairedFile) {
                                                << before << "\n--- repaired:\n"
                                                << after;
     ASSERT_TRUE(stopped.ToFile(family));
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenGoingOn());
     const unsigned long problems = Check(0);
     EXPECT_TRUE(problems == damagedProblems || problems == 0) << report;
     Check(1);

@@ -1093,7 +1093,13 @@ class CheckRepairConvergenceTest : public CheckRepairTest {
   void Reopen(const std::string& bytes) {
     ASSERT_EQ(DbClose(), 1);
     WriteAll(family, bytes);
+    OpenGoingOn();
+  }
+  // Opens the family, going on at a damage box of the open.
+  void OpenGoingOn() {
+    boxes.QueueAnswer(plat::kIdOk);
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    boxes.DropAnswers();
   }
   // Changes the closed file's bytes at pos and opens it again.
   void PatchFile(std::int64_t pos, const std::vector<std::uint8_t>& bytes) {
@@ -1101,7 +1107,7 @@ class CheckRepairConvergenceTest : public CheckRepairTest {
     std::string file = ReadAll(family);
     std::copy(bytes.begin(), bytes.end(), file.begin() + pos);
     WriteAll(family, file);
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    OpenGoingOn();
   }
   // The key text of every live record of a tree kind, by number.
   std::map<std::int32_t, std::string> Keys(RecordKind kind, int blockType) {

@@ -339,6 +339,7 @@ TEST_F(DamagedFileTest, HighestMarriageRaisedByOneBitIsHeldToTheBlocks) {
   ASSERT_EQ(I32At(damaged, kHeadHighestMarriage), 3);
   damaged[kHeadHighestMarriage + 3] ^= 0x40;
   MemoryFile file(damaged);
+  boxes.QueueAnswer(plat::kIdOk);
   ASSERT_EQ(Open(file), 1);
   ASSERT_EQ(boxes.Calls().size(), 1u);
   EXPECT_EQ(boxes.Calls()[0].caption, kDamagedCaption);
@@ -426,7 +427,9 @@ TEST_F(DamagedFileTest, MendsAtOpenWaitForConsentAndAnEdit) {
       session.reset();
       EXPECT_EQ(file.Bytes(), damaged) << "written with nothing edited";
       boxes.Clear();
+      boxes.QueueAnswer(plat::kIdOk);
       ASSERT_EQ(Open(file), 1);
+      boxes.DropAnswers();
       for (int step = 0; step < 4; ++step) {
         const long long size = file.Size();
         workout::EditOnce(E(), step);
@@ -473,6 +476,19 @@ TEST_F(DamagedFileTest, BlockRetypedToAnotherKindIsToldAtOpen) {
   EXPECT_TRUE(boxes.Calls().empty());
 }
 
+// Return takes the box's default: Cancel, the file left as it was for
+// Check/Repair.
+TEST_F(DamagedFileTest, TheDamageBoxDefaultsToLeavingTheFileAsItWas) {
+  Bytes damaged = family;
+  damaged[kHeadHighestMarriage + 3] ^= 0x40;
+  MemoryFile file(damaged);
+  EXPECT_EQ(Open(file), -1);
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].text, res::LoadString(res::kIdsHeldCountsText));
+  EXPECT_EQ(plat::DefaultAnswer(boxes.Calls()[0].flags), plat::kIdCancel);
+  EXPECT_EQ(file.Bytes(), damaged);
+}
+
 TEST_F(DamagedFileTest, CancelLeavesTheDamagedFileAsItWas) {
   Bytes damaged = family;
   damaged[kHeadHighestMarriage + 3] ^= 0x40;
@@ -510,6 +526,7 @@ TEST_F(DamagedFileTest, CountsAtTheLargestNumberAreHeldAndAddsCountOn) {
     SetI32(damaged, field, kMax32);
     MemoryFile file(damaged);
     boxes.Clear();
+    boxes.QueueAnswer(plat::kIdOk);
     ASSERT_EQ(Open(file), 1);
     EXPECT_EQ(DamageBoxes(boxes), 1);
     EXPECT_LT(E().Blocks().Head().I32(field), 1 << 20);
@@ -641,7 +658,9 @@ TEST_F(DamagedFileTest, CutFamilyTellsEachKindOfDamageOnce) {
   for (const Bytes& damaged : {lost, cut}) {
     MemoryFile file(damaged);
     boxes.Clear();
+    boxes.QueueAnswer(plat::kIdOk);
     ASSERT_EQ(Open(file), 1);
+    boxes.DropAnswers();
     workout::ReadWhole(E());
     for (int step = 0; step < 4; ++step) workout::EditOnce(E(), step);
     EXPECT_LE(boxes.Calls().size(), 6u);

@@ -160,11 +160,26 @@ TEST_P(JournalDamageTest, CancelAtTheQuestionLeavesTheFileAsItWas) {
   ASSERT_EQ(boxes.Calls().size(), 1u);
   EXPECT_EQ(boxes.Calls()[0].text, res::LoadString(res::kIdsDoubtfulJournalText));
   EXPECT_TRUE(ReadAll(family) == damaged) << "the open wrote to the file before the answer";
+  boxes.QueueAnswer(plat::kIdOk);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);  // OK, for the fixture's close
+}
+
+// Return takes the question's default, Cancel: nothing is built on a file
+// whose last change may be half in place before Check/Repair has judged it.
+TEST_P(JournalDamageTest, TheQuestionDefaultsToLeavingTheFileAsItWas) {
+  boxes.Clear();
+  EXPECT_LT(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].text, res::LoadString(res::kIdsDoubtfulJournalText));
+  EXPECT_EQ(plat::DefaultAnswer(boxes.Calls()[0].flags), plat::kIdCancel);
+  EXPECT_TRUE(ReadAll(family) == damaged) << "the open wrote to the file";
+  boxes.QueueAnswer(plat::kIdOk);
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);  // OK, for the fixture's close
 }
 
 TEST_P(JournalDamageTest, GoingOnKeepsEveryoneAndCutsNothing) {
   boxes.Clear();
+  boxes.QueueAnswer(plat::kIdOk);
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
   ASSERT_EQ(boxes.Calls().size(), 1u);
   EXPECT_EQ(boxes.Calls()[0].text, res::LoadString(res::kIdsDoubtfulJournalText));

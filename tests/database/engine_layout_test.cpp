@@ -171,6 +171,7 @@ TEST_F(EngineTest, HeaderNamingABlockOfAnotherTypeFindsTheDBMapByTheTypeMap) {
   ASSERT_GE(engine->Blocks().AllocateBlock(kBlockIndividuals), 0);  // block 3
   ASSERT_GE(engine->Blocks().AllocateBlock(kBlockUserEvents), 0);   // block 4
   PokeFile(kHeadDBMapBlock, I32Bytes(3));
+  boxes.QueueAnswer(plat::kIdOk);  // the damage box: go on
   ASSERT_EQ(Reopen(), 1);
   EXPECT_EQ(engine->Blocks().Head().I32(kHeadDBMapBlock), 2);
   EXPECT_EQ(engine->Blocks().Map().Count(0, kBlockIndividuals), 1);

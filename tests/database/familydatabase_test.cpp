@@ -234,7 +234,9 @@ TEST_F(FamilyDatabaseTest, UneditedOpenAndCloseWritesNothing) {
     bytes[c.at] ^= c.flip;
     if (c.at == orv::kHeadDBMapBlock) bytes.replace(c.at, 4, std::string(4, '\xff'));
     WriteAll(family, bytes);
+    boxes.QueueAnswer(plat::kIdOk);  // a damage box: go on
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    boxes.DropAnswers();
     CIndividualRecord read;
     EXPECT_EQ(DbGetIndividualRecord(1, read, 10), 1);
     EXPECT_EQ(read.surname, "Kept");

@@ -107,6 +107,33 @@ class QtPortsTest : public QObject {
              int(plat::kIdNo));
   }
 
+  // The keys a user presses on a question: Return takes the default button
+  // the flags name, Escape always the Cancel.
+  void returnTakesTheFlaggedDefaultAndEscapeCancels() {
+    const struct {
+      unsigned flags;
+      Qt::Key key;
+      int answer;
+    } cases[] = {
+        {plat::kMbOkCancel | plat::kMbDefButton2, Qt::Key_Return, plat::kIdCancel},
+        {plat::kMbOkCancel | plat::kMbDefButton2, Qt::Key_Escape, plat::kIdCancel},
+        {plat::kMbOkCancel, Qt::Key_Return, plat::kIdOk},
+        {plat::kMbOkCancel, Qt::Key_Escape, plat::kIdCancel},
+        {plat::kMbYesNo | plat::kMbDefButton2, Qt::Key_Return, plat::kIdNo},
+    };
+    for (const auto& c : cases) {
+      fw::QtMessageBox port;
+      bool shown = false;
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        shown = box != nullptr;
+        if (box) QTest::keyClick(box, c.key);
+      });
+      QCOMPARE(port.Show("Go on?", "Yo", c.flags | plat::kMbIconExclamation), c.answer);
+      QVERIFY(shown);
+    }
+  }
+
   void labelsAndTooltipsShowTextsAsTyped() {
     fw::ShowLabelsAsPlainText(*static_cast<QApplication*>(QCoreApplication::instance()));
     QWidget window;

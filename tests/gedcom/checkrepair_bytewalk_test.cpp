@@ -12,6 +12,11 @@
 // records read without a box; and the open refuses no file whose family
 // mark is intact.
 //
+// Each open takes its boxes at their default, as Return does: a Cancel at
+// the question whether to go on with a damaged file leaves it for
+// Check/Repair, which opens it on its own; only a file that neither open
+// takes counts as refused.
+//
 // Each byte gets its bits changed by 0x5A and the value 0x74. The default
 // run takes the byte roles that tables of single records miss, in every
 // record of their kind, and the whole header, in shards that run side by
@@ -55,7 +60,9 @@
 #include "SampleBuilder.h"
 #include "SampleDescription.h"
 #include "SourceRecord.h"
+#include "StringIds.h"
 #include "StringStore.h"
+#include "StringTable.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
 
@@ -260,6 +267,7 @@ class ByteWalk {
     bool readBoxClean = false;  // a box while records were read, and the check found nothing
     bool readBoxRepaired = false;  // a box while the repaired file's records were read
     bool readWrote = false;     // reading the records changed the file
+    bool cancelled = false;     // the open's question taken at its default, Cancel
     std::string detail;
   };
 
@@ -271,9 +279,23 @@ class ByteWalk {
     WriteAll(file_, damaged);
     boxes_.Clear();
     if (DbOpen(file_, CFamilyDatabase::kCurrentFormat) != 1) {
-      out.refused = true;
-      out.detail = "the open refused the file";
-      return out;
+      if (!AskedToGoOn()) {
+        out.refused = true;
+        out.detail = "the open refused the file";
+        return out;
+      }
+      // The user's answer, the box's default: the file is left as it was,
+      // and Check/Repair opens it on its own.
+      out.cancelled = true;
+      if (ReadAll(file_) != damaged) {
+        out.loss = true;
+        out.detail = "\nthe Cancel at the open's box changed the file";
+      }
+      if (CurrentDatabase->OpenForCheck(file_, true) != 1) {
+        out.refused = true;
+        out.detail += "\nCheck/Repair refused the file left by the Cancel";
+        return out;
+      }
     }
     const bool openTold = !boxes_.Calls().empty();
     // Every record read as the screens read it, before the check: a box it
@@ -318,8 +340,13 @@ class ByteWalk {
     if (repaired == clean_ || repaired == opened_) return out;
     boxes_.Clear();
     if (DbOpen(file_, CFamilyDatabase::kCurrentFormat) != 1) {
-      out.repairedRefused = true;
-      out.detail += "\nthe repaired file is refused";
+      if (AskedToGoOn()) {
+        out.notConverged = true;
+        out.detail += "\nthe repaired file opens with: " + boxes_.Calls().back().text;
+      } else {
+        out.repairedRefused = true;
+        out.detail += "\nthe repaired file is refused";
+      }
       return out;
     }
     if (!boxes_.Calls().empty()) {
@@ -420,6 +447,15 @@ class ByteWalk {
     if (out.loss || out.notConverged) out.detail += "\nrepairs:\n" + repairs;
     DbCloseCurrent();
     return out;
+  }
+
+  // Whether the open that failed ended at its question whether to go on
+  // with a damaged file, answered by its default, Cancel.
+  bool AskedToGoOn() const {
+    if (boxes_.Calls().empty()) return false;
+    const std::string& text = boxes_.Calls().back().text;
+    return text == res::LoadString(res::kIdsHeldCountsText) ||
+           text == res::LoadString(res::kIdsDoubtfulJournalText);
   }
 
   // The record or entry a byte belongs to, else the part of the file.
@@ -1079,7 +1115,7 @@ std::vector<std::uint8_t> Damages(std::uint8_t was) {
 struct Figures {
   long cases = 0, losses = 0, untold = 0, cleanButDistrusted = 0, notConverged = 0, refused = 0,
        refusedIntact = 0, repairedRefused = 0, readBoxClean = 0, readBoxRepaired = 0,
-       readWrote = 0;
+       readWrote = 0, cancelled = 0;
   std::map<std::string, long> regions, failedRegions;
   std::vector<std::string> first;  // the first few cases of each kind of failure
   std::map<std::string, int> shown;
@@ -1114,6 +1150,7 @@ Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::strin
       f.readBoxClean += o.readBoxClean;
       f.readBoxRepaired += o.readBoxRepaired;
       f.readWrote += o.readWrote;
+      f.cancelled += o.cancelled;
       // A file the open refuses whole is left as it is: nothing of it is
       // read or written. Only a damaged mark of a family file may be refused.
       const bool refusedIntact = o.refused && at >= orv::kHeadVersion300;
@@ -1145,10 +1182,11 @@ void ExpectNothingLost(const Figures& f) {
   std::printf("%ld cases: %ld losses, %ld untold, %ld clean over a distrusted open, %ld not "
               "converged, %ld refused by the open (%ld with the family mark intact), %ld refused "
               "after repair, %ld boxes while records were read that the check did not see, %ld "
-              "boxes while the repaired records were read, %ld reads that wrote%s\n",
+              "boxes while the repaired records were read, %ld reads that wrote; %ld cancelled at "
+              "the open's question and repaired closed%s\n",
               f.cases, f.losses, f.untold, f.cleanButDistrusted, f.notConverged, f.refused,
               f.refusedIntact, f.repairedRefused, f.readBoxClean, f.readBoxRepaired, f.readWrote,
-              regions.c_str());
+              f.cancelled, regions.c_str());
   EXPECT_EQ(f.losses + f.untold + f.cleanButDistrusted + f.notConverged + f.repairedRefused +
                 f.refusedIntact + f.readBoxClean + f.readBoxRepaired + f.readWrote,
             0)

@@ -130,7 +130,7 @@ class DamagedBlockKindTest : public ::testing::TestWithParam<BlockKindCase>,
     for (const auto& [at, b] : damage) bytes[at] = b;
     for (const std::size_t at : stray) bytes[at] = '\x5A';
     WriteAll(file, bytes);
-    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_EQ(OpenGoingOn(), 1);
     EXPECT_GT(Check(0), 0u) << "the damage was not found";
     Check(1);
     ExpectRepairedTo(expected, stray, header);
@@ -176,7 +176,7 @@ TEST_P(DamagedBlockKindTest, OneRepairKeepsEveryBlockThatReadsAsItsKind) {
       std::string bytes = clean;
       bytes[at] = '\x5A';
       WriteAll(file, bytes);
-      ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+      ASSERT_EQ(OpenGoingOn(), 1);
       if (!ClearsUnusedSpace(kind.type)) {
         EXPECT_EQ(Check(0), 0u) << name << ", a stray byte alone at " << unused << "\n" << report;
         ASSERT_EQ(DbCloseCurrent(), 1);

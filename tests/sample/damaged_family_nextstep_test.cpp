@@ -1,7 +1,8 @@
-// What a user does after the open tells a family file is damaged: with each
-// box answered by its default, four ordinary edits (a new individual, a
-// spouse for him, a new source, a note) and then Check/Repair keep every
-// record the file held.
+// What a user does after the open tells a family file is damaged, with four
+// ordinary edits (a new individual, a spouse for him, a new source, a note):
+// taking each box's default (Cancel where the box offers it, then
+// Check/Repair of the closed file before the edits), or going on with OK
+// and repairing after the edits, keeps every record the file held.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -65,6 +66,24 @@ class DamagedFamilyNextStepTest : public SampleOrLargeFamilyTest {
     EXPECT_GT(DbAddRecord(db::kSource, 0, &source), 0);
     EXPECT_GT(DbSetNotes(1, "Written after the damage.", 0, 0, db::kIndividual), 0);
   }
+  // The damaged cases, each with its bytes in the file.
+  std::vector<std::pair<ByteDamage, std::string>> Damaged() {
+    std::vector<std::pair<ByteDamage, std::string>> out;
+    EXPECT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    ORV3& engine = *CurrentDatabase->engine;
+    const std::int64_t dbMap =
+        orv::BlockNumberOffset(engine.Blocks().Head().I32(orv::kHeadDBMapBlock));
+    EXPECT_EQ(DbCloseCurrent(), 1);
+    std::vector<ByteDamage> cases = HeaderAndMapDamages(clean, dbMap);
+    cases.push_back({"header counts a marriage number with its high byte set",
+                     orv::kHeadHighestMarriage + 3, std::string("\xff", 1)});
+    for (const ByteDamage& c : cases) {
+      std::string damaged = clean;
+      damaged.replace(static_cast<std::size_t>(c.at), c.bytes.size(), c.bytes);
+      out.emplace_back(c, damaged);
+    }
+    return out;
+  }
   void ExpectNothingLost() {
     boxes.Clear();
     ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
@@ -81,21 +100,46 @@ class DamagedFamilyNextStepTest : public SampleOrLargeFamilyTest {
   std::map<std::string, std::string> before;
 };
 
-TEST_P(DamagedFamilyNextStepTest, EditsAfterTheDamageBoxThenRepairLoseNoRecord) {
-  ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
-  ORV3& engine = *CurrentDatabase->engine;
-  const std::int64_t dbMap =
-      orv::BlockNumberOffset(engine.Blocks().Head().I32(orv::kHeadDBMapBlock));
-  ASSERT_EQ(DbCloseCurrent(), 1);
-  std::vector<ByteDamage> cases = HeaderAndMapDamages(clean, dbMap);
-  cases.push_back({"header counts a marriage number with its high byte set",
-                   orv::kHeadHighestMarriage + 3, std::string("\xff", 1)});
-  for (const ByteDamage& c : cases) {
+// Each box taken at its default, as Return takes it: a box that offers
+// Cancel leaves the file closed and as it was, and the user runs
+// Check/Repair on it before anything is edited.
+TEST_P(DamagedFamilyNextStepTest, TheBoxDefaultThenRepairThenEditsLoseNoRecord) {
+  int cancelled = 0;
+  for (const auto& [c, damaged] : Damaged()) {
     SCOPED_TRACE(c.name);
-    std::string damaged = clean;
-    damaged.replace(static_cast<std::size_t>(c.at), c.bytes.size(), c.bytes);
     WriteAll(file, damaged);
     boxes.Clear();
+    const int opened = DbOpen(file, CFamilyDatabase::kCurrentFormat);
+    ASSERT_FALSE(boxes.Calls().empty()) << "the open did not tell of the damage";
+    if (opened == 1) {
+      // A box with OK alone: the edits, then the repair.
+      ASSERT_NO_FATAL_FAILURE(FourEdits());
+      ASSERT_EQ(DbCloseCurrent(), 1);
+      RepairClosed();
+    } else {
+      ++cancelled;
+      EXPECT_EQ(opened, -1);
+      EXPECT_TRUE(ReadAll(file) == damaged) << "the Cancel changed the file";
+      RepairClosed();
+      boxes.Clear();
+      ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+      EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+      ASSERT_NO_FATAL_FAILURE(FourEdits());
+      ASSERT_EQ(DbCloseCurrent(), 1);
+    }
+    ExpectNothingLost();
+  }
+  EXPECT_GT(cancelled, 0) << "no case asked whether to go on";
+}
+
+// OK taken at the box: the four edits go into the damaged file, and the
+// repair after them loses nothing.
+TEST_P(DamagedFamilyNextStepTest, EditsAfterOkAtTheDamageBoxThenRepairLoseNoRecord) {
+  for (const auto& [c, damaged] : Damaged()) {
+    SCOPED_TRACE(c.name);
+    WriteAll(file, damaged);
+    boxes.Clear();
+    boxes.QueueAnswer(plat::kIdOk);
     ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
     EXPECT_FALSE(boxes.Calls().empty()) << "the open did not tell of the damage";
     ASSERT_NO_FATAL_FAILURE(FourEdits());

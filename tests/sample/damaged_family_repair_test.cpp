@@ -57,7 +57,7 @@ TEST_P(DamagedFamilyRepairTest, OneRepairAfterATypeByteBringsBackEveryRecord) {
       bytes[static_cast<std::size_t>(damaged.at(t))] = static_cast<char>(to);
       WriteAll(file, bytes);
       boxes.Clear();
-      ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+      ASSERT_EQ(OpenGoingOn(), 1);
       // The numbers the open sees slide past the lost block: the user is
       // told before anyone is shown.
       if (t != orv::kBlockIndividualExt && t != orv::kBlockSourceExt) {
@@ -121,7 +121,7 @@ TEST_P(DamagedFamilyRepairTest, StrayBytesAndTwoDamagedTypeBytesLoseNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteAll(file, c.bytes);
-    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_EQ(OpenGoingOn(), 1);
     EXPECT_GT(Check(0), 0u) << "the damage was not found";
     Check(1);
     ASSERT_NO_FATAL_FAILURE(ExpectRepairedTo(c.expected));
@@ -181,7 +181,7 @@ TEST_P(DamagedFamilyRepairTest, FileCutInsideABlockIsRepairedInOneRun) {
   for (const std::int64_t cut : cuts) {
     SCOPED_TRACE(cut);
     WriteAll(file, clean.substr(0, static_cast<std::size_t>(cut)));
-    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_EQ(OpenGoingOn(), 1);
     Check(1);
     EXPECT_EQ(Check(0), 0u) << report;
     for (const Stored& s : records)
@@ -240,7 +240,7 @@ TEST_P(DamagedFamilyRepairTest, OpenAndCheckAgreeOnDamageAndOneRepairClearsBoth)
   };
   const auto openSaysDamaged = [&] {
     boxes.Clear();
-    EXPECT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_EQ(OpenGoingOn(), 1);
     DbCloseCurrent();
     for (const auto& call : boxes.Calls())
       if (call.caption == damagedCaption) return true;

@@ -186,7 +186,9 @@ TEST_F(SampleFamilyTest, RetypedBlockOfFamilyLinksIsRestoredByRepair) {
     }
   ASSERT_TRUE(retyped);
   WriteAll(file, bytes);
+  boxes.QueueAnswer(plat::kIdOk);  // the open's damage box: go on
   ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+  boxes.DropAnswers();
   plat::FakeShell shell;
   plat::ScopedShell scopedShell{&shell};
   for (const int mode : {1, 0}) {

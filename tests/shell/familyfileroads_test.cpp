@@ -16,6 +16,7 @@
 #include "FamilyDatabase.h"
 #include "FamilyFileRoads.h"
 #include "FileCopy.h"
+#include "FileLayout.h"
 #include "IndividualRecord.h"
 #include "OldFamilyWriter.h"
 #include "StringIds.h"
@@ -261,6 +262,40 @@ TEST_F(FamilyFileRoadsTest, ADamagedFileIsReportedAndTheOpenFileKeepsItsState) {
     EXPECT_EQ(windows.paths, std::vector<std::string>{a});
     EXPECT_EQ(roads.Recent().Entries(), std::vector<std::string>{a});
   }
+}
+
+// A family file whose header counts more than its blocks hold, opened over
+// another: the question whether to go on is taken at its default, Cancel.
+// The file is left as it was and Check/Repair is offered on it, as the
+// question says; then the file that was open comes back in its window, the
+// list as it was. Another refusal still only tells that the file is damaged.
+TEST_F(FamilyFileRoadsTest, TheDamageQuestionsDefaultLeadsToCheckRepairOfTheClosedFile) {
+  OpenThroughDialog(a);
+  std::string bytes = ReadAll(b);
+  orv::PutI32(reinterpret_cast<std::uint8_t*>(bytes.data()) + orv::kHeadHighestIndividual,
+              1000000);
+  WriteAll(b, bytes);
+  boxes.Clear();
+  dialogs.asked.clear();
+  OpenThroughDialog(b);
+  ASSERT_EQ(Texts(), std::vector<std::string>{res::LoadString(res::kIdsHeldCountsText)});
+  EXPECT_EQ(plat::DefaultAnswer(boxes.Calls()[0].flags), plat::kIdCancel);
+  EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"open:Open Family File", "check:" + b}));
+  EXPECT_TRUE(ReadAll(b) == bytes) << "the Cancel changed the file";
+  EXPECT_EQ(roads.fileOpen, 1);
+  EXPECT_EQ(DbGetFilePath(), a);
+  EXPECT_EQ(windows.paths, std::vector<std::string>{a});
+  EXPECT_EQ(roads.Recent().Entries(), std::vector<std::string>{a});
+
+  // A file the open refuses outright offers no Check/Repair of its own.
+  WriteAll(b, "ORV not a family");
+  boxes.Clear();
+  dialogs.asked.clear();
+  OpenThroughDialog(b);
+  EXPECT_EQ(dialogs.asked, std::vector<std::string>{"open:Open Family File"});
+  EXPECT_EQ(Texts(), std::vector<std::string>{
+                         b + "\n\nThe file appears to be damaged.\n\nRun Check/Repair (File "
+                             "menu) on it, or replace it from its backup with File > Restore."});
 }
 
 TEST_F(FamilyFileRoadsTest, OldFormatAndForeignFilesAreRefused) {

@@ -257,7 +257,8 @@ TEST_F(MaintenanceTest, BackupOfADamagedFileCancelledAtTheReopenClosesItsWindow)
   std::string bytes = ReadAll(family);
   orv::PutI32(reinterpret_cast<std::uint8_t*>(bytes.data()) + orv::kHeadHighestIndividual, 1000000);
   WriteAll(family, bytes);
-  Open(family);  // the damage question answered OK
+  boxes.QueueAnswer(plat::kIdOk);  // the damage question: go on
+  Open(family);
   ASSERT_EQ(windows.paths, std::vector<std::string>{family});
   screens.answers = {dir.File("backups/harlow.bak")};
   boxes.QueueAnswer(plat::kIdOk);      // "Backup complete."

@@ -166,6 +166,15 @@ class DamagedFamilyFile {
     return checker.ProblemCount();
   }
 
+  // Opens the damaged file as a user who answers OK at the open's question
+  // whether to go on.
+  int OpenGoingOn() {
+    boxes.QueueAnswer(plat::kIdOk);
+    const int opened = DbOpen(file, CFamilyDatabase::kCurrentFormat);
+    boxes.DropAnswers();
+    return opened;
+  }
+
   // Check/Repair of the closed file (as the File menu runs it with no file
   // open), until it finds nothing (twice at most).
   void RepairClosed() {

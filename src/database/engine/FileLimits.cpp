@@ -240,9 +240,15 @@ int BlockStore::ClampHeaderToCapacity(
                      plat::kMbOk | plat::kMbIconExclamation);
     return held;
   }
+  // Cancel is the default: going on writes into a file the open does not
+  // trust (a change the journal cannot vouch for may be half in place), so
+  // Return leaves it as it is for Check/Repair.
   if (plat::MessageBox(res::LoadString(question), res::LoadString(res::kIdsDamagedCaption),
-                       plat::kMbOkCancel | plat::kMbIconExclamation) == plat::kIdCancel)
+                       plat::kMbOkCancel | plat::kMbIconExclamation | plat::kMbDefButton2) !=
+      plat::kIdOk) {
+    host_->leftForCheck = true;
     return -1;
+  }
   // Written with the first edit (the open holds its mends back); as above.
   (void)WriteHeader(HeadPart::Whole);
   return held;
