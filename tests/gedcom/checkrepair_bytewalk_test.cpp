@@ -778,11 +778,9 @@ class ByteWalk {
     for (const auto& [l, child] : linkChild)
       Add(records.LocateRecord(RecordKind::FamilyLink, l), orv::FamilyLinkRec::kSize,
           "family link", {{child, 1}, {linkMarriage[l], 1}});
-    // A user event is one part of its owner, and its type may bring the part
-    // the type stood for (a divorce's "1 DIV Y") when the type changes.
     for (std::int32_t u = 1; u <= highest(RecordKind::UserEvent); ++u)
       Add(records.LocateRecord(RecordKind::UserEvent, u), orv::UserEventRec::kSize, "user event",
-          {{eventOwner[u], 2}});
+          {{eventOwner[u], 1}});
     for (std::int32_t c = 1; c <= highest(RecordKind::Citation); ++c) {
       std::map<std::string, int> budget;
       orv::CitationRec citation;
