@@ -398,6 +398,22 @@ class CDatabaseChecker {
   // (0 where two claim the place), read when first asked.
   std::map<std::tuple<std::int32_t, std::int32_t, std::uint8_t>, std::int32_t> eventsAfter_;
   bool eventsAfterRead_ = false;
+  // The citation after each one by its back link and owner (0 where two
+  // claim the place), read when first asked.
+  std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> citationsAfter_;
+  bool citationsAfterRead_ = false;
+  // The next link citation n (its bytes rec) should hold when its own is
+  // damaged: the citation whose back link and owner name it, or 0 when the
+  // link leads into its own chain again or into another's; -1 when it holds
+  // or cannot be judged.
+  std::int32_t CitationNextByBackLinks(std::int32_t n, const std::uint8_t* rec);
+  // How many owners link each user event as their first, read with them.
+  std::unordered_map<std::int32_t, int> firstEventLinks_;
+  // The first user event of owner's chain when the owner's link to it,
+  // first, was damaged (no link while an event of its own heads a chain, or
+  // a link to the first event of another owner that links it too): the
+  // event its own events' back links make first, or 0; -1 when first holds.
+  std::int32_t OwnFirstUserEvent(std::int32_t first, std::int32_t owner, std::uint8_t letter);
   // The live family links by the marriage they name, read when first asked.
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> linksByMarriage_;
   bool linksByMarriageRead_ = false;

@@ -30,7 +30,7 @@ using namespace checkrepair;
 int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int ownerField,
                                           const std::string& ownerKind) {
   auto& records = engine_.Records();
-  std::vector<std::uint8_t> buf(UserEventRec::kSize);
+  std::vector<std::uint8_t> buf(UserEventRec::kSize), other(UserEventRec::kSize);
   const std::int32_t owner = ownerRec.number;
   const std::uint8_t letter =
       ownerRec.kind == RecordKind::Marriage ? db::kOwnerMarriage : db::kOwnerIndividual;
@@ -39,13 +39,42 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
     // show it: a damaged link to the next event is followed to the one
     // event whose back link names it and whose owner is the chain's.
     eventsAfterRead_ = true;
+    // The first event of each owner's chain is the one after 0.
     for (std::int32_t e = 1; e <= Highest(RecordKind::UserEvent); ++e) {
       if (!records.ReadRaw(RecordKind::UserEvent, e, buf.data())) continue;
       const std::int32_t previous = GetI32(buf.data() + 4), by = GetI32(buf.data() + 8);
-      if (previous <= 0 || by <= 0) continue;
+      if (previous < 0 || by <= 0) continue;
       const auto [at, added] = eventsAfter_.try_emplace({previous, by, buf[12]}, e);
       if (!added) at->second = 0;  // two events claim the place: neither is sure
     }
+    // The events the owners link as their first.
+    std::vector<std::uint8_t> ext(IndividualExtRec::kSize), marriage(MarriageRec::kSize);
+    for (std::int32_t r = 1; r <= Highest(RecordKind::Individual); ++r)
+      if (records.IsLive(RecordKind::Individual, r) == 1 &&
+          records.LocateRecord(RecordKind::IndividualExt, r) >= 0 &&
+          records.ReadRaw(RecordKind::IndividualExt, r, ext.data()))
+        ++firstEventLinks_[GetI32(ext.data() + 4)];
+    for (std::int32_t m = 1; m <= Highest(RecordKind::Marriage); ++m)
+      if (records.IsLive(RecordKind::Marriage, m, marriage.data()) == 1)
+        ++firstEventLinks_[GetI32(marriage.data() + 85)];
+  }
+  if (const std::int32_t head = OwnFirstUserEvent(first, owner, letter); head >= 0) {
+    // The owner's link to its first event was damaged: its chain is the one
+    // its events' back links make.
+    bool fixed = false;
+    if (repair_) {
+      PutI32(ownerRec.bytes.data() + ownerField, head);
+      fixed = WriteRecord(ownerRec);
+      if (!fixed) PutI32(ownerRec.bytes.data() + ownerField, first);
+    }
+    const std::string fix = !repair_  ? ""
+                            : head > 0 ? Format(" Set to %lu.", U(head))
+                                       : std::string(" Set to zero.");
+    if (!LogProblem(Format("The first user event (%lu) of %s %lu is not its own.%s", U(first),
+                           ownerKind.c_str(), U(owner), fix.c_str()),
+                    fixed))
+      return 0;
+    if (fixed) first = head;
   }
   std::unordered_set<std::int32_t> visited;
   std::int32_t before = 0;
@@ -91,11 +120,69 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
                              U(e), U(next), repair_ ? " Linked again." : ""),
                       fixed))
         return 0;
+    } else if (next > 0 && next != e &&
+               records.IsLive(RecordKind::UserEvent, next, other.data()) == 1 &&
+               GetI32(other.data() + 4) != e &&
+               (GetI32(other.data() + 8) != owner || other[12] != letter)) {
+      // The event it leads to names another event before it and another
+      // owner: the link leads into another owner's chain, which this one
+      // must not take. The chain ends here.
+      PutI32(buf.data(), 0);
+      const bool fixed = repair_ && records.WriteRaw(RecordKind::UserEvent, e, buf.data()) != 0;
+      if (!LogProblem(Format("User event %lu leads to user event %lu of another chain.%s", U(e),
+                             U(next), repair_ ? " Set to zero." : ""),
+                      fixed))
+        return 0;
+      break;
     }
     before = e;
     e = next;
   }
   return 1;
+}
+
+std::int32_t CDatabaseChecker::OwnFirstUserEvent(std::int32_t first, std::int32_t owner,
+                                                 std::uint8_t letter) {
+  auto& records = engine_.Records();
+  const auto found = eventsAfter_.find({0, owner, letter});
+  const std::int32_t own = found != eventsAfter_.end() ? found->second : 0;
+  // No first event: the owner's own event that no owner links as its first.
+  if (first == 0) return own > 0 && firstEventLinks_.count(own) == 0 ? own : -1;
+  // A first event that names an event before it, while an event of the
+  // owner's own heads a chain no one links; or one that names another owner
+  // back, and either an event before it or that owner's link to it as its
+  // chain's first (it is the other owner's): this owner's link was damaged.
+  std::vector<std::uint8_t> event(UserEventRec::kSize);
+  if (first < 0 || records.IsLive(RecordKind::UserEvent, first, event.data()) != 1) return -1;
+  const std::int32_t named = GetI32(event.data() + 8);
+  const std::uint8_t namedLetter = event[12];
+  const bool unclaimed = own > 0 && firstEventLinks_.count(own) == 0;
+  const bool hasBefore = GetI32(event.data() + 4) != 0;
+  if (named == owner && namedLetter == letter) {
+    // (Its own event, which an event before it leads to.)
+    std::vector<std::uint8_t> before(UserEventRec::kSize);
+    const std::int32_t previous = GetI32(event.data() + 4);
+    return hasBefore && unclaimed && previous != first &&
+                   records.IsLive(RecordKind::UserEvent, previous, before.data()) == 1 &&
+                   GetI32(before.data()) == first
+               ? own
+               : -1;
+  }
+  if (named <= 0) return -1;
+  if (hasBefore) return unclaimed ? own : 0;
+  std::int32_t theirs = 0;
+  if (namedLetter == db::kOwnerMarriage) {
+    std::vector<std::uint8_t> marriage(MarriageRec::kSize);
+    if (records.IsLive(RecordKind::Marriage, named, marriage.data()) == 1)
+      theirs = GetI32(marriage.data() + 85);
+  } else if (namedLetter == db::kOwnerIndividual) {
+    std::vector<std::uint8_t> ext(IndividualExtRec::kSize);
+    if (records.IsLive(RecordKind::Individual, named) == 1 &&
+        records.LocateRecord(RecordKind::IndividualExt, named) >= 0 &&
+        records.ReadRaw(RecordKind::IndividualExt, named, ext.data()))
+      theirs = GetI32(ext.data() + 4);
+  }
+  return theirs != first ? -1 : unclaimed ? own : 0;
 }
 
 int CDatabaseChecker::CheckDeleteChain(RecordKind kind, const std::vector<std::int32_t>& deleted,

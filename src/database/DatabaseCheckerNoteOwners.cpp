@@ -63,8 +63,15 @@ int CDatabaseChecker::CheckNoteOwners() {
     const auto [at, added] = after.try_emplace({previous, owner}, b);
     if (!added) at->second = 0;  // two blocks claim the place: neither is sure
   }
-  std::vector<std::pair<std::int32_t, std::int32_t>> relinked;  // block, its next
-  std::vector<Chain> chains;
+  // The live records' note fields, each with its first block. Owner numbers
+  // do not tell a record's kind, so a block another record names as its
+  // first is that record's, whatever its back link says.
+  struct Head {
+    const NoteField* field;
+    std::int32_t record, first;
+  };
+  std::vector<Head> heads;
+  std::unordered_set<std::int32_t> firstBlocks;
   for (const NoteField& field : kNoteFields) {
     std::vector<std::uint8_t> rec(LayoutOf(field.kind).size);
     const std::int32_t highest = Highest(field.liveKind);
@@ -75,26 +82,35 @@ int CDatabaseChecker::CheckNoteOwners() {
                                        : records.IsLive(field.liveKind, r) != 1 ||
                                              !records.ReadRaw(field.kind, r, rec.data()))
         continue;
-      if (GetI32(rec.data() + field.field) <= 0) continue;
-      Chain c{&field, r, {}, {}, {}, 0};
-      std::unordered_set<std::int32_t> seen;
-      for (std::int32_t b = GetI32(rec.data() + field.field), next = 0;
-           b > 0 && b <= highestNote && seen.insert(b).second; b = next) {
-        if (!records.ReadRaw(RecordKind::NoteBlock, b, note.data())) break;
-        c.blocks.push_back(b);
-        c.previous.push_back(GetI32(note.data() + 4));
-        c.owner.push_back(GetI32(note.data() + 8));
-        next = GetI32(note.data());
-        const auto found = after.find({b, r});
-        if (c.owner.back() == r && found != after.end() && found->second != 0 &&
-            found->second != next && !seen.count(found->second)) {
-          next = found->second;
-          relinked.emplace_back(b, next);
-        }
+      if (const std::int32_t first = GetI32(rec.data() + field.field); first > 0) {
+        heads.push_back({&field, r, first});
+        firstBlocks.insert(first);
       }
-      c.kept = c.blocks.size();
-      chains.push_back(std::move(c));
     }
+  }
+  std::vector<std::pair<std::int32_t, std::int32_t>> relinked;  // block, its next
+  std::vector<Chain> chains;
+  for (const auto& [fieldOf, r, first] : heads) {
+    const NoteField& field = *fieldOf;
+    Chain c{&field, r, {}, {}, {}, 0};
+    std::unordered_set<std::int32_t> seen;
+    for (std::int32_t b = first, next = 0;
+         b > 0 && b <= highestNote && seen.insert(b).second; b = next) {
+      if (!records.ReadRaw(RecordKind::NoteBlock, b, note.data())) break;
+      c.blocks.push_back(b);
+      c.previous.push_back(GetI32(note.data() + 4));
+      c.owner.push_back(GetI32(note.data() + 8));
+      next = GetI32(note.data());
+      const auto found = after.find({b, r});
+      if (c.owner.back() == r && found != after.end() && found->second != 0 &&
+          found->second != next && !seen.count(found->second) &&
+          !firstBlocks.count(found->second)) {
+        next = found->second;
+        relinked.emplace_back(b, next);
+      }
+    }
+    c.kept = c.blocks.size();
+    chains.push_back(std::move(c));
   }
 
   for (const auto& [b, next] : relinked) {

@@ -1190,6 +1190,45 @@ int CDatabaseChecker::CheckSources() {
   return CheckDeleteChain(RecordKind::Source, deleted, "Record pointer %lu is not the first free.");
 }
 
+std::int32_t CDatabaseChecker::CitationNextByBackLinks(std::int32_t n, const std::uint8_t* rec) {
+  auto& records = engine_.Records();
+  std::vector<std::uint8_t> buf(CitationRec::kSize);
+  if (!citationsAfterRead_) {
+    citationsAfterRead_ = true;
+    for (std::int32_t c = 1; c <= Highest(RecordKind::Citation); ++c) {
+      if (records.IsLive(RecordKind::Citation, c, buf.data()) != 1) continue;
+      const std::int32_t previous = GetI32(buf.data() + 119);
+      if (previous <= 0 || previous == c) continue;
+      const auto [at, added] = citationsAfter_.try_emplace({previous, GetI32(buf.data() + 123)}, c);
+      if (!added) at->second = 0;  // two citations claim the place: neither is sure
+    }
+  }
+  const std::int32_t next = GetI32(rec + 115);
+  const auto found = citationsAfter_.find({n, GetI32(rec + 123)});
+  const std::int32_t after = found != citationsAfter_.end() ? found->second : -1;
+  if (after == 0) return -1;
+  if (next <= 0 || records.IsLive(RecordKind::Citation, next, buf.data()) != 1)
+    return next == 0 && after > 0 ? after : -1;
+  const std::int32_t previous = GetI32(buf.data() + 119);
+  if (previous == n) return -1;
+  // The citation it leads to names another before it: the one that names
+  // it back follows it, else the link leads back into its own chain or into
+  // another's, and it ends the chain.
+  if (after > 0) return after;
+  if (next == n) return 0;
+  std::vector<std::uint8_t> other(CitationRec::kSize);
+  if (previous > 0 && records.IsLive(RecordKind::Citation, previous, other.data()) == 1 &&
+      GetI32(other.data() + 115) == next)
+    return 0;
+  std::unordered_set<std::int32_t> seen;
+  for (std::int32_t c = next; c > 0 && seen.insert(c).second;) {
+    if (records.IsLive(RecordKind::Citation, c, other.data()) != 1) break;
+    c = GetI32(other.data() + 115);
+    if (c == n) return 0;
+  }
+  return -1;
+}
+
 int CDatabaseChecker::CheckCitations() {
   std::vector<std::int32_t> deleted;
   const auto check = [&](Rec& rec) -> int {
@@ -1199,6 +1238,22 @@ int CDatabaseChecker::CheckCitations() {
         !CheckInPlace(rec, 111, kBlockSources, "Citation", "Source") ||
         !CheckInPlace(rec, 115, kBlockCitations, "Citation", "next citation"))
       return 0;
+    if (const std::int32_t next = CitationNextByBackLinks(n, rec.bytes.data()); next >= 0) {
+      const std::int32_t was = GetI32(rec.bytes.data() + 115);
+      bool fixed = false;
+      if (repair_) {
+        PutI32(rec.bytes.data() + 115, next);
+        fixed = WriteRecord(rec);
+        if (!fixed) PutI32(rec.bytes.data() + 115, was);
+      }
+      const std::string line =
+          next > 0 ? Format("Citation %lu does not lead to citation %lu, which follows it.%s",
+                            U(n), U(next), repair_ ? " Linked again." : "")
+                   : Format("Citation %lu next citation pointer (%lu) leads into a chain it is "
+                            "not part of.%s",
+                            U(n), U(was), repair_ ? " Set to zero." : "");
+      if (!LogProblem(line, fixed)) return 0;
+    }
     if (!CheckBackPointer(RecordKind::Citation, n, GetI32(rec.bytes.data() + 115), 119)) return 0;
     return CheckInPlace(rec, 119, kBlockCitations, "Citation", "previous citation");
   };

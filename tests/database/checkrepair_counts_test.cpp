@@ -281,6 +281,49 @@ TEST_F(CheckRepairCountsTest, AUserEventThatLostItsOwnerKeepsIt) {
   }
 }
 
+// A link of the user event chains damaged: an individual's link to its
+// first event set to none (its events still name it), to its own second
+// event, or to an event of another individual's chain (which names the
+// other back), and the last event's link to the next set to the first
+// event of another individual. One repair takes the links back from the
+// events' back links, and no event changes hands.
+TEST_F(CheckRepairCountsTest, AUserEventChainLinkIsTakenFromTheBackLinks) {
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  auto& store = Engine().Records();
+  std::int64_t firstLink[4] = {};
+  std::vector<std::int32_t> chain[4];
+  for (const std::int32_t r : {1, 2, 3}) {
+    orv::IndividualExtRec ext;
+    ASSERT_EQ(store.ReadIndividualExt(r, ext, false), 1);
+    firstLink[r] = store.LocateRecord(RecordKind::IndividualExt, r) + 4;
+    for (std::int32_t u = ext.firstUserEvent; u > 0 && chain[r].size() < 10;) {
+      chain[r].push_back(u);
+      orv::UserEventRec event;
+      ASSERT_EQ(store.Read(u, event), 1);
+      u = event.next;
+    }
+  }
+  ASSERT_TRUE(chain[1].empty());
+  ASSERT_EQ(chain[2].size(), 3u);
+  ASSERT_EQ(chain[3].size(), 3u);
+  const std::int64_t lastOf2 = store.LocateRecord(RecordKind::UserEvent, chain[2].back());
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  const struct {
+    std::int64_t at;
+    std::int32_t link;
+  } cases[] = {{firstLink[2], 0},           {firstLink[2], chain[2][1]}, {firstLink[1], chain[3][0]},
+               {firstLink[2], chain[3][0]}, {firstLink[2], chain[3][1]}, {firstLink[1], chain[3][1]},
+               {lastOf2, chain[3][0]}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("at " + std::to_string(c.at) + " link " + std::to_string(c.link));
+    std::string damaged = clean;
+    orv::PutI32(reinterpret_cast<std::uint8_t*>(&damaged[static_cast<std::size_t>(c.at)]),
+                c.link);
+    ExpectOneRepairKeepsEveryRecord(damaged);
+    if (HasFailure()) return;
+  }
+}
+
 // A picture chain's next or previous link damaged: the repair takes it back
 // from the other item's link the other way, and both pictures stay as they
 // were.

@@ -262,4 +262,25 @@ INSTANTIATE_TEST_SUITE_P(Letters, NoteLostLetterTest,
                          ::testing::Range(0, static_cast<int>(std::size(kLostLetters))),
                          LostLetterName);
 
+// The first block of a marriage's notes whose link back names the last
+// block of the individual of the same number (owner numbers do not tell
+// the kind): the block stays the marriage's, and the repairs leave both
+// notes whole.
+class NoteBackLinkTest : public SharedNoteChainsTest {};
+
+TEST_F(NoteBackLinkTest, AFirstBlockStaysWithTheRecordThatNamesIt) {
+  const std::vector<std::int32_t> individual = Chain(kFirst), marriage = Chain(kMarriage);
+  ASSERT_GE(individual.size(), 2u);
+  ASSERT_GE(marriage.size(), 2u);
+  std::uint8_t rec[orv::NoteBlockRec::kSize];
+  ORV3& e = *CurrentDatabase->engine;
+  ASSERT_EQ(e.Records().ReadRaw(RecordKind::NoteBlock, marriage[0], rec), 1);
+  orv::PutI32(rec + 4, individual.back());
+  ASSERT_EQ(e.Records().WriteRaw(RecordKind::NoteBlock, marriage[0], rec), 1);
+  for (int n = 0; n < 2 && Check(0) != 0; ++n) Check(1);
+  EXPECT_EQ(Check(0), 0u) << report;
+  EXPECT_EQ(Notes(kFirst), texts[kFirst]) << report;
+  EXPECT_EQ(Notes(kMarriage), texts[kMarriage]) << report;
+}
+
 }  // namespace

@@ -303,6 +303,42 @@ TEST_F(CheckRepairTest, LoopingCitationChainEndsAndIsCut) {
   EXPECT_EQ(orv::GetI32(Raw(RecordKind::Citation, a).data() + 115), 0);
 }
 
+// A chain of three citations with their back links, one next link
+// damaged (to itself, back into the chain, or to none) or a back link to
+// itself. One repair takes the link back from the back links and the
+// chain is whole again.
+TEST_F(CheckRepairTest, CitationNextLinkIsTakenFromTheBackLinks) {
+  const std::int32_t last = CiteIndividual(husband);
+  const std::int32_t middle = CiteIndividual(husband);
+  const std::int32_t head = CiteIndividual(husband);
+  PokeI32(RecordKind::Citation, last, 119, middle);
+  PokeI32(RecordKind::Citation, middle, 119, head);
+  ASSERT_EQ(Check(0), 0u) << report;
+  const auto sound = Snapshot();
+  constexpr int kNext = 115, kPrevious = 119;
+  const struct {
+    std::int32_t citation;
+    int field;
+    std::int32_t link;
+  } cases[] = {{head, kNext, head},   {middle, kNext, middle},     {middle, kNext, head},
+               {head, kNext, 0},      {middle, kNext, 0},          {middle, kPrevious, middle},
+               {last, kPrevious, last}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.citation) + " at " + std::to_string(c.field) + " links " +
+                 std::to_string(c.link));
+    const std::int32_t was = orv::GetI32(Raw(RecordKind::Citation, c.citation).data() + c.field);
+    PokeI32(RecordKind::Citation, c.citation, c.field, c.link);
+    EXPECT_GT(Check(0), 0u) << report;
+    Check(1);
+    EXPECT_EQ(Check(0), 0u) << report;
+    for (const std::int32_t r : {head, middle, last})
+      EXPECT_EQ(Raw(RecordKind::Citation, r), sound.at({static_cast<int>(RecordKind::Citation), r}))
+          << "citation " << r << "\n"
+          << report;
+    PokeI32(RecordKind::Citation, c.citation, c.field, was);
+  }
+}
+
 TEST_F(CheckRepairTest, SourceWithoutTitleIsNamedByItsNumber) {
   const std::int32_t s = Engine().Records().NewRecord(RecordKind::Source, false);
   auto buf = Raw(RecordKind::Source, s);
@@ -960,9 +996,12 @@ TEST_F(CheckRepairTest, UserEventOfADeletedOwnerIsFreed) {
   CUserEventRecord event(wife, db::kOwnerIndividual, 0, 0);
   const std::int32_t e = DbAddRecord(db::kUserEvent, 0, &event);
   ASSERT_GT(e, 0);
+  ASSERT_GT(DbLinkRecord(e, db::kUserEvent, wife, db::kOwnerIndividual), 0);
   EXPECT_EQ(Check(0), 0u) << report;
-  // The owner field names an individual that was deleted (6, see SetUp).
+  // The owner field names an individual that was deleted (6, see SetUp),
+  // and no chain holds the event.
   PokeI32(RecordKind::UserEvent, e, 8, 6);
+  PokeI32(RecordKind::IndividualExt, wife, 4, 0);
   const std::string line = "User event " + std::to_string(e) + " Record pointer (6) is invalid. ";
   EXPECT_EQ(Check(0), 1u) << report;
   EXPECT_TRUE(Reported(line)) << report;

@@ -422,6 +422,14 @@ class ByteWalk {
           (before != view_.end() && now->second.size() < before->second.size())) {
         gone = true;
         out.detail += "\n" + key + (now == after.end() ? " went" : " lost a part");
+        // Which part (its first line: tag and value), so that rows group.
+        if (now != after.end()) {
+          std::vector<std::string> lost;
+          std::set_difference(before->second.begin(), before->second.end(), now->second.begin(),
+                              now->second.end(), std::back_inserter(lost));
+          for (std::size_t i = 0; i < lost.size() && i < 2; ++i)
+            out.detail += "\n  lost: " + lost[i].substr(0, lost[i].find('\n')).substr(0, 80);
+        }
       }
       const auto allowed = budget.find(key);
       if (allowed != budget.end() && static_cast<int>(differing) <= allowed->second) continue;
@@ -444,7 +452,7 @@ class ByteWalk {
       out.untold = true;
       out.detail += "\na record or part of one went and neither the open nor the check told";
     }
-    if (out.loss || out.notConverged) out.detail += "\nrepairs:\n" + repairs;
+    if (out.loss || out.notConverged || out.readBoxRepaired) out.detail += "\nrepairs:\n" + repairs;
     DbCloseCurrent();
     return out;
   }
@@ -468,6 +476,16 @@ class ByteWalk {
       if (at < begin + span.first) return span.second;
     }
     return none;
+  }
+  // Where in its record or entry a byte lies (its offset from the start).
+  std::size_t OffsetInRegion(std::size_t at) const {
+    for (const auto* map : {&regions_, &areas_}) {
+      const auto found = map->upper_bound(at);
+      if (found == map->begin()) continue;
+      if (at < std::prev(found)->first + std::prev(found)->second.first)
+        return at - std::prev(found)->first;
+    }
+    return at;
   }
   // The roles the default run damages: file offsets and what they are.
   const std::vector<std::pair<std::size_t, std::string>>& Roles() const { return roles_; }
@@ -1164,9 +1182,12 @@ Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::strin
                                  : refusedIntact  ? "refused"
                                  : readFailed     ? "read"
                                                   : "other";
-        if (f.shown[kind]++ < (o.loss ? 8 : 3))
-          f.first.push_back(kind + ": byte " + std::to_string(at) + " (" + region + ", " + role +
-                            ") = " + std::to_string(byte) + ":" + o.detail.substr(0, 3000));
+        // KORVANE_BYTEWALK_ROWS set: every failing row, to group them.
+        static const bool every = std::getenv("KORVANE_BYTEWALK_ROWS") != nullptr;
+        if (every || f.shown[kind]++ < (o.loss ? 8 : 3))
+          f.first.push_back(kind + ": byte " + std::to_string(at) + " (" + region + " +" +
+                            std::to_string(walk.OffsetInRegion(at)) + ", " + role + ") = " +
+                            std::to_string(byte) + ":" + o.detail.substr(0, every ? 1200 : 3000));
       }
     }
   }
@@ -1243,17 +1264,30 @@ using WholeByteWalk = ByteWalkSuite<::testing::TestWithParam<int>>;
 // The bytes of a shard: every kShards-th from the shard's number on.
 // KORVANE_BYTEWALK_REGION, when set, keeps the bytes of the regions whose
 // name holds it, or with a leading '=' of the region of that very name (to
-// look again at what failed, or to walk a region at a time).
+// look again at what failed, or to walk a region at a time); several such
+// choices stand apart by '|'.
 std::vector<std::pair<std::size_t, std::string>> ShardBytes(const ByteWalk& walk, int shard) {
   const char* only = std::getenv("KORVANE_BYTEWALK_REGION");
+  std::vector<std::string> choices;
+  for (std::string rest = only ? only : ""; only;) {
+    const std::size_t bar = rest.find('|');
+    choices.push_back(rest.substr(0, bar));
+    if (bar == std::string::npos) break;
+    rest = rest.substr(bar + 1);
+  }
   const auto kept = [&](const std::string& region) {
     if (!only) return true;
-    if (only[0] == '=') return region == only + 1;
-    return region.find(only) != std::string::npos;
+    for (const std::string& choice : choices)
+      if (choice[0] == '=' ? region == choice.substr(1) : region.find(choice) != std::string::npos)
+        return true;
+    return false;
   };
+  // KORVANE_BYTEWALK_AT, when set, keeps that one byte of its shard.
+  const char* one = std::getenv("KORVANE_BYTEWALK_AT");
   std::vector<std::pair<std::size_t, std::string>> offsets;
   for (std::size_t at = static_cast<std::size_t>(shard); at < walk.Clean().size(); at += kShards)
-    if (kept(walk.RegionAt(at).what)) offsets.push_back({at, ""});
+    if (kept(walk.RegionAt(at).what) && (!one || at == std::strtoull(one, nullptr, 10)))
+      offsets.push_back({at, ""});
   return offsets;
 }
 
