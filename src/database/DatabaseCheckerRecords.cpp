@@ -430,8 +430,10 @@ int CDatabaseChecker::CheckNotes() {
 
 // A block's text ends at its first zero and the writer clears what follows,
 // so a zero with letters after it is a letter lost: the note would read only
-// up to it. The letters after it are kept, the lost one shown as '?'.
+// up to it. The letters after it are kept, the lost one shown as '?'. (A
+// free block's stray bytes are the free blocks' stage's.)
 int CDatabaseChecker::CheckNoteText(Rec& rec) {
+  if (keptNoteBlocks_.count(rec.number) == 0) return 1;
   constexpr int kTextAt = 12;  // after the next, previous and owner fields
   std::uint8_t* const text = rec.bytes.data() + kTextAt;
   int end = NoteBlockRec::kTextSize;
