@@ -252,6 +252,15 @@ class CDatabaseChecker {
   // which the individual can be its spouse (by sex when both are free); 0
   // when both name someone.
   static int FreeSpouseSide(const std::uint8_t* person, const std::uint8_t* marriage);
+  // The field of marriage m in which individual p, whose marriage chain
+  // reaches m, is its spouse again: a free side, or else a side whose
+  // number names no live individual or one whose own chain does not reach
+  // m (a damaged number). By sex when both would do; 0 when neither.
+  int SpouseSideFor(std::int32_t p, const std::uint8_t* person, std::int32_t m,
+                    const std::uint8_t* marriage);
+  // Whether live individual p's marriage chain reaches marriage m (bounded
+  // by the marriages met).
+  bool SpouseChainHolds(std::int32_t p, std::int32_t m);
   // In repair mode, puts a marriage that names individual p (person: p's
   // bytes) in spouseField at the end of p's marriage chain; true when written.
   bool AppendToSpouseChain(std::int32_t p, std::uint8_t* person, Rec& marriage, int spouseField);
@@ -311,6 +320,9 @@ class CDatabaseChecker {
                        const std::string& label);
   // The user events of an owner by their next pointers, ended by a visited
   // set; a loop is cut after the last event met once.
+  // Whether user event e is the first of the live owner's events (an
+  // individual or a marriage, as the owner letter says).
+  bool HeadsOwnersEvents(std::int32_t e, std::int32_t owner, std::uint8_t letter);
   int CheckUserEventChain(std::int32_t first, Rec& ownerRec, int ownerField,
                           const std::string& ownerKind);
   // The three tree links of a record (lesser, greater, parent at

@@ -47,6 +47,35 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
       if (!added) at->second = 0;  // two events claim the place: neither is sure
     }
   }
+  // A first event that heads the chain of the owner it names was reached
+  // through a damaged number: the chain starts at the event that names this
+  // owner and follows none, or is empty.
+  if (first > 0 && records.IsLive(RecordKind::UserEvent, first, buf.data()) == 1 &&
+      (GetI32(buf.data() + 8) != owner || buf[12] != letter) &&
+      HeadsOwnersEvents(first, GetI32(buf.data() + 8), buf[12])) {
+    const std::int32_t named = GetI32(buf.data() + 8);
+    const bool namedMarriage = buf[12] == db::kOwnerMarriage;
+    std::int32_t own = 0;
+    for (std::int32_t e = 1; e <= Highest(RecordKind::UserEvent) && own >= 0; ++e)
+      if (records.IsLive(RecordKind::UserEvent, e, buf.data()) == 1 &&
+          GetI32(buf.data() + 4) == 0 && GetI32(buf.data() + 8) == owner && buf[12] == letter)
+        own = own == 0 ? e : -1;  // two heads: neither is sure
+    own = std::max(own, 0);
+    PutI32(ownerRec.bytes.data() + ownerField, own);
+    const bool fixed = repair_ && WriteRecord(ownerRec);
+    if (!fixed) PutI32(ownerRec.bytes.data() + ownerField, first);
+    const std::string mend = !repair_  ? ""
+                             : own > 0 ? Format(" Set to user event %lu.", U(own))
+                                       : std::string(" Set to none.");
+    if (!LogProblem(Format("The user events of %s %lu start at user event %lu, the first of %s "
+                           "%lu.%s",
+                           ownerKind.c_str(), U(owner), U(first),
+                           namedMarriage ? "marriage" : "individual", U(named), mend.c_str()),
+                    fixed))
+      return 0;
+    if (!fixed) return 1;
+    first = own;
+  }
   std::unordered_set<std::int32_t> visited;
   std::int32_t before = 0;
   for (std::int32_t e = first; e != 0;) {
@@ -96,6 +125,20 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
     e = next;
   }
   return 1;
+}
+
+bool CDatabaseChecker::HeadsOwnersEvents(std::int32_t e, std::int32_t owner,
+                                         std::uint8_t letter) {
+  auto& records = engine_.Records();
+  if (letter == db::kOwnerMarriage) {
+    std::vector<std::uint8_t> marriage(MarriageRec::kSize);
+    return records.IsLive(RecordKind::Marriage, owner, marriage.data()) == 1 &&
+           GetI32(marriage.data() + 85) == e;
+  }
+  std::vector<std::uint8_t> ext(IndividualExtRec::kSize);
+  return letter == db::kOwnerIndividual && records.IsLive(RecordKind::Individual, owner) == 1 &&
+         records.ReadRaw(RecordKind::IndividualExt, owner, ext.data()) &&
+         GetI32(ext.data() + 4) == e;
 }
 
 int CDatabaseChecker::CheckDeleteChain(RecordKind kind, const std::vector<std::int32_t>& deleted,

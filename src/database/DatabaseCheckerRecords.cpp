@@ -525,9 +525,10 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
     const bool wife = readable && GetI32(other.data() + 9) == n;
     const bool loop = m < 1 || !visited.insert(m).second;
     // A live marriage the chain reaches with a side free takes the
-    // individual there: the chain was written, the marriage not yet.
+    // individual there: the chain was written, the marriage not yet. So
+    // does a side whose number was moved to someone who does not hold it.
     const int side = !loop && !husband && !wife && records.IsLive(RecordKind::Marriage, m) == 1
-                         ? FreeSpouseSide(b, other.data())
+                         ? SpouseSideFor(n, b, m, other.data())
                          : 0;
     if (side != 0) {
       bool fixed = false;
@@ -888,23 +889,6 @@ int CDatabaseChecker::CheckMarriages() {
   std::vector<std::uint8_t> person(IndividualRec::kSize);
   std::vector<std::uint8_t> other(std::max(MarriageRec::kSize, FamilyLinkRec::kSize));
 
-  // Whether individual p's marriage chain reaches marriage m (bounded by the
-  // marriages met).
-  const auto chainHolds = [&](std::int32_t p, std::int32_t m) {
-    std::unordered_set<std::int32_t> visited;
-    for (std::int32_t x = GetI32(person.data() + 218); x > 0 && visited.insert(x).second;) {
-      if (x == m) return true;
-      if (records.IsLive(RecordKind::Marriage, x, other.data()) == 0) return false;
-      if (GetI32(other.data() + 5) == p)
-        x = GetI32(other.data() + 77);
-      else if (GetI32(other.data() + 9) == p)
-        x = GetI32(other.data() + 81);
-      else
-        return false;
-    }
-    return false;
-  };
-
   const auto spouse = [&](Rec& rec, int field, char letter, const char* role,
                           const char* roleName) -> int {
     if (!CheckInPlace(rec, field, kBlockIndividuals, "Marriage", role)) return 0;
@@ -932,7 +916,7 @@ int CDatabaseChecker::CheckMarriages() {
                 fixed))
           return 0;
       }
-      if (!chainHolds(p, m)) {
+      if (!SpouseChainHolds(p, m)) {
         // The spouse's chain takes the marriage at its end.
         const bool fixed = AppendToSpouseChain(p, person.data(), rec, field);
         if (!LogProblem(Format("Marriage %lu points to %s but %s doesn't point to marriage.", U(m),
