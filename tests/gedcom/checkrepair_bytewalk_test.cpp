@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1213,9 +1214,17 @@ std::vector<std::pair<std::size_t, std::string>> ShardBytes(const ByteWalk& walk
     if (only[0] == '=') return region == only + 1;
     return region.find(only) != std::string::npos;
   };
+  // KORVANE_BYTEWALK_BYTES, a list of offsets, keeps those bytes alone.
+  std::set<std::size_t> bytes;
+  if (const char* list = std::getenv("KORVANE_BYTEWALK_BYTES")) {
+    std::istringstream in(list);
+    for (std::string one; std::getline(in, one, ',');)
+      if (!one.empty()) bytes.insert(std::stoul(one));
+  }
   std::vector<std::pair<std::size_t, std::string>> offsets;
   for (std::size_t at = static_cast<std::size_t>(shard); at < walk.Clean().size(); at += kShards)
-    if (kept(walk.RegionAt(at).what)) offsets.push_back({at, ""});
+    if (kept(walk.RegionAt(at).what) && (bytes.empty() || bytes.count(at)))
+      offsets.push_back({at, ""});
   return offsets;
 }
 
