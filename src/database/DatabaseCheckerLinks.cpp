@@ -36,16 +36,6 @@ constexpr int kLinkChild = 13;
 
 // ---- spouses -----------------------------------------------------------------
 
-int CDatabaseChecker::FreeSpouseSide(const std::uint8_t* person, const std::uint8_t* marriage) {
-  const bool husbandFree = GetI32(marriage + kMarriageHusband) == 0;
-  const bool wifeFree = GetI32(marriage + kMarriageWife) == 0;
-  if (husbandFree && wifeFree)
-    return std::toupper(person[0]) == 'F' ? kMarriageWife : kMarriageHusband;
-  if (husbandFree) return kMarriageHusband;
-  if (wifeFree) return kMarriageWife;
-  return 0;
-}
-
 bool CDatabaseChecker::SpouseChainHolds(std::int32_t p, std::int32_t m) {
   auto& records = engine_.Records();
   std::vector<std::uint8_t> buf(std::max(IndividualRec::kSize, MarriageRec::kSize));
@@ -66,16 +56,19 @@ bool CDatabaseChecker::SpouseChainHolds(std::int32_t p, std::int32_t m) {
 }
 
 int CDatabaseChecker::SpouseSideFor(std::int32_t p, const std::uint8_t* person, std::int32_t m,
-                                    const std::uint8_t* marriage) {
-  if (const int free = FreeSpouseSide(person, marriage); free != 0) return free;
-  // A spouse number that names someone who does not hold the marriage,
-  // where p's own chain does, was moved by damage: the chain is the truth.
-  const auto misnamed = [&](int field) {
-    const std::int32_t q = GetI32(marriage + field);
-    return q != p && (q <= 0 || engine_.Records().IsLive(RecordKind::Individual, q) != 1 ||
-                      !SpouseChainHolds(q, m));
+                                    const std::uint8_t* marriage, bool free) {
+  // A side is p's to take when it is free, or when its number was moved by
+  // damage: it names no live individual, one whose own chain does not hold
+  // the marriage (p's does), or the one named on the other side as well.
+  const std::int32_t husbandNumber = GetI32(marriage + kMarriageHusband);
+  const std::int32_t wifeNumber = GetI32(marriage + kMarriageWife);
+  const auto open = [&](std::int32_t q) {
+    return q == 0 ? free
+                  : (q != p && (q < 0 || husbandNumber == wifeNumber ||
+                                 engine_.Records().IsLive(RecordKind::Individual, q) != 1 ||
+                                 !SpouseChainHolds(q, m)));
   };
-  const bool husband = misnamed(kMarriageHusband), wife = misnamed(kMarriageWife);
+  const bool husband = open(husbandNumber), wife = open(wifeNumber);
   if (husband && wife)
     return std::toupper(person[0]) == 'F' ? kMarriageWife : kMarriageHusband;
   return husband ? kMarriageHusband : wife ? kMarriageWife : 0;

@@ -128,6 +128,23 @@ const std::vector<OneSided>& Faults() {
          Poke(e, RecordKind::Marriage, 2, kMarriageHusband, 5);
          return std::string("Individual 3 marriage chain bad in MRIN 2.");
        }},
+      {"a husband number moved to the wife",
+       [](ORV3& e) {
+         Poke(e, RecordKind::Marriage, 2, kMarriageHusband, 4);
+         return std::string("Individual 3 marriage chain bad in MRIN 2.");
+       }},
+      {"a wife number moved while the husband's side is free",
+       [](ORV3& e) {
+         Poke(e, RecordKind::Marriage, 5, kMarriageWife, 8);
+         return std::string("Individual 6 marriage chain bad in MRIN 5.");
+       },
+       [](ORV3& e) { ASSERT_EQ(e.Families().DLLSETORV3RELATION(6, 0, db::kRelWife, 0), 5); }},
+      {"a husband's next marriage moved to a marriage without a husband",
+       [](ORV3& e) {
+         Poke(e, RecordKind::Marriage, 1, kMarriageHusbandNext, 5);
+         return std::string("Individual 1 marriage chain bad in MRIN 5.");
+       },
+       [](ORV3& e) { ASSERT_EQ(e.Families().DLLSETORV3RELATION(6, 0, db::kRelWife, 0), 5); }},
       {"a husband number whose high byte is set",
        [](ORV3& e) {
          Poke(e, RecordKind::Marriage, 2, kMarriageHusband,
