@@ -249,10 +249,19 @@ class CDatabaseChecker {
   // the child's parent links lack; in repair mode the other side takes the
   // link. 0 to stop.
   int CheckOneSidedLinks();
-  // The field (husband 5, wife 9) of a marriage that names nobody there, in
-  // which the individual can be its spouse (by sex when both are free); 0
-  // when both name someone.
-  static int FreeSpouseSide(const std::uint8_t* person, const std::uint8_t* marriage);
+  // The field (husband 5, wife 9) of marriage m in which individual p, whose
+  // marriage chain reaches m, is its spouse again: a side whose number was
+  // damaged (it names no live individual, one whose own chain does not
+  // reach m, or the spouse of the other side as well), or with free, a side
+  // that names nobody. By sex when both would do; 0 when neither.
+  int SpouseSideFor(std::int32_t p, const std::uint8_t* person, std::int32_t m,
+                    const std::uint8_t* marriage, bool free);
+  // Whether live individual p's marriage chain reaches marriage m (bounded
+  // by the marriages met).
+  bool SpouseChainHolds(std::int32_t p, std::int32_t m);
+  // A live marriage that names individual n as a spouse and is not among
+  // the marriages its chain reached (the first of a run of them), or 0.
+  std::int32_t LostMarriageOf(std::int32_t n, const std::unordered_set<std::int32_t>& reached);
   // In repair mode, puts a marriage that names individual p (person: p's
   // bytes) in spouseField at the end of p's marriage chain; true when written.
   bool AppendToSpouseChain(std::int32_t p, std::uint8_t* person, Rec& marriage, int spouseField);

@@ -36,14 +36,42 @@ constexpr int kLinkChild = 13;
 
 // ---- spouses -----------------------------------------------------------------
 
-int CDatabaseChecker::FreeSpouseSide(const std::uint8_t* person, const std::uint8_t* marriage) {
-  const bool husbandFree = GetI32(marriage + kMarriageHusband) == 0;
-  const bool wifeFree = GetI32(marriage + kMarriageWife) == 0;
-  if (husbandFree && wifeFree)
+bool CDatabaseChecker::SpouseChainHolds(std::int32_t p, std::int32_t m) {
+  auto& records = engine_.Records();
+  std::vector<std::uint8_t> buf(std::max(IndividualRec::kSize, MarriageRec::kSize));
+  if (records.IsLive(RecordKind::Individual, p, buf.data()) != 1) return false;
+  std::unordered_set<std::int32_t> visited;
+  for (std::int32_t x = GetI32(buf.data() + kPersonFirstMarriage);
+       x > 0 && visited.insert(x).second;) {
+    if (x == m) return true;
+    if (records.IsLive(RecordKind::Marriage, x, buf.data()) == 0) return false;
+    if (GetI32(buf.data() + kMarriageHusband) == p)
+      x = GetI32(buf.data() + kMarriageHusbandNext);
+    else if (GetI32(buf.data() + kMarriageWife) == p)
+      x = GetI32(buf.data() + kMarriageWifeNext);
+    else
+      return false;
+  }
+  return false;
+}
+
+int CDatabaseChecker::SpouseSideFor(std::int32_t p, const std::uint8_t* person, std::int32_t m,
+                                    const std::uint8_t* marriage, bool free) {
+  // A side is p's to take when it is free, or when its number was moved by
+  // damage: it names no live individual, one whose own chain does not hold
+  // the marriage (p's does), or the one named on the other side as well.
+  const std::int32_t husbandNumber = GetI32(marriage + kMarriageHusband);
+  const std::int32_t wifeNumber = GetI32(marriage + kMarriageWife);
+  const auto open = [&](std::int32_t q) {
+    return q == 0 ? free
+                  : (q != p && (q < 0 || husbandNumber == wifeNumber ||
+                                 engine_.Records().IsLive(RecordKind::Individual, q) != 1 ||
+                                 !SpouseChainHolds(q, m)));
+  };
+  const bool husband = open(husbandNumber), wife = open(wifeNumber);
+  if (husband && wife)
     return std::toupper(person[0]) == 'F' ? kMarriageWife : kMarriageHusband;
-  if (husbandFree) return kMarriageHusband;
-  if (wifeFree) return kMarriageWife;
-  return 0;
+  return husband ? kMarriageHusband : wife ? kMarriageWife : 0;
 }
 
 bool CDatabaseChecker::AppendToSpouseChain(std::int32_t p, std::uint8_t* person, Rec& marriage,
@@ -268,6 +296,7 @@ int CDatabaseChecker::CheckOneSidedLinks() {
   auto& records = engine_.Records();
   std::vector<std::uint8_t> owner(std::max(MarriageRec::kSize, IndividualRec::kSize));
   std::vector<std::uint8_t> link(FamilyLinkRec::kSize);
+  std::vector<std::uint8_t> named(owner.size());
 
   // Walks the ring of an owner (a child's parent links or a marriage's
   // children) and calls check(link, bytes) for each member the ring's owner
@@ -316,8 +345,23 @@ int CDatabaseChecker::CheckOneSidedLinks() {
       if (stopped_) return 0;
       const int done = walk(side.owner, n, [&](std::int32_t l) -> int {
         const std::int32_t other = GetI32(link.data() + side.otherField);
-        if (other <= 0 || records.IsLive(side.other, other) != 1 || RingHolds(side.other, other, l))
+        if (other <= 0 || records.IsLive(side.other, other, named.data()) != 1 ||
+            RingHolds(side.other, other, l))
           return 1;
+        // A child's only parent link, a ring of its own among children too,
+        // that names a marriage with children of its own was a link without
+        // parents whose marriage number was damaged (the marriage's ring,
+        // checked before, does not take it): it is one again.
+        if (side.other == RecordKind::Marriage && GetI32(link.data() + kLinkNextInChild) == l &&
+            GetI32(link.data() + kLinkNextInMarriage) == l &&
+            GetI32(named.data() + kMarriageFirstChildLink) > 0) {
+          PutI32(link.data() + kLinkMarriage, 0);
+          const bool fixed = repair_ && records.WriteRaw(RecordKind::FamilyLink, l, link.data());
+          return LogProblem(Format("Family link %lu of individual %lu names marriage %lu, whose "
+                                   "children do not include it.%s",
+                                   U(l), U(n), U(other), repair_ ? " Set to no parents." : ""),
+                            fixed);
+        }
         return LogProblem(Format(side.text, U(n), U(other), U(l)), JoinRing(side.other, other, l));
       });
       if (!done) return 0;

@@ -551,11 +551,41 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
     const bool husband = readable && GetI32(other.data() + 5) == n;
     const bool wife = readable && GetI32(other.data() + 9) == n;
     const bool loop = m < 1 || !visited.insert(m).second;
-    // A live marriage the chain reaches with a side free takes the
-    // individual there: the chain was written, the marriage not yet.
-    const int side = !loop && !husband && !wife && records.IsLive(RecordKind::Marriage, m) == 1
-                         ? FreeSpouseSide(b, other.data())
-                         : 0;
+    // A live marriage the chain reaches whose spouse number was moved to
+    // someone who does not hold it takes the individual back there.
+    const bool settled = loop || husband || wife || records.IsLive(RecordKind::Marriage, m) != 1;
+    int side = settled ? 0 : SpouseSideFor(n, b, m, other.data(), false);
+    // Where the chain goes wrong while a marriage that names the individual
+    // is off it, the link to it was damaged: the chain goes on there.
+    if (const std::int32_t lost =
+            side == 0 && (loop || (!husband && !wife)) ? LostMarriageOf(n, visited) : 0;
+        lost > 0) {
+      bool fixed = false;
+      if (repair_) {
+        if (previous == 0) {
+          PutI32(b + 218, lost);
+          fixed = WriteRecord(rec);
+          if (!fixed) PutI32(b + 218, m);
+        } else if (records.ReadRaw(RecordKind::Marriage, previous, other.data())) {
+          PutI32(other.data() + previousField, lost);
+          fixed = records.WriteRaw(RecordKind::Marriage, previous, other.data()) != 0;
+        }
+      }
+      if (!LogProblem(Format("Individual %lu marriage chain bad in MRIN %lu.%s", U(n), U(m),
+                             repair_ ? Format(" Linked to marriage %lu, which names the "
+                                              "individual.",
+                                              U(lost))
+                                           .c_str()
+                                     : ""),
+                      fixed))
+        return 0;
+      if (!fixed) return 1;
+      m = lost;
+      continue;
+    }
+    // A side free takes the individual too: the chain was written, the
+    // marriage not yet.
+    if (side == 0 && !settled) side = SpouseSideFor(n, b, m, other.data(), true);
     if (side != 0) {
       bool fixed = false;
       if (repair_) {
@@ -593,6 +623,27 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
     m = GetI32(other.data() + previousField);
   }
   return 1;
+}
+
+std::int32_t CDatabaseChecker::LostMarriageOf(std::int32_t n,
+                                             const std::unordered_set<std::int32_t>& reached) {
+  auto& records = engine_.Records();
+  std::vector<std::uint8_t> buf(MarriageRec::kSize);
+  std::vector<std::int32_t> lost, leadsTo;
+  for (std::int32_t x = 1; x <= Highest(RecordKind::Marriage); ++x) {
+    if (reached.count(x) || records.IsLive(RecordKind::Marriage, x, buf.data()) != 1) continue;
+    if (GetI32(buf.data() + 5) == n)
+      leadsTo.push_back(GetI32(buf.data() + 77));
+    else if (GetI32(buf.data() + 9) == n)
+      leadsTo.push_back(GetI32(buf.data() + 81));
+    else
+      continue;
+    lost.push_back(x);
+  }
+  // The first of a run of lost marriages is the one no other leads to.
+  for (const std::int32_t x : lost)
+    if (std::find(leadsTo.begin(), leadsTo.end(), x) == leadsTo.end()) return x;
+  return lost.empty() ? 0 : lost.front();
 }
 
 // An extension whose stamp is not its individual's reads as empty (left over
@@ -915,23 +966,6 @@ int CDatabaseChecker::CheckMarriages() {
   std::vector<std::uint8_t> person(IndividualRec::kSize);
   std::vector<std::uint8_t> other(std::max(MarriageRec::kSize, FamilyLinkRec::kSize));
 
-  // Whether individual p's marriage chain reaches marriage m (bounded by the
-  // marriages met).
-  const auto chainHolds = [&](std::int32_t p, std::int32_t m) {
-    std::unordered_set<std::int32_t> visited;
-    for (std::int32_t x = GetI32(person.data() + 218); x > 0 && visited.insert(x).second;) {
-      if (x == m) return true;
-      if (records.IsLive(RecordKind::Marriage, x, other.data()) == 0) return false;
-      if (GetI32(other.data() + 5) == p)
-        x = GetI32(other.data() + 77);
-      else if (GetI32(other.data() + 9) == p)
-        x = GetI32(other.data() + 81);
-      else
-        return false;
-    }
-    return false;
-  };
-
   const auto spouse = [&](Rec& rec, int field, char letter, const char* role,
                           const char* roleName) -> int {
     if (!CheckInPlace(rec, field, kBlockIndividuals, "Marriage", role)) return 0;
@@ -959,7 +993,7 @@ int CDatabaseChecker::CheckMarriages() {
                 fixed))
           return 0;
       }
-      if (!chainHolds(p, m)) {
+      if (!SpouseChainHolds(p, m)) {
         // The spouse's chain takes the marriage at its end.
         const bool fixed = AppendToSpouseChain(p, person.data(), rec, field);
         if (!LogProblem(Format("Marriage %lu points to %s but %s doesn't point to marriage.", U(m),

@@ -17,6 +17,7 @@
 #include "FamilyWorkout.h"
 #include "KilledCalls.h"
 #include "OpenFamilyFixture.h"
+#include "UserEventRecord.h"
 #include "TestHelpers.h"
 
 using orv::RecordKind;
@@ -25,7 +26,7 @@ namespace {
 
 // Fields of the stored records.
 constexpr int kPersonFirstMarriage = 218, kPersonFirstParentLink = 222;
-constexpr int kMarriageWife = 9, kMarriageHusbandNext = 77;
+constexpr int kMarriageHusband = 5, kMarriageWife = 9, kMarriageHusbandNext = 77;
 constexpr int kLinkMarriage = 1, kLinkNextInMarriage = 5, kLinkNextInChild = 9, kLinkChild = 13;
 
 struct OneSided {
@@ -33,6 +34,8 @@ struct OneSided {
   // Makes the fault in the open family (sample family plus marriage 4 of 1
   // and 8, second in 1's chain); the line a check writes for it.
   std::function<std::string(ORV3&)> make;
+  // What the family holds besides, made before its state is taken.
+  std::function<void(ORV3&)> prepare = nullptr;
 };
 
 std::int32_t I32(ORV3& e, RecordKind kind, std::int32_t r, int offset) {
@@ -115,6 +118,49 @@ const std::vector<OneSided>& Faults() {
          Poke(e, RecordKind::Marriage, 2, kMarriageWife, 0);
          return std::string("Individual 4 marriage chain bad in MRIN 2.");
        }},
+      {"a wife number moved to another woman",
+       [](ORV3& e) {
+         Poke(e, RecordKind::Marriage, 2, kMarriageWife, 6);
+         return std::string("Individual 4 marriage chain bad in MRIN 2.");
+       }},
+      {"a husband number moved to a man of another marriage",
+       [](ORV3& e) {
+         Poke(e, RecordKind::Marriage, 2, kMarriageHusband, 5);
+         return std::string("Individual 3 marriage chain bad in MRIN 2.");
+       }},
+      {"a husband number moved to the wife",
+       [](ORV3& e) {
+         Poke(e, RecordKind::Marriage, 2, kMarriageHusband, 4);
+         return std::string("Individual 3 marriage chain bad in MRIN 2.");
+       }},
+      {"a wife number moved while the husband's side is free",
+       [](ORV3& e) {
+         Poke(e, RecordKind::Marriage, 5, kMarriageWife, 8);
+         return std::string("Individual 6 marriage chain bad in MRIN 5.");
+       },
+       [](ORV3& e) { ASSERT_EQ(e.Families().DLLSETORV3RELATION(6, 0, db::kRelWife, 0), 5); }},
+      {"a husband's next marriage moved to a marriage without a husband",
+       [](ORV3& e) {
+         Poke(e, RecordKind::Marriage, 1, kMarriageHusbandNext, 5);
+         return std::string("Individual 1 marriage chain bad in MRIN 5.");
+       },
+       [](ORV3& e) { ASSERT_EQ(e.Families().DLLSETORV3RELATION(6, 0, db::kRelWife, 0), 5); }},
+      {"a husband number whose high byte is set",
+       [](ORV3& e) {
+         Poke(e, RecordKind::Marriage, 2, kMarriageHusband,
+              static_cast<std::int32_t>(0xFF000000u | 3u));
+         return std::string("Individual 3 marriage chain bad in MRIN 2.");
+       }},
+      {"a link without parents whose marriage number names a family with children",
+       [](ORV3& e) {
+         const std::int32_t link = I32(e, RecordKind::Individual, 1, kPersonFirstParentLink);
+         Poke(e, RecordKind::FamilyLink, link, kLinkMarriage, 2);
+         return "Family link " + std::to_string(link) +
+                " of individual 1 names marriage 2, whose children do not include it.";
+       },
+       [](ORV3& e) {
+         ASSERT_GT(e.Families().DLLSETORV3RELATION(1, 0, db::kRelParents, -1), 0);
+       }},
   };
   return faults;
 }
@@ -133,6 +179,8 @@ class OneSidedLinkTest : public OpenFamilyFixture, public ::testing::WithParamIn
 
 TEST_P(OneSidedLinkTest, IsFoundAndOneRepairGivesBothSidesTheLink) {
   const OneSided& fault = Faults()[static_cast<std::size_t>(GetParam())];
+  if (fault.prepare) fault.prepare(Engine());
+  ASSERT_FALSE(HasFatalFailure());
   const std::string before = killed::FamilyState(Engine());
   const std::string line = fault.make(Engine());
   ASSERT_FALSE(HasFatalFailure());
@@ -173,6 +221,71 @@ TEST_F(SelfMarriageTest, IsFoundAndRepairKeepsOneSide) {
   EXPECT_EQ(I32(Engine(), RecordKind::Marriage, mrin, kMarriageWife), 0);
   EXPECT_EQ(I32(Engine(), RecordKind::Individual, 6, kPersonFirstMarriage), mrin);
 }
+
+// The first user event of an owner moved to the first event of another
+// owner: the other keeps its events, and the damaged owner gets its own
+// first event back, or none when it has none.
+struct MovedEventHead {
+  const char* name;
+  bool marriageDamaged;  // marriage 1's head moved, or individual 2's
+  bool ownEvents;        // whether the damaged owner has events of its own
+};
+
+const std::vector<MovedEventHead>& MovedEventHeads() {
+  static const std::vector<MovedEventHead> cases = {
+      {"a marriage without events given an individual's first", true, false},
+      {"a marriage with events given an individual's first", true, true},
+      {"an individual with events given a marriage's first", false, true},
+  };
+  return cases;
+}
+
+class MovedEventHeadTest : public OneSidedLinkTest {
+ protected:
+  std::int32_t AddEvents(std::int32_t owner, char letter, int count) {
+    std::int32_t first = 0;
+    for (int i = 0; i < count; ++i) {
+      CUserEventRecord event(owner, letter, 0, 0);
+      const std::int32_t u = Engine().Calls().AddRecord(db::kUserEvent, false, &event);
+      EXPECT_GT(u, 0);
+      EXPECT_EQ(Engine().Owners().LinkRecord(u, db::kUserEvent, owner, letter), 1);
+      if (first == 0) first = u;
+    }
+    return first;
+  }
+};
+
+TEST_P(MovedEventHeadTest, EachOwnerKeepsItsOwnEvents) {
+  const MovedEventHead& c = MovedEventHeads()[static_cast<std::size_t>(GetParam())];
+  constexpr int kMarriageFirstEvent = 85, kExtensionFirstEvent = 4;
+  const std::int32_t personFirst =
+      AddEvents(2, db::kOwnerIndividual, c.marriageDamaged || c.ownEvents ? 2 : 0);
+  const std::int32_t marriageFirst =
+      AddEvents(1, db::kOwnerMarriage, !c.marriageDamaged || c.ownEvents ? 1 : 0);
+  const auto events = [&] {
+    return std::make_pair(Engine().Owners().UserEventChain(2, db::kOwnerIndividual),
+                          Engine().Owners().UserEventChain(1, db::kOwnerMarriage));
+  };
+  const auto before = events();
+  ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+  if (c.marriageDamaged)
+    Poke(Engine(), RecordKind::Marriage, 1, kMarriageFirstEvent, personFirst);
+  else
+    Poke(Engine(), RecordKind::IndividualExt, 2, kExtensionFirstEvent, marriageFirst);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GE(Check(0), 1u);
+  EXPECT_GE(Check(1), 1u);
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  EXPECT_EQ(events(), before);
+}
+
+std::string MovedEventHeadName(const ::testing::TestParamInfo<int>& info) {
+  return killed::TestName(MovedEventHeads()[static_cast<std::size_t>(info.param)].name);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOwner, MovedEventHeadTest,
+                         ::testing::Range(0, static_cast<int>(MovedEventHeads().size())),
+                         MovedEventHeadName);
 
 // A chain or ring read as the screens read it agrees with Check: a state
 // Check leaves alone reads without a box, and damage that a read would tell

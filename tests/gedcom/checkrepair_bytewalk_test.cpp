@@ -37,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1282,11 +1283,16 @@ std::vector<std::pair<std::size_t, std::string>> ShardBytes(const ByteWalk& walk
         return true;
     return false;
   };
-  // KORVANE_BYTEWALK_AT, when set, keeps that one byte of its shard.
-  const char* one = std::getenv("KORVANE_BYTEWALK_AT");
+  // KORVANE_BYTEWALK_BYTES, a list of offsets, keeps those bytes alone.
+  std::set<std::size_t> bytes;
+  if (const char* list = std::getenv("KORVANE_BYTEWALK_BYTES")) {
+    std::istringstream in(list);
+    for (std::string one; std::getline(in, one, ',');)
+      if (!one.empty()) bytes.insert(std::stoul(one));
+  }
   std::vector<std::pair<std::size_t, std::string>> offsets;
   for (std::size_t at = static_cast<std::size_t>(shard); at < walk.Clean().size(); at += kShards)
-    if (kept(walk.RegionAt(at).what) && (!one || at == std::strtoull(one, nullptr, 10)))
+    if (kept(walk.RegionAt(at).what) && (bytes.empty() || bytes.count(at)))
       offsets.push_back({at, ""});
   return offsets;
 }
