@@ -321,7 +321,12 @@ class CDatabaseChecker {
   // "is out of order"), added to lines; 0 when the run was stopped.
   int KeyOrderLines(orv::RecordKind kind, const std::string& kindName,
                     std::vector<std::string>& lines);
-  // The key order and reach of a record tree (both below); in repair mode a
+  // What is wrong with a record tree, added to lines: its key order and
+  // reach (below), and the open's own rule for a whole tree. 0 to stop.
+  int TreeLines(orv::RecordKind kind, int rootField, int lesserOffset,
+                const std::string& kindName, const std::string& treeName,
+                std::vector<std::string>& lines);
+  // The key order and reach of a record tree (TreeLines); in repair mode a
   // tree with a fault is rebuilt from the live records. 0 to stop.
   int CheckWholeTree(orv::RecordKind kind, int rootField, int lesserOffset,
                      const std::string& kindName, const std::string& treeName);
