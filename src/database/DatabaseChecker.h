@@ -405,6 +405,15 @@ class CDatabaseChecker {
   // The live family links by the marriage they name, read when first asked.
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> linksByMarriage_;
   bool linksByMarriageRead_ = false;
+  // The marriages by the individuals they name as husband or wife, read
+  // when first asked (a marriage is read again before it is trusted).
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> marriagesNaming_;
+  bool marriagesNamingRead_ = false;
+  // Whether a live marriage names individual n as a spouse while n's
+  // marriage chain, through the marriages met (visited) and on from the
+  // marriage at field nextField of the bytes from, never reaches it.
+  bool SpouseChainMisses(std::int32_t n, const std::unordered_set<std::int32_t>& visited,
+                         const std::uint8_t* from, int nextField);
   // The note blocks the owners' chains keep.
   std::unordered_set<std::int32_t> keptNoteBlocks_;
 };

@@ -525,10 +525,14 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
     const bool wife = readable && GetI32(other.data() + 9) == n;
     const bool loop = m < 1 || !visited.insert(m).second;
     // A live marriage the chain reaches with a side free takes the
-    // individual there: the chain was written, the marriage not yet.
-    const int side = !loop && !husband && !wife && records.IsLive(RecordKind::Marriage, m) == 1
-                         ? FreeSpouseSide(b, other.data())
-                         : 0;
+    // individual there: the chain was written, the marriage not yet. Not
+    // when another marriage names the individual and the chain never
+    // reaches it: then the link to this one is the damage, and the
+    // individual's own marriage is linked again from its back link.
+    int side = !loop && !husband && !wife && records.IsLive(RecordKind::Marriage, m) == 1
+                   ? FreeSpouseSide(b, other.data())
+                   : 0;
+    if (side != 0 && SpouseChainMisses(n, visited, other.data(), side == 5 ? 77 : 81)) side = 0;
     if (side != 0) {
       bool fixed = false;
       if (repair_) {
@@ -566,6 +570,40 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
     m = GetI32(other.data() + previousField);
   }
   return 1;
+}
+
+bool CDatabaseChecker::SpouseChainMisses(std::int32_t n,
+                                         const std::unordered_set<std::int32_t>& visited,
+                                         const std::uint8_t* from, int nextField) {
+  auto& records = engine_.Records();
+  std::vector<std::uint8_t> marriage(MarriageRec::kSize);
+  if (!marriagesNamingRead_) {
+    marriagesNamingRead_ = true;
+    for (std::int32_t m = 1; m <= Highest(RecordKind::Marriage); ++m)
+      if (records.IsLive(RecordKind::Marriage, m, marriage.data()) == 1)
+        for (const int side : {5, 9})
+          if (const std::int32_t p = GetI32(marriage.data() + side); p > 0)
+            marriagesNaming_[p].push_back(m);
+  }
+  const auto named = marriagesNaming_.find(n);
+  if (named == marriagesNaming_.end()) return false;
+  // The rest of the chain, as far as it runs through marriages naming n.
+  std::unordered_set<std::int32_t> reached = visited;
+  for (std::int32_t x = GetI32(from + nextField);
+       x > 0 && reached.insert(x).second &&
+       records.IsLive(RecordKind::Marriage, x, marriage.data()) == 1;) {
+    if (GetI32(marriage.data() + 5) == n)
+      x = GetI32(marriage.data() + 77);
+    else if (GetI32(marriage.data() + 9) == n)
+      x = GetI32(marriage.data() + 81);
+    else
+      break;
+  }
+  for (const std::int32_t m : named->second)
+    if (!reached.count(m) && records.IsLive(RecordKind::Marriage, m, marriage.data()) == 1 &&
+        (GetI32(marriage.data() + 5) == n || GetI32(marriage.data() + 9) == n))
+      return true;
+  return false;
 }
 
 // An extension whose stamp is not its individual's reads as empty (left over
