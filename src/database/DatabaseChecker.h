@@ -214,6 +214,11 @@ class CDatabaseChecker {
   // it), then every block of a chain must name the chain's record as its
   // owner; 0 to stop.
   int CheckNoteOwners();
+  // The first blocks of note chains that no record's chain keeps: given
+  // back to their one possible owner, else freed. emptyChains: by record
+  // number, the note fields (of CheckNoteOwners' list) whose chain keeps no
+  // block. 0 to stop.
+  int CheckLostNoteHeads(const std::map<std::int32_t, std::vector<std::size_t>>& emptyChains);
   int CheckIndividuals();
   // The steps of one live individual; 0 to stop. other is room for a
   // marriage or family link record.
