@@ -69,8 +69,26 @@ int CDatabaseChecker::CheckLostNoteHeads(
        records.ReadRaw(RecordKind::NoteBlock, b, note.data());
        b = GetI32(note.data())) {
   }
+  // Blocks an event's notes field names (files from elsewhere may hold
+  // such notes): their chains are those events', not lost.
+  static const struct {
+    RecordKind kind;
+    int fields[6];
+  } kEventNotes[] = {{RecordKind::Individual, {52, 90, 128, 166, 188, 210}},
+                     {RecordKind::Marriage, {47, 69}},
+                     {RecordKind::FamilyLink, {31}},
+                     {RecordKind::UserEvent, {51}}};
+  std::unordered_set<std::int32_t> eventNotes;
+  for (const auto& events : kEventNotes) {
+    std::vector<std::uint8_t> rec(LayoutOf(events.kind).size);
+    for (std::int32_t r = 1; r <= Highest(events.kind); ++r)
+      if (records.IsLive(events.kind, r, rec.data()) == 1)
+        for (const int field : events.fields)
+          if (field > 0 && GetI32(rec.data() + field) > 0)
+            eventNotes.insert(GetI32(rec.data() + field));
+  }
   for (std::int32_t b = 1; b <= highestNote; ++b) {
-    if (keptNoteBlocks_.count(b) || freeList.count(b) ||
+    if (keptNoteBlocks_.count(b) || freeList.count(b) || eventNotes.count(b) ||
         records.TakenAsDeleted(RecordKind::NoteBlock, b) ||
         !records.ReadRaw(RecordKind::NoteBlock, b, note.data()) ||
         std::all_of(note.begin() + 8, note.end(), [](std::uint8_t v) { return v == 0; }))

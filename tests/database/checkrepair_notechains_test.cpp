@@ -266,4 +266,25 @@ TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToItsOneOwnerOrFreed) {
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
 }
 
+// A chain named by an event's notes field (as files from elsewhere hold) is
+// that event's: Check neither frees it nor gives it to its owner's notes.
+TEST_F(LostNoteHeadTest, AChainAnEventNamesIsLeftToTheEvent) {
+  ORV3& e = *CurrentDatabase->engine;
+  const std::vector<std::int32_t> chain = Chain(kSecond);
+  ASSERT_FALSE(chain.empty());
+  std::uint8_t rec[orv::IndividualRec::kSize];
+  ASSERT_EQ(e.Records().ReadRaw(RecordKind::Individual, 2, rec), 1);
+  orv::PutI32(rec + 22 + 30, chain[0]);  // the birth's notes
+  orv::PutI32(rec + 226, 0);
+  ASSERT_EQ(e.Records().WriteRaw(RecordKind::Individual, 2, rec), 1);
+  Check(1);
+  EXPECT_EQ(report.find("Note block " + std::to_string(chain[0])), std::string::npos) << report;
+  ASSERT_EQ(e.Records().ReadRaw(RecordKind::Individual, 2, rec), 1);
+  EXPECT_EQ(orv::GetI32(rec + 226), 0);
+  EXPECT_EQ(orv::GetI32(rec + 52), chain[0]);
+  std::string text;
+  ASSERT_GT(e.Notes().ReadNoteChain(chain[0], text), 0);
+  EXPECT_EQ(text, texts[kSecond]);
+}
+
 }  // namespace
