@@ -215,6 +215,11 @@ class CDatabaseChecker {
   // it), then every block of a chain must name the chain's record as its
   // owner; 0 to stop.
   int CheckNoteOwners();
+  // The first blocks of note chains that no record's chain keeps: given
+  // back to their one possible owner, else freed. emptyChains: by record
+  // number, the note fields (of CheckNoteOwners' list) whose chain keeps no
+  // block. 0 to stop.
+  int CheckLostNoteHeads(const std::map<std::int32_t, std::vector<std::size_t>>& emptyChains);
   int CheckIndividuals();
   // The steps of one live individual; 0 to stop. other is room for a
   // marriage or family link record.
@@ -331,7 +336,12 @@ class CDatabaseChecker {
   // "is out of order"), added to lines; 0 when the run was stopped.
   int KeyOrderLines(orv::RecordKind kind, const std::string& kindName,
                     std::vector<std::string>& lines);
-  // The key order and reach of a record tree (both below); in repair mode a
+  // What is wrong with a record tree, added to lines: its key order and
+  // reach (below), and the open's own rule for a whole tree. 0 to stop.
+  int TreeLines(orv::RecordKind kind, int rootField, int lesserOffset,
+                const std::string& kindName, const std::string& treeName,
+                std::vector<std::string>& lines);
+  // The key order and reach of a record tree (TreeLines); in repair mode a
   // tree with a fault is rebuilt from the live records. 0 to stop.
   int CheckWholeTree(orv::RecordKind kind, int rootField, int lesserOffset,
                      const std::string& kindName, const std::string& treeName);

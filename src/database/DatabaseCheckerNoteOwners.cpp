@@ -48,6 +48,121 @@ int Fit(const Chain& c, std::size_t i) {
 
 }  // namespace
 
+// The first block of a chain (no block before it, an owner named) that no
+// record's chain keeps lost the field that named it. The one record of the
+// owner's number whose notes field names no kept block (or the one whose
+// damaged field still differs from the block's number in a byte only)
+// gets it back; where
+// several records of that number could be the owner (a note block does not
+// say the owner's kind), the chain is freed and told, as no record can be
+// proved to be its owner.
+int CDatabaseChecker::CheckLostNoteHeads(
+    const std::map<std::int32_t, std::vector<std::size_t>>& emptyChains) {
+  auto& records = engine_.Records();
+  const std::int32_t highestNote = Highest(RecordKind::NoteBlock);
+  std::vector<std::uint8_t> note(NoteBlockRec::kSize);
+  // A block of the free list with a stray byte is no chain's (the free
+  // list's check clears it).
+  std::unordered_set<std::int32_t> freeList;
+  for (std::int32_t b = head_.I32(kHeadNoteFreeHead);
+       b > 0 && b <= highestNote && freeList.insert(b).second &&
+       records.ReadRaw(RecordKind::NoteBlock, b, note.data());
+       b = GetI32(note.data())) {
+  }
+  // Blocks an event's notes field names (files from elsewhere may hold
+  // such notes): their chains are those events', not lost.
+  static const struct {
+    RecordKind kind;
+    int fields[6];
+  } kEventNotes[] = {{RecordKind::Individual, {52, 90, 128, 166, 188, 210}},
+                     {RecordKind::Marriage, {47, 69}},
+                     {RecordKind::FamilyLink, {31}},
+                     {RecordKind::UserEvent, {51}}};
+  std::unordered_set<std::int32_t> eventNotes;
+  for (const auto& events : kEventNotes) {
+    std::vector<std::uint8_t> rec(LayoutOf(events.kind).size);
+    for (std::int32_t r = 1; r <= Highest(events.kind); ++r)
+      if (records.IsLive(events.kind, r, rec.data()) == 1)
+        for (const int field : events.fields)
+          if (field > 0 && GetI32(rec.data() + field) > 0)
+            eventNotes.insert(GetI32(rec.data() + field));
+  }
+  for (std::int32_t b = 1; b <= highestNote; ++b) {
+    if (keptNoteBlocks_.count(b) || freeList.count(b) || eventNotes.count(b) ||
+        records.TakenAsDeleted(RecordKind::NoteBlock, b) ||
+        !records.ReadRaw(RecordKind::NoteBlock, b, note.data()) ||
+        std::all_of(note.begin() + 8, note.end(), [](std::uint8_t v) { return v == 0; }))
+      continue;
+    const std::int32_t owner = GetI32(note.data() + 8);
+    if (GetI32(note.data() + 4) != 0 || owner <= 0) continue;
+    // Who could own it: a live record of the number whose field is 0, names
+    // no block (below 0), or names a chain that keeps nothing. A field that
+    // names something and differs from the block's number in one byte only
+    // was that block's, and is the owner whatever the others hold.
+    std::vector<const NoteField*> could, oneByteOff;
+    for (const NoteField& field : kNoteFields) {
+      if (owner > Highest(field.liveKind)) continue;
+      std::vector<std::uint8_t> rec(LayoutOf(field.kind).size);
+      if (records.IsLive(field.liveKind, owner) != 1 ||
+          !records.ReadRaw(field.kind, owner, rec.data()))
+        continue;
+      const std::int32_t value = GetI32(rec.data() + field.field);
+      const auto empty = emptyChains.find(owner);
+      const auto index = static_cast<std::size_t>(&field - kNoteFields);
+      if (value > 0 &&
+          (empty == emptyChains.end() ||
+           std::find(empty->second.begin(), empty->second.end(), index) == empty->second.end()))
+        continue;
+      could.push_back(&field);
+      const auto diff = static_cast<std::uint32_t>(value) ^ static_cast<std::uint32_t>(b);
+      int bytes = 0;
+      for (int shift = 0; shift < 32; shift += 8) bytes += ((diff >> shift) & 0xFFu) != 0;
+      if (value != 0 && bytes == 1) oneByteOff.push_back(&field);
+    }
+    if (oneByteOff.size() == 1) could = oneByteOff;
+    // The chain as its own links run, while its blocks name the owner.
+    std::vector<std::int32_t> blocks;
+    std::unordered_set<std::int32_t> seen;
+    for (std::int32_t x = b; x > 0 && x <= highestNote && !keptNoteBlocks_.count(x) &&
+                             seen.insert(x).second &&
+                             records.ReadRaw(RecordKind::NoteBlock, x, note.data()) &&
+                             GetI32(note.data() + 8) == owner;
+         x = GetI32(note.data()))
+      blocks.push_back(x);
+    for (const std::int32_t x : blocks) keptNoteBlocks_.insert(x);
+    bool fixed = false;
+    if (could.size() == 1) {
+      const NoteField& field = *could.front();
+      if (repair_) {
+        std::vector<std::uint8_t> rec(LayoutOf(field.kind).size);
+        if (records.ReadRaw(field.kind, owner, rec.data())) {
+          PutI32(rec.data() + field.field, b);
+          fixed = records.WriteRaw(field.kind, owner, rec.data()) != 0;
+        }
+      }
+      if (!LogProblem(Format("Note block %lu starts the notes of %s %lu, but its notes field does "
+                             "not name it.%s",
+                             U(b), field.name, U(owner), repair_ ? " Linked again." : ""),
+                      fixed))
+        return 0;
+      continue;
+    }
+    if (repair_) {
+      fixed = true;
+      for (const std::int32_t x : blocks) {
+        std::vector<std::uint8_t> free(NoteBlockRec::kSize, 0);
+        fixed = records.WriteRaw(RecordKind::NoteBlock, x, free.data()) != 0 && fixed;
+      }
+    }
+    if (!LogProblem(Format("Note block %lu starts notes of owner %lu that no record's notes field "
+                           "names.%s",
+                           U(b), U(owner), repair_ ? " Freed." : ""),
+                    fixed))
+      return 0;
+  }
+  return stopped_ ? 0 : 1;
+}
+
 int CDatabaseChecker::CheckNoteOwners() {
   auto& records = engine_.Records();
   const std::int32_t highestNote = Highest(RecordKind::NoteBlock);
@@ -214,6 +329,11 @@ int CDatabaseChecker::CheckNoteOwners() {
                       fixed))
         return 0;
     }
+  std::map<std::int32_t, std::vector<std::size_t>> emptyChains;  // record -> note fields
+  for (const Chain& c : chains)
+    if (c.kept == 0)
+      emptyChains[c.record].push_back(static_cast<std::size_t>(c.field - kNoteFields));
+  if (!CheckLostNoteHeads(emptyChains)) return 0;
   // A chain longer than the note reader follows: the program shows, exports
   // and saves its first blocks only. Nothing is cut here; the user is told.
   for (const Chain& c : chains)

@@ -881,11 +881,8 @@ int CDatabaseChecker::CheckIndividuals() {
     return 0;
   if (!CheckUnusedSlots(RecordKind::IndividualExt, "Individual extension")) return 0;
 
-  // Keys on the wrong side of their tree.
-  if (!KeyOrderLines(RecordKind::Individual, "Individual", treeLines)) return 0;
-  // Every live individual must be reached once from the root of the tree.
-  if (!TreeReachLines(RecordKind::Individual, kHeadIndividualRoot, 242, "Individual", "individual",
-                      treeLines))
+  if (!TreeLines(RecordKind::Individual, kHeadIndividualRoot, 242, "Individual", "individual",
+                 treeLines))
     return 0;
   const bool rebuilt = !treeLines.empty() && repair_ && RebuildIndividualTree(live);
   for (const std::string& line : treeLines)
@@ -932,16 +929,26 @@ int CDatabaseChecker::TreeReachLines(RecordKind kind, int rootField, int lesserO
   return stopped_ ? 0 : 1;
 }
 
-int CDatabaseChecker::CheckWholeTree(RecordKind kind, int rootField, int lesserOffset,
-                                     const std::string& kindName, const std::string& treeName) {
-  std::vector<std::string> lines;
+int CDatabaseChecker::TreeLines(RecordKind kind, int rootField, int lesserOffset,
+                                const std::string& kindName, const std::string& treeName,
+                                std::vector<std::string>& lines) {
+  // Keys on the wrong side of their tree, and every live record reached
+  // once from the root.
   if (!KeyOrderLines(kind, kindName, lines) ||
       !TreeReachLines(kind, rootField, lesserOffset, kindName, treeName, lines))
     return 0;
-  // The open judges a tree by its parent links too.
+  // The open judges a tree by its parent links too: a tree it does not
+  // trust is never called whole here.
   if (lines.empty() && !engine_.Trees().TreeIsWhole(kind))
     lines.push_back(Format("The parent links of the %s tree do not agree with its other links.",
                            treeName.c_str()));
+  return 1;
+}
+
+int CDatabaseChecker::CheckWholeTree(RecordKind kind, int rootField, int lesserOffset,
+                                     const std::string& kindName, const std::string& treeName) {
+  std::vector<std::string> lines;
+  if (!TreeLines(kind, rootField, lesserOffset, kindName, treeName, lines)) return 0;
   const bool rebuilt = !lines.empty() && repair_ && engine_.Trees().RebuildTree(kind) == 1;
   for (const std::string& line : lines)
     if (!LogProblem(line, rebuilt)) return 0;

@@ -287,6 +287,39 @@ INSTANTIATE_TEST_SUITE_P(EachOwner, MovedEventHeadTest,
                          ::testing::Range(0, static_cast<int>(MovedEventHeads().size())),
                          MovedEventHeadName);
 
+
+// A link of a wife's marriage chain moved onto a marriage whose wife's side
+// is free (husband 6 alone): the marriage is not given her, the marriage
+// that names her is linked again, and no one's family changes.
+TEST_F(SelfMarriageTest, AMarriageLinkMovedOntoAFreeSideIsTakenBack) {
+  const std::int32_t single = Engine().Families().DLLSETORV3RELATION(6, 0, db::kRelHusband, 0);
+  ASSERT_GT(single, 0);
+  const std::string clean = ReadAll(family);
+  const struct {
+    const char* name;
+    RecordKind kind;
+    std::int32_t record;
+    int field;
+  } cases[] = {{"wife 4's first marriage", RecordKind::Individual, 4, kPersonFirstMarriage},
+               {"wife 2's first marriage", RecordKind::Individual, 2, kPersonFirstMarriage},
+               {"wife 8's marriage after marriage 3", RecordKind::Marriage, 3, 81}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(DbClose(), 1);
+    WriteAll(family, clean);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    const std::string before = killed::FamilyState(Engine());
+    ASSERT_NE(I32(Engine(), c.kind, c.record, c.field), 0);
+    Poke(Engine(), c.kind, c.record, c.field, single);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GE(Check(0), 1u);
+    EXPECT_GE(Check(1), 1u);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+    EXPECT_EQ(killed::FamilyState(Engine()), before);
+    EXPECT_EQ(I32(Engine(), RecordKind::Marriage, single, kMarriageWife), 0);
+  }
+}
+
 // A chain or ring read as the screens read it agrees with Check: a state
 // Check leaves alone reads without a box, and damage that a read would tell
 // in a box Check finds, and its repair leaves a chain that reads whole and

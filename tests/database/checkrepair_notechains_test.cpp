@@ -1,6 +1,7 @@
 // Note chains of two records that share blocks (as an edit cut short on a
 // full disk once left them): Check finds them, one repair parts them, each
-// record keeps its own text up to where its chain ran into the other's,
+// record keeps its own text up to where its chain ran into the other's (or
+// whole, where its own first block is still there to be linked again),
 // and a second check finds nothing. Afterwards writing one record's notes
 // leaves the other's alone.
 
@@ -47,6 +48,9 @@ struct Sharing {
   std::function<void(ORV3&, const std::vector<std::int32_t>& loser,
                      const std::vector<std::int32_t>& keeper)>
       damage;
+  // The loser's own chain, whose first block no longer has its record's
+  // field naming it, is given back whole.
+  bool ownChainBack = false;
 };
 
 void SetNext(ORV3& e, std::int32_t block, std::int32_t next) {
@@ -78,7 +82,8 @@ const Sharing kSharings[] = {
        ASSERT_EQ(e.Records().ReadRaw(RecordKind::Individual, 2, rec), 1);
        orv::PutI32(rec + 226, keeper[0]);
        ASSERT_EQ(e.Records().WriteRaw(RecordKind::Individual, 2, rec), 1);
-     }},
+     },
+     true},
 };
 
 class SharedNoteChainsTest : public OpenFamilyFixture, public ::testing::WithParamInterface<int> {
@@ -147,13 +152,15 @@ TEST_P(SharedNoteChainsTest, OneRepairPartsTheChainsKeepingEachText) {
 
   const std::string keptText = texts[s.keeper];
   const std::string lostText =
-      texts[s.loser].substr(0, std::size_t{orv::NoteBlockRec::kTextSize} * s.keptBlocks);
+      s.ownChainBack
+          ? texts[s.loser]
+          : texts[s.loser].substr(0, std::size_t{orv::NoteBlockRec::kTextSize} * s.keptBlocks);
   EXPECT_EQ(Notes(s.keeper), keptText);
   EXPECT_EQ(Notes(s.loser), lostText);
   // Writing one record's notes leaves the other's as they are.
   ASSERT_GT(DbSetNotes(Number(s.keeper), "Written again.", 0, 0, Type(s.keeper)), 0);
   EXPECT_EQ(Notes(s.loser), lostText);
-  if (s.keptBlocks > 0) {
+  if (s.keptBlocks > 0 || s.ownChainBack) {
     ASSERT_GT(DbSetNotes(Number(s.loser), "Also again.", 0, 0, Type(s.loser)), 0);
     EXPECT_EQ(Notes(s.keeper), "Written again.");
   }
@@ -207,6 +214,77 @@ TEST_F(NoteNextLinkTest, ADamagedLinkToTheNextBlockIsFollowedByTheBackLinks) {
       << report;
   EXPECT_EQ(Check(0), 0u) << report;
   EXPECT_EQ(Notes(kFirst), texts[kFirst]);
+}
+
+// A record's notes field damaged to name no block: the chain's first block
+// still names its owner's number. When one record of that number can own
+// it, one repair links it again and the text is whole; when records of
+// several kinds could (a block does not say its owner's kind), the chain is
+// freed and told. Either way a second check finds nothing and the other
+// records keep their notes.
+class LostNoteHeadTest : public SharedNoteChainsTest {};
+
+TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToItsOneOwnerOrFreed) {
+  const struct {
+    const char* name;
+    Owner cleared;
+    bool anotherOwner;  // a marriage of the individual's number, without notes
+    const char* line;
+  } cases[] = {
+      {"individual 2", kSecond, false, "starts the notes of Individual 2"},
+      {"individual 1 beside marriage 1's notes", kFirst, false, "starts the notes of Individual 1"},
+      {"individual 2 beside a marriage 2", kSecond, true, "that no record's notes field names"},
+  };
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAll(family, clean);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    if (c.anotherOwner) {
+      ASSERT_EQ(DbSetRelation(1, 0, db::kRelHusband, 0), 2);
+    }
+    ORV3& e = *CurrentDatabase->engine;
+    std::uint8_t rec[orv::IndividualRec::kSize];
+    const std::int32_t who = Number(c.cleared);
+    ASSERT_EQ(e.Records().ReadRaw(RecordKind::Individual, who, rec), 1);
+    ASSERT_GT(orv::GetI32(rec + 226), 0);
+    orv::PutI32(rec + 226, 0);
+    ASSERT_EQ(e.Records().WriteRaw(RecordKind::Individual, who, rec), 1);
+
+    EXPECT_GT(Check(0), 0u);
+    EXPECT_NE(report.find(c.line), std::string::npos) << report;
+    EXPECT_GT(Check(1), 0u);
+    EXPECT_EQ(Check(0), 0u) << report;
+    EXPECT_EQ(Notes(c.cleared), c.anotherOwner ? std::string() : texts[c.cleared]);
+    for (const Owner other : {kFirst, kSecond, kMarriage})
+      if (other != c.cleared) {
+        EXPECT_EQ(Notes(other), texts[other]) << kNames[other];
+      }
+    ASSERT_EQ(DbClose(), 1);
+  }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
+// A chain named by an event's notes field (as files from elsewhere hold) is
+// that event's: Check neither frees it nor gives it to its owner's notes.
+TEST_F(LostNoteHeadTest, AChainAnEventNamesIsLeftToTheEvent) {
+  ORV3& e = *CurrentDatabase->engine;
+  const std::vector<std::int32_t> chain = Chain(kSecond);
+  ASSERT_FALSE(chain.empty());
+  std::uint8_t rec[orv::IndividualRec::kSize];
+  ASSERT_EQ(e.Records().ReadRaw(RecordKind::Individual, 2, rec), 1);
+  orv::PutI32(rec + 22 + 30, chain[0]);  // the birth's notes
+  orv::PutI32(rec + 226, 0);
+  ASSERT_EQ(e.Records().WriteRaw(RecordKind::Individual, 2, rec), 1);
+  Check(1);
+  EXPECT_EQ(report.find("Note block " + std::to_string(chain[0])), std::string::npos) << report;
+  ASSERT_EQ(e.Records().ReadRaw(RecordKind::Individual, 2, rec), 1);
+  EXPECT_EQ(orv::GetI32(rec + 226), 0);
+  EXPECT_EQ(orv::GetI32(rec + 52), chain[0]);
+  std::string text;
+  ASSERT_GT(e.Notes().ReadNoteChain(chain[0], text), 0);
+  EXPECT_EQ(text, texts[kSecond]);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "MarriageRecord.h"
 #include "MemoryFile.h"
 #include "OpenFamilyFixture.h"
+#include "RecordTrees.h"
 #include "ScopedCodePage.h"
 #include "TestHelpers.h"
 #include "UserEventRecord.h"
@@ -1128,6 +1129,24 @@ class CheckRepairConvergenceTest : public CheckRepairTest {
     PutRaw(kind, a, ra);
     PutRaw(kind, b, rb);
   }
+  // Sets the tree parent link of an individual below the root (one with a
+  // child of its own where there is one) to what to gives it from the node
+  // and the root.
+  void RepointTreeParent(const std::function<std::int32_t(std::int32_t, std::int32_t)>& to) {
+    const std::int32_t root = Engine().Blocks().Head().I32(orv::kHeadIndividualRoot);
+    std::int32_t node = 0;
+    for (std::int32_t r = 1; r <= Engine().Records().Highest(RecordKind::Individual); ++r) {
+      if (r == root || Engine().Records().IsLive(RecordKind::Individual, r) != 1) continue;
+      const auto b = Raw(RecordKind::Individual, r);
+      if (orv::GetI32(b.data() + 250) == root) continue;
+      if (node == 0 || orv::GetI32(b.data() + 242) != 0 || orv::GetI32(b.data() + 246) != 0)
+        node = r;
+    }
+    ASSERT_GT(node, 0) << "no individual two levels below the root";
+    const std::int32_t value = to(node, root);
+    ASSERT_NE(value, orv::GetI32(Raw(RecordKind::Individual, node).data() + 250));
+    PokeI32(RecordKind::Individual, node, 250, value);
+  }
   // Puts the file back to bytes and opens it again.
   void Reopen(const std::string& bytes) {
     ASSERT_EQ(DbClose(), 1);
@@ -1270,6 +1289,13 @@ TEST_F(CheckRepairConvergenceTest, RepairLeavesAFileThatChecksClean) {
            }
          FAIL() << "no free link";
        }},
+      // A node's parent link changed while its parent's child link and
+      // every key stay: the list walked in name order climbs to the wrong
+      // node and leaves people out.
+      {"individual tree parent link names another individual",
+       [this] { RepointTreeParent([](std::int32_t, std::int32_t root) { return root; }); }},
+      {"individual tree parent link cleared",
+       [this] { RepointTreeParent([](std::int32_t, std::int32_t) { return 0; }); }},
       {"source tree root lost",
        [this] {
          AddSource("Census");
@@ -1293,9 +1319,12 @@ TEST_F(CheckRepairConvergenceTest, RepairLeavesAFileThatChecksClean) {
     EXPECT_EQ(Keys(RecordKind::Source, orv::kBlockSources), sources);
     ExpectWalksAgree(RecordKind::Individual, orv::kBlockIndividuals);
     ExpectWalksAgree(RecordKind::Source, orv::kBlockSources);
-    // The same holds after the file is closed and opened again.
+    // The same holds after the file is closed and opened again, and the
+    // open trusts every tree.
     ASSERT_EQ(DbClose(), 1);
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    for (const RecordKind kind : RecordTrees::kTreeKinds)
+      EXPECT_TRUE(Engine().Trees().TreeIsWhole(kind)) << static_cast<int>(kind);
     EXPECT_EQ(Check(0), 0u) << report;
     ExpectWalksAgree(RecordKind::Individual, orv::kBlockIndividuals);
   }
