@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Ansel.h"
 #include "DatabaseChecker.h"
 #include "DatabaseCheckerParts.h"
 #include "ORV3.h"
@@ -123,10 +124,9 @@ int CDatabaseChecker::CheckLostNoteHeads(
     // The chain as its own links run, while its blocks name the owner.
     std::vector<std::int32_t> blocks;
     std::unordered_set<std::int32_t> seen;
-    for (std::int32_t x = b; x > 0 && x <= highestNote && !keptNoteBlocks_.count(x) &&
-                             seen.insert(x).second &&
-                             records.ReadRaw(RecordKind::NoteBlock, x, note.data()) &&
-                             GetI32(note.data() + 8) == owner;
+    for (std::int32_t x = b;
+         x > 0 && x <= highestNote && !keptNoteBlocks_.count(x) && seen.insert(x).second &&
+         records.ReadRaw(RecordKind::NoteBlock, x, note.data()) && GetI32(note.data() + 8) == owner;
          x = GetI32(note.data()))
       blocks.push_back(x);
     for (const std::int32_t x : blocks) keptNoteBlocks_.insert(x);
@@ -147,6 +147,16 @@ int CDatabaseChecker::CheckLostNoteHeads(
         return 0;
       continue;
     }
+    // The text goes into the report, so that the user can enter it again
+    // where it belongs.
+    std::string ansel;
+    for (const std::int32_t x : blocks)
+      if (records.ReadRaw(RecordKind::NoteBlock, x, note.data())) {
+        const char* const text = reinterpret_cast<const char*>(note.data() + 12);
+        ansel.append(text, std::find(text, text + NoteBlockRec::kTextSize, '\0'));
+      }
+    std::string text = AnselToAnsi(ansel);
+    std::replace(text.begin(), text.end(), '\r', '\n');
     if (repair_) {
       fixed = true;
       for (const std::int32_t x : blocks) {
@@ -156,8 +166,10 @@ int CDatabaseChecker::CheckLostNoteHeads(
     }
     if (!LogProblem(Format("Note block %lu starts notes of owner %lu that no record's notes field "
                            "names.%s",
-                           U(b), U(owner), repair_ ? " Freed." : ""),
-                    fixed))
+                           U(b), U(owner), repair_ ? " Freed." : "") +
+                        " Its text follows.",
+                    fixed) ||
+        !Line(text))
       return 0;
   }
   return stopped_ ? 0 : 1;
@@ -209,8 +221,8 @@ int CDatabaseChecker::CheckNoteOwners() {
     const NoteField& field = *fieldOf;
     Chain c{&field, r, {}, {}, {}, 0};
     std::unordered_set<std::int32_t> seen;
-    for (std::int32_t b = first, next = 0;
-         b > 0 && b <= highestNote && seen.insert(b).second; b = next) {
+    for (std::int32_t b = first, next = 0; b > 0 && b <= highestNote && seen.insert(b).second;
+         b = next) {
       if (!records.ReadRaw(RecordKind::NoteBlock, b, note.data())) break;
       c.blocks.push_back(b);
       c.previous.push_back(GetI32(note.data() + 4));
@@ -340,8 +352,7 @@ int CDatabaseChecker::CheckNoteOwners() {
     if (c.kept > NoteChains::kMaxChainBlocks &&
         !LogProblem(Format("The notes of %s %lu take %lu note blocks; the program reads only the "
                            "first %lu.",
-                           c.field->name, U(c.record), U(c.kept),
-                           U(NoteChains::kMaxChainBlocks)),
+                           c.field->name, U(c.record), U(c.kept), U(NoteChains::kMaxChainBlocks)),
                     false))
       return 0;
   return stopped_ ? 0 : 1;

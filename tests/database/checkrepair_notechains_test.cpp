@@ -255,6 +255,12 @@ TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToItsOneOwnerOrFreed) {
     EXPECT_GT(Check(0), 0u);
     EXPECT_NE(report.find(c.line), std::string::npos) << report;
     EXPECT_GT(Check(1), 0u);
+    // A freed note's text stays in the report, to be entered again.
+    if (c.anotherOwner) {
+      EXPECT_NE(report.find("names. Freed. Its text follows. (FIXED)\n" + texts[c.cleared] + "\n"),
+                std::string::npos)
+          << report;
+    }
     EXPECT_EQ(Check(0), 0u) << report;
     EXPECT_EQ(Notes(c.cleared), c.anotherOwner ? std::string() : texts[c.cleared]);
     for (const Owner other : {kFirst, kSecond, kMarriage})
