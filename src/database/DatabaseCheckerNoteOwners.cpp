@@ -100,13 +100,16 @@ int CDatabaseChecker::CheckLostNoteHeads(
     // no block (below 0), or names a chain that keeps nothing. A field that
     // names something and differs from the block's number in one byte only
     // was that block's, and is the owner whatever the others hold.
+    // A deleted record of the number may have left it (a change cut short
+    // before its notes were freed): then it is no one's for sure.
     std::vector<const NoteField*> could, oneByteOff;
+    bool deletedOwner = false;
     for (const NoteField& field : kNoteFields) {
       if (owner > Highest(field.liveKind)) continue;
       std::vector<std::uint8_t> rec(LayoutOf(field.kind).size);
-      if (records.IsLive(field.liveKind, owner) != 1 ||
-          !records.ReadRaw(field.kind, owner, rec.data()))
-        continue;
+      const int live = records.IsLive(field.liveKind, owner);
+      if (live == -1) deletedOwner = true;
+      if (live != 1 || !records.ReadRaw(field.kind, owner, rec.data())) continue;
       const std::int32_t value = GetI32(rec.data() + field.field);
       const auto empty = emptyChains.find(owner);
       const auto index = static_cast<std::size_t>(&field - kNoteFields);
@@ -120,7 +123,10 @@ int CDatabaseChecker::CheckLostNoteHeads(
       for (int shift = 0; shift < 32; shift += 8) bytes += ((diff >> shift) & 0xFFu) != 0;
       if (value != 0 && bytes == 1) oneByteOff.push_back(&field);
     }
-    if (oneByteOff.size() == 1) could = oneByteOff;
+    if (oneByteOff.size() == 1)
+      could = oneByteOff;
+    else if (deletedOwner)
+      could.clear();
     // The chain as its own links run, while its blocks name the owner.
     std::vector<std::int32_t> blocks;
     std::unordered_set<std::int32_t> seen;

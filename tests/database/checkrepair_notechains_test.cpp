@@ -230,10 +230,13 @@ TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToItsOneOwnerOrFreed) {
     Owner cleared;
     bool anotherOwner;  // a marriage of the individual's number, without notes
     const char* line;
+    bool deletedOwner = false;  // that marriage deleted again
   } cases[] = {
       {"individual 2", kSecond, false, "starts the notes of Individual 2"},
       {"individual 1 beside marriage 1's notes", kFirst, false, "starts the notes of Individual 1"},
       {"individual 2 beside a marriage 2", kSecond, true, "that no record's notes field names"},
+      {"individual 2 beside a deleted marriage 2", kSecond, true,
+       "that no record's notes field names", true},
   };
   ASSERT_EQ(DbClose(), 1);
   const std::string clean = ReadAll(family);
@@ -243,6 +246,9 @@ TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToItsOneOwnerOrFreed) {
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
     if (c.anotherOwner) {
       ASSERT_EQ(DbSetRelation(1, 0, db::kRelHusband, 0), 2);
+      if (c.deletedOwner) {
+        ASSERT_EQ(DbDeleteRecord(2, db::kMarriage), 1);
+      }
     }
     ORV3& e = *CurrentDatabase->engine;
     std::uint8_t rec[orv::IndividualRec::kSize];
