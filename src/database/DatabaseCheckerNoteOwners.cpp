@@ -158,7 +158,7 @@ int CDatabaseChecker::CheckLostNoteHeads(
     std::string ansel;
     for (const std::int32_t x : blocks)
       if (records.ReadRaw(RecordKind::NoteBlock, x, note.data())) {
-        const char* const text = reinterpret_cast<const char*>(note.data() + 12);
+        const char* const text = reinterpret_cast<const char*>(note.data() + kNoteTextAt);
         ansel.append(text, std::find(text, text + NoteBlockRec::kTextSize, '\0'));
       }
     std::string text = AnselToAnsi(ansel);

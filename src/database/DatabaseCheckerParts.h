@@ -22,6 +22,8 @@ inline std::string Format(const char* format, ...) {
 inline unsigned long U(std::int64_t v) { return static_cast<unsigned long>(v); }
 
 inline constexpr const char* kSetToZero = "Set the pointer to 0.";
+// Where a note block's text starts: after its next, previous and owner fields.
+inline constexpr int kNoteTextAt = 12;
 
 // The record kind of a block type of fixed-size records with a live test
 // (extensions and note blocks have none).

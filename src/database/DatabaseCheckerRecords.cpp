@@ -434,8 +434,7 @@ int CDatabaseChecker::CheckNotes() {
 // free block's stray bytes are the free blocks' stage's.)
 int CDatabaseChecker::CheckNoteText(Rec& rec) {
   if (keptNoteBlocks_.count(rec.number) == 0) return 1;
-  constexpr int kTextAt = 12;  // after the next, previous and owner fields
-  std::uint8_t* const text = rec.bytes.data() + kTextAt;
+  std::uint8_t* const text = rec.bytes.data() + kNoteTextAt;
   int end = NoteBlockRec::kTextSize;
   while (end > 0 && text[end - 1] == 0) --end;
   const std::uint8_t* const zero = std::find(text, text + end, 0);
