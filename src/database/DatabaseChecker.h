@@ -311,6 +311,9 @@ class CDatabaseChecker {
   // User events whose owner number alone was lost get it back from their
   // chain, before the owners' passes would drop the chain that holds them.
   int RestoreLostEventOwners();
+  // Multimedia items whose kind letter alone was lost, while a chain still
+  // holds them, get a kind again before the owners' passes drop the chain.
+  int RestoreLostMultimediaKinds();
   int CheckDeleteChain(orv::RecordKind kind, const std::vector<std::int32_t>& deleted,
                        const std::string& lineFormat);
   // A pointer field of a live record; in repair mode cleared in the record

@@ -20,7 +20,9 @@
 #include "FileCopy.h"
 #include "FileSystem.h"
 #include "FileUtil.h"
+#include "MediaPlayer.h"
 #include "MixedCase.h"
+#include "MultimediaItem.h"
 #include "ORV3.h"
 #include "Ports.h"
 #include "RecordMaps.h"
@@ -446,8 +448,8 @@ int CDatabaseChecker::CheckNoteText(Rec& rec) {
     fixed = WriteRecord(rec);
     if (!fixed) rec.bytes = was;
   }
-  return LogProblem(Format("Note block %lu holds an empty letter inside its text.%s",
-                           U(rec.number), repair_ ? "  Shown as ?." : ""),
+  return LogProblem(Format("Note block %lu holds an empty letter inside its text.%s", U(rec.number),
+                           repair_ ? "  Shown as ?." : ""),
                     fixed)
              ? 1
              : 0;
@@ -625,7 +627,7 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
 }
 
 std::int32_t CDatabaseChecker::LostMarriageOf(std::int32_t n,
-                                             const std::unordered_set<std::int32_t>& reached) {
+                                              const std::unordered_set<std::int32_t>& reached) {
   auto& records = engine_.Records();
   std::vector<std::uint8_t> buf(MarriageRec::kSize);
   std::vector<std::int32_t> lost, leadsTo;
@@ -1289,11 +1291,12 @@ int CDatabaseChecker::CheckCitations() {
         if (!fixed) PutI32(rec.bytes.data() + 115, was);
       }
       const std::string line =
-          next > 0 ? Format("Citation %lu does not lead to citation %lu, which follows it.%s",
-                            U(n), U(next), repair_ ? " Linked again." : "")
-                   : Format("Citation %lu next citation pointer (%lu) leads into a chain it is "
-                            "not part of.%s",
-                            U(n), U(was), repair_ ? " Set to zero." : "");
+          next > 0 ? Format("Citation %lu does not lead to citation %lu, which follows it.%s", U(n),
+                            U(next), repair_ ? " Linked again." : "")
+                   : Format(
+                         "Citation %lu next citation pointer (%lu) leads into a chain it is "
+                         "not part of.%s",
+                         U(n), U(was), repair_ ? " Set to zero." : "");
       if (!LogProblem(line, fixed)) return 0;
     }
     if (!CheckBackPointer(RecordKind::Citation, n, GetI32(rec.bytes.data() + 115), 119)) return 0;
@@ -1304,15 +1307,16 @@ int CDatabaseChecker::CheckCitations() {
 }
 
 int CDatabaseChecker::RestoreLostEventOwners() {
-  // An event whose owner number alone was lost reads as deleted, though its
-  // chain still holds it: the owner is taken back from the events it is
-  // chained to, or from the owner whose chain it heads.
+  // An event whose owner number alone was lost (0, or negative from a
+  // damaged high byte) reads as deleted, though its chain still holds it:
+  // the owner is taken back from the events it is chained to, or from the
+  // owner whose chain it heads.
   auto& records = engine_.Records();
   const std::int32_t highest = Highest(RecordKind::UserEvent);
   std::vector<std::uint8_t> event(UserEventRec::kSize), other(UserEventRec::kSize);
   for (std::int32_t u = 1; u <= highest && !blocks_[kBlockUserEvents].empty() && !stopped_; ++u) {
     if (records.LocateRecord(RecordKind::UserEvent, u) < 0) break;
-    if (!records.ReadRaw(RecordKind::UserEvent, u, event.data()) || GetI32(event.data() + 8) != 0)
+    if (!records.ReadRaw(RecordKind::UserEvent, u, event.data()) || GetI32(event.data() + 8) > 0)
       continue;
     const std::vector<std::uint8_t> form = DeletedForm(RecordKind::UserEvent, event.data());
     const std::uint8_t letter = event[12];
@@ -1349,6 +1353,56 @@ int CDatabaseChecker::RestoreLostEventOwners() {
     if (!LogProblem(Format("User event %lu has lost its owner; its chain belongs to %s %lu.%s",
                            U(u), letter == db::kOwnerMarriage ? "marriage" : "individual", U(owner),
                            repair_ ? " Set to it." : ""),
+                    fixed))
+      return 0;
+  }
+  return stopped_ ? 0 : 1;
+}
+
+int CDatabaseChecker::RestoreLostMultimediaKinds() {
+  // An item whose kind letter alone was lost reads as deleted, though its
+  // owner's chain still holds it: it gets back the kind its file names (a
+  // sound or a video by its file name, else a photo, as an item stored
+  // without a kind is), so that neither it nor the items after it are lost.
+  auto& records = engine_.Records();
+  const std::int32_t highest = Highest(RecordKind::Multimedia);
+  if (blocks_[kBlockMultimedia].empty()) return 1;
+  std::vector<std::uint8_t> item(MultimediaRec::kSize), other(MultimediaRec::kSize);
+  // The items each live item links to, by owner.
+  std::unordered_set<std::uint64_t> linked;
+  const auto key = [](std::int32_t owner, std::int32_t link) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner)) << 32) |
+           static_cast<std::uint32_t>(link);
+  };
+  for (std::int32_t x = 1; x <= highest; ++x) {
+    if (records.LocateRecord(RecordKind::Multimedia, x) < 0) break;
+    if (records.IsLive(RecordKind::Multimedia, x, other.data()) != 1) continue;
+    for (const int field : {4, 8})
+      if (const std::int32_t to = GetI32(other.data() + field); to > 0 && to != x)
+        linked.insert(key(GetI32(other.data()), to));
+  }
+  for (std::int32_t x = 1; x <= highest && !stopped_; ++x) {
+    if (records.LocateRecord(RecordKind::Multimedia, x) < 0) break;
+    if (!records.ReadRaw(RecordKind::Multimedia, x, item.data()) || item[29] != 0) continue;
+    const std::vector<std::uint8_t> form = DeletedForm(RecordKind::Multimedia, item.data());
+    const std::int32_t owner = GetI32(item.data());
+    const int type = item[28];
+    if (std::equal(form.begin(), form.end(), item.begin()) || owner <= 0 ||
+        (type != db::kIndividual && type != db::kMarriage && type != db::kSource &&
+         type != db::kCitation))
+      continue;
+    if (!linked.count(key(owner, x)) && engine_.Owners().GetMultimediaHead(owner, type) != x)
+      continue;
+    const std::string file = engine_.Strings().GetText(GetI32(item.data() + 12));
+    const plat::MediaKind media = plat::MediaKindOf(file);
+    const char kind = media == plat::kMediaWave || media == plat::kMediaMidi
+                          ? CMultimediaItem::kSound
+                      : media == plat::kMediaNone ? CMultimediaItem::kPhoto
+                                                  : CMultimediaItem::kVideo;
+    item[29] = static_cast<std::uint8_t>(kind);
+    const bool fixed = repair_ && records.WriteRaw(RecordKind::Multimedia, x, item.data()) != 0;
+    if (!LogProblem(Format("Multimedia record %lu has lost its kind; its owner's chain holds it.%s",
+                           U(x), repair_ ? Format(" Set to '%c'.", kind).c_str() : ""),
                     fixed))
       return 0;
   }

@@ -773,7 +773,10 @@ bool CGedcomExporter::ExportsUserEvent(const CUserEventRecord& ev, CEventTypeRec
   const bool bare =
       !hasDate && !hasPlace && !hasNumbers && !ev.secondDate.IsSet() && ev.description.empty();
   if (bare && !happened) return false;
-  if (DbGetRecord(ev.eventTypeNumber, db::kEventType, &type) != 1) return false;
+  // An event whose type was lost (Check/Repair clears a type that is gone)
+  // is still the user's: it is written as a plain EVEN.
+  if (ev.eventTypeNumber == 0 || DbGetRecord(ev.eventTypeNumber, db::kEventType, &type) != 1)
+    type = CEventTypeRecord{};
   // A divorce stated with nothing under it says no more than the family's
   // "1 DIV Y" line, and a bare DIV line is read back as that status alone.
   return !(bare && ev.yesNo != 'Y' && importing::EqualNoCase(type.tag, "DIV"));
@@ -812,7 +815,7 @@ bool CGedcomExporter::WriteUserEvents(int level, std::int32_t owner, char ownerK
       w.Plain(Line(level, tag + " "));
     else
       w.TagValue(Line(level, tag), ev.description);
-    if (type.tag.empty()) {
+    if (type.tag.empty() && type.recordNumber != 0) {
       w.TagValue(Line(level + 1, "TYPE"), type.title);
       eventTypes_.insert(ev.eventTypeNumber);
     }

@@ -72,8 +72,11 @@ class CheckRepairCountsTest : public OpenFamilyFixture {
       CMultimediaItem* tail = nullptr;
       for (int i = 0; i < 2; ++i) {
         auto item = std::make_unique<CMultimediaItem>();
-        item->fileName = "photo" + std::to_string(r) + "_" + std::to_string(i) + ".jpg";
-        item->kind = 'P';
+        // Individual 6's second item is a sound.
+        const bool sound = r == 6 && i == 1;
+        item->fileName = (sound ? "song" : "photo") + std::to_string(r) + "_" + std::to_string(i) +
+                         (sound ? ".wav" : ".jpg");
+        item->kind = sound ? 'S' : 'P';
         CMultimediaItem* raw = item.get();
         (tail ? tail->next : list) = std::move(item);
         tail = raw;
@@ -253,8 +256,9 @@ TEST_F(CheckRepairCountsTest, AnEventTypeWhoseTitleLostItsTextKeepsItsEvents) {
 }
 
 // A user event whose owner number alone is lost (the first, the middle
-// and the last of an individual's chain of three) belongs to the owner of
-// its chain again after one repair; nothing else changes.
+// and the last of an individual's chain of three; the number set to 0, or
+// made negative by its high byte) belongs to the owner of its chain again
+// after one repair; nothing else changes.
 TEST_F(CheckRepairCountsTest, AUserEventThatLostItsOwnerKeepsIt) {
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
   auto& store = Engine().Records();
@@ -272,13 +276,17 @@ TEST_F(CheckRepairCountsTest, AUserEventThatLostItsOwnerKeepsIt) {
                                  store.LocateRecord(RecordKind::UserEvent, chain[1]),
                                  store.LocateRecord(RecordKind::UserEvent, chain[2])};
   ASSERT_EQ(DbCloseCurrent(), 1);
-  for (const std::int64_t at : owners) {
-    SCOPED_TRACE(at);
-    std::string damaged = clean;
-    damaged[static_cast<std::size_t>(at + kUserEventOwner)] = 0;  // its low byte: owner 0
-    ExpectOneRepairKeepsEveryRecord(damaged);
-    if (HasFailure()) return;
-  }
+  // {byte of the owner number, value}: the low byte 0 (owner 0), the high
+  // byte 0xFF (a negative owner).
+  const std::pair<int, char> damages[] = {{0, 0}, {3, '\xFF'}};
+  for (const std::int64_t at : owners)
+    for (const auto& [byte, value] : damages) {
+      SCOPED_TRACE("at " + std::to_string(at) + " byte " + std::to_string(byte));
+      std::string damaged = clean;
+      damaged[static_cast<std::size_t>(at + kUserEventOwner + byte)] = value;
+      ExpectOneRepairKeepsEveryRecord(damaged);
+      if (HasFailure()) return;
+    }
 }
 
 // A link of the user event chains damaged: an individual's link to its
@@ -356,6 +364,32 @@ TEST_F(CheckRepairCountsTest, APictureChainLinkIsTakenBackFromTheOtherItem) {
       ExpectOneRepairKeepsEveryRecord(damaged);
       if (HasFailure()) return;
     }
+}
+
+// An item's kind letter lost (which reads as deleted) while its owner's
+// chain holds it: the first and the last photo of a chain, and a sound at
+// the end of another. One repair gives it the kind its file names, and the
+// chain keeps every item.
+TEST_F(CheckRepairCountsTest, AChainedItemThatLostItsKindKeepsItAndTheItemsAfterIt) {
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  auto& store = Engine().Records();
+  std::vector<std::int64_t> kinds;
+  for (const std::int32_t owner : {4, 6}) {
+    const std::int32_t first = DbGetMultimediaHead(owner, db::kIndividual);
+    orv::MultimediaRec item;
+    ASSERT_EQ(store.Read(first, item), 1);
+    ASSERT_GT(item.next, 0);
+    if (owner == 4) kinds.push_back(store.LocateRecord(RecordKind::Multimedia, first) + 29);
+    kinds.push_back(store.LocateRecord(RecordKind::Multimedia, item.next) + 29);
+  }
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  for (const std::int64_t at : kinds) {
+    SCOPED_TRACE(at);
+    std::string damaged = clean;
+    damaged[static_cast<std::size_t>(at)] = 0;
+    ExpectOneRepairKeepsEveryRecord(damaged);
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace

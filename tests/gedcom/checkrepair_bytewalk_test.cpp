@@ -221,6 +221,7 @@ constexpr int kAny = 1 << 20;
 struct Region {
   std::string what;  // the role of the bytes, for the walk's figures
   std::map<std::string, int> budget;
+  std::size_t from = 0;  // where in its record the bytes start
 };
 
 // The export's cross-reference of a record: I, F, S, or R (written REPO).
@@ -269,6 +270,7 @@ class ByteWalk {
     bool readBoxRepaired = false;  // a box while the repaired file's records were read
     bool readWrote = false;     // reading the records changed the file
     bool cancelled = false;     // the open's question taken at its default, Cancel
+    bool oneByteAway = false;   // a record changed by a repair one byte from the damaged file
     std::string detail;
   };
 
@@ -419,8 +421,24 @@ class ByteWalk {
       }
       const std::size_t differing = Differing(was, is);
       if (differing == 0) continue;
-      if (now == after.end() ||
-          (before != view_.end() && now->second.size() < before->second.size())) {
+      // A one-line part of the damaged record's own (a text, a status or a
+      // link, not a note) that went is that field emptied: a legal value,
+      // as any other the field may be read as.
+      const auto ownFieldEmptied = [&] {
+        const auto own = budget.find(key);
+        if (own == budget.end() || own->second != kAny || now == after.end() ||
+            before == view_.end())
+          return false;
+        std::vector<std::string> lost;
+        std::set_difference(before->second.begin(), before->second.end(), now->second.begin(),
+                            now->second.end(), std::back_inserter(lost));
+        return std::all_of(lost.begin(), lost.end(), [](const std::string& part) {
+          return part.find('\n') == std::string::npos && part.rfind("1 NOTE", 0) != 0;
+        });
+      };
+      if ((now == after.end() ||
+           (before != view_.end() && now->second.size() < before->second.size())) &&
+          !ownFieldEmptied()) {
         gone = true;
         out.detail += "\n" + key + (now == after.end() ? " went" : " lost a part");
         // Which part (its first line: tag and value), so that rows group.
@@ -453,6 +471,22 @@ class ByteWalk {
       out.untold = true;
       out.detail += "\na record or part of one went and neither the open nor the check told";
     }
+    // A repair that changed one byte of the records, to a file that opens
+    // and checks clean, made the damaged file one byte's damage of the
+    // repaired one as much as of the family's: nothing in the file tells
+    // which of the two the user had (a marriage's empty side given a
+    // husband, or the husband's chain that lost its last marriage), and the
+    // repair took the other. The room after the header holds the journal
+    // that each change writes.
+    if (out.loss && repaired.size() == damaged.size()) {
+      std::size_t differing = 0;
+      for (std::size_t i = orv::kMirrorOffset; i < repaired.size() && differing < 2; ++i)
+        differing += repaired[i] != damaged[i];
+      if (differing == 1 && repaired.compare(0, orv::kHeaderSize, damaged, 0, orv::kHeaderSize) == 0) {
+        out.loss = false;
+        out.oneByteAway = true;
+      }
+    }
     if (out.loss || out.notConverged || out.readBoxRepaired) out.detail += "\nrepairs:\n" + repairs;
     DbCloseCurrent();
     return out;
@@ -484,7 +518,7 @@ class ByteWalk {
       const auto found = map->upper_bound(at);
       if (found == map->begin()) continue;
       if (at < std::prev(found)->first + std::prev(found)->second.first)
-        return at - std::prev(found)->first;
+        return at - std::prev(found)->first + std::prev(found)->second.second.from;
     }
     return at;
   }
@@ -724,10 +758,10 @@ class ByteWalk {
   }
 
   void Add(std::int64_t at, std::int64_t length, const std::string& what,
-           std::map<std::string, int> budget) {
+           std::map<std::string, int> budget, std::size_t from = 0) {
     if (at < 0 || length <= 0) return;
     regions_[static_cast<std::size_t>(at)] = {static_cast<std::size_t>(length),
-                                              Region{what, std::move(budget)}};
+                                              Region{what, std::move(budget), from}};
   }
 
   void Area(std::int64_t at, std::int64_t length, const std::string& what) {
@@ -815,9 +849,17 @@ class ByteWalk {
     for (const auto& [l, child] : linkChild)
       Add(records.LocateRecord(RecordKind::FamilyLink, l), orv::FamilyLinkRec::kSize,
           "family link", {{child, 1}, {linkMarriage[l], 1}});
-    for (std::int32_t u = 1; u <= highest(RecordKind::UserEvent); ++u)
-      Add(records.LocateRecord(RecordKind::UserEvent, u), orv::UserEventRec::kSize, "user event",
-          {{eventOwner[u], 1}});
+    // A user event's type may be damaged into another type: the event then
+    // shows as that type, and its owner may show the part the old type
+    // stood for (a divorce's "1 DIV Y"), as when the type itself changes.
+    const int typeAt = FieldOffset(&orv::UserEventRec::eventType);
+    for (std::int32_t u = 1; u <= highest(RecordKind::UserEvent); ++u) {
+      const std::int64_t at = records.LocateRecord(RecordKind::UserEvent, u);
+      Add(at, typeAt, "user event", {{eventOwner[u], 1}});
+      Add(at + typeAt, 4, "user event", {{eventOwner[u], 2}}, typeAt);
+      Add(at + typeAt + 4, orv::UserEventRec::kSize - typeAt - 4, "user event",
+          {{eventOwner[u], 1}}, typeAt + 4);
+    }
     for (std::int32_t c = 1; c <= highest(RecordKind::Citation); ++c) {
       std::map<std::string, int> budget;
       orv::CitationRec citation;
@@ -1134,7 +1176,7 @@ std::vector<std::uint8_t> Damages(std::uint8_t was) {
 struct Figures {
   long cases = 0, losses = 0, untold = 0, cleanButDistrusted = 0, notConverged = 0, refused = 0,
        refusedIntact = 0, repairedRefused = 0, readBoxClean = 0, readBoxRepaired = 0,
-       readWrote = 0, cancelled = 0;
+       readWrote = 0, cancelled = 0, oneByteAway = 0;
   std::map<std::string, long> regions, failedRegions;
   std::vector<std::string> first;  // the first few cases of each kind of failure
   std::map<std::string, int> shown;
@@ -1162,6 +1204,7 @@ Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::strin
       ++f.regions[role.empty() ? region : role];
       f.losses += o.loss;
       f.untold += o.untold;
+      f.oneByteAway += o.oneByteAway;
       f.cleanButDistrusted += o.cleanButDistrusted;
       f.notConverged += o.notConverged;
       f.refused += o.refused;
@@ -1185,10 +1228,12 @@ Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::strin
                                                   : "other";
         // KORVANE_BYTEWALK_ROWS set: every failing row, to group them.
         static const bool every = std::getenv("KORVANE_BYTEWALK_ROWS") != nullptr;
+        // KORVANE_BYTEWALK_FULL set: each row's whole detail, repair reports included.
+        static const bool full = std::getenv("KORVANE_BYTEWALK_FULL") != nullptr;
         if (every || f.shown[kind]++ < (o.loss ? 8 : 3))
           f.first.push_back(kind + ": byte " + std::to_string(at) + " (" + region + " +" +
                             std::to_string(walk.OffsetInRegion(at)) + ", " + role + ") = " +
-                            std::to_string(byte) + ":" + o.detail.substr(0, every ? 1200 : 3000));
+                            std::to_string(byte) + ":" + (full ? o.detail : o.detail.substr(0, every ? 1200 : 3000)));
       }
     }
   }
@@ -1205,10 +1250,11 @@ void ExpectNothingLost(const Figures& f) {
               "converged, %ld refused by the open (%ld with the family mark intact), %ld refused "
               "after repair, %ld boxes while records were read that the check did not see, %ld "
               "boxes while the repaired records were read, %ld reads that wrote; %ld cancelled at "
-              "the open's question and repaired closed%s\n",
+              "the open's question and repaired closed; %ld repaired one byte from the damaged "
+              "file%s\n",
               f.cases, f.losses, f.untold, f.cleanButDistrusted, f.notConverged, f.refused,
               f.refusedIntact, f.repairedRefused, f.readBoxClean, f.readBoxRepaired, f.readWrote,
-              f.cancelled, regions.c_str());
+              f.cancelled, f.oneByteAway, regions.c_str());
   EXPECT_EQ(f.losses + f.untold + f.cleanButDistrusted + f.notConverged + f.repairedRefused +
                 f.refusedIntact + f.readBoxClean + f.readBoxRepaired + f.readWrote,
             0)

@@ -453,6 +453,27 @@ TEST_F(SmallFamilyTest, UserEventsTaggedUntaggedAndConfidential) {
   EXPECT_EQ(body.find("_EVENT_DEFN"), std::string::npos);
 }
 
+// An event whose type was lost (Check/Repair clears a type that is gone)
+// is written as a plain EVEN with its date, not left out.
+TEST_F(SmallFamilyTest, AnEventWithoutATypeIsWrittenAsAPlainEvent) {
+  for (const std::int32_t type : {0, 9999}) {
+    SCOPED_TRACE(type);
+    CUserEventRecord ev(ola, db::kOwnerIndividual, type, 0);
+    ev.SetDescription("as a farmhand");
+    ASSERT_EQ(ev.GetEvent()->date.Parse("1880"), 1);
+    const long n = family::Add(ev, 0);
+    ASSERT_GT(n, 0);
+    ASSERT_GT(DbLinkRecord(static_cast<std::int32_t>(n), db::kUserEvent, ola, db::kOwnerIndividual),
+              0);
+    SetFilter only({ola});
+    const std::string body = Body(Run(nullptr, &only));
+    EXPECT_NE(body.find("1 EVEN as a farmhand\r\n2 DATE 1880\r\n1 "), std::string::npos) << body;
+    EXPECT_EQ(body.find("TYPE"), std::string::npos) << body;
+    EXPECT_EQ(body.find("_EVENT_DEFN"), std::string::npos) << body;
+    ASSERT_EQ(DbDeleteRecord(static_cast<std::int32_t>(n), db::kUserEvent), 1);
+  }
+}
+
 TEST_F(SmallFamilyTest, MultimediaWithTheOption) {
   CMultimediaItem photo;
   photo.fileName = "/pictures/ola.jpg";
