@@ -213,9 +213,11 @@ void CAddOnCommands::OnToolsAddOn(unsigned id) {
   }
   RunAddOn(*entry, wasOpen ? path : std::string(), rin, mrin);
   if (!wasOpen) return;
-  if (DbReopen(path) <= 0) {
-    // Not open again (the add-on left it damaged and the user cancelled, or
-    // it cannot be read): its windows close, so that none shows its family.
+  // Left damaged by the add-on and cancelled at the question: Check/Repair
+  // runs on it, and it is opened again.
+  if (DbReopen(path) <= 0 && !app_.Files().CheckLeftFileAndReopen(path)) {
+    // Not open again (still damaged, or it cannot be read): its windows
+    // close, so that none shows its family.
     app_.CloseWindowsOf(path);
     return;
   }

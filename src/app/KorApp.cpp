@@ -936,7 +936,18 @@ void CKorApp::RunGedcomImport(std::string path, bool fromMenu) {
     return;
   }
   const bool hadIndividuals = DbGetActiveRecordCount(db::kIndividual) > 0;
+  const std::string familyPath = files_->openPath;
   const bool imported = AppScreens().importGedcom(frame_.get(), path);
+  // An import whose end failed reads the file again; left damaged and
+  // cancelled at the question, it is checked and opened again, or its
+  // windows close.
+  if (files_->fileOpen && !CurrentDatabase->IsOpen() &&
+      !files_->CheckLeftFileAndReopen(familyPath)) {
+    files_->fileOpen = 0;
+    CloseWindowsOf(familyPath);
+    AfterRoad();
+    return;
+  }
   // An empty file shows its first individual once it has one.
   if (imported && !hadIndividuals) {
     const std::int32_t first = DbGetRIN(1, db::kQueryIndividuals, 'm');

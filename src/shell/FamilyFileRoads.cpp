@@ -131,6 +131,12 @@ int FamilyFileRoads::OpenFamilyFile(const std::string& path, int type) {
   return 1;
 }
 
+bool FamilyFileRoads::CheckLeftFileAndReopen(const std::string& path) {
+  if (CurrentDatabase->IsOpen() || !DbOpenLeftForCheck()) return false;
+  dialogs_.RunCheckRepair(path);
+  return DbReopen(path) > 0;
+}
+
 void FamilyFileRoads::CloseFamilyFile(int remind) {
   if (!fileOpen) return;
   StoreFileSettings(remind);

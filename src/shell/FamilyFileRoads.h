@@ -114,6 +114,13 @@ class FamilyFileRoads {
   // previous one when that fails). True when it is now the open file.
   bool SwitchToFile(const std::string& path, int type);
 
+  // The open file was closed for a while (a backup, an add-on, an import
+  // whose end read it again) and its open again left it closed for
+  // Check/Repair, as the damage question offered: Check/Repair runs on it
+  // and it is opened again. True when it is open afterwards; false, with
+  // nothing run, when no open left it for Check/Repair.
+  bool CheckLeftFileAndReopen(const std::string& path);
+
   void OnFileNew();
   void OnFileOpen();
   void OnFileClose();

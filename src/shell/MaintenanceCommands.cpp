@@ -72,10 +72,12 @@ int MaintenanceCommands::BackupFamilyFile() {
   screens_->BeginClosedWork();
   DbCloseCurrent();
   const int result = backup::BackupWithMessage(family, path);
-  if (DbReopen(family) <= 0) {
-    // The file stays closed (a damaged file's question answered Cancel, or
-    // it cannot be read any more): its windows go with it, so that no view
-    // shows a family that is not open.
+  // A damaged file's question answered Cancel leads to Check/Repair of it,
+  // and the file is opened again.
+  if (DbReopen(family) <= 0 && !roads_.CheckLeftFileAndReopen(family)) {
+    // The file stays closed (left damaged, or it cannot be read any more):
+    // its windows go with it, so that no view shows a family that is not
+    // open.
     roads_.fileOpen = 0;
     windows_.DestroyWindows(family);
   }

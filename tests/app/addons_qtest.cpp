@@ -220,7 +220,9 @@ class AddOnCommandsTest : public QObject {
   }
 
   // An add-on that leaves the family file damaged, answered Cancel at the
-  // reopen's question: the file stays closed and no window shows its family.
+  // reopen's question: Check/Repair is offered for the closed file, as the
+  // question says; not repaired, the file is asked about again and stays
+  // closed, and no window shows its family.
   void libraryAddOnLeavingADamagedFileCancelledAtTheReopenLeavesNoWindow() {
     TestLibrary library;
     StartWithLibraryAddOn(library);
@@ -229,9 +231,12 @@ class AddOnCommandsTest : public QObject {
     g_familyPath = path_;
     g_damageHighestTo = 1000000;
     boxes_.QueueAnswer(plat::kIdCancel);
+    boxes_.QueueAnswer(plat::kIdCancel);  // again, at the open after Check/Repair
+    dialogs_.checks.clear();
     app_->GetMainFrame()->CommandAction(shell::kIdToolsAddOnFirst)->trigger();
     g_damageHighestTo = 0;
     QVERIFY(g_probeRan);
+    QCOMPARE(dialogs_.checks, std::vector<std::string>{path_});
     QVERIFY(!CurrentDatabase->IsOpen());
     QCOMPARE(app_->Files().fileOpen, 0);
     QCOMPARE(app_->GetMainFrame()->MDIClient()->subWindowList().size(), 0);
@@ -493,7 +498,11 @@ class AddOnCommandsTest : public QObject {
   plat::FakeMessageBox boxes_;
   std::unique_ptr<plat::FakeProfile> profile_;
   plat::FakeShell shell_;
-  NoFileDialogs dialogs_;
+  // Check/Repair is only named: the file it was offered for.
+  struct CheckNamingDialogs : NoFileDialogs {
+    void RunCheckRepair(const std::string& path) override { checks.push_back(path); }
+    std::vector<std::string> checks;
+  } dialogs_;
   std::unique_ptr<plat::ScopedMessageBox> scopedBoxes_;
   std::unique_ptr<plat::ScopedProfile> scopedProfile_;
   std::unique_ptr<plat::ScopedShell> scopedShell_;

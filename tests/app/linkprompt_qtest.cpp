@@ -13,6 +13,8 @@
 
 #include "AppCommandTest.h"
 #include "AppScreens.h"
+#include "DatabaseChecker.h"
+#include "FileLayout.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "FakePorts.h"
@@ -40,6 +42,36 @@ void OnPrompt(QObject& scope, int& seen, std::function<void(CImportLinkPromptDia
     if (dialog->isVisible()) dialog->reject();
   });
 }
+
+}  // namespace
+
+namespace {
+
+// Check/Repair of a closed family file: named in checks, and repaired when
+// repairs.
+class RepairingDialogs : public NoDialogs {
+ public:
+  void RunCheckRepair(const std::string& path) override {
+    checks.push_back(path);
+    if (!repairs) return;
+    CFamilyDatabase check;
+    if (check.OpenForCheck(path, true) != 1) return;
+    CFamilyDatabase* const saved = CurrentDatabase;
+    CurrentDatabase = &check;
+    {
+      CDatabaseChecker checker(path, path + ".rpt", check, 1);
+      (void)checker.Run();
+      checker.Finish();
+    }
+    CurrentDatabase = saved;
+    check.Close();
+    std::ifstream in(path + ".rpt");
+    report.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::vector<std::string> checks;
+  bool repairs = false;
+  std::string report;
+};
 
 }  // namespace
 
@@ -179,6 +211,55 @@ class LinkPromptTest : public QObject {
     h.app->ImportGedcomFile(dir_.filePath(QStringLiteral("first.ged")).toStdString());
     QCOMPARE(imports, 2);
     QVERIFY(h.boxes.Calls().empty());
+    AppScreens().importGedcom = saved;
+    h.Stop();
+  }
+
+  // An import whose end failed reads the family file again; found damaged
+  // there and left at the question (Cancel, its default) for Check/Repair,
+  // the file is checked as the question said and opened again in its
+  // window. Not repaired, it stays closed and its window goes.
+  void importWhoseEndLeftTheFileForCheckRepairOpensItAgain() {
+    AppCommandHarness h;
+    QVERIFY(h.Start([] { AddLind("Ola", 'M'); }, [](CKorApp&) {}));
+    RepairingDialogs dialogs;
+    h.app->SetDialogs(&dialogs);
+    const auto saved = AppScreens().importGedcom;
+    AppScreens().importGedcom = [&h](QWidget*, const std::string&) {
+      DbFlush();
+      // The header counts more individuals than the blocks hold.
+      {
+        std::fstream file(h.path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(orv::kHeadHighestIndividual);
+        const char highest[4] = {0x40, 0x42, 0x0f, 0x00};
+        file.write(highest, sizeof highest);
+      }
+      h.boxes.QueueAnswer(plat::kIdCancel);
+      (void)CurrentDatabase->ReloadEngine();
+      return false;
+    };
+    for (const bool repairs : {true, false}) {
+      dialogs.repairs = repairs;
+      dialogs.checks.clear();
+      h.boxes.Clear();
+      if (!repairs) h.boxes.QueueAnswer(plat::kIdCancel);  // asked again after the check
+      h.app->ImportGedcomFile(dir_.filePath(QStringLiteral("more.ged")).toStdString());
+      QCOMPARE(dialogs.checks, std::vector<std::string>{h.path});
+      QCOMPARE(h.boxes.Calls().front().text, res::LoadString(res::kIdsHeldCountsText));
+      if (repairs) {
+        QVERIFY2(dialogs.report.find("(FIXED)") != std::string::npos, dialogs.report.c_str());
+        QVERIFY(CurrentDatabase->IsOpen());
+        QCOMPARE(h.app->Files().fileOpen, 1);
+        QVERIFY(h.app->GetCurrentDocument() != nullptr);
+        CIndividualRecord person;
+        QCOMPARE(DbGetIndividualRecord(1, person, 11), 1);
+        QCOMPARE(person.givenNames[0], std::string("Ola"));
+      } else {
+        QVERIFY(!CurrentDatabase->IsOpen());
+        QCOMPARE(h.app->Files().fileOpen, 0);
+        QVERIFY(h.app->GetCurrentDocument() == nullptr);
+      }
+    }
     AppScreens().importGedcom = saved;
     h.Stop();
   }

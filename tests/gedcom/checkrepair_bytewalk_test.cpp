@@ -259,6 +259,132 @@ class ByteWalk {
     if (::testing::Test::HasFatalFailure()) Family().reset();
   }
 
+  // The records the four edits made (0 for one not made).
+  struct Made {
+    std::int32_t individual = 0, marriage = 0, source = 0;
+    bool note = false;
+    bool Whole() const { return Mask() == kAllEdits; }
+    // Which were made: 1 the individual, 2 the spouse link, 4 the source,
+    // 8 the note.
+    int Mask() const {
+      return (individual > 0 ? 1 : 0) | (marriage > 0 ? 2 : 0) | (source > 0 ? 4 : 0) |
+             (note ? 8 : 0);
+    }
+  };
+  static constexpr int kAllEdits = 15;
+  // A user's ordinary edits on the open family: a new individual, a spouse
+  // link between him and individual 2, a new source and a note on
+  // individual 1.
+  // mask: the edits to make (see Made::Mask).
+  static Made FourEdits(int mask = kAllEdits) {
+    Made made;
+    CIndividualRecord person;
+    person.surname = "Probe";
+    person.givenNames[0] = "Newcomer";
+    person.sex = 'M';
+    if (mask & 1) made.individual = std::max(DbAddRecord(db::kIndividual, 0, &person), 0);
+    if ((mask & 2) && made.individual > 0)
+      made.marriage = std::max(DbSetRelation(made.individual, 2, db::kRelHusband, 0), 0);
+    CSourceRecord source;
+    source.title = "Parish book, after the damage";
+    if (mask & 4) made.source = std::max(DbAddRecord(db::kSource, 0, &source), 0);
+    if (mask & 8) made.note = DbSetNotes(1, "Written after the damage.", 0, 0, db::kIndividual) > 0;
+    return made;
+  }
+  // The family as opened with the edits of mask made, and their numbers;
+  // made once per mask on the family file (which holds it afterwards).
+  const std::pair<Made, View>& EditedFor(int mask) {
+    const auto known = edited_.find(mask);
+    if (known != edited_.end()) return known->second;
+    DbCloseCurrent();
+    WriteAll(file_, opened_);
+    auto& edited = edited_[mask];
+    if (DbOpen(file_, CFamilyDatabase::kCurrentFormat) != 1) {
+      ADD_FAILURE() << "the family does not open for its edits";
+      return edited;
+    }
+    edited.first = FourEdits(mask);
+    EXPECT_EQ(edited.first.Mask(), mask);
+    EXPECT_EQ(Check(0), 0u) << report_;
+    edited.second = WithoutEditTimes(Look(), edited.first);
+    DbCloseCurrent();
+    return edited;
+  }
+  // The view with the edits' records under the numbers they got in the
+  // edited family: cross-references, list entries and list orders.
+  static View Renumbered(const View& view, const Made& made, const Made& as) {
+    std::map<std::string, std::string> xrefs, numbers[2];
+    const auto pair = [&](char x, std::int32_t from, std::int32_t to, int list) {
+      if (from <= 0 || from == to) return;
+      xrefs["@" + std::string(1, x) + std::to_string(from) + "@"] =
+          "@" + std::string(1, x) + std::to_string(to) + "@";
+      if (list >= 0) numbers[list][std::to_string(from)] = std::to_string(to);
+    };
+    pair('I', made.individual, as.individual, 0);
+    pair('F', made.marriage, as.marriage, -1);
+    pair('S', made.source, as.source, 1);
+    if (xrefs.empty()) return view;
+    // Each "@X<n>@" replaced in one pass, so that numbers may trade places.
+    const auto swapped = [&](const std::string& text) {
+      std::string out;
+      for (std::size_t at = 0; at < text.size();) {
+        const std::size_t open = text.find('@', at);
+        const std::size_t close = open == std::string::npos ? open : text.find('@', open + 1);
+        if (close == std::string::npos) {
+          out += text.substr(at);
+          break;
+        }
+        const std::string xref = text.substr(open, close - open + 1);
+        const auto to = xrefs.find(xref);
+        out += text.substr(at, open - at) + (to == xrefs.end() ? xref : to->second);
+        at = close + 1;
+      }
+      return out;
+    };
+    View out;
+    for (const auto& [key, parts] : view) {
+      std::string newKey = swapped(key);
+      int list = key.rfind("names ", 0) == 0 ? 0 : key.rfind("sources ", 0) == 0 ? 1 : -1;
+      std::multiset<std::string> newParts;
+      if (list >= 0 && key.find(" #") != std::string::npos) {
+        const std::size_t hash = key.find(" #");
+        const auto to = numbers[list].find(key.substr(hash + 2));
+        if (to != numbers[list].end()) newKey = key.substr(0, hash + 2) + to->second;
+        newParts = parts;
+      } else if (list >= 0 && key.size() > 6 && key.substr(key.size() - 6) == " order") {
+        for (const std::string& part : parts) {
+          std::string order;
+          std::istringstream in(part);
+          for (std::string n; in >> n;) {
+            const auto to = numbers[list].find(n);
+            order += " " + (to == numbers[list].end() ? n : to->second);
+          }
+          newParts.insert(order);
+        }
+      } else {
+        for (const std::string& part : parts) newParts.insert(swapped(part));
+      }
+      out[newKey] = std::move(newParts);
+    }
+    return out;
+  }
+
+  // The records the edits change carry the time of the edit ("1 CHAN"),
+  // which differs from run to run: the part is kept without it.
+  static View WithoutEditTimes(View view, const Made& as) {
+    for (const std::string& key :
+         {Xref('I', as.individual), Xref('F', as.marriage), Xref('S', as.source), Xref('I', 1),
+          Xref('I', 2)}) {
+      const auto found = view.find(key);
+      if (found == view.end()) continue;
+      std::multiset<std::string> parts;
+      for (const std::string& part : found->second)
+        parts.insert(part.rfind("1 CHAN", 0) == 0 ? std::string("1 CHAN") : part);
+      found->second = std::move(parts);
+    }
+    return view;
+  }
+
   struct Outcome {
     bool loss = false;          // a record or list changed beyond the damaged one's own field
     bool untold = false;        // a change that neither the open nor the check told
@@ -271,16 +397,22 @@ class ByteWalk {
     bool readWrote = false;     // reading the records changed the file
     bool cancelled = false;     // the open's question taken at its default, Cancel
     bool oneByteAway = false;   // a record changed by a repair one byte from the damaged file
+    bool editRefused = false;   // one of the four edits after the open was not made
     std::string detail;
   };
 
-  Outcome Run(std::size_t at, std::uint8_t byte) {
+  // goOn: the user's next step after the open, the four edits (see
+  // FourEdits), before the check; a Cancel at the open's question is
+  // followed by Check/Repair of the closed file and the open again. The
+  // edited family is then measured by the clean one with the same edits.
+  Outcome Run(std::size_t at, std::uint8_t byte, bool goOn = false) {
     Outcome out;
     std::string damaged = clean_;
     damaged[at] = static_cast<char>(byte);
     DbCloseCurrent();
     WriteAll(file_, damaged);
     boxes_.Clear();
+    bool toldBefore = false;  // Check/Repair of the closed file told what it found
     if (DbOpen(file_, CFamilyDatabase::kCurrentFormat) != 1) {
       if (!AskedToGoOn()) {
         out.refused = true;
@@ -298,6 +430,23 @@ class ByteWalk {
         out.refused = true;
         out.detail += "\nCheck/Repair refused the file left by the Cancel";
         return out;
+      }
+      if (goOn) {
+        if (Check(0) == 0) {
+          out.cleanButDistrusted = true;
+          out.detail += "\nthe open's question, but the check of the closed file found nothing";
+        }
+        toldBefore = true;
+        for (int n = 0; n < 2 && Check(0) > 0; ++n) Check(1);
+        DbCloseCurrent();
+        boxes_.Clear();
+        if (DbOpen(file_, CFamilyDatabase::kCurrentFormat) != 1 || !boxes_.Calls().empty()) {
+          out.notConverged = true;
+          out.detail += "\nthe file repaired closed opens with: " +
+                        (boxes_.Calls().empty() ? std::string("a refusal")
+                                                : boxes_.Calls().back().text);
+          return out;
+        }
       }
     }
     const bool openTold = !boxes_.Calls().empty();
@@ -317,8 +466,25 @@ class ByteWalk {
     }
     const std::string readBox =
         boxes_.Calls().size() > openBoxes ? boxes_.Calls()[openBoxes].text : std::string();
+    Made made;
+    if (goOn) {
+      const std::size_t editBoxes = boxes_.Calls().size();
+      made = FourEdits();
+      // An edit refused with a box (the write would go through a damaged
+      // part) is told; the family is then measured by the clean one with
+      // the edits that were made.
+      if (!made.Whole() && boxes_.Calls().size() == editBoxes) {
+        out.editRefused = true;
+        out.detail += "\nan edit was refused without a word";
+      }
+    }
+    if (goOn)
+      for (const auto& call : boxes_.Calls())
+        out.detail += "\nbefore the check: " + call.text.substr(0, 160);
     const unsigned long found = Check(0);
-    if (openTold && found == 0) {
+    // (After the edits, the open's own mends that it told of are written:
+    // the walk without them judges the open against the check.)
+    if (openTold && found == 0 && !goOn) {
       out.cleanButDistrusted = true;
       out.detail = "the open told: " + boxes_.Calls().front().text + "\nbut the check found nothing";
     }
@@ -340,7 +506,7 @@ class ByteWalk {
     DbCloseCurrent();
     // The repair gave back the family's own bytes: nothing changed.
     const std::string repaired = ReadAll(file_);
-    if (repaired == clean_ || repaired == opened_) return out;
+    if (!goOn && (repaired == clean_ || repaired == opened_)) return out;
     boxes_.Clear();
     if (DbOpen(file_, CFamilyDatabase::kCurrentFormat) != 1) {
       if (AskedToGoOn()) {
@@ -357,22 +523,28 @@ class ByteWalk {
       out.detail += "\nthe repaired file opens with: " + boxes_.Calls().front().text;
     }
     const std::size_t reopenBoxes = boxes_.Calls().size();
-    const View after = Look();
+    const View looked = Look();
     if (boxes_.Calls().size() > reopenBoxes) {
       out.readBoxRepaired = true;
       out.detail += "\nwhile the repaired file's records were read: " +
                     boxes_.Calls()[reopenBoxes].text;
     }
+    // With the edits, their records are measured by the clean family's with
+    // the same edits, whatever numbers they got.
+    const std::pair<Made, View>* edited = goOn ? &EditedFor(made.Mask()) : nullptr;
+    const View after =
+        edited ? WithoutEditTimes(Renumbered(looked, made, edited->first), edited->first) : looked;
+    const View& expected = edited ? edited->second : view_;
     const std::map<std::string, int>& budget = RegionAt(at).budget;
     bool gone = false;  // a record, or a part of one, is no longer there
     std::set<std::string> keys;
-    for (const auto& [key, parts] : view_) keys.insert(key);
+    for (const auto& [key, parts] : expected) keys.insert(key);
     for (const auto& [key, parts] : after) keys.insert(key);
     for (const std::string& key : keys) {
-      const auto before = view_.find(key);
+      const auto before = expected.find(key);
       const auto now = after.find(key);
       const std::multiset<std::string> none;
-      std::multiset<std::string> was = before == view_.end() ? none : before->second;
+      std::multiset<std::string> was = before == expected.end() ? none : before->second;
       std::multiset<std::string> is = now == after.end() ? none : now->second;
       const std::size_t orderAt = key.find(" order");
       // A record's order of links: the links to records that may change keep
@@ -427,7 +599,7 @@ class ByteWalk {
       const auto ownFieldEmptied = [&] {
         const auto own = budget.find(key);
         if (own == budget.end() || own->second != kAny || now == after.end() ||
-            before == view_.end())
+            before == expected.end())
           return false;
         std::vector<std::string> lost;
         std::set_difference(before->second.begin(), before->second.end(), now->second.begin(),
@@ -437,7 +609,7 @@ class ByteWalk {
         });
       };
       if ((now == after.end() ||
-           (before != view_.end() && now->second.size() < before->second.size())) &&
+           (before != expected.end() && now->second.size() < before->second.size())) &&
           !ownFieldEmptied()) {
         gone = true;
         out.detail += "\n" + key + (now == after.end() ? " went" : " lost a part");
@@ -454,7 +626,7 @@ class ByteWalk {
       if (allowed != budget.end() && static_cast<int>(differing) <= allowed->second) continue;
       out.loss = true;
       out.detail += "\n" + key + ": " + std::to_string(differing) + " parts differ";
-      if (before != view_.end() && now != after.end()) {
+      if (before != expected.end() && now != after.end()) {
         std::vector<std::string> lost;
         std::set_difference(before->second.begin(), before->second.end(), now->second.begin(),
                             now->second.end(), std::back_inserter(lost));
@@ -467,7 +639,7 @@ class ByteWalk {
     }
     // A text changed in the damaged record's own field may read as any
     // other; a record or part that went is told.
-    if (gone && !openTold && found == 0) {
+    if (gone && !openTold && !toldBefore && found == 0) {
       out.untold = true;
       out.detail += "\na record or part of one went and neither the open nor the check told";
     }
@@ -648,6 +820,8 @@ class ByteWalk {
     MapRegions();
     ASSERT_EQ(DbCloseCurrent(), 1);
     ASSERT_EQ(ReadAll(file_), opened_);
+    ASSERT_TRUE(EditedFor(kAllEdits).first.Whole());
+    WriteAll(file_, opened_);
     if (second_) {
       ASSERT_NE(opened_, clean_);
       // Stamped once: a second open writes nothing.
@@ -1144,6 +1318,8 @@ class ByteWalk {
   }
 
   bool second_ = false;
+  // The clean family with the edits of each mask made (see EditedFor).
+  std::map<int, std::pair<Made, View>> edited_;
   TempDir dir_;
   std::string file_ = dir_.File("Byte walk.orv");
   std::string reportPath_ = dir_.File("checkfix.rpt");
@@ -1176,15 +1352,16 @@ std::vector<std::uint8_t> Damages(std::uint8_t was) {
 struct Figures {
   long cases = 0, losses = 0, untold = 0, cleanButDistrusted = 0, notConverged = 0, refused = 0,
        refusedIntact = 0, repairedRefused = 0, readBoxClean = 0, readBoxRepaired = 0,
-       readWrote = 0, cancelled = 0, oneByteAway = 0;
+       readWrote = 0, cancelled = 0, oneByteAway = 0, editRefused = 0;
   std::map<std::string, long> regions, failedRegions;
   std::vector<std::string> first;  // the first few cases of each kind of failure
   std::map<std::string, int> shown;
 };
 
 // With wide, every byte also takes the wide values.
+// With goOn, the four edits follow each open (see ByteWalk::Run).
 Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::string>>& offsets,
-             bool wide = false) {
+             bool wide = false, bool goOn = false) {
   Figures f;
   for (const auto& [at, role] : offsets) {
     const std::string& region = walk.RegionAt(at).what;
@@ -1199,12 +1376,13 @@ Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::strin
       if (value != was && std::find(values.begin(), values.end(), value) == values.end())
         values.push_back(value);
     for (const std::uint8_t byte : values) {
-      const ByteWalk::Outcome o = walk.Run(at, byte);
+      const ByteWalk::Outcome o = walk.Run(at, byte, goOn);
       ++f.cases;
       ++f.regions[role.empty() ? region : role];
       f.losses += o.loss;
       f.untold += o.untold;
       f.oneByteAway += o.oneByteAway;
+      f.editRefused += o.editRefused;
       f.cleanButDistrusted += o.cleanButDistrusted;
       f.notConverged += o.notConverged;
       f.refused += o.refused;
@@ -1219,9 +1397,10 @@ Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::strin
       if (refusedIntact) ++f.refusedIntact;
       const bool readFailed = o.readBoxClean || o.readBoxRepaired || o.readWrote;
       if (o.loss || o.untold || o.cleanButDistrusted || o.notConverged || o.repairedRefused ||
-          refusedIntact || readFailed) {
+          refusedIntact || readFailed || o.editRefused) {
         ++f.failedRegions[role.empty() ? region : role];
         const std::string kind = o.loss           ? "loss"
+                                 : o.editRefused  ? "edit refused"
                                  : o.notConverged ? "not converged"
                                  : refusedIntact  ? "refused"
                                  : readFailed     ? "read"
@@ -1251,12 +1430,12 @@ void ExpectNothingLost(const Figures& f) {
               "after repair, %ld boxes while records were read that the check did not see, %ld "
               "boxes while the repaired records were read, %ld reads that wrote; %ld cancelled at "
               "the open's question and repaired closed; %ld repaired one byte from the damaged "
-              "file%s\n",
+              "file; %ld edits after the open refused%s\n",
               f.cases, f.losses, f.untold, f.cleanButDistrusted, f.notConverged, f.refused,
               f.refusedIntact, f.repairedRefused, f.readBoxClean, f.readBoxRepaired, f.readWrote,
-              f.cancelled, f.oneByteAway, regions.c_str());
+              f.cancelled, f.oneByteAway, f.editRefused, regions.c_str());
   EXPECT_EQ(f.losses + f.untold + f.cleanButDistrusted + f.notConverged + f.repairedRefused +
-                f.refusedIntact + f.readBoxClean + f.readBoxRepaired + f.readWrote,
+                f.refusedIntact + f.readBoxClean + f.readBoxRepaired + f.readWrote + f.editRefused,
             0)
       << regions;
   for (const std::string& line : f.first) ADD_FAILURE() << line;
@@ -1287,6 +1466,28 @@ TEST_P(CheckRepairByteWalk, EachByteRoleInEveryRecordOfItsKindAndTheWholeHeader)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CheckRepairByteWalk, ::testing::Range(0, kRoleShards));
+
+// The roles of the header, the type map and the DBMap again, with the
+// user's four edits between the open and the check (see ByteWalk::Run).
+using CheckRepairByteWalkGoingOn = ByteWalkSuite<::testing::TestWithParam<int>>;
+
+TEST_P(CheckRepairByteWalkGoingOn, EditsAfterTheOpenOfEachHeaderAndMapRole) {
+  ASSERT_TRUE(ByteWalk::Family());
+  ByteWalk& walk = *ByteWalk::Family();
+  std::vector<std::pair<std::size_t, std::string>> roles;
+  for (const auto& role : walk.Roles()) {
+    const std::string& region = walk.RegionAt(role.first).what;
+    if (region == "the header" || region == "a group's type map" || region == "the DBMap")
+      roles.push_back(role);
+  }
+  ASSERT_FALSE(roles.empty());
+  std::vector<std::pair<std::size_t, std::string>> shard;
+  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < roles.size(); i += kRoleShards)
+    shard.push_back(roles[i]);
+  ExpectNothingLost(Walk(walk, shard, false, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CheckRepairByteWalkGoingOn, ::testing::Range(0, kRoleShards));
 
 // A block's type byte changed to another kind in use: the repair tells the
 // block's kind from what it holds and gives the byte back.
@@ -1359,5 +1560,40 @@ TEST_P(WholeByteWalkSecondFamily, EveryByteOfTheFamily) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkSecondFamily, ::testing::Range(0, kShards));
+
+// The user's next step: every byte of the header, the block-count mirror,
+// the type map and the DBMap, with every value of the walk over every byte,
+// then the four edits between the open (each box at its default) and the
+// check; the repaired family holds every record it held and the edits.
+std::vector<std::pair<std::size_t, std::string>> GoingOnBytes(const ByteWalk& walk, int shard) {
+  std::vector<std::pair<std::size_t, std::string>> out;
+  for (const auto& [at, role] : ShardBytes(walk, shard)) {
+    const std::string& region = walk.RegionAt(at).what;
+    if (region == "the header" || region == "the block-count mirror" ||
+        region == "a group's type map" || region == "the DBMap")
+      out.push_back({at, role});
+  }
+  return out;
+}
+
+using WholeByteWalkGoingOn = ByteWalkSuite<::testing::TestWithParam<int>>;
+
+TEST_P(WholeByteWalkGoingOn, EditsAfterTheOpenOfEveryHeaderAndMapByte) {
+  ASSERT_TRUE(ByteWalk::Family());
+  ExpectNothingLost(
+      Walk(*ByteWalk::Family(), GoingOnBytes(*ByteWalk::Family(), GetParam()), true, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkGoingOn, ::testing::Range(0, kShards));
+
+using WholeByteWalkGoingOnSecondFamily = ByteWalkSuite<::testing::TestWithParam<int>, true>;
+
+TEST_P(WholeByteWalkGoingOnSecondFamily, EditsAfterTheOpenOfEveryHeaderAndMapByte) {
+  ASSERT_TRUE(ByteWalk::Family());
+  ExpectNothingLost(
+      Walk(*ByteWalk::Family(), GoingOnBytes(*ByteWalk::Family(), GetParam()), true, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkGoingOnSecondFamily, ::testing::Range(0, kShards));
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "MarriageRecord.h"
 #include "ORV3.h"
 #include "SourceRecord.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "TestHelpers.h"
 
 namespace {
@@ -145,6 +148,79 @@ TEST_P(DamagedFamilyNextStepTest, EditsAfterOkAtTheDamageBoxThenRepairLoseNoReco
     ASSERT_NO_FATAL_FAILURE(FourEdits());
     ASSERT_EQ(DbCloseCurrent(), 1);
     RepairClosed();
+    ExpectNothingLost();
+  }
+}
+
+// A type byte that moves a block to another kind in use (the names block
+// shown as individuals, a marriages block as notes): the records of both
+// kinds are numbered through the wrong blocks, so after the open's box an
+// edit that writes into blocks of either kind is refused whole, told once.
+// Check/Repair then gives the byte back, and the four edits are made with
+// no record lost.
+TEST_P(DamagedFamilyNextStepTest, EditsIntoBlocksOfAMovedKindAreRefusedUntilTheRepair) {
+  ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+  const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
+  ASSERT_NE(group, nullptr);
+  const std::int64_t typeMap = orv::FirstBlockOffset(0);
+  const std::int64_t names = typeMap + group->Position(orv::kBlockNames, 0);
+  const std::int64_t marriages = typeMap + group->Position(orv::kBlockMarriages, 0);
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  const auto addIndividual = [] {
+    CIndividualRecord person;
+    person.surname = "Probe";
+    return DbAddRecord(db::kIndividual, 0, &person) > 0;
+  };
+  const auto addNote = [] {
+    return DbSetNotes(1, "Written after the damage.", 0, 0, db::kIndividual) > 0;
+  };
+  const auto addMarriage = [] {
+    CMarriageRecord marriage;
+    return DbAddRecord(db::kMarriage, 0, &marriage) > 0;
+  };
+  const struct {
+    std::int64_t at;
+    int from, kind;
+    std::vector<std::function<bool()>> refused;
+  } cases[] = {{names, orv::kBlockNames, orv::kBlockIndividuals, {addIndividual}},
+               {marriages, orv::kBlockMarriages, orv::kBlockNotes, {addNote, addMarriage}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("type byte " + std::to_string(c.at) + " set to " + std::to_string(c.kind));
+    std::string damaged = clean;
+    damaged[static_cast<std::size_t>(c.at)] = static_cast<char>(c.kind);
+    WriteAll(file, damaged);
+    boxes.Clear();
+    boxes.QueueAnswer(plat::kIdOk);  // going on, where the box asks
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    boxes.DropAnswers();
+    ASSERT_FALSE(boxes.Calls().empty()) << "the open did not tell of the damage";
+    // The blocks of both kinds, as the damaged type map shows them: the
+    // damaged part, which no edit writes into.
+    const auto damagedPart = [&] {
+      const std::string bytes = ReadAll(file);
+      const orv::GroupIndex* shown = CurrentDatabase->engine->Blocks().Group(0);
+      std::string part;
+      for (const int kind : {c.from, c.kind})
+        for (int j = 0; shown && j < shown->TypeCount(kind); ++j)
+          part += bytes.substr(static_cast<std::size_t>(orv::BlockOffset(0, shown->Position(kind, j))),
+                               orv::kBlockSize);
+      return part;
+    };
+    const std::string opened = damagedPart();
+    ASSERT_FALSE(opened.empty());
+    for (const auto& edit : c.refused) EXPECT_FALSE(edit());
+    EXPECT_TRUE(damagedPart() == opened) << "a refused edit wrote into the damaged part";
+    int refusals = 0;
+    for (const auto& call : boxes.Calls())
+      refusals += call.text == res::LoadString(res::kIdsChangeNotMadeDamaged);
+    EXPECT_EQ(refusals, 1);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    RepairClosed();
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+    ASSERT_NO_FATAL_FAILURE(FourEdits());
+    ASSERT_EQ(DbCloseCurrent(), 1);
     ExpectNothingLost();
   }
 }

@@ -14,6 +14,7 @@
 
 #include "AppOptions.h"
 #include "Backup.h"
+#include "CheckRuns.h"
 #include "Clock.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -88,6 +89,14 @@ class SaveDialogs : public NoDialogs {
     return path;
   }
   std::deque<std::string> savePaths;
+  // Check/Repair of a file: named in checks, and repaired when repairs.
+  void RunCheckRepair(const std::string& path) override {
+    checks.push_back(path);
+    if (repairs) checkruns::OnClosedFile(path, path + ".rpt", 1, report);
+  }
+  std::vector<std::string> checks;
+  bool repairs = false;
+  std::string report;
 };
 
 // A family file held as another program holds it: by a write lock of
@@ -247,9 +256,11 @@ TEST_F(MaintenanceTest, BackupOfAFileDeletedWhileOpenKeepsItOpenAndSaysSo) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("backups/harlow.bak")));
 }
 
-// A damaged family file backed up: Cancel at the reopen's question leaves
-// the file closed, and its window goes with it.
-TEST_F(MaintenanceTest, BackupOfADamagedFileCancelledAtTheReopenClosesItsWindow) {
+// A damaged family file backed up: Cancel at the reopen's question runs
+// Check/Repair of the closed file, as the question says. Repaired, the file
+// is open again in its window; only checked, it stays closed, and its
+// window goes with it.
+TEST_F(MaintenanceTest, BackupOfADamagedFileCancelledAtTheReopenIsCheckedThenOpenedAgain) {
   DbCloseCurrent();
   roads.fileOpen = 0;
   windows.paths.clear();
@@ -263,12 +274,34 @@ TEST_F(MaintenanceTest, BackupOfADamagedFileCancelledAtTheReopenClosesItsWindow)
   screens.answers = {dir.File("backups/harlow.bak")};
   boxes.QueueAnswer(plat::kIdOk);      // "Backup complete."
   boxes.QueueAnswer(plat::kIdCancel);  // the damage question at the reopen
+  // Checked without a repair: the open after it asks again (Cancel).
+  boxes.QueueAnswer(plat::kIdCancel);
   EXPECT_EQ(commands.BackupFamilyFile(), backup::kBackupOk);
   const auto texts = Texts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Backup complete."), texts.end());
+  EXPECT_EQ(dialogs.checks, std::vector<std::string>{family});
   EXPECT_FALSE(CurrentDatabase->IsOpen());
   EXPECT_EQ(roads.fileOpen, 0);
   EXPECT_TRUE(windows.paths.empty());
+
+  // Repaired: the file is open again, with its window and its individual.
+  dialogs.checks.clear();
+  dialogs.repairs = true;
+  boxes.QueueAnswer(plat::kIdOk);  // the damage question: go on
+  Open(family);
+  ASSERT_EQ(windows.paths, std::vector<std::string>{family});
+  screens.answers = {dir.File("backups/harlow2.bak")};
+  boxes.QueueAnswer(plat::kIdOk);      // "Backup complete."
+  boxes.QueueAnswer(plat::kIdCancel);  // the damage question at the reopen
+  EXPECT_EQ(commands.BackupFamilyFile(), backup::kBackupOk);
+  EXPECT_EQ(dialogs.checks, std::vector<std::string>{family});
+  EXPECT_NE(dialogs.report.find("(FIXED)"), std::string::npos) << dialogs.report;
+  ASSERT_TRUE(CurrentDatabase->IsOpen());
+  EXPECT_EQ(roads.fileOpen, 1);
+  EXPECT_EQ(windows.paths, std::vector<std::string>{family});
+  CIndividualRecord person;
+  ASSERT_EQ(DbGetIndividualRecord(1, person, 11), 1);
+  EXPECT_EQ(person.surname, "Harlow");
 }
 
 TEST_F(MaintenanceTest, RestoreOverTheOpenFileAsksAndClosesItWithoutTheReminder) {

@@ -69,6 +69,10 @@ bool BlockStore::Put(std::int64_t pos, const void* data, std::size_t len) {
     KeepEditWrite(pos, data, len);
     return true;
   }
+  if (InDistrustedBlock(pos, len)) {
+    TellDamagedPartRefused();
+    return false;
+  }
   if (pendingPos_ >= 0) {
     const std::int64_t end = pos + static_cast<std::int64_t>(len);
     if (pos <= pendingPos_ && end >= pendingPos_ + static_cast<std::int64_t>(pending_.size()))
@@ -718,6 +722,22 @@ int BlockStore::LoadDBMap() {
         blockKindsDamaged_ = true;
       }
     }
+  // A block moved to another kind shows as one kind's block the DBMap
+  // counts and the type map lacks and another's the type map shows past its
+  // count; a DBMap cell raised alone leaves the numbering as it was.
+  bool moved = false;
+  for (int g = 0; blockKindsDamaged_ && g < GroupCount(); ++g)
+    for (int t = 1; t <= kMapTypes; ++t)
+      moved = moved || (t != kBlockFirst && t != kBlockDBMap && groups_[g] &&
+                        groups_[g]->TypeCount(t) > dbMap_.Count(g, t));
+  if (moved)
+    for (int g = 0; g < GroupCount(); ++g)
+      for (int t = 1; t <= kMapTypes; ++t)
+        if (t != kBlockFirst && t != kBlockDBMap && groups_[g] &&
+            dbMap_.Count(g, t) != groups_[g]->TypeCount(t) &&
+            std::find(distrustedKinds_.begin(), distrustedKinds_.end(), t) ==
+                distrustedKinds_.end())
+          distrustedKinds_.push_back(t);
   return 1;
 }
 
@@ -726,6 +746,7 @@ int BlockStore::OpenStructures() {
   allocationDamaged_ = false;
   typeMapDamaged_ = false;
   blockKindsDamaged_ = false;
+  distrustedKinds_.clear();
   heldHeader_ = heldDBMap_ = false;
   told_.clear();
   edit_.clear();

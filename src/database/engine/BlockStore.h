@@ -140,6 +140,12 @@ class BlockStore {
   int BlockTypeAt(std::int64_t pos) const;
   // true when len bytes from pos lie inside one block of the type.
   bool InBlockOfType(std::int64_t pos, std::int64_t len, int type) const;
+  // Whether bytes at pos lie in a block of a kind the open distrusts (see
+  // distrustedKinds_); never for Check/Repair, which rebuilds them.
+  bool InDistrustedBlock(std::int64_t pos, std::size_t len) const;
+  // Tells once that a change was not made because it would write into a
+  // damaged part of the file.
+  void TellDamagedPartRefused();
   // Shows the damaged-file message naming what is wrong, once per open.
   void ReportDamage(const std::string& what);
   // true when the open may write mends of its own: the file is open for
@@ -496,6 +502,11 @@ class BlockStore {
   bool allocationDamaged_ = false;   // groups, used positions or DBMap location wrong
   bool typeMapDamaged_ = false;      // a type map shows blocks the file cannot hold
   bool blockKindsDamaged_ = false;   // the DBMap counts blocks of a kind the type map lacks
+  // With blockKindsDamaged_, the kinds whose block counts the DBMap and the
+  // type map disagree on: a changed type byte moved a block from one of
+  // them to another, so their records are numbered through the wrong
+  // blocks and nothing is written into blocks of theirs.
+  std::vector<int> distrustedKinds_;
   std::map<std::string, int> told_;  // failures met, by kind
   int boxesShown_ = 0;               // failure boxes shown
   std::string lastFailureText_;      // the box of the last failed write or change

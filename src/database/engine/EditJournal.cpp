@@ -172,6 +172,15 @@ bool BlockStore::CommitEdit() {
     DropEdit();
     return false;
   }
+  // A change that would write into blocks whose kind the open distrusts is
+  // given up whole, as the open's box promised; Check/Repair's own are not.
+  if (!editOfRepairs_)
+    for (const auto& [at, bytes] : edit)
+      if (InDistrustedBlock(at, bytes.size())) {
+        DropEdit();
+        TellDamagedPartRefused();
+        return false;
+      }
   // An earlier edit's journal that is not yet in place ends the file: it
   // goes in place first, or this edit is given up.
   if (!FinishJournal()) {

@@ -87,6 +87,30 @@ bool BlockStore::InBlockOfType(std::int64_t pos, std::int64_t len, int type) con
   return (pos - kBlocksOffset) % kBlockSize + len <= kBlockSize;
 }
 
+bool BlockStore::InDistrustedBlock(std::int64_t pos, std::size_t len) const {
+  if (distrustedKinds_.empty() || host_->damageLeftToCheck || len == 0) return false;
+  const std::int64_t end = pos + static_cast<std::int64_t>(len);
+  for (std::int64_t at = pos; at < end;) {
+    const int type = BlockTypeAt(at);
+    if (std::find(distrustedKinds_.begin(), distrustedKinds_.end(), type) != distrustedKinds_.end())
+      return true;
+    if (at < kBlocksOffset) {
+      at = kBlocksOffset;
+      continue;
+    }
+    at = kBlocksOffset + ((at - kBlocksOffset) / kBlockSize + 1) * kBlockSize;
+  }
+  return false;
+}
+
+void BlockStore::TellDamagedPartRefused() {
+  const std::string kind = res::LoadString(res::kIdsChangeNotMadeKind);
+  lastFailureText_ = res::LoadString(res::kIdsChangeNotMadeDamaged);
+  if (told_[kind]++ != 0) return;
+  ++boxesShown_;
+  plat::MessageBox(lastFailureText_, kFailureCaption, plat::kMbOk | plat::kMbIconExclamation);
+}
+
 void BlockStore::ReportDamage(const std::string& what) {
   if (damageReported_ || host_->damageLeftToCheck) return;
   damageReported_ = true;
