@@ -87,6 +87,15 @@ class DamagedFamilyNextStepTest : public SampleOrLargeFamilyTest {
     }
     return out;
   }
+  // Check/Repair of the closed file, an open with no box, and the edits.
+  void RepairThenEdit() {
+    RepairClosed();
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+    ASSERT_NO_FATAL_FAILURE(FourEdits());
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
   void ExpectNothingLost() {
     boxes.Clear();
     ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
@@ -123,12 +132,7 @@ TEST_P(DamagedFamilyNextStepTest, TheBoxDefaultThenRepairThenEditsLoseNoRecord) 
       ++cancelled;
       EXPECT_EQ(opened, -1);
       EXPECT_TRUE(ReadAll(file) == damaged) << "the Cancel changed the file";
-      RepairClosed();
-      boxes.Clear();
-      ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
-      EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
-      ASSERT_NO_FATAL_FAILURE(FourEdits());
-      ASSERT_EQ(DbCloseCurrent(), 1);
+      ASSERT_NO_FATAL_FAILURE(RepairThenEdit());
     }
     ExpectNothingLost();
   }
@@ -215,12 +219,7 @@ TEST_P(DamagedFamilyNextStepTest, EditsIntoBlocksOfAMovedKindAreRefusedUntilTheR
       refusals += call.text == res::LoadString(res::kIdsChangeNotMadeDamaged);
     EXPECT_EQ(refusals, 1);
     ASSERT_EQ(DbCloseCurrent(), 1);
-    RepairClosed();
-    boxes.Clear();
-    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
-    EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
-    ASSERT_NO_FATAL_FAILURE(FourEdits());
-    ASSERT_EQ(DbCloseCurrent(), 1);
+    ASSERT_NO_FATAL_FAILURE(RepairThenEdit());
     ExpectNothingLost();
   }
 }

@@ -268,12 +268,17 @@ TEST_F(MaintenanceTest, BackupOfADamagedFileCancelledAtTheReopenIsCheckedThenOpe
   std::string bytes = ReadAll(family);
   orv::PutI32(reinterpret_cast<std::uint8_t*>(bytes.data()) + orv::kHeadHighestIndividual, 1000000);
   WriteAll(family, bytes);
-  boxes.QueueAnswer(plat::kIdOk);  // the damage question: go on
-  Open(family);
-  ASSERT_EQ(windows.paths, std::vector<std::string>{family});
-  screens.answers = {dir.File("backups/harlow.bak")};
-  boxes.QueueAnswer(plat::kIdOk);      // "Backup complete."
-  boxes.QueueAnswer(plat::kIdCancel);  // the damage question at the reopen
+  // Opened past the damage question, then backed up with Cancel at the
+  // reopen's question.
+  const auto backUp = [&](const std::string& name) {
+    boxes.QueueAnswer(plat::kIdOk);  // the damage question: go on
+    Open(family);
+    ASSERT_EQ(windows.paths, std::vector<std::string>{family});
+    screens.answers = {dir.File("backups/" + name)};
+    boxes.QueueAnswer(plat::kIdOk);      // "Backup complete."
+    boxes.QueueAnswer(plat::kIdCancel);  // the damage question at the reopen
+  };
+  ASSERT_NO_FATAL_FAILURE(backUp("harlow.bak"));
   // Checked without a repair: the open after it asks again (Cancel).
   boxes.QueueAnswer(plat::kIdCancel);
   EXPECT_EQ(commands.BackupFamilyFile(), backup::kBackupOk);
@@ -287,12 +292,7 @@ TEST_F(MaintenanceTest, BackupOfADamagedFileCancelledAtTheReopenIsCheckedThenOpe
   // Repaired: the file is open again, with its window and its individual.
   dialogs.checks.clear();
   dialogs.repairs = true;
-  boxes.QueueAnswer(plat::kIdOk);  // the damage question: go on
-  Open(family);
-  ASSERT_EQ(windows.paths, std::vector<std::string>{family});
-  screens.answers = {dir.File("backups/harlow2.bak")};
-  boxes.QueueAnswer(plat::kIdOk);      // "Backup complete."
-  boxes.QueueAnswer(plat::kIdCancel);  // the damage question at the reopen
+  ASSERT_NO_FATAL_FAILURE(backUp("harlow2.bak"));
   EXPECT_EQ(commands.BackupFamilyFile(), backup::kBackupOk);
   EXPECT_EQ(dialogs.checks, std::vector<std::string>{family});
   EXPECT_NE(dialogs.report.find("(FIXED)"), std::string::npos) << dialogs.report;
