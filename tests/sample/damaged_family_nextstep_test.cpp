@@ -160,8 +160,8 @@ TEST_P(DamagedFamilyNextStepTest, EditsAfterOkAtTheDamageBoxThenRepairLoseNoReco
 // shown as individuals, a marriages block as notes): the records of both
 // kinds are numbered through the wrong blocks, so after the open's box an
 // edit that writes into blocks of either kind is refused whole, told once.
-// Check/Repair then gives the byte back, and the four edits are made with
-// no record lost.
+// Check/Repair of the open file then gives the byte back, and the four
+// edits are made with no record lost.
 TEST_P(DamagedFamilyNextStepTest, EditsIntoBlocksOfAMovedKindAreRefusedUntilTheRepair) {
   ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
   const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
@@ -218,8 +218,13 @@ TEST_P(DamagedFamilyNextStepTest, EditsIntoBlocksOfAMovedKindAreRefusedUntilTheR
     for (const auto& call : boxes.Calls())
       refusals += call.text == res::LoadString(res::kIdsChangeNotMadeDamaged);
     EXPECT_EQ(refusals, 1);
+    // As the box says: Check/Repair of the open file (File menu), then the
+    // change again.
+    for (int n = 0; n < 2 && Check(1) > 0; ++n) {
+    }
+    EXPECT_EQ(Check(0), 0u) << report;
+    ASSERT_NO_FATAL_FAILURE(FourEdits());
     ASSERT_EQ(DbCloseCurrent(), 1);
-    ASSERT_NO_FATAL_FAILURE(RepairThenEdit());
     ExpectNothingLost();
   }
 }

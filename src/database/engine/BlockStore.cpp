@@ -722,23 +722,29 @@ int BlockStore::LoadDBMap() {
         blockKindsDamaged_ = true;
       }
     }
+  JudgeMovedKinds();
+  return 1;
+}
+
+void BlockStore::JudgeMovedKinds() {
+  distrustedKinds_.clear();
   // A block moved to another kind shows as one kind's block the DBMap
   // counts and the type map lacks and another's the type map shows past its
   // count; a DBMap cell raised alone leaves the numbering as it was.
-  bool moved = false;
-  for (int g = 0; blockKindsDamaged_ && g < GroupCount(); ++g)
+  bool lost = false, moved = false;
+  for (int g = 0; g < GroupCount(); ++g)
+    for (int t = 1; t <= kMapTypes; ++t) {
+      if (t == kBlockFirst || t == kBlockDBMap || !groups_[g]) continue;
+      lost = lost || dbMap_.Count(g, t) > groups_[g]->TypeCount(t);
+      moved = moved || groups_[g]->TypeCount(t) > dbMap_.Count(g, t);
+    }
+  if (!lost || !moved) return;
+  for (int g = 0; g < GroupCount(); ++g)
     for (int t = 1; t <= kMapTypes; ++t)
-      moved = moved || (t != kBlockFirst && t != kBlockDBMap && groups_[g] &&
-                        groups_[g]->TypeCount(t) > dbMap_.Count(g, t));
-  if (moved)
-    for (int g = 0; g < GroupCount(); ++g)
-      for (int t = 1; t <= kMapTypes; ++t)
-        if (t != kBlockFirst && t != kBlockDBMap && groups_[g] &&
-            dbMap_.Count(g, t) != groups_[g]->TypeCount(t) &&
-            std::find(distrustedKinds_.begin(), distrustedKinds_.end(), t) ==
-                distrustedKinds_.end())
-          distrustedKinds_.push_back(t);
-  return 1;
+      if (t != kBlockFirst && t != kBlockDBMap && groups_[g] &&
+          dbMap_.Count(g, t) != groups_[g]->TypeCount(t) &&
+          std::find(distrustedKinds_.begin(), distrustedKinds_.end(), t) == distrustedKinds_.end())
+        distrustedKinds_.push_back(t);
 }
 
 int BlockStore::OpenStructures() {

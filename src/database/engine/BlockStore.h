@@ -146,6 +146,9 @@ class BlockStore {
   // Tells once that a change was not made because it would write into a
   // damaged part of the file.
   void TellDamagedPartRefused();
+  // Finds the kinds a moved type byte leaves in doubt (distrustedKinds_),
+  // at the open and again after Check/Repair's change.
+  void JudgeMovedKinds();
   // Shows the damaged-file message naming what is wrong, once per open.
   void ReportDamage(const std::string& what);
   // true when the open may write mends of its own: the file is open for

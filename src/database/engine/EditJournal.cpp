@@ -272,6 +272,8 @@ bool BlockStore::CommitEdit() {
   journalAt_ = place.at;
   journalUnfinished_ = true;
   (void)FinishJournal();  // a failure is counted and told
+  // Check/Repair's change may have given the blocks their kinds back.
+  if (editOfRepairs_) JudgeMovedKinds();
   return true;
 }
 
