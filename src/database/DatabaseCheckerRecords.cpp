@@ -676,40 +676,6 @@ int CDatabaseChecker::CheckExtensionStamp(Rec& ext) {
                     fixed);
 }
 
-std::int32_t CDatabaseChecker::MultimediaOfOwnBackLink(std::int32_t rin, std::int32_t value) {
-  auto& records = engine_.Records();
-  std::vector<std::uint8_t> item(MultimediaRec::kSize);
-  if (!mediaHeadsRead_) {
-    mediaHeadsRead_ = true;
-    const std::int32_t highest = Highest(RecordKind::Multimedia);
-    std::vector<std::uint8_t> before(MultimediaRec::kSize);
-    for (std::int32_t x = 1; x <= highest; ++x) {
-      if (records.IsLive(RecordKind::Multimedia, x, item.data()) != 1 ||
-          item[28] != db::kIndividual)
-        continue;
-      const std::int32_t owner = GetI32(item.data()), previous = GetI32(item.data() + 8);
-      // An item whose previous link names a live item of the same owner
-      // that leads back to it is inside a chain.
-      const bool inside = previous > 0 && previous != x &&
-                          records.IsLive(RecordKind::Multimedia, previous, before.data()) == 1 &&
-                          GetI32(before.data()) == owner && GetI32(before.data() + 4) == x;
-      if (owner > 0 && !inside) mediaHeadsOf_[owner].push_back(x);
-    }
-  }
-  const auto heads = mediaHeadsOf_.find(rin);
-  if (heads == mediaHeadsOf_.end()) {
-    // No item names the individual: a link to another individual's item
-    // took that item's pictures; none is the individual's.
-    const bool others = value > 0 && IsValidPointer(value, kBlockMultimedia, 0) > 0 &&
-                        records.IsLive(RecordKind::Multimedia, value, item.data()) == 1 &&
-                        GetI32(item.data()) != rin && item[28] == db::kIndividual;
-    return others ? 0 : -1;
-  }
-  // One chain of the individual's: the link names its first item.
-  if (heads->second.size() != 1) return -1;
-  return heads->second.front() == value ? -1 : heads->second.front();
-}
-
 void CDatabaseChecker::ReadContactClaims() {
   if (contactClaimsRead_) return;
   contactClaimsRead_ = true;
@@ -808,28 +774,6 @@ int CDatabaseChecker::CheckIndividualExtension(std::int32_t n) {
                                          : std::string(kSetToZero);
       if (!LogProblem(Format("%s %lu %s %s pointer (%lu) is invalid. %s", "Individual", U(n),
                              "Contact", "Record", U(value), fix.c_str()),
-                      fixed))
-        return 0;
-    }
-  }
-  // The picture link likewise, from the items' back links: a link lost or
-  // moved to another's item must not leave the individual's pictures named
-  // by no one.
-  {
-    const std::int32_t value = GetI32(ext.bytes.data() + 12);
-    if (const std::int32_t own = MultimediaOfOwnBackLink(n, value); own >= 0) {
-      if (stopped_) return 0;
-      bool fixed = false;
-      if (repair_) {
-        PutI32(ext.bytes.data() + 12, own);
-        fixed = WriteRecord(ext);
-        if (!fixed) PutI32(ext.bytes.data() + 12, value);
-      }
-      const std::string fix = !repair_   ? ""
-                              : own != 0 ? Format("Set to %lu.", U(own))
-                                         : std::string(kSetToZero);
-      if (!LogProblem(Format("%s %lu %s %s pointer (%lu) is invalid. %s", "Individual", U(n),
-                             "first", "Multimedia", U(value), fix.c_str()),
                       fixed))
         return 0;
     }

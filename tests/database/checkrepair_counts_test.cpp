@@ -392,27 +392,4 @@ TEST_F(CheckRepairCountsTest, AChainedItemThatLostItsKindKeepsItAndTheItemsAfter
   }
 }
 
-// An individual's link to its first picture lost, moved to its own second
-// item, or moved to another individual's first item: the items' back links
-// tell the individual's chain, and one repair gives the link back.
-TEST_F(CheckRepairCountsTest, AnIndividualsPictureLinkIsTakenFromTheItemsBackLinks) {
-  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-  auto& store = Engine().Records();
-  const std::int32_t first = DbGetMultimediaHead(4, db::kIndividual);
-  orv::MultimediaRec item;
-  ASSERT_EQ(store.Read(first, item), 1);
-  const std::int32_t another = DbGetMultimediaHead(6, db::kIndividual);
-  ASSERT_GT(item.next, 0);
-  ASSERT_GT(another, 0);
-  const std::int64_t link = store.LocateRecord(RecordKind::IndividualExt, 4) + 12;
-  ASSERT_EQ(DbCloseCurrent(), 1);
-  for (const std::int32_t to : {0, item.next, another}) {
-    SCOPED_TRACE(to);
-    std::string damaged = clean;
-    orv::PutI32(reinterpret_cast<std::uint8_t*>(&damaged[static_cast<std::size_t>(link)]), to);
-    ExpectOneRepairKeepsEveryRecord(damaged);
-    if (HasFailure()) return;
-  }
-}
-
 }  // namespace
