@@ -246,6 +246,12 @@ int CDatabaseChecker::WalkRecords(RecordKind kind, const std::string& title,
 
 namespace {
 
+// A multimedia item's link to another, with the owner it names, as one key.
+std::uint64_t OwnerLinkKey(std::int32_t owner, std::int32_t link) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner)) << 32) |
+         static_cast<std::uint32_t>(link);
+}
+
 // A deleted record of the kind with the chain link the stored bytes hold:
 // every other byte of a deleted record is zero.
 std::vector<std::uint8_t> DeletedForm(RecordKind kind, const std::uint8_t* stored) {
@@ -1370,16 +1376,12 @@ int CDatabaseChecker::RestoreLostMultimediaKinds() {
   std::vector<std::uint8_t> item(MultimediaRec::kSize), other(MultimediaRec::kSize);
   // The items each live item links to, by owner.
   std::unordered_set<std::uint64_t> linked;
-  const auto key = [](std::int32_t owner, std::int32_t link) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner)) << 32) |
-           static_cast<std::uint32_t>(link);
-  };
   for (std::int32_t x = 1; x <= highest; ++x) {
     if (records.LocateRecord(RecordKind::Multimedia, x) < 0) break;
     if (records.IsLive(RecordKind::Multimedia, x, other.data()) != 1) continue;
     for (const int field : {4, 8})
       if (const std::int32_t to = GetI32(other.data() + field); to > 0 && to != x)
-        linked.insert(key(GetI32(other.data()), to));
+        linked.insert(OwnerLinkKey(GetI32(other.data()), to));
   }
   for (std::int32_t x = 1; x <= highest && !stopped_; ++x) {
     if (records.LocateRecord(RecordKind::Multimedia, x) < 0) break;
@@ -1391,7 +1393,8 @@ int CDatabaseChecker::RestoreLostMultimediaKinds() {
         (type != db::kIndividual && type != db::kMarriage && type != db::kSource &&
          type != db::kCitation))
       continue;
-    if (!linked.count(key(owner, x)) && engine_.Owners().GetMultimediaHead(owner, type) != x)
+    if (!linked.count(OwnerLinkKey(owner, x)) &&
+        engine_.Owners().GetMultimediaHead(owner, type) != x)
       continue;
     const std::string file = engine_.Strings().GetText(GetI32(item.data() + 12));
     const plat::MediaKind media = plat::MediaKindOf(file);
@@ -1504,17 +1507,13 @@ int CDatabaseChecker::CheckMultimedia() {
   // Per owner, the item each item's next (4) and previous (8) link names, as
   // the item named finds it: the link of an item is told by the back link
   // of the item the other way.
-  const auto key = [](std::int32_t owner, std::int32_t link) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner)) << 32) |
-           static_cast<std::uint32_t>(link);
-  };
   std::unordered_map<std::uint64_t, std::int32_t> namedBy[2];  // by next, by previous
   for (std::int32_t x = 1; x <= Highest(RecordKind::Multimedia); ++x) {
     if (records.LocateRecord(RecordKind::Multimedia, x) < 0) break;
     if (records.IsLive(RecordKind::Multimedia, x, other.data()) != 1) continue;
     for (const int field : {4, 8})
       if (const std::int32_t to = GetI32(other.data() + field); to > 0 && to != x)
-        namedBy[field == 4 ? 0 : 1].emplace(key(GetI32(other.data()), to), x);
+        namedBy[field == 4 ? 0 : 1].emplace(OwnerLinkKey(GetI32(other.data()), to), x);
   }
   // A next or previous link that names no item, or an item whose link back
   // or owner is another's, is taken back from the item of the same owner
@@ -1523,7 +1522,7 @@ int CDatabaseChecker::CheckMultimedia() {
     const std::int32_t n = rec.number, link = GetI32(rec.bytes.data() + field);
     const std::int32_t owner = GetI32(rec.bytes.data());
     const auto& backs = namedBy[field == 4 ? 1 : 0];
-    const auto at = backs.find(key(owner, n));
+    const auto at = backs.find(OwnerLinkKey(owner, n));
     const int back = field == 4 ? 8 : 4;
     // With no item the other way, a link to an item of another owner (or
     // below 0) ends the chain here.
