@@ -115,6 +115,12 @@ function(korvane_qtest name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE ${KQ_DEPS} Qt6::Test korvane_qtest_folders)
   add_test(NAME ${name} COMMAND ${name})
+  # One target builds every Qt Test program (with what they start), so that
+  # a run of the screens' tests alone need not build the rest.
+  if(NOT TARGET korvane_qt_tests)
+    add_custom_target(korvane_qt_tests)
+  endif()
+  add_dependencies(korvane_qt_tests ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
                                            LABELS ${KORVANE_QT_LABEL})
   foreach(src IN LISTS KQ_SOURCES)

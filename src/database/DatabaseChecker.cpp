@@ -204,7 +204,9 @@ int CDatabaseChecker::RunPasses() {
     return result != 0 && !stopped_;
   };
   const auto titleOnly = [&](const char* title) { return pass(Stage(title)); };
-  if (!CheckDeletedMarks() || !RestoreLostEventOwners() || !RestoreLostMultimediaKinds()) return 0;
+  if (!CheckDeletedMarks() || !RestoreLostEventOwners() || !RestoreLostMultimediaKinds() ||
+      !RestoreMultimediaOwners())
+    return 0;
   return pass(CheckNames(kBlockNames)) && pass(CheckNames(kBlockOtherNames)) &&
          pass(CheckNotes()) && pass(CheckIndividuals()) && pass(CheckContacts()) &&
          pass(CheckMarriages()) && pass(CheckFamilyLinks()) && CheckOneSidedLinks() &&

@@ -314,6 +314,9 @@ class CDatabaseChecker {
   // Multimedia items whose kind letter alone was lost, while a chain still
   // holds them, get a kind again before the owners' passes drop the chain.
   int RestoreLostMultimediaKinds();
+  // Multimedia items whose owner number alone was damaged get back the
+  // owner their chain, or their owner's head, tells.
+  int RestoreMultimediaOwners();
   int CheckDeleteChain(orv::RecordKind kind, const std::vector<std::int32_t>& deleted,
                        const std::string& lineFormat);
   // A pointer field of a live record; in repair mode cleared in the record
@@ -414,6 +417,15 @@ class CDatabaseChecker {
   // is damaged: the contact that names rin as owner and that no extension
   // names; -1 when the field is the individual's own or cannot be judged.
   std::int32_t ContactOfOwnBackLink(std::int32_t rin, std::int32_t value);
+  // The first items of the individuals' picture chains by the items' own
+  // back links (live items of an individual with no item before them), by
+  // individual, read when first asked.
+  std::map<std::int32_t, std::vector<std::int32_t>> mediaHeadsOf_;
+  bool mediaHeadsRead_ = false;
+  // The multimedia field of individual rin's extension as the items tell
+  // it: its one first item, 0 when it has none and value names another's
+  // item, and -1 when value stands or the items cannot tell.
+  std::int32_t MultimediaOfOwnBackLink(std::int32_t rin, std::int32_t value);
   // Slots of the delete chains whose deleted mark alone is damaged.
   std::vector<std::pair<orv::RecordKind, std::int32_t>> damagedMarks_;
   // The user event after each one by its back link, owner and owner letter

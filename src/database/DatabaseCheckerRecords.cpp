@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <numeric>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -682,6 +684,40 @@ int CDatabaseChecker::CheckExtensionStamp(Rec& ext) {
                     fixed);
 }
 
+std::int32_t CDatabaseChecker::MultimediaOfOwnBackLink(std::int32_t rin, std::int32_t value) {
+  auto& records = engine_.Records();
+  std::vector<std::uint8_t> item(MultimediaRec::kSize);
+  if (!mediaHeadsRead_) {
+    mediaHeadsRead_ = true;
+    const std::int32_t highest = Highest(RecordKind::Multimedia);
+    std::vector<std::uint8_t> before(MultimediaRec::kSize);
+    for (std::int32_t x = 1; x <= highest; ++x) {
+      if (records.IsLive(RecordKind::Multimedia, x, item.data()) != 1 ||
+          item[28] != db::kIndividual)
+        continue;
+      const std::int32_t owner = GetI32(item.data()), previous = GetI32(item.data() + 8);
+      // An item whose previous link names a live item of the same owner
+      // that leads back to it is inside a chain.
+      const bool inside = previous > 0 && previous != x &&
+                          records.IsLive(RecordKind::Multimedia, previous, before.data()) == 1 &&
+                          GetI32(before.data()) == owner && GetI32(before.data() + 4) == x;
+      if (owner > 0 && !inside) mediaHeadsOf_[owner].push_back(x);
+    }
+  }
+  const auto heads = mediaHeadsOf_.find(rin);
+  if (heads == mediaHeadsOf_.end()) {
+    // No item names the individual: a link to another individual's item
+    // took that item's pictures; none is the individual's.
+    const bool others = value > 0 && IsValidPointer(value, kBlockMultimedia, 0) > 0 &&
+                        records.IsLive(RecordKind::Multimedia, value, item.data()) == 1 &&
+                        GetI32(item.data()) != rin && item[28] == db::kIndividual;
+    return others ? 0 : -1;
+  }
+  // One chain of the individual's: the link names its first item.
+  if (heads->second.size() != 1) return -1;
+  return heads->second.front() == value ? -1 : heads->second.front();
+}
+
 void CDatabaseChecker::ReadContactClaims() {
   if (contactClaimsRead_) return;
   contactClaimsRead_ = true;
@@ -759,31 +795,41 @@ int CDatabaseChecker::CheckIndividualExtension(std::int32_t n) {
                     {60, kBlockNames, "place names", "Baptism"},
                     {64, kBlockNames, "place names", "Baptism"},
                     {68, kBlockOtherNames, "Other name record", "Relationship"}};
+  // A link the back links of the records it names tell otherwise (own >= 0)
+  // is set to what they tell.
+  const auto fromBackLinks = [&](int offset, std::int32_t own, const char* qualifier,
+                                 const char* name) -> int {
+    if (own < 0) return 1;
+    if (stopped_) return 0;
+    const std::int32_t value = GetI32(ext.bytes.data() + offset);
+    bool fixed = false;
+    if (repair_) {
+      PutI32(ext.bytes.data() + offset, own);
+      fixed = WriteRecord(ext);
+      if (!fixed) PutI32(ext.bytes.data() + offset, value);
+    }
+    const std::string fix = !repair_   ? ""
+                            : own != 0 ? Format("Set to %lu.", U(own))
+                                       : std::string(kSetToZero);
+    return LogProblem(Format("%s %lu %s %s pointer (%lu) is invalid. %s", "Individual", U(n),
+                             qualifier, name, U(value), fix.c_str()),
+                      fixed);
+  };
   // The contact link is judged against the contacts' back links first: a
   // damaged link must not take another individual's contact from him, nor
-  // leave the individual's own contact named by no one.
-  {
-    const std::int32_t value = GetI32(ext.bytes.data() + 16);
-    // A link to no contact at all is mended the same way when the
-    // individual's own contact is found.
-    const bool names = value == 0 || IsValidPointer(value, kBlockContacts) > 0;
-    if (const std::int32_t own = ContactOfOwnBackLink(n, names ? value : 0); own >= 0) {
-      if (stopped_) return 0;
-      bool fixed = false;
-      if (repair_) {
-        PutI32(ext.bytes.data() + 16, own);
-        fixed = WriteRecord(ext);
-        if (!fixed) PutI32(ext.bytes.data() + 16, value);
-      }
-      const std::string fix = !repair_   ? ""
-                              : own != 0 ? Format("Set to %lu.", U(own))
-                                         : std::string(kSetToZero);
-      if (!LogProblem(Format("%s %lu %s %s pointer (%lu) is invalid. %s", "Individual", U(n),
-                             "Contact", "Record", U(value), fix.c_str()),
-                      fixed))
-        return 0;
-    }
-  }
+  // leave the individual's own contact named by no one. A link to no
+  // contact at all is mended the same way when the individual's own
+  // contact is found.
+  const std::int32_t contact = GetI32(ext.bytes.data() + 16);
+  const bool namesContact = contact == 0 || IsValidPointer(contact, kBlockContacts) > 0;
+  if (!fromBackLinks(16, ContactOfOwnBackLink(n, namesContact ? contact : 0), "Contact", "Record"))
+    return 0;
+  // The picture link likewise, from the items' back links: a link lost or
+  // moved to another's item must not leave the individual's pictures named
+  // by no one.
+  if (!fromBackLinks(12, MultimediaOfOwnBackLink(n, GetI32(ext.bytes.data() + 12)), "first",
+                     "Multimedia"))
+    return 0;
   for (const auto& f : kExtension) {
     const std::int32_t value = GetI32(ext.bytes.data() + f.offset);
     if (IsValidPointer(value, f.type, n) > 0) continue;
@@ -1408,6 +1454,109 @@ int CDatabaseChecker::RestoreLostMultimediaKinds() {
                            U(x), repair_ ? Format(" Set to '%c'.", kind).c_str() : ""),
                     fixed))
       return 0;
+  }
+  return stopped_ ? 0 : 1;
+}
+
+int CDatabaseChecker::RestoreMultimediaOwners() {
+  // An item whose owner number alone was damaged still stands in its
+  // owner's chain: the items before and after it lead to it and back, and
+  // its owner's head names the chain. It gets that owner back before the
+  // owners' passes and the chain pass would take it for another's and cut
+  // the chain there, losing the items after it.
+  auto& records = engine_.Records();
+  const std::int32_t highest = Highest(RecordKind::Multimedia);
+  if (blocks_[kBlockMultimedia].empty() || highest <= 0) return 1;
+  std::vector<std::vector<std::uint8_t>> items(static_cast<std::size_t>(highest) + 1);
+  std::vector<char> live(static_cast<std::size_t>(highest) + 1, 0);
+  for (std::int32_t x = 1; x <= highest; ++x) {
+    if (records.LocateRecord(RecordKind::Multimedia, x) < 0) break;
+    auto& item = items[static_cast<std::size_t>(x)];
+    item.resize(MultimediaRec::kSize);
+    live[static_cast<std::size_t>(x)] = records.IsLive(RecordKind::Multimedia, x, item.data()) == 1;
+  }
+  const auto isLive = [&](std::int32_t x) {
+    return x >= 1 && x <= highest && live[static_cast<std::size_t>(x)];
+  };
+  const auto at = [&](std::int32_t x) { return items[static_cast<std::size_t>(x)].data(); };
+  // The owners whose head names each item, with their owner type.
+  std::multimap<std::int32_t, std::pair<std::int32_t, int>> headOf;
+  static constexpr std::pair<RecordKind, int> kOwners[] = {
+      {RecordKind::Individual, db::kIndividual},
+      {RecordKind::Marriage, db::kMarriage},
+      {RecordKind::Source, db::kSource},
+      {RecordKind::Citation, db::kCitation}};
+  for (const auto& [kind, type] : kOwners)
+    for (std::int32_t n = 1; n <= Highest(kind) && !stopped_; ++n)
+      if (records.IsLive(kind, n) == 1)
+        if (const std::int32_t head = engine_.Owners().GetMultimediaHead(n, type); isLive(head))
+          headOf.emplace(head, std::pair{n, type});
+  // The chains as the items' links tell them both ways: an item's next
+  // counts only where the next item leads back to it.
+  std::vector<std::int32_t> mutualNext(static_cast<std::size_t>(highest) + 1, 0);
+  std::vector<char> hasBefore(static_cast<std::size_t>(highest) + 1, 0);
+  for (std::int32_t x = 1; x <= highest; ++x) {
+    const std::int32_t after = isLive(x) ? GetI32(at(x) + 4) : 0;
+    if (after != x && isLive(after) && GetI32(at(after) + 8) == x && at(after)[28] == at(x)[28]) {
+      mutualNext[static_cast<std::size_t>(x)] = after;
+      hasBefore[static_cast<std::size_t>(after)] = 1;
+    }
+  }
+  std::vector<char> seen(static_cast<std::size_t>(highest) + 1, 0);
+  for (std::int32_t start = 1; start <= highest && !stopped_; ++start) {
+    if (!isLive(start) || hasBefore[static_cast<std::size_t>(start)]) continue;
+    const int type = at(start)[28];
+    std::vector<std::int32_t> chain;
+    for (std::int32_t x = start; x > 0 && !seen[static_cast<std::size_t>(x)];
+         x = mutualNext[static_cast<std::size_t>(x)]) {
+      seen[static_cast<std::size_t>(x)] = 1;
+      chain.push_back(x);
+    }
+    // The owner of the chain: of the owners whose head names one of its
+    // items, the one most of its items name; with no head naming it, the
+    // owner more than half its items name.
+    std::map<std::int32_t, std::size_t> votes;
+    std::set<std::int32_t> heads;
+    for (const std::int32_t x : chain) {
+      ++votes[GetI32(at(x))];
+      const auto [from, to] = headOf.equal_range(x);
+      for (auto h = from; h != to; ++h)
+        if (h->second.second == type) heads.insert(h->second.first);
+    }
+    std::int32_t found = 0;
+    std::size_t most = 0;
+    bool tied = false;
+    for (const auto& [owner, count] : votes) {
+      if (!heads.empty() && !heads.count(owner)) continue;
+      if (count > most) {
+        found = owner;
+        most = count;
+        tied = false;
+      } else if (count == most) {
+        tied = true;
+      }
+    }
+    // A chain whose items all lost the owner: the one head that names it.
+    if (most == 0 && heads.size() == 1) found = *heads.begin();
+    if (tied || found <= 0 || (heads.empty() && most * 2 <= chain.size())) continue;
+    for (const std::int32_t x : chain) {
+      std::uint8_t* item = at(x);
+      const std::int32_t owner = GetI32(item);
+      if (owner == found) continue;
+      PutI32(item, found);
+      const bool fixed = repair_ && records.WriteRaw(RecordKind::Multimedia, x, item) != 0;
+      if (!fixed) PutI32(item, owner);
+      const char* ownerName = type == db::kIndividual ? "individual"
+                              : type == db::kMarriage ? "marriage"
+                              : type == db::kSource   ? "source"
+                                                      : "citation";
+      if (!LogProblem(Format("Multimedia record %lu names owner %ld, but its chain belongs to %s "
+                             "%lu.%s",
+                             U(x), static_cast<long>(owner), ownerName, U(found),
+                             repair_ ? " Set to it." : ""),
+                      fixed))
+        return 0;
+    }
   }
   return stopped_ ? 0 : 1;
 }

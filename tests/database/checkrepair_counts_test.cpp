@@ -70,7 +70,8 @@ class CheckRepairCountsTest : public OpenFamilyFixture {
       ASSERT_EQ(e.Calls().UpdateRecord(r, db::kIndividual, &person), 1);
       CMultimediaList list;
       CMultimediaItem* tail = nullptr;
-      for (int i = 0; i < 2; ++i) {
+      // Individual 1 has one picture, the others two.
+      for (int i = 0; i < (r == 1 ? 1 : 2); ++i) {
         auto item = std::make_unique<CMultimediaItem>();
         // Individual 6's second item is a sound.
         const bool sound = r == 6 && i == 1;
@@ -387,6 +388,60 @@ TEST_F(CheckRepairCountsTest, AChainedItemThatLostItsKindKeepsItAndTheItemsAfter
     SCOPED_TRACE(at);
     std::string damaged = clean;
     damaged[static_cast<std::size_t>(at)] = 0;
+    ExpectOneRepairKeepsEveryRecord(damaged);
+    if (HasFailure()) return;
+  }
+}
+
+// An item's owner number damaged: the first and the second item of a
+// chain, and an item alone in its chain, named as no one's, as another
+// individual's with pictures or without, or with a high byte 0xFF. The
+// chain (or the owner's head) tells the owner, and one repair gives it
+// back, so that no item is cut from its chain.
+TEST_F(CheckRepairCountsTest, AnItemWhoseOwnerNumberWasDamagedStaysInItsChain) {
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  auto& store = Engine().Records();
+  const std::int32_t first = DbGetMultimediaHead(4, db::kIndividual);
+  const std::int32_t alone = DbGetMultimediaHead(1, db::kIndividual);
+  orv::MultimediaRec item;
+  ASSERT_EQ(store.Read(alone, item), 1);
+  ASSERT_EQ(item.next, 0);
+  ASSERT_EQ(store.Read(first, item), 1);
+  ASSERT_GT(item.next, 0);
+  std::vector<std::int64_t> owners;
+  for (const std::int32_t x : {first, item.next, alone})
+    owners.push_back(store.LocateRecord(RecordKind::Multimedia, x));
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  for (const std::int64_t at : owners)
+    for (const auto& [offset, value] :
+         {std::pair{0, 0}, std::pair{0, 6}, std::pair{0, 5}, std::pair{3, 0xFF}}) {
+      SCOPED_TRACE(std::to_string(at) + " byte " + std::to_string(offset) + " = " +
+                   std::to_string(value));
+      std::string damaged = clean;
+      damaged[static_cast<std::size_t>(at + offset)] = static_cast<char>(value);
+      ExpectOneRepairKeepsEveryRecord(damaged);
+      if (HasFailure()) return;
+    }
+}
+
+// An individual's link to its first picture lost, moved to its own second
+// item, or moved to another individual's first item: the items' back links
+// tell the individual's chain, and one repair gives the link back.
+TEST_F(CheckRepairCountsTest, AnIndividualsPictureLinkIsTakenFromTheItemsBackLinks) {
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  auto& store = Engine().Records();
+  const std::int32_t first = DbGetMultimediaHead(4, db::kIndividual);
+  orv::MultimediaRec item;
+  ASSERT_EQ(store.Read(first, item), 1);
+  const std::int32_t another = DbGetMultimediaHead(6, db::kIndividual);
+  ASSERT_GT(item.next, 0);
+  ASSERT_GT(another, 0);
+  const std::int64_t link = store.LocateRecord(RecordKind::IndividualExt, 4) + 12;
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  for (const std::int32_t to : {0, item.next, another}) {
+    SCOPED_TRACE(to);
+    std::string damaged = clean;
+    orv::PutI32(reinterpret_cast<std::uint8_t*>(&damaged[static_cast<std::size_t>(link)]), to);
     ExpectOneRepairKeepsEveryRecord(damaged);
     if (HasFailure()) return;
   }

@@ -222,6 +222,10 @@ struct Region {
   std::string what;  // the role of the bytes, for the walk's figures
   std::map<std::string, int> budget;
   std::size_t from = 0;  // where in its record the bytes start
+  // Per key, a text only the damaged record's own part holds: for such a
+  // key only that one part may differ (go, or read otherwise), whatever
+  // the budget says of the key's other parts.
+  std::map<std::string, std::string> ownPart;
 };
 
 // The export's cross-reference of a record: I, F, S, or R (written REPO).
@@ -623,7 +627,17 @@ class ByteWalk {
         }
       }
       const auto allowed = budget.find(key);
-      if (allowed != budget.end() && static_cast<int>(differing) <= allowed->second) continue;
+      const auto& ownParts = RegionAt(at).ownPart;
+      if (const auto own = ownParts.find(key); own != ownParts.end()) {
+        std::vector<std::string> lost, gained;
+        std::set_difference(was.begin(), was.end(), is.begin(), is.end(), std::back_inserter(lost));
+        std::set_difference(is.begin(), is.end(), was.begin(), was.end(), std::back_inserter(gained));
+        if (lost.size() <= 1 && gained.size() <= lost.size() &&
+            (lost.empty() || lost.front().find(own->second) != std::string::npos))
+          continue;
+      } else if (allowed != budget.end() && static_cast<int>(differing) <= allowed->second) {
+        continue;
+      }
       out.loss = true;
       out.detail += "\n" + key + ": " + std::to_string(differing) + " parts differ";
       if (before != expected.end() && now != after.end()) {
@@ -675,7 +689,7 @@ class ByteWalk {
 
   // The record or entry a byte belongs to, else the part of the file.
   const Region& RegionAt(std::size_t at) const {
-    static const Region none{"beyond the blocks", {}};
+    static const Region none{"beyond the blocks", {}, 0, {}};
     for (const auto* map : {&regions_, &areas_}) {
       const auto found = map->upper_bound(at);
       if (found == map->begin()) continue;
@@ -932,14 +946,15 @@ class ByteWalk {
   }
 
   void Add(std::int64_t at, std::int64_t length, const std::string& what,
-           std::map<std::string, int> budget, std::size_t from = 0) {
+           std::map<std::string, int> budget, std::size_t from = 0,
+           std::map<std::string, std::string> ownPart = {}) {
     if (at < 0 || length <= 0) return;
-    regions_[static_cast<std::size_t>(at)] = {static_cast<std::size_t>(length),
-                                              Region{what, std::move(budget), from}};
+    regions_[static_cast<std::size_t>(at)] = {
+        static_cast<std::size_t>(length), Region{what, std::move(budget), from, std::move(ownPart)}};
   }
 
   void Area(std::int64_t at, std::int64_t length, const std::string& what) {
-    areas_[static_cast<std::size_t>(at)] = {static_cast<std::size_t>(length), Region{what, {}}};
+    areas_[static_cast<std::size_t>(at)] = {static_cast<std::size_t>(length), Region{what, {}, 0, {}}};
   }
 
   // Which byte belongs to what, and what may change with it, from the
@@ -1090,11 +1105,15 @@ class ByteWalk {
       Add(records.LocateRecord(RecordKind::Contact, c), orv::ContactRec::kSize, "contact",
           {{Xref('I', contact.owner), 1}});
     }
+    // Only the item's own picture may differ: its file names it.
     for (std::int32_t m = 1; m <= highest(RecordKind::Multimedia); ++m) {
       orv::MultimediaRec item;
       item.Decode(raw(RecordKind::Multimedia, m).data());
+      const std::string owner = Xref(item.value28 == db::kMarriage ? 'F' : 'I', item.owner);
+      std::string path = e.Strings().GetText(item.path);
+      path = path.substr(0, path.find('\n'));
       Add(records.LocateRecord(RecordKind::Multimedia, m), orv::MultimediaRec::kSize,
-          "multimedia", {{Xref('I', item.owner), 1}});
+          "multimedia", {{owner, 1}}, 0, {{owner, "\n2 FILE " + path + "\n"}});
     }
     // The string stores' entries: the records and lists that show the text.
     for (const int type : {int{orv::kBlockNames}, int{orv::kBlockOtherNames}}) {
