@@ -112,6 +112,15 @@ int FamilyFileRoads::OpenFamilyFile(const std::string& path, int type) {
     if (!CreateFamilyFile(path, type, 0)) break;
   }
 
+  // The user left the damaged file as it was to run Check/Repair on it
+  // first, as the open's question offered; then it is opened. A file the
+  // Check left damaged asks again, and a second Cancel leaves it closed.
+  const bool leftForCheck = !fileOpen && error && result < 0 && DbOpenLeftForCheck();
+  if (leftForCheck) {
+    dialogs_.RunCheckRepair(path);
+    result = DbOpen(path, type);
+    if (result > 0) fileOpen = 1;
+  }
   if (fileOpen) {
     openPath = path;
     openFolder = CurrentDatabase->drive + CurrentDatabase->folder;
@@ -120,11 +129,7 @@ int FamilyFileRoads::OpenFamilyFile(const std::string& path, int type) {
     if (DbGetFormatVersion() < kMinimumFormatVersion &&
         Ask(res::LoadString(res::kIdsCheckOldVersion), plat::kMbYesNo) == plat::kIdYes)
       dialogs_.RunCheckRepair(path);
-  } else if (error && result < 0 && DbOpenLeftForCheck()) {
-    // The user left the damaged file as it was to run Check/Repair on it
-    // first, as the open's question offered.
-    dialogs_.RunCheckRepair(path);
-  } else if (error) {
+  } else if (error && !(leftForCheck && DbOpenLeftForCheck())) {
     Ask(AboutFile(path, result < 0 ? res::kIdsDamaged : res::kIdsFileInUse), kWarning);
   }
   guard = 1;

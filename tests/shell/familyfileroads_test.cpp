@@ -51,7 +51,11 @@ class FakeDialogs : public shell::FileDialogs {
   void ShowSplash() override { asked.push_back("splash"); }
   void ShowAbout() override { asked.push_back("about"); }
   void RunBackup() override { asked.push_back("backup"); }
-  void RunCheckRepair(const std::string& path) override { asked.push_back("check:" + path); }
+  void RunCheckRepair(const std::string& path) override {
+    asked.push_back("check:" + path);
+    if (onCheck) onCheck(path);
+  }
+  std::function<void(const std::string&)> onCheck;  // what the Check/Repair does
   void ShowPreparerPreferences() override { asked.push_back("preparer"); }
   void ImportGedcom(const std::string& path) override { asked.push_back("gedcom:" + path); }
   bool AskConversionOptions(const std::string& location, const std::string& title, long individuals,
@@ -267,18 +271,21 @@ TEST_F(FamilyFileRoadsTest, ADamagedFileIsReportedAndTheOpenFileKeepsItsState) {
 // A family file whose header counts more than its blocks hold, opened over
 // another: the question whether to go on is taken at its default, Cancel.
 // The file is left as it was and Check/Repair is offered on it, as the
-// question says; then the file that was open comes back in its window, the
-// list as it was. Another refusal still only tells that the file is damaged.
+// question says, then the file is opened again. Only checked, it asks
+// again; a second Cancel leaves it closed, and the file that was open comes
+// back in its window, the list as it was. Repaired, it opens. Another
+// refusal still only tells that the file is damaged.
 TEST_F(FamilyFileRoadsTest, TheDamageQuestionsDefaultLeadsToCheckRepairOfTheClosedFile) {
   OpenThroughDialog(a);
-  std::string bytes = ReadAll(b);
+  const std::string clean = ReadAll(b);
+  std::string bytes = clean;
   orv::PutI32(reinterpret_cast<std::uint8_t*>(bytes.data()) + orv::kHeadHighestIndividual,
               1000000);
   WriteAll(b, bytes);
   boxes.Clear();
   dialogs.asked.clear();
   OpenThroughDialog(b);
-  ASSERT_EQ(Texts(), std::vector<std::string>{res::LoadString(res::kIdsHeldCountsText)});
+  ASSERT_EQ(Texts(), std::vector<std::string>(2, res::LoadString(res::kIdsHeldCountsText)));
   EXPECT_EQ(plat::DefaultAnswer(boxes.Calls()[0].flags), plat::kIdCancel);
   EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"open:Open Family File", "check:" + b}));
   EXPECT_TRUE(ReadAll(b) == bytes) << "the Cancel changed the file";
@@ -287,14 +294,29 @@ TEST_F(FamilyFileRoadsTest, TheDamageQuestionsDefaultLeadsToCheckRepairOfTheClos
   EXPECT_EQ(windows.paths, std::vector<std::string>{a});
   EXPECT_EQ(roads.Recent().Entries(), std::vector<std::string>{a});
 
-  // A file the open refuses outright offers no Check/Repair of its own.
-  WriteAll(b, "ORV not a family");
+  // A Check/Repair that mends the file: it opens after it, with no more
+  // questions.
+  dialogs.onCheck = [&](const std::string& path) { WriteAll(path, clean); };
   boxes.Clear();
   dialogs.asked.clear();
   OpenThroughDialog(b);
+  EXPECT_EQ(Texts(), std::vector<std::string>{res::LoadString(res::kIdsHeldCountsText)});
+  EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"open:Open Family File", "check:" + b}));
+  EXPECT_EQ(roads.fileOpen, 1);
+  EXPECT_EQ(DbGetFilePath(), b);
+  EXPECT_EQ(windows.paths, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(roads.Recent().Entries(), (std::vector<std::string>{b, a}));
+  dialogs.onCheck = nullptr;
+
+  // A file the open refuses outright offers no Check/Repair of its own.
+  const std::string c = dir.File("gamma.orv");
+  WriteAll(c, "ORV not a family");
+  boxes.Clear();
+  dialogs.asked.clear();
+  OpenThroughDialog(c);
   EXPECT_EQ(dialogs.asked, std::vector<std::string>{"open:Open Family File"});
   EXPECT_EQ(Texts(), std::vector<std::string>{
-                         b + "\n\nThe file appears to be damaged.\n\nRun Check/Repair (File "
+                         c + "\n\nThe file appears to be damaged.\n\nRun Check/Repair (File "
                              "menu) on it, or replace it from its backup with File > Restore."});
 }
 
