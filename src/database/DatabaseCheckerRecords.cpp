@@ -1465,16 +1465,16 @@ int CDatabaseChecker::RestoreMultimediaOwners() {
   // owners' passes and the chain pass would take it for another's and cut
   // the chain there, losing the items after it.
   auto& records = engine_.Records();
-  const std::int32_t highest = Highest(RecordKind::Multimedia);
-  if (blocks_[kBlockMultimedia].empty() || highest <= 0) return 1;
-  std::vector<std::vector<std::uint8_t>> items(static_cast<std::size_t>(highest) + 1);
-  std::vector<char> live(static_cast<std::size_t>(highest) + 1, 0);
-  for (std::int32_t x = 1; x <= highest; ++x) {
+  if (blocks_[kBlockMultimedia].empty()) return 1;
+  // The items the blocks hold (a damaged count may name more).
+  std::vector<std::vector<std::uint8_t>> items(1);
+  std::vector<char> live(1, 0);
+  for (std::int32_t x = 1; x <= Highest(RecordKind::Multimedia); ++x) {
     if (records.LocateRecord(RecordKind::Multimedia, x) < 0) break;
-    auto& item = items[static_cast<std::size_t>(x)];
-    item.resize(MultimediaRec::kSize);
-    live[static_cast<std::size_t>(x)] = records.IsLive(RecordKind::Multimedia, x, item.data()) == 1;
+    auto& item = items.emplace_back(MultimediaRec::kSize);
+    live.push_back(records.IsLive(RecordKind::Multimedia, x, item.data()) == 1);
   }
+  const auto highest = static_cast<std::int32_t>(items.size()) - 1;
   const auto isLive = [&](std::int32_t x) {
     return x >= 1 && x <= highest && live[static_cast<std::size_t>(x)];
   };
