@@ -583,6 +583,8 @@ void CIndividualEditModel::SetSex(char letter) {
   const std::string text = res::LoadString(id);
   if (CFieldListRow* row = FindRowInList(personalRows_, res::kIdsSex)) {
     row->SetText(text);
+    // A screen already showing the row shows the new value too.
+    if (CFieldCell* cell = row->GetValueCell()) cell->SetText(text);
     row->SetReadOnly(hasMarriages_);
     return;
   }

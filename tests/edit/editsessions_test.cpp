@@ -504,6 +504,37 @@ TEST_F(EditSessionTest, UnknownSexOfANewIndividualIsAskedOnce) {
   EXPECT_EQ(asked, 0);
 }
 
+// The sex asked at a Save whose change did not reach the file stays on the
+// screen as it stays in the model: the next Save stores it without asking.
+TEST_F(EditSessionTest, TheSexAskedAtAFailedSaveIsShownAndKept) {
+  int asked = 0;
+  EditSessionHooks hooks;
+  hooks.askSex = [&asked] { return ++asked, 0; };
+  CIndividualEditSession session(nullptr, nullptr, 1);
+  FakeList f;
+  session.Model().FillList(f.list);
+  Type(session.Model(), f.list, res::kIdsSurname, "Ash");
+  CFieldListRow* sex = f.list.FindRowById(res::kIdsSex);
+  ASSERT_NE(sex, nullptr);
+  ASSERT_NE(sex->GetValueCell(), nullptr);
+  boxes.Clear();
+  {
+    OneWriteFailsFile failing(CurrentDatabase->host.file, 0);
+    CurrentDatabase->host.io = &failing;
+    const int result = session.Save(hooks);
+    CurrentDatabase->host.io = nullptr;
+    ASSERT_EQ(result, editsession::kStayOpen);
+  }
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(sex->GetValueCell()->GetText(), res::LoadString(res::kIdsSexMale));
+  const std::int32_t rin = session.GetShownRin();
+  EXPECT_EQ(session.Save(hooks), editsession::kIdOk);
+  EXPECT_EQ(asked, 1);
+  CIndividualRecord back;
+  ASSERT_EQ(family::Read(back, rin), 1);
+  EXPECT_EQ(back.sex, 'M');
+}
+
 TEST_F(EditSessionTest, CancelAsksOnlyAfterAChange) {
   const std::int32_t rin = Add("Hale", "Anna", 'F', 1900);
   {

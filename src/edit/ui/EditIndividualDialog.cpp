@@ -392,6 +392,9 @@ void CEditIndividualDialog::OnOK() {
   if (!list_->List().EndCurrentEdit(1, 1)) return;
   const int result = session_.Save(hooks_);
   if (result == editsession::kStayOpen) {
+    // The Save may have set rows (the sex asked for) before the change was
+    // refused; the screen shows what the next Save will store.
+    list_->Refresh();
     if (session_.GetFocusRow() != 0) GoToSection(session_.GetFocusRow());
     return;
   }
