@@ -323,6 +323,10 @@ class CDatabaseChecker {
   // and the record rewritten. 1 to go on, 0 to stop.
   int CheckInPlace(Rec& rec, int fieldOffset, int targetType, const std::string& kindName,
                    const std::string& pointerName, std::int32_t owner = 0);
+  // Sets the invalid pointer field of rec to `to` in repair mode (a failed
+  // write leaves it as the file holds it) and reports it. 1 to go on.
+  int SetInvalidPointer(Rec& rec, int fieldOffset, std::int32_t to, const std::string& kindName,
+                        const std::string& pointerName);
   // For a damaged (negative) note field of rec: the first block of rec's own
   // note chain that its low bytes still name; 0 when they name none.
   std::int32_t NoteHeadBelowDamage(const Rec& rec, std::int32_t value, int targetType);

@@ -111,17 +111,24 @@ int CDatabaseChecker::CheckInPlace(Rec& rec, int fieldOffset, int targetType,
                              U(rec.number), pointerName.c_str(), U(value), mend.c_str()),
                       fixed);
   }
+  return SetInvalidPointer(rec, fieldOffset, MendedPointer(value, targetType), kindName,
+                           pointerName);
+}
+
+int CDatabaseChecker::SetInvalidPointer(Rec& rec, int fieldOffset, std::int32_t to,
+                                        const std::string& kindName,
+                                        const std::string& pointerName) {
+  const std::int32_t value = GetI32(rec.bytes.data() + fieldOffset);
   bool fixed = false;
-  const std::int32_t kept = MendedPointer(value, targetType);
   if (repair_) {
-    PutI32(rec.bytes.data() + fieldOffset, kept);
+    PutI32(rec.bytes.data() + fieldOffset, to);
     fixed = WriteRecord(rec);
     // A failed write leaves the field as the file holds it.
     if (!fixed) PutI32(rec.bytes.data() + fieldOffset, value);
   }
-  const std::string fix = !repair_    ? ""
-                          : kept != 0 ? Format("Set to %lu.", U(kept))
-                                      : std::string(kSetToZero);
+  const std::string fix = !repair_  ? ""
+                          : to != 0 ? Format("Set to %lu.", U(to))
+                                    : std::string(kSetToZero);
   return LogProblem(Format("%s %lu %s pointer (%lu) is invalid. %s", kindName.c_str(),
                            U(rec.number), pointerName.c_str(), U(value), fix.c_str()),
                     fixed);
@@ -185,19 +192,8 @@ int CDatabaseChecker::CheckEventFields(Rec& rec, int offset, bool ordinance,
     const std::int32_t value = GetI32(rec.bytes.data() + at);
     if (IsValidPointer(value, fields[i].type) > 0) continue;
     if (stopped_) return 0;
-    bool fixed = false;
-    const std::int32_t kept = MendedPointer(value, fields[i].type);
-    if (repair_) {
-      PutI32(rec.bytes.data() + at, kept);
-      fixed = WriteRecord(rec);
-      if (!fixed) PutI32(rec.bytes.data() + at, value);
-    }
-    const std::string fix = !repair_    ? ""
-                            : kept != 0 ? Format("Set to %lu.", U(kept))
-                                        : std::string(kSetToZero);
-    if (!LogProblem(Format("%s %lu %s %s pointer (%lu) is invalid. %s", kindName.c_str(),
-                           U(rec.number), label.c_str(), fields[i].name, U(value), fix.c_str()),
-                    fixed))
+    if (!SetInvalidPointer(rec, at, MendedPointer(value, fields[i].type), kindName,
+                           label + " " + fields[i].name))
       return 0;
   }
   return stopped_ ? 0 : 1;
@@ -797,23 +793,10 @@ int CDatabaseChecker::CheckIndividualExtension(std::int32_t n) {
                     {68, kBlockOtherNames, "Other name record", "Relationship"}};
   // A link the back links of the records it names tell otherwise (own >= 0)
   // is set to what they tell.
-  const auto fromBackLinks = [&](int offset, std::int32_t own, const char* qualifier,
-                                 const char* name) -> int {
+  const auto fromBackLinks = [&](int offset, std::int32_t own, const std::string& name) -> int {
     if (own < 0) return 1;
     if (stopped_) return 0;
-    const std::int32_t value = GetI32(ext.bytes.data() + offset);
-    bool fixed = false;
-    if (repair_) {
-      PutI32(ext.bytes.data() + offset, own);
-      fixed = WriteRecord(ext);
-      if (!fixed) PutI32(ext.bytes.data() + offset, value);
-    }
-    const std::string fix = !repair_   ? ""
-                            : own != 0 ? Format("Set to %lu.", U(own))
-                                       : std::string(kSetToZero);
-    return LogProblem(Format("%s %lu %s %s pointer (%lu) is invalid. %s", "Individual", U(n),
-                             qualifier, name, U(value), fix.c_str()),
-                      fixed);
+    return SetInvalidPointer(ext, offset, own, "Individual", name);
   };
   // The contact link is judged against the contacts' back links first: a
   // damaged link must not take another individual's contact from him, nor
@@ -822,27 +805,19 @@ int CDatabaseChecker::CheckIndividualExtension(std::int32_t n) {
   // contact is found.
   const std::int32_t contact = GetI32(ext.bytes.data() + 16);
   const bool namesContact = contact == 0 || IsValidPointer(contact, kBlockContacts) > 0;
-  if (!fromBackLinks(16, ContactOfOwnBackLink(n, namesContact ? contact : 0), "Contact", "Record"))
+  if (!fromBackLinks(16, ContactOfOwnBackLink(n, namesContact ? contact : 0), "Contact Record"))
     return 0;
   // The picture link likewise, from the items' back links: a link lost or
   // moved to another's item must not leave the individual's pictures named
   // by no one.
-  if (!fromBackLinks(12, MultimediaOfOwnBackLink(n, GetI32(ext.bytes.data() + 12)), "first",
-                     "Multimedia"))
+  if (!fromBackLinks(12, MultimediaOfOwnBackLink(n, GetI32(ext.bytes.data() + 12)),
+                     "first Multimedia"))
     return 0;
   for (const auto& f : kExtension) {
     const std::int32_t value = GetI32(ext.bytes.data() + f.offset);
     if (IsValidPointer(value, f.type, n) > 0) continue;
     if (stopped_) return 0;
-    bool fixed = false;
-    if (repair_) {
-      PutI32(ext.bytes.data() + f.offset, 0);
-      fixed = WriteRecord(ext);
-      if (!fixed) PutI32(ext.bytes.data() + f.offset, value);
-    }
-    if (!LogProblem(Format("%s %lu %s %s pointer (%lu) is invalid. %s", "Individual", U(n),
-                           f.qualifier, f.name, U(value), repair_ ? kSetToZero : ""),
-                    fixed))
+    if (!SetInvalidPointer(ext, f.offset, 0, "Individual", std::string(f.qualifier) + " " + f.name))
       return 0;
   }
   return CheckUserEventChain(GetI32(ext.bytes.data() + 4), ext, 4, "individual");
@@ -1539,6 +1514,10 @@ int CDatabaseChecker::RestoreMultimediaOwners() {
     // A chain whose items all lost the owner: the one head that names it.
     if (most == 0 && heads.size() == 1) found = *heads.begin();
     if (tied || found <= 0 || (heads.empty() && most * 2 <= chain.size())) continue;
+    const char* ownerName = type == db::kIndividual ? "individual"
+                            : type == db::kMarriage ? "marriage"
+                            : type == db::kSource   ? "source"
+                                                    : "citation";
     for (const std::int32_t x : chain) {
       std::uint8_t* item = at(x);
       const std::int32_t owner = GetI32(item);
@@ -1546,10 +1525,6 @@ int CDatabaseChecker::RestoreMultimediaOwners() {
       PutI32(item, found);
       const bool fixed = repair_ && records.WriteRaw(RecordKind::Multimedia, x, item) != 0;
       if (!fixed) PutI32(item, owner);
-      const char* ownerName = type == db::kIndividual ? "individual"
-                              : type == db::kMarriage ? "marriage"
-                              : type == db::kSource   ? "source"
-                                                      : "citation";
       if (!LogProblem(Format("Multimedia record %lu names owner %ld, but its chain belongs to %s "
                              "%lu.%s",
                              U(x), static_cast<long>(owner), ownerName, U(found),
