@@ -214,6 +214,9 @@ TEST(DateValue, ConstructionFromPartsAndOldFormat) {
       {0, 22, 0, 0, 0, CDateValue::kStatusDNS, 0, 0},
       {0, 29, 0, 0, 0, CDateValue::kStatusPre1970, 0, 0},
       {1850, 13, 0, 0, 0, 0, 0, 1},
+      // Codes the old form names no status for keep its text status.
+      {0, 30, 0, 2, 0, 0, 0, 1},
+      {1888, 31, 4, 2, 0, 0, 0, 1},
   };
   for (const auto& o : old) {
     SCOPED_TRACE(o.code);
@@ -224,7 +227,8 @@ TEST(DateValue, ConstructionFromPartsAndOldFormat) {
     EXPECT_EQ(v.textOnly, o.textOnly);
     if (o.textOnly) {
       EXPECT_EQ(v.text, "See Notes");
-      EXPECT_EQ(v.year, 1850);
+      EXPECT_EQ(v.year, o.year);
+      EXPECT_EQ(v.Format(false, 0, false, true), "See Notes");
     }
   }
   CDateValue a;

@@ -136,13 +136,14 @@ void CDateValue::SetFromOldFormat(int y, int oldCode, int d, int oldKind, int du
         kStatusCancelled, kStatusStillborn, kStatusInfant,     kStatusDNSCAN,
         kStatusDNS,       kStatusBIC,       kStatusChild,      kStatusDone,
         kStatusDead,      kStatusDeceased,  kStatusNotMarried, kStatusPre1970};
-    if (oldCode == 13) {
-      year = static_cast<std::uint16_t>(y);
-      SetText(res::LoadString(res::kIdsSeeNotes));
-    } else if (oldCode - 14 < static_cast<int>(std::size(kOldStatus))) {
+    if (oldCode - 14 >= 0 && oldCode - 14 < static_cast<int>(std::size(kOldStatus))) {
       month = kOldStatus[oldCode - 14];
     } else {
-      month = static_cast<std::uint8_t>(oldCode);  // unknown: formats as "???"
+      // 13, and the codes the old form names no status for (30 and 31),
+      // which would otherwise stand as an unknown status: the old form's
+      // own text status, with the year.
+      year = static_cast<std::uint16_t>(y);
+      SetText(res::LoadString(res::kIdsSeeNotes));
     }
     return;
   }
