@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -143,6 +144,10 @@ class CFamilyDatabase {
   // Old format: the damage is only gathered in oldFormatReported, without a
   // box for each (the converter tells it in one summary).
   bool oldFormatQuiet = false;
+  // Old format: records whose deleted mark the delete chains contradict,
+  // settled by the converter: by record number, true when the record is
+  // read as live, false when as deleted ([0] individuals, [1] marriages).
+  std::array<std::map<std::int32_t, bool>, 2> oldLiveOverride;
   // Old format: after an open that failed, the data file that could not be
   // opened (the file system's bytes); "" after one that did not fail so.
   std::string oldFormatMissing;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cctype>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,15 @@ class Orv2ConverterTest : public ::testing::Test {
     return opened;
   }
   void OpenNew() { ASSERT_EQ(DbOpen(newFile, CFamilyDatabase::kCurrentFormat), 1); }
+  // A conversion of the open source into destination fails with one box.
+  void ExpectToldFailure(const std::string& destination, const std::string& told) {
+    SCOPED_TRACE(destination);
+    boxes.Clear();
+    orv2::COrv2Converter converter(source, {}, view);
+    EXPECT_EQ(converter.Run(destination), 0);
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text, told);
+  }
   // Runs a call on the old family.
   template <class F>
   auto OnOld(F f) {
@@ -486,7 +497,9 @@ TEST_F(Orv2ConverterTest, SourceNotesBecomeSourcesRepositoriesAndCitations) {
   EXPECT_EQ(view.asked[0], "Ann Lee");
   OpenNew();
   const std::int32_t n = individuals.Lookup(ann);
-  EXPECT_EQ(DbGetNotes(n, 0, db::kIndividual, 0, 1, 0), "!FOO-BAR: Unknown tags stay\r\n");
+  // A tag that was not cited stays with the text.
+  EXPECT_EQ(DbGetNotes(n, 0, db::kIndividual, 0, 1, 0),
+            "!FOO-BAR: Unknown tags stay\r\n\r\n!XYZ: Death register; ; ; folio 9\r\n");
   EXPECT_EQ(DbGetRecordCount(db::kSource), 3);
   EXPECT_EQ(DbGetRecordCount(db::kRepository), 1);
   CSourceRecord s;
@@ -545,6 +558,112 @@ TEST_F(Orv2ConverterTest, TheSourceNoteAnswersSteerTheRest) {
             "!BIRTH: First; ; ; p1\r\n\r\n!OTHER: Second; ; ; p2\r\n");
   EXPECT_EQ(DbGetNotes(2, 0, db::kIndividual, 0, 1, 0), "");
   EXPECT_EQ(DbGetRecordCount(db::kSource), 3);
+}
+
+// The words of a text: its runs of letters and digits.
+std::set<std::string> Words(const std::string& text) {
+  std::set<std::string> words;
+  std::string word;
+  for (const char c : text + " ") {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      word += c;
+    } else if (!word.empty()) {
+      words.insert(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+// Source notes of every shape under every answer of the dialog, for two
+// individuals (the second one's asked only when the first answer leaves it
+// to be): every word of the paragraph is in the new family, in the notes or
+// in the source, repository and citations made of it; a note with a title
+// becomes a source cited on the birth, one without stays in the notes whole.
+TEST_F(Orv2ConverterTest, EveryWordOfASourceNoteIsInTheNewFamilyWhateverTheAnswer) {
+  const struct {
+    const char* shape;
+    const char* paragraph;
+    bool titled;
+  } shapes[] = {
+      {"no title", "!BIRTH: ;Family tradition says he was born in the barn during the great storm.",
+       false},
+      {"author without title", "!BIRTH:Svensson,;Told by her cousin Per Svensson in 1950.", false},
+      {"no author", "!BIRTH-FOLK: Parish register of Ystad; copied 1890; ; page 12", true},
+      {"both", "!BIRTH: Svensson, Family chronicle; read aloud; Lund 1901; p. 7; City archive",
+       true},
+      {"page only", "!BIRTH: ; ; ; folio 33", false},
+      {"several semicolons",
+       "!BIRTH-DEATH: Berg, Church book; one; two; three; four; five; six; seven; eight", true},
+  };
+  const struct {
+    const char* name;
+    orv2::SourceNoteChoice choice;
+    bool retain;
+  } answers[] = {
+      {"Convert", orv2::SourceNoteChoice::kConvert, false},
+      {"Convert All", orv2::SourceNoteChoice::kConvertAll, false},
+      {"Don't Convert", orv2::SourceNoteChoice::kDontConvert, false},
+      {"Retain", orv2::SourceNoteChoice::kConvert, true},
+  };
+  for (const auto& shape : shapes) {
+    for (const auto& answer : answers) {
+      SCOPED_TRACE(std::string(shape.shape) + " / " + answer.name);
+      DbCloseCurrent();
+      source.Close();
+      fs::remove_all(oldDir);
+      fs::remove_all(newDir);
+      fs::create_directories(oldDir);
+      fs::create_directories(newDir);
+      w = oldfamily::Writer();
+      view = FakeView();
+      for (const char* given : {"Nils", "Greta"}) {
+        auto p = Person("Berg", given, 'M');
+        p.notes = {"He farmed at Berga.", "", shape.paragraph};
+        w.Add(p);
+      }
+      view.answers = {answer.choice, answer.choice};
+      view.retain = answer.retain;
+      ASSERT_EQ(Convert(), 1);
+      EXPECT_EQ(view.asked.size(),
+                answer.choice == orv2::SourceNoteChoice::kConvertAll ? 1u : 2u);
+      OpenNew();
+      const bool converted = shape.titled && answer.choice != orv2::SourceNoteChoice::kDontConvert;
+      EXPECT_EQ(DbGetRecordCount(db::kSource), converted ? 2 : 0);
+      for (std::int32_t n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        std::string text = DbGetNotes(n, 0, db::kIndividual, 0, 1, 0);
+        std::vector<std::int32_t> cits;
+        DbGetRinList(cits, db::kCitation, n, db::kOwnerBirth);
+        EXPECT_EQ(cits.size(), converted ? 1u : 0u);
+        std::vector<std::int32_t> deathCits;
+        DbGetRinList(deathCits, db::kCitation, n, db::kOwnerDeath);
+        if (!deathCits.empty()) text += " DEATH";
+        cits.insert(cits.end(), deathCits.begin(), deathCits.end());
+        for (const std::int32_t c : cits) {
+          CCitationRecord cit;
+          ASSERT_EQ(DbGetRecord(c, db::kCitation, &cit), 1);
+          CSourceRecord src;
+          ASSERT_EQ(DbGetRecord(cit.sourceRin, db::kSource, &src), 1);
+          text += " " + cit.pageText + " " + cit.comments + " " + src.title + " " + src.author +
+                  " " + src.publication + " " + src.callNumber;
+          CRepositoryRecord repo;
+          if (src.repositoryRin > 0 && DbGetRecord(src.repositoryRin, db::kRepository, &repo) == 1)
+            text += " " + repo.name;
+          text += " BIRTH";  // the tags are the citations' events
+        }
+        const std::set<std::string> found = Words(text);
+        EXPECT_TRUE(found.count("farmed"));
+        for (const std::string& word : Words(shape.paragraph))
+          EXPECT_TRUE(found.count(word)) << word << " is lost from: " << text;
+        // A note that nothing was made of stays whole.
+        if (!converted) {
+          EXPECT_NE(text.find(shape.paragraph), std::string::npos) << text;
+        }
+      }
+      DbCloseCurrent();
+    }
+  }
 }
 
 TEST_F(Orv2ConverterTest, DontConvertAnyAndTheOptionOffKeepEverySourceNote) {
@@ -622,16 +741,23 @@ TEST_F(Orv2ConverterTest, ACancelLeavesNoFileAndTheOldFilesUntouched) {
   EXPECT_EQ(Snapshot(newDir).size(), 1u);
 }
 
-TEST_F(Orv2ConverterTest, ADestinationThatCannotBeCreatedLeavesNothing) {
+// The box names the new file and says why it could not be made.
+TEST_F(Orv2ConverterTest, ADestinationThatCannotBeCreatedLeavesNothingAndIsTold) {
   w.Add(Person("P", "Q", 'M'));
   w.Write(oldDir);
   ASSERT_EQ(OpenSource(), 1);
-  orv2::COrv2Converter converter(source, {}, view);
-  EXPECT_EQ(converter.Run(newDir + "missing/family.orv"), 0);
-  ASSERT_EQ(boxes.Calls().size(), 1u);
-  EXPECT_EQ(boxes.Calls()[0].text, "Problem creating dest database");
+  WriteAll(newDir + "plain", "a file, not a folder");
+  const struct {
+    std::string destination, reason;
+  } cases[] = {
+      {newDir + "missing/family.orv", "No such file or directory"},
+      {newDir + "plain/family.orv", "Not a directory"},
+  };
+  for (const auto& c : cases)
+    ExpectToldFailure(c.destination,
+                      "Problem creating dest database\n\n" + c.destination + "\n" + c.reason);
   EXPECT_FALSE(fs::exists(newDir + "missing"));
-  EXPECT_TRUE(fs::is_empty(newDir));
+  EXPECT_EQ(Snapshot(newDir).size(), 1u);
 }
 
 // A destination the new file may not take the place of is refused before
@@ -656,14 +782,7 @@ TEST_F(Orv2ConverterTest, ADestinationThatIsALinkLoopOrTheOpenFamilyIsRefusedAnd
                  "made under it.\n\nChoose another name."},
       {open, open + "\nThis file is already open.\nSelect a new file name or close the file."},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.destination);
-    boxes.Clear();
-    orv2::COrv2Converter converter(source, {}, view);
-    EXPECT_EQ(converter.Run(c.destination), 0);
-    ASSERT_EQ(boxes.Calls().size(), 1u);
-    EXPECT_EQ(boxes.Calls()[0].text, c.told);
-  }
+  for (const auto& c : cases) ExpectToldFailure(c.destination, c.told);
   EXPECT_TRUE(fs::is_symlink(loop));
   EXPECT_EQ(ReadAll(open), openBytes);
   // Nothing of a conversion was begun beside them.

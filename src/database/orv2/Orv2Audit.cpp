@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "DbCodes.h"
 #include "FamilyDatabase.h"
 #include "FileCopy.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
+#include "Orv2Layout.h"
 #include "Orv2Reader.h"
 #include "StringIds.h"
 #include "StringTable.h"
@@ -15,6 +17,9 @@
 namespace orv2 {
 
 namespace {
+
+constexpr std::size_t kIdentifierAt = indiv::kIdentifier,
+                      kIdentifierEnd = indiv::kIdentifier + indiv::kIdentifierSize;
 
 std::string Told(unsigned id, std::initializer_list<std::int64_t> numbers) {
   std::vector<std::string> texts;
@@ -32,7 +37,7 @@ bool Holds(const std::vector<std::int32_t>& list, std::int32_t n) {
 struct OldFamily {
   std::int32_t individuals = 0, marriages = 0;
   std::vector<bool> personLive, marriageLive;
-  std::vector<bool> husbandByChain;  // the individual's chain runs through husbands' links
+  std::vector<char> sex;  // as read: 'M', 'F', 'U', or 'D' for one kept despite its mark
   std::vector<std::int32_t> parentsField;
   std::vector<std::vector<std::int32_t>> chain;  // each individual's marriages
   std::vector<std::int32_t> husbandField, wifeField;
@@ -44,7 +49,7 @@ struct OldFamily {
     const auto ni = static_cast<std::size_t>(individuals) + 1;
     const auto nm = static_cast<std::size_t>(marriages) + 1;
     personLive.assign(ni, false);
-    husbandByChain.assign(ni, false);
+    sex.assign(ni, 'U');
     parentsField.assign(ni, 0);
     chain.assign(ni, {});
     marriageLive.assign(nm, false);
@@ -65,7 +70,7 @@ struct OldFamily {
       if (IsDeleted(db, db::kIndividual, p) || ReadIndividual(db, p, r, 0) != 1) continue;
       const auto i = static_cast<std::size_t>(p);
       personLive[i] = true;
-      husbandByChain[i] = r.sex == 'M';
+      sex[i] = r.sex;
       parentsField[i] = r.numbers[CIndividualRecord::kParentsMrin];
       Relation(db, p, db::kRelMarriages, -1, chain[i]);
     }
@@ -75,6 +80,14 @@ struct OldFamily {
   }
   bool MarriageLive(std::int32_t m) const {
     return m > 0 && m <= marriages && marriageLive[static_cast<std::size_t>(m)];
+  }
+  // Whether p lists marriage m as its husband: a man always, a woman never,
+  // one of unknown sex when the marriage names him as husband.
+  bool ListsAsHusband(std::int32_t p, std::int32_t m) const {
+    const char s = sex[static_cast<std::size_t>(p)];
+    if (s == 'M' || s == 'F') return s == 'M';
+    const auto i = static_cast<std::size_t>(m);
+    return husbandField[i] == p && wifeField[i] != p;
   }
   std::int32_t ParentsField(std::int32_t p) const {
     return PersonLive(p) ? parentsField[static_cast<std::size_t>(p)] : 0;
@@ -92,10 +105,9 @@ void AuditSpouses(const OldFamily& old, LinkAudit& audit) {
   std::vector<std::vector<std::int32_t>> listedAsHusband(nm), listedAsWife(nm);
   for (std::int32_t p = 1; p <= old.individuals; ++p) {
     if (!old.PersonLive(p)) continue;
-    const auto i = static_cast<std::size_t>(p);
-    for (const std::int32_t m : old.chain[i])
+    for (const std::int32_t m : old.chain[static_cast<std::size_t>(p)])
       if (old.MarriageLive(m))
-        (old.husbandByChain[i] ? listedAsHusband : listedAsWife)[static_cast<std::size_t>(m)]
+        (old.ListsAsHusband(p, m) ? listedAsHusband : listedAsWife)[static_cast<std::size_t>(m)]
             .push_back(p);
   }
   for (std::int32_t m = 1; m <= old.marriages; ++m) {
@@ -177,56 +189,258 @@ void AuditChildren(const OldFamily& old, LinkAudit& audit) {
   }
 }
 
-// Notes: every block belongs to one individual's chain. Notes whose first
-// block lies inside another's chain are that other's and are left out; two
-// individuals that name the same first block both keep it, told; blocks that
-// nobody's notes reach (nor a deleted record's, nor the free chain) are told.
+// Notes: every block belongs to one individual's chain. A chain whose text
+// ends in a block (padding) and whose next pointer still goes on into
+// another's notes ends there; notes whose first block lies inside another's
+// chain are that other's and are left out; two individuals that name the
+// same first block both keep it, told; blocks that nobody's notes reach (nor
+// a deleted record's, nor the free chain) are told.
 void AuditNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
   const auto ni = static_cast<std::size_t>(old.individuals) + 1;
-  audit.notesLeftOut.assign(ni, false);
+  audit.notes.assign(ni, {});
   const std::int32_t blocks = db.host.noteBlocks;
   if (blocks <= 0) return;
   std::vector<bool> reached(static_cast<std::size_t>(blocks) + 1, false);
-  // The live owner of each block and its place in that owner's chain.
-  std::vector<std::vector<std::pair<std::int32_t, std::size_t>>> owners(
-      static_cast<std::size_t>(blocks) + 1);
+  std::vector<std::vector<std::int32_t>> chains(ni);
+  std::map<std::int32_t, std::int32_t> headOf;  // first block -> a live individual
   for (std::int32_t p = 1; p <= old.individuals; ++p) {
-    const std::vector<std::int32_t> chain = NoteBlockChain(db, RawNoteBlock(db, p));
-    for (std::size_t k = 0; k < chain.size(); ++k) {
-      reached[static_cast<std::size_t>(chain[k])] = true;
-      if (old.PersonLive(p)) owners[static_cast<std::size_t>(chain[k])].push_back({p, k});
-    }
+    const auto i = static_cast<std::size_t>(p);
+    chains[i] = NoteBlockChain(db, RawNoteBlock(db, p));
+    for (const std::int32_t b : chains[i]) reached[static_cast<std::size_t>(b)] = true;
+    if (old.PersonLive(p) && !chains[i].empty()) headOf.emplace(chains[i].front(), p);
   }
   for (const std::int32_t b : NoteBlockChain(db, FreeNoteBlocks(db)))
     reached[static_cast<std::size_t>(b)] = true;
 
+  // The owners of each block after a cut: (individual, place in his chain).
+  std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::size_t>>> owners;
+  const auto cutAt = [&](std::int32_t p, std::size_t k, std::int32_t other) {
+    chains[static_cast<std::size_t>(p)].resize(k);
+    audit.notices.push_back(Told(res::kIdsOldNotesRunInto, {p, other}));
+  };
   for (std::int32_t p = 1; p <= old.individuals; ++p) {
     if (!old.PersonLive(p)) continue;
-    const std::int32_t head = RawNoteBlock(db, p);
-    if (head <= 0 || head > blocks) continue;
-    for (const auto& [other, place] : owners[static_cast<std::size_t>(head)]) {
+    std::vector<std::int32_t>& chain = chains[static_cast<std::size_t>(p)];
+    for (std::size_t k = 1; k < chain.size(); ++k) {
+      const auto head = headOf.find(chain[k]);
+      if (head != headOf.end() && head->second != p && NoteBlockPadded(db, chain[k - 1])) {
+        cutAt(p, k, head->second);
+        break;
+      }
+    }
+    for (std::size_t k = 0; k < chain.size(); ++k) owners[chain[k]].push_back({p, k});
+  }
+  // Two chains that run into one block past their first: the one whose
+  // text had ended before it ends there.
+  for (auto& [block, list] : owners) {
+    // Entries of chains cut at an earlier block are gone.
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&, b = block](const std::pair<std::int32_t, std::size_t>& o) {
+                                const auto& chain = chains[static_cast<std::size_t>(o.first)];
+                                return o.second >= chain.size() || chain[o.second] != b;
+                              }),
+               list.end());
+    if (list.size() < 2 || headOf.count(block)) continue;
+    std::vector<std::pair<std::int32_t, std::size_t>> stay;
+    for (const auto& [p, k] : list) {
+      const std::vector<std::int32_t>& chain = chains[static_cast<std::size_t>(p)];
+      if (k > 0 && NoteBlockPadded(db, chain[k - 1])) continue;
+      stay.push_back({p, k});
+    }
+    if (stay.empty() || stay.size() == list.size()) {
+      audit.notices.push_back(Told(res::kIdsOldNotesMerge, {list[0].first, list[1].first}));
+      continue;
+    }
+    for (const auto& [p, k] : list)
+      if (std::find(stay.begin(), stay.end(), std::make_pair(p, k)) == stay.end())
+        cutAt(p, k, stay.front().first);
+    list = stay;
+  }
+
+  for (std::int32_t p = 1; p <= old.individuals; ++p) {
+    if (!old.PersonLive(p)) continue;
+    const std::vector<std::int32_t>& chain = chains[static_cast<std::size_t>(p)];
+    if (chain.empty()) continue;
+    bool leftOut = false;
+    for (const auto& [other, place] : owners[chain.front()]) {
       if (other == p) continue;
-      if (place > 0) {
-        audit.notesLeftOut[static_cast<std::size_t>(p)] = true;
+      const std::vector<std::int32_t>& theirs = chains[static_cast<std::size_t>(other)];
+      if (place > 0 && place < theirs.size() && theirs[place] == chain.front()) {
+        leftOut = true;
         audit.notices.push_back(Told(res::kIdsOldNotesInside, {p, other}));
         break;
       }
-      if (other < p) audit.notices.push_back(Told(res::kIdsOldNotesShared, {other, p}));
+      if (place == 0 && other < p) audit.notices.push_back(Told(res::kIdsOldNotesShared, {other, p}));
     }
+    if (!leftOut) audit.notes[static_cast<std::size_t>(p)] = chain;
   }
   const auto unnamed = std::count(reached.begin() + 1, reached.end(), false);
   if (unnamed > 0) audit.notices.push_back(Told(res::kIdsOldNotesUnnamed, {unnamed}));
 }
 
+// Multimedia: the entries of multim2.dat are found where an entry named by
+// an individual or a next offset runs on, entry after entry, to the end of
+// the file; a place inside such an entry is no entry. Each individual keeps
+// the items of his chain up to a place where no entry begins (told); items
+// whose chain begins inside another's are that other's (told); two
+// individuals that name the same first item get neither (told); items that
+// nobody's chain reaches are told.
+void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
+  const auto ni = static_cast<std::size_t>(old.individuals) + 1;
+  audit.media.assign(ni, {});
+  plat::FileHandle& file = db.files[CFamilyDatabase::kMultim2File];
+  const long long size = file.IsOpen() ? file.Size() : 0;
+  if (size <= 0) return;
+  struct Parsed {
+    bool ok = false, live = false;
+    std::uint32_t next = 0;
+    std::uint64_t end = 0;
+  };
+  std::map<std::uint32_t, Parsed> parsed;
+  const auto parse = [&](std::uint32_t at) -> const Parsed& {
+    const auto it = parsed.find(at);
+    if (it != parsed.end()) return it->second;
+    MultimediaEntry e;
+    Parsed r;
+    r.ok = ReadMultimediaEntry(db, at, e);
+    r.live = e.live;
+    r.next = e.next;
+    r.end = e.end;
+    return parsed.emplace(at, r).first->second;
+  };
+  // Whether the entries from at run on to the end of the file.
+  std::map<std::uint64_t, bool> toEnd;
+  const auto runsToEnd = [&](std::uint32_t at) {
+    std::vector<std::uint64_t> path;
+    std::uint64_t s = at;
+    bool result = false;
+    while (true) {
+      if (const auto it = toEnd.find(s); it != toEnd.end()) {
+        result = it->second;
+        break;
+      }
+      if (s == static_cast<std::uint64_t>(size)) {
+        result = true;
+        break;
+      }
+      const Parsed& e = s < 0xFFFFFFFFull ? parse(static_cast<std::uint32_t>(s)) : Parsed{};
+      if (!e.ok || e.end <= s) break;
+      path.push_back(s);
+      s = e.end;
+    }
+    for (const std::uint64_t p : path) toEnd[p] = result;
+    return result;
+  };
+  std::vector<std::uint32_t> heads(ni, 0);
+  for (std::int32_t p = 1; p <= old.individuals; ++p) {
+    std::uint32_t s = heads[static_cast<std::size_t>(p)] = MultimediaOffsetOf(db, p);
+    std::set<std::uint32_t> seen;
+    while (s != 0 && seen.insert(s).second && parse(s).ok) {
+      runsToEnd(s);
+      s = parse(s).next;
+    }
+  }
+  // The entries confirmed so, by start, with their ends.
+  std::map<std::uint32_t, std::uint64_t> confirmed;
+  for (const auto& [at, runs] : toEnd)
+    if (runs && at != static_cast<std::uint64_t>(size))
+      confirmed[static_cast<std::uint32_t>(at)] = parse(static_cast<std::uint32_t>(at)).end;
+  const auto isEntry = [&](std::uint32_t at) {
+    if (!parse(at).ok) return false;
+    auto it = confirmed.upper_bound(at);
+    if (it == confirmed.begin()) return true;
+    --it;
+    return it->first == at || it->second <= at;
+  };
+
+  std::vector<std::vector<std::uint32_t>> chains(ni);
+  std::set<std::uint32_t> reached;
+  std::map<std::uint32_t, std::vector<std::pair<std::int32_t, std::size_t>>> owners;
+  for (std::int32_t p = 1; p <= old.individuals; ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    std::set<std::uint32_t> seen;
+    for (std::uint32_t s = heads[i]; s != 0 && seen.insert(s).second; s = parse(s).next) {
+      if (!isEntry(s)) {
+        if (old.PersonLive(p)) audit.notices.push_back(Told(res::kIdsOldMediaNoEntry, {p}));
+        break;
+      }
+      reached.insert(s);
+      chains[i].push_back(s);
+      if (old.PersonLive(p)) owners[s].push_back({p, chains[i].size() - 1});
+    }
+  }
+  std::vector<bool> keep(ni, true);
+  for (std::int32_t p = 1; p <= old.individuals; ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    if (!old.PersonLive(p) || chains[i].empty()) continue;
+    for (const auto& [other, place] : owners[chains[i].front()]) {
+      if (other == p) continue;
+      if (place > 0) {
+        keep[i] = false;
+        audit.notices.push_back(Told(res::kIdsOldMediaInside, {p, other}));
+        break;
+      }
+      keep[i] = false;
+      if (other < p) audit.notices.push_back(Told(res::kIdsOldMediaShared, {other, p}));
+    }
+  }
+  for (std::size_t i = 1; i < ni; ++i)
+    if (keep[i])
+      for (const std::uint32_t s : chains[i])
+        if (parse(s).live) audit.media[i].push_back(s);
+  long unnamed = 0;
+  for (const auto& [at, end] : confirmed)
+    if (!reached.count(at) && parse(at).live) ++unnamed;
+  if (unnamed > 0) audit.notices.push_back(Told(res::kIdsOldMediaUnnamed, {unnamed}));
+}
+
 }  // namespace
 
+void SettleDeleteMarks(CFamilyDatabase& db, std::vector<std::string>& notices) {
+  for (const int type : {db::kIndividual, db::kMarriage}) {
+    const bool marriages = type == db::kMarriage;
+    auto& overrides = db.oldLiveOverride[marriages ? 1 : 0];
+    overrides.clear();
+    const std::vector<std::int32_t> chain = DeletedChain(db, type);
+    const std::set<std::int32_t> onChain(chain.begin(), chain.end());
+    const std::size_t status = StatusAt(type);
+    const std::int32_t highest = RecordCount(db, type);
+    std::vector<std::uint8_t> bytes;
+    for (std::int32_t n = 1; n <= highest; ++n) {
+      if (!RawRecord(db, type, n, bytes)) continue;
+      // What the record holds past the first word, which links a deleted
+      // record to the next: anything but its mark, zeros, and the blanks
+      // of an empty identifier.
+      bool holds = false;
+      for (std::size_t k = 2; k < bytes.size() && !holds; ++k) {
+        const bool blankId = !marriages && k >= kIdentifierAt && k < kIdentifierEnd;
+        holds = k != status && bytes[k] != 0 && !(blankId && bytes[k] == ' ');
+      }
+      const bool marked = bytes[status] == 'D';
+      if (marked == (onChain.count(n) > 0)) continue;
+      if (marked && holds) {
+        overrides[n] = true;
+        notices.push_back(
+            Told(marriages ? res::kIdsOldMarriageMarkKept : res::kIdsOldIndividualMarkKept, {n}));
+      } else if (!marked && !holds) {
+        overrides[n] = false;
+      } else if (!marked) {
+        notices.push_back(
+            Told(marriages ? res::kIdsOldMarriageChainKept : res::kIdsOldIndividualChainKept, {n}));
+      }
+    }
+  }
+}
+
 LinkAudit AuditLinks(CFamilyDatabase& db) {
+  LinkAudit audit;
+  SettleDeleteMarks(db, audit.notices);
   OldFamily old;
   old.Read(db);
-  LinkAudit audit;
   AuditSpouses(old, audit);
   AuditChildren(old, audit);
   AuditNotes(db, old, audit);
+  AuditMedia(db, old, audit);
   return audit;
 }
 

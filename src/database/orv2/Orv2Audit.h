@@ -23,24 +23,38 @@ struct LinkAudit {
   std::vector<std::int32_t> husband, wife;
   // By old individual number: the marriage whose child he becomes (0 none).
   std::vector<std::int32_t> parents;
-  // By old individual number: notes that belong to someone else.
-  std::vector<bool> notesLeftOut;
+  // By old individual number: the note blocks whose text he keeps, in
+  // order (none for notes that belong to someone else).
+  std::vector<std::vector<std::int32_t>> notes;
+  // By old individual number: the offsets in multim2.dat of the entries
+  // whose items he keeps, in chain order.
+  std::vector<std::vector<std::uint32_t>> media;
   // One line for each disagreement, in the words of the summary.
   std::vector<std::string> notices;
 
   std::int32_t Husband(std::int32_t mrin) const { return At(husband, mrin); }
   std::int32_t Wife(std::int32_t mrin) const { return At(wife, mrin); }
   std::int32_t Parents(std::int32_t rin) const { return At(parents, rin); }
-  bool NotesLeftOut(std::int32_t rin) const {
-    return rin > 0 && static_cast<std::size_t>(rin) < notesLeftOut.size() &&
-           notesLeftOut[static_cast<std::size_t>(rin)];
-  }
+  const std::vector<std::int32_t>& Notes(std::int32_t rin) const { return Of(notes, rin); }
+  const std::vector<std::uint32_t>& Media(std::int32_t rin) const { return Of(media, rin); }
 
  private:
   static std::int32_t At(const std::vector<std::int32_t>& v, std::int32_t n) {
     return n > 0 && static_cast<std::size_t>(n) < v.size() ? v[static_cast<std::size_t>(n)] : 0;
   }
+  template <class T>
+  static const T& Of(const std::vector<T>& v, std::int32_t n) {
+    static const T none{};
+    return n > 0 && static_cast<std::size_t>(n) < v.size() ? v[static_cast<std::size_t>(n)] : none;
+  }
 };
+
+// Settles the deleted marks of the open old family db against its chains of
+// deleted records: a record marked deleted that its chain does not hold and
+// that holds data is read as live, and a record on the chain that is not
+// marked and holds nothing past the chain's link as deleted
+// (db.oldLiveOverride); each record kept so is told in notices.
+void SettleDeleteMarks(CFamilyDatabase& db, std::vector<std::string>& notices);
 
 // Compares the links of the open old family db (its damage reports go where
 // db sends them).

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -244,7 +246,9 @@ bool ParseSourceNote(const std::string& paragraph, SourceNote& out) {
     out.title = Trim(parts[0].substr(comma + 1));
   }
   out.comments = parts[1];
-  if (!parts[5].empty()) out.comments += (out.comments.empty() ? "" : "; ") + parts[5];
+  // Parts past the sixth are further comments too, so that no word is lost.
+  for (std::size_t i = 5; i < parts.size(); ++i)
+    if (!parts[i].empty()) out.comments += (out.comments.empty() ? "" : "; ") + parts[i];
   out.publication = parts[2];
   out.page = parts[3];
   out.repository = parts[4];
@@ -293,7 +297,13 @@ class UseDatabase {
   CFamilyDatabase* saved_;
 };
 
-std::string Cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
+// The lengths a converted source keeps of its texts.
+constexpr std::size_t kSourceTextMax = 121, kCallNumberMax = 91;
+
+bool FitsSource(const SourceNote& note) {
+  return note.title.size() <= kSourceTextMax && note.author.size() <= kSourceTextMax &&
+         note.publication.size() <= kSourceTextMax && note.callNumber.size() <= kCallNumberMax;
+}
 
 // Whether the new family file may take the destination's place (replaced:
 // the file its links lead to, "" when they run in a circle); a destination
@@ -311,6 +321,17 @@ bool DestinationTakesNewFile(const std::string& destination, const std::string& 
   if (plat::FileExists(replaced) && ::faccessat(AT_FDCWD, replaced.c_str(), W_OK, AT_EACCESS) != 0)
     return tell(res::kIdsDestinationReadOnly);
   return true;
+}
+
+// Why no new file could be made in folder: the system's words for what
+// stops it (a folder missing, not writable, on a read-only disk), else for
+// the last failure.
+std::string WhyNotMade(const std::string& folder) {
+  const int failed = errno;
+  const std::string f = folder.empty() ? std::string(".") : folder;
+  if (::faccessat(AT_FDCWD, f.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return plat::Utf8ToAnsi(std::strerror(errno));
+  return plat::Utf8ToAnsi(std::strerror(failed != 0 ? failed : EIO));
 }
 
 }  // namespace
@@ -479,6 +500,9 @@ struct COrv2Converter::Impl {
       note = answer.note;
       note.cited = tags;
     }
+    // Without a title no source is made, and a source cut to its fields'
+    // lengths would lose words: the paragraph stays whole in the notes.
+    if (note.title.empty() || !FitsSource(note)) return true;
     std::int32_t repository = 0;
     if (!note.repository.empty()) {
       CRepositoryRecord repo;
@@ -486,19 +510,18 @@ struct COrv2Converter::Impl {
       repository = DbAddRecord(db::kRepository, 1, &repo);
       if (repository <= 0) return false;
     }
-    if (!note.title.empty()) {
-      CSourceRecord source;
-      source.title = Cut(note.title, 121);
-      source.author = Cut(note.author, 121);
-      source.publication = Cut(note.publication, 121);
-      source.callNumber = Cut(note.callNumber, 91);
-      source.repositoryRin = repository;
-      const std::int32_t s = DbAddRecord(db::kSource, 1, &source);
-      if (s <= 0) return false;
-      for (const std::string& tag : note.cited)
-        if (!Cite(individual, marriage, s, note, tag)) return false;
-    }
-    if (!retain) {
+    CSourceRecord source;
+    source.title = note.title;
+    source.author = note.author;
+    source.publication = note.publication;
+    source.callNumber = note.callNumber;
+    source.repositoryRin = repository;
+    const std::int32_t s = DbAddRecord(db::kSource, 1, &source);
+    if (s <= 0) return false;
+    for (const std::string& tag : note.cited)
+      if (!Cite(individual, marriage, s, note, tag)) return false;
+    // Tags that were not cited are kept with the text, as Retain keeps it.
+    if (!retain && note.notCited.empty()) {
       kept.clear();
     } else {
       std::string tags;
@@ -506,6 +529,32 @@ struct COrv2Converter::Impl {
       kept = "!" + tags + ":" + note.rest;
     }
     return true;
+  }
+
+  // The items the audit gives old individual rin, in chain order.
+  CMultimediaList MediaOf(std::int32_t rin) {
+    CMultimediaList first;
+    CMultimediaItem* last = nullptr;
+    for (const std::uint32_t at : audit.Media(rin)) {
+      MultimediaEntry entry;
+      if (!ReadMultimediaEntry(src, at, entry)) continue;
+      entry.item->ownerNumber = rin;
+      CMultimediaItem* raw = entry.item.get();
+      (last ? last->next : first) = std::move(entry.item);
+      last = raw;
+    }
+    return first;
+  }
+
+  // The sex of one kept although marked deleted (the mark took the place of
+  // his sex letter): a husband's or a wife's by the marriages he is taken
+  // in, else unknown.
+  char SexByRole(std::int32_t rin) const {
+    for (std::size_t m = 1; m < audit.husband.size(); ++m) {
+      if (audit.husband[m] == rin) return 'M';
+      if (audit.wife[m] == rin) return 'F';
+    }
+    return 'U';
   }
 
   bool IndividualsPass1() {
@@ -528,10 +577,9 @@ struct COrv2Converter::Impl {
         deleted = DbIsRecordDeleted(db::kIndividual, old) != 0;
         live = !deleted && DbGetRecord(old, db::kIndividual, &in, 9, db::kWalkExact) == 1;
         if (live) {
-          if (!audit.NotesLeftOut(old)) notes = DbGetNotes(old, 0, db::kIndividual, 0, 1, 0);
+          notes = NotesOfBlocks(src, audit.Notes(old));
           marriages = DbGetRelationChain(old, db::kRelMarriages);
-          if (const std::int32_t head = src.GetMultimediaHead(old, db::kIndividual); head > 0)
-            media = src.LoadMultimediaList(head);
+          media = MediaOf(old);
         }
       }
       if (!live) {
@@ -543,7 +591,7 @@ struct COrv2Converter::Impl {
       out.surname = in.surname;
       for (int i = 0; i < 3; ++i) out.givenNames[i] = in.givenNames[i];
       out.title = in.title;
-      out.sex = in.sex == 'M' || in.sex == 'F' ? in.sex : 'U';
+      out.sex = in.sex == 'M' || in.sex == 'F' ? in.sex : in.sex == 'D' ? SexByRole(old) : 'U';
       out.birth = in.birth;
       out.christening = in.christening;
       out.death = in.death;
@@ -790,8 +838,10 @@ int COrv2Converter::Run(const std::string& destination) {
     NewFileOptions created;
     created.titleFrom = destination;  // not the temporary name
     if (DbCreate(temp, CFamilyDatabase::kCurrentFormat, created) != 1) {
-      plat::MessageBox("Problem creating dest database", "",
-                       plat::kMbOk | plat::kMbIconExclamation);
+      plat::MessageBox(FormatInsertsAndArgs(res::LoadString(res::kIdsConversionCreateProblem),
+                                            {plat::PathText(destination), WhyNotMade(tempFolder)},
+                                            {}),
+                       "", plat::kMbOk | plat::kMbIconExclamation);
       plat::DeleteFile(temp);
       SetOpenFamilyFileFolder(sharedFolder);
       return 0;

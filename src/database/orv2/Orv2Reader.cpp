@@ -53,26 +53,34 @@ bool ReadMarrBytes(CFamilyDatabase& db, std::int32_t mrin, MarrBytes& b) {
                 b.size());
 }
 
-// The status byte of an individual (sex) or marriage; 0 when unreadable.
-std::uint8_t StatusByte(CFamilyDatabase& db, int type, std::int32_t n) {
+// The status byte of an individual (sex) or marriage; -1 when unreadable.
+int StatusByte(CFamilyDatabase& db, int type, std::int32_t n) {
   std::uint8_t c = 0;
   if (type == db::kMarriage) {
-    if (n < 1 || n > db.host.highestMarriage) return 0;
+    if (n < 1 || n > db.host.highestMarriage) return -1;
     if (!ReadAt(db, CFamilyDatabase::kMarr2File, std::uint64_t(n) * kMarrSize + marr::kStatus, &c,
                 1))
-      return 0;
+      return -1;
   } else {
-    if (n < 1 || n > db.host.highestIndividual) return 0;
+    if (n < 1 || n > db.host.highestIndividual) return -1;
     if (!ReadAt(db, CFamilyDatabase::kIndiv2File, std::uint64_t(n) * kIndivSize + indiv::kSex, &c,
                 1))
-      return 0;
+      return -1;
   }
   return c;
 }
 
+// Whether record n of type (individual or marriage), whose status byte is
+// c, counts as deleted: its mark, unless the converter settled otherwise.
+bool CountsDeleted(const CFamilyDatabase& db, int type, std::int32_t n, std::uint8_t c) {
+  const auto& overrides = db.oldLiveOverride[type == db::kMarriage ? 1 : 0];
+  if (const auto it = overrides.find(n); it != overrides.end()) return !it->second;
+  return c == 'D';
+}
+
 bool IsLive(CFamilyDatabase& db, int type, std::int32_t n) {
-  const std::uint8_t c = StatusByte(db, type, n);
-  return c != 0 && c != 'D';
+  const int c = StatusByte(db, type, n);
+  return c >= 0 && !CountsDeleted(db, type, n, static_cast<std::uint8_t>(c));
 }
 
 // A set of visited numbers that tells when a walk meets one again.
@@ -104,11 +112,6 @@ void LoopMessage(CFamilyDatabase& db, const char* chain, std::int64_t start) {
 }
 
 // ---- pointer validation ----
-
-struct PointerField {
-  std::size_t at;
-  char target;  // 'n' name2, 'm' marr2, 'i' indiv2, 'o' notes2
-};
 
 constexpr std::array<PointerField, 28> kIndivPointers{{
     {indiv::kSurname, 'n'},         {indiv::kGiven1, 'n'},
@@ -187,12 +190,17 @@ bool ReadValidMarriage(CFamilyDatabase& db, std::int32_t mrin, MarrBytes& b) {
 
 // The marriages of a live individual, in chain order; false when the
 // individual is not live or the chain leaves the file or loops (the loop
-// shows its message).
+// shows its message). A man's chain runs through the husbands' links, a
+// woman's through the wives'; one of unknown sex goes on through the link of
+// the side each marriage names him on, the wife's when it names him as
+// neither.
 bool MarriagesOf(CFamilyDatabase& db, std::int32_t rin, std::vector<std::int32_t>& out) {
   out.clear();
   IndivBytes b;
-  if (!ReadValidIndividual(db, rin, b) || b[indiv::kSex] == 'D') return false;
-  const bool husband = b[indiv::kSex] == 'M';
+  if (!ReadValidIndividual(db, rin, b) ||
+      CountsDeleted(db, db::kIndividual, rin, b[indiv::kSex]))
+    return false;
+  const std::uint8_t sex = b[indiv::kSex];
   Visited visited;
   std::int32_t m = U16(&b[indiv::kFirstMarriage]);
   while (m != 0) {
@@ -204,6 +212,8 @@ bool MarriagesOf(CFamilyDatabase& db, std::int32_t rin, std::vector<std::int32_t
     out.push_back(m);
     MarrBytes mb;
     if (!ReadValidMarriage(db, m, mb)) return false;
+    const bool husband = sex == 'M' || (sex != 'F' && U16(&mb[marr::kHusband]) == rin &&
+                                        U16(&mb[marr::kWife]) != rin);
     m = U16(&mb[husband ? marr::kHusbandNext : marr::kWifeNext]);
   }
   return true;
@@ -213,7 +223,7 @@ bool MarriagesOf(CFamilyDatabase& db, std::int32_t rin, std::vector<std::int32_t
 bool ChildrenOf(CFamilyDatabase& db, std::int32_t mrin, std::vector<std::int32_t>& out) {
   out.clear();
   MarrBytes mb;
-  if (!ReadValidMarriage(db, mrin, mb) || mb[marr::kStatus] == 'D') return false;
+  if (!ReadValidMarriage(db, mrin, mb) || CountsDeleted(db, db::kMarriage, mrin, mb[marr::kStatus])) return false;
   Visited visited;
   std::int32_t c = U16(&mb[marr::kYoungestChild]);
   while (c != 0) {
@@ -422,6 +432,7 @@ int Open(CFamilyDatabase& db, const std::string& path) {
   db.alphaMaintained = 1;
   db.oldFormatReported.clear();
   db.oldFormatMissing.clear();
+  for (auto& overrides : db.oldLiveOverride) overrides.clear();
   db.SplitPath(path, CFamilyDatabase::kOldFormat);
   const std::string indivPath = FolderFile(db, kIndivFile);
   db.host.readOnly = !plat::IsWritable(indivPath);
@@ -742,7 +753,7 @@ int RelationCount(CFamilyDatabase& db, std::int32_t number, int relation, int is
     case db::kRelFather:
     case db::kRelMother: {
       IndivBytes b;
-      if (!ReadValidIndividual(db, number, b) || b[indiv::kSex] == 'D') return -1;
+      if (!ReadValidIndividual(db, number, b) || CountsDeleted(db, db::kIndividual, number, b[indiv::kSex])) return -1;
       const std::int32_t parents = U16(&b[indiv::kParents]);
       if (parents == 0) return 0;
       MarrBytes mb;
@@ -772,7 +783,7 @@ int Relation(CFamilyDatabase& db, std::int32_t number, int relation, int count,
   switch (relation) {
     case db::kRelSpouses: {
       MarrBytes mb;
-      if (!ReadValidMarriage(db, number, mb) || mb[marr::kStatus] == 'D') return 0;
+      if (!ReadValidMarriage(db, number, mb) || CountsDeleted(db, db::kMarriage, number, mb[marr::kStatus])) return 0;
       out = {U16(&mb[marr::kHusband]), U16(&mb[marr::kWife])};
       return 1;
     }
@@ -788,7 +799,7 @@ int Relation(CFamilyDatabase& db, std::int32_t number, int relation, int count,
     }
     case db::kRelParents: {
       IndivBytes b;
-      if (!ReadValidIndividual(db, number, b) || b[indiv::kSex] == 'D') return 0;
+      if (!ReadValidIndividual(db, number, b) || CountsDeleted(db, db::kIndividual, number, b[indiv::kSex])) return 0;
       const std::int32_t parents = U16(&b[indiv::kParents]);
       out = {0, 0, 0};
       if (parents == 0) return 1;
@@ -799,7 +810,7 @@ int Relation(CFamilyDatabase& db, std::int32_t number, int relation, int count,
     }
     case db::kRelPreviousSibling: {
       IndivBytes b;
-      if (!ReadValidIndividual(db, number, b) || b[indiv::kSex] == 'D') return 0;
+      if (!ReadValidIndividual(db, number, b) || CountsDeleted(db, db::kIndividual, number, b[indiv::kSex])) return 0;
       out = {U16(&b[indiv::kOlderSibling])};
       return 1;
     }
@@ -844,19 +855,19 @@ std::int32_t FindChildWithChildren(CFamilyDatabase& db, std::int32_t rin, std::i
 }
 
 int Sex(CFamilyDatabase& db, std::int32_t rin) {
-  const std::uint8_t c = StatusByte(db, db::kIndividual, rin);
-  return c == 0 ? 'E' : c;
+  const int c = StatusByte(db, db::kIndividual, rin);
+  return c <= 0 ? 'E' : c;
 }
 
 int SealingStatus(CFamilyDatabase& db, std::int32_t number, int type) {
   std::int32_t mrin = number;
   if (type == db::kIndividual) {
     IndivBytes b;
-    if (!ReadValidIndividual(db, number, b) || b[indiv::kSex] == 'D') return 0;
+    if (!ReadValidIndividual(db, number, b) || CountsDeleted(db, db::kIndividual, number, b[indiv::kSex])) return 0;
     mrin = U16(&b[indiv::kFirstMarriage]);
   }
   MarrBytes mb;
-  if (!ReadValidMarriage(db, mrin, mb) || mb[marr::kStatus] == 'D') return 0;
+  if (!ReadValidMarriage(db, mrin, mb) || CountsDeleted(db, db::kMarriage, mrin, mb[marr::kStatus])) return 0;
   const PackedDate d = UnpackDate(&mb[marr::kSealDate], true);
   if (d.year != 0 || d.code == kCompleted || d.code == kDone || d.code == kPre1970) return 1;
   if (d.code == kSubmitted || d.code == kCleared) return 2;
@@ -867,7 +878,7 @@ int ChildrenOrdinanceStatus(CFamilyDatabase& db, std::int32_t number, int type) 
   std::int32_t mrin = number;
   if (type == db::kIndividual) {
     IndivBytes b;
-    if (!ReadValidIndividual(db, number, b) || b[indiv::kSex] == 'D') return 0;
+    if (!ReadValidIndividual(db, number, b) || CountsDeleted(db, db::kIndividual, number, b[indiv::kSex])) return 0;
     mrin = U16(&b[indiv::kFirstMarriage]);
   }
   std::vector<std::int32_t> children;
@@ -940,13 +951,46 @@ int IsDeleted(CFamilyDatabase& db, int type, std::int32_t number) {
   switch (type) {
     case db::kIndividual:
     case db::kFamilyLink:
-      return StatusByte(db, db::kIndividual, number) == 'D' ? 1 : 0;
-    case db::kMarriage:
-      return StatusByte(db, db::kMarriage, number) == 'D' ? 1 : 0;
+    case db::kMarriage: {
+      const int kind = type == db::kMarriage ? db::kMarriage : db::kIndividual;
+      const int c = StatusByte(db, kind, number);
+      return c >= 0 && CountsDeleted(db, kind, number, static_cast<std::uint8_t>(c)) ? 1 : 0;
+    }
     default:
       Box("Bad type in O2_IsRecordDeleted", kYo);
       return 0;
   }
+}
+
+bool RawRecord(CFamilyDatabase& db, int type, std::int32_t n, std::vector<std::uint8_t>& out) {
+  if (type == db::kMarriage) {
+    MarrBytes b;
+    if (!ReadMarrBytes(db, n, b)) return false;
+    out.assign(b.begin(), b.end());
+  } else {
+    IndivBytes b;
+    if (!ReadIndivBytes(db, n, b)) return false;
+    out.assign(b.begin(), b.end());
+  }
+  return true;
+}
+
+std::size_t StatusAt(int type) { return type == db::kMarriage ? marr::kStatus : indiv::kSex; }
+
+std::vector<std::int32_t> DeletedChain(CFamilyDatabase& db, int type) {
+  const int kind =
+      type == db::kMarriage ? db::kQueryDeletedMarriages : db::kQueryDeletedIndividuals;
+  std::vector<std::int32_t> chain;
+  Visited visited;
+  for (std::int32_t n = GetRIN(db, 0, kind, 0); n > 0 && visited.Enter(n);
+       n = GetRIN(db, n, kind, 0))
+    chain.push_back(n);
+  return chain;
+}
+
+std::vector<PointerField> PointerFields(int type) {
+  if (type == db::kMarriage) return {kMarrPointers.begin(), kMarrPointers.end()};
+  return {kIndivPointers.begin(), kIndivPointers.end()};
 }
 
 // ---- notes ----
@@ -1018,6 +1062,46 @@ std::string JoinStoredLines(const std::vector<std::string>& lines, bool wrap) {
   return out;
 }
 
+namespace {
+
+// Adds the lines of one note block's text to lines (line: the line begun
+// before it); false when the file does not hold the block.
+bool BlockLines(CFamilyDatabase& db, std::int32_t block, std::vector<std::string>& lines,
+                std::string& line, std::int32_t* next) {
+  std::uint8_t b[kNoteBlockSize];
+  if (!ReadAt(db, CFamilyDatabase::kNotes2File, std::uint64_t(block) * kNoteBlockSize, b,
+              kNoteBlockSize))
+    return false;
+  for (std::size_t i = kNoteTextAt; i < kNoteBlockSize; ++i) {
+    const char c = static_cast<char>(b[i]);
+    if (c == kNoteLineEnd) {
+      // An empty line end is padding (or the end after a full line).
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+    } else if (c == kNoteParagraphEnd) {
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+      lines.emplace_back();
+    } else {
+      line += c;
+      if (line.size() == kNoteLineMax) {
+        lines.push_back(std::move(line));
+        line.clear();
+      }
+    }
+  }
+  if (next) *next = U16(b);
+  return true;
+}
+
+std::string FinishNotes(CFamilyDatabase& db, std::vector<std::string>& lines, std::string& line) {
+  if (!line.empty()) lines.push_back(std::move(line));
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return JoinStoredLines(lines, db.oldNotesWrap);
+}
+
+}  // namespace
+
 std::string NotesText(CFamilyDatabase& db, std::int32_t rinOrBlock, bool isBlock) {
   std::int32_t block = isBlock ? rinOrBlock : FirstNoteBlock(db, rinOrBlock);
   std::vector<std::string> lines;
@@ -1033,33 +1117,24 @@ std::string NotesText(CFamilyDatabase& db, std::int32_t rinOrBlock, bool isBlock
       LoopMessage(db, "notes from ", rinOrBlock * 2 + (isBlock ? 1 : 0));
       break;
     }
-    std::uint8_t b[kNoteBlockSize];
-    if (!ReadAt(db, CFamilyDatabase::kNotes2File, std::uint64_t(block) * kNoteBlockSize, b,
-                kNoteBlockSize))
-      break;
-    for (std::size_t i = kNoteTextAt; i < kNoteBlockSize; ++i) {
-      const char c = static_cast<char>(b[i]);
-      if (c == kNoteLineEnd) {
-        // An empty line end is padding (or the end after a full line).
-        if (!line.empty()) lines.push_back(std::move(line));
-        line.clear();
-      } else if (c == kNoteParagraphEnd) {
-        if (!line.empty()) lines.push_back(std::move(line));
-        line.clear();
-        lines.emplace_back();
-      } else {
-        line += c;
-        if (line.size() == kNoteLineMax) {
-          lines.push_back(std::move(line));
-          line.clear();
-        }
-      }
-    }
-    block = U16(b);
+    if (!BlockLines(db, block, lines, line, &block)) break;
   }
-  if (!line.empty()) lines.push_back(std::move(line));
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return JoinStoredLines(lines, db.oldNotesWrap);
+  return FinishNotes(db, lines, line);
+}
+
+std::string NotesOfBlocks(CFamilyDatabase& db, const std::vector<std::int32_t>& blocks) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const std::int32_t block : blocks)
+    if (!BlockLines(db, block, lines, line, nullptr)) break;
+  return FinishNotes(db, lines, line);
+}
+
+bool NoteBlockPadded(CFamilyDatabase& db, std::int32_t block) {
+  std::uint8_t tail[2] = {1, 1};
+  return ReadAt(db, CFamilyDatabase::kNotes2File, std::uint64_t(block + 1) * kNoteBlockSize - 2,
+                tail, 2) &&
+         tail[0] == 0 && tail[1] == 0;
 }
 
 // ---- multimedia ----
@@ -1087,80 +1162,82 @@ std::int32_t MultimediaHead(CFamilyDatabase& db, std::int32_t rin, int type) {
   return MultimediaOffset(db, rin, offset) ? rin : 0;
 }
 
+bool ReadMultimediaEntry(CFamilyDatabase& db, std::uint32_t offset, MultimediaEntry& out) {
+  out = MultimediaEntry{};
+  plat::FileHandle& f = db.files[CFamilyDatabase::kMultim2File];
+  const long long size = f.IsOpen() ? f.Size() : 0;
+  std::uint8_t h[mm::kHeaderSize];
+  if (offset == 0 || offset + mm::kHeaderSize > static_cast<unsigned long long>(size) ||
+      !ReadAt(db, CFamilyDatabase::kMultim2File, offset, h, sizeof h))
+    return false;
+  std::uint64_t at = offset + mm::kHeaderSize;
+  out.next = U32(h + mm::kNext);
+  const char kind = static_cast<char>(h[mm::kKind]);
+  out.live = U16(h + mm::kInUse) != 0 && kind != 'D';
+  auto item = std::make_unique<CMultimediaItem>();
+  item->kind = kind;
+  if (h[mm::kFlags]) item->flags |= 0x01;
+  if (h[mm::kFlags + 1]) item->flags |= 0x02;
+  if (h[mm::kFlags + 2]) item->flags |= 0x04;
+  if (kind == CMultimediaItem::kPhoto) {
+    std::uint8_t x[mm::kPhotoExtra];
+    if (!ReadAt(db, CFamilyDatabase::kMultim2File, at, x, sizeof x)) return false;
+    item->cropTop = U16(x);
+    item->cropBottom = U16(x + 2);
+    item->cropLeft = U16(x + 4);
+    item->cropRight = U16(x + 6);
+    item->flags |= static_cast<std::uint16_t>((x[8] & 3) << CMultimediaItem::kRotationShift);
+    item->flags |= static_cast<std::uint16_t>((x[10] & 3) << CMultimediaItem::kFlipShift);
+    item->width = U16(x + 14);
+    item->height = U16(x + 16);
+    at += mm::kPhotoExtra;
+  }
+  std::string* texts[] = {&item->fileName, &item->caption, &item->description, &item->soundFile};
+  for (std::string* t : texts) {
+    std::uint8_t len[2];
+    if (!ReadAt(db, CFamilyDatabase::kMultim2File, at, len, 2)) return false;
+    at += 2;
+    t->resize(U16(len));
+    if (!t->empty() && !ReadAt(db, CFamilyDatabase::kMultim2File, at, t->data(), t->size()))
+      return false;
+    at += t->size();
+  }
+  out.end = at;
+  out.item = std::move(item);
+  return true;
+}
+
+std::uint32_t MultimediaOffsetOf(CFamilyDatabase& db, std::int32_t rin) {
+  std::uint32_t offset;
+  return MultimediaOffset(db, rin, offset) ? offset : 0;
+}
+
 CMultimediaList MultimediaList(CFamilyDatabase& db, std::int32_t rin) {
   CMultimediaList first;
   CMultimediaItem* last = nullptr;
   std::uint32_t offset;
   if (!MultimediaOffset(db, rin, offset)) return first;
-  plat::FileHandle& f = db.files[CFamilyDatabase::kMultim2File];
-  const long long size = f.IsOpen() ? f.Size() : 0;
   std::unordered_set<std::uint32_t> visited;
-  auto problem = [&] {
-    DamageBox(db, "multimedia of " + std::to_string(rin),
-              res::LoadString(res::kIdsMultimediaProblem));
-  };
   while (offset != 0) {
     if (!visited.insert(offset).second) {
       LoopMessage(db, "multimedia of ", rin);
       break;
     }
-    std::uint8_t h[mm::kHeaderSize];
-    if (offset + mm::kHeaderSize > static_cast<unsigned long long>(size) ||
-        !ReadAt(db, CFamilyDatabase::kMultim2File, offset, h, sizeof h)) {
-      problem();
+    MultimediaEntry entry;
+    if (!ReadMultimediaEntry(db, offset, entry)) {
+      DamageBox(db, "multimedia of " + std::to_string(rin),
+                res::LoadString(res::kIdsMultimediaProblem));
       break;
     }
-    std::uint64_t at = offset + mm::kHeaderSize;
-    const std::uint32_t next = U32(h + mm::kNext);
-    const char kind = static_cast<char>(h[mm::kKind]);
-    if (U16(h + mm::kInUse) == 0 || kind == 'D') {
-      offset = next;
-      continue;
-    }
-    auto item = std::make_unique<CMultimediaItem>();
-    item->kind = kind;
-    item->ownerNumber = rin;
-    if (h[mm::kFlags]) item->flags |= 0x01;
-    if (h[mm::kFlags + 1]) item->flags |= 0x02;
-    if (h[mm::kFlags + 2]) item->flags |= 0x04;
-    bool ok = true;
-    if (kind == CMultimediaItem::kPhoto) {
-      std::uint8_t x[mm::kPhotoExtra];
-      ok = ReadAt(db, CFamilyDatabase::kMultim2File, at, x, sizeof x);
-      if (ok) {
-        item->cropTop = U16(x);
-        item->cropBottom = U16(x + 2);
-        item->cropLeft = U16(x + 4);
-        item->cropRight = U16(x + 6);
-        item->flags |= static_cast<std::uint16_t>((x[8] & 3) << CMultimediaItem::kRotationShift);
-        item->flags |= static_cast<std::uint16_t>((x[10] & 3) << CMultimediaItem::kFlipShift);
-        item->width = U16(x + 14);
-        item->height = U16(x + 16);
-      }
-      at += mm::kPhotoExtra;
-    }
-    std::string* texts[] = {&item->fileName, &item->caption, &item->description, &item->soundFile};
-    for (std::string* t : texts) {
-      if (!ok) break;
-      std::uint8_t len[2];
-      ok = ReadAt(db, CFamilyDatabase::kMultim2File, at, len, 2);
-      if (!ok) break;
-      at += 2;
-      t->resize(U16(len));
-      ok = t->empty() || ReadAt(db, CFamilyDatabase::kMultim2File, at, t->data(), t->size());
-      at += t->size();
-    }
-    if (!ok) {
-      problem();
-      break;
-    }
-    CMultimediaItem* raw = item.get();
+    offset = entry.next;
+    if (!entry.live) continue;
+    entry.item->ownerNumber = rin;
+    CMultimediaItem* raw = entry.item.get();
     if (last)
-      last->next = std::move(item);
+      last->next = std::move(entry.item);
     else
-      first = std::move(item);
+      first = std::move(entry.item);
     last = raw;
-    offset = next;
   }
   return first;
 }

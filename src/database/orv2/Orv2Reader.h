@@ -94,6 +94,24 @@ std::int32_t StatedCount(CFamilyDatabase& db, int type);
 // too few) and that are not marked deleted: records no call can read.
 std::int32_t RecordsPastHighest(CFamilyDatabase& db, int type);
 int IsDeleted(CFamilyDatabase& db, int type, std::int32_t number);
+// The stored bytes of individual or marriage (type) n, whatever its mark;
+// false when the file does not hold it.
+bool RawRecord(CFamilyDatabase& db, int type, std::int32_t n, std::vector<std::uint8_t>& out);
+// The status byte's place in a record of type, and the records on the chain
+// of deleted records of type, in chain order (a chain that leaves the file
+// or comes back ends there).
+std::size_t StatusAt(int type);
+std::vector<std::int32_t> DeletedChain(CFamilyDatabase& db, int type);
+
+// A pointer field of a stored record: its place and the file it leads
+// into ('n' name2, 'm' marr2, 'i' indiv2, 'o' notes2).
+struct PointerField {
+  std::size_t at;
+  char target;
+};
+// The pointer fields the reader checks in a record of type (individual or
+// marriage).
+std::vector<PointerField> PointerFields(int type);
 
 // ---- notes and multimedia ----
 std::int32_t FirstNoteBlock(CFamilyDatabase& db, std::int32_t rin);
@@ -107,11 +125,29 @@ std::int32_t FreeNoteBlocks(CFamilyDatabase& db);
 // The notes from individual rin (or from block n with isBlock) as CR LF text;
 // db.oldNotesWrap joins the stored lines of a paragraph.
 std::string NotesText(CFamilyDatabase& db, std::int32_t rinOrBlock, bool isBlock);
+// The notes text of the given blocks, in their order.
+std::string NotesOfBlocks(CFamilyDatabase& db, const std::vector<std::int32_t>& blocks);
+// Whether a note block's text ends in padding (its last two bytes 0): the
+// text stops inside it.
+bool NoteBlockPadded(CFamilyDatabase& db, std::int32_t block);
 // Joins stored lines as the wrap option does; lines without their ends.
 std::string JoinStoredLines(const std::vector<std::string>& lines, bool wrap);
 // Type 100: rin when indivex2.dat names an entry for it, else 0.
 std::int32_t MultimediaHead(CFamilyDatabase& db, std::int32_t rin, int type);
 // The individual's items in chain order.
 CMultimediaList MultimediaList(CFamilyDatabase& db, std::int32_t rin);
+// The offset in multim2.dat that indivex2.dat names for individual rin; 0
+// for none.
+std::uint32_t MultimediaOffsetOf(CFamilyDatabase& db, std::int32_t rin);
+// One entry of multim2.dat: its item (owner not set), the offset of the next
+// entry, where it ends, and whether it is in use and not deleted.
+struct MultimediaEntry {
+  CMultimediaList item;
+  std::uint32_t next = 0;
+  std::uint64_t end = 0;
+  bool live = false;
+};
+// false when the file does not hold a whole entry at offset.
+bool ReadMultimediaEntry(CFamilyDatabase& db, std::uint32_t offset, MultimediaEntry& out);
 
 }  // namespace orv2
