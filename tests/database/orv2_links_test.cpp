@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +26,10 @@
 #include "MultimediaItem.h"
 #include "OldFamilyWriter.h"
 #include "Orv2Converter.h"
+#include "Orv2Reader.h"
 #include "ScopedCodePage.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
 
@@ -85,7 +91,7 @@ oldfamily::Writer SmallFamily() {
 std::string GivenName(std::int32_t rin) {
   if (rin <= 0) return "-";
   CIndividualRecord r;
-  return DbGetIndividualRecord(rin, r, 1) == 1 ? r.givenNames[0] : "?";
+  return DbGetIndividualRecord(rin, r, 3) == 1 ? r.givenNames[0] : "?";
 }
 
 // The open family as lines, one for each individual, that do not depend on
@@ -96,7 +102,7 @@ std::vector<std::string> Describe() {
   const std::int32_t count = DbGetRecordCount(db::kIndividual);
   for (std::int32_t n = 1; n <= count; ++n) {
     CIndividualRecord person;
-    if (DbGetIndividualRecord(n, person, 1) != 1) continue;
+    if (DbGetIndividualRecord(n, person, 3) != 1) continue;
     std::string line = person.givenNames[0] + " (" + std::string(1, person.sex) + ")";
     std::vector<std::int32_t> parents;
     DbGetRelationList(parents, db::kRelParents, 4, n, 0);
@@ -350,3 +356,348 @@ TEST_F(Orv2LinksTest, NamesThatLeadNowhereAreNamedInTheSummary) {
 }
 
 }  // namespace
+
+namespace {
+
+// A widow of two marriages (Greta: Otto, then Sven), a husband of unknown
+// sex (Sven), a deleted individual and a deleted marriage; notes over two
+// blocks and one, pictures on three.
+oldfamily::Writer WidowFamily() {
+  oldfamily::Writer w;
+  const auto photo = [](const char* file) {
+    oldfamily::Media m;
+    m.texts[0] = file;
+    m.texts[1] = file;
+    return std::vector<oldfamily::Media>{m};
+  };
+  std::vector<std::string> mill;
+  for (int i = 0; i < 6; ++i) mill.push_back("Otto's mill, line " + std::to_string(i) + ", runs on.");
+  mill.insert(mill.begin() + 3, "");
+  auto otto = Person("Otto", 'M', mill);
+  otto.media = photo("otto.jpg");
+  const auto o = w.Add(otto);
+  auto greta = Person("Greta", 'F', {"Greta sang in the choir."});
+  greta.media = photo("greta.jpg");
+  const auto g = w.Add(greta);
+  const auto s = w.Add(Person("Sven", 'X', {"Sven came from Ystad."}));
+  const auto k = w.Add(Person("Karl", 'M', {"Karl was a smith."}));
+  auto anna = Person("Anna", 'F');
+  anna.media = photo("anna.jpg");
+  const auto a = w.Add(anna);
+  oldfamily::Individual gone;
+  gone.deleted = true;
+  w.Add(gone);
+  const auto l = w.Add(Person("Lisa", 'F', {"Lisa kept bees."}));
+  const auto e = w.Add(Person("Emil", 'M'));
+  oldfamily::Marriage m;
+  m.marriage.date = {1820, 5, 1, 2, 0};
+  const auto m1 = w.Marry(o, g, m);
+  oldfamily::Marriage deleted;
+  deleted.deleted = true;
+  w.AddMarriage(deleted);
+  m.marriage.date = {1831, 6, 2, 2, 0};
+  m.status = 'Y';
+  const auto m3 = w.Marry(s, g, m);
+  m.marriage.date = {1850, 7, 3, 2, 0};
+  m.status = 'N';
+  w.Marry(e, a, m);
+  w.AddChild(m1, k);
+  w.AddChild(m1, a);
+  w.AddChild(m3, l);
+  return w;
+}
+
+// The open family as lines that do not depend on record numbers: each
+// individual with sex, parents, notes and pictures; each marriage with its
+// spouses, year, status and children.
+std::vector<std::string> DescribeWhole() {
+  std::vector<std::string> lines = Describe();
+  for (std::int32_t n = 1; n <= DbGetRecordCount(db::kIndividual); ++n) {
+    CIndividualRecord person;
+    if (DbGetIndividualRecord(n, person, 3) != 1) continue;
+    std::string line = "pictures of " + person.givenNames[0] + ":";
+    const CMultimediaList items =
+        CurrentDatabase->LoadMultimediaList(CurrentDatabase->GetMultimediaHead(n, db::kIndividual));
+    for (const CMultimediaItem* item = items.get(); item; item = item->next.get())
+      line += " " + item->GetFileName();
+    lines.push_back(line);
+  }
+  for (std::int32_t m = 1; m <= DbGetRecordCount(db::kMarriage); ++m) {
+    CMarriageRecord marriage;
+    if (DbGetRecord(m, db::kMarriage, &marriage) != 1) continue;
+    std::vector<std::int32_t> children;
+    DbGetRelationList(children, db::kRelChildren, 0, m, 0);
+    std::vector<std::string> names;
+    for (const std::int32_t c : children) names.push_back(GivenName(c));
+    std::sort(names.begin(), names.end());
+    std::string line = "marriage " + GivenName(marriage.husband) + "+" +
+                       GivenName(marriage.wife) + " " +
+                       std::to_string(marriage.marriage.date.year) + " " +
+                       std::string(1, marriage.status ? marriage.status : '0') + ":";
+    for (const std::string& c : names) line += " " + c;
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Whether text names individual or marriage n ("Individual 3",
+// "individuals 2 and 3", "Marriage 4").
+bool NamesRecord(const std::string& text, bool marriage, std::int32_t n) {
+  const std::string number = std::to_string(n);
+  for (std::size_t at = text.find(number); at != std::string::npos;
+       at = text.find(number, at + 1)) {
+    const std::size_t end = at + number.size();
+    if ((at > 0 && std::isdigit(static_cast<unsigned char>(text[at - 1]))) ||
+        (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))))
+      continue;
+    const std::string before = text.substr(at > 24 ? at - 24 : 0, at > 24 ? 24 : at);
+    if (before.find(marriage ? "arriage" : "ndividual") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The words of a summary line before its number.
+std::string Unnamed(unsigned id) {
+  const std::string text = res::LoadString(id);
+  return text.substr(text.find('!') + 4, 20);
+}
+
+}  // namespace
+
+// Every byte of every pointer field of the reader's own field table, of the
+// note blocks' next pointers, of the multimedia offsets and of the sex and
+// status bytes, over the widow's family, set to 0, one more, one less, 0xFF
+// and (for sex and status) each letter the byte may hold: the converted
+// family is compared, person by person, marriage by marriage, note by note
+// and link by link, with the one the intact family gives. A family that
+// differs must be told in the summary, and the summary must name the record
+// whose byte was changed. The counts of each kind of field are printed.
+TEST_F(Orv2LinksTest, WholeByteWalkOfTheReadersFieldsGivesTheSameFamilyOrIsTold) {
+  const std::string oldDir = dir.Path() + "old/";
+  fs::create_directories(oldDir);
+  oldfamily::Writer family = WidowFamily();
+  family.Write(oldDir);
+  for (const char* file : {"otto.jpg", "greta.jpg", "anna.jpg"}) WriteAll(oldDir + file, "image");
+
+  std::vector<std::string> intact;
+  {
+    ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
+    // The husband of unknown sex gives no notice.
+    ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+    ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
+    intact = DescribeWhole();
+    DbCloseCurrent();
+  }
+  std::string whole;
+  for (const std::string& line : intact) whole += line + "\n";
+  for (const char* line : {"marriage Sven+Greta 1831 D: Lisa", "pictures of Anna: old/anna.jpg",
+                           "marriage Otto+Greta 1820 M: Anna Karl"})
+    ASSERT_NE(std::find(intact.begin(), intact.end(), line), intact.end()) << whole;
+
+  struct Field {
+    std::string group;  // what the byte is, for the printed counts
+    const char* file;
+    std::size_t at, size;  // place of the field in the file, its bytes
+    bool marriage;         // the record to name: a marriage, else an individual
+    std::int32_t record;
+    std::vector<int> letters;  // further values of a status byte
+  };
+  std::vector<Field> fields;
+  const std::int32_t people = static_cast<std::int32_t>(family.people.size()) - 1;
+  const std::int32_t marriages = static_cast<std::int32_t>(family.marriages.size()) - 1;
+  const auto target = [](char t) {
+    return t == 'n' ? "name entry" : t == 'm' ? "marriage" : t == 'i' ? "individual" : "notes";
+  };
+  for (const bool isMarriage : {false, true}) {
+    const int type = isMarriage ? db::kMarriage : db::kIndividual;
+    const std::size_t size = isMarriage ? 28 : 92;
+    for (std::int32_t r = 1; r <= (isMarriage ? marriages : people); ++r) {
+      const std::size_t base = static_cast<std::size_t>(r) * size;
+      for (const orv2::PointerField& f : orv2::PointerFields(type))
+        fields.push_back({std::string(isMarriage ? "marr2 " : "indiv2 ") + "to " +
+                              target(f.target),
+                          isMarriage ? "marr2.dat" : "indiv2.dat", base + f.at, 2, isMarriage,
+                          r, {}});
+      fields.push_back({isMarriage ? "marr2 status" : "indiv2 sex",
+                        isMarriage ? "marr2.dat" : "indiv2.dat", base + orv2::StatusAt(type), 1,
+                        isMarriage, r,
+                        isMarriage ? std::vector<int>{'Y', 'N', 'D'}
+                                   : std::vector<int>{'M', 'F', 'D'}});
+    }
+  }
+  // Note blocks: the individual whose notes the block holds.
+  {
+    CFamilyDatabase* saved = CurrentDatabase;
+    CurrentDatabase = &source;
+    ASSERT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
+    for (std::int32_t r = 1; r <= people; ++r)
+      for (const std::int32_t block :
+           orv2::NoteBlockChain(source, orv2::RawNoteBlock(source, r)))
+        fields.push_back({"notes2 next block", "notes2.dat",
+                          static_cast<std::size_t>(block) * 256, 2, false, r, {}});
+    CurrentDatabase = saved;
+    source.Close();
+  }
+  for (std::int32_t r = 1; r <= people; ++r)
+    fields.push_back({"indivex2 multimedia offset", "indivex2.dat",
+                      static_cast<std::size_t>(r - 1) * 8, 4, false, r, {}});
+
+  struct Count {
+    int cases = 0, same = 0, told = 0, silent = 0, unnamed = 0;
+  };
+  std::map<std::string, Count> counts;
+  std::map<std::string, std::string> originals;
+  for (const Field& f : fields) {
+    std::string& original = originals[f.file];
+    if (original.empty()) original = ReadAll(oldDir + f.file);
+    for (std::size_t byte = 0; byte < f.size; ++byte) {
+      const std::size_t at = f.at + byte;
+      const auto was = static_cast<unsigned char>(original[at]);
+      std::vector<int> values = {0, was + 1, was - 1, 0xFF};
+      values.insert(values.end(), f.letters.begin(), f.letters.end());
+      std::set<unsigned char> tried;
+      for (const int value : values) {
+        const auto now = static_cast<unsigned char>(value & 0xFF);
+        if (now == was || !tried.insert(now).second) continue;
+        std::string changed = original;
+        changed[at] = static_cast<char>(now);
+        WriteAll(oldDir + f.file, changed);
+        SCOPED_TRACE(f.group + " of " + (f.marriage ? "marriage " : "individual ") +
+                     std::to_string(f.record) + " byte " + std::to_string(byte) + " = " +
+                     std::to_string(now));
+        fs::remove(dir.Path() + "new.orv");
+        boxes.Clear();
+        std::vector<std::string> converted;
+        const int result = Convert(oldDir, dir.Path() + "new.orv");
+        if (result == 1) {
+          EXPECT_EQ(DbOpen(dir.Path() + "new.orv", CFamilyDatabase::kCurrentFormat), 1);
+          converted = DescribeWhole();
+          DbCloseCurrent();
+        }
+        WriteAll(oldDir + f.file, original);
+        Count& count = counts[f.group];
+        ++count.cases;
+        if (result == 1 && converted == intact) {
+          ++count.same;
+          continue;
+        }
+        if (result == -1) {
+          // A delete chain that runs in a circle: the old family is not
+          // opened, and the conversion command names its chains.
+          EXPECT_TRUE(orv2::DeleteChainDamaged(source));
+          ++count.told;
+          continue;
+        }
+        std::string diff;
+        for (const std::string& line : converted)
+          if (std::find(intact.begin(), intact.end(), line) == intact.end()) diff += line + "\n";
+        // A name entry, a sex or a status letter changed for another is the
+        // data itself, which nothing else in the family contradicts.
+        const bool data = f.group.find("name entry") != std::string::npos ||
+                          (f.size == 1 && now != 'D');
+        if (boxes.Calls().empty()) {
+          ++count.silent;
+          if (!data) ADD_FAILURE() << "another family, silently:\n" << diff;
+          continue;
+        }
+        ++count.told;
+        EXPECT_EQ(boxes.Calls().size(), 1u);
+        const std::string& text = boxes.Calls().back().text;
+        if (NamesRecord(text, f.marriage, f.record)) continue;
+        // A pointer emptied leaves notes or items that nobody names, which
+        // can be counted but not given back.
+        ++count.unnamed;
+        EXPECT_TRUE(now == 0 && (text.find(Unnamed(res::kIdsOldNotesUnnamed)) != std::string::npos ||
+                                 text.find(Unnamed(res::kIdsOldMediaUnnamed)) != std::string::npos))
+            << text << "\n" << diff;
+      }
+    }
+  }
+  Count total;
+  const auto print = [](const std::string& group, const Count& c) {
+    std::printf("%-30s changed %4d  same family %4d  told %4d (record not named %2d)  silent %4d\n",
+                group.c_str(), c.cases, c.same, c.told, c.unnamed, c.silent);
+  };
+  for (const auto& [group, c] : counts) {
+    print(group, c);
+    total.cases += c.cases;
+    total.same += c.same;
+    total.told += c.told;
+    total.silent += c.silent;
+    total.unnamed += c.unnamed;
+  }
+  print("all", total);
+  EXPECT_EQ(total.same + total.told + total.silent, total.cases);
+}
+
+// One byte of the widow's family changed so that a live record reads as
+// deleted, or one individual's notes or pictures lead into another's: the
+// record is kept, nobody gets another's notes or pictures, and the summary
+// names the record.
+TEST_F(Orv2LinksTest, AContradictedDeleteMarkOrAnotherOnesNotesOrPictureAreToldAndNotGiven) {
+  const std::string oldDir = dir.Path() + "old/";
+  fs::create_directories(oldDir);
+  WidowFamily().Write(oldDir);
+  for (const char* file : {"otto.jpg", "greta.jpg", "anna.jpg"}) WriteAll(oldDir + file, "image");
+  std::vector<std::string> intact;
+  ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
+  // Sven, a husband of unknown sex, gives no notice.
+  ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+  ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
+  intact = DescribeWhole();
+  DbCloseCurrent();
+  // The places of the notes and pictures, as the old family stores them.
+  CFamilyDatabase* saved = CurrentDatabase;
+  CurrentDatabase = &source;
+  ASSERT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
+  const std::int32_t karlsBlock = orv2::RawNoteBlock(source, 4);
+  const std::int32_t gretasBlock = orv2::RawNoteBlock(source, 2);
+  const std::uint32_t ottosPicture = orv2::MultimediaOffsetOf(source, 1);
+  CurrentDatabase = saved;
+  source.Close();
+
+  const struct {
+    const char* what;
+    const char* file;
+    long long at;
+    std::uint32_t value;
+    int size;
+    const char* told;
+    std::vector<std::string> changed;  // lines of the new family unlike the intact one
+  } cases[] = {
+      {"marriage 1 marked deleted", "marr2.dat", 1 * 28 + 27, 'D', 1,
+       "Marriage 1 is marked deleted", {"marriage Otto+Greta 1820 0: Anna Karl"}},
+      {"Otto marked deleted", "indiv2.dat", 1 * 92 + 10, 'D', 1,
+       "Individual 1 is marked deleted", {}},
+      {"Karl's notes run on into Greta's", "notes2.dat", karlsBlock * 256LL,
+       static_cast<std::uint32_t>(gretasBlock), 2, "notes of individual 4", {}},
+      {"Anna names Otto's picture", "indivex2.dat", (5 - 1) * 8, ottosPicture, 4,
+       "Individuals 1 and 5 name the same multimedia items",
+       {"pictures of Anna:", "pictures of Otto:"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string original = ReadAll(oldDir + c.file);
+    std::string bytes = original;
+    for (int i = 0; i < c.size; ++i)
+      bytes[static_cast<std::size_t>(c.at + i)] = static_cast<char>((c.value >> (8 * i)) & 0xFF);
+    WriteAll(oldDir + c.file, bytes);
+    boxes.Clear();
+    fs::remove(dir.Path() + "new.orv");
+    std::vector<std::string> converted;
+    const int result = Convert(oldDir, dir.Path() + "new.orv");
+    WriteAll(oldDir + c.file, original);
+    ASSERT_EQ(result, 1);
+    ASSERT_EQ(DbOpen(dir.Path() + "new.orv", CFamilyDatabase::kCurrentFormat), 1);
+    converted = DescribeWhole();
+    DbCloseCurrent();
+    std::vector<std::string> unlike;
+    for (const std::string& line : converted)
+      if (std::find(intact.begin(), intact.end(), line) == intact.end()) unlike.push_back(line);
+    EXPECT_EQ(unlike, c.changed);
+    EXPECT_EQ(converted.size(), intact.size());
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_NE(boxes.Calls()[0].text.find(c.told), std::string::npos) << boxes.Calls()[0].text;
+  }
+}

@@ -18,6 +18,10 @@ namespace orv2 {
 
 namespace {
 
+// How far into multim2.dat entries are looked for before the first one
+// that an individual or entry names.
+constexpr std::uint32_t kMediaHeadroom = 512;
+
 constexpr std::size_t kIdentifierAt = indiv::kIdentifier,
                       kIdentifierEnd = indiv::kIdentifier + indiv::kIdentifierSize;
 
@@ -43,7 +47,27 @@ struct OldFamily {
   std::vector<std::int32_t> husbandField, wifeField;
   std::vector<std::vector<std::int32_t>> children;  // each marriage's, youngest first
 
-  void Read(CFamilyDatabase& db) {
+  // Damage the reader meets in a record or its chains while it is read
+  // here is told once, naming the record.
+  class Damage {
+   public:
+    Damage(CFamilyDatabase& db, std::vector<std::string>& notices, unsigned id, std::int32_t n)
+        : db_(db), notices_(notices), id_(id), n_(n), before_(db.oldFormatReported.size()) {}
+    ~Damage() {
+      if (db_.oldFormatReported.size() != before_) notices_.push_back(Told(id_, {n_}));
+    }
+    Damage(const Damage&) = delete;
+    Damage& operator=(const Damage&) = delete;
+
+   private:
+    CFamilyDatabase& db_;
+    std::vector<std::string>& notices_;
+    unsigned id_;
+    std::int32_t n_;
+    std::size_t before_;
+  };
+
+  void Read(CFamilyDatabase& db, std::vector<std::string>& notices) {
     individuals = RecordCount(db, db::kIndividual);
     marriages = RecordCount(db, db::kMarriage);
     const auto ni = static_cast<std::size_t>(individuals) + 1;
@@ -56,8 +80,18 @@ struct OldFamily {
     husbandField.assign(nm, 0);
     wifeField.assign(nm, 0);
     children.assign(nm, {});
+    // Each individual's own record first, so that damage in it is told as
+    // his, not as that of the marriage whose children lead to him.
+    std::vector<CIndividualRecord> people(ni);
+    for (std::int32_t p = 1; p <= individuals; ++p) {
+      const Damage damage(db, notices, res::kIdsOldIndividualDamaged, p);
+      const auto i = static_cast<std::size_t>(p);
+      personLive[i] = !IsDeleted(db, db::kIndividual, p) &&
+                      ReadIndividual(db, p, people[i], 0) == 1;
+    }
     for (std::int32_t m = 1; m <= marriages; ++m) {
       CMarriageRecord r;
+      const Damage damage(db, notices, res::kIdsOldMarriageDamaged, m);
       if (IsDeleted(db, db::kMarriage, m) || ReadMarriage(db, m, r) != 1) continue;
       const auto i = static_cast<std::size_t>(m);
       marriageLive[i] = true;
@@ -66,10 +100,10 @@ struct OldFamily {
       Relation(db, m, db::kRelChildren, -1, children[i]);
     }
     for (std::int32_t p = 1; p <= individuals; ++p) {
-      CIndividualRecord r;
-      if (IsDeleted(db, db::kIndividual, p) || ReadIndividual(db, p, r, 0) != 1) continue;
       const auto i = static_cast<std::size_t>(p);
-      personLive[i] = true;
+      if (!personLive[i]) continue;
+      const Damage damage(db, notices, res::kIdsOldIndividualDamaged, p);
+      const CIndividualRecord& r = people[i];
       sex[i] = r.sex;
       parentsField[i] = r.numbers[CIndividualRecord::kParentsMrin];
       Relation(db, p, db::kRelMarriages, -1, chain[i]);
@@ -340,17 +374,27 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
       s = parse(s).next;
     }
   }
+  // The entries before the first one named: those that run on into it from
+  // the first bytes of the file.
+  std::uint64_t first = static_cast<std::uint64_t>(size);
+  for (const auto& [at, runs] : toEnd)
+    if (runs && at < first) first = at;
+  for (std::uint32_t at = 1; at < first && at < kMediaHeadroom; ++at)
+    if (runsToEnd(at)) break;
   // The entries confirmed so, by start, with their ends.
   std::map<std::uint32_t, std::uint64_t> confirmed;
   for (const auto& [at, runs] : toEnd)
     if (runs && at != static_cast<std::uint64_t>(size))
       confirmed[static_cast<std::uint32_t>(at)] = parse(static_cast<std::uint32_t>(at)).end;
+  // An entry that is not confirmed may neither begin inside a confirmed
+  // one nor run over the beginning of one.
   const auto isEntry = [&](std::uint32_t at) {
-    if (!parse(at).ok) return false;
+    const Parsed& e = parse(at);
+    if (!e.ok) return false;
+    if (confirmed.count(at)) return true;
     auto it = confirmed.upper_bound(at);
-    if (it == confirmed.begin()) return true;
-    --it;
-    return it->first == at || it->second <= at;
+    if (it != confirmed.end() && it->first < e.end) return false;
+    return it == confirmed.begin() || std::prev(it)->second <= at;
   };
 
   std::vector<std::vector<std::uint32_t>> chains(ni);
@@ -436,7 +480,7 @@ LinkAudit AuditLinks(CFamilyDatabase& db) {
   LinkAudit audit;
   SettleDeleteMarks(db, audit.notices);
   OldFamily old;
-  old.Read(db);
+  old.Read(db, audit.notices);
   AuditSpouses(old, audit);
   AuditChildren(old, audit);
   AuditNotes(db, old, audit);
