@@ -10,8 +10,11 @@
 // gedcom_bench --write seeded|realistic FILE [N] only writes that file.
 // gedcom_bench --shapes imports files of a single lopsided shape (one
 // family with many children, one person with many events, one person with
-// many marriages) at two sizes each and prints the times: an import linear
-// in its lines takes about twice as long at twice the size. With
+// many marriages, one link to parents with many distinct custom tags) at two
+// sizes each and prints the times: an import linear in its lines takes
+// about twice as long at twice the size. The custom tags, each named as not
+// kept by a kind of its own, fail the run when twice as many cost more than
+// kCustomTagGrowthLimit times as much CPU. With
 // KORVANE_BENCH_KEEP naming a folder, the clock is fixed and the family
 // files are kept there as import.orv and import-realistic.orv, so that the
 // bytes the import writes can be compared between builds.
@@ -133,6 +136,27 @@ std::string ManyMarriages(int n) {
   return text + "0 TRLR\n";
 }
 
+// One person whose link to parents holds n distinct custom tags: each is a
+// kind of its own among what the import names as not kept.
+std::string ManyCustomTags(int n) {
+  std::string text = "0 HEAD\n1 CHAR ANSI\n0 @F1@ FAM\n1 CHIL @I1@\n";
+  text += "0 @I1@ INDI\n1 NAME Kari /Dal/\n1 FAMC @F1@\n";
+  for (int i = 0; i < n; ++i) text += "2 _T" + std::to_string(i) + " v\n";
+  return text + "0 TRLR\n";
+}
+
+// CPU seconds of this process so far.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// How much more CPU twice as many distinct custom tags may cost: a linear
+// import costs about twice as much.
+constexpr double kCustomTagGrowthLimit = 3.0;
+
 // Imports text into a new family file in dir; the seconds it took, or -1.
 double TimeImport(const std::filesystem::path& dir, const std::string& text) {
   const std::string gedcom = (dir / "shape.ged").string();
@@ -175,7 +199,25 @@ int RunShapes(const std::filesystem::path& dir) {
     std::printf("%-24s %6d: %7.3f s   %6d: %7.3f s   ratio %.2f\n", shape.name, shape.size, once,
                 2 * shape.size, twice, once > 0 ? twice / once : 0.0);
   }
-  return 0;
+  // Distinct custom tags, timed in CPU as well.
+  const int tags = 40000;
+  double wall[2], cpu[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string text = ManyCustomTags(tags << i);
+    const double before = CpuSeconds();
+    wall[i] = TimeImport(dir, text);
+    cpu[i] = CpuSeconds() - before;
+    if (wall[i] < 0) {
+      std::fprintf(stderr, "custom tags: the import failed\n");
+      return 1;
+    }
+  }
+  const double growth = cpu[0] > 0 ? cpu[1] / cpu[0] : 0.0;
+  std::printf("%-24s %6d: %7.3f s (CPU %7.3f s)   %6d: %7.3f s (CPU %7.3f s)   CPU ratio %.2f "
+              "(limit %.1f)%s\n",
+              "one link, custom tags", tags, wall[0], cpu[0], 2 * tags, wall[1], cpu[1], growth,
+              kCustomTagGrowthLimit, growth > kCustomTagGrowthLimit ? "  OVER THE LIMIT" : "");
+  return growth > kCustomTagGrowthLimit ? 1 : 0;
 }
 
 // Prints the time at which each phase of the import begins.

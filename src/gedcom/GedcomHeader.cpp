@@ -74,9 +74,10 @@ void ReadHeader(CGedcomLineReader& reader, CGedcomHeaderInfo& info) {
         if (line->value.empty() || line->pointer) break;
         std::string position = reader.PositionText(line->position);
         CharacterSet set;
-        if (!ParseCharacterSet(line->value, set))
+        if (!ParseCharacterSet(line->value, set)) {
           reader.Sink().ReportError(position, WithInsert(kUnknownCharset, line->value));
-        else if (!reader.SetCharacterSet(set))
+          reader.SetUnknownCharacterSet(line->value);
+        } else if (!reader.SetCharacterSet(set))
           reader.Sink().ReportWarning(position, WithInsert(kMarkWins, line->value));
         break;
       }

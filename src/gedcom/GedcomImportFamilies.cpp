@@ -157,11 +157,10 @@ void CGedcomImporter::ReadFamilyEvent(const CGedcomLine& sub, CMarriageRecord& r
 }
 
 void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
-  const Xref* before = line.xref.empty() ? nullptr : Entry(line.xref);
-  const bool again = before && before->defined;
-  const std::int32_t mrin = DefineRecord(db::kMarriage, line);
+  std::string key;
+  bool again = false;
+  const std::int32_t mrin = DefineRecord(db::kMarriage, line, key, &again);
   if (mrin < 0) return;
-  const std::string key = line.xref.empty() ? xrefOrder_.back() : line.xref;
   Xref& family = xrefs_[key];  // entries stay where they are while others are added
   CMarriageRecord record;
   if (!ReadBack(mrin, db::kMarriage, &record, line, "family")) return;

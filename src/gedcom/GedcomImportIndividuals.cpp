@@ -157,6 +157,25 @@ void AddToSuffix(std::string& suffix, const std::string& text) {
     suffix += ", " + text;
 }
 
+// The NAME line's text after the surname, a comma list ("III, PhD") that
+// may repeat pieces of the suffix NSFX gave: the pieces it does not hold are
+// kept after it.
+void AddPiecesToSuffix(std::string& suffix, const std::string& text) {
+  if (suffix.empty() || HoldsSuffix(suffix, text)) {
+    AddToSuffix(suffix, text);
+    return;
+  }
+  std::string rest;
+  for (std::size_t at = 0; at <= text.size();) {
+    const std::size_t end = std::min(text.find(',', at), text.size());
+    const std::string piece = Trim(text.substr(at, end - at));
+    if (!piece.empty() && !HoldsSuffix(suffix, piece) && !HoldsSuffix(rest, piece))
+      rest += (rest.empty() ? "" : ", ") + piece;
+    at = end + 1;
+  }
+  if (!rest.empty()) suffix += ", " + rest;
+}
+
 // The text's lines, split at CR LF or a lone LF.
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> out;
@@ -371,20 +390,23 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
   bool first = false;
   if (!line.xref.empty()) {
     const auto [at, added] = xrefs_.try_emplace(line.xref);
-    known = &at->second;
-    first = added;
+    // An identifier of another kind of record: this one is kept apart.
+    if (added || at->second.type == db::kIndividual) {
+      known = &at->second;
+      first = added;
+    }
   }
   std::int32_t rin = 0;
+  std::string key = line.xref;
   if (first) {
     known->type = db::kIndividual;
     known->defined = true;
     known->position = line.position;
     xrefOrder_.push_back(line.xref);
   } else {
-    rin = DefineRecord(db::kIndividual, line);
+    rin = DefineRecord(db::kIndividual, line, key);
     if (rin < 0) return;
   }
-  const std::string key = line.xref.empty() ? xrefOrder_.back() : line.xref;
   Xref& self = known ? *known : xrefs_[key];
   fieldLines_.clear();
   const std::size_t firstNoteLink = noteLinks_.size();
@@ -503,7 +525,7 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
   if (record.surname.empty() && record.givenNames[0].empty() && record.givenNames[1].empty() &&
       record.givenNames[2].empty())
     record.surname = "<Living>";
-  SettleIndividualSex(self, record, sex, sexLine, key);
+  SettleIndividualSex(self, record, sex, sexLine, Shown(key));
   FitIndividualFields(record, line.position);
   fieldLines_.clear();
   Xref& entry = self;
@@ -684,7 +706,7 @@ void CGedcomImporter::SettleGivenNames(CIndividualRecord& record, const NameRead
       Warning(name.position, Format("The NAME line gives the given names '%s'; GIVN '%s' is kept.",
                                     {before, given}));
     if (!after.empty()) {
-      AddToSuffix(record.suffix, after);
+      AddPiecesToSuffix(record.suffix, after);
       Warning(name.position, Format("The NAME line's text '%s' after the surname is kept in the "
                                     "suffix: GIVN gives the given names '%s'.",
                                     {after, given}));

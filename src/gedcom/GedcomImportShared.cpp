@@ -569,6 +569,7 @@ void CGedcomImporter::ReadOrdinance(const CGedcomLine& line, COrdinanceValue& va
 }
 
 std::int32_t CGedcomImporter::ReadChangeDate(const CGedcomLine& line, Pending& pending) {
+  TellValueNotKept(line);
   std::int32_t stamp = 0;
   bool dated = false;
   while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
@@ -619,6 +620,7 @@ void CGedcomImporter::ReadMultimedia(const CGedcomLine& line, PendingMedia& medi
     ReadUnder(line, &pending, "Multimedia Object");
     return;
   }
+  TellValueNotKept(line);
   auto flag = [](const std::string& v) { return v.empty() || (v[0] != 'N' && v[0] != 'n'); };
   std::map<int, std::string> seen;
   while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
@@ -651,7 +653,10 @@ void CGedcomImporter::ReadMultimedia(const CGedcomLine& line, PendingMedia& medi
         ReadUnder(sub, &pending, "Multimedia Object");
         break;
       case kTagNote:
-        AddParagraph(media.note, sub.value);
+        if (sub.pointer)
+          media.noteRefs.emplace_back(sub.value, sub.position);
+        else
+          AddParagraph(media.note, sub.value);
         ReadUnder(sub, &pending, "Multimedia Object");
         break;
       case kTagForm:
@@ -697,15 +702,18 @@ void CGedcomImporter::ReadMultimediaRecord(const CGedcomLine& line) {
     Warning(line.position, "An OBJE record without an identifier cannot be referred to.");
     return;
   }
-  if (mediaObjects_.count(line.xref))
-    Error(line.position, Format("%s is multiply defined at %s and %s.",
-                                {line.xref, Position(mediaObjects_[line.xref].position),
-                                 Position(line.position)}));
-  mediaObjects_[line.xref] = media;
+  const auto [at, added] = mediaObjects_.try_emplace(line.xref, media);
+  if (added) return;
+  // The first definition is kept; the lines of this one are named.
+  Error(line.position, Format("%s is multiply defined at %s and %s; the first is kept.",
+                              {line.xref, Position(at->second.position), Position(line.position)}));
+  for (const LinePosition& under : media.lines)
+    NotKept("line of an OBJE record defined before", nullptr, nullptr, under);
 }
 
 void CGedcomImporter::LinkMultimedia() {
   std::set<std::string> linkedObjects;
+  std::set<std::string> toldWithoutFile;  // OBJE records whose lines are named
   for (MediaOwner& owner : mediaOwners_) {
     std::unique_ptr<CMultimediaItem> head;
     CMultimediaItem* tail = nullptr;
@@ -724,12 +732,30 @@ void CGedcomImporter::LinkMultimedia() {
       if (media.file.empty()) {
         Warning(media.position,
                 Format("A multimedia link of '%s' has no FILE and is skipped.", {owner.xref}));
+        // What stands under it (a title, a note) goes with it: each line is
+        // named, those of an OBJE record once.
+        if (m.object.empty() || toldWithoutFile.insert(m.object).second) {
+          if (!m.object.empty())
+            NotKept("OBJE record without FILE", nullptr, nullptr, mediaObjects_[m.object].position);
+          for (const LinePosition& at : media.lines)
+            NotKept("line of a multimedia link without FILE", nullptr, nullptr, at);
+        }
         continue;
       }
       auto item = std::make_unique<CMultimediaItem>();
       item->fileName = media.file;
       item->caption = media.title;
       item->description = media.note;
+      for (const auto& [note, at] : media.noteRefs) {
+        const Xref* e = Entry(note);
+        if (!e || e->type != kNoteType) {
+          Error(at, Format("A multimedia link of '%s' names '%s', which is no note.",
+                           {owner.xref, note}));
+          continue;
+        }
+        notesOfMedia_.insert(note);
+        AddParagraph(item->description, noteTexts_[note]);
+      }
       item->kind = media.kind;
       if (media.scrapbook) item->flags |= CMultimediaItem::kFlagScrapbook;
       if (media.primary) item->flags |= CMultimediaItem::kFlagDefault;

@@ -185,7 +185,9 @@ void CGedcomImporter::ReadCallNumberMedia(int level, Pending& pending) {
 }
 
 void CGedcomImporter::ReadSource(const CGedcomLine& line) {
-  const std::int32_t rin = DefineRecord(db::kSource, line);
+  std::string key;
+  bool again = false;  // a definition came before: what it gave stands
+  const std::int32_t rin = DefineRecord(db::kSource, line, key, &again);
   if (rin < 0) return;
   CSourceRecord record;
   DbGetRecord(rin, db::kSource, &record);
@@ -199,7 +201,7 @@ void CGedcomImporter::ReadSource(const CGedcomLine& line) {
   std::map<int, std::string> marks;
   auto once = [&](std::string& field, const CGedcomLine& sub, const char* what) {
     // A tag under AUTH counts apart from the same tag at level 1.
-    if (given.insert(sub.level == 1 ? sub.tagCode : -sub.tagCode).second) field.clear();
+    if (given.insert(sub.level == 1 ? sub.tagCode : -sub.tagCode).second && !again) field.clear();
     KeepFirst(field, sub, what);
   };
   while (const CGedcomLine* l = reader_.NextAtLevel(1, true)) {
@@ -323,7 +325,9 @@ void CGedcomImporter::ReadSource(const CGedcomLine& line) {
 }
 
 void CGedcomImporter::ReadRepository(const CGedcomLine& line) {
-  const std::int32_t rin = DefineRecord(db::kRepository, line);
+  std::string key;
+  bool again = false;  // a definition came before: what it gave stands
+  const std::int32_t rin = DefineRecord(db::kRepository, line, key, &again);
   if (rin < 0) return;
   CRepositoryRecord record;
   DbGetRecord(rin, db::kRepository, &record);
@@ -352,7 +356,7 @@ void CGedcomImporter::ReadRepository(const CGedcomLine& line) {
     const CGedcomLine sub = *l;
     switch (sub.tagCode) {
       case kTagName:
-        if (!named) record.name.clear();
+        if (!named && !again) record.name.clear();
         named = true;
         KeepFirst(record.name, sub, "name of a repository");
         ReadUnder(sub, &pending, "Repository Record");
@@ -446,7 +450,25 @@ void CGedcomImporter::ReadRepository(const CGedcomLine& line) {
   std::string text = lines;
   if (!place.empty()) text += (text.empty() ? "" : "\r\n") + place;
   if (!place.empty()) addressFrom.push_back(placeFrom);
-  for (auto& a : record.address) a.clear();
+  // A repository defined again keeps the first definition's address and
+  // phone; the lines of this one's are named.
+  const bool addressHeld =
+      again && std::any_of(std::begin(record.address), std::end(record.address),
+                           [](const std::string& a) { return !a.empty(); });
+  if (addressHeld && !text.empty()) {
+    for (const LinePosition& at : addressFrom)
+      Warning(at, "The repository keeps the address of its first definition; this line is not "
+                  "kept.");
+    text.clear();
+  } else {
+    for (auto& a : record.address) a.clear();
+  }
+  if (again && !record.phone.empty()) {
+    for (int i = 0; i < phoneCount; ++i)
+      Warning(phoneLines[i], Format("A repository keeps one phone: '%s' is kept, '%s' is not.",
+                                    {record.phone, phones[i]}));
+    phoneCount = 0;
+  }
   for (int i = 0; !text.empty(); ++i) {
     const std::size_t end = text.find("\r\n");
     if (i == 3 || end == std::string::npos) {

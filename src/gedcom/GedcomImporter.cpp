@@ -165,6 +165,13 @@ std::int32_t CGedcomImporter::RecordOf(const std::string& xref) const {
   return entry ? entry->second.rin : 0;
 }
 
+std::int32_t CGedcomImporter::RecordOf(const std::string& xref, int type) const {
+  if (const auto apart = keptApart_.find({type, xref}); apart != keptApart_.end())
+    return RecordOf(apart->second);
+  const auto* entry = xrefs_.find(xref);
+  return entry && entry->second.type == type ? entry->second.rin : 0;
+}
+
 // ---- reporting ---------------------------------------------------------
 
 std::string CGedcomImporter::Position(const LinePosition& pos) const {
@@ -219,6 +226,7 @@ void CGedcomImporter::ReportUnexpected(const CGedcomLine& line, const std::strin
   }
   if (line.tagCode == kTagChan || line.tagCode == kTagQuay || line.tagCode == kTagRfn ||
       line.tagCode == kTagRin) {
+    if (line.tagCode == kTagChan) TellValueNotKept(line);
     ReadUnder(line, pending, context);
     return;
   }
@@ -247,11 +255,15 @@ void CGedcomImporter::ReadUnder(const CGedcomLine& line, Pending* pending,
   }
 }
 
+CGedcomImporter::NotKeptKind& CGedcomImporter::NotKeptEntry(const std::string& kind) {
+  const auto [at, added] = notKeptIndex_.try_emplace(kind, notKept_.size());
+  if (added) notKept_.push_back(NotKeptKind{kind, 0, {}});
+  return notKept_[at->second];
+}
+
 void CGedcomImporter::NotKept(const std::string& kind, const CGedcomLine* line, Pending* pending,
                               const LinePosition& where) {
-  auto it = std::find_if(notKept_.begin(), notKept_.end(),
-                         [&](const NotKeptKind& entry) { return entry.kind == kind; });
-  if (it == notKept_.end()) it = notKept_.insert(notKept_.end(), NotKeptKind{kind, 0, {}});
+  NotKeptKind* it = &NotKeptEntry(kind);
   ++it->count;
   const LinePosition& at = line ? line->position : where;
   if (at.line > 0) it->where.push_back(at);
@@ -276,11 +288,7 @@ void CGedcomImporter::NotKept(const std::string& kind, const CGedcomLine* line, 
     listing += text(*l);
   }
   if (!under.empty()) {
-    const std::string belowKind = "line under " + kind;
-    auto below = std::find_if(notKept_.begin(), notKept_.end(),
-                              [&](const NotKeptKind& entry) { return entry.kind == belowKind; });
-    if (below == notKept_.end())
-      below = notKept_.insert(notKept_.end(), NotKeptKind{belowKind, 0, {}});
+    NotKeptKind* below = &NotKeptEntry("line under " + kind);
     below->count += static_cast<long>(under.size());
     below->where.insert(below->where.end(), under.begin(), under.end());
   }
@@ -335,7 +343,7 @@ std::int32_t CGedcomImporter::ResolveXref(int type, const std::string& id, const
     if (defining) {
       if (e->defined)
         Error(pos, Format("%s is multiply defined at %s and %s.",
-                          {xref, Position(e->position), Position(pos)}));
+                          {Shown(xref), Position(e->position), Position(pos)}));
       else
         e->position = pos;
       e->defined = true;
@@ -364,7 +372,7 @@ std::int32_t CGedcomImporter::ResolveXref(int type, const std::string& id, const
     else if (type == db::kMarriage)
       Error(pos, CannotAdd("family"));
     else
-      Error(pos, Format("Can't add %s for '@%s@'.", {KindName(type), xref}));
+      Error(pos, Format("Can't add %s for '@%s@'.", {KindName(type), Shown(xref)}));
     return -1;
   }
   ++made_[KindIndex(type)];
@@ -379,10 +387,39 @@ std::int32_t CGedcomImporter::ResolveXref(int type, const std::string& id, const
 
 // ---- storing what a record left ------------------------------------------
 
-std::int32_t CGedcomImporter::DefineRecord(int type, const CGedcomLine& line) {
-  const std::int32_t rin = ResolveXref(type, line.xref, line.position, true);
-  if (rin < 0) SkipDeeper(0);
+std::int32_t CGedcomImporter::DefineRecord(int type, const CGedcomLine& line, std::string& key,
+                                           bool* definedBefore) {
+  key = line.xref;
+  if (const Xref* e = key.empty() ? nullptr : Entry(key); e && e->type != type)
+    key = KeptApartKey(type, line.xref, line.position);
+  const Xref* before = key.empty() ? nullptr : Entry(key);
+  if (definedBefore) *definedBefore = before && before->defined;
+  const std::int32_t rin = ResolveXref(type, key, line.position, true);
+  if (rin < 0) {
+    SkipDeeper(0);
+    return rin;
+  }
+  if (key.empty()) key = xrefOrder_.back();
   return rin;
+}
+
+std::string CGedcomImporter::KeptApartKey(int type, const std::string& xref,
+                                          const LinePosition& pos) {
+  const auto [at, added] = keptApart_.try_emplace({type, xref});
+  if (added) {
+    // A key that no identifier of the file can have, as a record without one gets.
+    at->second = "\x01" + std::to_string(xrefOrder_.size());
+    apartXrefs_.emplace(at->second, xref);
+    Warning(pos, Format("'@%s@' is %s here, but it names %s: this record is kept as a new one, "
+                        "which the file's pointers to '@%s@' do not reach.",
+                        {xref, KindName(type), KindName(Entry(xref)->type), xref}));
+  }
+  return at->second;
+}
+
+const std::string& CGedcomImporter::Shown(const std::string& key) const {
+  const auto apart = apartXrefs_.find(key);
+  return apart == apartXrefs_.end() ? key : apart->second;
 }
 
 bool CGedcomImporter::ReadBack(std::int32_t rin, int type, RecordRef record,
@@ -442,16 +479,26 @@ void CGedcomImporter::StorePending(Pending& p) {
     c.record.ownerNumber = p.owner;
     StoreCitation(c);
   }
-  if (!p.media.empty())
-    mediaOwners_.push_back({p.ownerKind == db::kOwnerIndividual ? db::kIndividual : db::kMarriage,
-                            p.owner, p.xref, std::move(p.media)});
+  if (!p.media.empty()) {
+    // A record defined twice keeps the links of both definitions, the
+    // first definition's first.
+    const int type = p.ownerKind == db::kOwnerIndividual ? db::kIndividual : db::kMarriage;
+    const auto [at, added] = mediaOwnerIndex_.try_emplace({type, p.owner}, mediaOwners_.size());
+    if (added) {
+      mediaOwners_.push_back({type, p.owner, p.xref, std::move(p.media)});
+    } else {
+      auto& media = mediaOwners_[at->second].media;
+      media.insert(media.end(), std::make_move_iterator(p.media.begin()),
+                   std::make_move_iterator(p.media.end()));
+    }
+  }
 }
 
 // ---- the closing passes --------------------------------------------------
 
 std::string CGedcomImporter::FamilyXref(std::int32_t mrin) const {
   for (const auto& [key, e] : xrefs_)
-    if (e.type == db::kMarriage && e.rin == mrin) return key;
+    if (e.type == db::kMarriage && e.rin == mrin) return Shown(key);
   return std::to_string(mrin);
 }
 
@@ -468,7 +515,7 @@ void CGedcomImporter::LinkRecords() {
   }
   // Undefined records first: every kind is named in the log.
   for (const auto& [keyOf, entry] : ordered) {
-    const std::string& key = *keyOf;
+    const std::string& key = Shown(*keyOf);
     Xref& e = *entry;
     if (e.defined || e.rin <= 0) continue;
     switch (e.type) {
@@ -517,7 +564,7 @@ void CGedcomImporter::LinkRecords() {
       for (std::int32_t child : f.children) makeChild(f.rin, child);
   }
   for (const auto& [keyOf, entry] : ordered) {
-    const std::string& key = *keyOf;
+    const std::string& key = Shown(*keyOf);
     const Xref& p = *entry;
     if (p.type != db::kIndividual || p.rin <= 0) continue;
     for (const FamcLink& famc : p.parentFamilies) {
@@ -617,7 +664,7 @@ void CGedcomImporter::PlaceSealing(const std::string& key, const Xref& person) {
 
 void CGedcomImporter::LinkNotes() {
   progress_->SetStatus("Linking notes");
-  std::set<std::string> linked;
+  std::set<std::string> linked = notesOfMedia_;
   for (const NoteLink& link : noteLinks_) {
     const char* kind = link.kind == '1'   ? "Citation"
                        : link.kind == '2' ? "Repository"
@@ -794,6 +841,37 @@ void CGedcomImporter::Refresh() {
 
 // ---- the driver ----------------------------------------------------------
 
+const std::vector<CGedcomImporter::RecordKind>& CGedcomImporter::RecordKinds() {
+  static const std::vector<RecordKind> kinds = {
+      {kTagHead, 0, -1, true, &CGedcomImporter::ReadHeaderRecord},
+      {kTagSubm, 0, -1, true, &CGedcomImporter::ReadSubmitterRecord},
+      {kTagIndi, db::kIndividual, kIndividuals, false, &CGedcomImporter::ReadIndividual},
+      {kTagFam, db::kMarriage, kFamilies, false, &CGedcomImporter::ReadFamily},
+      {kTagSour, db::kSource, kSources, false, &CGedcomImporter::ReadSource},
+      {kTagRepo, db::kRepository, kRepositories, false, &CGedcomImporter::ReadRepository},
+      {kTagNote, kNoteType, kNotes, true, &CGedcomImporter::ReadNoteRecord},
+      {kTagXEventDefn, 0, -1, true, &CGedcomImporter::ReadEventDefinition},
+      {kTagObje, db::kMultimedia, -1, false, &CGedcomImporter::ReadMultimediaRecord},
+      {kTagSubn, 0, -1, true, &CGedcomImporter::SkipRecord},
+  };
+  return kinds;
+}
+
+void CGedcomImporter::ReadHeaderRecord(const CGedcomLine&) { ReadHeader(reader_, header_); }
+
+void CGedcomImporter::ReadSubmitterRecord(const CGedcomLine&) { ReadSubmitter(reader_, header_); }
+
+void CGedcomImporter::SkipRecord(const CGedcomLine&) { SkipDeeper(0); }
+
+void CGedcomImporter::TellValueNotKept(const CGedcomLine& line) {
+  if (line.value.empty()) return;
+  std::string text = line.pointer ? "@" + line.value + "@" : line.value;
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  Warning(line.position,
+          Format("The text '%s' of this %s line is not kept: the family file has no place for it.",
+                 {text, line.tag}));
+}
+
 void CGedcomImporter::ReadRecords() {
   while (const CGedcomLine* l = reader_.NextAtLevel(0, false)) {
     const CGedcomLine line = *l;
@@ -804,44 +882,15 @@ void CGedcomImporter::ReadRecords() {
                        {std::to_string(rest)}));
       break;
     }
-    switch (line.tagCode) {
-      case kTagHead:
-        ReadHeader(reader_, header_);
-        break;
-      case kTagSubm:
-        ReadSubmitter(reader_, header_);
-        break;
-      case kTagIndi:
-        ++defined_[kIndividuals];
-        ReadIndividual(line);
-        break;
-      case kTagFam:
-        ++defined_[kFamilies];
-        ReadFamily(line);
-        break;
-      case kTagSour:
-        ++defined_[kSources];
-        ReadSource(line);
-        break;
-      case kTagRepo:
-        ++defined_[kRepositories];
-        ReadRepository(line);
-        break;
-      case kTagNote:
-        ++defined_[kNotes];
-        ReadNoteRecord(line);
-        break;
-      case kTagXEventDefn:
-        ReadEventDefinition(line);
-        break;
-      case kTagObje:
-        ReadMultimediaRecord(line);
-        break;
-      case kTagSubn:
-        SkipDeeper(0);
-        break;
-      default:
-        ReportUnexpected(line, "Top Level Record", nullptr);
+    const auto& kinds = RecordKinds();
+    const auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                   [&](const RecordKind& k) { return k.tag == line.tagCode; });
+    if (kind == kinds.end()) {
+      ReportUnexpected(line, "Top Level Record", nullptr);
+    } else {
+      if (kind->counted >= 0) ++defined_[kind->counted];
+      if (!kind->valueRead) TellValueNotKept(line);
+      (this->*kind->read)(line);
     }
     // A record that could not be written ends the import (see Import).
     if (WriteFailed()) return;

@@ -84,6 +84,21 @@ class CGedcomImporter : public GedcomReportSink {
   const std::string& LogPath() const { return logPath_; }
   // The record number an identifier (without "@") got; 0 when none.
   std::int32_t RecordOf(const std::string& xref) const;
+  // The record number of the record of type (db::kIndividual ...) an
+  // identifier names; a record whose identifier named a record of another
+  // kind before is kept under a number of its own, found here. 0 when none.
+  std::int32_t RecordOf(const std::string& xref, int type) const;
+
+  // The level-0 records the import reads, by tag: what an identifier of the
+  // record names, and how the record is read.
+  struct RecordKind {
+    TagCode tag;
+    int type;         // the record type made (kNoteType a note, db::kMultimedia an OBJE), or 0
+    int counted;      // the Kind whose Defined() counts it, or -1
+    bool valueRead;   // the record line's own value is read; else it is named when given
+    void (CGedcomImporter::*read)(const CGedcomLine& line);
+  };
+  static const std::vector<RecordKind>& RecordKinds();
 
   // The log beside the family file: its folder, the GEDCOM file's name,
   // extension ".lst".
@@ -129,6 +144,8 @@ class CGedcomImporter : public GedcomReportSink {
     std::string object;  // the OBJE record a pointer names; "" for an inline link
     std::string file, title, note;
     std::string form;  // FORM: the file's format when its name lacks an extension
+    // The NOTE records it points to, with their lines: their texts join its note.
+    std::vector<std::pair<std::string, LinePosition>> noteRefs;
     char kind = 'P';
     bool typed = false;  // kind given by _TYPE
     bool primary = false, scrapbook = true;
@@ -193,6 +210,12 @@ class CGedcomImporter : public GedcomReportSink {
 
   // Reading the records.
   void ReadRecords();
+  void ReadHeaderRecord(const CGedcomLine& line);
+  void ReadSubmitterRecord(const CGedcomLine& line);
+  void SkipRecord(const CGedcomLine& line);
+  // A value on a line whose reader keeps none (a record's own line, CHAN, an
+  // inline OBJE): said in the log at its line.
+  void TellValueNotKept(const CGedcomLine& line);
   void ReadIndividual(const CGedcomLine& line);
   // The steps of an individual record: a SEX line's letter (0 when it says
   // none), an event, the sealing to parents, and the sex the record keeps
@@ -324,9 +347,18 @@ class CGedcomImporter : public GedcomReportSink {
                            bool defining);
   Xref* Entry(const std::string& xref);
 
-  // The record number a level-0 record line defines; -1, with its lines
-  // skipped, when it cannot be had.
-  std::int32_t DefineRecord(int type, const CGedcomLine& line);
+  // The record number a level-0 record line defines, and in key the key of
+  // its entry; -1, with its lines skipped, when it cannot be had.
+  // definedBefore (when given) tells whether a definition came before.
+  std::int32_t DefineRecord(int type, const CGedcomLine& line, std::string& key,
+                            bool* definedBefore = nullptr);
+  // The key of a record defined by an identifier that names a record of
+  // another kind: the one it got before, else a new key that no identifier
+  // can have (said in the log).
+  std::string KeptApartKey(int type, const std::string& xref, const LinePosition& pos);
+  // The identifier a key stands for in the log: a record kept apart by its
+  // file's identifier, any other key as it is.
+  const std::string& Shown(const std::string& key) const;
   // The stored record of a record line into record; false, with the error
   // logged and the record's lines skipped, when it cannot be read.
   bool ReadBack(std::int32_t rin, int type, RecordRef record, const CGedcomLine& line,
@@ -396,6 +428,7 @@ class CGedcomImporter : public GedcomReportSink {
   std::unordered_map<std::string, std::string> noteTexts_;
   std::vector<NoteLink> noteLinks_;
   std::unordered_map<std::string, PendingMedia> mediaObjects_;
+  std::set<std::string> notesOfMedia_;  // NOTE records a multimedia item's note holds
   std::vector<MediaOwner> mediaOwners_;
   // Notes and citations read under FAMS lines, stored with their families
   // once every record is read (a family's own notes come first), when the
@@ -432,6 +465,15 @@ class CGedcomImporter : public GedcomReportSink {
     std::vector<LinePosition> where;
   };
   std::vector<NotKeptKind> notKept_;  // in the order first met
+  NotKeptKind& NotKeptEntry(const std::string& kind);  // made when new
+  std::unordered_map<std::string, std::size_t> notKeptIndex_;  // kind -> place in notKept_
+  // The records kept under a number of their own because their identifier
+  // named a record of another kind: (type, identifier) -> entry key.
+  std::map<std::pair<int, std::string>, std::string> keptApart_;
+  std::unordered_map<std::string, std::string> apartXrefs_;  // key -> identifier
+  // The place in mediaOwners_ of each owner (type, record number): a record
+  // defined twice adds its links to those of the first definition.
+  std::map<std::pair<int, std::int32_t>, std::size_t> mediaOwnerIndex_;
   std::string lastPart_;
   // The line that filled each field of the record being read, where a cut
   // of the field is said (KeepFirst notes it).

@@ -38,6 +38,9 @@ constexpr const char* kUnmappable =
     "Characters that the family file cannot hold were replaced by '?': %d.";
 constexpr const char* kNotAnsel = "Bytes that are not ANSEL text were left out or read as '?': %d.";
 constexpr const char* kNoCharLine = " The file has no CHAR line, so it was read as ANSEL.";
+constexpr const char* kUnknownCharLine =
+    " The file's CHAR line names the character set '%s', which is not known, so it was read as "
+    "ANSEL.";
 constexpr const char* kNoFurtherPart =
     "The file ends without a TRLR line, and there is no further part %s.";
 constexpr const char* kStrayPart =
@@ -104,6 +107,7 @@ bool CGedcomLineReader::Open(const std::string& path) {
   jumpFirst_ = jumpLast_ = 0;
   lostInRecord_ = notAnselInRecord_ = 0;
   charsetGiven_ = false;
+  unknownCharset_.clear();
   ethTold_ = false;
   return true;
 }
@@ -560,9 +564,13 @@ bool CGedcomLineReader::HasCapitalEth(std::string_view raw, std::string_view val
 void CGedcomLineReader::FlushLostCharacters() {
   if (lostInRecord_ > 0)
     sink_.ReportWarning(PositionText(lostAt_), Format(kUnmappable, lostInRecord_));
-  if (notAnselInRecord_ > 0)
+  if (notAnselInRecord_ > 0) {
+    const std::string unstated = unknownCharset_.empty()
+                                     ? std::string(kNoCharLine)
+                                     : Format(kUnknownCharLine, unknownCharset_.c_str());
     sink_.ReportWarning(PositionText(notAnselAt_),
-                        Format(kNotAnsel, notAnselInRecord_) + (charsetGiven_ ? "" : kNoCharLine));
+                        Format(kNotAnsel, notAnselInRecord_) + (charsetGiven_ ? "" : unstated));
+  }
   lostInRecord_ = notAnselInRecord_ = 0;
 }
 

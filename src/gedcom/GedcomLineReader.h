@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "GedcomByteSource.h"
@@ -89,6 +90,9 @@ class CGedcomLineReader {
   // set was refused for that reason.
   bool SetCharacterSet(CharacterSet set);
   CharacterSet GetCharacterSet() const { return charset_; }
+  // The header's CHAR line names a set that is not known: the lines stay
+  // ANSEL, and what is said of bytes that are no ANSEL names the line's set.
+  void SetUnknownCharacterSet(std::string name) { unknownCharset_ = std::move(name); }
   // The quirk flags of the source system (the CONC blank).
   void SetQuirkFlags(std::uint32_t flags);
 
@@ -150,6 +154,7 @@ class CGedcomLineReader {
   int notAnselInRecord_ = 0;           // bytes of an ANSEL value that are no ANSEL
   LinePosition notAnselAt_;
   bool charsetGiven_ = false;          // the header's CHAR line was read
+  std::string unknownCharset_;         // the set a CHAR line named that is not known
   bool ethTold_ = false;               // a capital eth was logged in this import
   bool truncated_ = false;             // the last physical value was cut
   bool nulInValue_ = false;            // a NUL byte was left out of the last physical value

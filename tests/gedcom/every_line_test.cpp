@@ -28,6 +28,7 @@
 #include "GedcomImportSupport.h"
 #include "GedcomLineReader.h"
 #include "GedcomTags.h"
+#include "MultimediaChain.h"
 #include "ParamNames.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
@@ -583,6 +584,23 @@ std::string LineText(const gedcom::CGedcomLine& l) {
   return text;
 }
 
+// How the import reads a level-0 record of a tag (null for a tag it does
+// not read as a record).
+const gedcom::CGedcomImporter::RecordKind* RecordKindOf(const std::string& tag) {
+  const auto& kinds = gedcom::CGedcomImporter::RecordKinds();
+  const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) {
+    return k.tag == gedcom::LookupTag(tag);
+  });
+  return kind == kinds.end() ? nullptr : &*kind;
+}
+
+// The record the import made from a level-0 line: of the line's kind, also
+// when its identifier named a record of another kind before.
+std::int32_t RecordMadeFrom(const gedcom::CGedcomImporter& importer, const gedcom::CGedcomLine& head) {
+  const auto* kind = RecordKindOf(head.tag);
+  return kind && kind->type != 0 ? importer.RecordOf(head.xref, kind->type) : 0;
+}
+
 // The export's key of a record the import made from an identifier: its
 // letter and record number.
 std::string ExportKey(const std::string& recordTag, std::int32_t rin) {
@@ -612,8 +630,9 @@ bool PassedOverByDesign(const std::vector<WalkLine>& lines, const WalkLine& w) {
   if (w.line.tag == "FORM" && (parent == "OBJE" || parent == "FILE")) return true;
   // A change date is kept for an individual only: the date and time of
   // another record's CHAN; a CHAN line has no value. What else stands under a
-  // CHAN (a note) is kept or named like any line.
-  if (w.line.tag == "CHAN") return true;
+  // CHAN (a note) is kept or named like any line, and so is a text on the
+  // CHAN line itself.
+  if (w.line.tag == "CHAN" && w.line.value.empty()) return true;
   if (w.line.tag == "QUAY" && parent != "SOUR") return true;
   const bool inChange = std::any_of(w.ancestors.begin(), w.ancestors.end(), [&](std::size_t a) {
     return lines[a].line.tag == "CHAN";
@@ -644,9 +663,11 @@ class Oracle {
          const gedcom::CGedcomImporter& importer)
       : lines_(lines), log_(log), exported_(exported), importer_(importer),
         quirks_(importer.Header().quirkFlags) {
-    for (std::size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].line.level == 0 && !lines[i].line.xref.empty())
-        defined_.emplace(lines[i].line.xref, i);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].line.level != 0 || lines[i].line.xref.empty()) continue;
+      defined_.emplace(lines[i].line.xref, i);
+      definedAs_.emplace(std::make_pair(lines[i].line.tag, lines[i].line.xref), i);
+    }
   }
 
   Walk Run() const {
@@ -680,15 +701,26 @@ class Oracle {
   std::string KeyOfXref(const std::string& xref) const {
     const auto d = defined_.find(xref);
     if (d == defined_.end()) return "";
-    return ExportKey(lines_[d->second].line.tag, importer_.RecordOf(xref));
+    return ExportKey(lines_[d->second].line.tag, RecordMadeFrom(importer_, lines_[d->second].line));
+  }
+  // The record a pointer names: notes and multimedia objects by their own
+  // kind, as the import finds them; any other by the identifier's first
+  // definition.
+  // The index of its line, or npos.
+  std::size_t Pointed(const gedcom::CGedcomLine& l) const {
+    if (l.tag == "NOTE" || l.tag == "OBJE") {
+      const auto as = definedAs_.find({l.tag, l.value});
+      return as == definedAs_.end() ? std::string::npos : as->second;
+    }
+    const auto d = defined_.find(l.value);
+    return d == defined_.end() ? std::string::npos : d->second;
   }
   // The value of a line as the export writes it: a pointer renumbered, a
   // note's text in the place of its pointer.
   std::string ValueOf(const gedcom::CGedcomLine& l) const {
     if (!l.pointer) return l.value;
-    const auto d = defined_.find(l.value);
-    if (d != defined_.end() && lines_[d->second].line.tag == "NOTE")
-      return lines_[d->second].line.value;
+    const std::size_t d = Pointed(l);
+    if (d != std::string::npos && lines_[d].line.tag == "NOTE") return lines_[d].line.value;
     const std::string key = KeyOfXref(l.value);
     return key.empty() ? "@" + l.value + "@" : "@" + key + "@";
   }
@@ -709,13 +741,13 @@ class Oracle {
     else if (record == "_EVENT_DEFN")
       key = "_EVENT_DEFN:*";
     else if (!head.line.xref.empty())
-      key = ExportKey(record, importer_.RecordOf(head.line.xref));
+      key = ExportKey(record, RecordMadeFrom(importer_, head.line));
     const std::size_t slash = w.path.find('/');
     std::string below = slash == std::string::npos ? "" : w.path.substr(slash + 1);
     std::string value = ValueOf(l);
-    const auto d = l.pointer ? defined_.find(l.value) : defined_.end();
-    if (d != defined_.end() && lines_[d->second].line.tag == "OBJE") {
-      value = FileOf(d->second);  // the object is written in the place of its pointer
+    const std::size_t d = l.pointer ? Pointed(l) : std::string::npos;
+    if (d != std::string::npos && lines_[d].line.tag == "OBJE") {
+      value = FileOf(d);  // the object is written in the place of its pointer
       below += "/FILE";
     }
     if (record == "NOTE" && below.empty()) below = "NOTE";
@@ -850,16 +882,19 @@ class Oracle {
         !w.ancestors.empty() && lines_[w.ancestors.back()].line.tag == "FAMC")
       return Kept(lines_[w.ancestors.back()]);
     const std::string record = lines_[w.record].line.tag;
+    // A text on the line of a record that reads none is not kept.
+    if (l.level == 0 && !l.value.empty())
+      if (const auto* kind = RecordKindOf(record); kind && !kind->valueRead) return false;
     if (l.level == 0 && (record == "INDI" || record == "FAM" || record == "SOUR" ||
                          record == "REPO"))
-      return importer_.RecordOf(l.xref) > 0;  // the record was made; its lines are walked
+      return RecordMadeFrom(importer_, l) > 0;  // the record was made; its lines are walked
     if (l.level == 0 && record == "_EVENT_DEFN")
       return exported_.records.count("_EVENT_DEFN:" + Plain(l.value)) != 0 ||
              Found({"_EVENT_DEFN:*", "TITL/ABBR", l.value}, l.tag);
     // A NAME line: its given names, surname and the text after it each in
     // the name the export writes.
     if (l.tag == "NAME" && l.level == 1 && record == "INDI" && !l.pointer) {
-      const std::string key = ExportKey(record, importer_.RecordOf(lines_[w.record].line.xref));
+      const std::string key = ExportKey(record, RecordMadeFrom(importer_, lines_[w.record].line));
       std::string v = l.value;
       std::replace(v.begin(), v.end(), '_', ' ');
       const std::size_t s1 = v.find('/'), s2 = s1 == std::string::npos ? s1 : v.find('/', s1 + 1);
@@ -940,6 +975,7 @@ class Oracle {
   const gedcom::CGedcomImporter& importer_;
   std::uint32_t quirks_;
   std::map<std::string, std::size_t> defined_;
+  std::map<std::pair<std::string, std::string>, std::size_t> definedAs_;  // by tag and identifier
 };
 
 Walk WalkImport(const std::vector<WalkLine>& lines, const std::string& log,
@@ -1378,6 +1414,181 @@ TEST(EveryLineFixture, HoldsEveryTagOfTheTagTable) {
     for (const std::string& s : missing) all += s + " ";
     return all;
   }();
+}
+
+// ---- Level-0 record shapes ------------------------------------------------
+// Files of the level-0 record kinds the import's own dispatch reads (those
+// an identifier names), in each shape that has lost lines before: two kinds
+// sharing an identifier, a kind defined twice with a picture, a note, a
+// citation and an event in each definition, OBJE records with and without
+// FILE, linked and not, and a text on each record line, on a CHAN line and
+// on an inline OBJE line. The every-line walk judges each.
+
+// The tag of a record kind as a file writes it.
+std::string TagOfKind(const gedcom::CGedcomImporter::RecordKind& kind) {
+  for (const gedcom::TagName& t : gedcom::TagTable())
+    if (t.code == kind.tag) return CanonicalTag(std::string(t.name));
+  return "";
+}
+
+// The kinds of record an identifier names, in the dispatch's order.
+std::vector<std::string> IdentifiedKinds() {
+  std::vector<std::string> out;
+  for (const auto& kind : gedcom::CGedcomImporter::RecordKinds())
+    if (kind.type != 0) out.push_back(TagOfKind(kind));
+  return out;
+}
+
+// A record of a kind under the identifier, its values marked with n so that
+// each definition's are found apart. extras: a text on the record line, on
+// a CHAN line and on an inline OBJE line.
+std::vector<std::string> ShapeRecord(const std::string& tag, const std::string& xref, int n,
+                                     bool extras = false) {
+  const std::string k = std::to_string(n);
+  std::string head = "0 @" + xref + "@ " + tag;
+  if (extras && tag != "NOTE") head += " Record line text " + k;
+  std::vector<std::string> out = {head};
+  const std::vector<std::string> change = {"1 CHAN Change text " + k, "2 DATE 1 JAN 2001"};
+  if (tag == "INDI" || tag == "FAM") {
+    const std::string who = tag == "INDI" ? "Person" : "Family";
+    if (tag == "INDI") out.push_back("1 NAME Shape" + k + " /Person/");
+    out.insert(out.end(), {"1 CENS", "2 DATE 1 JAN 19" + k + "0", "2 PLAC " + who + "town" + k,
+                           "1 NOTE " + who + " note " + k, "1 SOUR @SRC@",
+                           "2 PAGE " + who + " page " + k, "1 OBJE",
+                           "2 FILE " + who + k + ".jpg", "2 TITL " + who + " picture " + k});
+    if (extras) out.insert(out.end(), {"1 OBJE Inline text " + k, "2 FILE inline" + k + ".jpg"});
+  } else if (tag == "SOUR") {
+    out.insert(out.end(), {"1 TITL Source title " + k, "1 AUTH Author " + k,
+                           "1 PUBL Publisher " + k, "1 NOTE Source note " + k});
+  } else if (tag == "REPO") {
+    out.insert(out.end(), {"1 NAME Repository " + k, "1 ADDR Street " + k, "2 CITY Town" + k,
+                           "1 PHON 555-000" + k, "1 NOTE Repository note " + k});
+  } else if (tag == "NOTE") {
+    out[0] += " Note text " + k;
+    out.push_back("1 CONT Note line " + k);
+  } else if (tag == "OBJE") {
+    out.insert(out.end(), {"1 FILE object" + k + ".jpg", "1 TITL Object title " + k,
+                           "1 NOTE Object note " + k});
+  }
+  if (extras) out.insert(out.end(), change.begin(), change.end());
+  return out;
+}
+
+// A whole file: the header, the cited source, the records, and a person who
+// links the identifier as a note and as a multimedia object when asked.
+std::string ShapeFile(const std::vector<std::vector<std::string>>& records, bool linkNote,
+                      bool linkObject) {
+  std::vector<std::string> lines = {"0 HEAD", "1 SOUR Tester", "1 CHAR ANSI",
+                                    "0 @SRC@ SOUR", "1 TITL Shape source"};
+  for (const auto& r : records) lines.insert(lines.end(), r.begin(), r.end());
+  if (linkNote || linkObject) {
+    lines.insert(lines.end(), {"0 @LINK@ INDI", "1 NAME Linker /Shape/"});
+    if (linkNote) lines.push_back("1 NOTE @X1@");
+    if (linkObject) lines.push_back("1 OBJE @X1@");
+  }
+  lines.push_back("0 TRLR");
+  return Joined(lines);
+}
+
+struct RecordShape {
+  std::string name, group, text;
+};
+
+void PrintTo(const RecordShape& shape, std::ostream* out) { *out << shape.name; }
+
+std::vector<RecordShape> RecordShapes() {
+  std::vector<RecordShape> out;
+  const std::vector<std::string> kinds = IdentifiedKinds();
+  auto links = [](const std::string& a, const std::string& b) {
+    return std::make_pair(a == "NOTE" || b == "NOTE", a == "OBJE" || b == "OBJE");
+  };
+  // Every ordered pair of kinds sharing an identifier, and each kind twice.
+  for (const std::string& a : kinds)
+    for (const std::string& b : kinds) {
+      const auto [note, object] = links(a, b);
+      out.push_back({a == b ? a + "DefinedTwice" : a + "Then" + b, a == b ? "twice" : "pair",
+                     ShapeFile({ShapeRecord(a, "X1", 1), ShapeRecord(b, "X1", 2)}, note, object)});
+    }
+  // OBJE with and without FILE (GEDCOM 5.5's BLOB), linked and not; an
+  // inline link without FILE.
+  const std::vector<std::string> blob = {
+      "0 @X1@ OBJE", "1 FORM PICT", "1 TITL Blob title", "1 BLOB",
+      "2 CONT .HM.......k.1..F.jwA.Dzzzzw............A....1.........0U.66..E.8",
+      "1 NOTE Blob note", "2 CONT on two lines"};
+  for (const bool linked : {false, true}) {
+    const std::string how = linked ? "Linked" : "Unlinked";
+    out.push_back({"ObjeWithFile" + how, "obje", ShapeFile({ShapeRecord("OBJE", "X1", 1)}, false, linked)});
+    out.push_back({"ObjeWithoutFile" + how, "obje", ShapeFile({blob}, false, linked)});
+  }
+  out.push_back({"ObjeWithANoteRecord", "obje",
+                 ShapeFile({{"0 @X1@ OBJE", "1 FILE noted.jpg", "1 NOTE @N1@"},
+                            {"0 @N1@ NOTE Pointed note", "1 CONT of the object"},
+                            {"0 @I1@ INDI", "1 NAME Inline /Shape/", "1 OBJE", "2 FILE own.jpg",
+                             "2 NOTE @N1@"}},
+                           false, true)});
+  out.push_back({"InlineObjeWithoutFile", "obje",
+                 ShapeFile({{"0 @I1@ INDI", "1 NAME Inline /Shape/", "1 OBJE", "2 TITL Lone title",
+                             "2 NOTE Lone note"}},
+                           false, false)});
+  // A text on each record line (on the line, or in a CONT directly under
+  // it), on its CHAN line and on an inline OBJE line.
+  for (const std::string& kind : kinds) {
+    const auto [note, object] = links(kind, kind);
+    out.push_back({kind + "TextOnItsLines", "value",
+                   ShapeFile({ShapeRecord(kind, "X1", 1, true)}, note, object)});
+    std::vector<std::string> continued = ShapeRecord(kind, "X1", 1);
+    continued.insert(continued.begin() + 1, "1 CONT Continued record text");
+    out.push_back({kind + "ContinuedRecordLine", "value", ShapeFile({continued}, note, object)});
+  }
+  return out;
+}
+
+class RecordShapeLines : public EveryLine, public ::testing::WithParamInterface<RecordShape> {};
+
+TEST_P(RecordShapeLines, EachLineIsExportedOrNamedInTheLog) {
+  const Walk walk = ImportAndWalk(GetParam().text);
+  PrintCounts("record shape " + GetParam().group + " " + GetParam().name, walk);
+  EXPECT_TRUE(walk.lost.empty()) << walk.lost.size() << " lost\n" << Explain(walk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RecordShapeLines, ::testing::ValuesIn(RecordShapes()),
+                         [](const auto& info) { return info.param.name; });
+
+// The shapes come from the dispatch: each kind an identifier names is in
+// them, so that a record kind the import learns is tried here too.
+TEST(RecordShapeTable, CoversEveryIdentifiedKindOfTheDispatch) {
+  const std::vector<std::string> kinds = IdentifiedKinds();
+  EXPECT_GE(kinds.size(), 6u);
+  std::set<std::string> pairs;
+  for (const RecordShape& shape : RecordShapes())
+    if (shape.group == "pair") pairs.insert(shape.name);
+  EXPECT_EQ(pairs.size(), kinds.size() * (kinds.size() - 1));
+}
+
+// A record whose identifier named a record of another kind is kept whole as
+// a record of its own kind; a record defined twice keeps both pictures.
+TEST_F(EveryLine, ARecordOfAnotherKindIsKeptApartAndTwicePicturesAreBoth) {
+  ASSERT_EQ(ImportText(ShapeFile({ShapeRecord("FAM", "X1", 1), ShapeRecord("INDI", "X1", 2),
+                                  ShapeRecord("INDI", "I2", 1), ShapeRecord("INDI", "I2", 2)},
+                                 false, false)),
+            1)
+      << importLog_;
+  const std::int32_t person = importer_->RecordOf("X1", db::kIndividual);
+  ASSERT_GT(person, 0) << importLog_;
+  EXPECT_GT(importer_->RecordOf("X1", db::kMarriage), 0);
+  CIndividualRecord r;
+  ASSERT_EQ(DbGetRecord(person, db::kIndividual, &r), 1);
+  EXPECT_EQ(r.surname, "Person");
+  EXPECT_NE(importLog_.find("this record is kept as a new one"), std::string::npos) << importLog_;
+  std::vector<std::string> files;
+  for (std::int32_t item = DbGetMultimediaHead(importer_->RecordOf("I2"), db::kIndividual);
+       item > 0 && files.size() < 10;) {
+    CMultimediaItem read;
+    ASSERT_EQ(DbGetRecord(item, db::kMultimedia, &read), 1);
+    files.push_back(read.fileName);
+    item = read.nextRecordNumber;
+  }
+  EXPECT_EQ(files, (std::vector<std::string>{"Person1.jpg", "Person2.jpg"}));
 }
 
 }  // namespace

@@ -73,6 +73,11 @@ const SuffixCase kSuffixes[] = {
     {"TitlThenNsfx", "1 TITL Sir\n1 NAME John /Smith/\n2 NSFX III\n", "Sir, III"},
     {"SameInBoth", "1 NAME John /Smith/\n2 NSFX Jr.\n1 TITL Jr.\n", "Jr."},
     {"NsfxAlone", "1 NAME John /Smith/\n2 NSFX Jr.\n", "Jr."},
+    // The NAME line's text after the surname repeats the NSFX in part.
+    {"NameTextOverlapsNsfx", "1 NAME John /Smith/ III, PhD\n2 GIVN John\n2 NSFX III\n",
+     "III, PhD"},
+    {"NameTextInsideNsfx", "1 NAME John /Smith/ PhD\n2 GIVN John\n2 NSFX III, PhD\n",
+     "III, PhD"},
 };
 
 class SuffixImport : public ImportFixture, public ::testing::WithParamInterface<SuffixCase> {};

@@ -208,6 +208,16 @@ TEST_F(ImportFidelityTest, LatinOneBytesInAnAnselFileWithoutCharLineAreLogged) {
   ExpectCleanAndStable();
 }
 
+// A CHAR line that names a set the import does not know is a CHAR line still.
+TEST_F(ImportFidelityTest, LatinOneBytesUnderAnUnknownCharLineNameThatLine) {
+  ImportIntoNewFile(
+      "0 HEAD\r\n1 CHAR ISO-8859-1\r\n0 @I1@ INDI\r\n1 NAME Jos\xE9 /M\xFCller/\r\n0 TRLR\r\n",
+      "latin1named");
+  EXPECT_TRUE(LogHas("were left out or read as '?': 2")) << importLog_;
+  EXPECT_TRUE(LogHas("names the character set 'ISO-8859-1', which is not known")) << importLog_;
+  EXPECT_FALSE(LogHas("no CHAR line")) << importLog_;
+}
+
 TEST_F(ImportFidelityTest, ATrailerInTheMiddleSaysWhereReadingStopped) {
   ImportIntoNewFile(
       "0 HEAD\r\n0 @I1@ INDI\r\n1 NAME Read /One/\r\n0 TRLR\r\n0 @I2@ INDI\r\n"

@@ -307,9 +307,16 @@ TEST_F(ImportParsers, AnIdentifierOfOneKindIsNotTakenForAnother) {
                             "0 @I2@ INDI\n1 FAMS @S1@\n1 SOUR @X1@\n")),
             1);
   EXPECT_EQ(CountLive(db::kQueryIndividuals), 2);
-  EXPECT_EQ(CountLive(db::kQueryMarriages), 1);
+  // The family defined under an individual's identifier is kept apart, with
+  // what its lines say; pointers to the identifier name the individual.
+  EXPECT_EQ(CountLive(db::kQueryMarriages), 2);
   EXPECT_EQ(CountLive(db::kQuerySources), 1);
-  EXPECT_TRUE(LogHas("'@X1@' is a family here, but it names an individual.")) << importLog_;
+  EXPECT_TRUE(LogHas("'@X1@' is a family here, but it names an individual: this record is kept "
+                     "as a new one"))
+      << importLog_;
+  CMarriageRecord apart;
+  ASSERT_EQ(DbGetRecord(importer_->RecordOf("X1", db::kMarriage), db::kMarriage, &apart), 1);
+  EXPECT_EQ(apart.husband, Rin("X1"));
   EXPECT_TRUE(LogHas("'@F1@' is an individual here, but it names a family."));
   EXPECT_TRUE(LogHas("'@S1@' is an individual here, but it names a source."));
   EXPECT_TRUE(LogHas("'@S1@' is a family here, but it names a source."));
@@ -319,7 +326,7 @@ TEST_F(ImportParsers, AnIdentifierOfOneKindIsNotTakenForAnother) {
   EXPECT_EQ(Family("F1").husband, 0);
   EXPECT_EQ(Family("F1").wife, Rin("X1"));
   EXPECT_EQ(Person("X1").surname, "Person");
-  EXPECT_TRUE(LogHas("    Individuals:  2\n    Marriages:    1\n"));
+  EXPECT_TRUE(LogHas("    Individuals:  2\n    Marriages:    2\n"));
 }
 
 TEST_F(ImportParsers, EveryUndefinedKindIsLogged) {
