@@ -234,8 +234,16 @@ class PhaseTimes : public gedcom::ImportProgress {
 // What one import took.
 struct ImportFigures {
   double seconds = -1;
+  double cpuSeconds = -1;  // user and system
   long peakKilobytes = 0;
 };
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // Runs step in a child process and hands back the result it filled in;
 // false when the step or the child failed.
@@ -279,6 +287,7 @@ bool ImportInChild(const std::filesystem::path& dir, const std::string& gedcom, 
       return false;
     }
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = CpuSeconds();
     (void)DbBeginUndoableBatch();  // as the program imports
     PhaseTimes phases;
     gedcom::CGedcomImporter importer(gedcom, (dir / "bench.lst").string(), {},
@@ -286,6 +295,7 @@ bool ImportInChild(const std::filesystem::path& dir, const std::string& gedcom, 
     const int imported = importer.Import();
     const int result = DbEndBatch() == 1 ? imported : 0;
     figures.seconds = Seconds(start);
+    figures.cpuSeconds = CpuSeconds() - cpu;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     figures.peakKilobytes = usage.ru_maxrss;
@@ -332,9 +342,9 @@ int RunSizes(const std::filesystem::path& dir) {
       const double perPerson = figures.seconds / n * 1e6;
       if (firstPerPerson == 0) firstPerPerson = perPerson;
       std::printf(
-          "%-9s %7d individuals: import %7.3f s, %6.1f us each (%.2fx the first), "
+          "%-9s %7d individuals: import %7.3f s (CPU %7.3f s), %6.1f us each (%.2fx the first), "
           "peak memory %.1f MB\n",
-          kind, n, figures.seconds, perPerson, perPerson / firstPerPerson,
+          kind, n, figures.seconds, figures.cpuSeconds, perPerson, perPerson / firstPerPerson,
           figures.peakKilobytes / 1024.0);
     }
   }
@@ -391,8 +401,9 @@ int main(int argc, char** argv) {
       }
       ImportFigures figures;
       const bool imported = ImportInChild(dir, gedcom, kind.keepAs, true, figures);
-      std::printf("%s: time %.2f s, peak memory %.1f MB%s\n", kind.label, figures.seconds,
-                  figures.peakKilobytes / 1024.0, imported ? "" : " (the import FAILED)");
+      std::printf("%s: time %.2f s, CPU %.2f s, peak memory %.1f MB%s\n", kind.label,
+                  figures.seconds, figures.cpuSeconds, figures.peakKilobytes / 1024.0,
+                  imported ? "" : " (the import FAILED)");
       if (!imported) result = 1;
       if (argc <= 1) std::filesystem::remove(gedcom);
     }

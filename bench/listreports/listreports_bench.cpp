@@ -5,6 +5,7 @@
 // and a date key, and the drawing of each list's last page;
 // aims at under 10 s a pass and 50 ms a page.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -36,6 +37,9 @@ double Ms(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
       .count();
 }
+
+// CPU milliseconds of the process so far (user and system).
+double CpuMs() { return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC; }
 
 std::string Surname(int i) {
   const unsigned v = (static_cast<unsigned>(i) * 2654435761u) % 17576u;
@@ -105,8 +109,9 @@ bool RunCustom() {
        rin = DbGetRIN(rin, db::kQueryIndividuals, db::kWalkNext))
     rins.push_back(rin);
   auto start = std::chrono::steady_clock::now();
+  const double cpu = CpuMs();
   const int pages = rpt::PaginateCustomReport(rins, layout, 50);
-  const double passMs = Ms(start);
+  const double passMs = Ms(start), passCpuMs = CpuMs() - cpu;
   RecordingDevice dc(600);
   dc.SetMapMode(rpt::MM_HIENGLISH);
   CListPagesGenerator g(rpt::kCustomReport, 0);
@@ -117,8 +122,9 @@ bool RunCustom() {
   start = std::chrono::steady_clock::now();
   g.DrawPage(&dc, &info, nullptr);
   const double pageMs = Ms(start);
-  std::printf("%-28s %6d pages  pass %8.1f ms%s  last page %6.2f ms%s\n", "Custom Report", pages,
-              passMs, passMs < 10000 ? "" : " OVER 10 s", pageMs, pageMs < 50 ? "" : " OVER 50 ms");
+  std::printf("%-28s %6d pages  pass %8.1f ms (CPU %8.1f ms)%s  last page %6.2f ms%s\n",
+              "Custom Report", pages, passMs, passCpuMs, passMs < 10000 ? "" : " OVER 10 s",
+              pageMs, pageMs < 50 ? "" : " OVER 50 ms");
   rpt::CleanupCustomReportPages();
   return passMs < 10000 && pageMs < 50 && pages > 0;
 }
@@ -129,8 +135,9 @@ bool Run(const char* what, int kind, const std::function<int(int lines)>& pass) 
   const rpt::Rect m = rpt::ReportMarginsOf(kind);
   const int lines = CListPagesGenerator::LinesPerPage(dc.paperHeight - m.top - m.bottom);
   auto start = std::chrono::steady_clock::now();
+  const double cpu = CpuMs();
   const int result = pass(lines);
-  const double passMs = Ms(start);
+  const double passMs = Ms(start), passCpuMs = CpuMs() - cpu;
   const bool counts = kind == rpt::kIndividualsByAlpha;
   const int pages = counts ? (result - 1) / lines + 1 : result;
   CReportJob job(kind);
@@ -141,8 +148,9 @@ bool Run(const char* what, int kind, const std::function<int(int lines)>& pass) 
   start = std::chrono::steady_clock::now();
   job.PrintPage(&dc, &info);
   const double pageMs = Ms(start);
-  std::printf("%-28s %6d pages  pass %8.1f ms%s  last page %6.2f ms%s\n", what, pages, passMs,
-              passMs < 10000 ? "" : " OVER 10 s", pageMs, pageMs < 50 ? "" : " OVER 50 ms");
+  std::printf("%-28s %6d pages  pass %8.1f ms (CPU %8.1f ms)%s  last page %6.2f ms%s\n", what,
+              pages, passMs, passCpuMs, passMs < 10000 ? "" : " OVER 10 s", pageMs,
+              pageMs < 50 ? "" : " OVER 50 ms");
   rpt::CleanupListPages();
   return passMs < 10000 && pageMs < 50 && pages > 0;
 }

@@ -1,7 +1,6 @@
 #include "GedcomExporter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <utility>
@@ -141,13 +140,34 @@ std::vector<std::int32_t> ChildrenOf(std::int32_t mrin) {
   return list;
 }
 
-// "DATE 3 JUL 2001" at level, "TIME 09:05:00" under it.
+// Two digits of a clock field (00 to 99).
+void AppendTwoDigits(std::string& out, int n) {
+  out += static_cast<char>('0' + n / 10 % 10);
+  out += static_cast<char>('0' + n % 10);
+}
+
+// "DATE 3 JUL 2001" at level, "TIME 09:05:00" under it. Written once per
+// record: made by hand, not by a formatting call.
 bool WriteDateAndTime(GedcomLineWriter& w, int level, const plat::LocalTime& t) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%d DATE %d %s %d", level, t.day, kMonths[(t.month + 11) % 12],
-                t.year);
+  std::string text = std::to_string(level);
+  text += " DATE ";
+  text += std::to_string(t.day);
+  text += ' ';
+  text += kMonths[((t.month + 11) % 12 + 12) % 12];
+  text += ' ';
+  text += std::to_string(t.year);
   w.Plain(text);
-  std::snprintf(text, sizeof text, "%d TIME %02d:%02d:%02d", level + 1, t.hour, t.minute, t.second);
+  text = std::to_string(level + 1);
+  text += " TIME ";
+  for (const int field : {t.hour, t.minute, t.second}) {
+    if (field < 0 || field > 99) {
+      text += std::to_string(field);  // as wide as it is, as the formatting call wrote it
+    } else {
+      AppendTwoDigits(text, field);
+    }
+    text += ':';
+  }
+  text.pop_back();
   return w.Plain(text);
 }
 
@@ -501,15 +521,17 @@ bool CGedcomExporter::Export(const std::vector<SelectionEntry>* selection,
     }
   } else if (filter) {
     everyone = options.mode == kExportStandard || options.mode == kExportGedcom40;
+    for (std::int32_t rin = 1; everyone && rin <= maxRin; ++rin)
+      if (!filter->Contains(rin) && DbGetRIN(rin, db::kQueryIndividuals, db::kWalkExact) != 0)
+        everyone = false;
+    // Whether each individual can be read is all the marking asks: the
+    // least detail answers it as the whole record would.
+    CIndividualRecord person;
     for (std::int32_t rin = 1; rin <= maxRin; ++rin) {
-      CIndividualRecord person;
-      if (!filter->Contains(rin)) {
-        if (everyone && DbGetRIN(rin, db::kQueryIndividuals, db::kWalkExact) != 0) everyone = false;
-        continue;
-      }
-      if (family::Read(person, rin) != 1) continue;
+      if (!filter->Contains(rin) || DbGetIndividualRecord(rin, person, 1) != 1) continue;
       MarkIndividual(rin);
-      MarkFamiliesAmongSelected(rin, *filter);
+      // The whole file writes every family (below), whoever reaches it.
+      if (!everyone) MarkFamiliesAmongSelected(rin, *filter);
     }
     if (everyone) MarkFamiliesNoOneReaches(maxMrin);
   }

@@ -1,5 +1,6 @@
 #include "GedcomImportSupport.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "Ansel.h"
@@ -53,7 +54,20 @@ bool FitToField(std::string& text, int anselBytes) {
 
 std::string Upper(std::string_view text) { return plat::AnsiUpper(text); }
 
-bool EqualNoCase(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  // Tags and keywords are ASCII: compared in place, without two copies.
+  const auto ascii = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  if (ascii(a) && ascii(b)) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [&upper](char x, char y) { return upper(x) == upper(y); });
+  }
+  return Upper(a) == Upper(b);
+}
 
 // A Y/N flag's value: yes when it starts with Y or y.
 bool IsYes(std::string_view value) {

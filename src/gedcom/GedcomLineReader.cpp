@@ -1,5 +1,6 @@
 #include "GedcomLineReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -183,7 +184,13 @@ CGedcomLineReader::Physical CGedcomLineReader::ReadPhysical(CGedcomLine& out, co
     if (!IsLineEnd(c)) break;
     EndLine(c);  // an empty line
   }
-  out = CGedcomLine{};
+  // The line's texts keep their room from line to line.
+  out.level = 0;
+  out.xref.clear();
+  out.tag.clear();
+  out.tagCode = kTagUnknown;
+  out.value.clear();
+  out.pointer = false;
   out.position = {part_, lineNumber_};
 
   if (!IsDigit(c)) return Fail(c, kBadLevel, -1, error, errorLevel);
@@ -217,7 +224,8 @@ CGedcomLineReader::Physical CGedcomLineReader::ReadPhysical(CGedcomLine& out, co
   }
   out.tagCode = LookupTag(out.tag);
 
-  std::string raw;
+  std::string& raw = raw_;
+  raw.clear();
   if (IsBlank(c)) {
     // Text tags keep the leading blanks of their text: one delimiter only.
     bool oneDelimiter =
@@ -283,7 +291,7 @@ CGedcomLineReader::Physical CGedcomLineReader::ReadPhysical(CGedcomLine& out, co
     truncated_ = true;  // reported once the line is known to be used
   }
   TrimTrailing(raw, " \t");
-  out.value = std::move(raw);
+  out.value.assign(raw);
   return Physical::kLine;
 }
 
@@ -514,17 +522,25 @@ const CGedcomLine* CGedcomLineReader::Next() {
 // The value of the current line from its raw text: the blanks of the CONC
 // quirk, the conversion of the character set and the trailing white space.
 void CGedcomLineReader::Finish(bool warn) {
-  std::string text;
+  std::string withBlanks;
   if ((quirks_ & kQuirkConcBlank) != 0 && !concAt_.empty()) {
     std::size_t from = 0;
     for (std::size_t at : concAt_) {
-      text.append(currentRaw_, from, at - from);
-      text += ' ';
+      withBlanks.append(currentRaw_, from, at - from);
+      withBlanks += ' ';
       from = at;
     }
-    text.append(currentRaw_, from);
-  } else {
-    text = currentRaw_;
+    withBlanks.append(currentRaw_, from);
+  }
+  const std::string& text = withBlanks.empty() ? currentRaw_ : withBlanks;
+  // Plain ASCII (most values) is the same in every character set and holds
+  // nothing to count: it is taken as it is.
+  if (std::all_of(text.begin(), text.end(), [](char c) {
+        return c != 0 && static_cast<unsigned char>(c) < 0x80;
+      })) {
+    current_.value.assign(text);
+    TrimTrailing(current_.value, " \t\r\n\v\f");
+    return;
   }
   int unmappable = 0;
   current_.value = Convert(text, unmappable);

@@ -140,6 +140,7 @@ class CGedcomLineReader {
   std::uint32_t quirks_ = 0;
 
   CGedcomLine current_, lookAhead_;
+  std::string raw_;                  // the physical value being read
   std::string currentRaw_;           // the current value before Finish
   std::vector<std::size_t> concAt_;  // where its CONC pieces begin in currentRaw_
   bool haveCurrent_ = false, haveLookAhead_ = false;

@@ -53,7 +53,9 @@ bool GedcomLineWriter::Emit(std::string_view line) {
 }
 
 bool GedcomLineWriter::Plain(std::string_view text) {
-  std::string line(text.substr(0, kMaxPlainLength));
+  text = text.substr(0, kMaxPlainLength);
+  if (FindBreak(text, 0, text.size()) == text.size()) return Emit(text);
+  std::string line(text);
   for (char& c : line)
     if (IsBreak(c)) c = '~';
   return Emit(line);
@@ -61,6 +63,14 @@ bool GedcomLineWriter::Plain(std::string_view text) {
 
 bool GedcomLineWriter::TagValue(std::string_view tag, std::string_view value) {
   if (value.empty()) return ok_;
+  // Most values hold no break and no "@" and fit the line: written as they are.
+  if (tag.size() + 1 + value.size() <= kMaxLineLength &&
+      value.find_first_of("\r\n@") == std::string_view::npos) {
+    line_.assign(tag);
+    line_ += ' ';
+    line_ += value;
+    return Emit(line_);
+  }
   std::string text(value);
   for (char& c : text)
     if (IsBreak(c)) c = '~';

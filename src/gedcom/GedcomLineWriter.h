@@ -63,6 +63,7 @@ class GedcomLineWriter {
   GedcomForm form_;
   bool ok_ = true;
   std::vector<std::string> cut_;
+  std::string line_;  // the line being made, kept for its room
 };
 
 // "@" doubled, as GEDCOM values require; an escape ("@#DJULIAN@") is kept.

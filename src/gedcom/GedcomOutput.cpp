@@ -115,8 +115,23 @@ bool GedcomOutput::NextDisk() {
   return true;
 }
 
+namespace {
+
+// A line of plain ASCII letters (no NUL, nothing at or above 0x80) reads the
+// same in ANSEL, in either code page and in the file: most lines are such.
+bool IsPlainAscii(std::string_view line) {
+  for (const char c : line) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0 || b >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool GedcomOutput::WriteLine(std::string_view line) {
   if (failed_ || !part_.IsOpen()) return false;
+  if (IsPlainAscii(line)) return Append(line, line.size() + 2);
   std::vector<AnselReplacement> changed;
   std::string bytes;
   if (ansel_) {
@@ -145,9 +160,13 @@ bool GedcomOutput::WriteLine(std::string_view line) {
     if (it == replaced_.end()) it = replaced_.insert(replaced_.end(), {c.original, c.written, 0});
     ++it->count;
   }
-  bytes += "\r\n";
+  return Append(bytes, bytes.size() + 2);
+}
+
+// Adds the converted line and its CR LF (size bytes in all) to the part.
+bool GedcomOutput::Append(std::string_view bytes, std::size_t size) {
   // Counted after the conversion: that is what reaches the disk.
-  while (written_ + bytes.size() > free_) {
+  while (written_ + size > free_) {
     if (!removable_) {
       plat::MessageBox(kNotEnoughSpace, kExportCaption, plat::kMbOk | plat::kMbIconExclamation);
       return Fail(false);
@@ -155,8 +174,9 @@ bool GedcomOutput::WriteLine(std::string_view line) {
     if (!NextDisk()) return false;
   }
   pending_ += bytes;
+  pending_ += "\r\n";
   if (pending_.size() >= kWriteChunk && !WritePending()) return Fail(true);
-  written_ += bytes.size();
+  written_ += size;
   if (changedDisk_) {
     ++partCounter_;
     changedDisk_ = false;

@@ -76,6 +76,7 @@ class GedcomOutput : public GedcomLineSink {
   const std::vector<Replaced>& ReplacedCharacters() const { return replaced_; }
 
  private:
+  bool Append(std::string_view bytes, std::size_t size);
   bool Fail(bool reportWrite);
   bool NextDisk();
   bool WritePending();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace gedcom {
 namespace {
@@ -301,7 +302,57 @@ constexpr std::array kTags = std::to_array<TagName>({
 
 }  // namespace
 
+namespace {
+
+// The tags by the hash of their capitals, for the import's one look-up per
+// line: a slot holds the table index + 1 (0: empty).
+class TagIndex {
+ public:
+  static constexpr std::size_t kLongest = 32;
+
+  TagIndex() {
+    for (std::size_t i = 0; i < kTags.size(); ++i) {
+      const std::string_view name = kTags[i].name;
+      std::size_t at = Hash(name) & kMask;
+      while (slots_[at] != 0) at = (at + 1) & kMask;
+      slots_[at] = static_cast<std::uint16_t>(i + 1);
+    }
+  }
+
+  // The code of name when its capitals are a tag; kTagUnknown otherwise.
+  // Names longer than kLongest are not looked up here (found is false).
+  TagCode Find(std::string_view name, bool& found) const {
+    found = name.size() <= kLongest;
+    if (!found) return kTagUnknown;
+    char upper[kLongest];
+    for (std::size_t i = 0; i < name.size(); ++i) upper[i] = Upper(name[i]);
+    const std::string_view key(upper, name.size());
+    for (std::size_t at = Hash(key) & kMask; slots_[at] != 0; at = (at + 1) & kMask)
+      if (kTags[slots_[at] - 1].name == key) return kTags[slots_[at] - 1].code;
+    return kTagUnknown;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 1024;
+  static constexpr std::size_t kMask = kSlots - 1;
+  static_assert(kTags.size() * 2 < kSlots);
+
+  static std::size_t Hash(std::string_view s) {
+    std::uint32_t h = 2166136261u;
+    for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h ^ (h >> 15);
+  }
+
+  std::array<std::uint16_t, kSlots> slots_{};
+};
+
+}  // namespace
+
 TagCode LookupTag(std::string_view name) {
+  static const TagIndex index;
+  bool found = false;
+  const TagCode code = index.Find(name, found);
+  if (found) return code;
   auto it = std::lower_bound(
       kTags.begin(), kTags.end(), name,
       [](const TagName& t, std::string_view n) { return CompareIgnoringCase(t.name, n) < 0; });

@@ -431,6 +431,8 @@ char32_t UnicodeLower(char32_t u) {
 }
 
 unsigned char MapByte(unsigned char c, char32_t (*fn)(char32_t)) {
+  // ASCII is the same in both code pages and in Unicode.
+  if (c < 0x80) return static_cast<unsigned char>(fn(c));
   int cp = ActiveCodePage();
   int r = UnicodeToAnsiChar(fn(AnsiCharToUnicode(c, cp)), cp);
   return r < 0 ? c : static_cast<unsigned char>(r);

@@ -1,5 +1,6 @@
 #include "MergeWorkFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -169,6 +170,7 @@ int IsParentOrChildByRIN(std::int32_t a, std::int32_t b) {
 }
 
 void CMergeWorkFile::Close() {
+  windowCount_ = 0;
   if (file_ != nullptr) {
     std::fclose(file_);
     file_ = nullptr;
@@ -287,15 +289,33 @@ int CMergeWorkFile::Build(int mode, const std::string& path) {
   return 1;
 }
 
+// A group is read member by member, and each search reads it again: the
+// records are read a window at a time, so that a record costs no seek.
 bool CMergeWorkFile::ReadAt(std::int32_t position, MergeWorkRecord& out) const {
   if (file_ == nullptr || position < 0 || position >= count_) return false;
-  if (std::fseek(file_, static_cast<long>(position) * MergeWorkRecord::kSize, SEEK_SET) != 0)
-    return false;
-  return std::fread(out.bytes, MergeWorkRecord::kSize, 1, file_) == 1;
+  if (position < windowFirst_ || position >= windowFirst_ + windowCount_) {
+    windowCount_ = 0;
+    const std::int32_t first = position / kWindowRecords * kWindowRecords;
+    const std::int32_t wanted = std::min(kWindowRecords, count_ - first);
+    window_.resize(static_cast<std::size_t>(kWindowRecords) * MergeWorkRecord::kSize);
+    if (std::fseek(file_, static_cast<long>(first) * MergeWorkRecord::kSize, SEEK_SET) != 0)
+      return false;
+    const std::size_t got =
+        std::fread(window_.data(), MergeWorkRecord::kSize, static_cast<std::size_t>(wanted), file_);
+    windowFirst_ = first;
+    windowCount_ = static_cast<std::int32_t>(got);
+    if (position >= windowFirst_ + windowCount_) return false;
+  }
+  std::memcpy(out.bytes,
+              window_.data() + static_cast<std::size_t>(position - windowFirst_) *
+                                   MergeWorkRecord::kSize,
+              MergeWorkRecord::kSize);
+  return true;
 }
 
 bool CMergeWorkFile::WriteAt(std::int32_t position, const MergeWorkRecord& record) {
   if (file_ == nullptr || position < 0 || position >= count_) return false;
+  windowCount_ = 0;  // read again from the file, as written
   if (std::fseek(file_, static_cast<long>(position) * MergeWorkRecord::kSize, SEEK_SET) != 0)
     return false;
   const bool ok = std::fwrite(record.bytes, MergeWorkRecord::kSize, 1, file_) == 1;
@@ -361,10 +381,11 @@ std::int32_t CMergeWorkFile::FindDuplicate(const MergeWorkRecord& primaryRecord,
   if (primaryRin <= 0 || DbGetIndividualRecord(primaryRin, primary, 3) != 1) return 0;
   const std::int32_t from = start >= 0 ? start : primaryRecord.Position();
   if (!options.mrgSurname && primary.surname.empty()) return 0;
-  for (int n = 0;; ++n) {
-    MergeWorkRecord member = primaryRecord;
-    member.SetPosition(from);
-    const std::int32_t rin = GetGroupMember(direction, member, mode, n, from);
+  // The group's members one after another from start, each read once.
+  for (std::int32_t p = from + direction;; p += direction) {
+    MergeWorkRecord member;
+    if (!ReadAt(p, member) || !SameMergeKey(primaryRecord, member, mode)) return 0;
+    const std::int32_t rin = member.Rin();
     if (rin <= 0) return 0;  // end of group or file, or a merged entry
     if (rin == primaryRin) continue;
     const std::int32_t pos = member.Position();

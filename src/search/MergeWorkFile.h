@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace plat {
 class ProgressPort;
@@ -124,10 +125,15 @@ class CMergeWorkFile {
  private:
   bool WriteAt(std::int32_t position, const MergeWorkRecord& record);
 
+  static constexpr std::int32_t kWindowRecords = 4096;
+
   std::FILE* file_ = nullptr;
   std::string path_;
   std::int32_t count_ = 0;
   int builtMode_ = -1;
+  // The records read last (ReadAt): windowCount_ of them from windowFirst_.
+  mutable std::vector<std::uint8_t> window_;
+  mutable std::int32_t windowFirst_ = 0, windowCount_ = 0;
 };
 
 // 1 when a is the father or mother in one of b's parent families, or b in one of a's.

@@ -341,6 +341,41 @@ TEST_F(MergeWorkFileTest, SurnamelessAndParents) {
   EXPECT_EQ(IsParentOrChildByRIN(son, p), 0);
 }
 
+// A group longer than the records read at a time: the walk goes on across
+// the reads, and a record marked merged reads back as merged.
+TEST_F(MergeWorkFileTest, GroupLongerThanOneReadIsWalkedWhole) {
+  constexpr int kPeople = 4200;
+  DbBeginBatch();
+  std::vector<std::int32_t> rins;
+  for (int i = 0; i < kPeople; ++i) rins.push_back(Person("Anna", i % 2 == 0 ? 'F' : 'M', 1900));
+  ASSERT_EQ(DbEndBatch(), 1);
+  ASSERT_EQ(work.Build(CMergeWorkFile::kNameMode), 1);
+  ASSERT_EQ(work.Count(), kPeople);
+  EXPECT_EQ(Rins(), rins);  // one group, in RIN order
+  MatchOptions options;
+  options.mrgParents = 0;
+  // The woman at 4094 is paired with the next woman, at 4096, past a man.
+  MergeWorkRecord primary, out;
+  ASSERT_TRUE(work.ReadAt(4094, primary));
+  EXPECT_EQ(work.FindDuplicate(primary, 1, CMergeWorkFile::kNameMode, -1, false, options, out),
+            rins[4096]);
+  EXPECT_EQ(out.Position(), 4096);
+  // Further duplicates from the last one found; a merged member ends the walk.
+  EXPECT_EQ(work.FindDuplicate(primary, 1, CMergeWorkFile::kNameMode, 4096, false, options, out),
+            rins[4098]);
+  ASSERT_EQ(work.MarkMerged(4098), 1);
+  EXPECT_EQ(work.FindDuplicate(primary, 1, CMergeWorkFile::kNameMode, 4096, false, options, out),
+            0);
+  MergeWorkRecord last;
+  EXPECT_TRUE(work.ReadAt(kPeople - 1, last));
+  EXPECT_EQ(last.Rin(), rins.back());
+  EXPECT_FALSE(work.ReadAt(kPeople, last));
+  // Backwards from a woman past the start of a read.
+  ASSERT_TRUE(work.ReadAt(4098 - 2, primary));
+  EXPECT_EQ(work.FindDuplicate(primary, -1, CMergeWorkFile::kNameMode, -1, false, options, out),
+            rins[4094]);
+}
+
 TEST_F(MergeWorkFileTest, ParentsMustSoundAlike) {
   MatchOptions options;  // parents considered by default
   const std::int32_t dadA = Person("Erik", 'M', 1870);

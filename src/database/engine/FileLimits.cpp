@@ -150,6 +150,8 @@ int BlockStore::TimesTold(const std::string& kind) const {
 }
 
 int BlockStore::WriteFailuresTold() const {
+  // Asked after every record an import writes: nothing told, nothing to look up.
+  if (told_.empty()) return 0;
   return TimesTold(kWriteErrorKind) + TimesTold(res::LoadString(res::kIdsChangeNotMadeKind));
 }
 
