@@ -291,6 +291,11 @@ void CGedcomExporter::MarkIndividual(std::int32_t rin, std::uint8_t how) {
   if (rin > 0 && static_cast<std::size_t>(rin) < rinMarks_.size()) rinMarks_[rin] |= how;
 }
 
+// A marriage number beyond the file's highest count (a damaged link) is not marked.
+void CGedcomExporter::MarkMarriage(std::int32_t mrin) {
+  if (mrin > 0 && static_cast<std::size_t>(mrin) < mrinMarks_.size()) mrinMarks_[mrin] = kMarked;
+}
+
 void CGedcomExporter::MarkFamiliesAmongSelected(std::int32_t rin, const ExportFilterSet& filter) {
   auto selected = [&](std::int32_t r) { return r != 0 && filter.Contains(r); };
   CMarriageRecord family;
@@ -303,12 +308,12 @@ void CGedcomExporter::MarkFamiliesAmongSelected(std::int32_t rin, const ExportFi
     if (!mark)
       for (std::int32_t child : ChildrenOf(parents))
         if (child != rin && selected(child)) mark = true;
-    if (mark) mrinMarks_[parents] = kMarked;
+    if (mark) MarkMarriage(parents);
   }
   for (std::int32_t mrin : MarriagesOf(rin)) {
     if (MarriageMarked(mrin) || DbGetRecord(mrin, db::kMarriage, &family) != 1) continue;
     const std::int32_t spouse = family.husband == rin ? family.wife : family.husband;
-    if (spouse == 0 || selected(spouse)) mrinMarks_[mrin] = kMarked;
+    if (spouse == 0 || selected(spouse)) MarkMarriage(mrin);
   }
 }
 
@@ -318,7 +323,7 @@ void CGedcomExporter::MarkFamiliesAmongSelected(std::int32_t rin, const ExportFi
 void CGedcomExporter::MarkFamiliesNoOneReaches(std::int32_t maxMrin) {
   for (std::int32_t mrin = DbGetRIN(0, db::kQueryMarriages, db::kWalkNext);
        mrin > 0 && mrin <= maxMrin; mrin = DbGetRIN(mrin, db::kQueryMarriages, db::kWalkNext))
-    if (!MarriageMarked(mrin)) mrinMarks_[mrin] = kMarked;
+    if (!MarriageMarked(mrin)) MarkMarriage(mrin);
 }
 
 void CGedcomExporter::AddEveryRecord(int query, std::set<std::int32_t>& numbers) {
@@ -422,7 +427,7 @@ void CGedcomExporter::MarkRosterlyFamilies(std::int32_t rin) {
   const std::int32_t parents = p.numbers[CIndividualRecord::kParentsMrin];
   if (parents > 0 && GetZelStatusForRecord(p, parents, kZelSealingToParents, reason) == 0 &&
       DbGetRecord(parents, db::kMarriage, &family) == 1) {
-    mrinMarks_[parents] = kMarked;
+    MarkMarriage(parents);
     MarkIndividual(family.husband);
     MarkIndividual(family.wife);
   }
@@ -431,7 +436,7 @@ void CGedcomExporter::MarkRosterlyFamilies(std::int32_t rin) {
     const std::int32_t spouse = family.husband == rin ? family.wife : family.husband;
     if (GetZelStatusForRecord(p, mrin, kZelSealingToSpouse, reason) == 0 &&
         selected.Contains(spouse))
-      mrinMarks_[mrin] = kMarked;
+      MarkMarriage(mrin);
   }
 }
 
@@ -450,7 +455,7 @@ void CGedcomExporter::WalkDescendants(std::int32_t start, int generations) {
     for (std::int32_t mrin : MarriagesOf(rin)) {
       CMarriageRecord family;
       if (MarriageMarked(mrin) || DbGetRecord(mrin, db::kMarriage, &family) != 1) continue;
-      mrinMarks_[mrin] = kMarked;
+      MarkMarriage(mrin);
       MarkIndividual(family.husband == rin ? family.wife : family.husband, kMarked | kAddedSpouse);
       for (std::int32_t child : ChildrenOf(mrin)) queue.emplace_back(child, generation + 1);
     }
@@ -479,7 +484,7 @@ void CGedcomExporter::WalkAncestors(std::int32_t start, int generations) {
         queue.emplace_back(family.wife, generation + 1);
       }
     }
-    if (hasParents && generation <= generations) mrinMarks_[parents] = kMarked;
+    if (hasParents && generation <= generations) MarkMarriage(parents);
   }
 }
 

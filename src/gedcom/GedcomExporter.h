@@ -151,6 +151,7 @@ class CGedcomExporter {
   bool QualifyRosterly(const ExportFilterSet& filter);
   void MarkRosterlyFamilies(std::int32_t rin);
   bool Rosterly() const { return options.mode == kExportRosterly && !options.submitAllSelected; }
+  void MarkMarriage(std::int32_t mrin);
   void MarkIndividual(std::int32_t rin, std::uint8_t how = kMarked);
   void MarkFamiliesAmongSelected(std::int32_t rin, const ExportFilterSet& filter);
   void MarkFamiliesNoOneReaches(std::int32_t maxMrin);
