@@ -189,7 +189,11 @@ class Volume {
     written_ = 0;
     room_ = kUnlimited;
     struct stat named {};
-    if (::stat(path_.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+    const bool there = ::stat(path_.c_str(), &named) == 0;
+    // Nor a file another running program holds open.
+    if (there && S_ISREG(named.st_mode) && plat::HoldOf(path_) != plat::FileHold::None)
+      return false;
+    if (there && !S_ISREG(named.st_mode)) {
       // A device named as the backup takes the bytes itself.
       if (file_.Open(path_, plat::FileHandle::Access::ReadWrite) != plat::kFileOk) return false;
     } else {
@@ -813,7 +817,8 @@ std::string RestoreResultText(int code) {
 }
 
 int BackupWithMessage(const std::string& familyPath, const std::string& backupPath) {
-  if (plat::RefuseOpenFamilyFile(backupPath)) return kBackupCannotCreate;
+  if (plat::RefuseOpenFamilyFile(backupPath) || plat::RefuseHeldFile(backupPath))
+    return kBackupCannotCreate;
   const int code = CompressToBackup(familyPath, backupPath);
   return ShowResult(BackupResultText(code), code);
 }

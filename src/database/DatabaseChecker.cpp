@@ -210,7 +210,7 @@ int CDatabaseChecker::RunPasses() {
   return pass(CheckNames(kBlockNames)) && pass(CheckNames(kBlockOtherNames)) &&
          pass(CheckNotes()) && pass(CheckIndividuals()) && pass(CheckContacts()) &&
          pass(CheckMarriages()) && pass(CheckFamilyLinks()) && CheckOneSidedLinks() &&
-         pass(CheckRepositories()) && pass(CheckSources()) &&
+         CheckOwnAncestors() && pass(CheckRepositories()) && pass(CheckSources()) &&
          titleOnly("Checking Descriptions:") && pass(CheckCitations()) &&
          titleOnly("Checking other ORV records:") && titleOnly("Checking Maps:") &&
          pass(CheckUserEvents()) && pass(CheckEventTypes()) && pass(CheckMultimedia()) &&

@@ -254,6 +254,11 @@ class CDatabaseChecker {
   // the child's parent links lack; in repair mode the other side takes the
   // link. 0 to stop.
   int CheckOneSidedLinks();
+  // Individuals who are their own ancestors (DatabaseCheckerAncestors.cpp):
+  // each circle of parents is reported; nothing is mended. 0 to stop.
+  int CheckOwnAncestors();
+  // The husbands and wives of the marriages an individual's parent links name.
+  std::vector<std::int32_t> ParentsOf(std::int32_t person);
   // The field (husband 5, wife 9) of marriage m in which individual p, whose
   // marriage chain reaches m, is its spouse again: a side whose number was
   // damaged (it names no live individual, one whose own chain does not

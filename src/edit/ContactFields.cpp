@@ -1,5 +1,6 @@
 #include "ContactFields.h"
 
+#include "Ansel.h"
 #include "IndividualNode.h"
 #include "ParentLinks.h"
 
@@ -31,4 +32,20 @@ void CContactFields::ApplyTo(CIndividualNode& person) const {
   person.SetContact(Rec::kContactAddress1, line1);
   person.SetContact(Rec::kContactAddress2, line2);
   for (int i = kCity; i < kFieldCount; ++i) person.SetContact(kStored[i], values[i]);
+}
+
+int CContactFields::FirstTooLong() const {
+  const auto tooLong = [](const std::string& text) {
+    return AnsiToAnsel(text).size() > static_cast<std::size_t>(kMaxChars);
+  };
+  for (int i = 0; i < kFieldCount; ++i) {
+    if (i == kStreet) {
+      std::string line1, line2;
+      SplitStreetAddress(values[i], line1, line2);
+      if (tooLong(line1) || tooLong(line2)) return i;
+    } else if (tooLong(values[i])) {
+      return i;
+    }
+  }
+  return -1;
 }

@@ -14,7 +14,8 @@ class CContactFields {
   // The fields shown, in screen order.
   enum Field { kName, kStreet, kCity, kState, kPostalCode, kCountry, kPhone, kEmail, kHomePage };
   static constexpr int kFieldCount = 9;
-  static constexpr int kMaxChars = 256;
+  // What the family file keeps of each field (and of each street line).
+  static constexpr int kMaxChars = 255;
 
   // Reads the individual's fields (all empty without a detail part).
   explicit CContactFields(const CIndividualNode& person);
@@ -25,4 +26,8 @@ class CContactFields {
   // Sets the fields on the in-memory individual; the street address is split
   // back into its two lines.
   void ApplyTo(CIndividualNode& person) const;
+  // The first field (in screen order) that the family file cannot keep whole
+  // (a street line, or another field, stored longer than kMaxChars; a letter
+  // with an accent is stored as two), or -1 when every one fits.
+  int FirstTooLong() const;
 };

@@ -102,7 +102,8 @@ bool AcceptTextLoss(const std::string& typed, int lostInEditor) {
   return lost == 0 ||
          plat::MessageBox(res::FormatInserts(kTextLosesCharacters, {std::to_string(lost)}),
                           kTextLosesCharactersCaption,
-                          plat::kMbYesNo | plat::kMbIconExclamation) == plat::kIdYes;
+                          plat::kMbYesNo | plat::kMbIconExclamation | plat::kMbDefButton2) ==
+             plat::kIdYes;
 }
 
 int CFieldCell::CloseEditor(CFieldListCtrl* /*list*/, int code1, int code2) {

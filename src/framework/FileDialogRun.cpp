@@ -19,12 +19,15 @@ FileDialogAnswerer& Answerer() {
 namespace {
 
 // A file chosen to be written that is a family file the program has open,
-// or one of its companions: told, and not taken.
+// or one of its companions, or a file another program holds open: told, and
+// not taken.
 bool RefusedTarget(QFileDialog& dialog) {
   if (dialog.result() != QDialog::Accepted || dialog.acceptMode() != QFileDialog::AcceptSave)
     return false;
   const QStringList files = dialog.selectedFiles();
-  return !files.isEmpty() && plat::RefuseOpenFamilyFile(FromQPath(files.first()));
+  if (files.isEmpty()) return false;
+  const std::string chosen = FromQPath(files.first());
+  return plat::RefuseOpenFamilyFile(chosen) || plat::RefuseHeldFile(chosen);
 }
 
 }  // namespace

@@ -150,6 +150,43 @@ CGedcomImporter::CGedcomImporter(std::string path, std::string logPath, ImportOp
 
 CGedcomImporter::~CGedcomImporter() { reader_.Close(); }
 
+namespace {
+
+// How every import log begins; an earlier log is known by it.
+constexpr const char kLogHead[] = "GEDCOM Import Log - ";
+
+// Whether the log may be written at path: nothing is there, or an earlier
+// import log, and it is not the GEDCOM file being imported.
+bool LogMayReplace(const std::string& path, const std::string& gedcomPath) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return !error;
+  if (!gedcomPath.empty() && std::filesystem::equivalent(path, gedcomPath, error)) return false;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char head[sizeof kLogHead - 1] = {};
+  const bool ours = std::fread(head, 1, sizeof head, file) == sizeof head &&
+                    std::memcmp(head, kLogHead, sizeof head) == 0;
+  std::fclose(file);
+  return ours;
+}
+
+}  // namespace
+
+std::string CGedcomImporter::FreeLogPath(const std::string& usual, const std::string& gedcomPath) {
+  if (LogMayReplace(usual, gedcomPath)) return usual;
+  const std::size_t slash = usual.rfind('/');
+  const std::size_t dot = usual.rfind('.');
+  const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string stem = extension ? usual.substr(0, dot) : usual;
+  const std::string tail = extension ? usual.substr(dot) : std::string();
+  for (int n = 2; n < 1000; ++n) {
+    const std::string path = stem + " (" + std::to_string(n) + ")" + tail;
+    if (LogMayReplace(path, gedcomPath)) return path;
+  }
+  return std::string();
+}
+
 std::string CGedcomImporter::LogPathFor(const std::string& familyPath,
                                         const std::string& gedcomPath) {
   const std::size_t slash = familyPath.rfind('/');
@@ -157,7 +194,9 @@ std::string CGedcomImporter::LogPathFor(const std::string& familyPath,
   std::string name = gedcomPath.substr(gedcomPath.rfind('/') + 1);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.resize(dot);
-  return folder + name + ".lst";
+  const std::string usual = folder + name + ".lst";
+  const std::string free = FreeLogPath(usual, gedcomPath);
+  return free.empty() ? usual : free;
 }
 
 std::int32_t CGedcomImporter::RecordOf(const std::string& xref) const {
@@ -748,7 +787,7 @@ bool CGedcomImporter::WriteLog(const std::string& failure) {
   std::strftime(today, sizeof today, "%d %b %Y", &tm);
   std::string day = today;
   if (day.size() > 1 && day[0] == '0') day.erase(0, 1);
-  std::string log = "GEDCOM Import Log - " + day + "\n\n";
+  std::string log = kLogHead + day + "\n\n";
   const std::string file = lastPart_.empty() ? reader_.PartFileName(0) : lastPart_;
   log += "    File:         " + file +
          (header_.headerDate.empty() ? "" : " (" + header_.headerDate + ")") + "\n";
@@ -791,9 +830,16 @@ bool CGedcomImporter::WriteLog(const std::string& failure) {
       log += "    " + plat::AnsiToUtf8(k.kind) + ": " + places + "\n";
     }
   }
-  const int cause = ReplaceFileContents(logPath_, [&log](plat::FileHandle& f) {
-    return f.Write(log.data(), log.size()) == static_cast<long long>(log.size());
-  });
+  // What took the log's place since its name was chosen is kept, and so is
+  // the GEDCOM file itself: the log goes to a free name beside it.
+  std::string free = FreeLogPath(logPath_, path_);
+  int cause = plat::kFileAccessDenied;
+  if (!free.empty()) {
+    logPath_ = std::move(free);
+    cause = ReplaceFileContents(logPath_, [&log](plat::FileHandle& f) {
+      return f.Write(log.data(), log.size()) == static_cast<long long>(log.size());
+    });
+  }
   if (cause != plat::kFileOk) {
     plat::MessageBox("Can't write the import log " + plat::PathText(logPath_) + ": " +
                          GetFileErrorText(cause == plat::kFileGeneric ? plat::kFileDiskFull : cause),

@@ -101,8 +101,12 @@ class CGedcomImporter : public GedcomReportSink {
   static const std::vector<RecordKind>& RecordKinds();
 
   // The log beside the family file: its folder, the GEDCOM file's name,
-  // extension ".lst".
+  // extension ".lst"; FreeLogPath of that.
   static std::string LogPathFor(const std::string& familyPath, const std::string& gedcomPath);
+  // usual when nothing is there or an earlier import log, else the first of
+  // "name (2).lst", "name (3).lst" ... that is; never the GEDCOM file being
+  // imported nor any other file. "" when none of them is free.
+  static std::string FreeLogPath(const std::string& usual, const std::string& gedcomPath);
   // Why the path cannot be imported, as the user is told: it is missing, a
   // folder, no regular file (a device, a named pipe) or empty. "" for a
   // regular file that holds something.

@@ -1,6 +1,6 @@
 #include "DateArithmetic.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace kin {
 
@@ -52,22 +52,31 @@ CountedDate ComputeStart(const CountedDate& end, const DateSpan& span) {
   return CountedDate{y, m, d};
 }
 
-CountedDate ComputeEnd(const CountedDate& start, const DateSpan& span) {
-  int y = start.year + span.years;
-  int m = start.month + span.months;
-  if (m > 12) {
-    y += 1;
-    m -= 12;
-  }
-  int d = start.day;
+int CalculatorMonthLength(int year, int month) {
   // The leap rule of a BC year goes by its BC number.
-  const auto length = [](int year, int month) {
-    return DaysInMonth(year < 0 ? 1 - year : year, month);
-  };
-  if (d > length(y, m)) d = length(y, m);
+  return DaysInMonth(year < 0 ? 1 - year : year, month);
+}
+
+namespace {
+
+// The start moved on by whole months, its day limited to the month's length.
+CountedDate AddMonths(const CountedDate& start, int months) {
+  const int total = start.year * 12 + (start.month - 1) + months;
+  // Floor division keeps the month right for years before 0.
+  const int y = total >= 0 ? total / 12 : -((-total + 11) / 12);
+  const int m = total - y * 12 + 1;
+  const int d = std::min(start.day, CalculatorMonthLength(y, m));
+  return CountedDate{y, m, d};
+}
+
+}  // namespace
+
+CountedDate ComputeEnd(const CountedDate& start, const DateSpan& span) {
+  CountedDate at = AddMonths(start, span.years * 12 + span.months);
+  int y = at.year, m = at.month, d = at.day;
   int r = span.days;
   while (r != 0) {
-    const int L = length(y, m);
+    const int L = CalculatorMonthLength(y, m);
     if (d + r <= L) {
       d += r;
       break;
@@ -89,25 +98,16 @@ bool ComputeDifference(const CountedDate& start, const CountedDate& end, DateSpa
     return a.day > b.day;
   };
   if (later(start, end)) return false;
-  int ey = end.year;
-  int t;
-  if (start.day > end.day) {
-    t = end.month - 1;
-    if (t == 0) {
-      ey -= 1;
-      t = 12;
-    }
-    span.days = DaysInMonth(ey, t) - start.day + end.day;
-  } else {
-    span.days = end.day - start.day;
-    t = end.month;
-  }
-  span.months = t - start.month;
-  if (start.month > t) {
-    ey -= 1;
-    span.months += 12;
-  }
-  span.years = std::abs(ey - start.year);
+  // As many whole months as the start can move on without passing the end
+  // (its day limited as the end computation limits it), then the days left:
+  // never negative, and start plus the difference gives the end again.
+  int months = (end.year - start.year) * 12 + (end.month - start.month);
+  CountedDate at = AddMonths(start, months);
+  if (at.day > end.day) at = AddMonths(start, --months);
+  span.years = months / 12;
+  span.months = months % 12;
+  span.days = at.month == end.month ? end.day - at.day
+                                    : CalculatorMonthLength(at.year, at.month) - at.day + end.day;
   return true;
 }
 

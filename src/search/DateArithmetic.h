@@ -28,10 +28,15 @@ CDateValue FromCounted(const CountedDate& date);
 
 // End minus the span; the day is limited to the month's length.
 CountedDate ComputeStart(const CountedDate& end, const DateSpan& span);
+// The month's length in the end and difference computations: a counted year
+// below 0 takes the leap rule by its BC number.
+int CalculatorMonthLength(int year, int month);
 // Start plus the span; the day is limited to the month's length as the start
 // computation does (31 January plus one month is 29 February in a leap year).
 CountedDate ComputeEnd(const CountedDate& start, const DateSpan& span);
-// The span from start to end; false when start is later than end.
+// The span from start to end: whole years and months as far as they reach
+// without passing the end, then the days; never negative, and ComputeEnd of
+// the start and the span gives the end. False when start is later than end.
 bool ComputeDifference(const CountedDate& start, const CountedDate& end, DateSpan& span);
 
 // True when the month calendar is replaced by the note: a date before

@@ -6,6 +6,7 @@
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "EventValue.h"
+#include "FamilyDatabase.h"
 #include "FileCopy.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
@@ -123,8 +124,17 @@ std::uint32_t CGlobalReplaceJob::ReplaceMultimediaNames(plat::ProgressPort* prog
   return changes;
 }
 
+bool RefuseReadOnlyReplace(const std::string& title) {
+  if (CurrentDatabase == nullptr || CurrentDatabase->ReadOnly() != CFamilyDatabase::kReadOnly)
+    return false;
+  plat::MessageBox(res::LoadString(res::kIdsReadOnlyDevice), title,
+                   plat::kMbOk | plat::kMbIconExclamation);
+  return true;
+}
+
 long CGlobalReplaceJob::Run(plat::ProgressPort& progress, const std::string& title) const {
   if (target != kPlacesTarget && target != kMultimediaTarget) return -1;
+  if (RefuseReadOnlyReplace(title)) return 0;
   const bool places = target == kPlacesTarget;
   const long total = places ? static_cast<long>(DbGetMaxRecordCount(db::kIndividual)) +
                                   static_cast<long>(DbGetMaxRecordCount(db::kMarriage)) +

@@ -44,9 +44,14 @@ class CGlobalReplaceJob {
   std::uint32_t ReplaceMultimediaNames(plat::ProgressPort* progress) const;
   // The chosen target under a progress window captioned title, ending with
   // the count of changes in a message box. Another target does nothing and
-  // answers -1.
+  // answers -1; a family open read-only is refused (RefuseReadOnlyReplace)
+  // and answers 0.
   long Run(plat::ProgressPort& progress, const std::string& title) const;
 };
+
+// On a family file open read-only: says that it cannot be changed (string
+// 3411, captioned title) and answers true.
+bool RefuseReadOnlyReplace(const std::string& title);
 
 // The OK rule of the dialog: a search text that differs from the replacement.
 bool CanReplace(const std::string& search, const std::string& replacement);

@@ -13,6 +13,7 @@
 #include "MultimediaItem.h"
 #include "Ports.h"
 #include "RecordAccess.h"
+#include "StringIds.h"
 
 namespace {
 
@@ -369,12 +370,19 @@ int MergeSteps(std::int32_t primaryRin, std::int32_t duplicateRin, const MergeCh
 
 }  // namespace
 
+unsigned MergeRefusal(std::int32_t a, std::int32_t b) {
+  if (IsParentOrChildByRIN(a, b)) return res::kIdsParentOfOther;
+  if (IsAncestorOrDescendantByRIN(a, b)) return res::kIdsAncestorOfOther;
+  // Their marriage would name one person as both spouses.
+  if (AreSpouses(a, b)) return res::kIdsMarriedToOther;
+  return 0;
+}
+
 int MergeIndividuals(std::int32_t primaryRin, std::int32_t duplicateRin,
                      const MergeChoices& choices, const MatchOptions& options, CMergeWorkFile* work,
                      std::int32_t duplicatePosition) {
   if (primaryRin <= 0 || duplicateRin <= 0 || primaryRin == duplicateRin) return 0;
-  // Their marriage would name one person as both spouses.
-  if (AreSpouses(primaryRin, duplicateRin)) return 0;
+  if (MergeRefusal(primaryRin, duplicateRin) != 0) return 0;
   // The merge reaches the file as one change: a kill or a failed write
   // leaves both individuals as they were, or the merge done.
   DbWholeChange change;
@@ -440,9 +448,10 @@ int AutoMergeOnSbn(CMergeWorkFile& work, MergeConfirmPort& confirm, const MatchO
         if (!work.ReadAt(p, member) || !SameMergeKey(primary, member, CMergeWorkFile::kSbnMode))
           break;
         if (member.Rin() == 0) continue;
-        if (IsParentOrChildByRIN(primary.Rin(), member.Rin()) ||
-            AreSpouses(primary.Rin(), member.Rin()))
+        if (const unsigned reason = MergeRefusal(primary.Rin(), member.Rin())) {
+          confirm.Refused(primary.Rin(), member.Rin(), reason);
           continue;
+        }
         CIndividualRecord second;
         if (DbGetIndividualRecord(member.Rin(), second, 9) != 1) continue;
         bool merge = false;

@@ -48,13 +48,18 @@ void TakeOrdinances(CIndividualRecord& primary, const CIndividualRecord& duplica
 // merged: their marriage would name one person as both spouses.
 bool AreSpouses(std::int32_t a, std::int32_t b);
 
+// The id of the message that says why a and b are never merged: one is the
+// parent of the other, or an ancestor further up, or they are husband and
+// wife. 0 when nothing of that stands in the way.
+unsigned MergeRefusal(std::int32_t a, std::int32_t b);
+
 // Moves what choices and options say from duplicate to primary, fills the
 // primary's empty text and contact fields, hands over parent links, notes,
 // citations, user events and marriages (a marriage of the same couple folded
 // into one), deletes the marriages left behind when choices say so, marks
 // the duplicate's work-file entry (position >= 0) merged and deletes the
-// duplicate. 1, or 0 when either cannot be read, the two are spouses of each
-// other, or a write failed; a failed
+// duplicate. 1, or 0 when either cannot be read, MergeRefusal names a
+// reason, or a write failed; a failed
 // write stops the merge before the duplicate is deleted.
 int MergeIndividuals(std::int32_t primary, std::int32_t duplicate, const MergeChoices& choices,
                      const MatchOptions& options, CMergeWorkFile* work = nullptr,
@@ -77,8 +82,12 @@ class MergeConfirmPort {
   virtual Answer Ask(std::int32_t primary, std::int32_t duplicate) = 0;
   // Told after the duplicate was merged into the primary.
   virtual void Merged(std::int32_t /*primary*/, std::int32_t /*duplicate*/) {}
+  // Told for a pair that is never merged, with the id of the reason's
+  // message (MergeRefusal); the pair is passed over.
+  virtual void Refused(std::int32_t /*primary*/, std::int32_t /*duplicate*/, unsigned /*reason*/) {}
 };
 
 // Merges individuals with equal SBN and sex, asking confirm for each pair
-// until Yes to All (after which only safe pairs merge). The number merged.
+// until Yes to All (after which only safe pairs merge); a pair MergeRefusal
+// stops is told to confirm and passed over. The number merged.
 int AutoMergeOnSbn(CMergeWorkFile& work, MergeConfirmPort& confirm, const MatchOptions& options);

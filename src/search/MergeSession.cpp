@@ -122,9 +122,7 @@ bool CMergeSession::ChooseDuplicate(std::int32_t rin) {
 int CMergeSession::MergeBlock() const {
   if (!Live(primary_) || !Live(duplicate_)) return -1;
   if (SexOf(primary_) != SexOf(duplicate_)) return static_cast<int>(res::kIdsSexDiffers);
-  if (IsParentOrChildByRIN(primary_, duplicate_)) return static_cast<int>(res::kIdsParentOfOther);
-  if (AreSpouses(primary_, duplicate_)) return static_cast<int>(res::kIdsMarriedToOther);
-  return 0;
+  return static_cast<int>(MergeRefusal(primary_, duplicate_));
 }
 
 int CMergeSession::Merge(const MergeChoices& chosen, const MatchOptions& options) {

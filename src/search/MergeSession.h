@@ -32,7 +32,7 @@ class CMergeSession {
   bool ChoosePrimary(std::int32_t rin);
   bool ChooseDuplicate(std::int32_t rin);
   // 0 when Merge may run; else the id of the message that says why not
-  // (different sexes, parent and child, husband and wife), or -1 for an empty side.
+  // (different sexes, or MergeRefusal's reason), or -1 for an empty side.
   int MergeBlock() const;
   // Merges the duplicate into the primary, marks its work-file entry and
   // empties the duplicate side. When some of the duplicate's marriages were

@@ -138,6 +138,10 @@ class CMergeWorkFile {
 
 // 1 when a is the father or mother in one of b's parent families, or b in one of a's.
 int IsParentOrChildByRIN(std::int32_t a, std::int32_t b);
+// 1 when a is an ancestor of b at any depth (a parent, grandparent ...), or
+// b of a. Such two are never one person: the merge would make him his own
+// ancestor. A spouse's parents are no ancestors.
+int IsAncestorOrDescendantByRIN(std::int32_t a, std::int32_t b);
 
 // Walks every primary-duplicate pair of the work file forward, in the order
 // Next Match offers them: each further duplicate of a primary before the

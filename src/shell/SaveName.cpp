@@ -120,8 +120,9 @@ bool CSaveNameRules::Accept(const std::string& path, int selectedEntry, bool pat
                      res::LoadString(res::kIdsAppName), plat::kMbOk | plat::kMbIconExclamation);
     return false;
   }
-  // Nor a family file open in the program or one of its companion files.
-  if (plat::RefuseOpenFamilyFile(chosen)) return false;
+  // Nor a family file open in the program or one of its companion files, nor
+  // a file another program holds open.
+  if (plat::RefuseOpenFamilyFile(chosen) || plat::RefuseHeldFile(chosen)) return false;
   const std::string parent = std::filesystem::path(chosen).parent_path().string();
   if (pathMustExist && !plat::DirectoryExists(parent)) {
     plat::MessageBox(res::FormatString(res::kIdsFolderDoesNotExist, {plat::PathText(chosen)}),

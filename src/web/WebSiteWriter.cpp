@@ -19,13 +19,13 @@
 #include "FileCopy.h"
 #include "Footnotes.h"
 #include "GedcomExporter.h"
-#include "OpenFamilyFiles.h"
 #include "IndividualNode.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
 #include "NumberWords.h"
+#include "OpenFamilyFiles.h"
 #include "Ports.h"
 #include "RegisterPagination.h"
 #include "StoredKeyEventDate.h"
@@ -1472,6 +1472,12 @@ WebRunResult CWebSiteWriter::Run() {
   // program has open in it is not taken with it.
   if (const std::string open = plat::OpenFamilyFileUnder(sitePath_); !open.empty()) {
     plat::RefuseOpenFamilyFile(open);
+    Cleanup();
+    return WebRunResult::kFolderUnusable;
+  }
+  // Nor one another running program holds open.
+  if (const std::string held = plat::HeldFileUnder(sitePath_); !held.empty()) {
+    plat::RefuseHeldFile(held);
     Cleanup();
     return WebRunResult::kFolderUnusable;
   }

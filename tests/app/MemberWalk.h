@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -96,6 +97,12 @@ struct Tally {
   QStringList windows;
   std::map<QString, int> kinds;
   QStringList findRoads;
+  // Each question met (a message box or a question dialog of the program's
+  // own), with the answer its Return gives.
+  QStringList questions;
+  void Question(const QString& line) {
+    if (!questions.contains(line)) questions << line;
+  }
   void Window(const QString& name) {
     if (!windows.contains(name)) windows << name;
   }
@@ -148,6 +155,56 @@ inline QString Caption(QWidget* member) {
   if (auto* button = qobject_cast<QAbstractButton*>(member); button && !button->text().isEmpty())
     return PlainText(button->text());
   return ClassOf(member) + QLatin1Char(' ') + member->objectName();
+}
+
+// A question of the program's own: a dialog whose buttons answer it (Yes
+// and No, or OK and Cancel, with Yes to All or Help perhaps), with nothing
+// to fill in but check boxes.
+inline bool IsQuestion(QWidget* window) {
+  if (qobject_cast<QDialog*>(window) == nullptr || !OwnWindow(window)) return false;
+  static const QStringList answers = {QStringLiteral("yes"), QStringLiteral("no"),
+                                      QStringLiteral("ok"), QStringLiteral("cancel"),
+                                      QStringLiteral("yes to all"), QStringLiteral("help")};
+  QStringList seen;
+  for (QWidget* member : window->findChildren<QWidget*>()) {
+    if (member->window() != window || !member->isVisibleTo(window)) continue;
+    if (auto* button = qobject_cast<QAbstractButton*>(member)) {
+      if (qobject_cast<QCheckBox*>(button)) continue;
+      const QString text = PlainText(button->text()).trimmed().toLower();
+      if (!answers.contains(text)) return false;
+      seen << text;
+      continue;
+    }
+    auto* text = qobject_cast<QTextEdit*>(member);
+    auto* plain = qobject_cast<QPlainTextEdit*>(member);
+    if (qobject_cast<QLineEdit*>(member) || qobject_cast<QComboBox*>(member) ||
+        qobject_cast<QAbstractItemView*>(member) || qobject_cast<QAbstractSpinBox*>(member) ||
+        qobject_cast<CFieldListWidget*>(member) || (text && !text->isReadOnly()) ||
+        (plain && !plain->isReadOnly()))
+      return false;
+  }
+  return (seen.contains(QStringLiteral("yes")) && seen.contains(QStringLiteral("no"))) ||
+         (seen.contains(QStringLiteral("ok")) && seen.contains(QStringLiteral("cancel")));
+}
+
+// The answer Return gives a message box of these flags.
+inline QString AnswerName(int answer) {
+  switch (answer) {
+    case plat::kIdYes:
+      return QStringLiteral("Yes");
+    case plat::kIdNo:
+      return QStringLiteral("No");
+    case plat::kIdCancel:
+      return QStringLiteral("Cancel");
+    case plat::kIdRetry:
+      return QStringLiteral("Retry");
+    case plat::kIdAbort:
+      return QStringLiteral("Abort");
+    case plat::kIdIgnore:
+      return QStringLiteral("Ignore");
+    default:
+      return QStringLiteral("OK");
+  }
 }
 
 inline bool InFieldList(QWidget* member, QWidget* window) {
@@ -272,10 +329,40 @@ class MemberWalker : public ModalHandler {
       if (auto* dialog = qobject_cast<QDialog*>(window.data())) dialog->reject();
       return;
     }
+    // Answering as Return answers: a question of the program's own gets
+    // Return at once (the family file is compared after the member that
+    // raised it).
+    if ((flags_ & kReturnAnswers) != 0 && IsQuestion(window)) {
+      tally_.Window(ClassOf(window));
+      AnswerByReturn(window);
+      return;
+    }
     under_.push_back(ClassOf(window));
     Arrive(window);
     if (window && window->isVisible()) CloseAs(window, way_);
     under_.pop_back();
+  }
+
+  // Presses Return in a question and notes it with the button that answered.
+  void AnswerByReturn(const QPointer<QWidget>& window) {
+    QStringList texts;
+    for (QLabel* label : window->findChildren<QLabel*>())
+      if (label->isVisibleTo(window) && !label->text().trimmed().isEmpty())
+        texts << label->text().simplified();
+    QString answered = QStringLiteral("(no button)");
+    QList<QMetaObject::Connection> watches;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+      if (!qobject_cast<QCheckBox*>(button))
+        watches << connect(button, &QAbstractButton::clicked, this, [&answered, button] {
+          answered = PlainText(button->text()).trimmed();
+        });
+    QWidget* focus = window->focusWidget() ? window->focusWidget() : window.data();
+    QTest::keyClick(focus, Qt::Key_Return);
+    for (const QMetaObject::Connection& watch : watches) disconnect(watch);
+    tally_.Question(QStringLiteral("%1 \"%2\" (%3): Return answers %4")
+                        .arg(ClassOf(window), texts.join(QLatin1Char(' ')),
+                             window ? window->windowTitle() : QString(), answered));
+    if (window && window->isVisible()) CloseAs(window, way_);
   }
 
   // A window met: counted, and walked unless its class was walked already
@@ -462,6 +549,9 @@ class MemberWalker : public ModalHandler {
   // button pressed.
   void WalkFieldList(const QPointer<QWidget>& window, CFieldListWidget* widget) {
     const QPointer<CFieldListWidget> list(widget);
+    // Answering as Return answers, the first text typed holds a letter the
+    // family file cannot hold, so that its question is met too.
+    bool unheldTyped = (flags_ & kReturnAnswers) == 0;
     for (int line = 0; list && line < list->List().GetLineCount(); ++line) {
       for (int column = 1; list && column < list->List().GetColumnCount(); ++column) {
         if (!window || !window->isVisible()) return;
@@ -490,7 +580,10 @@ class MemberWalker : public ModalHandler {
           continue;
         }
         const std::string original = cell->PeekText();
-        if (!TypeInto(editor, QStringLiteral("Borgholm"))) continue;
+        const QString typed = unheldTyped ? QStringLiteral("Borgholm")
+                                          : QStringLiteral("Borgholm") + QChar(0x03A9);
+        if (!TypeInto(editor, typed)) continue;
+        unheldTyped = true;
         Count("field-list cell");
         QTest::keyClick(editor, Qt::Key_Tab);
         QApplication::processEvents();
@@ -529,7 +622,13 @@ class MemberWalker : public ModalHandler {
     }
     if (edit == nullptr) return false;
     edit->selectAll();
-    QTest::keyClicks(edit, text);
+    // QTest types the ASCII keys only; a letter beyond them goes in as typed.
+    for (const QChar c : text) {
+      if (c.unicode() < 128)
+        QTest::keyClick(edit, c.toLatin1());
+      else
+        edit->insert(QString(c));
+    }
     return true;
   }
 
@@ -729,6 +828,11 @@ class MemberWalkTest : public QObject {
       // judged below like any change.
       std::vector<std::string> writes = run_.TakeSettingsWrites();
       std::erase_if(writes, [](const std::string& w) { return w.rfind("Windows/", 0) == 0; });
+      for (const WalkBoxes::Asked& q : boxes_.asked)
+        if ((q.flags & plat::kMbButtonMask) != plat::kMbOk)
+          tally.Question(QStringLiteral("message box \"%1\": Return answers %2")
+                             .arg(QString::fromStdString(q.text).simplified(),
+                                  AnswerName(plat::DefaultAnswer(q.flags))));
       for (const WalkBoxes::Asked& q : std::exchange(boxes_.asked, {})) {
         // The save questions' Yes stores what the user typed: it is what
         // they ask.
@@ -856,6 +960,10 @@ class MemberWalkTest : public QObject {
     QVERIFY2(returnChanged.isEmpty(),
              qPrintable("Return changed the settings: " + returnChanged.join(", ")));
     qInfo("questions answered by a Return that acts: %d", returnActed);
+    if ((flags & kReturnAnswers) != 0)
+      qInfo("questions met, with the answer Return gives (%d):\n  %s",
+            static_cast<int>(tally.questions.size()),
+            qPrintable(tally.questions.join(QStringLiteral("\n  "))));
     // Each question the walk answered had its window resized under it.
     qInfo("windows resized under a question: %d", boxes_.resizedUnderQuestions);
     QVERIFY(boxes_.resizedUnderQuestions > 0);

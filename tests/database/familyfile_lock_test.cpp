@@ -17,8 +17,13 @@
 #include "FamilyDatabase.h"
 #include "FileCopy.h"
 #include "FileHandle.h"
+#include "FileSystem.h"
 #include "IndividualRecord.h"
+#include "OpenFamilyFiles.h"
 #include "OtherProcess.h"
+#include "ReplaceFile.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
 
@@ -108,6 +113,49 @@ TEST_F(FamilyFileLockTest, AFileAnotherProgramWritesIsNeitherOpenedNorReplaced) 
 
   // Let go, the file may be replaced again.
   EXPECT_EQ(backup::RestoreFromBackup(dir.File("family.bak"), family), backup::kRestoreOk);
+}
+
+// Every whole-file writer asks the lock as Restore does: an export, a
+// report, a backup or a web site aimed at a family file another program has
+// open leaves it as it was, and the save dialogs say why.
+TEST_F(FamilyFileLockTest, NoWholeFileWriterReplacesAFileAnotherProgramHolds) {
+  const std::string other = dir.File("other.orv");
+  ASSERT_EQ(DbCreate(other, CFamilyDatabase::kCurrentFormat), 1);
+  // A writer that began before the other program opened the file.
+  CWholeFileWriter early;
+  ASSERT_EQ(early.Open(family), plat::kFileOk);
+  ASSERT_TRUE(early.Write("0 HEAD\n"));
+
+  OtherProcess writer = Writer();
+  ASSERT_TRUE(writer.Holding());
+  const std::string held = ReadAll(family);
+  EXPECT_EQ(early.Commit(), plat::kFileSharingViolation);
+  CWholeFileWriter late;
+  EXPECT_EQ(late.Open(family), plat::kFileSharingViolation);
+  EXPECT_EQ(ReplaceFileContents(family,
+                                [](plat::FileHandle& f) { return f.Write("0 HEAD\n", 7) == 7; }),
+            plat::kFileSharingViolation);
+  EXPECT_NE(backup::CompressToBackup(other, family), backup::kBackupOk);
+  // A web site's folder that holds it is not replaced either.
+  EXPECT_EQ(plat::HeldFileUnder(dir.Path()), family);
+  EXPECT_EQ(ReadAll(family), held);
+  EXPECT_TRUE(boxes.Calls().empty());
+  // The save dialogs refuse it with the words of Save As.
+  EXPECT_TRUE(plat::RefuseHeldFile(family));
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].text,
+            res::FormatString(res::kIdsSaveAsHeld, {plat::PathText(family)}));
+  EXPECT_FALSE(plat::RefuseHeldFile(other));
+  EXPECT_EQ(boxes.Calls().size(), 1u);
+
+  // Let go, it may be written again.
+  ASSERT_TRUE(writer.Release());
+  EXPECT_EQ(plat::HeldFileUnder(dir.Path()), "");
+  CWholeFileWriter after;
+  ASSERT_EQ(after.Open(family), plat::kFileOk);
+  ASSERT_TRUE(after.Write("0 HEAD\n"));
+  EXPECT_EQ(after.Commit(), plat::kFileOk);
+  EXPECT_EQ(ReadAll(family), "0 HEAD\n");
 }
 
 TEST_F(FamilyFileLockTest, AFileThisProgramWritesIsHeldAgainstAnother) {

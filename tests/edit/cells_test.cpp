@@ -111,11 +111,14 @@ TEST(FieldCell, CloseEditorWarnsBeforeATextLosesCharacters) {
       {"a fraction ANSEL lacks, kept", "x", "1\xBD", 0, plat::kIdYes, true, true},
       {"a fraction ANSEL lacks, taken back", "x", "1\xBD", 0, plat::kIdNo, true, false},
       {"a letter the code page lacks", "x", "?", 1, plat::kIdNo, true, false},
+      // Return (the default, no answer queued) keeps the typed text in the
+      // editor: nothing is stored with '?'.
+      {"Return on the question", "x", "Eva?x", 1, 0, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.Clear();
-    boxes.QueueAnswer(c.answer);
+    if (c.answer != 0) boxes.QueueAnswer(c.answer);
     FakeList f;
     CEditFieldCell cell(c.before, 0);
     ASSERT_EQ(cell.OpenEditor(&f.list, {0, 20, 100, 40}, 1, 0), 1);
@@ -124,6 +127,9 @@ TEST(FieldCell, CloseEditorWarnsBeforeATextLosesCharacters) {
     editor->lost = c.lostInEditor;
     EXPECT_EQ(cell.CloseEditor(&f.list, 1, 1), c.closed ? 1 : 0);
     EXPECT_EQ(boxes.Calls().size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(plat::DefaultAnswer(boxes.Calls()[0].flags), plat::kIdNo);
+    }
     EXPECT_EQ(cell.PeekText(), c.closed ? c.typed : c.before);
     if (!c.closed) {
       EXPECT_TRUE(cell.HasEditor());

@@ -67,4 +67,33 @@ TEST(ContactFields, TheStreetLinesAreJoinedForTheScreenAndSplitBackOnOk) {
   }
 }
 
+// The family file keeps 255 characters of each field (of each street line),
+// a letter with an accent as two: a longer one is named before anything is
+// stored, so that no letter is dropped without a word.
+TEST(ContactFields, AFieldLongerThanTheFileKeepsIsNamed) {
+  const std::string full(CContactFields::kMaxChars, 'a');
+  const std::string accented(128, '\xe9');  // 128 e-acute: 256 stored characters
+  struct Case {
+    int field;
+    std::string text;
+    int tooLong;
+  };
+  const Case cases[] = {
+      {CContactFields::kName, full, -1},
+      {CContactFields::kName, full + "b", CContactFields::kName},
+      {CContactFields::kHomePage, full + "b", CContactFields::kHomePage},
+      {CContactFields::kCity, accented, CContactFields::kCity},
+      {CContactFields::kCity, accented.substr(1), -1},
+      {CContactFields::kStreet, full + "\r\n" + full, -1},
+      {CContactFields::kStreet, full + "b\r\n1", CContactFields::kStreet},
+      {CContactFields::kStreet, "1\r\n" + full + "b", CContactFields::kStreet},
+  };
+  for (const Case& c : cases) {
+    CContactFields fields;
+    fields.values[CContactFields::kEmail] = "a@example.org";
+    fields.values[c.field] = c.text;
+    EXPECT_EQ(fields.FirstTooLong(), c.tooLong) << c.field << " " << c.text.size();
+  }
+}
+
 }  // namespace

@@ -129,6 +129,19 @@ class ImportFixture : public OpenFamilyFixture {
     report = ReadAll(reportPath);
     return checker.ProblemCount();
   }
+  // Check finds nothing in the open family imported from sample, but an
+  // individual who is his own ancestor in the sample whose lines of parents
+  // run in circles.
+  void ExpectCheckFindsOnlyItsCircles(const std::string& sample) {
+    std::string report;
+    const unsigned long found = CheckProblems(report);
+    unsigned long circles = 0;
+    for (std::size_t at = report.find(" is his or her own ancestor: "); at != std::string::npos;
+         at = report.find(" is his or her own ancestor: ", at + 1))
+      ++circles;
+    EXPECT_EQ(found, circles) << report;
+    EXPECT_EQ(circles > 0, sample.find("circular-reference") != std::string::npos) << report;
+  }
 
   plat::FakeShell shell_;
   plat::ScopedShell scopedShell_{&shell_};

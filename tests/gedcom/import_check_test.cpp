@@ -61,8 +61,7 @@ TEST_F(ImportCheckTest, EverySampleImportsIntoAFileCheckFindsClean) {
     SCOPED_TRACE(files[i]);
     NewFamilyFile("sample" + std::to_string(i));
     Import(files[i]);
-    std::string report;
-    EXPECT_EQ(CheckProblems(report), 0u) << report;
+    ExpectCheckFindsOnlyItsCircles(files[i]);
   }
 }
 

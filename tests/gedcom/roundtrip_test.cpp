@@ -180,11 +180,10 @@ TEST_F(RoundTripTest, EverySampleReadsBackWithTheSameCounts) {
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
     Import(files[i]);
     const std::vector<int> imported = counts();
-    std::string report;
-    EXPECT_EQ(CheckProblems(report), 0u) << report;
+    ExpectCheckFindsOnlyItsCircles(files[i]);
     ImportIntoNewFile(Export(AllButSubmitter()), "again" + std::to_string(i));
     EXPECT_EQ(counts(), imported);
-    EXPECT_EQ(CheckProblems(report), 0u) << report;
+    ExpectCheckFindsOnlyItsCircles(files[i]);
   }
 }
 

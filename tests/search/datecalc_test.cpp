@@ -2,6 +2,9 @@
 // the other two, BC years, month lengths, and when the calendar is hidden.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "DateArithmetic.h"
 #include "DateCalculator.h"
 #include "FakePorts.h"
@@ -57,6 +60,53 @@ TEST(DateArithmetic, Table) {
       }
     }
   }
+}
+
+// Every pair of days in a stretch: the difference is never negative, within
+// the dialog's ranges, takes as many whole months as fit, and the start plus
+// the difference is the end again.
+void ExpectDifferencesRoundTrip(CountedDate first, int days) {
+  std::vector<CountedDate> all;
+  for (CountedDate d = first; static_cast<int>(all.size()) < days;) {
+    all.push_back(d);
+    if (++d.day > kin::CalculatorMonthLength(d.year, d.month)) {
+      d.day = 1;
+      if (++d.month > 12) {
+        d.month = 1;
+        ++d.year;
+      }
+    }
+  }
+  const auto later = [](const CountedDate& a, const CountedDate& b) {
+    return std::tie(a.year, a.month, a.day) > std::tie(b.year, b.month, b.day);
+  };
+  int failures = 0;
+  for (size_t i = 0; i < all.size() && failures < 5; ++i) {
+    for (size_t j = i; j < all.size() && failures < 5; ++j) {
+      const CountedDate& s = all[i];
+      const CountedDate& e = all[j];
+      DateSpan span{-1, -1, -1};
+      bool ok = kin::ComputeDifference(s, e, span) && span.years >= 0 && span.months >= 0 &&
+                span.months <= 11 && span.days >= 0 && span.days <= 30 &&
+                kin::ComputeEnd(s, span) == e &&
+                later(kin::ComputeEnd(s, {span.years, span.months + 1, 0}), e);
+      if (!ok) {
+        ++failures;
+        ADD_FAILURE() << s.year << "-" << s.month << "-" << s.day << " to " << e.year << "-"
+                      << e.month << "-" << e.day << " gives " << span.years << " y " << span.months
+                      << " m " << span.days << " d";
+      }
+    }
+  }
+}
+
+TEST(DateArithmetic, DifferenceOfEveryPairOfDaysLeadsBackToTheEnd) {
+  // 31 January 2001 to 1 March 2001: one month (to 28 February) and a day.
+  DateSpan span;
+  ASSERT_TRUE(kin::ComputeDifference({2001, 1, 31}, {2001, 3, 1}, span));
+  EXPECT_EQ(span, (DateSpan{0, 1, 1}));
+  ExpectDifferencesRoundTrip({1999, 1, 1}, 3 * 365 + 1);  // 1999 to 2001, 2000 a leap year
+  ExpectDifferencesRoundTrip({-2, 1, 1}, 4 * 366);        // 3 BC into AD 2
 }
 
 TEST(DateArithmetic, StartAfterEndIsRefused) {

@@ -12,8 +12,11 @@
 #include "MarriageRecord.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
+#include "OtherProcess.h"
 #include "PlaceEventObject.h"
 #include "ScopedCodePage.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "UserEventRecord.h"
 #include "WriteFaultRun.h"
 
@@ -239,6 +242,41 @@ TEST_F(PlacesPassTest, RunShowsTheCountAndOtherTargetsDoNothing) {
   EXPECT_EQ(boxes.Calls()[0].caption, "Korvane");
   EXPECT_EQ(progress.texts, (std::vector<std::string>{"Changing places..."}));
   EXPECT_EQ(progress.ends, 1);
+}
+
+// A family opened read-only (another program reads it) is not changed, and
+// the user is told so instead of a count of changes never written.
+TEST_F(PlacesPassTest, AFamilyOpenedReadOnlyIsRefusedNotCounted) {
+  const std::int32_t anna = BornIn("Anna", "Ulm", "", "Ulm");
+  DbCloseCurrent();
+  OtherProcess reader(
+      [this] {
+        static plat::FileHandle file;
+        return file.Open(family, plat::FileHandle::Access::ReadOnly) == plat::kFileOk &&
+               file.Lock(false);
+      },
+      [] { return true; });
+  ASSERT_TRUE(reader.Holding());
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_EQ(CurrentDatabase->ReadOnly(), CFamilyDatabase::kReadOnly);
+  const std::string before = ReadAll(family);
+  plat::FakeProgress progress;
+  for (const int target : {CGlobalReplaceJob::kPlacesTarget, CGlobalReplaceJob::kMultimediaTarget}) {
+    boxes.Clear();
+    CGlobalReplaceJob job;
+    job.target = target;
+    job.search = "Ulm";
+    job.replacement = "Neu-Ulm";
+    EXPECT_EQ(job.Run(progress, "Korvane"), 0) << target;
+    ASSERT_EQ(boxes.Calls().size(), 1u) << target;
+    EXPECT_EQ(boxes.Calls()[0].text, res::LoadString(res::kIdsReadOnlyDevice)) << target;
+  }
+  EXPECT_EQ(Get(anna).birth.place[0], "Ulm");
+  DbCloseCurrent();
+  EXPECT_EQ(ReadAll(family), before);
+  EXPECT_TRUE(reader.Release());
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  boxes.Clear();
 }
 
 TEST_F(PlacesPassTest, MultimediaFileNamesChangeOncePerItem) {

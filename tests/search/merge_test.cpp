@@ -18,11 +18,14 @@
 #include "KinFixture.h"
 #include "MarriageRecord.h"
 #include "MergeIndividuals.h"
+#include "MergeSession.h"
+#include "MergeWorkFile.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
 #include "OrdinanceObject.h"
 #include "OverLongNotes.h"
 #include "SourceRecord.h"
+#include "StringIds.h"
 #include "UserEventRecord.h"
 #include "WriteFaultRun.h"
 
@@ -813,6 +816,136 @@ TEST_F(AutoMergeTest, CancelStopsAndNoSbnsMergeNothing) {
   EXPECT_TRUE(Live(a1));
   EXPECT_FALSE(Live(a2));
   EXPECT_TRUE(Live(a3));
+}
+
+}  // namespace
+
+namespace {
+
+// Gustav, born 1860, with his relatives of his own name and sex; each case
+// tries the merge of Gustav with one of them, by the Match/Merge screen
+// (sides chosen by hand) and by the automatic merge on SBNs. An ancestor at
+// any depth is refused with the reason and nothing changes; a spouse's
+// parent, a sibling and a cousin are other people and merge.
+class MergeWithKinTest : public AutoMergeTest {
+ protected:
+  struct Kin {
+    std::int32_t gustav = 0;
+    std::int32_t parent = 0, grandparent = 0, greatGrandparent = 0;
+    std::int32_t spousesParent = 0, sibling = 0, cousin = 0;
+  };
+  // A family of its own for each try, every man in it a Gustav.
+  static Kin Family() {
+    Kin k;
+    k.greatGrandparent = Person("Gustav", 'M', 1740);
+    k.grandparent = ChildOf(Marry(k.greatGrandparent, Person("Eva", 'F')), "Gustav", 'M', 1770);
+    const std::int32_t grandparents = Marry(k.grandparent, Person("Ada", 'F'));
+    k.parent = ChildOf(grandparents, "Gustav", 'M', 1800);
+    const std::int32_t uncle = ChildOf(grandparents, "Olof", 'M', 1802);
+    k.cousin = ChildOf(Marry(uncle, Person("Ulla", 'F')), "Gustav", 'M', 1831);
+    const std::int32_t parents = Marry(k.parent, Person("Maja", 'F'));
+    k.gustav = ChildOf(parents, "Gustav", 'M', 1860);
+    k.sibling = ChildOf(parents, "Gustav", 'M', 1862);
+    k.spousesParent = Person("Gustav", 'M', 1835);
+    const std::int32_t wife = ChildOf(Marry(k.spousesParent, Person("Rut", 'F')), "Lisa", 'F');
+    Marry(k.gustav, wife);
+    return k;
+  }
+  static void SetSbn(std::int32_t rin, const char* sbn) {
+    CIndividualRecord r = Get(rin);
+    r.texts1[1] = sbn;
+    EXPECT_EQ(family::Update(r, 0), 1);
+  }
+  struct Case {
+    const char* what;
+    std::int32_t Kin::* relative;
+    unsigned refusal;  // 0: merged
+  };
+  static constexpr Case kCases[] = {
+      {"parent", &Kin::parent, res::kIdsParentOfOther},
+      {"grandparent", &Kin::grandparent, res::kIdsAncestorOfOther},
+      {"great-grandparent", &Kin::greatGrandparent, res::kIdsAncestorOfOther},
+      {"spouse's parent", &Kin::spousesParent, 0},
+      {"sibling", &Kin::sibling, 0},
+      {"cousin", &Kin::cousin, 0},
+  };
+};
+
+class RefusalsTold : public ScriptedConfirm {
+ public:
+  RefusalsTold() : ScriptedConfirm({}) {}
+  Answer Ask(std::int32_t primary, std::int32_t duplicate) override {
+    ScriptedConfirm::Ask(primary, duplicate);
+    return kYes;
+  }
+  void Refused(std::int32_t primary, std::int32_t duplicate, unsigned reason) override {
+    refused.push_back({primary, duplicate, reason});
+  }
+  std::vector<std::tuple<std::int32_t, std::int32_t, unsigned>> refused;
+};
+
+TEST_F(MergeWithKinTest, AncestorsAtAnyDepthAreRefusedOthersMerge) {
+  int n = 0;
+  for (const Case& c : kCases) {
+    for (const bool bySbn : {false, true}) {
+      const std::string what = std::string(c.what) + (bySbn ? ", SBN merge" : ", Match/Merge");
+      const Kin kin = Family();
+      const std::int32_t relative = kin.*c.relative;
+      // The automatic merge keeps the one first in the work file (the lower
+      // number among equal SBNs); Match/Merge keeps the primary, Gustav.
+      std::int32_t kept = kin.gustav, duplicate = relative;
+      if (bySbn) {
+        kept = std::min(kin.gustav, relative);
+        duplicate = std::max(kin.gustav, relative);
+        const std::string sbn = "K" + std::to_string(++n);
+        SetSbn(kin.gustav, sbn.c_str());
+        SetSbn(relative, sbn.c_str());
+        CMergeWorkFile work;
+        RefusalsTold confirm;
+        EXPECT_EQ(AutoMergeOnSbn(work, confirm, MatchOptions{}), c.refusal == 0 ? 1 : 0) << what;
+        if (c.refusal != 0) {
+          EXPECT_EQ(confirm.refused, (std::vector<std::tuple<std::int32_t, std::int32_t, unsigned>>{
+                                         {kept, duplicate, c.refusal}}))
+              << what;
+          EXPECT_TRUE(confirm.asked.empty()) << what;
+          // The pair stays; its SBNs go, so that the next case is a pair of its own.
+          SetSbn(kin.gustav, "");
+          SetSbn(relative, "");
+        } else {
+          EXPECT_TRUE(confirm.refused.empty()) << what;
+          EXPECT_EQ(confirm.merged,
+                    (std::vector<std::pair<std::int32_t, std::int32_t>>{{kept, duplicate}}))
+              << what;
+          SetSbn(kept, "");
+        }
+      } else {
+        CMergeSession session(CMergeWorkFile::kNameMode);
+        session.ChoosePrimary(kin.gustav);
+        session.ChooseDuplicate(relative);
+        EXPECT_EQ(session.MergeBlock(), static_cast<int>(c.refusal)) << what;
+        EXPECT_EQ(session.Merge(MergeChoices{}, MatchOptions{}), c.refusal == 0 ? 1 : 0) << what;
+        // The merge itself refuses as the screen does, either way round.
+        if (c.refusal != 0) {
+          EXPECT_EQ(MergeIndividuals(relative, kin.gustav, MergeChoices{}, MatchOptions{}), 0)
+              << what;
+        }
+      }
+      EXPECT_EQ(Live(duplicate), c.refusal != 0) << what;
+      EXPECT_TRUE(Live(kept)) << what;
+      // A refused pair is still two people, one the other's ancestor.
+      if (c.refusal != 0) {
+        EXPECT_EQ(IsAncestorOrDescendantByRIN(relative, kin.gustav), 1) << what;
+      }
+    }
+  }
+}
+
+TEST_F(MergeWithKinTest, OnlyTheLineOfParentsMakesAnAncestor) {
+  const Kin kin = Family();
+  for (const std::int32_t other : {kin.spousesParent, kin.sibling, kin.cousin})
+    EXPECT_EQ(IsAncestorOrDescendantByRIN(kin.gustav, other), 0) << other;
+  EXPECT_EQ(IsAncestorOrDescendantByRIN(kin.cousin, kin.grandparent), 1);
+  EXPECT_EQ(IsAncestorOrDescendantByRIN(kin.gustav, kin.gustav), 0);
 }
 
 }  // namespace

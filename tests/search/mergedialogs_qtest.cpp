@@ -596,6 +596,27 @@ class MergeDialogsTest : public QObject {
     }
   }
 
+  // Return on either merge question keeps both individuals: its default is
+  // No, whichever control has the focus.
+  void returnOnAMergeQuestionMergesNothing() {
+    plat::FakeProfile profile;
+    plat::ScopedProfile scopedProfile(&profile);
+    CAppOptions options;
+    options.Load();
+    const auto pressReturn = [](fw::CDialogBase& question) {
+      question.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&question));
+      QWidget* focus = question.focusWidget() ? question.focusWidget() : &question;
+      QTest::keyClick(focus, Qt::Key_Return);
+    };
+    CConfirmMergeQuestionDialog question(options);
+    pressReturn(question);
+    QCOMPARE(question.result(), int{CConfirmMergeQuestionDialog::kIdNo});
+    CConfirmMergeDialog confirm;
+    pressReturn(confirm);
+    QCOMPARE(CConfirmMergeDialog::AnswerOf(confirm.result()), MergeConfirmPort::kNo);
+  }
+
   void okFollowsTheTexts() {
     plat::FakeMessageBox boxes;
     plat::ScopedMessageBox scoped(&boxes);

@@ -315,8 +315,9 @@ bool DestinationTakesNewFile(const std::string& destination, const std::string& 
     return false;
   };
   if (replaced.empty()) return tell(res::kIdsDestinationLinkLoop);
-  // A family file open in the program, or one of its companions.
-  if (plat::RefuseOpenFamilyFile(replaced)) return false;
+  // A family file open in the program, or one of its companions, or a file
+  // another program holds open.
+  if (plat::RefuseOpenFamilyFile(replaced) || plat::RefuseHeldFile(replaced)) return false;
   // A file this user may not write is not replaced by one that can be.
   if (plat::FileExists(replaced) && ::faccessat(AT_FDCWD, replaced.c_str(), W_OK, AT_EACCESS) != 0)
     return tell(res::kIdsDestinationReadOnly);

@@ -68,13 +68,19 @@ void CContactInfoDialog::OnOK() {
   if (gate.IsReadOnly() || (gate.checkPassword && !gate.checkPassword())) return;
   for (int i = 0; i < CContactFields::kFieldCount; ++i) {
     if (i == CContactFields::kStreet) {
-      std::string street =
+      fields_.values[i] =
           notesui::FromEditText(Control<QPlainTextEdit>(kIdcFields[i])->toPlainText());
-      if (street.size() > CContactFields::kMaxChars) street.resize(CContactFields::kMaxChars);
-      fields_.values[i] = street;
     } else {
       fields_.values[i] = GetControlText(kIdcFields[i]);
     }
+  }
+  // A field the family file would cut is told and stays to be shortened.
+  if (const int tooLong = fields_.FirstTooLong(); tooLong >= 0) {
+    plat::MessageBox(res::FormatInserts(res::LoadString(res::kIdsContactTooLong),
+                                        {std::to_string(CContactFields::kMaxChars)}),
+                     fw::FromQString(windowTitle()), plat::kMbOk | plat::kMbIconExclamation);
+    if (QWidget* field = GetControl(kIdcFields[tooLong])) field->setFocus();
+    return;
   }
   fields_.ApplyTo(person_);
   done(fw::kIdOk);

@@ -94,4 +94,24 @@ bool RefuseOpenFamilyFile(const std::string& path) {
   return true;
 }
 
+std::string HeldFileUnder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::recursive_directory_iterator it(folder, error), end;
+  for (; !error && it != end; it.increment(error)) {
+    if (it->is_regular_file(error) && HoldOf(it->path().string()) != FileHold::None)
+      return it->path().string();
+  }
+  return {};
+}
+
+bool RefuseHeldFile(const std::string& path) {
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error) ||
+      HoldOf(path) == FileHold::None)
+    return false;
+  MessageBox(res::FormatString(res::kIdsSaveAsHeld, {PathText(path)}),
+             res::LoadString(res::kIdsAppName), kMbOk | kMbIconExclamation);
+  return true;
+}
+
 }  // namespace plat

@@ -30,4 +30,13 @@ std::string OpenFamilyFileUnder(const std::string& folder);
 // answers true when it is; false, without a word, when it is not.
 bool RefuseOpenFamilyFile(const std::string& path);
 
+// A file another running program holds open (its lock, as a family file
+// open there has, FileHandle::Lock) is no writer's target either: replaced,
+// it would be taken from under that program, which goes on writing to it.
+// The first such file in folder or below it; "" when none is.
+std::string HeldFileUnder(const std::string& folder);
+// Tells the user that another program has path open, with the words of
+// Save As, and answers true when it has; false, without a word, when not.
+bool RefuseHeldFile(const std::string& path);
+
 }  // namespace plat

@@ -119,6 +119,8 @@ int CWholeFileWriter::OpenFor(const std::string& path, const std::string* compan
   const bool exists = ::stat(target_.c_str(), &target) == 0;
   if (exists && !S_ISREG(target.st_mode))
     return file_.Open(target_, plat::FileHandle::Access::ReadWrite);
+  // Nor a file another running program holds open, as Restore refuses it.
+  if (exists && plat::HoldOf(target_) != plat::FileHold::None) return plat::kFileSharingViolation;
   // A file this user may not write is not replaced by one that can be.
   if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
     return plat::FileErrorFromErrno(errno);
@@ -160,6 +162,12 @@ int CWholeFileWriter::Commit(ReplaceSync sync) {
   // power cut leaves the old file or the whole new one under the name.
   const std::string folder = FolderOf(target_);
   if (sync == ReplaceSync::kNow) (void)plat::DiskSync().SyncFolder(folder);
+  // Another program may have opened the target while this one was written.
+  if (plat::HoldOf(target_) != plat::FileHold::None) {
+    plat::DeleteFile(temp_);
+    temp_.clear();
+    return cause_ = plat::kFileSharingViolation;
+  }
   if (!plat::RenameFile(temp_, target_)) {
     cause_ = plat::FileErrorFromErrno(errno);
     if (cause_ == plat::kFileOk) cause_ = plat::kFileGeneric;

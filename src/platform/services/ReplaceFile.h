@@ -52,7 +52,8 @@ class CWholeFileWriter {
   // target that is there but no plain file (a device, a pipe) is written
   // straight, as nothing can take its place; one this user may not write
   // is refused, as writing it straight would be, and so is a family file
-  // the program has open or one of its companions (OpenFamilyFiles.h).
+  // the program has open or one of its companions, or a file another
+  // running program holds open (OpenFamilyFiles.h; Commit asks again).
   int Open(const std::string& path);
   // As Open, for a companion of the open family file family that the
   // program itself writes there (the temple names summary shares its name

@@ -1,6 +1,7 @@
 #include "MergeCommands.h"
 
 #include "CommandIds.h"
+#include "GlobalReplace.h"
 #include "GlobalReplaceDialog.h"
 #include "KorApp.h"
 #include "MainFrame.h"
@@ -50,6 +51,7 @@ void RegisterMergeCommands(CKorApp& app) {
       shell::kIdToolsSearchReplace,
       [owner] {
         if (!owner->CheckEditPassword()) return;
+        if (RefuseReadOnlyReplace(res::LoadString(res::kIdsAppName))) return;
         CGlobalReplaceDialog dialog(owner->GetMainFrame());
         dialog.CenterWindow();
         if (dialog.exec() != fw::kIdOk) return;

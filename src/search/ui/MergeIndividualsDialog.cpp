@@ -89,17 +89,27 @@ class PanelConfirm : public MergeConfirmPort {
                const std::function<MergeConfirmPort::Answer()>& ask)
       : dialog_(dialog), ask_(ask) {}
   Answer Ask(std::int32_t primary, std::int32_t duplicate) override {
-    dialog_.session.ChooseDuplicate(0);
-    dialog_.session.ChoosePrimary(primary);
-    dialog_.session.ChooseDuplicate(duplicate);
-    dialog_.ShowPanels();
+    Show(primary, duplicate);
     return ask_();
+  }
+  // The pair is shown with its reason, which is told before the merge goes on.
+  void Refused(std::int32_t primary, std::int32_t duplicate, unsigned reason) override {
+    Show(primary, duplicate);
+    plat::MessageBox(res::LoadString(reason), res::LoadString(res::kIdsAppName),
+                     plat::kMbOk | plat::kMbIconExclamation);
   }
   void Merged(std::int32_t primary, std::int32_t duplicate) override {
     dialog_.NoteMerged(primary, duplicate);
   }
 
  private:
+  void Show(std::int32_t primary, std::int32_t duplicate) {
+    dialog_.session.ChooseDuplicate(0);
+    dialog_.session.ChoosePrimary(primary);
+    dialog_.session.ChooseDuplicate(duplicate);
+    dialog_.ShowPanels();
+  }
+
   CMergeIndividualsDialog& dialog_;
   const std::function<MergeConfirmPort::Answer()>& ask_;
 };
@@ -122,8 +132,9 @@ CConfirmMergeQuestionDialog::CConfirmMergeQuestionDialog(CAppOptions& options, Q
   ask->setChecked(options_.mrgVerify != 0);
   auto* yes = AddControl(kIdYes, new QPushButton(QStringLiteral("&Yes")));
   auto* no = AddControl(kIdNo, new QPushButton(QStringLiteral("&No")));
-  yes->setDefault(true);
-  no->setAutoDefault(false);
+  // Return keeps the two individuals: the merge deletes the duplicate.
+  yes->setAutoDefault(false);
+  no->setDefault(true);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(yes);
@@ -154,8 +165,9 @@ CConfirmMergeDialog::CConfirmMergeDialog(QWidget* parent) : fw::CDialogBase(pare
     if (id != fw::kIdHelp) connect(b, &QPushButton::clicked, this, [this, id] { done(id); });
     return b;
   };
-  button(kIdYes, "&Yes")->setDefault(true);
-  button(kIdNo, "&No");
+  // Return passes the pair over: Yes deletes the duplicate.
+  button(kIdYes, "&Yes");
+  button(kIdNo, "&No")->setDefault(true);
   button(kIdYesToAll, "Yes to &All");
   button(fw::kIdCancel, "Cancel");
   button(fw::kIdHelp, "&Help");

@@ -1,0 +1,86 @@
+// Check finds a person who is his own ancestor: a line of parents that leads
+// back to where it started, through fathers and mothers alike. Each record
+// is sound, so a repair mends nothing and a family without such a circle
+// gives no such line.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "CheckRuns.h"
+#include "DbCalls.h"
+#include "DbCodes.h"
+#include "IndividualRecord.h"
+#include "OpenFamilyFixture.h"
+#include "TestHelpers.h"
+
+namespace {
+
+class OwnAncestorCheckTest : public OpenFamilyFixture {
+ protected:
+  static std::int32_t Person(const char* given, char sex) {
+    CIndividualRecord person;
+    person.surname = "Lind";
+    person.givenNames[0] = given;
+    person.sex = sex;
+    return DbAddRecord(db::kIndividual, 0, &person);
+  }
+  // A marriage of parent (husband or wife by sex) with child as its child.
+  static void ParentOf(std::int32_t parent, char sex, std::int32_t child) {
+    const std::int32_t mrin = sex == 'M' ? DbSetRelation(parent, 0, db::kRelHusband, 0)
+                                         : DbSetRelation(parent, 0, db::kRelWife, 0);
+    ASSERT_GT(mrin, 0);
+    ASSERT_GT(DbSetRelation(child, 0, db::kRelParents, mrin), 0);
+  }
+  // The problems a check finds, with its report.
+  unsigned long Check(std::string& report) {
+    const std::string path = dir.File("check.txt");
+    const unsigned long found = checkruns::OnCurrent(family, path, 0);
+    report = ReadAll(path);
+    return found;
+  }
+};
+
+TEST_F(OwnAncestorCheckTest, ACircleOfParentsIsReportedOnce) {
+  // Gustav's father Olof, Olof's mother Eva, and Eva's father Gustav.
+  const std::int32_t gustav = Person("Gustav", 'M');
+  const std::int32_t olof = Person("Olof", 'M');
+  const std::int32_t eva = Person("Eva", 'F');
+  const std::int32_t bror = Person("Bror", 'M');  // Gustav's son, outside the circle
+  ParentOf(olof, 'M', gustav);
+  ParentOf(eva, 'F', olof);
+  ParentOf(gustav, 'M', eva);
+  ParentOf(gustav, 'M', bror);
+  std::string report;
+  EXPECT_EQ(Check(report), 1u) << report;
+  const std::string line = "Individual " + std::to_string(gustav) +
+                           " is his or her own ancestor: each individual of " +
+                           std::to_string(gustav) + " - " + std::to_string(olof) + " - " +
+                           std::to_string(eva) + " - " + std::to_string(gustav) +
+                           " is a child of the next.";
+  EXPECT_NE(report.find(line), std::string::npos) << report;
+  // A repair leaves the links as they are and still finds the circle.
+  EXPECT_EQ(checkruns::OnCurrent(family, dir.File("repair.txt"), 1), 1u);
+  EXPECT_EQ(Check(report), 1u);
+}
+
+TEST_F(OwnAncestorCheckTest, ALineOfParentsWithoutACircleIsNoProblem) {
+  // Four generations, with a marriage of cousins: two lines meet, none closes.
+  const std::int32_t root = Person("Gustav", 'M');
+  const std::int32_t a = Person("Olof", 'M');
+  const std::int32_t b = Person("Eva", 'F');
+  ParentOf(root, 'M', a);
+  ParentOf(root, 'M', b);
+  const std::int32_t c = Person("Nils", 'M');
+  const std::int32_t d = Person("Rut", 'F');
+  ParentOf(a, 'M', c);
+  ParentOf(b, 'F', d);
+  const std::int32_t mrin = DbSetRelation(c, d, db::kRelHusband, 0);
+  ASSERT_GT(mrin, 0);
+  ASSERT_GT(DbSetRelation(Person("Ada", 'F'), 0, db::kRelParents, mrin), 0);
+  std::string report;
+  EXPECT_EQ(Check(report), 0u) << report;
+}
+
+}  // namespace
