@@ -203,6 +203,11 @@ int DbTellLastFailureAgain(int shownBefore) {
   return e && e->Blocks().TellLastFailureAgain(shownBefore) ? 1 : 0;
 }
 
+int DbTellDamagedMapRefusal() {
+  ORV3* e = EngineQuiet();
+  return e && e->Blocks().TellDistrustedRefusal() ? 1 : 0;
+}
+
 std::int32_t DbGetRecordCount(int type) {
   if (CFamilyDatabase* old = OldFormat()) return orv2::RecordCount(*old, type);
   ORV3* e = Engine(6);

@@ -74,6 +74,10 @@ int DbFailureBoxesShown();
 // When the engine has shown no box since shownBefore, the box of its last
 // failed write or change again; 1 when one was shown.
 int DbTellLastFailureAgain(int shownBefore);
+// A change that failed in a family file whose block kinds the open
+// distrusts: told as refused for that damage (the box names Check/Repair);
+// 1 when the file has such damage.
+int DbTellDamagedMapRefusal();
 std::int32_t DbGetRecordCount(int type);
 
 // ---- relations, links and order ----

@@ -36,6 +36,9 @@ void DbWholeChange::GiveUp() {
 DbChangeTelling::DbChangeTelling() : boxes_(DbFailureBoxesShown()), failures_(DbWriteFailures()) {}
 
 void DbChangeTelling::TellFailed(const std::string& ownText) const {
+  // Whatever step of the change failed first, in a file whose block map the
+  // open distrusts it is told as refused for that damage.
+  if (DbWriteFailures() == failures_) (void)DbTellDamagedMapRefusal();
   if (DbWriteFailures() > failures_) {
     (void)DbTellLastFailureAgain(boxes_);
     return;

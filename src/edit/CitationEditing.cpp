@@ -4,6 +4,7 @@
 
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "DbWholeChange.h"
 #include "FamilyDatabase.h"
 #include "Ports.h"
 #include "RepositoryRecord.h"
@@ -210,10 +211,11 @@ SaveAnswer CSourcesForModel::StoreShown(CCitationRecord& record) {
     // shown, so that what was typed is not lost.
     if (DbUpdateRecord(rin_, db::kCitation, &record) != 1) return SaveAnswer::kFailed;
   } else {
+    // The engine's box, when it told why, else ours.
+    const DbChangeTelling telling;
     const std::int32_t added = DbAddRecord(db::kCitation, 1, &record);
     if (added <= 0) {
-      plat::MessageBox(res::LoadString(res::kIdsCannotCreateCitation), "",
-                       plat::kMbOk | plat::kMbIconExclamation);
+      telling.TellFailed(res::LoadString(res::kIdsCannotCreateCitation));
       return SaveAnswer::kFailed;
     }
     rin_ = added;

@@ -552,19 +552,29 @@ TEST_F(RelationsTest, CrossLinkedChildrenRingEndsWithAMessage) {
   EXPECT_NE(Join(CheckFamily()), "");
   EXPECT_EQ(Children(M[1]), (std::vector<std::int32_t>{I[3], I[4], I[5]}));
   EXPECT_EQ(boxes.Calls().size(), 1u);
-  // A ring that loops without passing its head again.
-  rec.nextInMarriage = Get<IndividualRec>(I[4]).firstParentLink;
-  Put(l5, rec);
   boxes.Clear();
   EXPECT_EQ(Children(M[1]), (std::vector<std::int32_t>{I[3], I[4], I[5]}));
   // The same kind of damage is told once per open file, and counted.
   EXPECT_TRUE(boxes.Calls().empty());
   EXPECT_GE(engine->Blocks().TimesTold("Damaged children of a marriage"), 2);
-  // Reordering or adding rewrites the ring whole from what was found.
+  // A change through the damaged ring (here a new order of what was
+  // found) is refused until Check/Repair, which follows the links as they
+  // stand.
   EXPECT_EQ(engine->Families().O3_SetOrder(M[1], std::vector<std::int32_t>{I[5], I[4], I[3]},
                                            db::kRelChildren),
-            1);
-  EXPECT_EQ(Join(CheckFamily()), "");
+            0);
+  EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+  EXPECT_NE(Join(CheckFamily()), "");
+}
+
+TEST_F(RelationsTest, LoopingChildrenRingEndsWithAMessage) {
+  // A ring that loops without passing its head again.
+  const std::int32_t l5 = Get<IndividualRec>(I[5]).firstParentLink;
+  FamilyLinkRec rec = Get<FamilyLinkRec>(l5);
+  rec.nextInMarriage = Get<IndividualRec>(I[4]).firstParentLink;
+  Put(l5, rec);
+  EXPECT_EQ(Children(M[1]), (std::vector<std::int32_t>{I[3], I[4], I[5]}));
+  EXPECT_EQ(boxes.Calls().size(), 1u);
 }
 
 TEST_F(RelationsTest, LoopingParentsRingEndsWithAMessage) {
@@ -608,8 +618,10 @@ TEST_F(RelationsTest, DeletingAfterDamageStillEnds) {
   FamilyLinkRec rec = Get<FamilyLinkRec>(l5);
   rec.nextInMarriage = Get<IndividualRec>(I[4]).firstParentLink;
   Put(l5, rec);
-  EXPECT_EQ(engine->Deletes().DeleteIndividual(I[1]), 1);
-  EXPECT_EQ(engine->Deletes().DeleteMarriage(M[1]), 1);
+  // Each delete ends, refused: it would write through a chain its own walk
+  // found damaged.
+  EXPECT_EQ(engine->Deletes().DeleteIndividual(I[1]), 0);
+  EXPECT_EQ(engine->Deletes().DeleteMarriage(M[1]), 0);
   EXPECT_FALSE(boxes.Calls().empty());
 }
 

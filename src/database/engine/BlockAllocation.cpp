@@ -100,7 +100,7 @@ std::int64_t BlockStore::AllocateBlock(int type) {
 }
 
 int BlockStore::EnsureRecordBlocks(std::int32_t r, int type, int perBlock) {
-  if (r <= 0 || perBlock <= 0) return 0;
+  if (r <= 0 || perBlock <= 0 || !MayWriteKind(type)) return 0;
   const bool savedBatch = batch_;
   batch_ = true;
   int ok = 1;

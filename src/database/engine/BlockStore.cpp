@@ -64,14 +64,19 @@ bool BlockStore::Put(std::int64_t pos, const void* data, std::size_t len) {
       heldDBMap_ = true;
     return true;
   }
+  // A write into the damaged part fails at once (a change under way is
+  // given up whole, and the open's held mends stay held), before the change
+  // goes on to fail for other reasons that do not name the damage;
+  // Check/Repair's own writes mend it.
+  if (editing_ == 0 || !editOfRepairs_)
+    if (const unsigned refused = DamagedPartAt(pos, len)) {
+      TellDamagedPartRefused(refused);
+      return false;
+    }
   if ((heldHeader_ || heldDBMap_) && !WriteHeldMends()) return false;
   if (editing_ > 0) {
     KeepEditWrite(pos, data, len);
     return true;
-  }
-  if (InDistrustedBlock(pos, len)) {
-    TellDamagedPartRefused();
-    return false;
   }
   if (pendingPos_ >= 0) {
     const std::int64_t end = pos + static_cast<std::int64_t>(len);
@@ -738,7 +743,9 @@ void BlockStore::JudgeMovedKinds() {
       lost = lost || dbMap_.Count(g, t) > groups_[g]->TypeCount(t);
       moved = moved || groups_[g]->TypeCount(t) > dbMap_.Count(g, t);
     }
-  if (!lost || !moved) return;
+  // A block moved out of every kind (its type byte free or no kind's)
+  // leaves the kinds it was lost from numbered through the wrong blocks too.
+  if (!lost || !(moved || StrayTypeInFile())) return;
   for (int g = 0; g < GroupCount(); ++g)
     for (int t = 1; t <= kMapTypes; ++t)
       if (t != kBlockFirst && t != kBlockDBMap && groups_[g] &&
@@ -747,12 +754,29 @@ void BlockStore::JudgeMovedKinds() {
         distrustedKinds_.push_back(t);
 }
 
+bool BlockStore::StrayTypeInFile() const {
+  const long long size = FileSize();
+  const std::int64_t dbMapAt = BlockNumberOffset(head_.I32(kHeadDBMapBlock));
+  for (int g = 0; g < GroupCount(); ++g) {
+    const GroupIndex* group = groups_[g].get();
+    if (!group) continue;
+    for (int k = 1; k < kGroupPositions && BlockOffset(g, k) + kBlockSize <= size; ++k) {
+      const int t = group->TypeAt(k);
+      if (t == 0 || t > kMapTypes || t == kBlockFirst ||
+          (t == kBlockDBMap && BlockOffset(g, k) != dbMapAt))
+        return true;
+    }
+  }
+  return false;
+}
+
 int BlockStore::OpenStructures() {
   damageReported_ = false;
   allocationDamaged_ = false;
   typeMapDamaged_ = false;
   blockKindsDamaged_ = false;
   distrustedKinds_.clear();
+  damagedRecords_.clear();
   heldHeader_ = heldDBMap_ = false;
   told_.clear();
   edit_.clear();

@@ -140,15 +140,35 @@ class BlockStore {
   int BlockTypeAt(std::int64_t pos) const;
   // true when len bytes from pos lie inside one block of the type.
   bool InBlockOfType(std::int64_t pos, std::int64_t len, int type) const;
-  // Whether bytes at pos lie in a block of a kind the open distrusts (see
-  // distrustedKinds_); never for Check/Repair, which rebuilds them.
-  bool InDistrustedBlock(std::int64_t pos, std::size_t len) const;
+  // The text that refuses a write of bytes at pos into the damaged part of
+  // the file: a block of a kind the open distrusts (distrustedKinds_) or a
+  // record of a chain a read found damaged (damagedRecords_); 0 when they
+  // lie in neither. Never for Check/Repair, which mends them.
+  unsigned DamagedPartAt(std::int64_t pos, std::size_t len) const;
   // Tells once that a change was not made because it would write into a
-  // damaged part of the file.
-  void TellDamagedPartRefused();
+  // damaged part of the file (text: what DamagedPartAt named).
+  void TellDamagedPartRefused(unsigned text);
+  // Whether a change may number or write records kept in blocks of the
+  // type: false, told as a refusal, for a kind the open distrusts (its
+  // numbers lead through the wrong blocks); true in reads, for
+  // Check/Repair and where nothing is written.
+  bool MayWriteKind(int blockType);
+  // A change that failed in a file with kinds the open distrusts is told as
+  // refused for that damage (TellDamagedPartRefused); false, telling
+  // nothing, for a file without.
+  bool TellDistrustedRefusal();
+  // Notes the record at pos (len bytes) as part of a chain or ring a read
+  // found damaged and told: a change that would write into it is given up
+  // whole until Check/Repair has run, so that the repair, which follows
+  // the links as they were, loses nothing the change made.
+  void NoteDamagedRecord(std::int64_t pos, std::size_t len);
   // Finds the kinds a moved type byte leaves in doubt (distrustedKinds_),
   // at the open and again after Check/Repair's change.
   void JudgeMovedKinds();
+  // Whether a block inside the file shows a type byte that is no kind's
+  // (free, past the kinds, a group's first block or a DBMap the header
+  // does not name).
+  bool StrayTypeInFile() const;
   // Shows the damaged-file message naming what is wrong, once per open.
   void ReportDamage(const std::string& what);
   // true when the open may write mends of its own: the file is open for
@@ -507,9 +527,12 @@ class BlockStore {
   bool blockKindsDamaged_ = false;   // the DBMap counts blocks of a kind the type map lacks
   // With blockKindsDamaged_, the kinds whose block counts the DBMap and the
   // type map disagree on: a changed type byte moved a block from one of
-  // them to another, so their records are numbered through the wrong
-  // blocks and nothing is written into blocks of theirs.
+  // them to another (or out of every kind), so their records are numbered
+  // through the wrong blocks and nothing is written into blocks of theirs.
   std::vector<int> distrustedKinds_;
+  // Records of chains and rings a read found damaged, by file offset: start
+  // to end. Cleared by the open and by Check/Repair's change.
+  std::map<std::int64_t, std::int64_t> damagedRecords_;
   std::map<std::string, int> told_;  // failures met, by kind
   int boxesShown_ = 0;               // failure boxes shown
   std::string lastFailureText_;      // the box of the last failed write or change
@@ -526,6 +549,7 @@ class BlockStore {
   std::vector<std::uint8_t> pending_;
   int editing_ = 0;  // EditScope depth
   bool editOfRepairs_ = false;  // the outermost EditScope is a Check/Repair's
+  bool editRefused_ = false;    // the edit met the damaged part: it is given up
   Writes edit_;      // kept writes by position
   // Writes of an edit that stands (its journal is whole on the file) and
   // that are not yet in place; the journal ends the file from journalAt_ on.

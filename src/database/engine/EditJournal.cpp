@@ -3,6 +3,7 @@
 // under the header's edit mark.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "BlockStore.h"
 #include "JournalBytes.h"
@@ -56,11 +57,14 @@ BlockStore::EditScope::EditScope(BlockStore& b, Mends mends, Told told) : b_(b) 
   }
   // Mends held from the open go to the file before the edit changes what
   // they are written from, unless the edit keeps them (also when the edit
-  // password may refuse the edit: they then stay held with it).
-  const bool keepMends = mends == Mends::InEdit || !db::WritesOpen();
+  // password may refuse the edit, or the file has a damaged part the edit
+  // may write into: they then stay held with it).
+  const bool keepMends = mends == Mends::InEdit || !db::WritesOpen() ||
+                         !b_.distrustedKinds_.empty() || !b_.damagedRecords_.empty();
   if (!keepMends) ok_ = b_.WriteMends();
   ++b_.editing_;
   b_.editOfRepairs_ = told == Told::Repairs;
+  b_.editRefused_ = false;
   b_.editHeldHeader_ = b_.heldHeader_;
   b_.editHeldDBMap_ = b_.heldDBMap_;
   b_.editHead_ = b_.head_;
@@ -165,6 +169,11 @@ bool BlockStore::CommitEdit() {
   head_.SetByte(kHeadBatchMark, unmarked);
   auto edit = std::move(edit_);
   edit_.clear();
+  // An edit that met the damaged part was told so when it did.
+  if (std::exchange(editRefused_, false)) {
+    DropEdit();
+    return false;
+  }
   if (edit.empty()) return true;
   // A change the edit password does not allow is given up whole: the file
   // and what the engine keeps of it stay as they were.
@@ -176,9 +185,9 @@ bool BlockStore::CommitEdit() {
   // given up whole, as the open's box promised; Check/Repair's own are not.
   if (!editOfRepairs_)
     for (const auto& [at, bytes] : edit)
-      if (InDistrustedBlock(at, bytes.size())) {
+      if (const unsigned refused = DamagedPartAt(at, bytes.size())) {
         DropEdit();
-        TellDamagedPartRefused();
+        TellDamagedPartRefused(refused);
         return false;
       }
   // An earlier edit's journal that is not yet in place ends the file: it
@@ -273,7 +282,11 @@ bool BlockStore::CommitEdit() {
   journalUnfinished_ = true;
   (void)FinishJournal();  // a failure is counted and told
   // Check/Repair's change may have given the blocks their kinds back.
-  if (editOfRepairs_) JudgeMovedKinds();
+  // The chains it followed and linked again are whole.
+  if (editOfRepairs_) {
+    JudgeMovedKinds();
+    damagedRecords_.clear();
+  }
   return true;
 }
 

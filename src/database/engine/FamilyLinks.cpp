@@ -15,12 +15,23 @@ using namespace orv;
 
 namespace {
 
-void ReportDamage(BlockStore& blocks, const char* kind, const std::string& what,
-                  std::int32_t owner, const char* at, std::int32_t r) {
-  blocks.TellOnce(kind,
-                  what + " " + std::to_string(owner) + " are damaged at " + at + " " +
-                      std::to_string(r) + "; the rest of them is not used.",
-                  BlockStore::kFailureCaption, plat::kMbOk);
+// Tells once that a chain or ring is damaged, and notes its owner, the
+// records walked before the damage and the one met there, so that no change
+// writes through them before Check/Repair mends the chain.
+void ReportDamage(RecordStore& records, const char* kind, const std::string& what,
+                  RecordKind ownerKind, std::int32_t owner, const char* at, RecordKind atKind,
+                  std::int32_t r, const std::vector<std::int32_t>& walked) {
+  const auto note = [&records](RecordKind k, std::int32_t n) {
+    records.Blocks().NoteDamagedRecord(records.LocateRecord(k, n),
+                                       static_cast<std::size_t>(LayoutOf(k).size));
+  };
+  note(ownerKind, owner);
+  for (const std::int32_t n : walked) note(atKind, n);
+  note(atKind, r);
+  records.Blocks().TellOnce(kind,
+                            what + " " + std::to_string(owner) + " are damaged at " + at + " " +
+                                std::to_string(r) + "; the rest of them is not used.",
+                            BlockStore::kFailureCaption, plat::kMbOk);
 }
 
 // The link field that leads on around a ring, and the ring's owner a link
@@ -81,8 +92,8 @@ std::vector<std::int32_t> FamilyLinks::SpouseChain(std::int32_t rin) {
     rec.Decode(buf);
     if (!live || !seen.insert(m).second || static_cast<std::int32_t>(seen.size()) > highest ||
         (rec.husband != rin && rec.wife != rin)) {
-      ReportDamage(records_.Blocks(), "Damaged marriages of an individual",
-                   "The marriages of individual", rin, "marriage", m);
+      ReportDamage(records_, "Damaged marriages of an individual", "The marriages of individual",
+                   RecordKind::Individual, rin, "marriage", RecordKind::Marriage, m, chain);
       break;
     }
     chain.push_back(m);
@@ -106,11 +117,12 @@ std::vector<std::int32_t> FamilyLinks::WalkRing(RingSide side, std::int32_t head
     rec.Decode(buf);
     if (!live || OwnerInRing(rec, side) != owner || !seen.insert(link).second) {
       const bool children = side == kChildren;
-      ReportDamage(records_.Blocks(),
+      ReportDamage(records_,
                    children ? "Damaged children of a marriage"
                             : "Damaged parent families of an individual",
                    children ? "The children of marriage" : "The parent families of individual",
-                   owner, "family link", link);
+                   children ? RecordKind::Marriage : RecordKind::Individual, owner, "family link",
+                   RecordKind::FamilyLink, link, ring);
       break;
     }
     ring.push_back(link);

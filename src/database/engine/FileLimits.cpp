@@ -2,6 +2,7 @@
 // which type of block an offset lies in, and the header's counts held to
 // them at open.
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "BlockStore.h"
@@ -87,25 +88,55 @@ bool BlockStore::InBlockOfType(std::int64_t pos, std::int64_t len, int type) con
   return (pos - kBlocksOffset) % kBlockSize + len <= kBlockSize;
 }
 
-bool BlockStore::InDistrustedBlock(std::int64_t pos, std::size_t len) const {
-  if (distrustedKinds_.empty() || host_->damageLeftToCheck || len == 0) return false;
+unsigned BlockStore::DamagedPartAt(std::int64_t pos, std::size_t len) const {
+  if (host_->damageLeftToCheck || len == 0) return 0;
   const std::int64_t end = pos + static_cast<std::int64_t>(len);
+  // A noted record that starts before end and ends after pos.
+  auto after = damagedRecords_.lower_bound(end);
+  if (after != damagedRecords_.begin() && std::prev(after)->second > pos)
+    return res::kIdsChangeNotMadeDamagedChain;
+  if (distrustedKinds_.empty()) return 0;
   for (std::int64_t at = pos; at < end;) {
     const int type = BlockTypeAt(at);
     if (std::find(distrustedKinds_.begin(), distrustedKinds_.end(), type) != distrustedKinds_.end())
-      return true;
+      return res::kIdsChangeNotMadeDamaged;
     if (at < kBlocksOffset) {
       at = kBlocksOffset;
       continue;
     }
     at = kBlocksOffset + ((at - kBlocksOffset) / kBlockSize + 1) * kBlockSize;
   }
+  return 0;
+}
+
+bool BlockStore::MayWriteKind(int blockType) {
+  if (reading_ > 0 || holding_ > 0 || host_->readOnly || host_->damageLeftToCheck ||
+      (editing_ > 0 && editOfRepairs_) ||
+      std::find(distrustedKinds_.begin(), distrustedKinds_.end(), blockType) ==
+          distrustedKinds_.end())
+    return true;
+  TellDamagedPartRefused(res::kIdsChangeNotMadeDamaged);
   return false;
 }
 
-void BlockStore::TellDamagedPartRefused() {
+bool BlockStore::TellDistrustedRefusal() {
+  if (distrustedKinds_.empty() || host_->damageLeftToCheck) return false;
+  TellDamagedPartRefused(res::kIdsChangeNotMadeDamaged);
+  return true;
+}
+
+void BlockStore::NoteDamagedRecord(std::int64_t pos, std::size_t len) {
+  if (pos < kBlocksOffset || len == 0 || host_->damageLeftToCheck) return;
+  std::int64_t& end = damagedRecords_[pos];
+  end = std::max(end, pos + static_cast<std::int64_t>(len));
+}
+
+void BlockStore::TellDamagedPartRefused(unsigned text) {
+  // A change under way that met the damaged part is given up whole at its
+  // end, whatever its caller makes of the failed step.
+  if (editing_ > 0) editRefused_ = true;
   const std::string kind = res::LoadString(res::kIdsChangeNotMadeKind);
-  lastFailureText_ = res::LoadString(res::kIdsChangeNotMadeDamaged);
+  lastFailureText_ = res::LoadString(text);
   if (told_[kind]++ != 0) return;
   ++boxesShown_;
   plat::MessageBox(lastFailureText_, kFailureCaption, plat::kMbOk | plat::kMbIconExclamation);

@@ -395,8 +395,18 @@ int NoteChains::SetNotes(std::int32_t recordOrBlock, const std::string& text, in
   return edit.End() ? set : 0;
 }
 
+bool NoteChains::MayWriteNotesOf(int type) {
+  const int owner = type == db::kIndividual ? kBlockIndividuals
+                    : type == db::kMarriage ? kBlockMarriages
+                                            : 0;
+  return blocks_.MayWriteKind(kBlockNotes) && (owner == 0 || blocks_.MayWriteKind(owner));
+}
+
 int NoteChains::SetNotesNow(std::int32_t recordOrBlock, const std::string& text, int mode,
                             bool isBlock, int type) {
+  // Notes numbered through note blocks the open distrusts are refused as
+  // such, before their chain is looked for there.
+  if (!MayWriteNotesOf(isBlock ? 0 : type)) return 0;
   BlockStore::FlushHold hold(blocks_);
   std::int32_t first = recordOrBlock;
   if (!isBlock) {
@@ -437,6 +447,7 @@ int NoteChains::DeleteNotes(std::int32_t record, int type) {
 }
 
 int NoteChains::DeleteNotesNow(std::int32_t record, int type) {
+  if (!MayWriteNotesOf(type)) return 0;
   const std::int32_t first = GetFirstNoteBlock(record, type);
   if (type == db::kIndividual) {
     IndividualRec person;

@@ -91,6 +91,10 @@ class NoteChains {
   int DeleteNotes(std::int32_t record, int type);
 
  private:
+  // Whether a change may write the notes of an owner of the record type
+  // (0: a note chain alone): refused, told, where the open distrusts the
+  // blocks of the notes or of the owner.
+  bool MayWriteNotesOf(int type);
   // SetNotes and DeleteNotes without their edit scope.
   int SetNotesNow(std::int32_t recordOrBlock, const std::string& text, int mode, bool isBlock,
                   int type);

@@ -148,6 +148,11 @@ void OwnerChains::AdjustCitedCount(std::int32_t rin, int field, int delta) {
   records_.Write(rin, ext);
 }
 
+void OwnerChains::NoteDamagedCitation(std::int32_t c) {
+  records_.Blocks().NoteDamagedRecord(records_.LocateRecord(RecordKind::Citation, c),
+                                      static_cast<std::size_t>(CitationRec::kSize));
+}
+
 std::vector<std::int32_t> OwnerChains::CitationChain(std::int32_t first) {
   std::vector<std::int32_t> chain;
   std::unordered_set<std::int32_t> seen;
@@ -157,6 +162,9 @@ std::vector<std::int32_t> OwnerChains::CitationChain(std::int32_t first) {
     const bool live = records_.IsLive(RecordKind::Citation, c, buf) == 1;
     rec.Decode(buf);
     if (!live || !seen.insert(c).second) {
+      // No change writes through the chain before Check/Repair mends it.
+      for (const std::int32_t n : chain) NoteDamagedCitation(n);
+      NoteDamagedCitation(c);
       records_.Blocks().TellOnce("Damaged citation chains",
                                  "The citation chain that starts at citation " +
                                      std::to_string(first) + " is damaged at citation " +

@@ -94,6 +94,8 @@ class OwnerChains {
   int DeleteMultimediaChainOf(std::int32_t item, std::int32_t owner, int ownerType);
 
  private:
+  // Notes citation c as a record of a damaged chain (BlockStore::NoteDamagedRecord).
+  void NoteDamagedCitation(std::int32_t c);
   // Where a chain of citations hangs: the record and field of its head.
   struct CitationSlot {
     orv::RecordKind kind = orv::RecordKind::Individual;

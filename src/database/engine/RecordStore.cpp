@@ -79,6 +79,9 @@ int RecordStore::WriteRaw(RecordKind kind, std::int32_t r, const std::uint8_t* b
 }
 
 int RecordStore::WriteRecord(RecordKind kind, std::int32_t r, const std::uint8_t* buf, bool isNew) {
+  // Records of a kind numbered through blocks the open distrusts are not
+  // written, wherever their number leads.
+  if (!blocks_.MayWriteKind(LayoutOf(kind).blockType)) return 0;
   const std::int64_t pos = LocateRecord(kind, r);
   if (pos < 0) return 0;
   if (kind == RecordKind::Individual) {

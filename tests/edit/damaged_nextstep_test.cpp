@@ -1,0 +1,176 @@
+// The user's next step after a box that tells of damage in the sample family
+// and asks for Check/Repair, made through the screens' own flows: a change
+// that would write into the damaged record or its chain is refused whole
+// with a box that says why, the file stays as it was, and the one repair
+// then loses nothing; after OK at the open's question nothing is numbered
+// or written through a map the open distrusts, and the open writes nothing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AddRelatives.h"
+#include "DamagedEdits.h"
+#include "DbCalls.h"
+#include "DbCodes.h"
+#include "FamilyLines.h"
+#include "FamilyLinks.h"
+#include "MarriageRecord.h"
+#include "NotesEditing.h"
+#include "StringIds.h"
+#include "StringTable.h"
+#include "TestHelpers.h"
+
+namespace {
+
+using DamagedNextStepTest = DamagedEditsFixture;
+
+// A family link's marriage number damaged (the link of Mats, a child of his
+// parents' marriage): reading that marriage's children tells of it; Add
+// Child of an existing person into the marriage and Child Order are then
+// refused, and the repair gives Mats back his parents and the children
+// their order.
+TEST_F(DamagedNextStepTest, AddChildAndChildOrderIntoADamagedChildRingAreRefused) {
+  std::int32_t mats = 0, marriage = 0, matsLink = 0, stranger = 0;
+  std::vector<std::int32_t> children;
+  OnClean([&] {
+    mats = Named("Mats");
+    const std::vector<std::int32_t> parents = DbGetRelationChain(mats, db::kRelParents);
+    ASSERT_FALSE(parents.empty());
+    marriage = parents.front();
+    children = DbGetRelationChain(marriage, db::kRelChildren);
+    ASSERT_GE(children.size(), 2u);
+    for (const std::int32_t l : CurrentDatabase->engine->Families().Ring(FamilyLinks::kParents, mats))
+      matsLink = l;
+    // Someone with no parents who is not of this marriage.
+    CMarriageRecord m;
+    ASSERT_EQ(DbGetRecord(marriage, db::kMarriage, &m), 1);
+    for (std::int32_t r = DbGetRecordCount(db::kIndividual); r > 0 && stranger == 0; --r)
+      if (r != m.husband && r != m.wife && DbGetRelationChain(r, db::kRelParents).empty())
+        stranger = r;
+  });
+  ASSERT_GT(matsLink, 0);
+  ASSERT_GT(stranger, 0);
+  for (const std::int32_t value : {0, 4, 6, 14, 255}) {
+    if (value == marriage) continue;
+    SCOPED_TRACE("marriage number of the link set to " + std::to_string(value));
+    const std::string damaged =
+        Damaged(orv::RecordKind::FamilyLink, matsLink, 1, I32Bytes(value));
+    WriteAll(file, damaged);
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    (void)DbGetRelationChain(marriage, db::kRelChildren);
+    EXPECT_EQ(BoxesSaying("The children of marriage " + std::to_string(marriage) +
+                          " are damaged at family link"),
+              1);
+    const std::size_t read = boxes.Calls().size();
+    EXPECT_FALSE(addrelative::LinkChild(0, marriage, stranger).ok());
+    COrderList order;
+    order.Load(marriage, COrderList::kChildren, 0);
+    if (order.Numbers().size() >= 2) {
+      EXPECT_TRUE(order.MoveCurrent(1));
+      EXPECT_EQ(order.Store(), 0);
+    }
+    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
+    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+    EXPECT_EQ(DbGetRelationChain(marriage, db::kRelChildren), children);
+    EXPECT_TRUE(DbGetRelationChain(stranger, db::kRelParents).empty());
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+}
+
+// A marriage's husband number set to his wife's: reading his marriages
+// tells of it; Add Spouse on him and Spouse Order are then refused, and the
+// repair gives the marriage back its husband.
+TEST_F(DamagedNextStepTest, AddSpouseOnAnIndividualWithDamagedMarriagesIsRefused) {
+  std::int32_t johan = 0, first = 0, spouse = 0;
+  std::vector<std::int32_t> marriages;
+  CMarriageRecord was;
+  OnClean([&] {
+    johan = Named("Johan");
+    marriages = DbGetRelationChain(johan, db::kRelMarriages);
+    ASSERT_GE(marriages.size(), 2u);
+    first = marriages.front();
+    ASSERT_EQ(DbGetRecord(first, db::kMarriage, &was), 1);
+    ASSERT_EQ(was.husband, johan);
+    for (std::int32_t r = DbGetRecordCount(db::kIndividual); r > 0 && spouse == 0; --r)
+      if (DbGetSex(r) == 'F' && DbGetRelationChain(r, db::kRelMarriages).empty()) spouse = r;
+  });
+  ASSERT_GT(spouse, 0);
+  const std::string damaged = Damaged(orv::RecordKind::Marriage, first, 5, I32Bytes(was.wife));
+  WriteAll(file, damaged);
+  boxes.Clear();
+  ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+  (void)DbGetRelationChain(johan, db::kRelMarriages);
+  EXPECT_EQ(BoxesSaying("The marriages of individual " + std::to_string(johan) +
+                        " are damaged at marriage " + std::to_string(first)),
+            1);
+  const std::size_t read = boxes.Calls().size();
+  EXPECT_FALSE(addrelative::LinkSpouse(johan, spouse, 0).ok());
+  EXPECT_EQ(AddMarriageFor(johan), 0);
+  ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
+  ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+  EXPECT_EQ(DbGetRelationChain(johan, db::kRelMarriages), marriages);
+  CMarriageRecord now;
+  ASSERT_EQ(DbGetRecord(first, db::kMarriage, &now), 1);
+  EXPECT_EQ(now.husband, johan);
+  EXPECT_EQ(now.wife, was.wife);
+  EXPECT_TRUE(DbGetRelationChain(spouse, db::kRelMarriages).empty());
+}
+
+// The type byte of a block the records of a kind are numbered through set to
+// a value no kind holds, and OK at the open's question: the open writes
+// nothing, a change that would number or write records of that kind is
+// refused with the box that names the damage (not the screen's own failure
+// box), and the repair brings back every record with no note lost.
+TEST_F(DamagedNextStepTest, AfterOkNothingIsWrittenThroughADistrustedBlockMap) {
+  std::int64_t notesType = 0, individualsType = 0;
+  std::string notesOfOne;
+  OnClean([&] {
+    const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
+    ASSERT_NE(group, nullptr);
+    notesType = orv::FirstBlockOffset(0) + group->Position(orv::kBlockNotes, 0);
+    individualsType = orv::FirstBlockOffset(0) + group->Position(orv::kBlockIndividuals, 0);
+    notesOfOne = DbGetNotes(1, 0, db::kIndividual, 0, 1, 0);
+  });
+  const auto was = [&](std::int64_t at) { return static_cast<std::uint8_t>(clean[at]); };
+  struct Case {
+    std::int64_t at;
+    std::uint8_t value;
+  };
+  std::vector<Case> cases;
+  for (const std::uint8_t v : {0, 11, 14, 0xFF, was(notesType) ^ 0x5A, was(notesType) ^ 0x74})
+    cases.push_back({notesType, v});
+  cases.push_back({individualsType, 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE("type byte " + std::to_string(c.at) + " set to " + std::to_string(c.value));
+    std::string damaged = clean;
+    damaged[static_cast<std::size_t>(c.at)] = static_cast<char>(c.value);
+    WriteAll(file, damaged);
+    boxes.Clear();
+    ASSERT_EQ(OpenGoingOn(), 1);
+    ASSERT_FALSE(boxes.Calls().empty()) << "the open did not tell of the damage";
+    const std::size_t openBoxes = boxes.Calls().size();
+    EXPECT_NE(AppendNotes(1, " Written after the damage."), notes::kSaved);
+    EXPECT_EQ(AddIndividualWithNotes("Came after the damage."), editsession::kStayOpen);
+    ExpectRefusedInto(res::kIdsChangeNotMadeDamaged, damaged, openBoxes);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    EXPECT_TRUE(ReadAll(file) == damaged) << "the open or its close wrote into the file";
+    // The next open tells the same.
+    const auto told = boxes.Calls();
+    boxes.Clear();
+    ASSERT_EQ(OpenGoingOn(), 1);
+    ASSERT_EQ(boxes.Calls().size(), openBoxes);
+    for (std::size_t i = 0; i < openBoxes; ++i) EXPECT_EQ(boxes.Calls()[i].text, told[i].text);
+    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+    EXPECT_EQ(DbGetNotes(1, 0, db::kIndividual, 0, 1, 0), notesOfOne);
+    // As the box says: the change again, now made.
+    EXPECT_EQ(AppendNotes(1, " Written after the repair."), notes::kSaved);
+    EXPECT_EQ(AddIndividualWithNotes("Came after the repair."), editsession::kIdOk);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+}
+
+}  // namespace
