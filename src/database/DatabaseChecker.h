@@ -319,6 +319,8 @@ class CDatabaseChecker {
   // Multimedia items whose kind letter alone was lost, while a chain still
   // holds them, get a kind again before the owners' passes drop the chain.
   int RestoreLostMultimediaKinds();
+  // The kind an item's file name tells: a sound, a video, else a photo.
+  char MultimediaKindByFile(const std::uint8_t* item);
   // Multimedia items whose owner number alone was damaged get back the
   // owner their chain, or their owner's head, tells.
   int RestoreMultimediaOwners();

@@ -20,6 +20,7 @@
 #include "MixedCase.h"
 #include "ORV3.h"
 #include "Ports.h"
+#include "RecordDescriptions.h"
 #include "StringTable.h"
 
 using namespace orv;
@@ -368,9 +369,6 @@ Fit FitsStringStore(int type, const std::vector<std::uint8_t>& block, long long 
              : Fit::No;
 }
 
-// Whether one record in use fits its kind: the marks a live record carries
-// and text references that lie inside the file. Kinds without marks (the
-// extensions) only fail on their text references.
 // What a block is read against: the file's size, and the creation stamps of
 // the individuals, which their extensions repeat.
 struct FitContext {
@@ -378,41 +376,20 @@ struct FitContext {
   std::unordered_set<std::int32_t> stamps;
 };
 
+// Whether one record in use fits its kind (RecordDescriptions.h), and
+// whether it carries what tells its kind (marked). Kinds without marks (the
+// extensions) only fail on their text references.
 bool FitsRecord(RecordKind kind, const std::uint8_t* r, const FitContext& context, bool& marked) {
   const long long size = context.size;
-  const auto letter = [&](int at, std::string_view letters) {
-    return letters.find(static_cast<char>(r[at])) != std::string_view::npos;
+  const RecordDescription& description = DescriptionOf(kind);
+  const auto textsInFile = [&] {
+    return std::all_of(description.texts.begin(), description.texts.end(),
+                       [&](const TextFields& t) { return TextsInFile(r, t.offset, t.count, size); });
   };
-  marked = true;
   switch (kind) {
-    case RecordKind::Individual:
-      return letter(0, "FMUfmu") && TextsInFile(r, 1, 5, size);
-    case RecordKind::Marriage: {
-      // A marriage of no stated status has status 0; it names a spouse.
-      const std::int32_t husband = GetI32(r + 5), wife = GetI32(r + 9);
-      return IsLiveMarriageStatus(r[0]) && (r[0] != 0 || husband + std::int64_t{wife} > 0) &&
-             husband >= 0 && wife >= 0;
-    }
-    case RecordKind::FamilyLink: {
-      // A link names its child, its marriage or both (a child of unknown
-      // parents has marriage 0).
-      const std::int32_t marriage = GetI32(r + 1), child = GetI32(r + 13);
-      return IsLinkType(r[0]) && marriage >= 0 && child >= 0 && marriage + std::int64_t{child} > 0;
-    }
-    case RecordKind::Citation:
-    case RecordKind::Source:
-    case RecordKind::Repository:
-      return r[0] == 'N';
-    case RecordKind::UserEvent:
-      return letter(12, "IM") && GetI32(r) >= 0 && GetI32(r + 4) >= 0;
-    case RecordKind::EventType:
-      return letter(46, "IM") && TextsInFile(r, 0, 3, size);
-    case RecordKind::Contact:
-      return GetI32(r) > 0 && TextsInFile(r, 4, 10, size);
-    case RecordKind::Multimedia:
-      return GetI32(r) >= 0 && TextsInFile(r, 12, 4, size);
     case RecordKind::NoteBlock: {
       // Note numbers: no more blocks than the file could hold.
+      marked = true;
       const std::int64_t most = size / NoteBlockRec::kSize;
       const std::int32_t next = GetI32(r), previous = GetI32(r + 4), owner = GetI32(r + 8);
       return next >= 0 && next <= most && previous >= 0 && previous <= most && owner >= 0;
@@ -420,13 +397,21 @@ bool FitsRecord(RecordKind kind, const std::uint8_t* r, const FitContext& contex
     case RecordKind::IndividualExt: {
       const std::int32_t stamp = GetI32(r);
       marked = stamp != 0 && context.stamps.count(stamp) > 0;
-      return (stamp == 0 || marked) && TextsInFile(r, 20, 6, size) && TextsInFile(r, 52, 5, size);
+      return (stamp == 0 || marked) && textsInFile();
     }
     case RecordKind::SourceExt:
       marked = false;
-      return TextsInFile(r, 12, 2, size);
+      return textsInFile();
+    default:
+      break;
   }
-  return false;
+  // A live record as its kind's description has it, no link below 0, and
+  // its texts inside the file.
+  marked = CarriesMark(kind, r);
+  return IsLiveShape(kind, r) &&
+         std::all_of(description.links.begin(), description.links.end(),
+                     [&](const LinkField& link) { return GetI32(r + link.offset) >= 0; }) &&
+         textsInFile();
 }
 
 // What the block's bytes say about a block type. A stray byte where the

@@ -36,8 +36,4 @@ inline bool KindOfBlockType(int type, orv::RecordKind& kind) {
   return true;
 }
 
-inline bool IsLinkType(std::uint8_t c) {
-  return c == 'a' || c == 'b' || c == 'c' || c == 'd' || c == 'g' || c == 's';
-}
-
 }  // namespace checkrepair

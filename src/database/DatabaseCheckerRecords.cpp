@@ -27,6 +27,7 @@
 #include "MultimediaItem.h"
 #include "ORV3.h"
 #include "Ports.h"
+#include "RecordDescriptions.h"
 #include "RecordMaps.h"
 #include "StringTable.h"
 
@@ -464,22 +465,23 @@ int CDatabaseChecker::CheckIndividualSex(Rec& rec, std::vector<std::uint8_t>& ot
   std::uint8_t* b = rec.bytes.data();
   const std::int32_t n = rec.number;
   const std::uint8_t sex = b[0];
-  if (std::string_view("FMUfmu").find(static_cast<char>(sex)) != std::string_view::npos) return 1;
-  const char* letter = "U";
+  const MarkField& mark = MarkOf(RecordKind::Individual);
+  if (mark.Holds(sex)) return 1;
+  char letter = mark.mend;
   const std::int32_t m = GetI32(b + 218);
   if (engine_.Records().IsLive(RecordKind::Marriage, m, other.data()) == 1) {
     if (GetI32(other.data() + 5) == n)
-      letter = "M";
+      letter = 'M';
     else if (GetI32(other.data() + 9) == n)
-      letter = "F";
+      letter = 'F';
   }
   bool fixed = false;
   if (repair_) {
-    b[0] = static_cast<std::uint8_t>(letter[0]);
+    b[0] = static_cast<std::uint8_t>(letter);
     fixed = WriteRecord(rec);
     if (!fixed) b[0] = sex;
   }
-  const std::string fix = repair_ ? Format("Set the sex to %s.", letter) : "";
+  const std::string fix = repair_ ? Format("Set the sex to %c.", letter) : "";
   return LogProblem(Format("RIN %lu has an invalid sex of %c.  %s", U(n), sex, fix.c_str()), fixed)
              ? 1
              : 0;
@@ -1011,7 +1013,7 @@ int CDatabaseChecker::CheckMarriages() {
       // same-sex couple, an unknown sex): a note, never damage, and never
       // changed. Only a byte that is no sex at all is damage.
       const int sex = std::toupper(person[0]);
-      const bool stated = sex == 'M' || sex == 'F' || sex == 'U';
+      const bool stated = MarkOf(RecordKind::Individual).Holds(person[0]);
       if (stated && sex != letter) {
         if (!LogNote(Format("%s's record (RIN %lu) in marriage %lu is %s, as stated.", role, U(p),
                             U(m),
@@ -1043,12 +1045,12 @@ int CDatabaseChecker::CheckMarriages() {
   const auto check = [&](Rec& rec) -> int {
     std::uint8_t* b = rec.bytes.data();
     const std::int32_t m = rec.number;
-    // Married ('N'), divorced ('Y') or not stated (0); any other byte reads
-    // as not stated, which is what the repair writes.
-    if (const std::uint8_t status = b[0]; !IsLiveMarriageStatus(status)) {
+    // Any status byte the description does not name reads as not stated,
+    // which is what the repair writes.
+    if (const std::uint8_t status = b[0]; !MarkOf(RecordKind::Marriage).Holds(status)) {
       bool fixed = false;
       if (repair_) {
-        b[0] = 0;
+        b[0] = static_cast<std::uint8_t>(MarkOf(RecordKind::Marriage).mend);
         fixed = WriteRecord(rec);
         if (!fixed) b[0] = status;
       }
@@ -1133,17 +1135,18 @@ int CDatabaseChecker::CheckFamilyLinks() {
              engine_.Records().IsLive(RecordKind::Individual, child) == 1 &&
              RingHolds(RecordKind::Individual, child, n);
     };
-    const bool wholeButType = !IsLinkType(b[0]) && held();
+    const MarkField& type = MarkOf(RecordKind::FamilyLink);
+    const bool wholeButType = !type.Holds(b[0]) && held();
     if (wholeButType) {
       const std::uint8_t was = rec.bytes[0];
-      rec.bytes[0] = 'b';
+      rec.bytes[0] = static_cast<std::uint8_t>(type.mend);
       const bool fixed = repair_ && WriteRecord(rec);
       if (!fixed) rec.bytes[0] = was;
       if (!LogProblem(Format("Family link %lu has an invalid link type.%s", U(n),
                              repair_ ? " Set to a child by birth." : ""),
                       fixed))
         return 0;
-    } else if (!IsLinkType(b[0])) {
+    } else if (!type.Holds(b[0])) {
       // The link's other fields cannot be trusted: name them and go on with
       // the next link.
       if (!LogProblem(Format("Family link %lu has an invalid link type", U(n)), false) ||
@@ -1386,6 +1389,15 @@ int CDatabaseChecker::RestoreLostEventOwners() {
   return stopped_ ? 0 : 1;
 }
 
+char CDatabaseChecker::MultimediaKindByFile(const std::uint8_t* item) {
+  // A sound or a video by its file name, else a photo, as an item stored
+  // without a kind is.
+  const plat::MediaKind media = plat::MediaKindOf(engine_.Strings().GetText(GetI32(item + 12)));
+  return media == plat::kMediaWave || media == plat::kMediaMidi ? CMultimediaItem::kSound
+         : media == plat::kMediaNone                            ? CMultimediaItem::kPhoto
+                                                                : CMultimediaItem::kVideo;
+}
+
 int CDatabaseChecker::RestoreLostMultimediaKinds() {
   // An item whose kind letter alone was lost reads as deleted, though its
   // owner's chain still holds it: it gets back the kind its file names (a
@@ -1417,12 +1429,7 @@ int CDatabaseChecker::RestoreLostMultimediaKinds() {
     if (!linked.count(OwnerLinkKey(owner, x)) &&
         engine_.Owners().GetMultimediaHead(owner, type) != x)
       continue;
-    const std::string file = engine_.Strings().GetText(GetI32(item.data() + 12));
-    const plat::MediaKind media = plat::MediaKindOf(file);
-    const char kind = media == plat::kMediaWave || media == plat::kMediaMidi
-                          ? CMultimediaItem::kSound
-                      : media == plat::kMediaNone ? CMultimediaItem::kPhoto
-                                                  : CMultimediaItem::kVideo;
+    const char kind = MultimediaKindByFile(item.data());
     item[29] = static_cast<std::uint8_t>(kind);
     const bool fixed = repair_ && records.WriteRaw(RecordKind::Multimedia, x, item.data()) != 0;
     if (!LogProblem(Format("Multimedia record %lu has lost its kind; its owner's chain holds it.%s",
@@ -1672,6 +1679,19 @@ int CDatabaseChecker::CheckMultimedia() {
         fixed);
   };
   const auto check = [&](Rec& rec) -> int {
+    // A kind letter the description does not name (0 is a deleted item):
+    // the item's file tells it.
+    const MarkField& mark = MarkOf(RecordKind::Multimedia);
+    if (const std::uint8_t kind = rec.bytes[mark.offset]; !mark.Holds(kind)) {
+      const char mended = MultimediaKindByFile(rec.bytes.data());
+      rec.bytes[mark.offset] = static_cast<std::uint8_t>(mended);
+      const bool fixed = repair_ && WriteRecord(rec);
+      if (!fixed) rec.bytes[mark.offset] = kind;
+      if (!LogProblem(Format("Multimedia record %lu has an invalid kind of %lu.%s", U(rec.number),
+                             U(kind), repair_ ? Format(" Set to '%c'.", mended).c_str() : ""),
+                      fixed))
+        return 0;
+    }
     if (!fromBackLink(rec, 4) || !fromBackLink(rec, 8) ||
         !CheckInPlace(rec, 4, kBlockMultimedia, "Multimedia record", "Multimedia record") ||
         !CheckInPlace(rec, 8, kBlockMultimedia, "Multimedia record", "Multimedia record"))

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,7 @@
 #include "MultimediaChain.h"
 #include "ORV3.h"
 #include "RecordMaps.h"
+#include "RecordDescriptions.h"
 #include "Records.h"
 #include "RepositoryRecord.h"
 #include "SampleBuilder.h"
@@ -179,6 +181,65 @@ std::string SecondImport() {
   return g + "0 TRLR\n";
 }
 
+// The third family: every state a record may legally hold that the first
+// two lack, with each kind's highest number where XOR lowers it (64-127):
+// families that are sibling groups (children, no spouse, no stated status),
+// families of one spouse and no children, and an empty one; sources cited
+// by every person. The rest is made by the program's own calls (see
+// BuildThird): sex letters in lower case, pictures owned by families,
+// contacts, and deleted records of every kind.
+std::string ThirdImport() {
+  std::string g = "0 HEAD\n1 CHAR ANSEL\n1 GEDC\n2 VERS 5.5\n";
+  for (int r = 1; r <= 66; ++r) {
+    const std::string n = std::to_string(r);
+    g += "0 @R" + n + "@ REPO\n1 NAME Parish office " + n + "\n";
+    g += "0 @S" + n + "@ SOUR\n1 TITL Roll " + n + "\n1 REPO @R" + n + "@\n";
+  }
+  const char* const tags[] = {"OCCU", "RESI", "CENS", "EDUC"};
+  // Family f (1-68) by f mod 4: 0 a sibling group, 1 a husband (person f)
+  // alone, 2 a wife (person f) alone, 3 a couple (persons f and f + 1) with
+  // children; family 34 is empty and family 35 holds a note alone. Every
+  // child is in one of the families that take children, in turn.
+  const auto role = [](int f) { return f == 34 ? -1 : f == 35 ? -2 : f % 4; };
+  std::vector<int> withChildren;
+  for (int f = 1; f <= 68; ++f)
+    if (role(f) == 0 || role(f) == 3) withChildren.push_back(f);
+  const auto husband = [&](int f) { return role(f) == 1 || role(f) == 3 ? f : 0; };
+  const auto wife = [&](int f) { return role(f) == 2 ? f : role(f) == 3 ? f + 1 : 0; };
+  const auto spouseOf = [&](int i) {
+    return i <= 68 && (husband(i) == i || wife(i) == i) ? i
+           : i >= 2 && wife(i - 1) == i                 ? i - 1
+                                                        : 0;
+  };
+  const auto parentsOf = [&](int i) {
+    const int f = withChildren[static_cast<std::size_t>(i) % withChildren.size()];
+    return f == spouseOf(i) ? 0 : f;
+  };
+  for (int i = 1; i <= 72; ++i) {
+    const std::string n = std::to_string(i);
+    g += "0 @I" + n + "@ INDI\n1 NAME Lena" + n + " /Dahl" + std::to_string(i % 6) + "/\n";
+    g += std::string("1 SEX ") + (i % 7 == 0 ? "U" : husband(spouseOf(i)) == i || (spouseOf(i) == 0 && i % 2) ? "M" : "F") + "\n";
+    g += "1 BIRT\n2 DATE " + std::to_string(1850 + i) + "\n2 SOUR @S" +
+         std::to_string(1 + i % 66) + "@\n3 PAGE p. " + n + "\n";
+    g += std::string("1 ") + tags[i % 4] + " Word " + n + "\n";
+    g += "1 NOTE Person " + n + " of the third family.\n";
+    if (spouseOf(i) > 0) g += "1 FAMS @F" + std::to_string(spouseOf(i)) + "@\n";
+    if (parentsOf(i) > 0) g += "1 FAMC @F" + std::to_string(parentsOf(i)) + "@\n";
+  }
+  for (int f = 1; f <= 68; ++f) {
+    const std::string n = std::to_string(f);
+    g += "0 @F" + n + "@ FAM\n";
+    if (role(f) == -2) g += "1 NOTE Family " + n + " of no one.\n";
+    if (role(f) < 0) continue;
+    if (husband(f) > 0) g += "1 HUSB @I" + std::to_string(husband(f)) + "@\n";
+    if (wife(f) > 0) g += "1 WIFE @I" + std::to_string(wife(f)) + "@\n";
+    for (int i = 1; i <= 72; ++i)
+      if (parentsOf(i) == f) g += "1 CHIL @I" + std::to_string(i) + "@\n";
+    if (f % 3 == 0) g += "1 NOTE Family " + n + " of the third family.\n";
+  }
+  return g + "0 TRLR\n";
+}
+
 struct BigDrive : gedcom::GedcomDrive {
   bool IsRemovable(const std::string&) override { return false; }
   std::uint64_t FreeBytes(const std::string&) override { return 1u << 30; }
@@ -244,6 +305,16 @@ int FieldOffset(Field Rec::*member) {
   return found;
 }
 
+// Every kind a block may be: free, the first block of a group, the DBMap,
+// the two string stores and each kind of record the descriptions name.
+std::vector<int> BlockKinds() {
+  std::set<int> kinds{0, orv::kBlockFirst, orv::kBlockDBMap, orv::kBlockNames,
+                      orv::kBlockOtherNames};
+  for (const orv::RecordDescription& description : orv::EveryDescription())
+    kinds.insert(orv::LayoutOf(description.kind).blockType);
+  return {kinds.begin(), kinds.end()};
+}
+
 class ByteWalk {
  public:
   // Builds the family once per process: the sample family from the build's
@@ -252,12 +323,15 @@ class ByteWalk {
     static std::unique_ptr<ByteWalk> walk;
     return walk;
   }
-  // second: the second family in place of the first (see SecondImport).
-  static void Make(bool second = false) {
+  // Which family: 0 the first, 1 the second (see SecondImport), 2 the third
+  // (see ThirdImport).
+  static void Make(int fixture = 0) {
     Family() = std::make_unique<ByteWalk>();
-    Family()->second_ = second;
-    if (second)
+    Family()->fixture_ = fixture;
+    if (fixture == 1)
       Family()->BuildSecond();
+    else if (fixture == 2)
+      Family()->BuildThird();
     else
       Family()->Build();
     if (::testing::Test::HasFatalFailure()) Family().reset();
@@ -821,6 +895,90 @@ class ByteWalk {
     Settle();
   }
 
+  // The third family: a new file, the third import, then through the
+  // program's calls a contact for every individual, two pictures for every
+  // other family, event types of the user's own, sex letters in lower case
+  // (as files from elsewhere hold them) on every third person, and a deleted
+  // record of every kind among the live ones.
+  void BuildThird() {
+    LoadCustomEventTable();
+    ASSERT_EQ(DbCreate(file_, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_EQ(DbOpen(file_, CFamilyDatabase::kCurrentFormat), 1);
+    Import(ThirdImport());
+    auto& calls = CurrentDatabase->engine->Calls();
+    auto& records = CurrentDatabase->engine->Records();
+    const std::int32_t people = records.Highest(RecordKind::Individual);
+    for (std::int32_t r = 1; r <= people; ++r) {
+      CIndividualRecord person;
+      ASSERT_EQ(calls.O3_GetRecord(r, db::kIndividual, &person, 10), 1);
+      person.contact[CIndividualRecord::kContactCity] = "Village " + std::to_string(r);
+      ASSERT_EQ(calls.UpdateRecord(r, db::kIndividual, &person), 1);
+    }
+    for (std::int32_t m = 1; m <= records.Highest(RecordKind::Marriage); m += 2) {
+      CMultimediaList list;
+      CMultimediaItem* tail = nullptr;
+      for (int i = 0; i < 2; ++i) {
+        auto item = std::make_unique<CMultimediaItem>();
+        item->fileName = "families/f" + std::to_string(m) + "_" + std::to_string(i) +
+                         (i ? ".wav" : ".jpg");
+        item->caption = "Family picture " + std::to_string(i) + " of " + std::to_string(m);
+        item->kind = i ? CMultimediaItem::kSound : CMultimediaItem::kPhoto;
+        CMultimediaItem* raw = item.get();
+        (tail ? tail->next : list) = std::move(item);
+        tail = raw;
+      }
+      ASSERT_EQ(DbSaveMultimediaChain(m, list.get(), db::kMarriage), 1);
+    }
+    for (int t = 1; records.Highest(RecordKind::EventType) < 68; ++t) {
+      CEventTypeRecord type;
+      type.title = "Third own type " + std::to_string(t);
+      type.shortTitle = "Third " + std::to_string(t);
+      type.dateKind = 1;
+      ASSERT_GT(DbAddRecord(db::kEventType, 0, &type), 0);
+    }
+    for (std::int32_t r = 2; r <= people; r += 3) {
+      std::uint8_t buf[orv::IndividualRec::kSize];
+      ASSERT_EQ(records.ReadRaw(RecordKind::Individual, r, buf), 1);
+      buf[0] = static_cast<std::uint8_t>(std::tolower(buf[0]));
+      ASSERT_EQ(records.WriteRaw(RecordKind::Individual, r, buf), 1);
+    }
+    // A deleted record of every kind (the individual's contact, notes and
+    // events go with it), each among live ones of its kind.
+    ASSERT_EQ(DbDeleteRecord(40, db::kIndividual), 1);
+    ASSERT_EQ(DbDeleteRecord(21, db::kMarriage), 1);
+    ASSERT_EQ(DbDeleteRecord(50, db::kSource), 1);
+    ASSERT_EQ(DbDeleteRecord(30, db::kRepository), 1);
+    ASSERT_EQ(DbDeleteRecord(12, db::kCitation), 1);
+    ASSERT_EQ(DbDeleteRecord(14, db::kUserEvent), 1);
+    ASSERT_EQ(DbDeleteRecord(records.Highest(RecordKind::EventType) - 1, db::kEventType), 1);
+    ASSERT_EQ(DbDeleteRecord(20, db::kFamilyLink), 1);
+    // A family's chain saved again with one picture less leaves its item
+    // deleted.
+    {
+      CMultimediaList one = std::make_unique<CMultimediaItem>();
+      one->fileName = "families/f9_0.jpg";
+      one->caption = "Family picture 0 of 9";
+      one->kind = CMultimediaItem::kPhoto;
+      ASSERT_EQ(DbSaveMultimediaChain(9, one.get(), db::kMarriage), 1);
+    }
+    ASSERT_EQ(DbDeleteNotes(5, db::kIndividual), 1);
+    for (const RecordKind kind :
+         {RecordKind::Individual, RecordKind::Marriage, RecordKind::NoteBlock,
+          RecordKind::FamilyLink, RecordKind::Citation, RecordKind::Source, RecordKind::Repository,
+          RecordKind::UserEvent, RecordKind::EventType, RecordKind::Contact,
+          RecordKind::Multimedia}) {
+      EXPECT_GE(records.Highest(kind), 64) << orv::LayoutOf(kind).name;
+      EXPECT_LE(records.Highest(kind), 127) << orv::LayoutOf(kind).name;
+      bool deleted = false;
+      for (std::int32_t n = 1; n < records.Highest(kind) && !deleted; ++n)
+        deleted = records.IsLive(kind, n) == -1;
+      EXPECT_TRUE(deleted || kind == RecordKind::NoteBlock) << orv::LayoutOf(kind).name;
+    }
+    EXPECT_GT(records.Blocks().Head().I32(orv::kHeadNoteFreeHead), 0);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    Settle();
+  }
+
   // The built family is the clean one the damage is measured by.
   // A family with individuals without a stamp is stamped by its first open:
   // what the open makes of it (opened_) is then the family at every open.
@@ -836,7 +994,7 @@ class ByteWalk {
     ASSERT_EQ(ReadAll(file_), opened_);
     ASSERT_TRUE(EditedFor(kAllEdits).first.Whole());
     WriteAll(file_, opened_);
-    if (second_) {
+    if (fixture_ == 1) {
       ASSERT_NE(opened_, clean_);
       // Stamped once: a second open writes nothing.
       WriteAll(file_, clean_);
@@ -870,7 +1028,7 @@ class ByteWalk {
       exporter.options.contact = true;
       exporter.options.multimedia = true;
       // The second family's ordinances on family links.
-      exporter.options.zel = second_;
+      exporter.options.zel = fixture_ == 1;
       const std::string out = dir_.File("look.ged");
       if (exporter.Open(out)) {
         exporter.SetFamilyPath(file_);
@@ -1275,6 +1433,17 @@ class ByteWalk {
                 {FieldOffset(&orv::SourceExtRec::textRef2), 4},
                 {orv::maps::kSourceExtSupplement, 4}},
                "a source extension's texts");
+    // Every value the description of its kind allows each mark of a live
+    // record (in the walk over every byte).
+    for (const orv::RecordDescription& description : orv::EveryDescription())
+      for (const orv::MarkField& mark : description.marks)
+        for (std::int32_t n = 1; n <= highest(description.kind); ++n) {
+          if (records.IsLive(description.kind, n) != 1) continue;
+          const std::size_t at =
+              static_cast<std::size_t>(records.LocateRecord(description.kind, n) + mark.offset);
+          for (const char value : mark.live)
+            wholeValues_[at].push_back(static_cast<std::uint8_t>(value));
+        }
     for (int i = 0; i < orv::kHeaderSize; ++i) roles_.push_back({static_cast<std::size_t>(i), "the header"});
     // The header's counts (each kind's highest number and block count, the
     // used positions and groups) also take the values that lower or raise
@@ -1293,22 +1462,13 @@ class ByteWalk {
       for (int i = 0; i < 4; ++i) Wide(static_cast<std::size_t>(field + i));
     // The group's type map (its used positions) and its DBMap row.
     const orv::GroupIndex* group = e.Blocks().Group(0);
-    // Blocks shown as kinds their bytes also read as (a kind in use, so that
-    // one kind has a block too many): the source extensions' as notes, user
-    // events, event types or pictures (which the family has none of), the
-    // event types' as individuals (before the individuals' own blocks), the
-    // notes' as source extensions.
-    const std::pair<int, int> shownAs[] = {{orv::kBlockSourceExt, orv::kBlockNotes},
-                                           {orv::kBlockSourceExt, orv::kBlockUserEvents},
-                                           {orv::kBlockSourceExt, orv::kBlockEventTypes},
-                                           {orv::kBlockSourceExt, orv::kBlockMultimedia},
-                                           {orv::kBlockEventTypes, orv::kBlockIndividuals},
-                                           {orv::kBlockNotes, orv::kBlockSourceExt}};
-    for (const auto& [kind, shown] : shownAs)
-      if (group && group->TypeCount(kind) > 0)
-        kindRows_.push_back(
-            {static_cast<std::size_t>(orv::FirstBlockOffset(0) + group->Position(kind, 0)),
-             static_cast<std::uint8_t>(shown)});
+    // Every type byte of the group shown as every kind a block may be, and
+    // free (see BlockKinds).
+    for (int k = 1; group && k < group->UsedPositions(); ++k)
+      for (const int kind : BlockKinds())
+        if (kind != group->TypeAt(k))
+          kindRows_.push_back({static_cast<std::size_t>(orv::FirstBlockOffset(0) + k),
+                               static_cast<std::uint8_t>(kind)});
     roles_.push_back({static_cast<std::size_t>(orv::FirstBlockOffset(0)), "the type map's mark"});
     Wide(static_cast<std::size_t>(orv::FirstBlockOffset(0)));
     for (int k = 1; group && k < group->UsedPositions(); ++k) {
@@ -1317,10 +1477,7 @@ class ByteWalk {
       roleValues_[at].push_back(orv::kBlockDBMap);
       // Every kind a block may be shown as, and free (in the walk over every
       // byte).
-      for (int kind = 0; kind <= orv::kBlockMultimedia; ++kind)
-        if (kind == 0 || orv::LayoutOfBlockType(kind) || kind == orv::kBlockNames ||
-            kind == orv::kBlockOtherNames || kind == orv::kBlockDBMap || kind == orv::kBlockFirst)
-          wholeValues_[at].push_back(static_cast<std::uint8_t>(kind));
+      for (const int kind : BlockKinds()) wholeValues_[at].push_back(static_cast<std::uint8_t>(kind));
     }
     const std::int64_t map = e.Blocks().Head().I32(orv::kHeadDBMapBlock);
     for (int i = 0; map > 0 && i < orv::kMapRowBytes; ++i) {
@@ -1336,7 +1493,7 @@ class ByteWalk {
     for (const std::uint8_t v : WideValues(was)) roleValues_[at].push_back(v);
   }
 
-  bool second_ = false;
+  int fixture_ = 0;
   // The clean family with the edits of each mask made (see EditedFor).
   std::map<int, std::pair<Made, View>> edited_;
   TempDir dir_;
@@ -1461,10 +1618,10 @@ void ExpectNothingLost(const Figures& f) {
 }
 
 // The family is made once for the cases of a suite.
-template <class Base, bool kSecond = false>
+template <class Base, int kFixture = 0>
 class ByteWalkSuite : public Base {
  public:
-  static void SetUpTestSuite() { ByteWalk::Make(kSecond); }
+  static void SetUpTestSuite() { ByteWalk::Make(kFixture); }
   static void TearDownTestSuite() { ByteWalk::Family().reset(); }
 };
 
@@ -1508,21 +1665,45 @@ TEST_P(CheckRepairByteWalkGoingOn, EditsAfterTheOpenOfEachHeaderAndMapRole) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, CheckRepairByteWalkGoingOn, ::testing::Range(0, kRoleShards));
 
-// A block's type byte changed to another kind in use: the repair tells the
-// block's kind from what it holds and gives the byte back.
-using CheckRepairKindByteWalk = ByteWalkSuite<::testing::Test>;
+// Every type byte of each family set to every other kind a block may be
+// (BlockKinds) and to free: the repair tells each block's kind from what it
+// holds and gives the byte back. In shards that run side by side.
+constexpr int kKindShards = 4;
 
-TEST_F(CheckRepairKindByteWalk, ABlockShownAsAnotherKindInUseKeepsItsRecords) {
+void WalkKindRows(int shard) {
   ASSERT_TRUE(ByteWalk::Family());
   ByteWalk& walk = *ByteWalk::Family();
   ASSERT_FALSE(walk.KindRows().empty());
-  for (const auto& [at, kind] : walk.KindRows()) {
+  long cases = 0;
+  for (std::size_t i = static_cast<std::size_t>(shard); i < walk.KindRows().size();
+       i += kKindShards) {
+    const auto& [at, kind] = walk.KindRows()[i];
     const ByteWalk::Outcome o = walk.Run(at, kind);
+    ++cases;
     EXPECT_FALSE(o.loss || o.untold || o.notConverged || o.refused || o.repairedRefused ||
                  o.readBoxClean || o.readBoxRepaired || o.readWrote)
         << "byte " << at << " = " << static_cast<int>(kind) << ":" << o.detail.substr(0, 3000);
   }
+  std::printf("%ld type bytes set to another kind\n", cases);
 }
+
+using CheckRepairKindByteWalk = ByteWalkSuite<::testing::TestWithParam<int>>;
+TEST_P(CheckRepairKindByteWalk, ABlockShownAsAnotherKindKeepsItsRecords) { WalkKindRows(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Shards, CheckRepairKindByteWalk, ::testing::Range(0, kKindShards));
+
+using CheckRepairKindByteWalkSecondFamily = ByteWalkSuite<::testing::TestWithParam<int>, 1>;
+TEST_P(CheckRepairKindByteWalkSecondFamily, ABlockShownAsAnotherKindKeepsItsRecords) {
+  WalkKindRows(GetParam());
+}
+INSTANTIATE_TEST_SUITE_P(Shards, CheckRepairKindByteWalkSecondFamily,
+                         ::testing::Range(0, kKindShards));
+
+using CheckRepairKindByteWalkThirdFamily = ByteWalkSuite<::testing::TestWithParam<int>, 2>;
+TEST_P(CheckRepairKindByteWalkThirdFamily, ABlockShownAsAnotherKindKeepsItsRecords) {
+  WalkKindRows(GetParam());
+}
+INSTANTIATE_TEST_SUITE_P(Shards, CheckRepairKindByteWalkThirdFamily,
+                         ::testing::Range(0, kKindShards));
 
 // Every byte of the file, in shards that run side by side.
 constexpr int kShards = 16;
@@ -1571,7 +1752,7 @@ TEST_P(WholeByteWalk, EveryByteOfTheFamily) {
 INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalk, ::testing::Range(0, kShards));
 
 // The same over the second family.
-using WholeByteWalkSecondFamily = ByteWalkSuite<::testing::TestWithParam<int>, true>;
+using WholeByteWalkSecondFamily = ByteWalkSuite<::testing::TestWithParam<int>, 1>;
 
 TEST_P(WholeByteWalkSecondFamily, EveryByteOfTheFamily) {
   ASSERT_TRUE(ByteWalk::Family());
@@ -1579,6 +1760,16 @@ TEST_P(WholeByteWalkSecondFamily, EveryByteOfTheFamily) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkSecondFamily, ::testing::Range(0, kShards));
+
+// The same over the third family.
+using WholeByteWalkThirdFamily = ByteWalkSuite<::testing::TestWithParam<int>, 2>;
+
+TEST_P(WholeByteWalkThirdFamily, EveryByteOfTheFamily) {
+  ASSERT_TRUE(ByteWalk::Family());
+  ExpectNothingLost(Walk(*ByteWalk::Family(), ShardBytes(*ByteWalk::Family(), GetParam()), true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkThirdFamily, ::testing::Range(0, kShards));
 
 // The user's next step: every byte of the header, the block-count mirror,
 // the type map and the DBMap, with every value of the walk over every byte,
@@ -1605,7 +1796,7 @@ TEST_P(WholeByteWalkGoingOn, EditsAfterTheOpenOfEveryHeaderAndMapByte) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkGoingOn, ::testing::Range(0, kShards));
 
-using WholeByteWalkGoingOnSecondFamily = ByteWalkSuite<::testing::TestWithParam<int>, true>;
+using WholeByteWalkGoingOnSecondFamily = ByteWalkSuite<::testing::TestWithParam<int>, 1>;
 
 TEST_P(WholeByteWalkGoingOnSecondFamily, EditsAfterTheOpenOfEveryHeaderAndMapByte) {
   ASSERT_TRUE(ByteWalk::Family());

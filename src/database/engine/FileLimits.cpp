@@ -9,6 +9,7 @@
 #include "FileHandle.h"
 #include "ORV3.h"
 #include "Ports.h"
+#include "RecordDescriptions.h"
 #include "StringIds.h"
 #include "StringStore.h"
 #include "StringTable.h"
@@ -23,16 +24,6 @@ constexpr RecordKind kNumberedKinds[] = {
     RecordKind::Citation,   RecordKind::Source,   RecordKind::Repository, RecordKind::UserEvent,
     RecordKind::EventType,  RecordKind::Contact,  RecordKind::Multimedia,
 };
-
-// Kinds whose records, live or deleted, always hold a mark (an
-// individual its sex or creation stamp, a family link its type, a citation,
-// source or repository its live or deleted letter). A marriage may be all
-// zeros (no status stated, no spouse yet).
-bool NeverBlank(RecordKind kind) {
-  return kind == RecordKind::Individual || kind == RecordKind::FamilyLink ||
-         kind == RecordKind::Citation || kind == RecordKind::Source ||
-         kind == RecordKind::Repository;
-}
 
 // The smallest string entry: its fields, one character and the terminator.
 constexpr int kSmallestEntry = kEntryText + 2;
@@ -254,7 +245,7 @@ int BlockStore::ClampHeaderToCapacity(
       // Slots of a kind whose records (live or deleted) are never all
       // zeros that hold only zeros up to the highest number are no records:
       // damage raised it.
-      if (NeverBlank(kind)) hold(l.highestField, lastWritten(kind, head_.I32(l.highestField)));
+      if (DescriptionOf(kind).neverBlank) hold(l.highestField, lastWritten(kind, head_.I32(l.highestField)));
       const std::int32_t v = head_.I32(l.highestField);
       const std::int32_t last =
           lastRecordAfter(kind, v, RecordCapacity(l.blockType, l.perBlock));

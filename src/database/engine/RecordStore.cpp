@@ -12,6 +12,7 @@
 #include "DbCodes.h"
 #include "ORV3.h"
 #include "Ports.h"
+#include "RecordDescriptions.h"
 #include "TimeStamp.h"
 
 using namespace orv;
@@ -367,117 +368,27 @@ std::int32_t RecordStore::LastWritten(RecordKind kind, std::int32_t upTo) {
 bool RecordStore::HoldsRecord(RecordKind kind, const std::uint8_t* bytes,
                               const std::function<std::int32_t(RecordKind)>& capacity) {
   const RecordLayout& l = LayoutOf(kind);
-  if (std::count_if(bytes, bytes + l.size, [](std::uint8_t b) { return b != 0; }) < 2)
+  if (kind == RecordKind::IndividualExt || kind == RecordKind::SourceExt) return false;
+  // One byte alone is a stray byte, unless it is a link that tells the kind
+  // (a family of no stated status naming one child or one spouse): the
+  // caller asks the record it names whether it names this one back.
+  if (std::count_if(bytes, bytes + l.size, [](std::uint8_t b) { return b != 0; }) < 2 &&
+      !LoneTellingLink(kind, bytes))
     return false;
+  // A live record is one its kind's description allows; a deleted one holds
+  // its delete chain's link where its kind keeps it.
+  const bool deleted = IsDeletedRecord(kind, bytes);
+  if (!deleted && !IsLiveShape(kind, bytes)) return false;
   const auto within = [&](std::int32_t link, RecordKind target) {
     return link >= 0 && link <= capacity(target);
   };
-  const auto all = [&](std::initializer_list<std::pair<std::int32_t, RecordKind>> links) {
-    return std::all_of(links.begin(), links.end(),
-                       [&](const auto& link) { return within(link.first, link.second); });
-  };
-  switch (kind) {
-    case RecordKind::Individual: {
-      IndividualRec r;
-      r.Decode(bytes);
-      return std::string_view("MFUD?").find(static_cast<char>(r.sex)) != std::string_view::npos &&
-             r.sex != 0 &&
-             all({{r.firstMarriage, RecordKind::Marriage},
-                  {r.firstParentLink, RecordKind::FamilyLink},
-                  {r.firstNote, RecordKind::NoteBlock},
-                  {r.firstCitation, RecordKind::Citation},
-                  {r.treeLesser, RecordKind::Individual},
-                  {r.treeGreater, RecordKind::Individual},
-                  {r.treeParent, RecordKind::Individual}});
-    }
-    case RecordKind::Marriage: {
-      MarriageRec r;
-      r.Decode(bytes);
-      return (IsLiveMarriageStatus(r.status) || r.status == 'D') &&
-             all({{r.chainLink, RecordKind::Marriage},
-                  {r.husband, RecordKind::Individual},
-                  {r.wife, RecordKind::Individual},
-                  {r.firstChildLink, RecordKind::FamilyLink},
-                  {r.husbandNext, RecordKind::Marriage},
-                  {r.wifeNext, RecordKind::Marriage},
-                  {r.firstUserEvent, RecordKind::UserEvent},
-                  {r.firstNote, RecordKind::NoteBlock},
-                  {r.firstCitation, RecordKind::Citation}});
-    }
-    case RecordKind::FamilyLink: {
-      FamilyLinkRec r;
-      r.Decode(bytes);
-      return r.relation != 0 && (r.relation == 'D' || r.child > 0) &&
-             all({{r.marriage, r.relation == 'D' ? RecordKind::FamilyLink : RecordKind::Marriage},
-                  {r.nextInMarriage, RecordKind::FamilyLink},
-                  {r.nextInChild, RecordKind::FamilyLink},
-                  {r.child, RecordKind::Individual}});
-    }
-    case RecordKind::NoteBlock: {
-      NoteBlockRec r;
-      r.Decode(bytes);
-      return r.owner >= 0 &&
-             all({{r.next, RecordKind::NoteBlock}, {r.previous, RecordKind::NoteBlock}});
-    }
-    case RecordKind::Citation: {
-      CitationRec r;
-      r.Decode(bytes);
-      return (r.mark == 'N' || r.mark == 'Y') && r.owner >= 0 &&
-             all({{r.firstNoteA, r.mark == 'Y' ? RecordKind::Citation : RecordKind::NoteBlock},
-                  {r.firstNoteB, RecordKind::NoteBlock},
-                  {r.source, RecordKind::Source},
-                  {r.next, RecordKind::Citation},
-                  {r.previous, RecordKind::Citation}});
-    }
-    case RecordKind::Source: {
-      SourceRec r;
-      r.Decode(bytes);
-      return (r.mark == 'N' || r.mark == 'Y') &&
-             all({{r.firstNote, RecordKind::NoteBlock},
-                  {r.treeA, RecordKind::Source},
-                  {r.treeB, RecordKind::Source},
-                  {r.treeParent, RecordKind::Source},
-                  {r.repository, RecordKind::Repository}});
-    }
-    case RecordKind::Repository: {
-      RepositoryRec r;
-      r.Decode(bytes);
-      return (r.mark == 'N' || r.mark == 'Y') &&
-             all({{r.treeA, RecordKind::Repository},
-                  {r.treeB, RecordKind::Repository},
-                  {r.treeParent, RecordKind::Repository}});
-    }
-    case RecordKind::UserEvent: {
-      UserEventRec r;
-      r.Decode(bytes);
-      return (r.owner <= 0 || r.ownerKind == 'I' || r.ownerKind == 'M') &&
-             all({{r.next, RecordKind::UserEvent},
-                  {r.previous, RecordKind::UserEvent},
-                  {r.eventType, RecordKind::EventType}});
-    }
-    case RecordKind::EventType: {
-      EventTypeRec r;
-      r.Decode(bytes);
-      return all({{r.treeA, RecordKind::EventType},
-                  {r.treeB, RecordKind::EventType},
-                  {r.treeParent, RecordKind::EventType}});
-    }
-    case RecordKind::Contact: {
-      ContactRec r;
-      r.Decode(bytes);
-      return r.owner >= 0 && r.owner <= capacity(RecordKind::Individual);
-    }
-    case RecordKind::Multimedia: {
-      MultimediaRec r;
-      r.Decode(bytes);
-      return r.owner >= 0 &&
-             all({{r.next, RecordKind::Multimedia}, {r.previous, RecordKind::Multimedia}});
-    }
-    case RecordKind::IndividualExt:
-    case RecordKind::SourceExt:
-      return false;
+  if (deleted && l.linkOffset >= 0 && !within(GetI32(bytes + l.linkOffset), kind)) return false;
+  for (const LinkField& link : DescriptionOf(kind).links) {
+    if (deleted && link.offset == l.linkOffset) continue;
+    const std::int32_t value = GetI32(bytes + link.offset);
+    if (link.anyKind ? value < 0 : !within(value, link.target)) return false;
   }
-  return false;
+  return true;
 }
 
 std::int32_t RecordStore::LastRecordAfter(RecordKind kind, std::int32_t above, std::int32_t upTo) {
@@ -492,6 +403,46 @@ std::int32_t RecordStore::LastRecordAfter(RecordKind kind, std::int32_t above, s
   };
   std::vector<std::uint8_t> buf(LayoutOf(kind).size);
   for (std::int32_t r = upTo; r > std::max(above, 0); --r)
-    if (ReadRaw(kind, r, buf.data()) && HoldsRecord(kind, buf.data(), capacity)) return r;
+    if (ReadRaw(kind, r, buf.data()) && HoldsRecord(kind, buf.data(), capacity) &&
+        (!LoneTellingLink(kind, buf.data()) || NamedBack(kind, r, buf.data())))
+      return r;
   return above;
+}
+
+bool RecordStore::LoneTellingLink(RecordKind kind, const std::uint8_t* bytes) {
+  const int size = LayoutOf(kind).size;
+  const auto nonZero = std::find_if(bytes, bytes + size, [](std::uint8_t b) { return b != 0; });
+  if (nonZero == bytes + size ||
+      std::count_if(nonZero, bytes + size, [](std::uint8_t b) { return b != 0; }) != 1)
+    return false;
+  const auto at = static_cast<int>(nonZero - bytes);
+  const auto& telling = DescriptionOf(kind).telling;
+  return std::any_of(telling.begin(), telling.end(),
+                     [&](int offset) { return at >= offset && at < offset + 4; });
+}
+
+bool RecordStore::NamedBack(RecordKind kind, std::int32_t r, const std::uint8_t* bytes) {
+  if (kind != RecordKind::Marriage) return false;
+  MarriageRec marriage;
+  marriage.Decode(bytes);
+  // Its first child's link names it; a spouse's chain of marriages reaches it.
+  std::uint8_t buf[IndividualRec::kSize];
+  if (marriage.firstChildLink > 0) {
+    FamilyLinkRec link;
+    if (!ReadRaw(RecordKind::FamilyLink, marriage.firstChildLink, buf)) return false;
+    link.Decode(buf);
+    return link.relation != 'D' && link.marriage == r;
+  }
+  const std::int32_t spouse = marriage.husband > 0 ? marriage.husband : marriage.wife;
+  IndividualRec person;
+  if (spouse <= 0 || !ReadRaw(RecordKind::Individual, spouse, buf)) return false;
+  person.Decode(buf);
+  std::int32_t m = person.firstMarriage;
+  for (std::int32_t steps = 0; m > 0 && m != r && steps < 1000; ++steps) {
+    MarriageRec other;
+    if (!ReadRaw(RecordKind::Marriage, m, buf)) return false;
+    other.Decode(buf);
+    m = other.husband == spouse ? other.husbandNext : other.wifeNext;
+  }
+  return m == r;
 }

@@ -153,6 +153,11 @@ class RecordStore {
   // (HoldsRecord), or above when none does: the records decide how far a
   // kind's numbers reach, not a damaged count.
   std::int32_t LastRecordAfter(orv::RecordKind kind, std::int32_t above, std::int32_t upTo);
+  // Whether the record's one non-zero byte lies in a link that tells its
+  // kind (RecordDescriptions.h): such a record is one only when the record
+  // it names names it back (NamedBack), else it is a stray byte.
+  static bool LoneTellingLink(orv::RecordKind kind, const std::uint8_t* bytes);
+  bool NamedBack(orv::RecordKind kind, std::int32_t r, const std::uint8_t* bytes);
 
  private:
   // WriteRaw, or for a record just numbered (isNew) the write that waits for

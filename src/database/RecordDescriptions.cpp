@@ -1,0 +1,175 @@
+#include "RecordDescriptions.h"
+
+#include <algorithm>
+
+#include "Records.h"
+
+namespace orv {
+
+using K = RecordKind;
+using namespace std::string_view_literals;
+
+// Every kind, written once. Offsets are the records' own (Records.h).
+const std::vector<RecordDescription>& EveryDescription() {
+  static const std::vector<RecordDescription> kAll = {
+      {K::Individual,
+       // Lower-case letters, which files from elsewhere hold, count as their
+       // capitals; a byte that is none reads as unknown.
+       {{"sex", 0, "MFUmfu"sv, 'U'}},
+       {{"first marriage", 218, K::Marriage},
+        {"first parent link", 222, K::FamilyLink},
+        {"notes", 226, K::NoteBlock},
+        {"first citation", 234, K::Citation},
+        {"lesser", 242, K::Individual},
+        {"greater", 246, K::Individual},
+        {"parent", 250, K::Individual}},
+       {{1, 5, kBlockNames}},
+       {},
+       true},
+      {K::IndividualExt,
+       {},
+       {{"first user event", 4, K::UserEvent},
+        {"christening type", 8, K::EventType},
+        {"first multimedia link", 12, K::Multimedia},
+        {"contact", 16, K::Contact}},
+       {{20, 6, kBlockOtherNames}, {52, 5, kBlockOtherNames}},
+       {},
+       false},
+      {K::Marriage,
+       // Married, divorced, or not stated (0): what an import writes for a
+       // family that states neither, a sibling group's (children and no
+       // spouse) and an empty family's among them.
+       {{"status", 0, "NY\0"sv, 0}},
+       {{"husband", 5, K::Individual},
+        {"wife", 9, K::Individual},
+        {"first child link", 13, K::FamilyLink},
+        {"husband's next marriage", 77, K::Marriage},
+        {"wife's next marriage", 81, K::Marriage},
+        {"first user event", 85, K::UserEvent},
+        {"notes", 89, K::NoteBlock},
+        {"first citation", 93, K::Citation}},
+       {},
+       {5, 9, 13},
+       // An empty family, as the import keeps one and the record calls add
+       // one, is a slot of zeros.
+       false},
+      {K::NoteBlock,
+       {},
+       {{"next", 0, K::NoteBlock}, {"previous", 4, K::NoteBlock}, {"owner", 8, K::NoteBlock, false, true}},
+       {},
+       {},
+       false},
+      {K::FamilyLink,
+       {{"relationship", 0, "abcdgs"sv, 'b'}},
+       {{"marriage", 1, K::Marriage},
+        {"next child link", 5, K::FamilyLink},
+        {"next parent link", 9, K::FamilyLink},
+        {"child", 13, K::Individual, true}},
+       {},
+       {},
+       true},
+      {K::Citation,
+       {{"mark", 0, "N"sv, 'N'}},
+       {{"actual text", 1, K::NoteBlock},
+        {"comments", 103, K::NoteBlock},
+        {"source", 111, K::Source},
+        {"next", 115, K::Citation},
+        {"previous", 119, K::Citation},
+        {"owner", 123, K::Citation, false, true}},
+       {},
+       {},
+       true},
+      {K::Source,
+       {{"mark", 0, "N"sv, 'N'}},
+       {{"comments", 459, K::NoteBlock},
+        {"lesser", 463, K::Source},
+        {"greater", 467, K::Source},
+        {"parent", 471, K::Source},
+        {"repository", 475, K::Repository}},
+       {},
+       {},
+       true},
+      {K::SourceExt, {}, {}, {{12, 2, kBlockOtherNames}}, {}, false},
+      {K::Repository,
+       {{"mark", 0, "N"sv, 'N'}},
+       {{"lesser", 287, K::Repository},
+        {"greater", 291, K::Repository},
+        {"parent", 295, K::Repository}},
+       {},
+       {},
+       true},
+      {K::UserEvent,
+       {{"owner kind", 12, "IM"sv, 0}},
+       {{"next", 0, K::UserEvent},
+        {"previous", 4, K::UserEvent},
+        {"event type", 17, K::EventType}},
+       {{13, 1, kBlockOtherNames}},
+       {},
+       false},
+      {K::EventType,
+       {{"owner kind", 46, "IM"sv, 0}},
+       {{"lesser", 12, K::EventType}, {"greater", 16, K::EventType}, {"parent", 20, K::EventType}},
+       {{0, 3, kBlockOtherNames}},
+       {},
+       false},
+      {K::Contact,
+       {},
+       {{"individual", 0, K::Individual, true}},
+       {{4, 10, kBlockOtherNames}},
+       {},
+       true},
+      // A photo, a sound or a video; 0 is a deleted item.
+      {K::Multimedia,
+       {{"kind", 29, "PSV"sv, 0}},
+       {{"owner", 0, K::Multimedia, false, true},
+        {"next", 4, K::Multimedia},
+        {"previous", 8, K::Multimedia}},
+       {{12, 4, kBlockOtherNames}},
+       {},
+       false},
+  };
+  return kAll;
+}
+
+const RecordDescription& DescriptionOf(RecordKind kind) {
+  const auto& all = EveryDescription();
+  const auto found =
+      std::find_if(all.begin(), all.end(), [&](const RecordDescription& d) { return d.kind == kind; });
+  return found != all.end() ? *found : all.front();
+}
+
+const MarkField& MarkOf(RecordKind kind) {
+  static const MarkField kNone{"none", 0, {}, 0};
+  const auto& marks = DescriptionOf(kind).marks;
+  return marks.empty() ? kNone : marks.front();
+}
+
+bool LiveMarksHold(RecordKind kind, const std::uint8_t* bytes) {
+  const auto& marks = DescriptionOf(kind).marks;
+  return std::all_of(marks.begin(), marks.end(),
+                     [&](const MarkField& m) { return m.Holds(bytes[m.offset]); });
+}
+
+bool IsLiveShape(RecordKind kind, const std::uint8_t* bytes) {
+  const RecordDescription& d = DescriptionOf(kind);
+  if (!LiveMarksHold(kind, bytes)) return false;
+  for (const LinkField& link : d.links)
+    if (link.required && GetI32(bytes + link.offset) <= 0) return false;
+  if (!d.neverBlank) return true;
+  const int size = LayoutOf(kind).size;
+  return std::any_of(bytes, bytes + size, [](std::uint8_t b) { return b != 0; });
+}
+
+bool CarriesMark(RecordKind kind, const std::uint8_t* bytes) {
+  const RecordDescription& d = DescriptionOf(kind);
+  for (const MarkField& m : d.marks)
+    if (bytes[m.offset] != 0 && m.Holds(bytes[m.offset])) return true;
+  // A kind without marks is told by the record its required link names (a
+  // contact by its individual).
+  for (const LinkField& link : d.links)
+    if (d.marks.empty() && link.required && GetI32(bytes + link.offset) > 0) return true;
+  return std::any_of(d.telling.begin(), d.telling.end(),
+                     [&](int offset) { return GetI32(bytes + offset) > 0; });
+}
+
+}  // namespace orv

@@ -1,0 +1,86 @@
+#pragma once
+// One description of each kind of fixed-size record, written once: its
+// marks with every value a live record may hold, the links it holds with the
+// kind each names, its text references, and what a live record whose marks
+// may all be zero still holds. Whatever judges a record reads it from here:
+// the open's rule for a slot that holds a record (RecordStore::HoldsRecord,
+// and which kinds are never blank when the open holds a raised count), and
+// Check/Repair's field checks and its rule for what fits a block of a kind.
+// A state legal here is legal to all of them.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "FileLayout.h"
+
+namespace orv {
+
+// A byte whose value says what the record is.
+struct MarkField {
+  const char* name;
+  int offset;
+  // Every value a live record holds here, both cases where files hold both
+  // (a zero byte among them stands for "not stated").
+  std::string_view live;
+  // The value Check/Repair writes over one that is none of them where
+  // nothing else tells the record's own (the check of a kind may know
+  // better: a spouse's role, a picture's file).
+  char mend;
+  bool Holds(std::uint8_t value) const {
+    return live.find(static_cast<char>(value)) != std::string_view::npos;
+  }
+};
+
+// A field that names a record: 0 is none, and no link is ever negative.
+struct LinkField {
+  const char* name;
+  int offset;
+  RecordKind target;
+  // A live record always names one (a family link its child).
+  bool required = false;
+  // Names a record of any kind the record's owner may be (a note's or a
+  // citation's owner): only its sign is known from the record alone.
+  bool anyKind = false;
+};
+
+// Consecutive text references into a string store (0: no text).
+struct TextFields {
+  int offset;
+  int count;
+  int blockType;  // kBlockNames or kBlockOtherNames
+};
+
+struct RecordDescription {
+  RecordKind kind;
+  std::vector<MarkField> marks;
+  std::vector<LinkField> links;
+  std::vector<TextFields> texts;
+  // Links that tell the kind as a mark does where a mark reads "not
+  // stated" (a family of no stated status: its spouses and first child).
+  std::vector<int> telling;
+  // Whether every record of the kind, live or deleted, holds a non-zero
+  // byte (a mark, or a live contact its individual): slots of zeros up to a
+  // highest number are then no records.
+  bool neverBlank = false;
+};
+
+// Every kind's description, in the order of kEveryRecordKind.
+const std::vector<RecordDescription>& EveryDescription();
+const RecordDescription& DescriptionOf(RecordKind kind);
+// The mark of a kind that has one (each has at most one).
+const MarkField& MarkOf(RecordKind kind);
+
+// Whether every mark of a live record of the kind holds a legal value.
+bool LiveMarksHold(RecordKind kind, const std::uint8_t* bytes);
+// Whether a record that is not deleted is a live record of its kind as the
+// description has it: its marks legal, its required links named, and not
+// all zeros when the kind is never blank.
+bool IsLiveShape(RecordKind kind, const std::uint8_t* bytes);
+// Whether a live record says what it is: a mark other than "not stated", a
+// telling link named, or for a kind without marks its required link; a
+// block of such records reads as its kind.
+bool CarriesMark(RecordKind kind, const std::uint8_t* bytes);
+
+}  // namespace orv
