@@ -408,6 +408,8 @@ void CFamilyDatabase::FullClose() {
       // A file written in this session and found whole is noted so, and
       // the next open spares the walk of its records.
       (void)engine->NoteCleanClose();
+      // Moves of the name index held back are written before its stamp.
+      engine->Trees().WriteNameIndexBack();
     }
     indexFile.Close();
     DeleteCompanion('x');
