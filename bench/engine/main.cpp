@@ -9,6 +9,7 @@
 // Add Individual with the new individual's place in name order asked after
 // it. Prints the times and peak memory.
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -58,6 +60,54 @@ long PeakKilobytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
+}
+
+// The CPU time of the process (user and system) so far.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Bytes the process has handed to write calls so far (every file).
+long long BytesWritten() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "wchar:") return value;
+  return 0;
+}
+
+// The load averages of the machine, which is shared: CPU figures grow
+// with it.
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+// What one step cost: CPU and wall time, bytes written.
+struct Cost {
+  double cpu = 0, wall = 0;
+  long long bytes = 0;
+};
+
+template <class Step>
+Cost Measure(const Step& step) {
+  const long long bytes = BytesWritten();
+  const double cpu = CpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  return Cost{CpuSeconds() - cpu, Seconds(start), BytesWritten() - bytes};
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 void FillIndividual(std::int32_t r, std::uint8_t* rec) {
@@ -209,18 +259,43 @@ bool RecordCallRun(const std::string& path) {
   if (!engine->Blocks().EndBatch()) return false;
   std::printf("record calls: %d marriages with %ld children: %.3f s, peak %ld KB\n", kMarriages,
               children, Seconds(start), PeakKilobytes());
+  // Closed as the program closes a file it wrote.
+  if (engine->NoteCleanClose() != 1) return false;
   engine.reset();
   host.reset();
 
-  start = std::chrono::steady_clock::now();
-  host = std::make_unique<EngineHost>();
-  host->path = path;
-  if (host->file.Open(path, plat::FileHandle::Access::ReadWrite) != 0) return false;
-  engine = std::make_unique<ORV3>(host.get());
-  if (engine->Open(false) != 1) return false;
-  const double openSeconds = Seconds(start);
-  std::printf("record calls: open %.4f s (%s a second), peak %ld KB\n", openSeconds,
-              openSeconds < 1.0 ? "under" : "NOT under", PeakKilobytes());
+  // The open of the family as that close left it, and of the same family
+  // changed since by another program (one byte written again as it was),
+  // which the open judges by a walk of every record.
+  double openSeconds = 0;
+  for (const bool changed : {false, true}) {
+    if (changed) {
+      plat::FileHandle other;
+      std::uint8_t byte = 0;
+      if (other.Open(path, plat::FileHandle::Access::ReadWrite) != 0 ||
+          !other.ReadAt(orv::kBlocksOffset, &byte, 1) ||
+          !other.WriteAt(orv::kBlocksOffset, &byte, 1))
+        return false;
+    }
+    engine.reset();
+    host = std::make_unique<EngineHost>();
+    host->path = path;
+    const Cost open = Measure([&] {
+      if (host->file.Open(path, plat::FileHandle::Access::ReadWrite) != 0) return;
+      engine = std::make_unique<ORV3>(host.get());
+      if (engine->Open(false) != 1) engine.reset();
+    });
+    if (!engine) return false;
+    constexpr double kLimitMs = 50;
+    openSeconds = std::max(openSeconds, open.wall);
+    std::printf(
+        "record calls: open %s: CPU %.1f ms%s, wall %.4f s (%s a second); load %s\n",
+        changed ? "after a change by another program" : "as its clean close left it",
+        open.cpu * 1000,
+        changed ? ""
+                : (open.cpu * 1000 <= kLimitMs ? " (limit 50 ms: within)" : " (limit 50 ms: OVER)"),
+        open.wall, open.wall < 1.0 ? "under" : "NOT under", LoadAverage().c_str());
+  }
 
   start = std::chrono::steady_clock::now();
   CAlphaNameRecord entry;
@@ -280,6 +355,8 @@ bool MakeLargeFamily(const std::string& path, int people) {
       if (engine->Records().ReadIndividualExt(rin, ext) != 1) return false;
     }
     if (!engine->Blocks().EndBatch()) return false;
+    // Closed as the program closes a file it wrote.
+    if (engine->NoteCleanClose() != 1) return false;
   }
   return true;
 }
@@ -322,57 +399,91 @@ bool FirstAddsRun(const std::string& path, int people) {
   return true;
 }
 
-// The program's road of Add Individual after opening a large family whose
-// name index is current (a first session built it and the close stamped
-// it): the edit screen reserves the record, its Save stores the names as one
-// change, the add flushes; then the Individual List asks the new
-// individual's place in name order and reads the entry there.
-bool ProgramFirstAddRun(const std::string& path, int people) {
+// The program's open of a large family and its road of Add Individual
+// after that open, the name index current (a first session built it and
+// the close stamped it): the edit screen's Save adds the record with its
+// names and stores the rest of it, as one change, the add flushes; then the
+// Individual List asks the new individual's place in name order and reads
+// the entry there. The open is repeated, each add round opens the family
+// again; medians are printed, with the limits the figures are held to.
+bool ProgramRun(const std::string& path, int people, double openLimitMs) {
   if (!MakeLargeFamily(path, people)) return false;
   CAlphaNameRecord entry;
   if (DbOpen(path, CFamilyDatabase::kCurrentFormat) != 1) return false;
-  auto start = std::chrono::steady_clock::now();
-  const bool built = DbGetRecord(1, db::kAlphaNameOfRin, &entry) == 1;
-  const double buildSeconds = Seconds(start);
+  const Cost build = Measure([&] { (void)DbGetRecord(1, db::kAlphaNameOfRin, &entry); });
   DbClose();
-  if (!built) return false;
-  start = std::chrono::steady_clock::now();
-  if (DbOpen(path, CFamilyDatabase::kCurrentFormat) != 1) return false;
-  const double openSeconds = Seconds(start);
-  double firstAdd = 0, firstBoth = 0, slowestBoth = 0;
-  constexpr int kAdds = 20;
+
+  constexpr int kOpens = 5;
+  std::vector<double> openCpu, openWall;
   bool ok = true;
-  for (int i = 0; i < kAdds && ok; ++i) {
-    CIndividualRecord person;
-    person.surname = NameOf((i * 7919) % kFirstAddSurnames, 4);
-    person.givenNames[0] = NameOf(i % kFirstAddGivens, 3);
-    start = std::chrono::steady_clock::now();
-    const std::int32_t rin = DbAddRecord(db::kIndividual, 1, std::monostate{});
-    {
-      DbWholeChange change;
-      ok = rin == people + 1 + i && DbUpdateRecord(rin, db::kIndividual, &person, 0) == 1;
-      ok = change.End() && ok;
-    }
-    DbFlush();
-    const double add = Seconds(start);
-    // The new individual's place in name order, and the entry read there.
-    ok = ok && DbGetRecord(rin, db::kAlphaNameOfRin, &entry) == 1 && entry.rin == rin &&
-         entry.surname == person.surname;
-    const std::int32_t position = entry.secondNumber;
-    ok = ok && DbGetRecord(position, db::kAlphaName, &entry) == 1 && entry.rin == rin;
-    const double both = Seconds(start);
-    if (i == 0) firstAdd = add, firstBoth = both;
-    slowestBoth = std::max(slowestBoth, both);
+  for (int i = 0; i < kOpens && ok; ++i) {
+    const Cost open = Measure([&] { ok = DbOpen(path, CFamilyDatabase::kCurrentFormat) == 1; });
+    openCpu.push_back(open.cpu * 1000);
+    openWall.push_back(open.wall * 1000);
+    DbClose();
   }
+  if (!ok) return false;
+  const double openMs = Median(openCpu);
   std::printf(
-      "program add after opening %d individuals: index build %.3f s, open %.3f s; first add "
-      "after open %.1f ms, with the position lookup %.1f ms; slowest add with its lookup %.1f "
-      "ms; peak %ld KB\n",
-      people, buildSeconds, openSeconds, firstAdd * 1000, firstBoth * 1000,
-      slowestBoth * 1000, PeakKilobytes());
-  DbClose();
+      "program open of %d individuals: CPU %.1f ms (limit %.0f ms: %s), wall %.1f ms, medians "
+      "of %d; index build %.3f s; load %s\n",
+      people, openMs, openLimitMs, openMs <= openLimitMs ? "within" : "OVER", Median(openWall),
+      kOpens, build.wall, LoadAverage().c_str());
+
+  constexpr int kRounds = 3;
+  constexpr int kAdds = 10;
+  constexpr double kAddLimitMs = 100;
+  constexpr long long kAddBytesLimit = 256 * 1024;
+  std::vector<double> firstCpu, firstWall, bytes, closeCpu;
+  double slowestBoth = 0;
+  long long mostBytes = 0;
+  std::int32_t next = people + 1;
+  for (int round = 0; round < kRounds && ok; ++round) {
+    if (DbOpen(path, CFamilyDatabase::kCurrentFormat) != 1) return false;
+    for (int i = 0; i < kAdds && ok; ++i, ++next) {
+      CIndividualRecord person;
+      person.surname = NameOf((next * 7919) % kFirstAddSurnames, 4);
+      person.givenNames[0] = NameOf(next % kFirstAddGivens, 3);
+      std::int32_t rin = 0;
+      const Cost add = Measure([&] {
+        DbWholeChange change;
+        rin = DbAddRecord(db::kIndividual, 1, &person);
+        ok = rin == next && DbUpdateRecord(rin, db::kIndividual, &person, 0) == 1;
+        ok = change.End() && ok;
+        DbFlush();
+      });
+      // The new individual's place in name order, and the entry read there.
+      const Cost lookup = Measure([&] {
+        ok = ok && DbGetRecord(rin, db::kAlphaNameOfRin, &entry) == 1 && entry.rin == rin &&
+             entry.surname == person.surname;
+        const std::int32_t position = entry.secondNumber;
+        ok = ok && DbGetRecord(position, db::kAlphaName, &entry) == 1 && entry.rin == rin;
+      });
+      if (i == 0) {
+        firstCpu.push_back(add.cpu * 1000);
+        firstWall.push_back(add.wall * 1000);
+      }
+      bytes.push_back(static_cast<double>(add.bytes));
+      mostBytes = std::max(mostBytes, add.bytes);
+      slowestBoth = std::max(slowestBoth, (add.wall + lookup.wall) * 1000);
+    }
+    // The close of a session that wrote walks the records once to note the
+    // file clean.
+    const Cost close = Measure([] { DbClose(); });
+    closeCpu.push_back(close.cpu * 1000);
+  }
+  const double firstMs = Median(firstCpu);
+  std::printf(
+      "program Add Individual after opening %d individuals: first add CPU %.1f ms (limit %.0f "
+      "ms: %s), wall %.1f ms, medians of %d opens; bytes written per add: median %.0f, most "
+      "%lld (limit %lld: %s); slowest add with its lookup %.1f ms; close after the adds CPU "
+      "%.1f ms; peak %ld KB; load %s\n",
+      people, firstMs, kAddLimitMs, firstMs <= kAddLimitMs ? "within" : "OVER", Median(firstWall),
+      kRounds, Median(bytes), mostBytes, kAddBytesLimit,
+      mostBytes <= kAddBytesLimit ? "within" : "OVER", slowestBoth, Median(closeCpu),
+      PeakKilobytes(), LoadAverage().c_str());
   for (const char letter : {'a', 'x'}) plat::DeleteFile(AlphaIndexFile::PathFor(path, letter));
-  Finish(path, "program-first-add");
+  Finish(path, "program-" + std::to_string(people));
   return ok;
 }
 
@@ -385,15 +496,25 @@ int main(int argc, char** argv) {
                : plat::TempFolder() + "korvane-engine-bench-" + std::to_string(getpid()) + ".orv";
   // Kept files are compared byte for byte between builds: stamp a fixed time.
   if (std::getenv("KORVANE_BENCH_KEEP")) plat::SetFixedTime(1700000000);
+  // The program's open and Add Individual at 100,000 and 1,000,000 people;
+  // KORVANE_BENCH_PROGRAM=n runs only these rows, at n people (the open's
+  // limit then that of 1,000,000).
+  bool programAddOk = true;
+  const char* programPeople = std::getenv("KORVANE_BENCH_PROGRAM");
+  for (const auto& [people, openLimitMs] :
+       programPeople ? std::vector<std::pair<int, double>>{{std::atoi(programPeople), 250.0}}
+                     : std::vector<std::pair<int, double>>{{100000, 50.0}, {1000000, 250.0}})
+    if (!ProgramRun(path, people, openLimitMs)) {
+      std::printf("program open and add of %d individuals: FAILED\n", people);
+      programAddOk = false;
+    }
+  if (programPeople) return programAddOk ? 0 : 4;
   // KORVANE_BENCH_FIRST_ADDS sets the family's size for the first adds
   // (1,000,000 by default).
   const char* firstAddPeople = std::getenv("KORVANE_BENCH_FIRST_ADDS");
   const bool firstAddsOk =
       FirstAddsRun(path, firstAddPeople ? std::atoi(firstAddPeople) : 1000000);
   if (!firstAddsOk) std::printf("first adds: FAILED\n");
-  const bool programAddOk =
-      ProgramFirstAddRun(path, firstAddPeople ? std::atoi(firstAddPeople) : 1000000);
-  if (!programAddOk) std::printf("program add: FAILED\n");
   const bool recordCallsOk = RecordCallRun(path) && firstAddsOk && programAddOk;
   if (!recordCallsOk) std::printf("record calls: FAILED\n");
   auto host = std::make_unique<EngineHost>();

@@ -49,7 +49,9 @@ int CDatabaseChecker::CheckAlphaIndex() {
 }
 
 void CDatabaseChecker::NameIndexFileLines(std::vector<std::string>& lines) {
-  // An index that is not current is built anew before it is read.
+  // An index that is not current is built anew before it is read; moves
+  // the engine holds back are written first.
+  engine_.Trees().WriteNameIndexBack();
   auto& host = database_.host;
   if (host.indexStale != 0 || !host.alphaFile.IsOpen() || host.alphaEntries < 0) return;
   const std::int32_t highest = std::max(Highest(RecordKind::Individual), 0);

@@ -403,7 +403,14 @@ void CFamilyDatabase::FullClose() {
   ScratchIndividualRecord.numbers[CIndividualRecord::kRin] = 0;
   if (type == kOldFormat) CloseDataFiles();
   if (type == kCurrentFormat && wasOpen) {
-    if (engine) engine->Blocks().Flush();
+    if (engine) {
+      engine->Blocks().Flush();
+      // A file written in this session and found whole is noted so, and
+      // the next open spares the walk of its records.
+      (void)engine->NoteCleanClose();
+      // Moves of the name index held back are written before its stamp.
+      engine->Trees().WriteNameIndexBack();
+    }
     indexFile.Close();
     DeleteCompanion('x');
     const std::string ora = CompanionPath('a');

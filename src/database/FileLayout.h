@@ -221,6 +221,17 @@ inline constexpr int kEditJournalPlaceSize = 24;
 // the import they tell how many records of it remain.
 inline constexpr int kImportStartPlace = kEditJournalPlace + kEditJournalPlaceSize;
 inline constexpr int kImportStartSize = 20;
+// Where the close of a session that wrote the file notes, in the same room,
+// after its tag "KWHL", that it found every record tree whole and every
+// live individual with its creation stamp: the time of last change it then
+// gave the file (int64, nanoseconds), the file's length (int64) and a check
+// value of the header (uint32). An open that finds the file as that close
+// left it (the same time, length and header) need not read every record to
+// judge the trees again; any later write of the file changes its time. A
+// file without the note (an older one) is judged at every open as before.
+inline constexpr int kCleanClosePlace = kImportStartPlace + kImportStartSize;
+inline constexpr int kCleanCloseSize = 24;
+static_assert(kCleanClosePlace + kCleanCloseSize <= kMirrorOffset);
 
 // The header is written whole, as its counter area or as its tail.
 enum class HeadPart { Whole, Counters, Tail };

@@ -98,6 +98,9 @@ int ORV3::Open(bool createDefaultEventTypes) {
 }
 
 int ORV3::OpenAndMend(bool createDefaultEventTypes) {
+  // A file as the clean close of a session left it has its trees whole and
+  // its individuals stamped: the records need not be read for either.
+  const bool closedClean = blocks_.ClosedClean();
   {
     db::ProgramWriteScope recovery(db::ProgramWrite::kOpenRecovery);
     if (OpenStructures() < 0) return -1;
@@ -111,30 +114,47 @@ int ORV3::OpenAndMend(bool createDefaultEventTypes) {
       for (int i = 1; i <= 4; ++i) records_.RecountMaxVars(i);
   }
   blocks_.TellImportLeft();
-  // A tree that does not reach every live record of its kind leaves them
-  // out of every list shown from it until Check/Repair rebuilds it. The
-  // walk of the individuals also finds those without a creation stamp.
-  std::vector<std::int32_t> unstamped;
+  if (!closedClean || blocks_.MetDamage()) {
+    // A tree that does not reach every live record of its kind leaves them
+    // out of every list shown from it until Check/Repair rebuilds it.
+    std::vector<std::int32_t> unstamped;
+    if (!TreesWhole(unstamped)) blocks_.ReportDamage(res::LoadString(res::kIdsTreeNotWholeWhat));
+    // A file the open distrusts is not written through its damage: its
+    // records keep reading with a stamp in memory.
+    if (blocks_.MayMendAtOpen()) StampIndividuals(unstamped);
+  }
+  if (createDefaultEventTypes) AddMissingEventTypes();
+  modifiedAtOpen_ = blocks_.FileModified();
+  return 1;
+}
+
+bool ORV3::TreesWhole(std::vector<std::int32_t>& unstamped) {
+  // The walk of the individuals also finds those without a creation stamp.
   const auto noteUnstamped = [&](std::int32_t r, const std::uint8_t* rec) {
     if (rec && !IsDeletedRecord(RecordKind::Individual, rec) &&
         GetI32(rec + IndividualRec::kCreatedOffset) == 0)
       unstamped.push_back(r);
   };
-  bool treesWhole = true;
   for (const RecordKind kind : RecordTrees::kTreeKinds)
-    if (!trees_.TreeIsWhole(kind, kind == RecordKind::Individual
-                                      ? std::function<void(std::int32_t, const std::uint8_t*)>(
-                                            noteUnstamped)
-                                      : nullptr)) {
-      treesWhole = false;
-      break;
-    }
-  if (!treesWhole) blocks_.ReportDamage(res::LoadString(res::kIdsTreeNotWholeWhat));
-  // A file the open distrusts is not written through its damage: its
-  // records keep reading with a stamp in memory.
-  if (blocks_.MayMendAtOpen()) StampIndividuals(unstamped);
-  if (createDefaultEventTypes) AddMissingEventTypes();
-  return 1;
+    if (!trees_.TreeIsWhole(
+            kind, kind == RecordKind::Individual
+                      ? std::function<void(std::int32_t, const std::uint8_t*)>(noteUnstamped)
+                      : nullptr))
+      return false;
+  return true;
+}
+
+int ORV3::NoteCleanClose() {
+  const std::int64_t modified = blocks_.FileModified();
+  if (modified == 0 || modified == modifiedAtOpen_ || blocks_.MetDamage() || blocks_.InBatch() ||
+      blocks_.Head().Byte(kHeadBatchMark) != 0)
+    return 0;
+  std::vector<std::int32_t> unstamped;
+  {
+    BlockStore::ReadScope reading(blocks_);
+    if (!TreesWhole(unstamped) || !unstamped.empty()) return 0;
+  }
+  return blocks_.NoteCleanClose() ? 1 : 0;
 }
 
 int ORV3::StampIndividuals(const std::vector<std::int32_t>& unstamped) {

@@ -132,6 +132,14 @@ class ORV3 {
   // its extension in one change (RecordStore::StampIndividuals). 1 done or
   // nothing to do, 0 when a change could not be made.
   int StampIndividuals(const std::vector<std::int32_t>& unstamped);
+  // At the close of a session that wrote the file: when every record tree
+  // reaches each live record of its kind and every live individual has its
+  // creation stamp (one walk of the records, as the open makes), the file
+  // notes it (BlockStore::NoteCleanClose), so that its next open, finding the
+  // file unchanged since, walks no records. Nothing is written for a session
+  // that wrote nothing since the open, met damage or a failure, is read-only
+  // or leaves a change under way. 1 when noted.
+  int NoteCleanClose();
   // Without an engine: 101 and the header's facts when path is a family
   // file of the current format, else 0 (cause: the file error, if any).
   static int ProbeFamilyFile(const std::string& path, std::int32_t& highestRin,
@@ -159,6 +167,14 @@ class ORV3 {
 
  private:
   int OpenAndMend(bool createDefaultEventTypes);
+  // Whether each tree kind reaches every live record (RecordTrees::
+  // TreeIsWhole); the live individuals without a creation stamp go to
+  // unstamped.
+  bool TreesWhole(std::vector<std::int32_t>& unstamped);
+
+  // The file's time of last change when the open ended: a session that
+  // leaves it so wrote nothing.
+  std::int64_t modifiedAtOpen_ = 0;
 
   // Declared in the order they are built: each part is handed the parts it
   // uses (some not built yet, which it only keeps a reference to).

@@ -39,6 +39,10 @@ enum class ProgramWrite {
   // File > New, and the conversion of an old-format family folder, make a new
   // family file: no data the password protects is changed.
   kNewFile,
+  // The close of a file it wrote notes that its record trees were found
+  // whole, so that the next open need not read every record again: no data
+  // the password protects is changed.
+  kCleanClose,
 };
 
 // The gate: true while writes are allowed (no password, or the password was

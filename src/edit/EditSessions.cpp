@@ -138,7 +138,11 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
   DbWholeChange change;
   const auto store = [&] {
     if (adding) {
-      const std::int32_t rin = DbAddRecord(db::kIndividual, 1, std::monostate{});
+      // The new individual joins the name tree and the name index once,
+      // with its names: a blank record would be placed first and then moved.
+      if (!model_.StoreNewStrings() || !node_->SetFromScreen(model_.GetValues())) return false;
+      ScratchIndividualRecord.SetFromIndividualNode(*node_);
+      const std::int32_t rin = DbAddRecord(db::kIndividual, 1, &ScratchIndividualRecord);
       if (rin <= 0) return false;
       TakeRin(rin);
       if (!pendingNotes_.empty()) {

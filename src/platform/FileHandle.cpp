@@ -418,6 +418,25 @@ long long FileHandle::Size() const {
   return static_cast<long long>(st.st_size);
 }
 
+std::int64_t FileHandle::ModifiedNanoseconds() const {
+  struct stat st {};
+  if (fd_ < 0 || mapped_ || ::fstat(fd_, &st) != 0) return 0;
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+bool FileHandle::SetModifiedNanoseconds(std::int64_t modified) {
+  if (fd_ < 0 || readOnly_ || mapped_ || modified <= 0) return false;
+  timespec times[2]{};
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(modified / 1000000000);
+  times[1].tv_nsec = static_cast<long>(modified % 1000000000);
+  if (::futimens(fd_, times) != 0) {
+    lastErrno_ = errno;
+    return false;
+  }
+  return ModifiedNanoseconds() == modified;
+}
+
 bool FileHandle::Truncate(std::uint64_t size) {
   if (fd_ < 0 || readOnly_) return false;
   ClearCache();

@@ -100,6 +100,10 @@ class FileHandle : public RandomAccessFile {
 
   [[nodiscard]] bool Flush() override;
   long long Size() const override;
+  // Not known while the file is mapped: a store into the mapping changes the
+  // time when the system writes the page, not when it is made.
+  std::int64_t ModifiedNanoseconds() const override;
+  bool SetModifiedNanoseconds(std::int64_t modified) override;
   [[nodiscard]] bool Truncate(std::uint64_t size) override;
 
   // Keeps up to maxBlocks recently read blocks of blockSize bytes in memory

@@ -1,7 +1,8 @@
 #pragma once
 // What a storage engine needs of a file: exact and short positioned reads,
-// positioned writes, flush, size and truncate. The real file (FileHandle)
-// is one; tests hand the engine files kept in memory or failing on purpose.
+// positioned writes, flush, size and truncate, and the file's time of last
+// change where it has one. The real file (FileHandle) is one; tests hand the
+// engine files kept in memory or failing on purpose.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,13 @@ class RandomAccessFile {
   // The system's error number of the last transfer that failed (ENOSPC for
   // a full disk), 0 when the file does not know it.
   virtual int LastErrno() const { return 0; }
+  // The time of the file's last change in nanoseconds since the epoch, as
+  // the file system keeps it; 0 when the file does not know it (a file in
+  // memory). Any write of the file changes it.
+  virtual std::int64_t ModifiedNanoseconds() const { return 0; }
+  // Sets that time; true only when the file system holds it exactly as
+  // given afterwards.
+  virtual bool SetModifiedNanoseconds(std::int64_t) { return false; }
 
   // An exact positioned read: true only when every byte came.
   bool ReadAt(std::uint64_t pos, void* data, std::size_t len) {

@@ -14,6 +14,7 @@
 #include "AlphaIndexBuilder.h"
 #include "AlphaIndexFile.h"
 #include "AlphaNameRecord.h"
+#include "DatabaseChecker.h"
 #include "DbCalls.h"
 #include "FakePorts.h"
 #include "FamilyDatabase.h"
@@ -121,6 +122,8 @@ TEST_F(AlphaIndexTest, ShorterRebuildCutsTheReusedFile) {
   ASSERT_EQ(DbDeleteRecord(rins[2], db::kIndividual), 1);  // C
   ASSERT_EQ(DbDeleteRecord(rins[0], db::kIndividual), 1);  // E
   ASSERT_EQ(Entries(), 3);
+  // (The moves reach the file when it is closed.)
+  CurrentDatabase->engine->Trees().WriteNameIndexBack();
   EXPECT_EQ(Numbers(ora), (std::vector<std::int32_t>{rins[4], rins[3], rins[1], 0}));
 
   // A stale index from an earlier, longer file left beside the family file
@@ -133,6 +136,8 @@ TEST_F(AlphaIndexTest, ShorterRebuildCutsTheReusedFile) {
   ASSERT_EQ(CurrentDatabase->indexStale, 1);
   ASSERT_TRUE(CurrentDatabase->host.alphaFile.IsOpen());
   ASSERT_EQ(Entries(), 3);
+  // (The moves reach the file when it is closed.)
+  CurrentDatabase->engine->Trees().WriteNameIndexBack();
   EXPECT_EQ(Numbers(ora), (std::vector<std::int32_t>{rins[4], rins[3], rins[1], 0}));
 }
 
@@ -338,8 +343,9 @@ class AlphaIndexInPlaceTest : public AlphaIndexTest {
     ASSERT_EQ(DbUpdateRecord(rin, db::kIndividual, &person, 0), 1);
   }
   // The index answers like the name tree walked in order, in the calls
-  // and in the file (entries, then the closing slot).
-  void ExpectAsFreshBuild() {
+  // and, once the moves held back are written as the close writes them, in
+  // the file (entries, then the closing slot).
+  void ExpectAsFreshBuild(bool writeBack = true) {
     const std::vector<std::int32_t> tree =
         CurrentDatabase->engine->Trees().TreeInOrder(orv::RecordKind::Individual);
     ASSERT_EQ(ListedInNameOrder(), tree);
@@ -348,6 +354,8 @@ class AlphaIndexInPlaceTest : public AlphaIndexTest {
       ASSERT_EQ(DbGetRecord(tree[i], db::kAlphaNameOfRin, &entry), 1);
       ASSERT_EQ(entry.secondNumber, static_cast<std::int32_t>(i + 1)) << "RIN " << tree[i];
     }
+    if (!writeBack) return;
+    CurrentDatabase->engine->Trees().WriteNameIndexBack();
     std::vector<std::int32_t> file = Numbers(ora);
     ASSERT_EQ(file.size(), tree.size() + 1);
     file.pop_back();
@@ -379,7 +387,7 @@ TEST_F(AlphaIndexInPlaceTest, AddsDeletesAndRenamesAnswerLikeAFreshBuild) {
     } else {
       Rename(live[at], Surname(pick()), Given(pick()));
     }
-    ExpectAsFreshBuild();
+    ExpectAsFreshBuild(step % 4 == 3);
     // A process stopped now leaves a file stamped for no family file.
     ASSERT_EQ(Numbers(ora).back(), 0);
   }
@@ -387,6 +395,7 @@ TEST_F(AlphaIndexInPlaceTest, AddsDeletesAndRenamesAnswerLikeAFreshBuild) {
 
   // Stamped at the close and trusted at the next open; a build from the
   // tree alone writes the same file.
+  CurrentDatabase->engine->Trees().WriteNameIndexBack();
   const std::vector<std::int32_t> kept = Numbers(ora);
   DbClose();
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
@@ -399,6 +408,36 @@ TEST_F(AlphaIndexInPlaceTest, AddsDeletesAndRenamesAnswerLikeAFreshBuild) {
   EXPECT_EQ(Numbers(ora), kept);
   EXPECT_EQ(progress.titles.size(), 2u);
   EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// A move of the index (an add, a rename) clears the file's closing slot at
+// once and leaves its entries as they were: they are written once, from the
+// first entry moved on, at the close, or before a check reads the file.
+TEST_F(AlphaIndexInPlaceTest, MovesReachTheFileOnceAtTheClose) {
+  for (unsigned i = 0; i < 60; ++i) AddPerson(Surname(i * 5 + 1), Given(i));
+  ASSERT_EQ(Entries(), 60);
+  DbClose();
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_EQ(CurrentDatabase->indexStale, 0);
+  std::vector<std::int32_t> kept = Numbers(ora);
+  ASSERT_EQ(kept.size(), 61u);
+  kept.back() = 0;
+
+  AddPerson("Aalto", "Ann");  // first in name order: every entry moves
+  Rename(30, "Zetterberg", "Olof");
+  ExpectAsFreshBuild(false);
+  EXPECT_EQ(Numbers(ora), kept);
+
+  CDatabaseChecker checker(family, dir.File("checkfix.rpt"), *CurrentDatabase, 0);
+  checker.Run();
+  checker.Finish();
+  EXPECT_EQ(checker.ProblemCount(), 0u) << ReadAll(dir.File("checkfix.rpt"));
+  AddPerson("Berg", "Eva");
+  DbClose();
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_EQ(CurrentDatabase->indexStale, 0);
+  ExpectAsFreshBuild();
+  EXPECT_EQ(Entries(), 62);
 }
 
 // A long run of changes with no read of the index between them ends in a

@@ -3,12 +3,14 @@
 #include "BlockStore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
 #include "Ansel.h"
 #include "CodePage.h"
 #include "FileSystem.h"
+#include "JournalBytes.h"
 #include "ORV3.h"
 #include "Ports.h"
 #include "StringIds.h"
@@ -443,6 +445,54 @@ void BlockStore::Flush() {
   // Writes the system could not put on the disk failed as surely as a short
   // write: counted, so that a change waiting fails, and told.
   if (!host_->Io().Flush()) NoteWriteFailure();
+}
+
+// ---- the note of a clean close ------------------------------------------------
+
+namespace {
+
+constexpr std::uint8_t kCleanCloseTag[4] = {'K', 'W', 'H', 'L'};
+
+}  // namespace
+
+std::int64_t BlockStore::FileModified() const { return host_->Io().ModifiedNanoseconds(); }
+
+bool BlockStore::ClosedClean() const {
+  auto& io = host_->Io();
+  const std::int64_t modified = io.ModifiedNanoseconds();
+  std::uint8_t head[kCleanClosePlace + kCleanCloseSize];
+  if (modified == 0 || !io.ReadAt(0, head, sizeof head)) return false;
+  const std::uint8_t* note = head + kCleanClosePlace;
+  return std::memcmp(note, kCleanCloseTag, 4) == 0 && GetI64(note + 4) == modified &&
+         GetI64(note + 12) == io.Size() &&
+         static_cast<std::uint32_t>(GetI32(note + 20)) == JournalChecksum(head, kHeaderSize);
+}
+
+bool BlockStore::NoteCleanClose() {
+  auto& io = host_->Io();
+  if (host_->readOnly || batch_ || !io.Flush()) return false;
+  std::uint8_t head[kHeaderSize];
+  const long long length = io.Size();
+  if (length < kBlocksOffset || !io.ReadAt(0, head, sizeof head)) return false;
+  // A time of the clock's own, not one a file system gives: a later write in
+  // the same tick of the file system's clock still changes the file's time.
+  const std::int64_t modified = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+  std::uint8_t note[kCleanCloseSize];
+  std::memcpy(note, kCleanCloseTag, 4);
+  PutI64(note + 4, modified);
+  PutI64(note + 12, length);
+  PutI32(note + 20, static_cast<std::int32_t>(JournalChecksum(head, kHeaderSize)));
+  db::ProgramWriteScope closing(db::ProgramWrite::kCleanClose);
+  return db::WriteAllowed("the note of a clean close") &&
+         io.WriteAt(kCleanClosePlace, note, sizeof note) && io.Flush() &&
+         io.SetModifiedNanoseconds(modified);
+}
+
+bool BlockStore::MetDamage() const {
+  return damageReported_ || host_->damageLeftToCheck || boxesShown_ > 0 || writeFailures_ > 0 ||
+         repairsWritten_ || !distrustedKinds_.empty();
 }
 
 const GroupIndex* BlockStore::Group(int g) const {

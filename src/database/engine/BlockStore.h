@@ -115,6 +115,22 @@ class BlockStore {
   void MarkAdd(bool on);
   // Flushes the file to disk unless in batch mode, read-only or closed.
   void Flush();
+
+  // ---- the note of a clean close (orv::kCleanClosePlace) ----
+  // The file's time of last change (nanoseconds), 0 when it has none.
+  std::int64_t FileModified() const;
+  // true when the file is as the close that noted it clean left it: the
+  // note is there, and the file's time of last change, its length and its
+  // header are those the note names.
+  bool ClosedClean() const;
+  // Notes that the file closes clean, after its writes went to the disk,
+  // and gives the file the time the note names. false when any of it could
+  // not be done (the note then does not hold); nothing is told, as the note
+  // only spares the next open a walk of the records.
+  bool NoteCleanClose();
+  // true when the open or a read met damage (told, or left to a check),
+  // a failure was told, or Check/Repair wrote its mends in this open file.
+  bool MetDamage() const;
   std::string GetFormatVersion() const { return head_.Text(orv::kHeadFormatVersion, 4); }
 
   // ---- groups and blocks ----
@@ -550,6 +566,7 @@ class BlockStore {
   int editing_ = 0;  // EditScope depth
   bool editOfRepairs_ = false;  // the outermost EditScope is a Check/Repair's
   bool editRefused_ = false;    // the edit met the damaged part: it is given up
+  bool repairsWritten_ = false;  // an EditScope of Check/Repair's was begun
   Writes edit_;      // kept writes by position
   // Writes of an edit that stands (its journal is whole on the file) and
   // that are not yet in place; the journal ends the file from journalAt_ on.

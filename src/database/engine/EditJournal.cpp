@@ -65,6 +65,7 @@ BlockStore::EditScope::EditScope(BlockStore& b, Mends mends, Told told) : b_(b) 
   ++b_.editing_;
   b_.editOfRepairs_ = told == Told::Repairs;
   b_.editRefused_ = false;
+  b_.repairsWritten_ = b_.repairsWritten_ || b_.editOfRepairs_;
   b_.editHeldHeader_ = b_.heldHeader_;
   b_.editHeldDBMap_ = b_.heldDBMap_;
   b_.editHead_ = b_.head_;

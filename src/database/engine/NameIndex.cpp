@@ -1,9 +1,10 @@
 // The alphabetic index of individuals: the ".ora" file beside the family
 // file, rebuilt by the index builder when stale, held in memory with the
-// position of each RIN once read, and kept current in place (in memory and
-// in the file) through single changes of the name tree.
+// position of each RIN once read, and kept current in place through single
+// changes of the name tree (in memory at once, in the file at its close).
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "AlphaIndexBuilder.h"
 #include "AlphaIndexFile.h"
@@ -26,6 +27,8 @@ bool RecordTrees::EnsureNameIndex() {
     nameIndexMovesLeft_ = kNameIndexMoves;
     return true;
   }
+  // Moves not written to a file read again or built anew are gone with it.
+  if (std::exchange(nameIndexUnwrittenFrom_, 0) != 0) host_->indexStale = 1;
   try {
     namePosition_.assign(
         static_cast<std::size_t>(std::max(records_.Highest(RecordKind::Individual), 0)) + 1, 0);
@@ -190,18 +193,37 @@ void RecordTrees::WriteNameIndexFrom(std::int32_t position, std::int32_t wasStal
   nameIndexReady_ = true;
   host_->indexStale = wasStale;
   if (wasStale != 0) return;  // kept in memory only
-  // The closing slot is cleared first: a file left by a process that stops
-  // in the middle is stamped for no family file and built again. Then the
-  // entries from the one moved to the end, the closing 0 and the new length.
+  if (nameIndexUnwrittenFrom_ != 0) {
+    nameIndexUnwrittenFrom_ = std::min(nameIndexUnwrittenFrom_, position);
+    return;
+  }
+  // The first move clears the closing slot: a file left by a process that
+  // stops before its close is stamped for no family file and built again.
+  // The entries from the first one moved on are written once, at the close
+  // (WriteNameIndexBack), not at every move.
   auto& file = host_->alphaFile;
   const std::uint8_t cleared[4] = {};
-  bool ok = file.IsOpen() && !host_->readOnly &&
-            file.WriteAt(4 * static_cast<std::uint64_t>(std::max(host_->alphaEntries, 0)), cleared,
-                         sizeof cleared);
-  const std::size_t first = static_cast<std::size_t>(position - 1);
+  if (!file.IsOpen() || host_->readOnly ||
+      !file.WriteAt(4 * static_cast<std::uint64_t>(std::max(host_->alphaEntries, 0)), cleared,
+                    sizeof cleared)) {
+    // The order stays in memory; the file is dropped at close.
+    host_->indexStale = 1;
+    return;
+  }
+  nameIndexUnwrittenFrom_ = position;
+}
+
+void RecordTrees::WriteNameIndexBack() {
+  const std::int32_t from = std::exchange(nameIndexUnwrittenFrom_, 0);
+  if (from == 0 || host_->indexStale != 0) return;
+  // The entries from the first one moved to the end, the closing 0 and the
+  // new length.
+  auto& file = host_->alphaFile;
+  const std::size_t first = std::min(static_cast<std::size_t>(from - 1), nameIndex_.size());
   std::vector<std::uint8_t> tail;
+  bool ok = file.IsOpen() && !host_->readOnly;
   try {
-    tail.resize(4 * (nameIndex_.size() - first + 1), 0);
+    if (ok) tail.resize(4 * (nameIndex_.size() - first + 1), 0);
   } catch (const std::bad_alloc&) {
     ok = false;
   }

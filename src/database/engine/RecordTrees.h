@@ -133,6 +133,11 @@ class RecordTrees {
   std::int32_t NameIndexEntries();
   std::int32_t NameIndexAt(std::int32_t position);
   std::int32_t NameIndexPositionOf(std::int32_t rin);
+  // Writes to the ".ora" file the moves made in memory since it was last
+  // written (they clear its closing slot at once and are written here, at
+  // the close or before the file is read); a failed write leaves the index
+  // stale, to be built again.
+  void WriteNameIndexBack();
 
  private:
   struct TreeKey {
@@ -248,8 +253,8 @@ class RecordTrees {
   bool PlaceInNameIndex(std::int32_t r, std::int32_t wasStale);
   bool TakeFromNameIndex(std::int32_t r, std::int32_t at, std::int32_t wasStale);
   // Ends a move: the index is current again (host stale flag wasStale) and
-  // its file is rewritten from position on; a failed write leaves the order
-  // in memory only, the file dropped at close.
+  // its file is to be written from position on (WriteNameIndexBack); a
+  // failed write leaves the order in memory only, the file dropped at close.
   void WriteNameIndexFrom(std::int32_t position, std::int32_t wasStale);
 
   EngineHost* host_;
@@ -260,6 +265,9 @@ class RecordTrees {
   std::vector<std::int32_t> nameIndex_;     // RINs in name order
   std::vector<std::int32_t> namePosition_;  // position by RIN
   bool nameIndexReady_ = false;             // false after a change of the name tree
+  // The first position whose entry the ".ora" file does not hold as memory
+  // does (its closing slot then cleared); 0 when it holds them all.
+  std::int32_t nameIndexUnwrittenFrom_ = 0;
   // Changes still moved in place before the index is left to a rebuild;
   // refilled whenever the index is read. Each costs a pass over the index,
   // so a long run of them with no read between (a whole-file rename) costs

@@ -1,0 +1,186 @@
+// The note of a clean close: a family file the program wrote and closed with
+// its record trees whole and its individuals stamped opens without a walk of
+// its records; a file changed since (its time, length or header), a session
+// whose tree or individual was left damaged, or one that met damage leaves
+// the next open to judge the trees again; a session that wrote nothing
+// writes nothing at its close either.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "DbCalls.h"
+#include "DbCodes.h"
+#include "FamilyDatabase.h"
+#include "FileHandle.h"
+#include "FileLayout.h"
+#include "IndividualRecord.h"
+#include "ORV3.h"
+#include "OpenFamilyFixture.h"
+#include "StringIds.h"
+#include "StringTable.h"
+#include "TestHelpers.h"
+
+using orv::RecordKind;
+
+namespace {
+
+class CleanCloseTest : public OpenFamilyFixture {
+ protected:
+  void SetUp() override {
+    OpenFamilyFixture::SetUp();
+    for (int i = 0; i < 24; ++i) {
+      CIndividualRecord person;
+      person.surname = "Lindqvist" + std::string(1, static_cast<char>('a' + i % 7));
+      person.givenNames[0] = "Per" + std::to_string(i);
+      ASSERT_EQ(DbAddRecord(db::kIndividual, 0, &person), i + 1);
+    }
+    // Where individual 5's parent link lies: a value no tree walk accepts
+    // there leaves the tree not whole.
+    parentLink_ = CurrentDatabase->engine->Records().LocateRecord(RecordKind::Individual, 5) + 250;
+    ASSERT_GT(parentLink_, 0);
+  }
+
+  static std::int64_t Modified(const std::string& path) {
+    plat::FileHandle file;
+    return file.Open(path, plat::FileHandle::Access::ReadOnly) == 0 ? file.ModifiedNanoseconds()
+                                                                   : 0;
+  }
+  static bool SetModified(const std::string& path, std::int64_t modified) {
+    plat::FileHandle file;
+    return file.Open(path, plat::FileHandle::Access::ReadWrite) == 0 &&
+           file.SetModifiedNanoseconds(modified);
+  }
+  // The time the note names, 0 when there is no note.
+  std::int64_t NotedTime() const {
+    const std::string bytes = ReadAll(family);
+    const std::string note = bytes.substr(orv::kCleanClosePlace, orv::kCleanCloseSize);
+    if (note.compare(0, 4, "KWHL") != 0) return 0;
+    std::int64_t t = 0;
+    for (int i = 7; i >= 0; --i) t = t << 8 | static_cast<std::uint8_t>(note[4 + i]);
+    return t;
+  }
+  static std::string TreeDamageBox() {
+    return res::FormatString(res::kIdsDamagedText, {res::LoadString(res::kIdsTreeNotWholeWhat)});
+  }
+  // Opens the family; true when the open told that a tree is not whole.
+  bool OpenTellsTreeDamage() {
+    boxes.Clear();
+    EXPECT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    for (const auto& call : boxes.Calls())
+      if (call.text == TreeDamageBox()) return true;
+    return false;
+  }
+  void DamageTreeOnFile(std::string& bytes) const {
+    bytes[static_cast<std::size_t>(parentLink_)] ^= 0x40;
+  }
+
+  std::int64_t parentLink_ = 0;
+};
+
+// What the open believes of a file closed clean, by what changed since:
+// damage the note's time still names is taken on trust (the walk is spared),
+// anything that shows a change is judged by the walk.
+TEST_F(CleanCloseTest, TheNoteSparesTheWalkOnlyWhileTheFileIsAsItsCloseLeftIt) {
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  const std::string clean = ReadAll(family);
+  const std::int64_t noted = NotedTime();
+  ASSERT_NE(noted, 0);
+  ASSERT_EQ(Modified(family), noted);
+  ASSERT_FALSE(OpenTellsTreeDamage());
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  // The open and close of a file without an edit write nothing.
+  ASSERT_EQ(ReadAll(family), clean);
+  ASSERT_EQ(Modified(family), noted);
+
+  struct Case {
+    const char* what;
+    bool timeAsNoted, headerChanged, longer, told;
+  };
+  const Case cases[] = {
+      {"time as noted", true, false, false, false},
+      {"time of the write", false, false, false, true},
+      {"header changed, time as noted", true, true, false, true},
+      {"file longer, time as noted", true, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = clean;
+    DamageTreeOnFile(bytes);
+    if (c.headerChanged) bytes[orv::kHeadTitle] ^= 0x01;
+    if (c.longer) bytes.append(orv::kBlockSize, '\0');
+    WriteAll(family, bytes);
+    if (c.timeAsNoted) {
+      ASSERT_TRUE(SetModified(family, noted));
+    }
+    EXPECT_EQ(OpenTellsTreeDamage(), c.told);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+}
+
+// A tree damaged in the session itself is found by the close, which leaves
+// no note: the next open judges the tree and tells it.
+TEST_F(CleanCloseTest, ATreeLeftDamagedBySessionGetsNoNote) {
+  ORV3& engine = *CurrentDatabase->engine;
+  std::uint8_t rec[orv::IndividualRec::kSize];
+  ASSERT_EQ(engine.Records().ReadRaw(RecordKind::Individual, 5, rec), 1);
+  rec[250] ^= 0x40;
+  ASSERT_EQ(engine.Records().WriteRaw(RecordKind::Individual, 5, rec), 1);
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  EXPECT_NE(Modified(family), NotedTime());
+  EXPECT_TRUE(OpenTellsTreeDamage());
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  // Still no note after a session that met the damage, even one that wrote.
+  EXPECT_TRUE(OpenTellsTreeDamage());
+  CIndividualRecord person;
+  person.surname = "Holm";
+  (void)DbAddRecord(db::kIndividual, 0, &person);
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  EXPECT_NE(Modified(family), NotedTime());
+  EXPECT_TRUE(OpenTellsTreeDamage());
+}
+
+// An individual left without a creation stamp keeps the walk going: the
+// close leaves no note, and the next open stamps it (and then, with nothing
+// written since, leaves the file as that open made it).
+TEST_F(CleanCloseTest, AnUnstampedIndividualGetsNoNoteAndItsStampAtTheNextOpen) {
+  ORV3& engine = *CurrentDatabase->engine;
+  std::uint8_t rec[orv::IndividualRec::kSize];
+  ASSERT_EQ(engine.Records().ReadRaw(RecordKind::Individual, 7, rec), 1);
+  orv::PutI32(rec + orv::IndividualRec::kCreatedOffset, 0);
+  ASSERT_EQ(engine.Records().WriteRaw(RecordKind::Individual, 7, rec), 1);
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  EXPECT_NE(Modified(family), NotedTime());
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_EQ(CurrentDatabase->engine->Records().ReadRaw(RecordKind::Individual, 7, rec), 1);
+  EXPECT_NE(orv::GetI32(rec + orv::IndividualRec::kCreatedOffset), 0);
+  const std::string opened = ReadAll(family);
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  EXPECT_EQ(ReadAll(family), opened);
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// A file without the note (an older one, or one changed since) is opened
+// with the walk as before; a session that writes nothing leaves it as it
+// was, its time too, and a session that writes notes it.
+TEST_F(CleanCloseTest, AFileWithoutTheNoteIsNotedOnlyByASessionThatWrites) {
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  std::string bytes = ReadAll(family);
+  bytes.replace(orv::kCleanClosePlace, orv::kCleanCloseSize, orv::kCleanCloseSize, '\0');
+  WriteAll(family, bytes);
+  const std::int64_t written = Modified(family);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  EXPECT_EQ(ReadAll(family), bytes);
+  EXPECT_EQ(Modified(family), written);
+  EXPECT_EQ(NotedTime(), 0);
+
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_GT(DbSetNotes(3, "Moved to Uppsala.", 0, 0, db::kIndividual), 0);
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  EXPECT_EQ(Modified(family), NotedTime());
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
+}  // namespace
