@@ -713,6 +713,7 @@ shell::CommandContext CKorApp::CommandStateContext() const {
     }
   }
   c.currentMarriage = ActiveViewMrin();
+  c.editMarriage = ActiveEditMarriageMrin();
   if (c.currentMarriage > 0)
     c.currentMarriageChildren = DbGetRelationCount(c.currentMarriage, db::kRelChildren, 0, 0);
   return c;
@@ -1138,6 +1139,13 @@ std::int32_t CKorApp::ActiveViewMrin() const {
   if (auto* family = qobject_cast<CKorView2*>(view))
     if (CMarriageNode* marriage = family->GetCurrentMarriage()) return marriage->GetMrin();
   return 0;
+}
+
+std::int32_t CKorApp::ActiveEditMarriageMrin() const {
+  fw::CMDIChildWnd* child = frame_ ? frame_->MDIGetActive() : nullptr;
+  if (auto* family = qobject_cast<CKorView2*>(child ? child->GetActiveView() : nullptr))
+    return family->Model() ? family->Model()->EditMarriageMrin() : 0;
+  return ActiveViewMrin();
 }
 
 void CKorApp::ShowInActiveView(std::int32_t rin) {

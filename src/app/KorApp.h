@@ -183,6 +183,9 @@ class CKorApp : public QObject, private shell::DocumentWindows {
   std::int32_t ActiveViewRin() const;
   // The current marriage of the active pedigree or family view; 0 without.
   std::int32_t ActiveViewMrin() const;
+  // The marriage Edit Marriage opens in the active view: the family view's
+  // by its selected pane, else the current marriage.
+  std::int32_t ActiveEditMarriageMrin() const;
   // The active view moves to individual rin.
   void ShowInActiveView(std::int32_t rin);
   // A menu command that a screen library above the shell carries out;

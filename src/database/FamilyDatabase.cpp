@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 
 #include "ChangeLog.h"
 #include "CodePage.h"
 #include "DbCalls.h"
 #include "FileSystem.h"
+#include "FileTypes.h"
 #include "FileUtil.h"
 #include "IndividualRecord.h"
 #include "OpenFamilyFiles.h"
@@ -639,8 +641,15 @@ int DbDeleteFamilyFile(const std::string& path) {
 
 void DispatchWaitingMessages() { plat::PumpWaitingMessages(); }
 
-int RegisterFileTypes() {
-  const std::string program = plat::ProgramPath();
+int RegisterFileTypes() { return RegisterFileTypesOf(plat::ProgramPath()); }
+
+int RegisterFileTypesOf(const std::string& program) {
+  std::error_code error;
+  for (std::filesystem::path folder = std::filesystem::path(program).parent_path();
+       !folder.empty(); folder = folder.parent_path()) {
+    if (std::filesystem::exists(folder / "CMakeCache.txt", error)) return 0;
+    if (folder == folder.root_path()) break;
+  }
   if (!plat::Shell().RegisterFileTypes(program)) return 0;
   return WriteProgramRegValue(1, "Installed Location", "", program);
 }

@@ -184,11 +184,12 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
 }
 
 int CIndividualEditSession::Cancel(const EditSessionHooks& hooks,
-                                   const std::function<bool()>& takeOpenEdit) {
+                                   const std::function<bool()>& takeOpenEdit,
+                                   bool openEditChanged) {
   using namespace editsession;
   // Nothing reaches the file unless the user says Yes; then everything the
   // screen shows does, as with Save.
-  if (changed_) {
+  if (changed_ || openEditChanged) {
     const int answer = Ask(res::kIdsAskSave, plat::kMbYesNoCancel | plat::kMbIconQuestion);
     if (answer == plat::kIdYes) return takeOpenEdit && !takeOpenEdit() ? kStayOpen : Save(hooks);
     if (answer == plat::kIdCancel) return kStayOpen;
@@ -255,12 +256,13 @@ int CMarriageEditSession::Save(bool divorced, const EditSessionHooks& hooks) {
 }
 
 int CMarriageEditSession::Cancel(bool divorced, const EditSessionHooks& hooks,
-                                 const std::function<bool()>& takeOpenEdit) {
+                                 const std::function<bool()>& takeOpenEdit,
+                                 bool openEditChanged) {
   using namespace editsession;
   // Nothing reaches the file unless the user says Yes; then everything the
   // screen shows does, as with Save.
   int answer = plat::kIdNo;
-  if (changed_) answer = Ask(res::kIdsAskSave, plat::kMbYesNoCancel | plat::kMbIconQuestion);
+  if (changed_ || openEditChanged) answer = Ask(res::kIdsAskSave, plat::kMbYesNoCancel | plat::kMbIconQuestion);
   if (answer == plat::kIdYes)
     return takeOpenEdit && !takeOpenEdit() ? kStayOpen : Save(divorced, hooks);
   if (answer == plat::kIdNo) {

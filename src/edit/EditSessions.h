@@ -89,9 +89,12 @@ class CIndividualEditSession {
   // Cancel: asks to save when a value changed (Yes saves as Save does),
   // else discards; the user events added meanwhile never reached the file.
   // Yes first runs takeOpenEdit (when set), which takes the text of a cell
-  // still being edited as Save does; its false keeps the screen open.
+  // still being edited as Save does; its false keeps the screen open. A
+  // text typed into that cell (openEditChanged) is a change as well, so it
+  // asks as the same edit does once the cell is left.
   // kStayOpen, kIdOk (saved) or kIdCancel.
-  int Cancel(const EditSessionHooks& hooks, const std::function<bool()>& takeOpenEdit = {});
+  int Cancel(const EditSessionHooks& hooks, const std::function<bool()>& takeOpenEdit = {},
+             bool openEditChanged = false);
   // New Event/Attribute: a user event of a type, added to the model only (a
   // change: Save writes it, Cancel asks); its first row, or null when
   // editing is refused.
@@ -137,9 +140,10 @@ class CMarriageEditSession {
   // as one change. kIdOk when written, kStayOpen when refused or not stored.
   int Save(bool divorced, const EditSessionHooks& hooks);
   // Cancel: a change asks to save; No writes nothing; Yes first runs
-  // takeOpenEdit as for an individual.
+  // takeOpenEdit as for an individual, and a text typed into the open cell
+  // is a change.
   int Cancel(bool divorced, const EditSessionHooks& hooks,
-             const std::function<bool()>& takeOpenEdit = {});
+             const std::function<bool()>& takeOpenEdit = {}, bool openEditChanged = false);
   // Delete: asks, unlinks and deletes the marriage; kIdCancel when deleted.
   int Delete(const EditSessionHooks& hooks);
   // New Event/Attribute: a user event of a type, added to the model only

@@ -166,6 +166,11 @@ class CFieldCell {
   // under the header or above it.
   virtual void MoveEditor(const FieldRect& rect);
   CFieldEditor* GetEditor() const { return editor_.get(); }
+  // The open editor holds a value the cell does not have yet (typed and not
+  // taken); a button's caption is no value.
+  bool EditorTextDiffers() const {
+    return editor_ != nullptr && takesEditorText_ && editor_->GetText() != text_;
+  }
   const FieldRect& GetEditorRect() const { return editorRect_; }
   virtual void SetCompleteMode(int) {}
   virtual int GetCompleteMode() const { return 1; }

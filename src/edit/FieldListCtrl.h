@@ -99,6 +99,11 @@ class CFieldListCtrl {
   int EndEdit(int column, int line, int code1, int code2);
   // Refused (0) while the editor is busy.
   int EndCurrentEdit(int code1, int code2);
+  // The current cell's editor holds a change not yet taken.
+  bool CurrentEditChanged() const {
+    const CFieldCell* cell = GetCurrentCell();
+    return cell != nullptr && cell->EditorTextDiffers();
+  }
 
   // While an editor's own code runs and may ask the user something (its key
   // handler, a cell closing with the owner's checks), the window can still

@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QSaveFile>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -50,6 +52,25 @@ QString ToQPath(const std::string& path) {
 }
 
 std::string FromQPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+namespace {
+
+// A short message makes a narrow box, whose title bar then cuts its caption
+// ("Ko...ne"): the box is made as wide as its caption needs in a bold title
+// font, with room for the title bar's buttons.
+void FitCaption(QMessageBox& box) {
+  const QString title =
+      box.windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : box.windowTitle();
+  QFont font = QApplication::font();
+  font.setBold(true);
+  constexpr int kTitleBarButtons = 120;
+  const int width = QFontMetrics(font).horizontalAdvance(title) + kTitleBarButtons;
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}  // namespace
 
 int QtMessageBox::Show(const std::string& text, const std::string& caption, unsigned flags) {
   using B = QMessageBox::StandardButton;
@@ -105,6 +126,7 @@ int QtMessageBox::Show(const std::string& text, const std::string& caption, unsi
   box.setStandardButtons(buttons);
   std::size_t def = (flags & plat::kMbDefMask) >> 8;
   if (def < choices.size()) box.setDefaultButton(choices[def].button);
+  FitCaption(box);
   int result = box.exec();
   for (const auto& c : choices)
     if (result == c.button) return c.answer;

@@ -18,7 +18,7 @@ const std::vector<CommandRuleEntry>& CommandRules() {
       {kIdEditPhoto, R::kFocusWithIndividuals},
       {kIdEditUnlinkIndividual, R::kUnlink},
       {kIdEditDeleteIndividual, R::kEditIndividual},
-      {kIdEditMarriage, R::kCurrentMarriage},
+      {kIdEditMarriage, R::kEditMarriage},
       {kIdEditParents, R::kParentFamily},
       {kIdEditParentsMarriage, R::kFamilyParentFamily},
       {kIdEditOrderSpouses, R::kOrderSpouses},
@@ -33,7 +33,7 @@ const std::vector<CommandRuleEntry>& CommandRules() {
       {kIdAddMotherBox, R::kAddMother},
       {kIdAddSpouse, R::kAddSpouse},
       {kIdAddChild, R::kAddChild},
-      {kIdAddParents, R::kParentFamily},
+      {kIdAddParents, R::kAddParents},
       {kIdViewPedigree, R::kFileOpen},
       {kIdViewFamily, R::kFileOpen},
       {kIdViewSwitch, R::kAlways},
@@ -91,8 +91,8 @@ bool IsRuleMet(CommandRule rule, const CommandContext& c) {
       return focus && !(c.familyView && c.focusInMarriagePane);
     case CommandRule::kFocusWithIndividuals:
       return focus && c.individuals > 0;
-    case CommandRule::kCurrentMarriage:
-      return open && c.currentMarriage > 0;
+    case CommandRule::kEditMarriage:
+      return open && c.editMarriage > 0;
     case CommandRule::kParentFamily:
       return focus && c.focusParentFamilies > 0;
     case CommandRule::kFamilyParentFamily:
@@ -100,15 +100,17 @@ bool IsRuleMet(CommandRule rule, const CommandContext& c) {
     case CommandRule::kFamilyView:
       return open && c.familyView;
     // The family view adds parents to its primary individual, also from an
-    // empty pane.
+    // empty pane. Nothing is added to a file opened read-only.
     case CommandRule::kAddFather:
-      return (focus || (open && c.familyView)) && c.canAddFather;
+      return (focus || (open && c.familyView)) && c.canAddFather && !c.readOnly;
     case CommandRule::kAddMother:
-      return (focus || (open && c.familyView)) && c.canAddMother;
+      return (focus || (open && c.familyView)) && c.canAddMother && !c.readOnly;
     case CommandRule::kAddSpouse:
-      return open && c.spouseTarget > 0;
+      return open && c.spouseTarget > 0 && !c.readOnly;
     case CommandRule::kAddChild:
-      return open && c.childTarget;
+      return open && c.childTarget && !c.readOnly;
+    case CommandRule::kAddParents:
+      return focus && c.focusParentFamilies > 0 && !c.readOnly;
     case CommandRule::kUnlink:
       return open && c.familyView && c.selectionOutsidePrimary;
     case CommandRule::kOrderSpouses:

@@ -32,6 +32,7 @@ struct CommandContext {
   std::int32_t spouseTarget = 0;
   bool childTarget = false;
   std::int32_t currentMarriage = 0;  // the view's current marriage
+  std::int32_t editMarriage = 0;     // the marriage Edit Marriage opens
   int currentMarriageChildren = 0;
   int primaryMarriages = 0;              // family view: the primary individual's
   bool selectionOutsidePrimary = false;  // family view: a selected relative pane
@@ -47,7 +48,7 @@ enum class CommandRule {
   kFocusIndividual,       // the view has a focus individual
   kEditIndividual,        // as above, family view not in the marriage pane
   kFocusWithIndividuals,  // individuals and a focus individual
-  kCurrentMarriage,       // the view has a current marriage
+  kEditMarriage,          // the view has a marriage for Edit Marriage
   kParentFamily,          // the focus individual has a parent family
   kFamilyParentFamily,    // as above, in the family view
   kFamilyView,            // the family view is active
@@ -55,6 +56,7 @@ enum class CommandRule {
   kAddMother,
   kAddSpouse,        // someone to give a spouse to
   kAddChild,         // a parent or marriage to give a child to
+  kAddParents,       // the focus individual's parent families, on a writable file
   kUnlink,           // family view with a relative pane selected
   kOrderSpouses,     // family view, primary with two marriages or more
   kOrderChildren,    // current marriage with more than one child

@@ -445,6 +445,18 @@ CMarriageNode* FamilyViewModel::FocusMarriage() const {
   return GetPaneContent(kPaneChildren) ? nullptr : GetCurrentMarriage();
 }
 
+std::int32_t FamilyViewModel::EditMarriageMrin() const {
+  if (selected_ <= kPaneSpouse) {
+    const CMarriageNode* current = GetCurrentMarriage();
+    return current ? current->GetMrin() : 0;
+  }
+  const CIndividualNode* person = GetSelectedContent();
+  std::vector<std::int32_t> first;
+  if (!person || DbGetRelation(person->GetRin(), db::kRelMarriages, 1, first) <= 0 || first.empty())
+    return 0;
+  return first.front();
+}
+
 CommandFocus FamilyViewModel::Focus() const {
   auto rin = [](const CIndividualNode* node) { return node ? node->GetRin() : 0; };
   auto mrin = [](const CMarriageNode* node) { return node ? node->GetMrin() : 0; };

@@ -186,6 +186,10 @@ class FamilyViewModel {
   CIndividualNode* FocusIndividual() const;
   // The focus marriage (see CommandFocus::marriage); null for none.
   CMarriageNode* FocusMarriage() const;
+  // The marriage Edit Marriage opens: from panes 0 to 2 the current marriage
+  // (the lone one without a primary individual), from the others the
+  // selected individual's first marriage, with a wife or not; 0 for none.
+  std::int32_t EditMarriageMrin() const;
   CommandFocus Focus() const;
   UnlinkPlan PlanUnlink() const;
 

@@ -679,3 +679,25 @@ TEST_F(RelationsTest, NewCitationOfASealingNeedsAParentLink) {
   EXPECT_EQ(Get<IndividualExtRec>(I[3]).citedParentLinks, 1);
   EXPECT_EQ(Join(CheckFamily()), "");
 }
+
+// The count at closing names a kind of failure only when its box came the
+// first time alone: a kind told again at each Save it spoiled is left out,
+// and so is a kind whose box came more than once.
+TEST_F(RelationsTest, TheClosingCountNamesOnlyFailuresShownOnce) {
+  BlockStore& blocks = engine->Blocks();
+  const std::string refused = res::LoadString(res::kIdsChangeNotMadeKind);
+  for (int save = 0; save < 3; ++save) {
+    const int shown = blocks.FailureBoxesShown();
+    blocks.TellDamagedPartRefused();
+    if (save > 0) {
+      EXPECT_TRUE(blocks.TellLastFailureAgain(shown));
+    }
+  }
+  EXPECT_EQ(blocks.TimesTold(refused), 3);
+  EXPECT_EQ(blocks.TimesShown(refused), 3);
+  EXPECT_EQ(blocks.RepeatedFailures(), "");
+  blocks.TellOnce("Damaged rings", "Damaged rings", "Korvane", 0);
+  blocks.TellOnce("Damaged rings", "Damaged rings", "Korvane", 0);
+  EXPECT_EQ(blocks.RepeatedFailures(),
+            res::FormatString(res::kIdsRepeatedLine, {"Damaged rings", "2"}) + "\n");
+}

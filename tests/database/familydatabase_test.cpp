@@ -19,6 +19,7 @@
 #include "FamilyDatabase.h"
 #include "FileLayout.h"
 #include "FileSystem.h"
+#include "FileTypes.h"
 #include "FileUtil.h"
 #include "IndividualRecord.h"
 #include "TempDir.h"
@@ -518,17 +519,29 @@ TEST_F(FamilyDatabaseTest, DeleteAsksBeforeDeletingForGoodWhenTheTrashRefuses) {
   EXPECT_EQ(DbDeleteFamilyFile(family), 0);
 }
 
+// An installed program is registered; one run from a build tree (this
+// test's own) is not, so that the desktop keeps the installed program.
 TEST_F(FamilyDatabaseTest, RegisterFileTypesThroughTheShell) {
-  EXPECT_EQ(RegisterFileTypes(), 1);
-  EXPECT_EQ(shell.registered, std::vector<std::string>{plat::ProgramPath()});
-  EXPECT_EQ(profile.GetString("Installed Location", "", "?"), plat::ProgramPath());
+  const std::string installed = dir.File("Släkt Åsa/bin/korvane");
+  fs::create_directories(dir.File("Släkt Åsa/bin"));
+  EXPECT_EQ(RegisterFileTypesOf(installed), 1);
+  EXPECT_EQ(shell.registered, std::vector<std::string>{installed});
+  EXPECT_EQ(profile.GetString("Installed Location", "", "?"), installed);
 
+  plat::FakeProfile untouched;
+  plat::ScopedProfile scopedProfile2{&untouched};
+  shell.registered.clear();
+  { std::ofstream(dir.File("Släkt Åsa/CMakeCache.txt")) << "# a build tree\n"; }
+  EXPECT_EQ(RegisterFileTypesOf(installed), 0);
+  EXPECT_EQ(RegisterFileTypes(), 0);  // this test runs in the build tree
+  EXPECT_TRUE(shell.registered.empty());
+  EXPECT_FALSE(untouched.Has("Installed Location", ""));
+
+  fs::remove(dir.File("Släkt Åsa/CMakeCache.txt"));
   plat::FakeShell refusing;
   refusing.registerResult = false;
   plat::ScopedShell scoped{&refusing};
-  plat::FakeProfile untouched;
-  plat::ScopedProfile scopedProfile2{&untouched};
-  EXPECT_EQ(RegisterFileTypes(), 0);
+  EXPECT_EQ(RegisterFileTypesOf(installed), 0);
   EXPECT_FALSE(untouched.Has("Installed Location", ""));
 }
 

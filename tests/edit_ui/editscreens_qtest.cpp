@@ -1255,7 +1255,92 @@ class EditScreensTest : public QObject {
         }
   }
 
+  // A text typed into a cell still open is a change of its own: Esc or
+  // Cancel ask "Do you want to save your changes?" as the same edit does
+  // once the cell is left; Yes stores it, No leaves the file as it was,
+  // Cancel keeps the screen with the text. A cell opened and left as it was
+  // asks nothing.
+  void aTextTypedIntoTheOpenCellAsksOnLeaving() {
+    plat::FakeMessageBox boxes;
+    plat::ScopedMessageBox scopedBoxes{&boxes};
+    const std::string path = dir->File("family.orv");
+    for (const bool marriage : {false, true})
+      for (const bool esc : {true, false})
+        for (const int answer : {int{plat::kIdYes}, int{plat::kIdNo}, int{plat::kIdCancel}, 0}) {
+          const QByteArray what = QByteArray(marriage ? "marriage, " : "individual, ") +
+                                  (esc ? "Esc, " : "Cancel, ") + QByteArray::number(answer);
+          const NewCouple made = MarryAnew(path);
+          QVERIFY2(made.mrin > 0, what);
+          const std::int32_t husband = made.husband, mrin = made.mrin;
+          const std::string& before = made.before;
+          boxes.Clear();
+          CIndividualNode* person = marriage ? nullptr : Node(husband);
+          CMarriageNode* couple = marriage ? Marriage(mrin) : nullptr;
+          const char* typed = marriage ? "2 Jun 1820" : "Tommy";
+          {
+            Screen screen = OpenScreen(person, couple);
+            fw::CDialogBase* dialog = screen.dialog;
+            CFieldListWidget* list = screen.list;
+            QVERIFY2(Show(dialog), what);
+            const int line =
+                list->List().FindRowIndexById(marriage ? 7159 : int{res::kIdsNickname});
+            QVERIFY2(list->List().BeginEdit(1, line, true) == 1, what);
+            auto* editor = dynamic_cast<QWidget*>(list->List().GetCurrentCell()->GetEditor());
+            QVERIFY2(editor != nullptr, what);
+            // Answer 0: the cell left as it was.
+            if (answer != 0) QTest::keyClicks(editor, QString::fromLatin1(typed));
+            if (answer != 0) boxes.QueueAnswer(answer);
+            if (esc)
+              QTest::keyClick(editor, Qt::Key_Escape);
+            else
+              dialog->Control<QPushButton>(fw::kIdCancel)->click();
+            if (answer == 0) {
+              QVERIFY2(boxes.Calls().empty(), what);
+              QVERIFY2(!dialog->isVisible(), what);
+            } else {
+              QVERIFY2(!boxes.Calls().empty(), what);
+              QVERIFY2(boxes.Calls().back().text == "Do you want to save your changes?", what);
+              QCOMPARE(dialog->isVisible(), answer == plat::kIdCancel);
+            }
+            if (answer == plat::kIdCancel) {
+              QVERIFY2(list->List().CurrentEditChanged(), what);
+              boxes.QueueAnswer(plat::kIdNo);
+              dialog->Control<QPushButton>(fw::kIdCancel)->click();
+              QVERIFY2(!dialog->isVisible(), what);
+            }
+          }
+          if (person) person->Release();
+          if (couple) ReleaseMarriageRef(couple);
+          DbFlush();
+          if (answer != plat::kIdYes) {
+            QVERIFY2(ReadAll(path) == before, what);
+          } else if (marriage) {
+            CMarriageRecord stored;
+            QCOMPARE(family::Read(stored, mrin), 1);
+            QVERIFY2(stored.marriage.date.FormatYear() == "1820", what);
+          } else {
+            CIndividualRecord stored;
+            QCOMPARE(family::Read(stored, husband), 1);
+            QVERIFY2(stored.Nickname() == "Tommy", what);
+          }
+        }
+  }
+
  private:
+  // Tom and Ann, married anew, and the family file's bytes then.
+  struct NewCouple {
+    std::int32_t husband = 0, mrin = 0;
+    std::string before;
+  };
+  static NewCouple MarryAnew(const std::string& path) {
+    NewCouple made;
+    made.husband = AddPerson("Hale", "Tom", 'M');
+    made.mrin = DbSetRelation(made.husband, AddPerson("Ross", "Ann", 'F'), db::kRelHusband, 0);
+    DbFlush();
+    made.before = ReadAll(path);
+    return made;
+  }
+
   // Edit Marriage on couple, else Edit Individual on person, with its list.
   struct Screen {
     std::unique_ptr<CEditIndividualDialog> individual;

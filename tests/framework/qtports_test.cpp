@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
@@ -105,6 +106,29 @@ class QtPortsTest : public QObject {
     });
     QCOMPARE(port.Show("Delete it?", "Yo", plat::kMbYesNo | plat::kMbIconQuestion),
              int(plat::kIdNo));
+  }
+
+  // A short message keeps its whole caption: the box is wider than the
+  // caption in a bold font (the program's name when none is given).
+  void aShortMessageKeepsItsCaption() {
+    QApplication::setApplicationDisplayName(QStringLiteral("Korvane"));
+    for (const char* caption : {"", "Please search for a valid RIN"}) {
+      fw::QtMessageBox port;
+      int boxWidth = 0;
+      QString title;
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        boxWidth = box->width();
+        title = box->windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName()
+                                             : box->windowTitle();
+        box->accept();
+      });
+      port.Show("Nothing to report!", caption, plat::kMbOk);
+      QFont bold = QApplication::font();
+      bold.setBold(true);
+      QVERIFY2(boxWidth > QFontMetrics(bold).horizontalAdvance(title) + 100, caption);
+    }
   }
 
   // The keys a user presses on a question: Return takes the default button

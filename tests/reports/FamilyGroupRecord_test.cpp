@@ -531,6 +531,40 @@ TEST_F(FamilyGroupRecordTest, LoneParentAndLoneChildRecords) {
   }
 }
 
+// A name too long for its row is cut before its record number: the number
+// stays after the mark in the spouse, parent and child rows.
+TEST_F(FamilyGroupRecordTest, ACutNameKeepsItsRecordNumber) {
+  const std::string given(99, 'G');
+  const std::string surname(60, 'S');
+  const std::int32_t father = Person(given, surname, 'M', 1900);
+  const std::int32_t mother = Person(given, surname, 'F', 1902);
+  const std::int32_t husband = Person(given, surname, 'M', 1930);
+  const std::int32_t wife = Person(given, surname, 'F', 1932);
+  const std::int32_t child = Person(given, surname, 'F', 1960);
+  Child(Marry(father, mother), husband);
+  const std::int32_t mrin = Marry(husband, wife);
+  Child(mrin, child);
+  for (const int layout : {0, 1, 2}) {
+    SCOPED_TRACE(layout);
+    FamilyGroupOptions o;
+    o.layout = layout;
+    const Run run = RunReport(o, FamilyRequest(mrin, husband));
+    ASSERT_GE(run.pageCount, 1);
+    for (const std::int32_t rin : {father, mother, husband, wife, child}) {
+      SCOPED_TRACE(rin);
+      EXPECT_TRUE(PageHasText(run.pages[0], "...-" + std::to_string(rin)));
+      EXPECT_FALSE(PageHasText(run.pages[0], given + " " + surname + "-" + std::to_string(rin)));
+    }
+  }
+  // Without record numbers the name alone is cut.
+  FamilyGroupOptions o;
+  o.suppressRin = true;
+  const Run run = RunReport(o, FamilyRequest(mrin, husband));
+  ASSERT_GE(run.pageCount, 1);
+  EXPECT_FALSE(PageHasText(run.pages[0], "...-"));
+  EXPECT_TRUE(PageHasText(run.pages[0], std::string(20, 'G')));
+}
+
 TEST_F(FamilyGroupRecordTest, BlankFormHasThreePages) {
   FamilyGroupOptions o;
   o.type = 2;

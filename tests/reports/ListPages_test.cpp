@@ -765,6 +765,12 @@ void ListColumns::RTFCellsOn(const Paper& paper) {
   job.Generator()->FlushPage(false);
   job.EndPrinting(&dc, &info);
   const std::string rtf = ReadAll(path);
+  // The footer begins with the "Printed by" line the paper draws by it.
+  const std::size_t footer = rtf.find("{\\footer");
+  ASSERT_NE(footer, std::string::npos);
+  const std::size_t printedBy = rtf.find("Printed by Korvane", footer);
+  EXPECT_NE(printedBy, std::string::npos);
+  EXPECT_LT(printedBy, rtf.find("\\chpgn", footer));
   const std::size_t at = rtf.find("Ashdown-Worthington");
   ASSERT_NE(at, std::string::npos);
   const std::size_t start = rtf.rfind("\\par", at);

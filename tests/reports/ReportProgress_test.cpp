@@ -111,9 +111,74 @@ TEST(PrintPageOrder, Table) {
   }
 }
 
+// The pages a print dialog's choices print, in order: the range or the
+// pages typed, the page set by page number, reverse, and the copies.
+TEST(PrintPageSequence, Table) {
+  using Set = PrintChoice::PageSet;
+  const struct {
+    const char* name;
+    PrintChoice choice;
+    int max;
+    std::vector<int> pages;
+  } cases[] = {
+      {"all", {}, 4, {1, 2, 3, 4}},
+      {"odd of eleven", {{}, Set::kOdd}, 11, {1, 3, 5, 7, 9, 11}},
+      {"even of two", {{}, Set::kEven}, 2, {2}},
+      {"reverse", {{}, Set::kAll, true}, 2, {2, 1}},
+      {"even reversed, the back sides", {{}, Set::kEven, true}, 5, {4, 2}},
+      {"odd of a range by page number", {{{2, 5}}, Set::kOdd}, 9, {3, 5}},
+      {"pages typed", {{{2, 2}, {5, 5}}}, 9, {2, 5}},
+      {"pages typed past the end", {{{2, 3}, {7, 9}}}, 5, {2, 3}},
+      {"a range past the end", {{{7, 9}}}, 5, {}},
+      {"a backward range", {{{4, 2}}}, 9, {4, 3, 2}},
+      {"collated copies", {{{1, 2}}, Set::kAll, false, 3, true}, 9, {1, 2, 1, 2, 1, 2}},
+      {"uncollated copies", {{{1, 2}}, Set::kAll, false, 2, false}, 9, {1, 1, 2, 2}},
+      {"everything", {{{1, 3}, {6, 8}}, Set::kEven, true, 2, true}, 9, {8, 6, 2, 8, 6, 2}},
+      {"no copies is one", {{}, Set::kAll, false, 0}, 2, {1, 2}},
+      {"empty report", {}, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PrintPageSequence(c.choice, 1, c.max), c.pages);
+  }
+}
+
+TEST(ParsePageList, AcceptsPagesAndRangesAndRefusesTheRest) {
+  using Ranges = std::vector<std::pair<int, int>>;
+  const struct {
+    const char* text;
+    std::optional<Ranges> ranges;
+  } cases[] = {
+      {"1", Ranges{{1, 1}}},
+      {"2-3", Ranges{{2, 3}}},
+      {"2,5", Ranges{{2, 2}, {5, 5}}},
+      {" 1 - 2 , 4 ", Ranges{{1, 2}, {4, 4}}},
+      {"5,1-3", Ranges{{1, 3}, {5, 5}}},
+      {"12-12", Ranges{{12, 12}}},
+      {"", std::nullopt},
+      {"0", std::nullopt},
+      {"3-2", std::nullopt},
+      {"1-3,2", std::nullopt},
+      {"2,2", std::nullopt},
+      {"1,", std::nullopt},
+      {",1", std::nullopt},
+      {"1-", std::nullopt},
+      {"-2", std::nullopt},
+      {"1;2", std::nullopt},
+      {"a", std::nullopt},
+      {"1-2-3", std::nullopt},
+      {"9999999999", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    EXPECT_EQ(ParsePageList(c.text), c.ranges);
+  }
+}
+
 class FakeTarget : public PrintLoopTarget {
  public:
   int from = 1, to = 3, maxPage = 3;
+  PrintChoice choice;  // besides the range
   bool prepareOk = true, startDocOk = true, toFileChosen = false;
   bool progressOk = true;
   int cancelOnPage = 0;
@@ -121,11 +186,11 @@ class FakeTarget : public PrintLoopTarget {
   CReportProgress progress;
   bool windowEnabled = true;
 
-  bool Prepare(CPrintInfo& info, int& f, int& t, int& minPage) override {
+  bool Prepare(CPrintInfo& info, PrintChoice& choice, int& minPage) override {
     calls.push_back("prepare");
     info.maxPage = maxPage;
-    f = from;
-    t = to;
+    choice = this->choice;
+    choice.ranges = {{from, to}};
     minPage = 1;
     return prepareOk;
   }
@@ -185,6 +250,18 @@ TEST(PrintViewPages, ToPrinterAndToFile) {
   EXPECT_TRUE(PrintViewPages(file, true));
   EXPECT_EQ(file.calls, (std::vector<std::string>{"prepare", "begin", "page 1", "page 2", "page 3",
                                                   "progress gone", "end printing"}));
+
+  // The chosen pages in their order and copies; the progress counts them.
+  FakeTarget chosen;
+  chosen.maxPage = chosen.to = 5;
+  chosen.choice.pageSet = PrintChoice::PageSet::kOdd;
+  chosen.choice.reverse = true;
+  chosen.choice.copies = 2;
+  EXPECT_TRUE(PrintViewPages(chosen, true));
+  EXPECT_EQ(chosen.calls, (std::vector<std::string>{"prepare", "begin", "page 5", "page 3",
+                                                    "page 1", "page 5", "page 3", "page 1",
+                                                    "progress gone", "end printing"}));
+  EXPECT_EQ(chosen.progress.Position(), 6);
 }
 
 TEST(PrintViewPages, PrintToFileAsksForTheFile) {

@@ -83,6 +83,7 @@ class TestPagesGenerator : public CReportPageGenerator {
   static inline std::vector<std::string> seenWhilePrinting;
 };
 
+
 }  // namespace
 
 class ReportPrintingTest : public QObject {
@@ -315,6 +316,26 @@ class ReportPrintingTest : public QObject {
                (std::vector<int>{1, 1, 5}));
       QCOMPARE(openedOnAll, (std::vector<bool>{true, true, true}));
     }
+  }
+
+
+  // Cancel in the print dialog leaves the window's title naming the family.
+  void aCancelledPrintDialogGivesTheTitleBack() {
+    QWidget window;
+    window.setWindowTitle("family");
+    CReportPrinting printing(&window);
+    printing.onTitle = [&](const QString& t) { window.setWindowTitle(t); };
+    printing.familyTitle = [] { return std::string("family"); };
+    QString shown;
+    printing.printDialog = [&](QPrinter&, CPrintInfo&, int&, int&) {
+      shown = window.windowTitle();
+      return false;
+    };
+    printing.View().Setup().SetReportKind(kTestKind);
+    QCOMPARE(printing.Print(), 0);
+    QCOMPARE(shown, QString("Unlinked Individuals"));
+    QCOMPARE(window.windowTitle(), QString("family"));
+    QVERIFY(printing.View().Setup().Job() == nullptr);
   }
 
   void backwardRangePrintsPagesDescending() {

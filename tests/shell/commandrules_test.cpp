@@ -25,6 +25,7 @@ CommandContext Sample() {
   c.focusParentFamilies = 1;
   c.canAddFather = true;
   c.currentMarriage = 1;
+  c.editMarriage = 1;
   c.currentMarriageChildren = 1;
   return c;
 }
@@ -75,6 +76,12 @@ TEST(CommandRules, EnablingFollowsTheContext) {
       {"marriage pane", [](CommandContext& c) { c.familyView = c.focusInMarriagePane = true; },
        kIdEditNotes, true},
       {"read-only", [](CommandContext& c) { c.readOnly = true; }, kIdAddIndividual, false},
+      {"read-only", [](CommandContext& c) { c.readOnly = true; }, kIdAddSpouse, false},
+      {"read-only", [](CommandContext& c) { c.readOnly = true; }, kIdAddChild, false},
+      {"read-only", [](CommandContext& c) { c.readOnly = true; }, kIdAddParents, false},
+      {"read-only", [](CommandContext& c) { c.readOnly = true; }, kIdAddFather, false},
+      {"read-only", [](CommandContext& c) { c.readOnly = true; }, kIdAddFatherBox, false},
+      {"read-only", [](CommandContext& c) { c.readOnly = true; }, kIdEditParents, true},
       {"read-only", [](CommandContext& c) { c.readOnly = true; }, kIdFileImport, false},
       {"read-only", [](CommandContext& c) { c.readOnly = true; }, kIdToolsMergeSbns, false},
       {"read-only", [](CommandContext& c) { c.readOnly = true; }, kIdToolsMatchMerge, true},
@@ -100,7 +107,10 @@ TEST(CommandRules, EnablingFollowsTheContext) {
       {"family view relative",
        [](CommandContext& c) { c.familyView = c.selectionOutsidePrimary = true; },
        kIdEditUnlinkIndividual, true},
-      {"no marriage", [](CommandContext& c) { c.currentMarriage = 0; }, kIdEditMarriage, false},
+      {"no marriage", [](CommandContext& c) { c.editMarriage = 0; }, kIdEditMarriage, false},
+      // A relative's marriage in the family view, whatever the primary's.
+      {"a relative's marriage", [](CommandContext& c) { c.currentMarriage = 0; }, kIdEditMarriage,
+       true},
       {"marriage pane", [](CommandContext& c) { c.familyView = c.focusInMarriagePane = true; },
        kIdEditDeleteIndividual, false},
       {"pedigree view", [](CommandContext&) {}, kIdEditDeleteIndividual, true},

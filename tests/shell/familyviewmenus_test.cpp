@@ -341,4 +341,32 @@ TEST_F(FamilyViewMenuFacts, ALoneMarriageGreysAddingRelativesToNobody) {
   EXPECT_TRUE(Greyed(marriagePane).empty());
 }
 
+// Edit Marriage opens the current marriage from the primary, marriage and
+// spouse panes, and the selected relative's first marriage from the others,
+// also one without a wife; with none it has nothing to open.
+TEST_F(FamilyViewMenuFacts, EditMarriageOpensThePanesMarriage) {
+  // Elsa's father is a widower whose marriage has no wife.
+  const std::int32_t widower = Add("Ahl", "Karl", 'M');
+  const std::int32_t noWife = DbSetRelation(widower, 0, db::kRelHusband, 0);
+  ASSERT_GT(noWife, 0);
+  const std::int32_t elsa = Add("Ahl", "Elsa", 'F');
+  ASSERT_GT(DbSetRelation(elsa, 0, db::kRelParents, noWife), 0);
+  ASSERT_TRUE(model.ShowIndividual(elsa));
+  model.Click(kPaneFather);
+  EXPECT_EQ(model.EditMarriageMrin(), noWife);
+  EXPECT_TRUE(Greyed(At(kPaneFather)).count(kIdEditMarriage) == 0);
+  for (int pane : {kPanePrimary, kPaneMarriage, kPaneSpouse, kPaneMother}) {
+    model.Click(pane);
+    EXPECT_EQ(model.EditMarriageMrin(), 0) << pane;
+  }
+
+  ASSERT_TRUE(model.ShowIndividual(john));
+  for (const auto& [pane, mrin] : {std::pair{kPanePrimary, marriage}, std::pair{kPaneMarriage, marriage},
+                                   std::pair{kPaneSpouse, marriage}, std::pair{kPaneFather, parents},
+                                   std::pair{kPaneMother, parents}, std::pair{kPaneChildren, 0}}) {
+    model.Click(pane, pane == kPaneChildren ? 0 : -1);
+    EXPECT_EQ(model.EditMarriageMrin(), mrin) << pane;
+  }
+}
+
 }  // namespace

@@ -223,6 +223,7 @@ void BlockStore::UndoBrokenBatch() {
   if (UndoCutBatch(false) == 1) {
     ++boxesShown_;
     lastFailureText_ = res::LoadString(res::kIdsImportWriteUndone);
+    lastFailureKind_.clear();
     plat::MessageBox(lastFailureText_, kFailureCaption, plat::kMbOk | plat::kMbIconExclamation);
   } else if (!held.empty()) {
     // Not put back now (the next open does it): what failed is told.

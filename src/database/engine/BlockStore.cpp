@@ -295,6 +295,7 @@ void BlockStore::NoteWriteFailure() {
   ++writeFailures_;
   if (commitTellHeld_) return;
   lastFailureText_ = std::string("Write Error\n\n") + res::LoadString(res::kIdsWhatToDoNext);
+  lastFailureKind_ = kWriteErrorKind;
   TellOnce(kWriteErrorKind, "Write Error", kFailureCaption, plat::kMbOk);
 }
 

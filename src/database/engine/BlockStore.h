@@ -207,6 +207,8 @@ class BlockStore {
   void TellNameGone();
   // How often a kind of failure was met since the file was opened.
   int TimesTold(const std::string& kind) const;
+  // How many boxes of a kind were shown (the first, and each told again).
+  int TimesShown(const std::string& kind) const;
   // The failed writes told since the file was opened: those that left the
   // file for Check/Repair and the changes given up whole.
   int WriteFailuresTold() const;
@@ -550,6 +552,8 @@ class BlockStore {
   // to end. Cleared by the open and by Check/Repair's change.
   std::map<std::int64_t, std::int64_t> damagedRecords_;
   std::map<std::string, int> told_;  // failures met, by kind
+  std::map<std::string, int> shown_;  // boxes shown of them, by kind
+  std::string lastFailureKind_;       // the kind of lastFailureText_ ("" none told once)
   int boxesShown_ = 0;               // failure boxes shown
   std::string lastFailureText_;      // the box of the last failed write or change
   std::string batchHeldText_;        // a broken undoable batch's first box, told at its end

@@ -128,8 +128,10 @@ void BlockStore::TellDamagedPartRefused(unsigned text) {
   if (editing_ > 0) editRefused_ = true;
   const std::string kind = res::LoadString(res::kIdsChangeNotMadeKind);
   lastFailureText_ = res::LoadString(text);
+  lastFailureKind_ = kind;
   if (told_[kind]++ != 0) return;
   ++boxesShown_;
+  ++shown_[kind];
   plat::MessageBox(lastFailureText_, kFailureCaption, plat::kMbOk | plat::kMbIconExclamation);
 }
 
@@ -156,12 +158,14 @@ void BlockStore::TellOnce(const std::string& kind, const std::string& text,
     return;
   }
   ++boxesShown_;
+  ++shown_[kind];
   plat::MessageBox(box, caption, flags);
 }
 
 bool BlockStore::TellLastFailureAgain(int shownBefore) {
   if (boxesShown_ != shownBefore || lastFailureText_.empty()) return false;
   ++boxesShown_;
+  if (!lastFailureKind_.empty()) ++shown_[lastFailureKind_];
   plat::MessageBox(lastFailureText_, kFailureCaption, plat::kMbOk | plat::kMbIconExclamation);
   return true;
 }
@@ -169,6 +173,11 @@ bool BlockStore::TellLastFailureAgain(int shownBefore) {
 int BlockStore::TimesTold(const std::string& kind) const {
   const auto found = told_.find(kind);
   return found == told_.end() ? 0 : found->second;
+}
+
+int BlockStore::TimesShown(const std::string& kind) const {
+  const auto found = shown_.find(kind);
+  return found == shown_.end() ? 0 : found->second;
 }
 
 int BlockStore::WriteFailuresTold() const {
@@ -180,6 +189,7 @@ int BlockStore::WriteFailuresTold() const {
 void BlockStore::TellFailedCommit(bool restored) {
   if (!restored) {
     lastFailureText_ = std::string("Write Error\n\n") + res::LoadString(res::kIdsWhatToDoNext);
+    lastFailureKind_ = kWriteErrorKind;
     TellOnce(kWriteErrorKind, "Write Error", kFailureCaption, plat::kMbOk);
     return;
   }
@@ -193,15 +203,19 @@ void BlockStore::TellFailedCommit(bool restored) {
                             ? (full ? res::kIdsRepairNotMadeDiskFull : res::kIdsRepairNotMadeWriteFailed)
                             : (full ? res::kIdsChangeNotMadeDiskFull : res::kIdsChangeNotMadeWriteFailed);
   lastFailureText_ = res::LoadString(text);
+  lastFailureKind_ = kind;
   if (told_[kind]++ != 0) return;
   ++boxesShown_;
+  ++shown_[kind];
   plat::MessageBox(lastFailureText_, kFailureCaption, plat::kMbOk | plat::kMbIconExclamation);
 }
 
 std::string BlockStore::RepeatedFailures() const {
   std::string lines;
+  // Only a kind whose box came the first time alone: one shown each time
+  // (a screen's Save tells its change again) was not held back.
   for (const auto& [kind, times] : told_)
-    if (times > 1)
+    if (times > 1 && TimesShown(kind) == 1)
       lines += res::FormatString(res::kIdsRepeatedLine, {kind, std::to_string(times)}) + "\n";
   return lines;
 }

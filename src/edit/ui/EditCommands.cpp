@@ -65,7 +65,7 @@ bool EditMarriageMrin(QWidget* parent, std::int32_t mrin) {
 }
 
 void EditMarriage(CKorApp* app) {
-  const std::int32_t mrin = app->ActiveViewMrin();
+  const std::int32_t mrin = app->ActiveEditMarriageMrin();
   if (mrin <= 0) return;
   if (EditMarriageMrin(app->GetMainFrame(), mrin)) app->ShowInActiveView(app->ActiveViewRin());
 }

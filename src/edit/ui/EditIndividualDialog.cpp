@@ -404,9 +404,11 @@ void CEditIndividualDialog::OnOK() {
 void CEditIndividualDialog::OnCancel() {
   if (editui::CloseAfterBusyEditor(this, list_, [this] { OnCancel(); })) return;
   // A cell still being edited is taken only when the question is answered
-  // Yes; else it goes with the screen.
+  // Yes; else it goes with the screen. What was typed there asks as any
+  // change does.
   const int result =
-      session_.Cancel(hooks_, [this] { return list_->List().EndCurrentEdit(1, 1) != 0; });
+      session_.Cancel(hooks_, [this] { return list_->List().EndCurrentEdit(1, 1) != 0; },
+                      list_->List().CurrentEditChanged());
   if (result == editsession::kStayOpen) {
     if (session_.GetFocusRow() != 0) GoToSection(session_.GetFocusRow());
     return;

@@ -286,10 +286,12 @@ void CMarriageDialog::OnOK() {
 void CMarriageDialog::OnCancel() {
   if (editui::CloseAfterBusyEditor(this, list_, [this] { OnCancel(); })) return;
   // A cell still being edited is taken only when the question is answered
-  // Yes; else it goes with the screen.
-  const int result = session_.Cancel(GetCheck(kIdcDivorced) == 1, hooks_, [this] {
-    return list_->List().EndCurrentEdit(1, 1) != 0;
-  });
+  // Yes; else it goes with the screen. What was typed there asks as any
+  // change does.
+  const int result = session_.Cancel(
+      GetCheck(kIdcDivorced) == 1, hooks_,
+      [this] { return list_->List().EndCurrentEdit(1, 1) != 0; },
+      list_->List().CurrentEditChanged());
   if (result == editsession::kStayOpen) return;
   owner_.dropping = true;
   EndDialog(result);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "CodePage.h"
 #include "AppOptions.h"
@@ -658,8 +659,13 @@ int CReportGenerator::SetHeaderTitle(ReportDevice* dc, int x, int y, const std::
 
 int CReportGenerator::SetFooterText(ReportDevice* dc, int x, int y, const std::string& text) {
   if (!rtf_) return dc != nullptr ? dc->TextOut(x, y, text) : 0;
-  footerText_ = MakeText(dc, "\t" + text, CRTFText::kNone);
+  footerText_ = MakeText(dc, std::exchange(footerLeft_, std::string()) + "\t" + text,
+                         CRTFText::kNone);
   return 1;
+}
+
+void CReportGenerator::SetFooterLeftText(const std::string& text) {
+  if (rtf_) footerLeft_ = text;
 }
 
 int CReportGenerator::SetFooterPageNumber(ReportDevice* dc, int x, int y, const std::string& text) {
@@ -707,6 +713,7 @@ void CReportGenerator::WriteRTFListHeader(ReportDevice* dc, const CPrintInfo* in
 void CReportGenerator::WriteRTFFooter(const CPrintInfo* info) {
   if (!rtf_ || info == nullptr) return;
   if (info->currentPage >= 2) {
+    footerLeft_.clear();
     footerText_.reset();
     footerPageNumber_.reset();
     layout_.reset();

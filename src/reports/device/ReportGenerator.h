@@ -176,6 +176,10 @@ class CReportGenerator {
   // ---- list pages ----
   int SetHeaderTitle(rpt::ReportDevice* dc, int x, int y, const std::string& title);
   int SetFooterPageNumber(rpt::ReportDevice* dc, int x, int y, const std::string& text);
+  // The RTF footer's text at its left, before the date of SetFooterText
+  // and in its font (the "Printed by" line the page draws by its footer);
+  // nothing on a device.
+  void SetFooterLeftText(const std::string& text);
   void WriteRTFListHeader(rpt::ReportDevice* dc, const CPrintInfo* info, bool keepLayout);
   int AddColumnHeading(int id, char alignment, int left, int right, rpt::ReportDevice* dc, int x,
                        int y, const std::string& heading);
@@ -234,6 +238,7 @@ class CReportGenerator {
   CPersistentArray row_;
   rpt::Rect margins_;  // twips
   std::unique_ptr<CRTFText> headerTitle_;
+  std::string footerLeft_;
   std::unique_ptr<CRTFText> footerText_;
   std::unique_ptr<CRTFText> footerPageNumber_;
   std::string outputPath_;

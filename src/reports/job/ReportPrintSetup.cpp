@@ -186,6 +186,8 @@ int CReportPrintSetup::PreparePrinting(CPrintInfo& info, bool preview) {
   const bool hideToFile = !rtfRun && CAppOptions::GetReportsAllowRawPrintToFile() == 0;
   // A preview, like an RTF run, takes the printer defaults without a dialog.
   if (!host_.RunPrintDialog(info, rtfRun || preview, hideToFile)) {
+    // Nothing is printed: the window's title names the family again.
+    host_.ResetDocumentTitle();
     CleanupKind();
     job_.reset();
     EndSheetRun();

@@ -355,7 +355,7 @@ void CFamilyGroupGenerator::DrawFamilyPage(ReportDevice& dc, const FamilyGroupPa
   if (husbandHere) {
     DrawBlock(dc, record.husband, hFrom, hTo, limit, 0, false);
   } else if (entry.start == 2) {
-    DrawNameRow(dc, y_, 0, record.husband.name, {}, 0, 'M', false, false);
+    DrawNameRow(dc, y_, 0, record.husband.name, record.husband.rin, {}, 0, 'M', false, false);
     y_ -= g_.H;
   }
   if (wifeHere && husbandHere && hTo < husbandRows) wifeHere = false;
@@ -419,9 +419,9 @@ void CFamilyGroupGenerator::DrawNotesPage(ReportDevice& dc, const FamilyGroupPag
 void CFamilyGroupGenerator::DrawContinuationHeading(ReportDevice& dc, const Record& record,
                                                     bool children) {
   y_ = g_.formTop;
-  DrawNameRow(dc, y_, kRoleHusband, record.husband.name, {}, 0, 'M', false, false);
+  DrawNameRow(dc, y_, kRoleHusband, record.husband.name, record.husband.rin, {}, 0, 'M', false, false);
   y_ -= g_.H;
-  DrawNameRow(dc, y_, kRoleWife, record.wife.name, {}, 0, 'F', false, false);
+  DrawNameRow(dc, y_, kRoleWife, record.wife.name, record.wife.rin, {}, 0, 'F', false, false);
   y_ -= g_.H;
   if (children) {
     DrawChildrenHeading(dc, y_);
@@ -510,7 +510,7 @@ void CFamilyGroupGenerator::DrawPreparedBox(ReportDevice& dc, int top, bool blan
 // ---- rows and blocks -----------------------------------------------------------
 
 void CFamilyGroupGenerator::DrawNameRow(ReportDevice& dc, int top, int role,
-                                        const std::string& name,
+                                        const std::string& name, std::int32_t rin,
                                         const std::vector<std::int32_t>& marks, int childNumber,
                                         char sex, bool direct, bool photoBeside,
                                         int textRight) {
@@ -562,7 +562,8 @@ void CFamilyGroupGenerator::DrawNameRow(ReportDevice& dc, int top, int role,
   }
   // The name keeps to its cell (narrowed by a photo column or by text on its
   // right, such as the MRIN) with its citation marks after it; a name too
-  // long for it is cut with a mark.
+  // long for it is cut with a mark before its record number, which stays
+  // with the codes after it.
   LogFont nameFont;
   dc.GetFont(nameFont);
   int marksWidth = 0;
@@ -572,7 +573,25 @@ void CFamilyGroupGenerator::DrawNameRow(ReportDevice& dc, int top, int role,
     dc.SelectFont(nameFont);
   }
   const int nameRight = (textRight > 0 ? std::min(textRight, right) : right) - 40;
-  const std::string shown = FitTextWithEllipsis(&dc, nameRight - x - marksWidth, name);
+  std::string body = name, tail;
+  if (rin > 0 && !o_.suppressRin) {
+    const std::string number = "-" + std::to_string(rin);
+    for (std::size_t at = name.rfind(number); at != std::string::npos && at > 0;
+         at = name.rfind(number, at - 1)) {
+      const std::size_t end = at + number.size();
+      if (end == name.size() || name[end] == ' ') {
+        body = name.substr(0, at);
+        tail = name.substr(at);
+        break;
+      }
+    }
+  }
+  const int tailWidth = tail.empty() ? 0 : dc.GetTextExtent(tail).cx;
+  std::string shown = FitTextWithEllipsis(&dc, nameRight - x - marksWidth - tailWidth, body);
+  // Without room for any of the name beside its number, the whole is cut.
+  shown = shown.empty() && !body.empty()
+              ? FitTextWithEllipsis(&dc, nameRight - x - marksWidth, name)
+              : shown + tail;
   Text(dc, x, baseline, shown);
   const int nameWidth = shown.empty() ? 0 : dc.GetTextExtent(shown).cx;
   if (!marks.empty()) {
@@ -633,7 +652,7 @@ void CFamilyGroupGenerator::DrawRow(ReportDevice& dc, const FamilyGroupRow& row,
       mrinX = o_.layout == 2 ? right - 40 - dc.GetTextExtent(mrin).cx
                              : std::min(g_.templeX - 60, right - 40 - dc.GetTextExtent(mrin).cx);
     }
-    DrawNameRow(dc, top, row.role, row.name, row.nameMarks, 0, 'U', false, photoBeside,
+    DrawNameRow(dc, top, row.role, row.name, row.rin, row.nameMarks, 0, 'U', false, photoBeside,
                 mrinX > 0 ? mrinX - 60 : 0);
     if (!mrin.empty()) {
       dc.SelectFont(data_);
@@ -819,7 +838,7 @@ int CFamilyGroupGenerator::DrawBlock(ReportDevice& dc, const FamilyGroupBlock& b
   if (block.rin == 0 && !child && from == 0) {
     DrawBlankNameCaptions(dc, top, block.role);
   } else {
-    DrawNameRow(dc, top, child ? kRoleChild : block.role, name,
+    DrawNameRow(dc, top, child ? kRoleChild : block.role, name, block.rin,
                 from == 0 ? block.nameMarks : std::vector<std::int32_t>{}, childNumber, block.sex,
                 direct && from == 0, photoBeside);
   }

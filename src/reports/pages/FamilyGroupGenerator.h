@@ -92,7 +92,9 @@ class CFamilyGroupGenerator : public CReportPageGenerator {
   bool SectionStartsHere(const FamilyGroupPageEntry& entry, const Record& record) const;
 
   // Blocks and rows.
-  void DrawNameRow(ReportDevice& dc, int top, int role, const std::string& name,
+  // rin: the person the name is of (0: none); a name cut for its room
+  // keeps the record number and codes that follow it.
+  void DrawNameRow(ReportDevice& dc, int top, int role, const std::string& name, std::int32_t rin,
                    const std::vector<std::int32_t>& marks, int childNumber, char sex, bool direct,
                    bool photoBeside, int textRight = 0);
   void DrawChildrenHeading(ReportDevice& dc, int top);

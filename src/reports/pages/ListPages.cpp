@@ -551,8 +551,10 @@ void CListPagesGenerator::DrawPage(ReportDevice* dc, CPrintInfo* info, CReportJo
     MoveToPrintOnly(dc, g.left, y);
     LineToPrintOnly(dc, g.right, y);
   }
-  if (job != nullptr && !previewing_)
+  if (job != nullptr && !previewing_) {
     job->DrawPrintedByLine(dc, g.left, 250 - g.top - g.height - 70);
+    SetFooterLeftText(res::LoadString(res::kIdsPrintedBy));
+  }
 
   dc->SelectFont(bodyFont_);
   switch (kind_) {
@@ -673,8 +675,10 @@ void CListPagesGenerator::DrawCustom(ReportDevice* dc, CPrintInfo* info, CReport
     MoveToPrintOnly(dc, g.left, ruleY);
     LineToPrintOnly(dc, g.right, ruleY);
   }
-  if (job != nullptr && !previewing_)
+  if (job != nullptr && !previewing_) {
     job->DrawPrintedByLine(dc, g.left, 250 - g.top - g.height - 70);
+    SetFooterLeftText(res::LoadString(res::kIdsPrintedBy));
+  }
 
   dc->SelectFont(bodyFont_);
   const bool shading = Shading();

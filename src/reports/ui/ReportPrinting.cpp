@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintPreviewWidget>
+#include <QPrintEngine>
 #include <QPrinterInfo>
 #include <QWidget>
 
@@ -40,11 +41,10 @@ class CReportPrinting::LoopTarget : public PrintLoopTarget {
   explicit LoopTarget(CReportPrinting& owner, bool showDialog)
       : owner_(owner), showDialog_(showDialog) {}
 
-  bool Prepare(CPrintInfo& info, int& from, int& to, int& minPage) override {
+  bool Prepare(CPrintInfo& info, PrintChoice& choice, int& minPage) override {
     if (!owner_.view_.OnPreparePrinting(info, false)) return false;
     minPage = 1;
-    from = owner_.fromPage_;
-    to = owner_.toPage_;
+    choice = owner_.choice_;
     return true;
   }
   // A PDF printer without a file (no printer installed) prints to a file
@@ -198,31 +198,43 @@ bool CReportPrinting::PrintablePage(const rpt::Rect& margins, int& width, int& h
   return true;
 }
 
-// The printer keeps the page range its dialog chose; a range belongs to one
-// print only, so every print dialog opens on all pages and the printer is
-// given back without a range.
-void CReportPrinting::ForgetPageRange() {
+// The printer keeps what its dialog chose; a choice belongs to one print
+// only, so every print dialog opens on one copy of all pages in order, and
+// the printer is given back without them. The print loop prints the pages
+// chosen, in their order and copies, so no printing system may pick or
+// repeat them a second time.
+void CReportPrinting::ForgetChoices() {
   printer_.setPrintRange(QPrinter::AllPages);
   printer_.setFromTo(0, 0);
+  printer_.setPageOrder(QPrinter::FirstPageFirst);
+  printer_.setCopyCount(1);
+  if (QPrintEngine* engine = printer_.printEngine()) {
+    const QVariant options = engine->property(CReportPrintDialog::kSystemOptions);
+    if (options.isValid()) {
+      engine->setProperty(CReportPrintDialog::kSystemOptions,
+                          CReportPrintDialog::WithoutPageChoices(options.toStringList()));
+    }
+  }
 }
 
 bool CReportPrinting::RunPrintDialog(CPrintInfo& info, bool silent, bool hidePrintToFile) {
-  fromPage_ = 1;
-  toPage_ = info.maxPage;
-  ForgetPageRange();
+  choice_ = {};
+  ForgetChoices();
   if (silent) return true;
   bool accepted = false;
   if (printDialog) {
-    accepted = printDialog(printer_, info, fromPage_, toPage_);
+    int from = 1, to = info.maxPage;
+    accepted = printDialog(printer_, info, from, to);
+    if (accepted) {
+      choice_ = CReportPrintDialog::ChoiceOf(printer_);
+      if (choice_.ranges.empty()) choice_.ranges = {{from, to}};
+    }
   } else {
     CReportPrintDialog dialog(&printer_, info.maxPage, hidePrintToFile, window_);
     accepted = dialog.exec() == QDialog::Accepted;
+    if (accepted) choice_ = dialog.Choice();
   }
-  if (accepted && printer_.printRange() == QPrinter::PageRange && printer_.fromPage() > 0) {
-    fromPage_ = printer_.fromPage();
-    toPage_ = printer_.toPage();
-  }
-  ForgetPageRange();
+  ForgetChoices();
   return accepted;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "PreviewViewKor.h"
+#include "ReportPrintLoop.h"
 #include "ReportPrintSetup.h"
 
 class QWidget;
@@ -37,7 +38,8 @@ class CReportPrinting : public CViewReportPrinting::Host {
   std::function<void()> reopenSheet;
   std::function<int()> calendarSelection;
   // In place of the print dialog (tests): answers whether to print; may
-  // change the page range (first page to print, last page to print).
+  // change the page range (first page to print, last page to print) and
+  // the printer's range, order and copies, as the dialog leaves them.
   std::function<bool(QPrinter&, CPrintInfo&, int& from, int& to)> printDialog;
   // Shows the modal windows (the preview) with exec(); tests set false.
   bool modal = true;
@@ -61,12 +63,12 @@ class CReportPrinting : public CViewReportPrinting::Host {
 
  private:
   class LoopTarget;
-  void ForgetPageRange();
+  void ForgetChoices();
 
   QPointer<QWidget> window_;
   QPrinter printer_;
   CViewReportPrinting view_;
   std::unique_ptr<rpt::ReportDevice> measure_;
-  int fromPage_ = 1, toPage_ = 1;
+  PrintChoice choice_;  // what the print dialog chose for the print
   QPointer<CPreviewViewKor> preview_;
 };
