@@ -238,13 +238,6 @@ struct ImportFigures {
   long peakKilobytes = 0;
 };
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // Runs step in a child process and hands back the result it filled in;
 // false when the step or the child failed.
 template <class Result, class Step>

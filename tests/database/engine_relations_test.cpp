@@ -688,7 +688,7 @@ TEST_F(RelationsTest, TheClosingCountNamesOnlyFailuresShownOnce) {
   const std::string refused = res::LoadString(res::kIdsChangeNotMadeKind);
   for (int save = 0; save < 3; ++save) {
     const int shown = blocks.FailureBoxesShown();
-    blocks.TellDamagedPartRefused();
+    blocks.TellDamagedPartRefused(res::kIdsChangeNotMadeDamaged);
     if (save > 0) {
       EXPECT_TRUE(blocks.TellLastFailureAgain(shown));
     }
