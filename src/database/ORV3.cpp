@@ -48,6 +48,7 @@ ORV3::ORV3(EngineHost* host)
 
 int ORV3::Create(const std::string& path, const NewFileOptions& options) {
   db::ProgramWriteScope newFile(db::ProgramWrite::kNewFile);
+  createdHere_ = true;
   if (!blocks_.Create(path, options)) return 0;
   for (int i = 1; i <= 4; ++i) records_.RecountMaxVars(i);
   blocks_.Flush();
@@ -125,6 +126,7 @@ int ORV3::OpenAndMend(bool createDefaultEventTypes) {
   }
   if (createDefaultEventTypes) AddMissingEventTypes();
   modifiedAtOpen_ = blocks_.FileModified();
+  createdHere_ = false;
   return 1;
 }
 
@@ -146,8 +148,13 @@ bool ORV3::TreesWhole(std::vector<std::int32_t>& unstamped) {
 
 int ORV3::NoteCleanClose() {
   const std::int64_t modified = blocks_.FileModified();
-  if (modified == 0 || modified == modifiedAtOpen_ || blocks_.MetDamage() || blocks_.InBatch() ||
-      blocks_.Head().Byte(kHeadBatchMark) != 0)
+  // While the edit password is set and not given, the file is left as the
+  // program's own writes at the open made it: the next open walks it again.
+  // A file made in this session (a new family, a conversion, an import's
+  // new file) is left as its writer made it, the same bytes at every run;
+  // its first session that writes notes it.
+  if (createdHere_ || !db::WritesOpen() || modified == 0 || modified == modifiedAtOpen_ || blocks_.MetDamage() ||
+      blocks_.InBatch() || blocks_.Head().Byte(kHeadBatchMark) != 0)
     return 0;
   std::vector<std::int32_t> unstamped;
   {

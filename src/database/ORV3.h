@@ -175,6 +175,7 @@ class ORV3 {
   // The file's time of last change when the open ended: a session that
   // leaves it so wrote nothing.
   std::int64_t modifiedAtOpen_ = 0;
+  bool createdHere_ = false;  // the file was made by Create in this session
 
   // Declared in the order they are built: each part is handed the parts it
   // uses (some not built yet, which it only keeps a reference to).

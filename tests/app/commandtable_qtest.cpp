@@ -101,9 +101,9 @@ const CommandRow kRows[] = {
     // whichever pane is selected.
     {kIdAddFather,                  "Add",    "Ctrl+T",       "DEDDDD"},
     {kIdAddMother,                  "Add",    "Ctrl+H",       "DEDDDD"},
-    {kIdAddSpouse,                  "Add",    "Ctrl+U",       "EEEEED"},
-    {kIdAddChild,                   "Add",    "Ctrl+L",       "EEEEED"},
-    {kIdAddParents,                 "Add",    "",             "EDEDE-"},
+    {kIdAddSpouse,                  "Add",    "Ctrl+U",       "EEEEDD"},
+    {kIdAddChild,                   "Add",    "Ctrl+L",       "EEEEDD"},
+    {kIdAddParents,                 "Add",    "",             "EDEDD-"},
     {kIdViewPedigree,               "View",   "",             "EEEEE-"},
     {kIdViewFamily,                 "View",   "",             "EEEEE-"},
     {kIdViewMoveToPrimary,          "View",   "",             "EEEEE-"},

@@ -46,12 +46,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A file's bytes as a run decides them: a family file's note of its clean
+// close holds the time the close gave the file, so it is left out.
+std::string RunBytes(const std::string& path) {
+  std::string bytes = ReadAll(path);
+  if (bytes.rfind("ORV", 0) == 0 && bytes.size() >= orv::kCleanClosePlace + orv::kCleanCloseSize)
+    std::fill_n(bytes.begin() + orv::kCleanClosePlace, orv::kCleanCloseSize, '\0');
+  return bytes;
+}
+
 // Every file under folder (its subfolders' too) with its bytes.
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
     files[fs::relative(entry.path(), folder).string()] =
-        entry.is_regular_file() ? ReadAll(entry.path().string()) : std::string("(folder)");
+        entry.is_regular_file() ? RunBytes(entry.path().string()) : std::string("(folder)");
   return files;
 }
 
@@ -330,7 +339,7 @@ TEST_F(UserFileWrites, ThroughASymbolicLinkTheFileItNamesIsWrittenAndTheLinkStay
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder))
       files[entry.path().filename().string()] =
-          entry.is_symlink() ? "(link)" : ReadAll(entry.path().string());
+          entry.is_symlink() ? "(link)" : RunBytes(entry.path().string());
     return files;
   };
   for (const UserFile& writer : Writers()) {
@@ -358,7 +367,7 @@ TEST_F(UserFileWrites, ThroughASymbolicLinkTheFileItNamesIsWrittenAndTheLinkStay
       ASSERT_TRUE(writer.write(target)) << "fails through a link";
       ASSERT_TRUE(fs::is_symlink(target)) << "the link was replaced";
       EXPECT_EQ(fs::read_symlink(target).string(), linked);
-      EXPECT_EQ(ReadAll(named), plain.at(writer.target)) << "the named file was not written";
+      EXPECT_EQ(RunBytes(named), plain.at(writer.target)) << "the named file was not written";
       // Beside the link: what the plain run left besides its file.
       auto expected = plain;
       expected[writer.target] = "(link)";
