@@ -233,7 +233,7 @@ int DbGetIndividualRecord(std::int32_t rin, CIndividualRecord& record, int level
 }
 
 std::int32_t DbAddRecord(int type, int flag, RecordRef record) {
-  ORV3* e = Engine(22);
+  ORV3* e = dbcall::ForChange(Engine(22));
   if (!e) return 0;
   const std::int32_t n = e->Calls().AddRecord(type, flag != 0, record);
   if (n > 0) LogRecordChange(db::kLogAdd, n, type, 0, LogTextOf(type, record));
@@ -258,7 +258,7 @@ std::int32_t DbNextRecordNumber(int type, int flag) {
 }
 
 int DbUpdateRecord(std::int32_t rin, int type, RecordRef record, int flag) {
-  ORV3* e = Engine(24);
+  ORV3* e = dbcall::ForChange(Engine(24));
   if (!e) return 0;
   const int result = e->Calls().UpdateRecord(rin, type, record, flag);
   if (result == 1) LogRecordChange(db::kLogModify, rin, type, 0, LogTextOf(type, record));
@@ -266,7 +266,7 @@ int DbUpdateRecord(std::int32_t rin, int type, RecordRef record, int flag) {
 }
 
 int DbDeleteRecord(std::int32_t rin, int type) {
-  ORV3* e = Engine(25);
+  ORV3* e = dbcall::ForChange(Engine(25));
   if (!e) return 0;
   // The engine also answers 1 for a record that was not live, which deletes
   // nothing and writes no line. A source or repository line names the
@@ -307,28 +307,28 @@ int DbIsRecordDeleted(int type, std::int32_t rin) {
 }
 
 int DbSetIndividualUpdateTime(std::int32_t rin, int type, std::int32_t value) {
-  ORV3* e = EngineQuiet();
+  ORV3* e = dbcall::ForChange(EngineQuiet());
   if (!e || type != db::kIndividual) return 0;
   return e->Fields().SetIndividualTimeField(rin, kLastUpdateField, value);
 }
 
 int DbSetSubmittedStirpbankDate(std::int32_t rin, int, std::int32_t time) {
-  ORV3* e = EngineQuiet();
+  ORV3* e = dbcall::ForChange(EngineQuiet());
   return e ? e->Fields().SetIndividualTimeField(rin, kStirpbankField, time) : 0;
 }
 
 int DbSetSubmittedLinerollDate(std::int32_t rin, int, std::int32_t time) {
-  ORV3* e = EngineQuiet();
+  ORV3* e = dbcall::ForChange(EngineQuiet());
   return e ? e->Fields().SetIndividualTimeField(rin, kLinerollField, time) : 0;
 }
 
 int DbSetRelationshipIndicator(std::int32_t rin, const std::string& text) {
-  ORV3* e = Engine(14);
+  ORV3* e = dbcall::ForChange(Engine(14));
   return e ? e->Fields().SetRelationshipIndicator(rin, text) : 0;
 }
 
 int DbReplaceCitationSource(std::int32_t oldSource, std::int32_t newSource) {
-  ORV3* e = Engine(16);
+  ORV3* e = dbcall::ForChange(Engine(16));
   return e ? e->Fields().ReplaceCitationSource(oldSource, newSource) : 0;
 }
 
@@ -340,7 +340,7 @@ namespace {
 template <class DeleteAll>
 std::vector<std::int32_t> DeleteNamedRecords(int type, const std::vector<std::int32_t>& rins,
                                              DeleteAll deleteAll) {
-  ORV3* e = Engine(25);
+  ORV3* e = dbcall::ForChange(Engine(25));
   if (!e) return {};
   const bool source = type == db::kSource;
   const orv::RecordKind kind = source ? orv::RecordKind::Source : orv::RecordKind::Repository;
@@ -372,17 +372,17 @@ std::vector<std::int32_t> DbDeleteRepositories(const std::vector<std::int32_t>& 
 }
 
 int DbReplaceCitationSources(const std::unordered_map<std::int32_t, std::int32_t>& moves) {
-  ORV3* e = Engine(16);
+  ORV3* e = dbcall::ForChange(Engine(16));
   return e ? orv::ReplaceReferences(e->Records(), &orv::CitationRec::source, moves) : 0;
 }
 
 int DbReplaceSourceRepository(std::int32_t oldRepository, std::int32_t newRepository) {
-  ORV3* e = Engine(16);
+  ORV3* e = dbcall::ForChange(Engine(16));
   return e ? e->Fields().ReplaceSourceRepository(oldRepository, newRepository) : 0;
 }
 
 int DbReplaceSourceRepositories(const std::unordered_map<std::int32_t, std::int32_t>& moves) {
-  ORV3* e = Engine(16);
+  ORV3* e = dbcall::ForChange(Engine(16));
   return e ? orv::ReplaceReferences(e->Records(), &orv::SourceRec::repository, moves) : 0;
 }
 
@@ -452,7 +452,7 @@ int DbGetString(std::int32_t position, std::string& out) {
 
 std::int32_t DbFindOrAddString(const std::string& text, int kind, std::string& out) {
   out.clear();
-  ORV3* e = Engine(38);
+  ORV3* e = dbcall::ForChange(Engine(38));
   if (!e) return 0;
   // A text added is a change of the file like any other.
   BlockStore::EditScope edit(e->Blocks());

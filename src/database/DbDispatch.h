@@ -26,6 +26,15 @@ inline ORV3* EngineQuiet() {
   return db.type == CFamilyDatabase::kCurrentFormat ? db.engine.get() : nullptr;
 }
 
+// The engine e of db (as Engine or EngineQuiet gave it) for a change of its
+// file: null for a family opened read-only, whose change is refused before
+// the engine changes anything, and told as a change not made.
+inline ORV3* ForChange(ORV3* e, const CFamilyDatabase& db = *CurrentDatabase) {
+  if (e == nullptr || !db.host.readOnly) return e;
+  e->Blocks().TellReadOnlyRefused();
+  return nullptr;
+}
+
 // The open database when it is an old-format family, whose reads go to its
 // reader (orv2::); null otherwise.
 inline CFamilyDatabase* OldFormat() {

@@ -179,7 +179,7 @@ std::string DbGetNotes(std::int32_t rinOrBlock, int isBlock, int type, int onlyB
 
 std::int32_t DbSetNotes(std::int32_t rinOrBlock, const std::string& text, int mode, int isBlock,
                         int type) {
-  ORV3* e = Engine(31);
+  ORV3* e = dbcall::ForChange(Engine(31));
   if (!e) return 0;
   if (e->Notes().SetNotes(rinOrBlock, text, mode, isBlock != 0, type) != 1) return 0;
   if (isBlock) return mode == 0 && text.empty() ? 0 : rinOrBlock;
@@ -213,7 +213,7 @@ std::int32_t DbGetNoteBlock(std::int32_t rin, int type) {
 }
 
 int DbDeleteNotes(std::int32_t rin, int type) {
-  ORV3* e = Engine(33);
+  ORV3* e = dbcall::ForChange(Engine(33));
   return e ? e->Notes().DeleteNotes(rin, type) : 0;
 }
 
@@ -226,7 +226,7 @@ std::vector<std::string> DbGetNoteTagList(std::int32_t rinOrBlock, int isBlock, 
 
 std::int32_t DbReplaceTaggedNote(std::int32_t rinOrBlock, const std::string& newText,
                                  const std::string& tag, int isBlock, int type) {
-  ORV3* e = Engine(31);
+  ORV3* e = dbcall::ForChange(Engine(31));
   if (!e) return 0;
   const std::string notes = StoredNotes(*e, rinOrBlock, isBlock, type);
   const std::string result = ReplaceTaggedParagraphs(notes, newText, tag);

@@ -70,13 +70,13 @@ int DbGetRinList(std::vector<std::int32_t>& list, int type, std::int32_t ownerRi
 int DbSetRinList(const std::vector<std::int32_t>& list, int type, std::int32_t ownerRin,
                  char ownerKind) {
   if (CurrentDatabase->type == CFamilyDatabase::kOldFormat) return -1;
-  ORV3* e = Engine(10);
+  ORV3* e = dbcall::ForChange(Engine(10));
   return e ? e->Families().SetRinList(list, type, ownerRin, ownerKind) : 0;
 }
 
 int DbLinkRecord(std::int32_t rin, int type, std::int32_t ownerRin, char ownerKind,
                  std::int32_t after, int flag) {
-  ORV3* e = Engine(11);
+  ORV3* e = dbcall::ForChange(Engine(11));
   if (!e) return 0;
   const int result = WholeEdit(e->Blocks(), [&] {
     return e->Owners().LinkRecord(rin, type, ownerRin, ownerKind, after, flag);
@@ -86,7 +86,7 @@ int DbLinkRecord(std::int32_t rin, int type, std::int32_t ownerRin, char ownerKi
 }
 
 int DbUnLinkRecord(std::int32_t rin, int type, std::int32_t ownerRin, char ownerKind) {
-  ORV3* e = Engine(12);
+  ORV3* e = dbcall::ForChange(Engine(12));
   if (!e) return 0;
   const int result = WholeEdit(
       e->Blocks(), [&] { return e->Owners().UnLinkRecord(rin, type, ownerRin, ownerKind); });
@@ -96,7 +96,7 @@ int DbUnLinkRecord(std::int32_t rin, int type, std::int32_t ownerRin, char owner
 
 int DbMoveUserEvent(std::int32_t eventRin, int, std::int32_t newOwner, std::int32_t oldOwner,
                     char ownerKind) {
-  ORV3* e = Engine(11);
+  ORV3* e = dbcall::ForChange(Engine(11));
   if (!e) return 0;
   return WholeEdit(e->Blocks(), [&] {
     return e->Owners().MoveUserEvent(eventRin, newOwner, oldOwner, ownerKind);
@@ -105,7 +105,7 @@ int DbMoveUserEvent(std::int32_t eventRin, int, std::int32_t newOwner, std::int3
 
 int DbMergeFamilyLinks(std::int32_t rin1, std::int32_t rin2, int flag1, int flag2,
                        std::int32_t value, int flag3) {
-  ORV3* e = Engine(11);
+  ORV3* e = dbcall::ForChange(Engine(11));
   if (!e) return 0;
   return e->Families().MergeFamilyLinks(rin1, rin2, flag1 != 0, flag2 != 0, value, flag3 != 0);
 }
@@ -174,27 +174,27 @@ int DbGetSex(std::int32_t rin) {
 }
 
 std::int32_t DbSetRelation(std::int32_t rin, std::int32_t rin2, int relation, std::int32_t extra) {
-  ORV3* e = Engine(26);
+  ORV3* e = dbcall::ForChange(Engine(26));
   return e ? e->Families().DLLSETORV3RELATION(rin, rin2, relation, extra) : 0;
 }
 
 int DbMoveChildLink(std::int32_t rin, std::int32_t mrin, std::int32_t newMrin) {
-  ORV3* e = Engine(27);
+  ORV3* e = dbcall::ForChange(Engine(27));
   return e ? e->Families().MoveChildLink(rin, mrin, newMrin) : 0;
 }
 
 int DbUnSetRelation(std::int32_t mrin, std::int32_t rin, int relation) {
-  ORV3* e = Engine(27);
+  ORV3* e = dbcall::ForChange(Engine(27));
   return e ? e->Families().O3_UnSetRelation(mrin, rin, relation) : 0;
 }
 
 int DbUnlinkRIN(std::int32_t rin, int type) {
-  ORV3* e = Engine(29);
+  ORV3* e = dbcall::ForChange(Engine(29));
   return e ? e->Families().O3_UnlinkRIN(rin, type) : 0;
 }
 
 int DbSetOrder(std::int32_t rin, const std::vector<std::int32_t>& list, int relation, int count) {
-  ORV3* e = Engine(36);
+  ORV3* e = dbcall::ForChange(Engine(36));
   if (!e) return 0;
   const std::size_t n = std::min(list.size(), static_cast<std::size_t>(std::max(count, 0)));
   return e->Families().O3_SetOrder(rin, std::span<const std::int32_t>(list.data(), n), relation);

@@ -471,6 +471,9 @@ int CFamilyDatabase::Create(const std::string& p, int t, const NewFileOptions& o
   const int made = engine->Create(p, options);
   Close();
   DeleteCompanionFiles(p, kCurrentFormat);
+  // A new file whose writes failed is no family file: nothing half made is
+  // left behind to be opened or checked.
+  if (made != 1) plat::DeleteFile(p);
   return made == 1 ? 1 : 0;
 }
 

@@ -193,14 +193,14 @@ class CFamilyDatabase {
   // empty chain and on the old format.
   CMultimediaList LoadMultimediaList(std::int32_t first, int maxCount = -1);
   // Stores name as the item's file name (string store kind 5), writing the
-  // item only when the text changed. 1 (also on a read-only file, which is
-  // left alone); 0 when the item cannot be read or has no owner.
+  // item only when the text changed. 1; 0 when the item cannot be read or
+  // has no owner, or the file is open read-only (refused and told).
   int SetMultimediaFileName(std::int32_t item, const std::string& name);
   // The item's whole file-name text; 1, or 0 with an empty text.
   int GetMultimediaFileName(std::int32_t item, std::string& out);
   // Every item whose file lies in oldFolder (letter case as given) gets
-  // newFolder in its place, as one change. 1 (a read-only file is left
-  // alone), 0 when the change did not reach the file.
+  // newFolder in its place, as one change. 1; 0 when the change did not
+  // reach the file (a file open read-only is refused and told).
   int ReplaceMultimediaFolder(const std::string& oldFolder, const std::string& newFolder);
 
  private:

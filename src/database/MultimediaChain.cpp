@@ -7,6 +7,7 @@
 
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "DbDispatch.h"
 #include "FamilyDatabase.h"
 #include "FileCopy.h"
 #include "FileHandle.h"
@@ -152,7 +153,7 @@ std::int32_t CFamilyDatabase::GetMultimediaHead(std::int32_t owner, int ownerTyp
 std::int32_t CFamilyDatabase::SetMultimediaHead(std::int32_t owner, std::int32_t head,
                                                 int ownerType) {
   if (!ChainEngine(*this)) return -1;
-  ORV3* e = LiveOwnerEngine(*this, owner, ownerType);
+  ORV3* e = dbcall::ForChange(LiveOwnerEngine(*this, owner, ownerType), *this);
   if (!e) return 0;
   const std::int32_t old = e->Owners().SetMultimediaHead(owner, ownerType, head);
   return old < 0 ? 0 : old;
@@ -160,7 +161,7 @@ std::int32_t CFamilyDatabase::SetMultimediaHead(std::int32_t owner, std::int32_t
 
 int CFamilyDatabase::DeleteMultimediaChain(std::int32_t owner, int ownerType) {
   if (!ChainEngine(*this)) return -1;
-  ORV3* e = LiveOwnerEngine(*this, owner, ownerType);
+  ORV3* e = dbcall::ForChange(LiveOwnerEngine(*this, owner, ownerType), *this);
   if (!e) return 0;
   const std::int32_t head = e->Owners().GetMultimediaHead(owner, ownerType);
   if (head < 0) return 0;
@@ -200,7 +201,7 @@ CMultimediaList CFamilyDatabase::LoadMultimediaList(std::int32_t first, int maxC
 int CFamilyDatabase::SetMultimediaFileName(std::int32_t item, const std::string& name) {
   ORV3* e = ChainEngine(*this);
   if (!e) return -1;
-  if (host.readOnly) return 1;
+  if (!dbcall::ForChange(e, *this)) return 0;
   orv::MultimediaRec rec;
   if (e->Records().IsLive(RecordKind::Multimedia, item) != 1 || !e->Records().Read(item, rec))
     return 0;
@@ -229,7 +230,7 @@ int CFamilyDatabase::ReplaceMultimediaFolder(const std::string& oldFolder,
                                              const std::string& newFolder) {
   ORV3* e = ChainEngine(*this);
   if (!e) return -1;
-  if (host.readOnly) return 1;
+  if (!dbcall::ForChange(e, *this)) return 0;
   BlockStore::EditScope edit(e->Blocks());
   e->Fields().ChangeMultimediaFolder(oldFolder, newFolder);
   return edit.End() ? 1 : 0;
@@ -264,6 +265,7 @@ int DbSaveMultimediaChain(std::int32_t owner, CMultimediaItem* list, int ownerTy
   CFamilyDatabase& db = *CurrentDatabase;
   ORV3* e = ChainEngine(db);
   if (!e) return -1;
+  if (!dbcall::ForChange(e)) return 0;
   // Items are only made for an owner that can take them.
   if (db.GetMultimediaHead(owner, ownerType) < 0) return 0;
   const int deleted = db.DeleteMultimediaChain(owner, ownerType);

@@ -52,7 +52,8 @@ int ORV3::Create(const std::string& path, const NewFileOptions& options) {
   if (!blocks_.Create(path, options)) return 0;
   for (int i = 1; i <= 4; ++i) records_.RecountMaxVars(i);
   blocks_.Flush();
-  return 1;
+  // A new file the disk did not take whole is not made.
+  return blocks_.WriteFailuresTold() == 0 ? 1 : 0;
 }
 
 namespace {

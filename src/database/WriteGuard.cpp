@@ -18,6 +18,7 @@ std::function<bool()>& Gate() {
 }
 
 int programWrites = 0;
+int newFiles = 0;  // of them, making a new family file
 
 #ifdef KORVANE_LOUD_WRITE_GUARD
 bool loudRefusals = true;
@@ -47,7 +48,16 @@ bool WriteAllowed(const char* what) {
 
 bool SetLoudWriteRefusals(bool loud) { return std::exchange(loudRefusals, loud); }
 
-ProgramWriteScope::ProgramWriteScope(ProgramWrite) { ++programWrites; }
-ProgramWriteScope::~ProgramWriteScope() { --programWrites; }
+ProgramWriteScope::ProgramWriteScope(ProgramWrite why) : why_(why) {
+  ++programWrites;
+  if (why_ == ProgramWrite::kNewFile) ++newFiles;
+}
+
+ProgramWriteScope::~ProgramWriteScope() {
+  --programWrites;
+  if (why_ == ProgramWrite::kNewFile) --newFiles;
+}
+
+bool MakingNewFile() { return newFiles > 0; }
 
 }  // namespace db

@@ -68,6 +68,13 @@ class ProgramWriteScope {
   ~ProgramWriteScope();
   ProgramWriteScope(const ProgramWriteScope&) = delete;
   ProgramWriteScope& operator=(const ProgramWriteScope&) = delete;
+
+ private:
+  ProgramWrite why_;
 };
+
+// true while a new family file is being made (File > New, a conversion): a
+// failed write then leaves no family file to check or repair.
+bool MakingNewFile();
 
 }  // namespace db

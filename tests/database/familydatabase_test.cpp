@@ -18,10 +18,13 @@
 #include "FakePorts.h"
 #include "FamilyDatabase.h"
 #include "FileLayout.h"
+#include "FileSizeLimit.h"
 #include "FileSystem.h"
 #include "FileTypes.h"
 #include "FileUtil.h"
 #include "IndividualRecord.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
 
@@ -398,6 +401,27 @@ TEST_F(FamilyDatabaseTest, CompanionLinkedToTheFamilyFileIsLeftAlone) {
   EXPECT_TRUE(fs::exists(Companion(family, 'x')));
   EXPECT_EQ(plat::FileSize(family), size);
   EXPECT_EQ(DbDetectFileType(family), 101);
+}
+
+// A disk that fills while a new family file is made: no half-made file is
+// left to be opened or checked, and the box asks for room on the disk, not
+// for a Check/Repair of a file that is not there.
+TEST_F(FamilyDatabaseTest, ANewFileTheDiskCannotHoldIsNotLeftHalfMade) {
+  const auto full = static_cast<rlim_t>(fs::file_size(MakeFamily("whole.orv")));
+  const std::string made = dir.File("new.orv");
+  const std::string room = res::LoadString(res::kIdsNewFileNotWritten);
+  for (const rlim_t limit : {rlim_t{100}, full / 2, full - 1}) {
+    SCOPED_TRACE(limit);
+    boxes.Clear();
+    {
+      FileSizeLimit disk(limit);
+      EXPECT_EQ(DbCreate(made, CFamilyDatabase::kCurrentFormat), 0);
+    }
+    EXPECT_FALSE(fs::exists(made));
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_NE(boxes.Calls()[0].text.find(room), std::string::npos) << boxes.Calls()[0].text;
+    EXPECT_EQ(boxes.Calls()[0].text.find("Check/Repair"), std::string::npos);
+  }
 }
 
 TEST_F(FamilyDatabaseTest, WriteAccess) {

@@ -174,13 +174,7 @@ TEST_F(FamilyFileLockTest, AFileThisProgramWritesIsHeldAgainstAnother) {
 }
 
 TEST_F(FamilyFileLockTest, AFileAnotherProgramReadsIsOfferedReadOnly) {
-  OtherProcess reader(
-      [this] {
-        static plat::FileHandle file;
-        return file.Open(family, plat::FileHandle::Access::ReadOnly) == plat::kFileOk &&
-               file.Lock(false);
-      },
-      [] { return true; });
+  OtherProcess reader = ReaderOf(family);
   ASSERT_TRUE(reader.Holding());
   EXPECT_EQ(DbCheckWriteAccess(family), 2);
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);

@@ -19,6 +19,7 @@
 #include "FamilyDatabase.h"
 #include "FamilyLinkRecord.h"
 #include "FileCopy.h"
+#include "FileSizeLimit.h"
 #include "FileUtil.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
@@ -739,6 +740,42 @@ TEST_F(Orv2ConverterTest, ACancelLeavesNoFileAndTheOldFilesUntouched) {
   EXPECT_EQ(Snapshot(oldDir), before);
   EXPECT_TRUE(IsCurrentFormatFile(newFile));
   EXPECT_EQ(Snapshot(newDir).size(), 1u);
+}
+
+// A disk that fills while the new file is written: the conversion fails,
+// leaves no half family file, and its box sends the user to make room, not
+// to Check/Repair a family file that was never made.
+TEST_F(Orv2ConverterTest, AFullDiskLeavesNothingAndAsksForNoCheckRepair) {
+  for (int i = 0; i < 400; ++i) w.Add(Person("Pettersson", "Per " + std::to_string(i), 'M'));
+  w.Write(oldDir);
+  ASSERT_EQ(OpenSource(), 1);
+  const auto before = Snapshot(oldDir);
+  {
+    orv2::COrv2Converter whole(source, {}, view);
+    ASSERT_EQ(whole.Run(newFile), 1);
+  }
+  const auto full = static_cast<rlim_t>(fs::file_size(newFile));
+  fs::remove(newFile);
+  const std::string room = res::LoadString(res::kIdsNewFileNotWritten);
+  for (const rlim_t limit : {rlim_t{4096}, full / 2, full * 3 / 4, full - 8192}) {
+    SCOPED_TRACE(limit);
+    boxes.Clear();
+    int result = -1;
+    {
+      FileSizeLimit disk(limit);
+      orv2::COrv2Converter converter(source, {}, view);
+      result = converter.Run(newFile);
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(fs::is_empty(newDir));
+    bool told = false;
+    for (const auto& call : boxes.Calls()) {
+      EXPECT_EQ(call.text.find("Check/Repair"), std::string::npos) << call.text;
+      told = told || call.text.find(room) != std::string::npos;
+    }
+    EXPECT_TRUE(told);
+  }
+  EXPECT_EQ(Snapshot(oldDir), before);
 }
 
 // The box names the new file and says why it could not be made.

@@ -4,7 +4,8 @@
 // memory stays as the file is, so that the same change goes through once the
 // gate opens. The program's own writes (a new file, its default event types,
 // the recovery at open) are made whatever the gate says; in the loud build a
-// refused write stops the program.
+// refused write stops the program. A family opened read-only refuses the
+// same roads, told, and keeps nothing of them either.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,6 +20,7 @@
 #include "IndividualRecord.h"
 #include "MultimediaChain.h"
 #include "OpenFamilyFixture.h"
+#include "OtherProcess.h"
 #include "StringIds.h"
 #include "StringTable.h"
 #include "WriteGuard.h"
@@ -110,6 +112,19 @@ const std::vector<Road>& Roads() {
        }},
       {"move every picture of a folder",
        [](WriteGuardTest&) { return CurrentDatabase->ReplaceMultimediaFolder("old", "new") == 1; }},
+      {"set an individual's update time",
+       [](WriteGuardTest& t) {
+         return DbSetIndividualUpdateTime(t.ann, db::kIndividual, 1234567) == 1;
+       }},
+      {"set the relationship text",
+       [](WriteGuardTest& t) { return DbSetRelationshipIndicator(t.ann, "Uncle") == 1; }},
+      {"give an individual a picture",
+       [](WriteGuardTest& t) {
+         auto item = std::make_unique<CMultimediaItem>();
+         item->kind = CMultimediaItem::kPhoto;
+         item->fileName = "old/bo.png";
+         return DbSaveMultimediaChain(t.bo, item.get(), db::kIndividual) == 1;
+       }},
       {"several calls as one change",
        [](WriteGuardTest& t) {
          DbWholeChange change;
@@ -151,6 +166,38 @@ TEST_F(WriteGuardTest, EveryRoadIsRefusedWhileTheGateIsShutAndGoesThroughOnceItO
     EXPECT_EQ(Refusals(), 0);
     EXPECT_EQ(Surname(ann).empty(), false);
   }
+}
+
+// Another program reads the family, so it opens read-only: every road
+// answers that its change was not made (none says it was while writing
+// nothing), the user is told why, and the engine keeps nothing of it.
+TEST_F(WriteGuardTest, AFamilyOpenedReadOnlyRefusesEveryRoadAndKeepsNothingOfIt) {
+  DbCloseCurrent();
+  const std::string before = ReadAll(family);
+  OtherProcess reader = ReaderOf(family);
+  ASSERT_TRUE(reader.Holding());
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_EQ(CurrentDatabase->ReadOnly(), CFamilyDatabase::kReadOnly);
+  boxes.Clear();
+  for (const Road& road : Roads()) {
+    SCOPED_TRACE(road.name);
+    const int failuresBefore = DbWriteFailures();
+    EXPECT_FALSE(road.change(*this));
+    EXPECT_GT(DbWriteFailures(), failuresBefore);
+    EXPECT_EQ(Surname(ann), "Lund");
+    EXPECT_EQ(DbGetActiveRecordCount(db::kIndividual), 2);
+    std::string out;
+    EXPECT_EQ(DbFindString("Ystad", 0, out), 0);
+    EXPECT_EQ(DbGetNotes(ann, 0, db::kIndividual, 0, 1, 0), "");
+    EXPECT_EQ(CurrentDatabase->GetMultimediaFileName(picture, out), 1);
+    EXPECT_EQ(out, "old/ann.png");
+  }
+  // Told once for the open file, not once for every road.
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].text, res::LoadString(res::kIdsReadOnlyDevice));
+  DbCloseCurrent();
+  EXPECT_TRUE(ReadAll(family) == before) << "the file changed";
+  EXPECT_TRUE(reader.Release());
 }
 
 TEST_F(WriteGuardTest, ARefusedChangeLeavesTheOpenFileAsTheFileIs) {

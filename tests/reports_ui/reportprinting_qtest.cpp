@@ -6,12 +6,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintPreviewWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -20,6 +28,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ChosenFile.h"
 #include "CodePage.h"
 #include "FakePorts.h"
 #include "PreviewViewKor.h"
@@ -83,6 +92,18 @@ class TestPagesGenerator : public CReportPageGenerator {
   static inline std::vector<std::string> seenWhilePrinting;
 };
 
+// What a user chooses in the print dialog itself, as its widgets take it.
+struct DialogChoice {
+  const char* name;
+  int pages;                 // of the report
+  int from = 0, to = 0;      // "Pages from"; 0: all
+  const char* typed = "";    // "Pages" typed
+  int pageSet = 0;           // 0 All, 1 Odd, 2 Even Pages
+  bool reverse = false;
+  int copies = 1;
+  bool collate = true;
+  std::vector<int> printed;  // the pages printed in order; empty: refused
+};
 
 }  // namespace
 
@@ -318,6 +339,121 @@ class ReportPrintingTest : public QObject {
     }
   }
 
+
+  // Prints a report of choice.pages through the real print dialog, the
+  // choice made in it and Print pressed; answers the pages of the PDF in
+  // order, and whether the dialog refused the choice (it then stays open
+  // with its message and is cancelled).
+  static std::vector<int> PrintThroughTheDialog(const DialogChoice& choice, bool& refused,
+                                                QString& refusal, bool& choicesKept) {
+    TempDir dir;
+    const std::string pdf = dir.File("Släkt Åsa.pdf");
+    ChosenFile chosen(QString::fromStdString(pdf));
+    QWidget window;
+    CReportPrinting printing(&window);
+    printing.Printer().setOutputFormat(QPrinter::PdfFormat);
+    printing.Printer().setOutputFileName(QString::fromStdString(pdf));
+    const int pages = choice.pages;
+    rpt::RegisterReportPaginator(
+        kTestKind, [pages](const rpt::PaginateArgs&) { return pages; }, [] {});
+    printing.View().Setup().SetReportKind(kTestKind);
+    refused = false;
+    int step = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        // The file dialog's question whether to replace the file: Yes.
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+          yes->click();
+          return;
+        }
+        refused = true;
+        refusal = box->windowTitle();
+        box->accept();
+        return;
+      }
+      auto* dialog = qobject_cast<CReportPrintDialog*>(modal);
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      if (step++ > 0) {  // still open after Print: refused
+        dialog->reject();
+        return;
+      }
+      if (choice.from > 0) {
+        dialog->findChild<QRadioButton*>("printRange")->click();
+        dialog->findChild<QSpinBox*>("from")->setValue(choice.from);
+        dialog->findChild<QSpinBox*>("to")->setValue(choice.to);
+      }
+      if (*choice.typed != '\0') {
+        auto* pagesButton = dialog->findChild<QRadioButton*>("pagesRadioButton");
+        QVERIFY(pagesButton != nullptr && pagesButton->isEnabled());
+        pagesButton->click();
+        auto* text = dialog->findChild<QLineEdit*>("pagesLineEdit");
+        QVERIFY(text->isEnabled());
+        text->setText(QString::fromLatin1(choice.typed));
+      }
+      auto* set = dialog->findChild<QComboBox*>("pageSetCombo");
+      QVERIFY(set != nullptr && set->isEnabled() && set->count() == 3);
+      set->setCurrentIndex(choice.pageSet);
+      dialog->findChild<QCheckBox*>("reverse")->setChecked(choice.reverse);
+      dialog->findChild<QSpinBox*>("copies")->setValue(choice.copies);
+      dialog->findChild<QCheckBox*>("collate")->setChecked(choice.collate);
+      // Pressed once this look has returned: a box the dialog then shows
+      // runs its own loop, in which this timer looks again.
+      QTimer::singleShot(0, dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                         &QAbstractButton::click);
+    });
+    timer.start();
+    printing.Print();
+    timer.stop();
+    // The next print's dialog opens on one copy of all pages in order.
+    const QPrinter& printer = printing.Printer();
+    choicesKept = printer.copyCount() != 1 || printer.pageOrder() != QPrinter::FirstPageFirst ||
+                  printer.printRange() != QPrinter::AllPages;
+    std::vector<int> printed;
+    if (!std::filesystem::exists(pdf)) return printed;
+    const QString text = QString::fromStdString(ReadPdfText(pdf, dir.Path()));
+    const QRegularExpression page("Korvane test report page (\\d+) of (\\d+)");
+    for (auto it = page.globalMatch(text); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      // A page of another report counts as no page of this one.
+      printed.push_back(m.captured(2).toInt() == pages ? m.captured(1).toInt() : -1);
+    }
+    return printed;
+  }
+
+  // Every choice the print dialog offers is the print's: the range or the
+  // pages typed ("1", "2-3", "2,5"), the page set, reverse, and the copies
+  // collated or not. Pages typed that do not follow the syntax are refused
+  // with the dialog's message, and nothing is printed.
+  void thePrintDialogsChoicesArePrinted() {
+    if (!OnPath("pdftotext")) QSKIP("pdftotext is not installed");
+    const DialogChoice choices[] = {
+        {"all", 3, 0, 0, "", 0, false, 1, true, {1, 2, 3}},
+        {"odd pages of eleven", 11, 0, 0, "", 1, false, 1, true, {1, 3, 5, 7, 9, 11}},
+        {"even pages of two", 2, 0, 0, "", 2, false, 1, true, {2}},
+        {"reverse", 2, 0, 0, "", 0, true, 1, true, {2, 1}},
+        {"range 2 to 3, two copies", 5, 2, 3, "", 0, false, 2, true, {2, 3, 2, 3}},
+        {"range, even pages", 9, 3, 8, "", 2, false, 1, true, {4, 6, 8}},
+        {"typed 1", 3, 0, 0, "1", 0, false, 1, true, {1}},
+        {"typed 2-3", 3, 0, 0, "2-3", 0, false, 1, true, {2, 3}},
+        {"typed 2,5", 6, 0, 0, "2,5", 0, false, 1, true, {2, 5}},
+        {"typed, odd, reversed", 9, 0, 0, "1-3, 6-9", 1, true, 1, true, {9, 7, 3, 1}},
+        {"even reversed, copies not collated", 5, 0, 0, "", 2, true, 2, false, {4, 4, 2, 2}},
+        {"typed backwards", 3, 0, 0, "3-2", 0, false, 1, true, {}},
+        {"typed overlapping", 5, 0, 0, "1-3,2", 0, false, 1, true, {}},
+    };
+    for (const DialogChoice& choice : choices) {
+      bool refused = false, choicesKept = false;
+      QString refusal;
+      const std::vector<int> printed = PrintThroughTheDialog(choice, refused, refusal, choicesKept);
+      QVERIFY2(printed == choice.printed, choice.name);
+      QVERIFY2(!choicesKept, choice.name);
+      QCOMPARE(refused, choice.printed.empty());
+      if (refused) QCOMPARE(refusal, QStringLiteral("Invalid Pages Definition"));
+    }
+  }
 
   // Cancel in the print dialog leaves the window's title naming the family.
   void aCancelledPrintDialogGivesTheTitleBack() {

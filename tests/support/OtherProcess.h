@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <functional>
+#include <string>
+
+#include "FileHandle.h"
 
 class OtherProcess {
  public:
@@ -60,3 +63,15 @@ class OtherProcess {
   int go_ = -1;
   bool holding_ = false;
 };
+
+// Another program that reads the file at path: it holds it open with a
+// read lock until released.
+inline OtherProcess ReaderOf(const std::string& path) {
+  return OtherProcess(
+      [path] {
+        static plat::FileHandle file;
+        return file.Open(path, plat::FileHandle::Access::ReadOnly) == plat::kFileOk &&
+               file.Lock(false);
+      },
+      [] { return true; });
+}

@@ -294,7 +294,7 @@ bool BlockStore::PutNow(std::int64_t pos, const void* data, std::size_t len) {
 void BlockStore::NoteWriteFailure() {
   ++writeFailures_;
   if (commitTellHeld_) return;
-  lastFailureText_ = std::string("Write Error\n\n") + res::LoadString(res::kIdsWhatToDoNext);
+  lastFailureText_ = std::string("Write Error\n\n") + WhatToDoNext();
   lastFailureKind_ = kWriteErrorKind;
   TellOnce(kWriteErrorKind, "Write Error", kFailureCaption, plat::kMbOk);
 }

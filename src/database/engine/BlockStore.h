@@ -164,6 +164,9 @@ class BlockStore {
   // Tells once that a change was not made because it would write into a
   // damaged part of the file (text: what DamagedPartAt named).
   void TellDamagedPartRefused(unsigned text);
+  // Tells, as TellDamagedPartRefused, that a change was not made because
+  // the family file is open read-only.
+  void TellReadOnlyRefused();
   // Whether a change may number or write records kept in blocks of the
   // type: false, told as a refusal, for a kind the open distrusts (its
   // numbers lead through the wrong blocks); true in reads, for
@@ -197,6 +200,10 @@ class BlockStore {
   // disk).
   void TellOnce(const std::string& kind, const std::string& text, const std::string& caption,
                 unsigned flags);
+  // What the user does after a failure: run Check/Repair; while a new
+  // family file is being made, nothing is left to check (the file is not
+  // made), so make room on the disk.
+  static std::string WhatToDoNext();
   // The kind of a failed write of the family file.
   static constexpr const char* kWriteErrorKind = "Write Error";
   // The caption of the failure boxes: the program's name.

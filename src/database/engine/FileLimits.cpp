@@ -13,6 +13,7 @@
 #include "StringIds.h"
 #include "StringStore.h"
 #include "StringTable.h"
+#include "WriteGuard.h"
 
 using namespace orv;
 
@@ -135,6 +136,8 @@ void BlockStore::TellDamagedPartRefused(unsigned text) {
   plat::MessageBox(lastFailureText_, kFailureCaption, plat::kMbOk | plat::kMbIconExclamation);
 }
 
+void BlockStore::TellReadOnlyRefused() { TellDamagedPartRefused(res::kIdsReadOnlyDevice); }
+
 void BlockStore::ReportDamage(const std::string& what) {
   if (damageReported_ || host_->damageLeftToCheck) return;
   damageReported_ = true;
@@ -150,7 +153,7 @@ bool BlockStore::MayMendAtOpen() const {
 void BlockStore::TellOnce(const std::string& kind, const std::string& text,
                           const std::string& caption, unsigned flags) {
   if (told_[kind]++ != 0) return;
-  const std::string box = text + "\n\n" + res::LoadString(res::kIdsWhatToDoNext);
+  const std::string box = text + "\n\n" + WhatToDoNext();
   // A broken undoable batch puts the file back at its end and says so
   // there: one failure, one box, and a true one.
   if (batchBroken_) {
@@ -160,6 +163,10 @@ void BlockStore::TellOnce(const std::string& kind, const std::string& text,
   ++boxesShown_;
   ++shown_[kind];
   plat::MessageBox(box, caption, flags);
+}
+
+std::string BlockStore::WhatToDoNext() {
+  return res::LoadString(db::MakingNewFile() ? res::kIdsNewFileNotWritten : res::kIdsWhatToDoNext);
 }
 
 bool BlockStore::TellLastFailureAgain(int shownBefore) {
@@ -188,7 +195,7 @@ int BlockStore::WriteFailuresTold() const {
 
 void BlockStore::TellFailedCommit(bool restored) {
   if (!restored) {
-    lastFailureText_ = std::string("Write Error\n\n") + res::LoadString(res::kIdsWhatToDoNext);
+    lastFailureText_ = std::string("Write Error\n\n") + WhatToDoNext();
     lastFailureKind_ = kWriteErrorKind;
     TellOnce(kWriteErrorKind, "Write Error", kFailureCaption, plat::kMbOk);
     return;
