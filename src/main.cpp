@@ -1,6 +1,7 @@
 // The program korvane.
 #include <QApplication>
 
+#include "AccentRoom.h"
 #include "AddOnCommands.h"
 #include "KorApp.h"
 #include "MainFrame.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   fw::QtPortSet ports;
   fw::TerminationWatch termination(app);
   fw::ShowLabelsAsPlainText(app);
+  fw::LeaveRoomForAccents(app);
   fw::KeepWindowTitlesWhole(app);
 
   CKorApp korApp;

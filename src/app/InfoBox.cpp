@@ -9,8 +9,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScreen>
-#include <QStyledItemDelegate>
 
+#include "AccentRoom.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "IndividualNode.h"
@@ -29,9 +29,10 @@ namespace {
 
 // The children list draws "<" (or a blank) and the name at a tab stop of 6
 // dialog units, as the line "%c\t%s" says.
-class TabStopDelegate : public QStyledItemDelegate {
+class TabStopDelegate : public fw::CAccentRowDelegate {
  public:
-  TabStopDelegate(int tabStop, QObject* parent) : QStyledItemDelegate(parent), tabStop_(tabStop) {}
+  TabStopDelegate(int tabStop, QObject* parent)
+      : fw::CAccentRowDelegate(parent), tabStop_(tabStop) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
@@ -44,7 +45,7 @@ class TabStopDelegate : public QStyledItemDelegate {
     painter->save();
     painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                          : QPalette::Text));
-    QRect r = opt.rect.adjusted(3, 0, 0, 0);
+    const QRect r = fw::AccentLineRect(opt.rect.adjusted(3, 0, 0, 0), opt.fontMetrics);
     painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, line.left(tab < 0 ? 0 : tab));
     painter->drawText(r.adjusted(tabStop_, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                       tab < 0 ? line : line.mid(tab + 1));

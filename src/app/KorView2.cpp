@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <span>
 
+#include "AccentRoom.h"
 #include "AppOptions.h"
 #include "AppScreens.h"
 #include "CommandIds.h"
@@ -472,13 +473,23 @@ void CKorView2::PlaceControls() {
     static_cast<QToolButton*>(b)->setIconSize(b->size() - QSize(2, 2));
   for (QToolButton* b : childButtons_) b->setIconSize(b->size() - QSize(2, 2));
 
-  // The push buttons' small font: 8 units high.
-  QFont small(QStringLiteral("MS Sans Serif"));
-  small.setPixelSize(std::max(6, map.Y(8) * 3 / 2));
-  otherParents_->setFont(small);
-  otherMarriages_->setFont(small);
+  // The push buttons' small font: 8 units high, or smaller where the view
+  // is narrower than it is high (two windows tiled side by side), so that
+  // each caption fits its button whole.
   place(otherParents_, ControlPlace(kIdOtherParents));
   place(otherMarriages_, ControlPlace(kIdOtherMarriages));
+  QFont small(QStringLiteral("MS Sans Serif"));
+  int pixels = std::max(6, map.Y(8) * 3 / 2);
+  const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2;
+  const auto fits = [&small, frame](const QPushButton* button) {
+    const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+    return QFontMetrics(small).horizontalAdvance(caption) <= button->width() - 2 * frame &&
+           fw::LineHeightWithAccents(QFontMetrics(small)) <= button->height() - 2;
+  };
+  for (small.setPixelSize(pixels); pixels > 6 && !(fits(otherParents_) && fits(otherMarriages_));)
+    small.setPixelSize(--pixels);
+  otherParents_->setFont(small);
+  otherMarriages_->setFont(small);
 
   const LRect bar = map.ToDevice(kScrollBarPlace);
   const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -755,7 +766,7 @@ void CKorView2::PaintIndividualPane(QPainter& p, const Mapping& map, int pane) {
     const QFontMetrics metrics(p.font());
     int y = textDevice.top;
     for (const std::string& line : text.lines) {
-      p.drawText(textDevice.left, y + metrics.ascent(), fw::ToQString(line));
+      p.drawText(textDevice.left, y + fw::AscentWithAccents(metrics), fw::ToQString(line));
       y += metrics.height();
     }
     p.restore();
@@ -821,7 +832,7 @@ void CKorView2::PaintMarriagePane(QPainter& p, const Mapping& map) {
   p.setPen(Color(selected ? options.colorSelectedNameText : options.colorNameText));
   p.save();
   p.setClipRect(ToQRect(text));
-  p.drawText(text.left, text.top + QFontMetrics(p.font()).ascent(), fw::ToQString(line));
+  p.drawText(text.left, text.top + fw::AscentWithAccents(QFontMetrics(p.font())), fw::ToQString(line));
   p.restore();
 }
 
@@ -855,7 +866,7 @@ void CKorView2::PaintChildrenPane(QPainter& p, const Mapping& map) {
     const LRect birth = map.ToDevice(c.birth);
     const int nameWidth = map.X(c.nameWidth);
     const ChildRowText row_text = model_->ChildRow(index, &measure, nameWidth, birth.Width());
-    const int baseline = text.top + (text.Height() - metrics.height()) / 2 + metrics.ascent();
+    const int baseline = fw::AccentLineRect(ToQRect(text), metrics).top() + metrics.ascent();
     p.setPen(ink);
     p.save();
     p.setClipRect(ToQRect(text));

@@ -1,6 +1,9 @@
 #include "FileDialogRun.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <utility>
 
 #include "OpenFamilyFiles.h"
@@ -30,9 +33,22 @@ bool RefusedTarget(QFileDialog& dialog) {
   return plat::RefuseOpenFamilyFile(chosen) || plat::RefuseHeldFile(chosen);
 }
 
+// The detail view's size, type and date columns are made as wide as what
+// they show once a folder is read, so that "108 KiB" never reads "108...KiB".
+void FitDetailColumns(QFileDialog& dialog) {
+  auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  if (tree == nullptr || model == nullptr) return;
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, tree, [tree] {
+    for (int column = 1; column < tree->header()->count(); ++column)
+      tree->resizeColumnToContents(column);
+  });
+}
+
 }  // namespace
 
 int RunFileDialog(QFileDialog& dialog) {
+  FitDetailColumns(dialog);
   if (!Answerer()) {
     // The user chooses again after a refusal.
     for (;;) {

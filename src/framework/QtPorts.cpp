@@ -77,6 +77,9 @@ int QtMessageBox::Show(const std::string& text, const std::string& caption, unsi
   QMessageBox box(QApplication::activeWindow());
   // Messages quote names and paths of the family file: never markup.
   box.setTextFormat(Qt::PlainText);
+  // Text that can be selected is drawn clipped to its own box, which cuts
+  // the marks of capitals (Å, Ö) on its first line.
+  box.setTextInteractionFlags(Qt::NoTextInteraction);
   box.setText(ToQString(text));
   box.setWindowTitle(ToQString(caption));
   switch (flags & plat::kMbIconMask) {

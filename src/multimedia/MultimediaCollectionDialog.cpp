@@ -10,11 +10,11 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "AccentRoom.h"
 #include "CompactPath.h"
 #include "EditPhotoDialog.h"
 #include "FamilyDatabase.h"
@@ -42,10 +42,10 @@ bool FamilyFileReadOnly() {
 }
 
 // Draws an entry's tab-separated pieces at the list's tab stops.
-class TabStopDelegate : public QStyledItemDelegate {
+class TabStopDelegate : public fw::CAccentRowDelegate {
  public:
   TabStopDelegate(int stop1, int stop2, QObject* parent)
-      : QStyledItemDelegate(parent), stops_{0, stop1, stop2} {}
+      : fw::CAccentRowDelegate(parent), stops_{0, stop1, stop2} {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
@@ -63,7 +63,9 @@ class TabStopDelegate : public QStyledItemDelegate {
     for (int i = 0; i < pieces.size(); ++i) {
       const int x = i < 3 ? stops_[i] : stops_[2];
       const int right = i + 1 < 3 && i + 1 < pieces.size() ? stops_[i + 1] : opt.rect.width();
-      QRect r(opt.rect.left() + margin + x, opt.rect.top(), right - x, opt.rect.height());
+      const QRect r = fw::AccentLineRect(
+          QRect(opt.rect.left() + margin + x, opt.rect.top(), right - x, opt.rect.height()),
+          opt.fontMetrics);
       painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, pieces[i]);
     }
     painter->restore();

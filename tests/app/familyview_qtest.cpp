@@ -7,6 +7,7 @@
 #include <QPaintEngine>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <QtTest>
 #include <fstream>
@@ -40,6 +41,8 @@ class TextRecorder : public QPaintDevice {
   struct Text {
     QPointF at;  // left end of the baseline, device pixels
     QString text;
+    QRectF ink;   // the glyphs' own outline, device pixels
+    QRectF clip;  // the clip it was drawn under (empty: none)
   };
 
   explicit TextRecorder(QSize size) : size_(size), engine_(this) {}
@@ -90,7 +93,11 @@ class TextRecorder : public QPaintDevice {
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawPath(const QPainterPath&) override {}
     void drawTextItem(const QPointF& at, const QTextItem& item) override {
-      owner_->texts_.push_back({painter()->transform().map(at), item.text()});
+      const QTransform& transform = painter()->transform();
+      const QRectF ink = QFontMetricsF(item.font()).tightBoundingRect(item.text()).translated(at);
+      owner_->texts_.push_back(
+          {transform.map(at), item.text(), transform.mapRect(ink),
+           painter()->hasClipping() ? transform.mapRect(painter()->clipBoundingRect()) : QRectF()});
     }
     Type type() const override { return User; }
 
@@ -520,6 +527,68 @@ class FamilyViewTest : public QObject {
     const QColor left = image.pixelColor(area.left() + 2, area.center().y());
     QVERIFY(left != QColor(Qt::red) && left != QColor(Qt::blue));
     QVERIFY(boxes_->Calls().empty());
+  }
+
+  // Capitals with marks (Å, Ö) in names, places and child rows stand inside
+  // the rects that clip them, at the full size and tiled beside or above
+  // another window; the Other Parents and Other Marriages captions fit their
+  // buttons whole.
+  void capitalsAndCaptionsStayWholeAtEverySize_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("full") << QSize(808, 500);
+    QTest::newRow("tiled side by side") << QSize(636, 800);
+    QTest::newRow("tiled side by side, small") << QSize(400, 560);
+    QTest::newRow("tiled one above the other") << QSize(1270, 400);
+  }
+  void capitalsAndCaptionsStayWholeAtEverySize() {
+    QFETCH(QSize, size);
+    CIndividualRecord asa;
+    asa.surname = "\xD6hringen";
+    asa.givenNames[0] = "\xC5sa";
+    asa.sex = 'F';
+    asa.birth.date.Set(1852, 1, 3);
+    asa.birth.place[0] = "\xD6hringen, \xC5land";
+    asa.death.date.Set(1930, 9, 9);
+    asa.death.place[0] = "\xC4ngelholm";
+    const auto asaRin = static_cast<std::int32_t>(family::Add(asa, 0));
+    const std::int32_t orjan = Add("\xC5ngstr\xF6m", "\xD6rjan", 'M', 1850);
+    const std::int32_t marriage = DbSetRelation(orjan, asaRin, db::kRelHusband, 0);
+    AddChild(marriage, Add("\xC5ngstr\xF6m", "\xC5ke", 'M', 1875));
+    AddChild(marriage, Add("\xC5ngstr\xF6m", "\xD6sten", 'M', 1877));
+    QVERIFY(DbSetRelation(Add("Ek", "Per", 'M'), asaRin, db::kRelHusband, 0) > 0);  // a second
+    AddChild(parents_, asaRin);                        // and two parent families
+    AddChild(DbSetRelation(tim_, ruth_, db::kRelHusband, 0), asaRin);
+
+    Show(asaRin, size);
+    const auto texts = Record();
+    int clipped = 0;
+    for (const auto& t : texts->Texts()) {
+      if (t.clip.isEmpty() || t.text.trimmed().isEmpty()) continue;
+      ++clipped;
+      QVERIFY2(t.ink.top() >= t.clip.top() - 0.5 && t.ink.bottom() <= t.clip.bottom() + 0.5,
+               qPrintable(QStringLiteral("%1: ink %2..%3, clip %4..%5")
+                              .arg(t.text)
+                              .arg(t.ink.top())
+                              .arg(t.ink.bottom())
+                              .arg(t.clip.top())
+                              .arg(t.clip.bottom())));
+    }
+    QVERIFY(clipped >= 8);  // the panes' lines and the children's rows
+    QVERIFY(PaneText(*texts, kPanePrimary).startsWith(QStringLiteral("Åsa Öhringen")));
+
+    for (int id : {kIdOtherParents, kIdOtherMarriages}) {
+      auto* button = qobject_cast<QPushButton*>(Button(id));
+      QVERIFY(button != nullptr && !button->isHidden());
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option,
+                                                         button);
+      const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+      QVERIFY2(QFontMetrics(button->font()).horizontalAdvance(caption) <= room.width(),
+               qPrintable(caption));
+      QVERIFY2(QFontMetrics(button->font()).height() <= room.height(), qPrintable(caption));
+    }
   }
 
   void anEmptyClientAreaDrawsNothing() {

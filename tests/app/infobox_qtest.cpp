@@ -1,6 +1,7 @@
 // The InfoBox: its lines for people with and without dates, spouses,
 // parents and children, the two forms and their sizes, the moves to a
-// spouse or a child, and where it places itself.
+// spouse or a child, and where it places itself. Its labels keep room for
+// capitals' marks, as in the program.
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "AccentRoom.h"
 #include "IndividualNode.h"
 #include "InfoBox.h"
 #include "MarriageNode.h"
@@ -50,6 +52,7 @@ class InfoBoxTest : public QObject {
   static InfoBoxPlacement At(int x, int y) { return {0, x, y}; }
 
  private slots:
+  void initTestCase() { fw::LeaveRoomForAccents(*qApp); }
   void init() {
     family_ = std::make_unique<PedigreeFamily>();
     view_ = std::make_unique<QWidget>();

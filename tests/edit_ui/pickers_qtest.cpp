@@ -109,6 +109,40 @@ class PickersTest : public QObject {
     Shoot(&dialog, "addorfind");
   }
 
+  // The label above the radio buttons shows whole beside the buttons, at the
+  // default font and at a larger one, with a caption longer than the label.
+  void addOrFindShowsItsLabelWhole() {
+    for (int pixels : {0, 22}) {
+      CAddOrFindIndividualDialog dialog(true, true);
+      dialog.caption = "Add to \xC5ke \xD6rjan \xD6hringen-Lindqvist";
+      if (pixels > 0) {
+        QFont font = dialog.font();
+        font.setPixelSize(pixels);
+        dialog.setFont(font);
+      }
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      QLabel* label = nullptr;
+      for (QLabel* candidate : dialog.findChildren<QLabel*>())
+        if (candidate->text().contains(QStringLiteral("Add a new or find an existing")))
+          label = candidate;
+      QVERIFY(label != nullptr && label->isVisible());
+      QCOMPARE(label->text(), QStringLiteral("\nAdd a new or find an existing"));
+      const QFontMetrics metrics(label->font());
+      const QRect text = label->contentsRect();
+      QVERIFY(metrics.horizontalAdvance(QStringLiteral("Add a new or find an existing")) <=
+              text.width());
+      QVERIFY(2 * metrics.height() <= text.height());
+      const QRect shown = QRect(label->mapTo(&dialog, QPoint(0, 0)), label->size());
+      QVERIFY(dialog.rect().contains(shown));
+      for (int id : {int(fw::kIdOk), int(CAddOrFindIndividualDialog::kIdcFindExisting),
+                     int(fw::kIdCancel)}) {
+        QWidget* button = dialog.GetControl(id);
+        QVERIFY(!shown.intersects(button->geometry()));
+      }
+    }
+  }
+
   void addOrSelectAnswersAndShrinksWithoutUnknown() {
     const struct {
       int button;

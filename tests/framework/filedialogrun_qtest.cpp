@@ -1,7 +1,10 @@
 // A file dialog that names a file to write refuses a family file the program
 // has open (or one of its companions), by any name, with the words of
-// File > Save As; the refusal leaves the dialog unanswered.
+// File > Save As; the refusal leaves the dialog unanswered. The detail view
+// shows a file's size, type and date whole.
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QtTest>
 #include <filesystem>
 
@@ -58,6 +61,37 @@ class FileDialogRunTest : public QObject {
     }
     QCOMPARE(ReadAll(family), std::string("family"));
     plat::RemoveOpenFilesSource(key);
+  }
+
+  void theDetailViewShowsSizesAndDatesWhole() {
+    TempDir dir;
+    WriteAll(dir.File("sample.orv"), std::string(110592, 'x'));
+    QFileDialog dialog(nullptr, QStringLiteral("Open Family File"),
+                       QString::fromStdString(dir.Path()));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setViewMode(QFileDialog::Detail);
+    QStringList cut;
+    int columns = 0;
+    fw::ScopedFileDialogAnswerer answer([&](QFileDialog& shown) {
+      shown.resize(900, 400);
+      shown.show();
+      auto* model = shown.findChild<QFileSystemModel*>();
+      auto* tree = shown.findChild<QTreeView*>(QStringLiteral("treeView"));
+      if (model == nullptr || tree == nullptr) return;
+      const QModelIndex folder = model->index(QString::fromStdString(dir.Path()));
+      QTRY_VERIFY(model->rowCount(folder) == 1 && tree->isVisible());
+      QCoreApplication::processEvents();
+      const QModelIndex file = model->index(0, 0, folder);
+      for (int column = 1; column < model->columnCount(folder); ++column, ++columns) {
+        const QString text = model->data(file.siblingAtColumn(column)).toString();
+        if (tree->fontMetrics().horizontalAdvance(text) >= tree->columnWidth(column))
+          cut << text;
+      }
+      shown.reject();
+    });
+    fw::RunFileDialog(dialog);
+    QCOMPARE(columns, 3);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
   }
 };
 

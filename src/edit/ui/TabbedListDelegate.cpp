@@ -7,6 +7,7 @@
 #include <QStyleOptionFocusRect>
 #include <utility>
 
+#include "AccentRoom.h"
 #include "DC.h"
 #include "DialogBase.h"
 #include "DialogParts.h"
@@ -55,8 +56,7 @@ void CTabbedListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   painter->fillRect(option.rect, highlighted ? colours_.focusBackground : colours_.background);
   painter->setFont(font);
   painter->setPen(highlighted ? colours_.focusText : colours_.text);
-  const int baseline =
-      option.rect.top() + (option.rect.height() - metrics.height()) / 2 + metrics.ascent();
+  const int baseline = fw::AccentLineRect(option.rect, metrics).top() + metrics.ascent();
   // A text cut by the list's edge ends in "...".
   const int room = option.rect.width() - kTextLeft;
   for (const TabbedPiece& piece :
@@ -80,7 +80,7 @@ QSize CTabbedListDelegate::sizeHint(const QStyleOptionViewItem& option,
   const QFontMetrics metrics(ownFont.isValid() ? ownFont.value<QFont>() : option.font);
   const int last = stops_.empty() ? 0 : stops_.back();
   return {kTextLeft + last + metrics.horizontalAdvance(QStringLiteral("0000")),
-          metrics.height() + 2};
+          fw::LineHeightWithAccents(metrics) + 2};
 }
 
 void ShowAtTabStops(QListWidget* list, const fw::CDialogBase& dialog,

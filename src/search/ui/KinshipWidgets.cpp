@@ -32,7 +32,7 @@ void PlaceWindowAtParentBottom(QWidget* window) {
 namespace kinui {
 
 TabStopDelegate::TabStopDelegate(std::vector<int> stops, QObject* parent, bool indentFirstStop)
-    : QStyledItemDelegate(parent), stops_(std::move(stops)), indentFirstStop_(indentFirstStop) {}
+    : fw::CAccentRowDelegate(parent), stops_(std::move(stops)), indentFirstStop_(indentFirstStop) {}
 
 void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
@@ -60,7 +60,7 @@ void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   painter->save();
   painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                        : QPalette::Text));
-  const QRect area = opt.rect.adjusted(3 + indent, 0, -3, 0);
+  const QRect area = fw::AccentLineRect(opt.rect.adjusted(3 + indent, 0, -3, 0), opt.fontMetrics);
   if (fieldsInColumns_) {
     QStringList fields = text.split(QLatin1Char('\t'));
     // Fields beyond the last stop stay together in the last column.

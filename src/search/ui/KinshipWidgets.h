@@ -2,8 +2,9 @@
 // Small pieces the relationship and calculator dialogs share: placing a
 // window at its parent's bottom edge, and list lines laid out at tab stops.
 
-#include <QStyledItemDelegate>
 #include <vector>
+
+#include "AccentRoom.h"
 
 class QWidget;
 
@@ -18,7 +19,7 @@ namespace kinui {
 // With indentFirstStop, leading blanks indent the line and the first stop
 // moves along with them, so an indented marker column keeps its place
 // before the text.
-class TabStopDelegate : public QStyledItemDelegate {
+class TabStopDelegate : public fw::CAccentRowDelegate {
  public:
   TabStopDelegate(std::vector<int> stops, QObject* parent, bool indentFirstStop = false);
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
