@@ -297,6 +297,40 @@ TEST(PrintViewPages, CancelStopsAndTidiesUp) {
   EXPECT_TRUE(t.windowEnabled);
 }
 
+// Pages chosen beyond the report start no job (a job of no page comes out
+// as a blank sheet) and say which pages there are; the same pages of a
+// longer report print.
+TEST(PrintViewPages, PagesBeyondTheReportStartNoJobAndAreTold) {
+  struct Row {
+    int maxPage, from, to;
+    PrintChoice::PageSet set;
+    std::vector<std::string> calls;
+  };
+  const auto told = [](int last) {
+    return "message None of the pages chosen is in this report. Its pages are 1 to " +
+           std::to_string(last) + ": please choose pages among them.";
+  };
+  const Row rows[] = {
+      {1, 2, 3, PrintChoice::PageSet::kAll, {"prepare", "begin", "end printing", told(1)}},
+      {3, 3, 3, PrintChoice::PageSet::kEven, {"prepare", "begin", "end printing", told(3)}},
+      {3, 2, 3, PrintChoice::PageSet::kAll,
+       {"prepare", "begin", "start doc 31 ", "start page", "page 2", "end page", "start page",
+        "page 3", "end page", "progress gone", "end doc", "end printing"}},
+  };
+  for (const Row& row : rows) {
+    plat::FakeMessagePump pump;
+    plat::ScopedMessagePump scoped(&pump);
+    FakeTarget t;
+    t.maxPage = row.maxPage;
+    t.from = row.from;
+    t.to = row.to;
+    t.choice.pageSet = row.set;
+    EXPECT_EQ(PrintViewPages(t, false), row.calls.back() == "end printing");
+    EXPECT_EQ(t.calls, row.calls) << row.maxPage << " " << row.from;
+    EXPECT_TRUE(t.windowEnabled);
+  }
+}
+
 TEST(PrintViewPages, FailuresStillEndPrinting) {
   FakeTarget declined;
   declined.prepareOk = false;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "StringIds.h"
+#include "StringTable.h"
+
 namespace {
 constexpr const char* kCouldNotStart = "Could not start print job.";
 }
@@ -94,6 +97,16 @@ bool PrintViewPages(PrintLoopTarget& target, bool toFile) {
   if (name.size() > 31) name.resize(31);
 
   target.BeginPrinting(info);
+  // Pages chosen wholly beyond the report start no print job: a job with
+  // no page would come out of the printer as one blank sheet.
+  const std::vector<int> pages = PrintPageSequence(choice, minPage, info.maxPage);
+  if (pages.empty()) {
+    target.EndPrinting(info);
+    if (info.maxPage >= minPage)
+      target.ShowMessage(res::FormatString(
+          res::kIdsNoChosenPageInReport, {std::to_string(minPage), std::to_string(info.maxPage)}));
+    return false;
+  }
   target.EnableMainWindow(false);
   if (!toFile && !target.StartDoc(name, outputFile)) {
     target.EnableMainWindow(true);
@@ -106,7 +119,6 @@ bool PrintViewPages(PrintLoopTarget& target, bool toFile) {
   bool cancelled = false;
   CReportProgress* progress = target.CreateProgress();
   if (progress) {
-    const std::vector<int> pages = PrintPageSequence(choice, minPage, info.maxPage);
     progress->SetRange(0, static_cast<int>(pages.size()));
     progress->SetStep(1);
     for (int page : pages) {
