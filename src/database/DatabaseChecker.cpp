@@ -109,6 +109,7 @@ int CDatabaseChecker::Run() {
     RecordStore& records;
     ~Forget() { records.ForgetTakenAsDeleted(); }
   } forget{engine_.Records()};
+  if (!engine_.Blocks().ReadAt(0, fileHead_.Data(), kHeaderSize)) fileHead_ = head_;
   FindDamagedMarks();
   if (!Stage("Checking File Header:")) return 0;
   if (!CheckAlphaIndex()) return 0;

@@ -225,6 +225,17 @@ class CDatabaseChecker {
   // marriage or family link record.
   int CheckIndividual(Rec& rec, std::vector<std::uint8_t>& other);
   int CheckIndividualSex(Rec& rec, std::vector<std::uint8_t>& other);
+  // Writes value over the kind's mark (RecordDescriptions.h) in repair mode
+  // and tells line, the repair's words after it. 0 to stop.
+  int MendMark(Rec& rec, char value, const std::string& line, const std::string& repair);
+  // A user event's or an event type's owner letter that the description of
+  // its kind does not name, mended from what tells it (OwnerLetterOf). 0 to
+  // stop.
+  int CheckOwnerLetter(Rec& rec, const char* kindName);
+  // What tells the owner letter of a user event: the owner whose first event
+  // heads its chain, a neighbour's letter, its type's; of an event type: the
+  // built-in kind of its tag, the letter of its events. Else the mark's mend.
+  char OwnerLetterOf(const Rec& rec);
   int CheckParentChain(Rec& rec, std::vector<std::uint8_t>& other);
   // A text-only date (of an event at offset) whose text is no entry of the
   // name store: the repair reads the date from its bytes, or clears it when
@@ -297,6 +308,10 @@ class CDatabaseChecker {
   // The slots of a kind after its highest number must hold only zeros; in
   // repair mode they are cleared. 0 to stop.
   int CheckUnusedSlots(orv::RecordKind kind, const std::string& kindName);
+  // Slots of zeros that the file's header counts after the last record of a
+  // kind whose older files may hold records of zeros: the open held the
+  // number below them; a repair writes it. 0 to stop.
+  int CheckBlankTail(orv::RecordKind kind, const std::string& kindName);
   // A deleted slot must hold only its kind's deleted record with its chain
   // link; in repair mode it is written so. 0 to stop.
   int CheckDeletedSlot(orv::RecordKind kind, const std::string& kindName, std::int32_t n,
@@ -386,6 +401,9 @@ class CDatabaseChecker {
   ORV3& engine_;
   int repair_;
   orv::FileHead& head_;
+  // The header as the file held it when the run began (head_ holds what the
+  // open made of it).
+  orv::FileHead fileHead_;
   int progressBase_ = 0;
   bool headerDirty_ = false;
   bool extensionHeaderDirty_ = false;

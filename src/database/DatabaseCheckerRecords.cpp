@@ -16,8 +16,10 @@
 #include "AlphaIndexFile.h"
 #include "Ansel.h"
 #include "AnselCompare.h"
+#include "CustomEventTable.h"
 #include "DatabaseCheckerParts.h"
 #include "DbCodes.h"
+#include "EventTypeRecord.h"
 #include "FamilyDatabase.h"
 #include "FileCopy.h"
 #include "FileSystem.h"
@@ -239,7 +241,7 @@ int CDatabaseChecker::WalkRecords(RecordKind kind, const std::string& title,
       if (!CheckDeletedSlot(kind, kindName, n, rec.bytes.data())) return 0;
     }
   }
-  if (!CheckUnusedSlots(kind, kindName)) return 0;
+  if (!CheckUnusedSlots(kind, kindName) || !CheckBlankTail(kind, kindName)) return 0;
   return chainLine ? CheckDeleteChain(kind, deleted, chainLine) : 1;
 }
 
@@ -395,6 +397,25 @@ int CDatabaseChecker::CheckUnusedSlots(RecordKind kind, const std::string& kindN
   return stopped_ ? 0 : 1;
 }
 
+int CDatabaseChecker::CheckBlankTail(RecordKind kind, const std::string& kindName) {
+  if (!DescriptionOf(kind).blankMark.Kept()) return 1;
+  auto& records = engine_.Records();
+  const std::int32_t counted = fileHead_.I32(LayoutOf(kind).highestField);
+  const std::int32_t highest = std::max(Highest(kind), 0);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(LayoutOf(kind).size));
+  for (std::int32_t n = highest + 1; n <= counted; ++n)
+    if (records.LocateRecord(kind, n) < 0 || !records.ReadRaw(kind, n, bytes.data()) ||
+        std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b != 0; }))
+      return 1;  // no slot of zeros, or no slot: not this stage's
+  if (counted <= highest) return 1;
+  if (repair_) SetHighest(kind, highest);
+  return LogProblem(Format("%s slots %lu to %lu after the last record (%lu) hold nothing, but the "
+                           "file header counts them.%s",
+                           kindName.c_str(), U(highest + 1), U(counted), U(highest),
+                           repair_ ? " The count was lowered." : ""),
+                    repair_ != 0);
+}
+
 int CDatabaseChecker::CheckNotes() {
   auto& records = engine_.Records();
   std::int32_t highest = Highest(RecordKind::NoteBlock);
@@ -475,16 +496,89 @@ int CDatabaseChecker::CheckIndividualSex(Rec& rec, std::vector<std::uint8_t>& ot
     else if (GetI32(other.data() + 9) == n)
       letter = 'F';
   }
+  return MendMark(rec, letter, Format("RIN %lu has an invalid sex of %c.  ", U(n), sex),
+                  Format("Set the sex to %c.", letter));
+}
+
+int CDatabaseChecker::MendMark(Rec& rec, char value, const std::string& line,
+                               const std::string& repair) {
+  std::uint8_t& mark = rec.bytes[static_cast<std::size_t>(MarkOf(rec.kind).offset)];
+  const std::uint8_t was = mark;
   bool fixed = false;
   if (repair_) {
-    b[0] = static_cast<std::uint8_t>(letter);
+    mark = static_cast<std::uint8_t>(value);
     fixed = WriteRecord(rec);
-    if (!fixed) b[0] = sex;
+    if (!fixed) mark = was;
   }
-  const std::string fix = repair_ ? Format("Set the sex to %c.", letter) : "";
-  return LogProblem(Format("RIN %lu has an invalid sex of %c.  %s", U(n), sex, fix.c_str()), fixed)
-             ? 1
-             : 0;
+  return LogProblem(repair_ ? line + repair : line, fixed) ? 1 : 0;
+}
+
+int CDatabaseChecker::CheckOwnerLetter(Rec& rec, const char* kindName) {
+  const MarkField& mark = MarkOf(rec.kind);
+  const std::uint8_t letter = rec.bytes[static_cast<std::size_t>(mark.offset)];
+  if (mark.Holds(letter)) return 1;
+  const char mended = OwnerLetterOf(rec);
+  return MendMark(rec, mended,
+                  Format("%s %lu has an invalid owner letter of %lu.", kindName, U(rec.number),
+                         U(letter)),
+                  Format(" Set to '%c'.", mended));
+}
+
+char CDatabaseChecker::OwnerLetterOf(const Rec& rec) {
+  auto& records = engine_.Records();
+  const MarkField& mark = MarkOf(rec.kind);
+  const std::uint8_t* b = rec.bytes.data();
+  std::vector<std::uint8_t> other(std::max(UserEventRec::kSize, IndividualExtRec::kSize));
+  if (rec.kind == RecordKind::EventType) {
+    // The letter its events agree on, else that of the one built-in kind of
+    // its tag and numbers.
+    std::set<char> letters;
+    const MarkField& owner = MarkOf(RecordKind::UserEvent);
+    for (std::int32_t u = 1; u <= Highest(RecordKind::UserEvent); ++u)
+      if (records.IsLive(RecordKind::UserEvent, u, other.data()) == 1 &&
+          GetI32(other.data() + 17) == rec.number && owner.Holds(other[owner.offset]))
+        letters.insert(static_cast<char>(other[owner.offset]));
+    const auto* tagAt = reinterpret_cast<const char*>(b + 37);
+    const std::string tag(tagAt, strnlen(tagAt, 7));
+    const CCustomEventTable& table = CustomEventTable();
+    for (int i = 0; i < table.GetSize() && letters.empty() && !tag.empty(); ++i)
+      if (const CEventTypeRecord* row = table.GetAt(i);
+          row && row->tag == tag && row->dateKind == b[44] && row->hasDescription == b[45] &&
+          mark.Holds(static_cast<std::uint8_t>(row->ownerKind)))
+        letters.insert(row->ownerKind);
+    return letters.size() == 1 ? *letters.begin() : mark.mend;
+  }
+  // A user event: its neighbours of the same owner, then the owner whose
+  // first event heads the chain, then its type.
+  const std::int32_t owner = GetI32(b + 8);
+  std::int32_t head = rec.number;
+  std::unordered_set<std::int32_t> seen{rec.number};
+  for (const int link : {4, 0}) {
+    for (std::int32_t e = GetI32(b + link); e > 0 && seen.insert(e).second;
+         e = GetI32(other.data() + link)) {
+      if (records.IsLive(RecordKind::UserEvent, e, other.data()) != 1 ||
+          GetI32(other.data() + 8) != owner)
+        break;
+      if (mark.Holds(other[mark.offset])) return static_cast<char>(other[mark.offset]);
+      if (link == 4) head = e;
+    }
+  }
+  std::set<char> heads;
+  if (records.IsLive(RecordKind::Individual, owner) == 1 &&
+      records.ReadRaw(RecordKind::IndividualExt, owner, other.data()) &&
+      GetI32(other.data() + 4) == head)
+    heads.insert(db::kOwnerIndividual);
+  MarriageRec marriage;
+  if (records.IsLive(RecordKind::Marriage, owner) == 1 && records.Read(owner, marriage) &&
+      marriage.firstUserEvent == head)
+    heads.insert(db::kOwnerMarriage);
+  if (heads.size() == 1) return *heads.begin();
+  const std::int32_t type = GetI32(b + 17);
+  const MarkField& kind = MarkOf(RecordKind::EventType);
+  if (records.IsLive(RecordKind::EventType, type, other.data()) == 1 &&
+      kind.Holds(other[kind.offset]))
+    return static_cast<char>(other[kind.offset]);
+  return mark.mend;
 }
 
 // The parent chain: the family links in which the individual is a child,
@@ -1047,18 +1141,12 @@ int CDatabaseChecker::CheckMarriages() {
     const std::int32_t m = rec.number;
     // Any status byte the description does not name reads as not stated,
     // which is what the repair writes.
-    if (const std::uint8_t status = b[0]; !MarkOf(RecordKind::Marriage).Holds(status)) {
-      bool fixed = false;
-      if (repair_) {
-        b[0] = static_cast<std::uint8_t>(MarkOf(RecordKind::Marriage).mend);
-        fixed = WriteRecord(rec);
-        if (!fixed) b[0] = status;
-      }
-      if (!LogProblem(Format("Marriage %lu has an invalid status of %lu.  %s", U(m), U(status),
-                             repair_ ? "Set the status to none." : ""),
-                      fixed))
-        return 0;
-    }
+    if (const std::uint8_t status = b[0];
+        !MarkOf(RecordKind::Marriage).Holds(status) &&
+        !MendMark(rec, MarkOf(RecordKind::Marriage).mend,
+                  Format("Marriage %lu has an invalid status of %lu.  ", U(m), U(status)),
+                  "Set the status to none."))
+      return 0;
     if (!CheckEventFields(rec, 17, false, "Marriage", "Marriage") ||
         !CheckEventFields(rec, 55, true, "Marriage", "Sealing to Spouse"))
       return 0;
@@ -1556,6 +1644,7 @@ int CDatabaseChecker::CheckUserEvents() {
         !CheckInPlace(rec, 4, kBlockUserEvents, "User event", "User event"))
       return 0;
     // The owner is an individual or a marriage, as the owner letter says.
+    if (!CheckOwnerLetter(rec, "User event")) return 0;
     const int ownerType = b[12] == db::kOwnerIndividual ? kBlockIndividuals
                           : b[12] == db::kOwnerMarriage ? kBlockMarriages
                                                         : 0;
@@ -1609,7 +1698,8 @@ int CDatabaseChecker::CheckEventTypes() {
       return 0;
     }
     if (!CheckInPlace(rec, 4, kBlockOtherNames, "Event type", "Other name record") ||
-        !CheckInPlace(rec, 8, kBlockOtherNames, "Event type", "Other name record"))
+        !CheckInPlace(rec, 8, kBlockOtherNames, "Event type", "Other name record") ||
+        !CheckOwnerLetter(rec, "Event type"))
       return 0;
     // Texts a narrative or a chart uses; only the user can supply them, and
     // an import makes types without them. They are told, not counted as
@@ -1684,12 +1774,10 @@ int CDatabaseChecker::CheckMultimedia() {
     const MarkField& mark = MarkOf(RecordKind::Multimedia);
     if (const std::uint8_t kind = rec.bytes[mark.offset]; !mark.Holds(kind)) {
       const char mended = MultimediaKindByFile(rec.bytes.data());
-      rec.bytes[mark.offset] = static_cast<std::uint8_t>(mended);
-      const bool fixed = repair_ && WriteRecord(rec);
-      if (!fixed) rec.bytes[mark.offset] = kind;
-      if (!LogProblem(Format("Multimedia record %lu has an invalid kind of %lu.%s", U(rec.number),
-                             U(kind), repair_ ? Format(" Set to '%c'.", mended).c_str() : ""),
-                      fixed))
+      if (!MendMark(rec, mended,
+                    Format("Multimedia record %lu has an invalid kind of %lu.", U(rec.number),
+                           U(kind)),
+                    Format(" Set to '%c'.", mended)))
         return 0;
     }
     if (!fromBackLink(rec, 4) || !fromBackLink(rec, 8) ||

@@ -25,7 +25,8 @@ const std::vector<RecordDescription>& EveryDescription() {
         {"parent", 250, K::Individual}},
        {{1, 5, kBlockNames}},
        {},
-       true},
+       true,
+       {}},
       {K::IndividualExt,
        {},
        {{"first user event", 4, K::UserEvent},
@@ -34,7 +35,8 @@ const std::vector<RecordDescription>& EveryDescription() {
         {"contact", 16, K::Contact}},
        {{20, 6, kBlockOtherNames}, {52, 5, kBlockOtherNames}},
        {},
-       false},
+       false,
+       {}},
       {K::Marriage,
        // Married, divorced, or not stated (0): what an import writes for a
        // family that states neither, a sibling group's (children and no
@@ -50,15 +52,18 @@ const std::vector<RecordDescription>& EveryDescription() {
         {"first citation", 93, K::Citation}},
        {},
        {5, 9, 13},
+       false,
        // An empty family, as the import keeps one and the record calls add
-       // one, is a slot of zeros.
-       false},
+       // one, holds this byte (in room the layout leaves unused); an older
+       // file's is a slot of zeros.
+       {97, 'E'}},
       {K::NoteBlock,
        {},
        {{"next", 0, K::NoteBlock}, {"previous", 4, K::NoteBlock}, {"owner", 8, K::NoteBlock, false, true}},
        {},
        {},
-       false},
+       false,
+       {}},
       {K::FamilyLink,
        {{"relationship", 0, "abcdgs"sv, 'b'}},
        {{"marriage", 1, K::Marriage},
@@ -67,7 +72,8 @@ const std::vector<RecordDescription>& EveryDescription() {
         {"child", 13, K::Individual, true}},
        {},
        {},
-       true},
+       true,
+       {}},
       {K::Citation,
        {{"mark", 0, "N"sv, 'N'}},
        {{"actual text", 1, K::NoteBlock},
@@ -78,7 +84,8 @@ const std::vector<RecordDescription>& EveryDescription() {
         {"owner", 123, K::Citation, false, true}},
        {},
        {},
-       true},
+       true,
+       {}},
       {K::Source,
        {{"mark", 0, "N"sv, 'N'}},
        {{"comments", 459, K::NoteBlock},
@@ -88,8 +95,9 @@ const std::vector<RecordDescription>& EveryDescription() {
         {"repository", 475, K::Repository}},
        {},
        {},
-       true},
-      {K::SourceExt, {}, {}, {{12, 2, kBlockOtherNames}}, {}, false},
+       true,
+       {}},
+      {K::SourceExt, {}, {}, {{12, 2, kBlockOtherNames}}, {}, false, {}},
       {K::Repository,
        {{"mark", 0, "N"sv, 'N'}},
        {{"lesser", 287, K::Repository},
@@ -97,27 +105,35 @@ const std::vector<RecordDescription>& EveryDescription() {
         {"parent", 295, K::Repository}},
        {},
        {},
-       true},
+       true,
+       {}},
       {K::UserEvent,
-       {{"owner kind", 12, "IM"sv, 0}},
+       // An individual's or a marriage's; where nothing tells which (see
+       // Check's OwnerLetterOf), an individual's, as a type is by default.
+       {{"owner kind", 12, "IM"sv, 'I'}},
        {{"next", 0, K::UserEvent},
         {"previous", 4, K::UserEvent},
         {"event type", 17, K::EventType}},
        {{13, 1, kBlockOtherNames}},
        {},
-       false},
+       false,
+       {}},
       {K::EventType,
-       {{"owner kind", 46, "IM"sv, 0}},
+       // The owner letter of the kind: a type the user makes is an
+       // individual's unless said otherwise.
+       {{"owner kind", 46, "IM"sv, 'I'}},
        {{"lesser", 12, K::EventType}, {"greater", 16, K::EventType}, {"parent", 20, K::EventType}},
        {{0, 3, kBlockOtherNames}},
        {},
-       false},
+       false,
+       {}},
       {K::Contact,
        {},
        {{"individual", 0, K::Individual, true}},
        {{4, 10, kBlockOtherNames}},
        {},
-       true},
+       true,
+       {}},
       // A photo, a sound or a video; 0 is a deleted item.
       {K::Multimedia,
        {{"kind", 29, "PSV"sv, 0}},
@@ -126,7 +142,8 @@ const std::vector<RecordDescription>& EveryDescription() {
         {"previous", 8, K::Multimedia}},
        {{12, 4, kBlockOtherNames}},
        {},
-       false},
+       false,
+       {}},
   };
   return kAll;
 }
@@ -160,8 +177,25 @@ bool IsLiveShape(RecordKind kind, const std::uint8_t* bytes) {
   return std::any_of(bytes, bytes + size, [](std::uint8_t b) { return b != 0; });
 }
 
+bool OnlyBlankMark(RecordKind kind, const std::uint8_t* bytes) {
+  const BlankMark& mark = DescriptionOf(kind).blankMark;
+  if (!mark.Kept() || bytes[mark.offset] != mark.value) return false;
+  const int size = LayoutOf(kind).size;
+  return std::count_if(bytes, bytes + size, [](std::uint8_t b) { return b != 0; }) == 1;
+}
+
+bool PutBlankMark(RecordKind kind, std::uint8_t* bytes) {
+  const BlankMark& mark = DescriptionOf(kind).blankMark;
+  const int size = LayoutOf(kind).size;
+  if (!mark.Kept() || std::any_of(bytes, bytes + size, [](std::uint8_t b) { return b != 0; }))
+    return false;
+  bytes[mark.offset] = mark.value;
+  return true;
+}
+
 bool CarriesMark(RecordKind kind, const std::uint8_t* bytes) {
   const RecordDescription& d = DescriptionOf(kind);
+  if (d.blankMark.Kept() && bytes[d.blankMark.offset] == d.blankMark.value) return true;
   for (const MarkField& m : d.marks)
     if (bytes[m.offset] != 0 && m.Holds(bytes[m.offset])) return true;
   // A kind without marks is told by the record its required link names (a

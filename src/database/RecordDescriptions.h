@@ -52,6 +52,16 @@ struct TextFields {
   int blockType;  // kBlockNames or kBlockOtherNames
 };
 
+// A byte that a live record which would otherwise hold only zeros is
+// written with, so that no record written now is a slot of zeros (offset
+// -1: the kind needs none). The byte lies where the kind's layout keeps
+// nothing, so that readers of the file pass it by.
+struct BlankMark {
+  int offset = -1;
+  std::uint8_t value = 0;
+  bool Kept() const { return offset >= 0; }
+};
+
 struct RecordDescription {
   RecordKind kind;
   std::vector<MarkField> marks;
@@ -64,6 +74,12 @@ struct RecordDescription {
   // byte (a mark, or a live contact its individual): slots of zeros up to a
   // highest number are then no records.
   bool neverBlank = false;
+  // A kind whose live records may hold only zeros in files written before
+  // they kept the blank mark: such a slot below the last slot that holds a
+  // byte is a record, and slots of zeros above it are none (a raised
+  // highest number made them up, or they held nothing), which the open
+  // holds the number below without a question and Check/Repair names.
+  BlankMark blankMark;
 };
 
 // Every kind's description, in the order of kEveryRecordKind.
@@ -78,9 +94,15 @@ bool LiveMarksHold(RecordKind kind, const std::uint8_t* bytes);
 // description has it: its marks legal, its required links named, and not
 // all zeros when the kind is never blank.
 bool IsLiveShape(RecordKind kind, const std::uint8_t* bytes);
+// Whether the bytes are those of an empty record of a kind with a blank
+// mark: nothing but the mark.
+bool OnlyBlankMark(RecordKind kind, const std::uint8_t* bytes);
+// Sets the blank mark of a record of the kind that holds only zeros; false
+// when it holds a byte already or the kind keeps no mark.
+bool PutBlankMark(RecordKind kind, std::uint8_t* bytes);
 // Whether a live record says what it is: a mark other than "not stated", a
-// telling link named, or for a kind without marks its required link; a
-// block of such records reads as its kind.
+// telling link named, its blank mark, or for a kind without marks its
+// required link; a block of such records reads as its kind.
 bool CarriesMark(RecordKind kind, const std::uint8_t* bytes);
 
 }  // namespace orv

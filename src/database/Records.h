@@ -484,11 +484,6 @@ bool IsDeletedRecord(RecordKind kind, const std::uint8_t* rec);
 inline constexpr std::size_t kDeletedMarkBytes = 32;
 // Turns the buffer into a deleted record: all zero but the chain link and mark.
 void MakeDeletedRecord(RecordKind kind, std::uint8_t* rec, std::int32_t link);
-// The status byte of a live marriage: married ('N'), divorced ('Y') or not
-// stated (0, what an import writes for a family that states neither).
-inline bool IsLiveMarriageStatus(std::uint8_t status) {
-  return status == 'N' || status == 'Y' || status == 0;
-}
 
 // Which parts of an individual a read at a detail level fills in.
 struct IndividualReadPlan {

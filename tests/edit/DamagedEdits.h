@@ -28,8 +28,8 @@ inline const notes::EditGate kNoPassword{[] { return false; }, nullptr};
 class DamagedEditsFixture : public ::testing::Test, protected DamagedFamilyFile {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(BuildSampleFamily(file, error)) << error;
+    BuildFamilyFile();
+    if (HasFatalFailure()) return;
     clean = ReadAll(file);
     OnClean([&] { family_ = Family(); });
     LoadTempleTable();
@@ -39,6 +39,13 @@ class DamagedEditsFixture : public ::testing::Test, protected DamagedFamilyFile 
   void TearDown() override {
     DbCloseCurrent();
     EditEnvironment().options = options_;
+  }
+
+  // The family the tests damage, made into file and left closed: the
+  // sample family unless a fixture makes another.
+  virtual void BuildFamilyFile() {
+    std::string error;
+    ASSERT_TRUE(BuildSampleFamily(file, error)) << error;
   }
 
   // Each individual's name, parent marriages and marriages, and each

@@ -1,4 +1,5 @@
 // The user's next step after one damaged byte anywhere in the sample family
+// or the third family (ThirdFamily.h), the one with every legal record state
 // (the header, the block-count mirror, the type map, the DBMap, every record
 // of every kind and the text stores): the open with each answer its question
 // offers, every individual and marriage read as the family view reads them,
@@ -34,11 +35,14 @@
 #include "IndividualNode.h"
 #include "MarriageRecord.h"
 #include "MarriageNode.h"
+#include "MergeIndividuals.h"
+#include "MergeWorkFile.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
 #include "NotesEditing.h"
 #include "RecordAccess.h"
 #include "Records.h"
+#include "ThirdFamily.h"
 
 namespace {
 
@@ -78,6 +82,7 @@ class DamagedGoingOn : public DamagedEditsFixture {
  protected:
   void SetUp() override {
     DamagedEditsFixture::SetUp();
+    if (HasFatalFailure()) return;
     OnClean([&] { Learn(); });
   }
 
@@ -187,8 +192,8 @@ class DamagedGoingOn : public DamagedEditsFixture {
   }
 
   // The cases of the regions: every byte (whole) or a few of each region
-  // and the link fields of every family record.
-  std::vector<Case> Cases(bool whole, int shard, int shards) const {
+  // and, with links, the link fields of every family record.
+  std::vector<Case> Cases(bool whole, int shard, int shards, bool links = true) const {
     std::vector<Case> out;
     long n = 0;
     const auto add = [&](const Region& region, int offset, bool everyValue) {
@@ -212,6 +217,7 @@ class DamagedGoingOn : public DamagedEditsFixture {
       const int step = std::max(region.size / 3, 1);
       if (region.record <= 1 || region.record == last(region.kind))
         for (int i = 0; i < region.size; i += step) add(region, i, false);
+      if (!links) continue;
       if (region.kind == orv::RecordKind::FamilyLink && region.record > 0)
         for (const int field : {1, 5, 13}) add(region, field, true);
       if (region.kind == orv::RecordKind::Marriage && region.record > 0)
@@ -368,6 +374,25 @@ class DamagedGoingOn : public DamagedEditsFixture {
            kept = [m, divorced]() -> bool {
              CMarriageRecord now;
              return DbGetRecord(m, db::kMarriage, &now) == 1 && (now.status == 'D') == divorced;
+           };
+           return true;
+         }},
+        {"Merge",
+         [p](std::function<bool()>& kept) {
+           // A new twin of the aimed individual, with a note, merged into him
+           // as the Merge screen merges a duplicate.
+           const std::int32_t twin = NewPerson(DbGetSex(p) == 'F' ? 'F' : 'M');
+           if (twin == 0 || DbSetNotes(twin, "Merged after the damage.", 0, 0, db::kIndividual) <= 0)
+             return false;
+           CIndividualRecord primary, duplicate;
+           if (DbGetIndividualRecord(p, primary, 11) != 1 ||
+               DbGetIndividualRecord(twin, duplicate, 11) != 1 ||
+               MergeIndividuals(p, twin, PrecheckedChoices(primary, duplicate), MatchOptions{}) != 1)
+             return false;
+           kept = [p, twin]() -> bool {
+             return DbIsRecordDeleted(db::kIndividual, twin) == 1 &&
+                    DbGetNotes(p, 0, db::kIndividual, 0, 1, 0).find("Merged after the damage.") !=
+                        std::string::npos;
            };
            return true;
          }},
@@ -553,6 +578,13 @@ class DamagedGoingOn : public DamagedEditsFixture {
       if (Run(c, false, f)) Run(c, true, f);
   }
 
+  // The cases of Cases(whole, shard, shards, links), walked and reported.
+  void WalkCases(bool whole, int shard, int shards, bool links = true) {
+    Figures f;
+    Walk(Cases(whole, shard, shards, links), f);
+    Report(f);
+  }
+
   static void Report(const Figures& f) {
     std::string text = "cases " + std::to_string(f.cases) + ", family mark damaged " +
                        std::to_string(f.markDamaged) + ", opened " + std::to_string(f.opened) +
@@ -571,11 +603,7 @@ class DamagedGoingOn : public DamagedEditsFixture {
 };
 
 // A few bytes of every region and the link fields of the family records.
-TEST_F(DamagedGoingOn, EditsAimedAtTheDamageOfEveryRegionLoseNothing) {
-  Figures f;
-  Walk(Cases(false, 0, 1), f);
-  Report(f);
-}
+TEST_F(DamagedGoingOn, EditsAimedAtTheDamageOfEveryRegionLoseNothing) { WalkCases(false, 0, 1); }
 
 // Every byte of every region with every value, in shards that run side by
 // side.
@@ -583,11 +611,35 @@ constexpr int kShards = 16;
 class WholeByteWalkGoingOnEdits : public DamagedGoingOn,
                                   public ::testing::WithParamInterface<int> {};
 
-TEST_P(WholeByteWalkGoingOnEdits, EveryByteOfTheSampleFamily) {
-  Figures f;
-  Walk(Cases(true, GetParam(), kShards), f);
-  Report(f);
-}
+TEST_P(WholeByteWalkGoingOnEdits, EveryByteOfTheSampleFamily) { WalkCases(true, GetParam(), kShards); }
 INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkGoingOnEdits, ::testing::Range(0, kShards));
+
+// The third family (ThirdFamily.h): sibling groups, families of one spouse,
+// an empty family, sex letters in lower case, pictures of families and
+// deleted records of every kind.
+class DamagedGoingOnThirdFamily : public DamagedGoingOn {
+ protected:
+  void BuildFamilyFile() override {
+    LoadCustomEventTable();
+    BuildThirdFamily(file, dir.File("third.ged"));
+  }
+  void TearDown() override {
+    DamagedGoingOn::TearDown();
+    FreeCustomEventTable();
+  }
+};
+
+// A few bytes of every region of it.
+TEST_F(DamagedGoingOnThirdFamily, EditsAimedAtTheDamageOfEveryRegionLoseNothing) {
+  WalkCases(false, 0, 1, false);
+}
+
+class WholeByteWalkGoingOnEditsThirdFamily : public DamagedGoingOnThirdFamily,
+                                             public ::testing::WithParamInterface<int> {};
+
+TEST_P(WholeByteWalkGoingOnEditsThirdFamily, EveryByteOfTheThirdFamily) {
+  WalkCases(true, GetParam(), kShards);
+}
+INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkGoingOnEditsThirdFamily, ::testing::Range(0, kShards));
 
 }  // namespace

@@ -68,6 +68,7 @@
 #include "StringTable.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
+#include "ThirdFamily.h"
 
 using orv::RecordKind;
 
@@ -145,6 +146,13 @@ std::string SecondImport() {
   // Family f: husband 2((f-1) mod 35)+1, wife the next but (f-1)/35 women on.
   const auto husband = [](int f) { return 2 * ((f - 1) % 35) + 1; };
   const auto wife = [](int f) { return 2 * ((f - 1 + (f - 1) / 35) % 35) + 2; };
+  // Each person is the child of the family one before its number's half,
+  // when both its spouses come after the person (no one is his own
+  // ancestor).
+  const auto parentsOf = [&](int i) {
+    const int f = i / 2 + 2;
+    return f <= 66 && husband(f) > i && wife(f) > i ? f : 0;
+  };
   for (int i = 1; i <= 70; ++i) {
     const std::string n = std::to_string(i);
     g += "0 @I" + n + "@ INDI\n1 NAME Anna" + n + " /Holm" + std::to_string(i % 7) + "/\n";
@@ -158,9 +166,7 @@ std::string SecondImport() {
     if (i == 1) g += "1 NOTE " + longNote + "\n";
     for (int f = 1; f <= 66; ++f)
       if (husband(f) == i || wife(f) == i) g += "1 FAMS @F" + std::to_string(f) + "@\n";
-    // Each person is the child of the family one before its number's half.
-    const int parents = i / 2 + 2;
-    if (parents <= 66 && husband(parents) != i && wife(parents) != i) {
+    if (const int parents = parentsOf(i); parents > 0) {
       g += "1 FAMC @F" + std::to_string(parents) + "@\n";
       g += "1 SLGC\n2 DATE 1 JAN 19" + std::to_string(50 + i % 40) + "\n2 TEMP SLAKE\n2 FAMC @F" +
            std::to_string(parents) + "@\n";
@@ -171,71 +177,11 @@ std::string SecondImport() {
     g += "0 @F" + n + "@ FAM\n1 HUSB @I" + std::to_string(husband(f)) + "@\n1 WIFE @I" +
          std::to_string(wife(f)) + "@\n";
     for (int i = 1; i <= 70; ++i)
-      if (i / 2 + 2 == f && husband(f) != i && wife(f) != i)
-        g += "1 CHIL @I" + std::to_string(i) + "@\n";
+      if (parentsOf(i) == f) g += "1 CHIL @I" + std::to_string(i) + "@\n";
     g += "1 MARR\n2 DATE " + std::to_string(1820 + f) + "\n2 PLAC Uppsala\n";
     if (f % 3 == 1) g += "1 _STAT Married\n";
     if (f % 3 == 2) g += "1 DIV Y\n";
     if (f % 4 == 0) g += "1 NOTE Family " + n + " kept the farm.\n";
-  }
-  return g + "0 TRLR\n";
-}
-
-// The third family: every state a record may legally hold that the first
-// two lack, with each kind's highest number where XOR lowers it (64-127):
-// families that are sibling groups (children, no spouse, no stated status),
-// families of one spouse and no children, and an empty one; sources cited
-// by every person. The rest is made by the program's own calls (see
-// BuildThird): sex letters in lower case, pictures owned by families,
-// contacts, and deleted records of every kind.
-std::string ThirdImport() {
-  std::string g = "0 HEAD\n1 CHAR ANSEL\n1 GEDC\n2 VERS 5.5\n";
-  for (int r = 1; r <= 66; ++r) {
-    const std::string n = std::to_string(r);
-    g += "0 @R" + n + "@ REPO\n1 NAME Parish office " + n + "\n";
-    g += "0 @S" + n + "@ SOUR\n1 TITL Roll " + n + "\n1 REPO @R" + n + "@\n";
-  }
-  const char* const tags[] = {"OCCU", "RESI", "CENS", "EDUC"};
-  // Family f (1-68) by f mod 4: 0 a sibling group, 1 a husband (person f)
-  // alone, 2 a wife (person f) alone, 3 a couple (persons f and f + 1) with
-  // children; family 34 is empty and family 35 holds a note alone. Every
-  // child is in one of the families that take children, in turn.
-  const auto role = [](int f) { return f == 34 ? -1 : f == 35 ? -2 : f % 4; };
-  std::vector<int> withChildren;
-  for (int f = 1; f <= 68; ++f)
-    if (role(f) == 0 || role(f) == 3) withChildren.push_back(f);
-  const auto husband = [&](int f) { return role(f) == 1 || role(f) == 3 ? f : 0; };
-  const auto wife = [&](int f) { return role(f) == 2 ? f : role(f) == 3 ? f + 1 : 0; };
-  const auto spouseOf = [&](int i) {
-    return i <= 68 && (husband(i) == i || wife(i) == i) ? i
-           : i >= 2 && wife(i - 1) == i                 ? i - 1
-                                                        : 0;
-  };
-  const auto parentsOf = [&](int i) {
-    const int f = withChildren[static_cast<std::size_t>(i) % withChildren.size()];
-    return f == spouseOf(i) ? 0 : f;
-  };
-  for (int i = 1; i <= 72; ++i) {
-    const std::string n = std::to_string(i);
-    g += "0 @I" + n + "@ INDI\n1 NAME Lena" + n + " /Dahl" + std::to_string(i % 6) + "/\n";
-    g += std::string("1 SEX ") + (i % 7 == 0 ? "U" : husband(spouseOf(i)) == i || (spouseOf(i) == 0 && i % 2) ? "M" : "F") + "\n";
-    g += "1 BIRT\n2 DATE " + std::to_string(1850 + i) + "\n2 SOUR @S" +
-         std::to_string(1 + i % 66) + "@\n3 PAGE p. " + n + "\n";
-    g += std::string("1 ") + tags[i % 4] + " Word " + n + "\n";
-    g += "1 NOTE Person " + n + " of the third family.\n";
-    if (spouseOf(i) > 0) g += "1 FAMS @F" + std::to_string(spouseOf(i)) + "@\n";
-    if (parentsOf(i) > 0) g += "1 FAMC @F" + std::to_string(parentsOf(i)) + "@\n";
-  }
-  for (int f = 1; f <= 68; ++f) {
-    const std::string n = std::to_string(f);
-    g += "0 @F" + n + "@ FAM\n";
-    if (role(f) == -2) g += "1 NOTE Family " + n + " of no one.\n";
-    if (role(f) < 0) continue;
-    if (husband(f) > 0) g += "1 HUSB @I" + std::to_string(husband(f)) + "@\n";
-    if (wife(f) > 0) g += "1 WIFE @I" + std::to_string(wife(f)) + "@\n";
-    for (int i = 1; i <= 72; ++i)
-      if (parentsOf(i) == f) g += "1 CHIL @I" + std::to_string(i) + "@\n";
-    if (f % 3 == 0) g += "1 NOTE Family " + n + " of the third family.\n";
   }
   return g + "0 TRLR\n";
 }
@@ -324,7 +270,7 @@ class ByteWalk {
     return walk;
   }
   // Which family: 0 the first, 1 the second (see SecondImport), 2 the third
-  // (see ThirdImport).
+  // (see ThirdFamily.h).
   static void Make(int fixture = 0) {
     Family() = std::make_unique<ByteWalk>();
     Family()->fixture_ = fixture;
@@ -863,13 +809,8 @@ class ByteWalk {
     }
     // Event types of the user's own past the defaults and the imported.
     auto& records = CurrentDatabase->engine->Records();
-    for (int t = 1; records.Highest(RecordKind::EventType) < 66; ++t) {
-      CEventTypeRecord type;
-      type.title = "Own type " + std::to_string(t);
-      type.shortTitle = "Own " + std::to_string(t);
-      type.dateKind = 1;
-      ASSERT_GT(DbAddRecord(db::kEventType, 0, &type), 0);
-    }
+    AddOwnEventTypes("Own type ", "Own ", 66);
+    if (::testing::Test::HasFatalFailure()) return;
     // Individuals without a creation stamp, as the stamp rule allows (an
     // older file's): every fourth person's stamp and its extension's copy
     // are 0, so each open of the family stamps them.
@@ -895,87 +836,11 @@ class ByteWalk {
     Settle();
   }
 
-  // The third family: a new file, the third import, then through the
-  // program's calls a contact for every individual, two pictures for every
-  // other family, event types of the user's own, sex letters in lower case
-  // (as files from elsewhere hold them) on every third person, and a deleted
-  // record of every kind among the live ones.
+  // The third family (ThirdFamily.h).
   void BuildThird() {
     LoadCustomEventTable();
-    ASSERT_EQ(DbCreate(file_, CFamilyDatabase::kCurrentFormat), 1);
-    ASSERT_EQ(DbOpen(file_, CFamilyDatabase::kCurrentFormat), 1);
-    Import(ThirdImport());
-    auto& calls = CurrentDatabase->engine->Calls();
-    auto& records = CurrentDatabase->engine->Records();
-    const std::int32_t people = records.Highest(RecordKind::Individual);
-    for (std::int32_t r = 1; r <= people; ++r) {
-      CIndividualRecord person;
-      ASSERT_EQ(calls.O3_GetRecord(r, db::kIndividual, &person, 10), 1);
-      person.contact[CIndividualRecord::kContactCity] = "Village " + std::to_string(r);
-      ASSERT_EQ(calls.UpdateRecord(r, db::kIndividual, &person), 1);
-    }
-    for (std::int32_t m = 1; m <= records.Highest(RecordKind::Marriage); m += 2) {
-      CMultimediaList list;
-      CMultimediaItem* tail = nullptr;
-      for (int i = 0; i < 2; ++i) {
-        auto item = std::make_unique<CMultimediaItem>();
-        item->fileName = "families/f" + std::to_string(m) + "_" + std::to_string(i) +
-                         (i ? ".wav" : ".jpg");
-        item->caption = "Family picture " + std::to_string(i) + " of " + std::to_string(m);
-        item->kind = i ? CMultimediaItem::kSound : CMultimediaItem::kPhoto;
-        CMultimediaItem* raw = item.get();
-        (tail ? tail->next : list) = std::move(item);
-        tail = raw;
-      }
-      ASSERT_EQ(DbSaveMultimediaChain(m, list.get(), db::kMarriage), 1);
-    }
-    for (int t = 1; records.Highest(RecordKind::EventType) < 68; ++t) {
-      CEventTypeRecord type;
-      type.title = "Third own type " + std::to_string(t);
-      type.shortTitle = "Third " + std::to_string(t);
-      type.dateKind = 1;
-      ASSERT_GT(DbAddRecord(db::kEventType, 0, &type), 0);
-    }
-    for (std::int32_t r = 2; r <= people; r += 3) {
-      std::uint8_t buf[orv::IndividualRec::kSize];
-      ASSERT_EQ(records.ReadRaw(RecordKind::Individual, r, buf), 1);
-      buf[0] = static_cast<std::uint8_t>(std::tolower(buf[0]));
-      ASSERT_EQ(records.WriteRaw(RecordKind::Individual, r, buf), 1);
-    }
-    // A deleted record of every kind (the individual's contact, notes and
-    // events go with it), each among live ones of its kind.
-    ASSERT_EQ(DbDeleteRecord(40, db::kIndividual), 1);
-    ASSERT_EQ(DbDeleteRecord(21, db::kMarriage), 1);
-    ASSERT_EQ(DbDeleteRecord(50, db::kSource), 1);
-    ASSERT_EQ(DbDeleteRecord(30, db::kRepository), 1);
-    ASSERT_EQ(DbDeleteRecord(12, db::kCitation), 1);
-    ASSERT_EQ(DbDeleteRecord(14, db::kUserEvent), 1);
-    ASSERT_EQ(DbDeleteRecord(records.Highest(RecordKind::EventType) - 1, db::kEventType), 1);
-    ASSERT_EQ(DbDeleteRecord(20, db::kFamilyLink), 1);
-    // A family's chain saved again with one picture less leaves its item
-    // deleted.
-    {
-      CMultimediaList one = std::make_unique<CMultimediaItem>();
-      one->fileName = "families/f9_0.jpg";
-      one->caption = "Family picture 0 of 9";
-      one->kind = CMultimediaItem::kPhoto;
-      ASSERT_EQ(DbSaveMultimediaChain(9, one.get(), db::kMarriage), 1);
-    }
-    ASSERT_EQ(DbDeleteNotes(5, db::kIndividual), 1);
-    for (const RecordKind kind :
-         {RecordKind::Individual, RecordKind::Marriage, RecordKind::NoteBlock,
-          RecordKind::FamilyLink, RecordKind::Citation, RecordKind::Source, RecordKind::Repository,
-          RecordKind::UserEvent, RecordKind::EventType, RecordKind::Contact,
-          RecordKind::Multimedia}) {
-      EXPECT_GE(records.Highest(kind), 64) << orv::LayoutOf(kind).name;
-      EXPECT_LE(records.Highest(kind), 127) << orv::LayoutOf(kind).name;
-      bool deleted = false;
-      for (std::int32_t n = 1; n < records.Highest(kind) && !deleted; ++n)
-        deleted = records.IsLive(kind, n) == -1;
-      EXPECT_TRUE(deleted || kind == RecordKind::NoteBlock) << orv::LayoutOf(kind).name;
-    }
-    EXPECT_GT(records.Blocks().Head().I32(orv::kHeadNoteFreeHead), 0);
-    ASSERT_EQ(DbCloseCurrent(), 1);
+    BuildThirdFamily(file_, dir_.File("third.ged"));
+    if (::testing::Test::HasFatalFailure()) return;
     Settle();
   }
 
@@ -1050,9 +915,11 @@ class ByteWalk {
           from = end + 1;
           if (line.rfind("0 ", 0) == 0) {
             endPart();
-            // Records by their cross-reference; the head (today's date) is no record.
+            // Records by their cross-reference, each with its own line, so
+            // that a record with no line under it counts; the head (today's
+            // date) is no record.
             key = line.size() > 2 && line[2] == '@' ? line.substr(2, line.find('@', 3) - 1) : "";
-            if (!key.empty()) view[key];
+            if (!key.empty()) view[key].insert(line);
           } else if (line.rfind("1 ", 0) == 0) {
             endPart();
             part = line;

@@ -267,6 +267,13 @@ int BlockStore::ClampHeaderToCapacity(
       // zeros that hold only zeros up to the highest number are no records:
       // damage raised it.
       if (DescriptionOf(kind).neverBlank) hold(l.highestField, lastWritten(kind, head_.I32(l.highestField)));
+      // Of a kind whose older files may hold records of zeros, such slots
+      // above the last that holds a byte hold nothing either way: nothing
+      // is made up of them. The number is held below them in memory only,
+      // without a question; the next change writes it with its counts, and
+      // Check/Repair names the slots by the file's own header.
+      if (DescriptionOf(kind).blankMark.Kept())
+        head_.SetI32(l.highestField, lastWritten(kind, head_.I32(l.highestField)));
       const std::int32_t v = head_.I32(l.highestField);
       const std::int32_t last =
           lastRecordAfter(kind, v, RecordCapacity(l.blockType, l.perBlock));

@@ -92,6 +92,16 @@ int RecordStore::WriteRecord(RecordKind kind, std::int32_t r, const std::uint8_t
     ++individualWrites_[at];
   }
   const std::size_t size = LayoutOf(kind).size;
+  // A record of a kind that keeps a blank mark is never written as a slot
+  // of zeros, which reads as no record once it is the last (a slot past
+  // the highest number is cleared as zeros).
+  std::uint8_t marked[kBlockSize];
+  if (DescriptionOf(kind).blankMark.Kept() && (isNew || r <= Highest(kind)) &&
+      std::all_of(buf, buf + size, [](std::uint8_t b) { return b == 0; })) {
+    std::copy_n(buf, size, marked);
+    PutBlankMark(kind, marked);
+    buf = marked;
+  }
   return (isNew ? blocks_.PutNew(pos, buf, size) : blocks_.Put(pos, buf, size)) ? 1 : 0;
 }
 
@@ -371,9 +381,10 @@ bool RecordStore::HoldsRecord(RecordKind kind, const std::uint8_t* bytes,
   if (kind == RecordKind::IndividualExt || kind == RecordKind::SourceExt) return false;
   // One byte alone is a stray byte, unless it is a link that tells the kind
   // (a family of no stated status naming one child or one spouse): the
-  // caller asks the record it names whether it names this one back.
+  // caller asks the record it names whether it names this one back. An
+  // empty record's blank mark alone is a record.
   if (std::count_if(bytes, bytes + l.size, [](std::uint8_t b) { return b != 0; }) < 2 &&
-      !LoneTellingLink(kind, bytes))
+      !LoneTellingLink(kind, bytes) && !OnlyBlankMark(kind, bytes))
     return false;
   // A live record is one its kind's description allows; a deleted one holds
   // its delete chain's link where its kind keeps it.
