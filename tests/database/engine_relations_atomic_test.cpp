@@ -146,10 +146,20 @@ const std::vector<Call>& RelationCalls() {
 
 class RelationsKilledTest : public ::testing::TestWithParam<int> {
  protected:
-  static void SetUpTestSuite() {
+  static void TearDownTestSuite() {
+    delete sample_;
+    delete generated_;
+    sample_ = generated_ = nullptr;
+    plat::SetFixedTime(0);
+  }
+  // The two families are made at the first case of the suite, so a build
+  // that fails fails that case (in the suite's own set-up it would show
+  // every case as skipped).
+  void SetUp() override {
     plat::SetFixedTime(LocalTimeOf(2024, 5, 6, 7, 8));
-    plat::FakeMessageBox boxes;
-    plat::ScopedMessageBox scoped{&boxes};
+    if (sample_) return;
+    plat::FakeMessageBox buildBoxes;
+    plat::ScopedMessageBox scoped{&buildBoxes};
     sample_ = new MemoryFile;
     generated_ = new MemoryFile;
     for (MemoryFile* file : {sample_, generated_}) {
@@ -158,12 +168,6 @@ class RelationsKilledTest : public ::testing::TestWithParam<int> {
       ASSERT_TRUE(file == sample_ ? BuildSample(*s.engine) : BuildGenerated(*s.engine));
     }
   }
-  static void TearDownTestSuite() {
-    delete sample_;
-    delete generated_;
-    plat::SetFixedTime(0);
-  }
-  void SetUp() override { plat::SetFixedTime(LocalTimeOf(2024, 5, 6, 7, 8)); }
 
   static MemoryFile* sample_;
   static MemoryFile* generated_;

@@ -1484,12 +1484,27 @@ void ExpectNothingLost(const Figures& f) {
   for (const std::string& line : f.first) ADD_FAILURE() << line;
 }
 
-// The family is made once for the cases of a suite.
+// The family is made once for the cases of a suite, at its first case: a
+// build that fails then fails that case, where a failure in the suite's
+// own set-up would show every case as skipped.
 template <class Base, int kFixture = 0>
 class ByteWalkSuite : public Base {
  public:
-  static void SetUpTestSuite() { ByteWalk::Make(kFixture); }
-  static void TearDownTestSuite() { ByteWalk::Family().reset(); }
+  static void TearDownTestSuite() {
+    ByteWalk::Family().reset();
+    made_ = false;
+  }
+
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    if (made_) return;
+    made_ = true;
+    ByteWalk::Make(kFixture);
+  }
+
+ private:
+  static inline bool made_ = false;
 };
 
 // The roles in shards that run side by side: shard n takes every
