@@ -1316,6 +1316,7 @@ bool CWebSiteWriter::WriteSelectedNameIndex() {
   struct Sorted {
     std::string key;
     std::int32_t rin;
+    std::string surname;  // the group the entry falls in
   };
   std::vector<Sorted> people;
   for (std::size_t r = 1; r < request_.selection.size(); ++r) {
@@ -1324,15 +1325,13 @@ bool CWebSiteWriter::WriteSelectedNameIndex() {
     if (!ReadPerson(static_cast<std::int32_t>(r), record)) continue;
     people.push_back(
         {rpt::MakeBookIndexKey(record.surname, record.givenNames[0], record.givenNames[1]),
-         static_cast<std::int32_t>(r)});
+         static_cast<std::int32_t>(r), record.surname});
   }
   std::stable_sort(people.begin(), people.end(), [](const Sorted& a, const Sorted& b) {
     return rpt::CompareBookIndexNames(a.key, b.key) < 0;
   });
   std::vector<std::pair<std::string, std::string>> entries;
   for (const Sorted& p : people) {
-    CIndividualRecord record;
-    ReadPerson(p.rin, record);
     std::int32_t placed = 0;
     for (std::int32_t m : DbGetRelationChain(p.rin, db::kRelMarriages))
       if (m > 0 && plan_.IsPlaced(m)) {
@@ -1358,7 +1357,7 @@ bool CWebSiteWriter::WriteSelectedNameIndex() {
       line += HtmlText(BookName(p.rin, true)) + "</a>\r\n" +
               (living ? " - " + S(res::kIdsLiving) : KeyEventDetails(p.rin, settings_.places));
     // A hidden living person's surname does not head a group either.
-    entries.emplace_back(living && !settings_.doName ? S(res::kIdsLiving) : record.surname, line);
+    entries.emplace_back(living && !settings_.doName ? S(res::kIdsLiving) : p.surname, line);
   }
   return WriteIndexFiles(entries);
 }
