@@ -5,6 +5,10 @@
 // time of the export, its size and the peak memory; then imports the file it
 // wrote into a new family file, as the program imports, and prints the CPU
 // per person of the export beside the import's.
+// gedcom_export_bench FAMILY OUT exports a family file that exists (one kept
+// by gedcom_bench, say) with its sources, pictures and addresses to OUT with
+// the clock fixed, so that two builds'
+// files can be compared byte for byte, and prints the export's CPU and wall.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Clock.h"
 #include "CustomEventTable.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -75,9 +80,48 @@ bool BuildFamily(const std::string& family, int individuals) {
   return DbEndBatch() == 1;
 }
 
+// Exports every individual of the open family to out, with their notes (and
+// with everything, sources, pictures and addresses too); prints the time and
+// returns the CPU seconds, or a negative number.
+double ExportAll(const std::string& out, bool everything) {
+  gedcom::SystemDrive drive;
+  Everyone everyone;
+  const auto start = std::chrono::steady_clock::now();
+  const double cpu = CpuSeconds();
+  gedcom::CGedcomExporter exporter(drive);
+  exporter.options.fullLiving = true;
+  exporter.options.notesAndSources = everything ? 3 : 1;
+  exporter.options.multimedia = exporter.options.contact = everything;
+  if (!exporter.Open(out) || !exporter.Export(nullptr, &everyone)) {
+    std::fprintf(stderr, "export failed\n");
+    return -1;
+  }
+  exporter.Close();
+  const double exportCpu = CpuSeconds() - cpu;
+  std::printf("export: %.2f s, CPU %.2f s, %ld individuals, %ld marriages, %ju bytes\n",
+              Seconds(start), exportCpu, exporter.IndividualsWritten(),
+              exporter.MarriagesWritten(),
+              static_cast<std::uintmax_t>(std::filesystem::file_size(out)));
+  return exportCpu;
+}
+
+// The export of a family file that exists, for comparing builds and programs.
+int ExportFamily(const std::string& family, const std::string& out) {
+  plat::SetFixedTime(1700000000);
+  if (DbOpen(family, CFamilyDatabase::kCurrentFormat) != 1) {
+    std::fprintf(stderr, "cannot open %s\n", family.c_str());
+    return 1;
+  }
+  const double cpu = ExportAll(out, true);
+  std::printf("peak memory: %ld KB\n", PeakKilobytes());
+  DbCloseCurrent();
+  return cpu < 0 ? 1 : 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 3) return ExportFamily(argv[1], argv[2]);
   int individuals = 100000;
   if (const char* n = std::getenv("GEDCOM_BENCH_INDIVIDUALS")) individuals = std::atoi(n);
   if (individuals < 5) individuals = 5;
@@ -93,26 +137,8 @@ int main() {
   }
   std::printf("build: %.2f s\n", Seconds(start));
 
-  gedcom::SystemDrive drive;
-  Everyone everyone;
-  start = std::chrono::steady_clock::now();
-  double cpu = CpuSeconds();
-  double exportCpu = 0;
-  {
-    gedcom::CGedcomExporter exporter(drive);
-    exporter.options.fullLiving = true;
-    exporter.options.notesAndSources = 1;
-    if (!exporter.Open(out) || !exporter.Export(nullptr, &everyone)) {
-      std::fprintf(stderr, "export failed\n");
-      return 1;
-    }
-    exporter.Close();
-    exportCpu = CpuSeconds() - cpu;
-    std::printf("export: %.2f s, CPU %.2f s, %ld individuals, %ld marriages, %ju bytes\n",
-                Seconds(start), exportCpu, exporter.IndividualsWritten(),
-                exporter.MarriagesWritten(),
-                static_cast<std::uintmax_t>(std::filesystem::file_size(out)));
-  }
+  const double exportCpu = ExportAll(out, false);
+  if (exportCpu < 0) return 1;
   std::printf("peak memory: %ld KB\n", PeakKilobytes());
   DbCloseCurrent();
 
@@ -125,7 +151,7 @@ int main() {
     return 1;
   }
   start = std::chrono::steady_clock::now();
-  cpu = CpuSeconds();
+  const double cpu = CpuSeconds();
   (void)DbBeginUndoableBatch();
   gedcom::CGedcomImporter importer(out, (dir / "import.lst").string(), {});
   const bool imported = importer.Import() == 1 && DbEndBatch() == 1;

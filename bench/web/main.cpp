@@ -4,7 +4,9 @@
 // people). Every person has notes and a cited birth, every tenth a picture.
 // Prints each phase's time (the aim is under 10 s a phase) and each site's
 // user and system CPU time. With a folder argument the families and sites
-// are written into that empty folder and kept, to compare two builds.
+// are written into that empty folder and kept, to compare two builds; with a
+// family file after it, only the site of everyone in that family is written
+// there (to set beside other programs' sites of the same people).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "CitationRecord.h"
+#include "Clock.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "FakePorts.h"
@@ -131,6 +134,8 @@ void Run(const char* name, web::WebSettings settings, web::WebSiteRequest reques
 int main(int argc, char** argv) {
   TempDir temp;
   const std::string folder = argc > 1 ? std::string(argv[1]) + "/" : temp.Path();
+  // Sites kept to be compared carry the same time in their GEDCOM file.
+  if (argc > 1) plat::SetFixedTime(1700000000);
   const auto file = [&](const char* name) { return folder + name; };
   plat::FakeMessageBox boxes;
   plat::ScopedMessageBox scopedBoxes{&boxes};
@@ -150,6 +155,23 @@ int main(int argc, char** argv) {
   request.title = "Bench family";
   request.today = "1 Jan 2001";
 
+  if (argc > 2) {  // everyone in a family file that exists
+    if (DbOpen(argv[2], CFamilyDatabase::kCurrentFormat) != 1) return 1;
+    DbBeginBatch();
+    request.selection.assign(1, false);
+    for (std::int32_t r = DbGetRIN(0, db::kQueryIndividuals, db::kWalkNext); r > 0;
+         r = DbGetRIN(r, db::kQueryIndividuals, db::kWalkNext)) {
+      if (static_cast<std::size_t>(r) >= request.selection.size())
+        request.selection.resize(static_cast<std::size_t>(r) + 1, false);
+      request.selection[static_cast<std::size_t>(r)] = true;
+    }
+    settings.type = web::kSiteSelected;
+    request.folderName = "family";
+    request.familyPath = argv[2];
+    Run("everyone in the family", settings, request);
+    DbCloseCurrent();
+    return 0;
+  }
   {  // 10,000 descendants
     auto t = std::chrono::steady_clock::now();
     if (!OpenFamily(file("desc.orv"))) return 1;

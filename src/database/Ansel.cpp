@@ -254,6 +254,14 @@ std::string AnselToAnsi(std::string_view ansel, int codePage) {
   std::size_t i = 0;
   while (i < s.size()) {
     const auto c = static_cast<unsigned char>(s[i]);
+    if (c <= kLastCopiedAnselByte) {
+      // A run of bytes read as they are (most text) is copied at once.
+      std::size_t end = i + 1;
+      while (end < s.size() && static_cast<unsigned char>(s[end]) <= kLastCopiedAnselByte) ++end;
+      out.append(s.substr(i, end - i));
+      i = end;
+      continue;
+    }
     if (!IsAnselDiacritic(c)) {
       AppendAnselChar(out, t, c);
       ++i;
@@ -300,7 +308,17 @@ std::string AnsiToAnsel(std::string_view ansi, int limit, int codePage) {
   out.reserve(s.size() + s.size() / 4);
   std::string cluster;  // one character: its diacritics, then its letter
   std::size_t i = 0;
+  const auto isLead = [&s](std::size_t at) {
+    const auto b = static_cast<unsigned char>(s[at]);
+    return b == plat::kPrivateLead || b == plat::kPrivateLead2;
+  };
   while (i < s.size()) {
+    // An ASCII letter with no accent after it is itself.
+    if (static_cast<unsigned char>(s[i]) < 0x80 && (i + 1 == s.size() || !isLead(i + 1))) {
+      if (out.size() + 1 > room) break;
+      out += s[i++];
+      continue;
+    }
     cluster.clear();
     unsigned char letter = 0;
     if (const char32_t u = plat::PrivateCharAt(s, i)) {
@@ -327,7 +345,8 @@ std::string AnsiToAnsel(std::string_view ansi, int limit, int codePage) {
     }
     // Accents that follow the letter as private pairs precede it in ANSEL.
     while (i < s.size()) {
-      const unsigned char mark = DiacriticOf(plat::PrivateCharAt(s, i));
+      const char32_t accent = plat::PrivateCharAt(s, i);
+      const unsigned char mark = accent != 0 ? DiacriticOf(accent) : 0;
       if (mark == 0) break;
       cluster += static_cast<char>(mark);
       i += 2;

@@ -1,6 +1,7 @@
 #include "FileLayout.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "DbCodes.h"
 
@@ -114,6 +115,9 @@ const RecordLayout kLayouts[] = {
 }  // namespace
 
 const RecordLayout& LayoutOf(RecordKind kind) {
+  // The table is in the order of the kinds: most lookups need no search.
+  const auto at = static_cast<std::size_t>(kind);
+  if (at < std::size(kLayouts) && kLayouts[at].kind == kind) return kLayouts[at];
   for (const auto& l : kLayouts)
     if (l.kind == kind) return l;
   return kLayouts[0];

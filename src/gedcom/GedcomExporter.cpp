@@ -274,7 +274,28 @@ std::string CGedcomExporter::Summary() const {
 }
 
 std::string CGedcomExporter::Line(int level, std::string_view rest) const {
-  return std::to_string(level) + " " + std::string(rest);
+  std::string line = std::to_string(level);
+  line += ' ';
+  line += rest;
+  return line;
+}
+
+bool CGedcomExporter::SourceReadable(std::int32_t number) {
+  const auto [at, added] = sourceReadable_.try_emplace(number, false);
+  if (added) {
+    CSourceRecord source;
+    at->second = DbGetRecord(number, db::kSource, &source) == 1;
+  }
+  return at->second;
+}
+
+const CEventTypeRecord* CGedcomExporter::EventType(std::int32_t number) const {
+  auto [at, added] = eventTypeRead_.try_emplace(number);
+  if (added) {
+    auto type = std::make_shared<CEventTypeRecord>();
+    if (DbGetRecord(number, db::kEventType, type.get()) == 1) at->second = std::move(type);
+  }
+  return at->second.get();
 }
 
 // ---- marking ----
@@ -542,6 +563,8 @@ bool CGedcomExporter::Export(const std::vector<SelectionEntry>* selection,
   }
 
   written_.clear();
+  sourceReadable_.clear();
+  eventTypeRead_.clear();
   progress_->SetSource(std::string("Type: ") + TypeName(options.mode));
   sources_.clear();
   repositories_.clear();
@@ -693,7 +716,7 @@ bool CGedcomExporter::WriteEvent(int level, const char* tag, const CEventValue& 
     writer_->TagValue(Line(level + 1, "DATE"), event.date.Format(false, 0, false, true));
   writer_->TagValue(Line(level + 1, "PLAC"), JoinPlaceParts(event.place[0], event.place[1],
                                                             event.place[2], event.place[3], ","));
-  return WriteCitations(level + 1, owner, kind);
+  return WriteCitations(level + 1, owner, kind, event.firstCitation);
 }
 
 // The christening slot may hold an alternate birth (a baptism, say) named
@@ -703,8 +726,9 @@ bool CGedcomExporter::WriteChristeningSlot(const CIndividualRecord& p, std::int3
   if (!options.form55 || typeNumber <= 0)
     return WriteEvent(1, "CHR", p.christening, rin, db::kOwnerChristening);
   if (EventEmpty(p.christening)) return writer_->Ok();
-  CEventTypeRecord type;
-  if (DbGetRecord(typeNumber, db::kEventType, &type) != 1) return writer_->Ok();
+  const CEventTypeRecord* read = EventType(typeNumber);
+  if (!read) return writer_->Ok();
+  const CEventTypeRecord& type = *read;
   GedcomLineWriter& w = *writer_;
   if (type.tag.empty()) {
     w.Plain("1 EVEN ");
@@ -717,7 +741,7 @@ bool CGedcomExporter::WriteChristeningSlot(const CIndividualRecord& p, std::int3
   const CEventValue& e = p.christening;
   if (e.date.IsSet()) w.TagValue("2 DATE", e.date.Format(false, 0, false, true));
   w.TagValue("2 PLAC", JoinPlaceParts(e.place[0], e.place[1], e.place[2], e.place[3], ","));
-  return WriteCitations(2, rin, db::kOwnerChristening);
+  return WriteCitations(2, rin, db::kOwnerChristening, e.firstCitation);
 }
 
 bool CGedcomExporter::WriteOrdinance(const char* tag, const COrdinanceValue& o, std::int32_t owner,
@@ -753,21 +777,20 @@ bool CGedcomExporter::WriteOrdinance(const char* tag, const COrdinanceValue& o, 
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     w.TagValue("2 TEMP", code);
   }
-  return WriteCitations(2, owner, kind);
+  return WriteCitations(2, owner, kind, o.firstCitation);
 }
 
 // 5.5 citations; each names its source, which is then written after the
 // families. A source that cannot be read leaves the bare SOUR line.
-bool CGedcomExporter::WriteCitations(int level, std::int32_t owner, char kind) {
-  if ((options.notesAndSources & 2) == 0 || !options.form55) return writer_->Ok();
+bool CGedcomExporter::WriteCitations(int level, std::int32_t owner, char kind, std::int32_t head) {
+  if ((options.notesAndSources & 2) == 0 || !options.form55 || head == 0) return writer_->Ok();
   GedcomLineWriter& w = *writer_;
   std::vector<std::int32_t> list;
   DbGetRinList(list, db::kCitation, owner, kind);
   for (std::int32_t number : list) {
     CCitationRecord c;
     if (DbGetRecord(number, db::kCitation, &c) != 1) continue;
-    CSourceRecord source;
-    if (c.sourceRin != 0 && DbGetRecord(c.sourceRin, db::kSource, &source) == 1) {
+    if (c.sourceRin != 0 && SourceReadable(c.sourceRin)) {
       w.Plain(Line(level, "SOUR " + Pointer('S', c.sourceRin)));
       sources_.insert(c.sourceRin);
     } else {
@@ -802,8 +825,8 @@ bool CGedcomExporter::ExportsUserEvent(const CUserEventRecord& ev, CEventTypeRec
   if (bare && !happened) return false;
   // An event whose type was lost (Check/Repair clears a type that is gone)
   // is still the user's: it is written as a plain EVEN.
-  if (ev.eventTypeNumber == 0 || DbGetRecord(ev.eventTypeNumber, db::kEventType, &type) != 1)
-    type = CEventTypeRecord{};
+  const CEventTypeRecord* read = ev.eventTypeNumber != 0 ? EventType(ev.eventTypeNumber) : nullptr;
+  type = read ? *read : CEventTypeRecord{};
   // A divorce stated with nothing under it says no more than the family's
   // "1 DIV Y" line, and a bare DIV line is read back as that status alone.
   return !(bare && ev.yesNo != 'Y' && importing::EqualNoCase(type.tag, "DIV"));
@@ -853,7 +876,7 @@ bool CGedcomExporter::WriteUserEvents(int level, std::int32_t owner, char ownerK
       w.TagValue(Line(level + 1, "PLAC"),
                  JoinPlaceParts(e->place[0], e->place[1], e->place[2], e->place[3], ","));
     if (confidential) w.Plain(Line(level + 1, "_CONFIDENTIAL Y"));
-    WriteCitations(level + 1, number, citationKind);
+    WriteCitations(level + 1, number, citationKind, e ? e->firstCitation : -1);
   }
   return w.Ok();
 }
@@ -914,14 +937,15 @@ bool CGedcomExporter::WriteRepository(std::int32_t number) {
   return w.LongText(1, "NOTE", r.note);
 }
 
-bool CGedcomExporter::WriteNotes(int level, std::int32_t rin, int type, char kind) {
+bool CGedcomExporter::WriteNotes(int level, std::int32_t rin, int type, char kind,
+                                 std::int32_t head) {
   if ((options.notesAndSources & 1) != 0) {
     writer_->LongText(level, "NOTE", DbGetNotes(rin, 0, type, options.markedNotesOnly ? 1 : 0,
                                                 options.confidential ? 1 : 0, 0));
     if (DbNotesTooLong()) ++notesCut_;
   }
   if (!options.form55 && type == db::kIndividual) return WriteCitationNotes40(level, rin);
-  return WriteCitations(level, rin, kind);
+  return WriteCitations(level, rin, kind, head);
 }
 
 // The 4.0 form has no citations: an individual's citations, those of its
@@ -1116,7 +1140,7 @@ bool CGedcomExporter::WriteIndividual(std::int32_t rin) {
   WriteParentLinks(p, full);
   if (full) {
     WriteUserEvents(1, rin, db::kOwnerIndividual, db::kOwnerIndividualUserEvent);
-    WriteNotes(1, rin, db::kIndividual, db::kOwnerIndividual);
+    WriteNotes(1, rin, db::kIndividual, db::kOwnerIndividual, p.numbers[3]);
     if (options.form55 && p.numbers[CIndividualRecord::kUpdatedStamp] != 0) {
       w.Plain("1 CHAN");
       WriteDateAndTime(w, 2,

@@ -8,6 +8,7 @@
 // Submission stamps and the Rosterly summary follow only a whole file.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -170,7 +171,9 @@ class CGedcomExporter {
   bool WriteNameLines(const CIndividualRecord& person, bool shortForm);
   bool WriteEvent(int level, const char* tag, const CEventValue& event, std::int32_t owner,
                   char kind, bool* wrote = nullptr);
-  bool WriteCitations(int level, std::int32_t owner, char kind);
+  // head: the owner's first citation as its record was read, when known; a
+  // record read with none has no chain to look up.
+  bool WriteCitations(int level, std::int32_t owner, char kind, std::int32_t head = -1);
   // The date or status and temple lines of an ordinance under its tag line;
   // false in wrote when the ordinance is empty and nothing was written.
   bool WriteOrdinance(const char* tag, const COrdinanceValue& ordinance, std::int32_t owner,
@@ -192,8 +195,12 @@ class CGedcomExporter {
   bool WriteParentLinks(const CIndividualRecord& person, bool full);
   // The record's notes (bit 0 of the notes-and-sources word) and its own
   // citations (bit 1), filed under kind.
-  bool WriteNotes(int level, std::int32_t rin, int type, char kind);
+  bool WriteNotes(int level, std::int32_t rin, int type, char kind, std::int32_t head = -1);
   std::string Line(int level, std::string_view rest) const;
+  // Records that many lines name, read once per export: whether a source
+  // can be read, and an event type (null when it cannot be read).
+  bool SourceReadable(std::int32_t number);
+  const CEventTypeRecord* EventType(std::int32_t number) const;
 
   static constexpr std::uint8_t kMarked = 1;
   static constexpr std::uint8_t kWalked = 2;
@@ -210,6 +217,8 @@ class CGedcomExporter {
   std::vector<std::pair<std::int32_t, std::int32_t>> conflicts_;  // RIN, first family
   std::vector<std::int32_t> written_;
   std::set<std::int32_t> sources_, repositories_, eventTypes_;  // met while writing
+  std::map<std::int32_t, bool> sourceReadable_;
+  mutable std::map<std::int32_t, std::shared_ptr<const CEventTypeRecord>> eventTypeRead_;
   long individualsWritten_ = 0, marriagesWritten_ = 0;
   long notesCut_ = 0;  // notes longer than the note reader reads, written cut
   bool complete_ = false;

@@ -65,7 +65,8 @@ bool GedcomLineWriter::TagValue(std::string_view tag, std::string_view value) {
   if (value.empty()) return ok_;
   // Most values hold no break and no "@" and fit the line: written as they are.
   if (tag.size() + 1 + value.size() <= kMaxLineLength &&
-      value.find_first_of("\r\n@") == std::string_view::npos) {
+      std::none_of(value.begin(), value.end(),
+                   [](char c) { return c == '@' || IsBreak(c); })) {
     line_.assign(tag);
     line_ += ' ';
     line_ += value;

@@ -1,6 +1,7 @@
 #include "GedcomOutput.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "Ansel.h"
@@ -120,8 +121,16 @@ namespace {
 // A line of plain ASCII letters (no NUL, nothing at or above 0x80) reads the
 // same in ANSEL, in either code page and in the file: most lines are such.
 bool IsPlainAscii(std::string_view line) {
-  for (const char c : line) {
-    const auto b = static_cast<unsigned char>(c);
+  // Eight bytes at a time: none may have its high bit set or be zero.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= line.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, line.data() + i, 8);
+    if (((word | ((word - kOnes) & ~word)) & kHighs) != 0) return false;
+  }
+  for (; i < line.size(); ++i) {
+    const auto b = static_cast<unsigned char>(line[i]);
     if (b == 0 || b >= 0x80) return false;
   }
   return true;

@@ -710,7 +710,22 @@ std::string AnsiToUtf8(std::string_view ansi, int codePage) {
   std::string out;
   out.reserve(ansi.size() + ansi.size() / 4);
   char32_t held = 0;  // the last character, kept back to compose with an accent
+  const auto plain = [&ansi](std::size_t at) {
+    const auto c = static_cast<unsigned char>(ansi[at]);
+    return c != 0 && c < 0x80;
+  };
   for (std::size_t pos = 0; pos < ansi.size();) {
+    // A run of ASCII letters (most of a page) is copied at once; none is an
+    // accent, and only the last may take one.
+    if (plain(pos)) {
+      if (held != 0) AppendUtf8(out, held);
+      std::size_t end = pos + 1;
+      while (end < ansi.size() && plain(end)) ++end;
+      out.append(ansi.substr(pos, end - 1 - pos));
+      held = static_cast<unsigned char>(ansi[end - 1]);
+      pos = end;
+      continue;
+    }
     const char32_t u = NextAnsiChar(ansi, pos, codePage);
     if (held != 0) {
       if (const char32_t composed = ComposeLetter(held, u)) {

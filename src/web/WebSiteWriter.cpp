@@ -237,8 +237,15 @@ bool CWebSiteWriter::IsLiving(std::int32_t rin) const {
 
 std::string CWebSiteWriter::ShownName(std::int32_t rin, bool surnameFirst) const {
   if (IsLiving(rin) && !settings_.doName) return S(res::kIdsLiving);
-  const std::string name = rpt::BookPersonName(rin, surnameFirst);
+  const std::string& name = BookName(rin, surnameFirst);
   return name.empty() ? kUnknownName : name;
+}
+
+const std::string& CWebSiteWriter::BookName(std::int32_t rin, bool surnameFirst) const {
+  const std::int64_t key = std::int64_t{rin} * 2 + (surnameFirst ? 1 : 0);
+  auto [at, added] = bookNames_.try_emplace(key);
+  if (added) at->second = rpt::BookPersonName(rin, surnameFirst);
+  return at->second;
 }
 
 // ---- files ----
@@ -578,7 +585,7 @@ bool CWebSiteWriter::WriteScrapbookPage(std::int32_t rin) {
   std::string& s = page.text;
   s = Head("Scrapbook - " + S(res::kIdsGenerated), true);
   s += "<h3 align=center>" + S(res::kIdsScrapbookPageFor) + " " +
-       HtmlText(rpt::BookPersonName(rin)) + "</h3>\r\n<hr>";
+       HtmlText(BookName(rin)) + "</h3>\r\n<hr>";
   int index = 0;
   for (const CMultimediaItem* at = list.get(); at; at = at->next.get()) {
     const CMultimediaItem& item = *at;
@@ -1228,7 +1235,7 @@ std::pair<std::string, std::string> CWebSiteWriter::PageIndexEntry(std::int32_t 
   if (living && !settings_.doName) {
     name = S(res::kIdsLiving);
   } else {
-    name = HtmlText(NameAfterSurname(rpt::BookPersonName(rin, true), record.surname));
+    name = HtmlText(NameAfterSurname(BookName(rin, true), record.surname));
     if (name.empty()) name = kUnknownName;
   }
   if (repeat) name += " (R)";
@@ -1309,6 +1316,7 @@ bool CWebSiteWriter::WriteSelectedNameIndex() {
   struct Sorted {
     std::string key;
     std::int32_t rin;
+    std::string surname;  // the group the entry falls in
   };
   std::vector<Sorted> people;
   for (std::size_t r = 1; r < request_.selection.size(); ++r) {
@@ -1317,15 +1325,13 @@ bool CWebSiteWriter::WriteSelectedNameIndex() {
     if (!ReadPerson(static_cast<std::int32_t>(r), record)) continue;
     people.push_back(
         {rpt::MakeBookIndexKey(record.surname, record.givenNames[0], record.givenNames[1]),
-         static_cast<std::int32_t>(r)});
+         static_cast<std::int32_t>(r), record.surname});
   }
   std::stable_sort(people.begin(), people.end(), [](const Sorted& a, const Sorted& b) {
     return rpt::CompareBookIndexNames(a.key, b.key) < 0;
   });
   std::vector<std::pair<std::string, std::string>> entries;
   for (const Sorted& p : people) {
-    CIndividualRecord record;
-    ReadPerson(p.rin, record);
     std::int32_t placed = 0;
     for (std::int32_t m : DbGetRelationChain(p.rin, db::kRelMarriages))
       if (m > 0 && plan_.IsPlaced(m)) {
@@ -1348,10 +1354,10 @@ bool CWebSiteWriter::WriteSelectedNameIndex() {
     if (living && !settings_.doName)
       line += S(res::kIdsLiving) + "</a>\r\n";
     else
-      line += HtmlText(rpt::BookPersonName(p.rin, true)) + "</a>\r\n" +
+      line += HtmlText(BookName(p.rin, true)) + "</a>\r\n" +
               (living ? " - " + S(res::kIdsLiving) : KeyEventDetails(p.rin, settings_.places));
     // A hidden living person's surname does not head a group either.
-    entries.emplace_back(living && !settings_.doName ? S(res::kIdsLiving) : record.surname, line);
+    entries.emplace_back(living && !settings_.doName ? S(res::kIdsLiving) : p.surname, line);
   }
   return WriteIndexFiles(entries);
 }

@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,10 @@ class CWebSiteWriter {
   std::string HomeLink() const;
   bool IsLiving(std::int32_t rin) const;
   std::string ShownName(std::int32_t rin, bool surnameFirst) const;
+  // The person's name as the books write it, read once per site: a person
+  // is named on many pages and the family does not change while they are
+  // written.
+  const std::string& BookName(std::int32_t rin, bool surnameFirst = false) const;
   // The selected site: the first of rin's parents' families that is on a
   // family page, 0 when none is.
   std::int32_t PlacedParentsFamily(std::int32_t rin) const;
@@ -189,6 +194,7 @@ class CWebSiteWriter {
   SiteFileNames names_;
   CNarrativeBuilder builder_;
   std::string sitePath_;
+  mutable std::unordered_map<std::int64_t, std::string> bookNames_;
   std::string staging_;
   std::string images_;  // the pictures folder in the staging folder
   std::string folderName_;

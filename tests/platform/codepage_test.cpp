@@ -38,6 +38,25 @@ TEST(CodePage, KnownCharactersOfEachPage) {
   EXPECT_EQ(plat::AnsiToUtf8(plat::Utf8ToAnsi("\xC5\x81", 1252), 1252), "\xC5\x81");
 }
 
+// Plain letters are copied in runs; the letter that ends a run still takes
+// the accent stored after it, and a zero byte is left out wherever it is.
+TEST_P(CodePageTest, AccentAfterPlainLettersAndZeroBytes) {
+  const int cp = GetParam();
+  std::string accented = "Cabrera C";
+  ASSERT_TRUE(plat::AppendPrivateChar(accented, U'\u0302'));
+  accented += "lin";
+  const struct {
+    std::string ansi, utf8;
+  } cases[] = {
+      {accented, "Cabrera \u0108lin"},
+      {std::string("ab\0cd", 5), "abcd"},
+      {std::string("\0abc\0", 5), "abc"},
+      {"", ""},
+      {"x", "x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plat::AnsiToUtf8(c.ansi, cp), c.utf8) << cp;
+}
+
 // Names of the languages the family file holds come back from the code page
 // letter for letter, whichever page is in use.
 TEST_P(CodePageTest, LettersTheFamilyFileHoldsSurviveTheCodePage) {

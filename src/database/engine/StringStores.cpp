@@ -46,7 +46,8 @@ int StringStores::ReadEntry(std::int32_t offset, StringEntry& entry, bool conver
   // An entry never crosses the end of its block.
   if (!InStoreBlock(offset, kEntryText + 1)) return 0;
   const std::int64_t room = kBlockSize - (std::int64_t{offset} - kBlocksOffset) % kBlockSize;
-  std::uint8_t buf[kEntryMaxSize] = {};
+  // Only the bytes read are looked at: the buffer needs no clearing.
+  std::uint8_t buf[kEntryMaxSize];
   const long long got = blocks_.ReadSomeAt(
       offset, buf, static_cast<std::size_t>(std::min<std::int64_t>(room, sizeof buf)));
   if (got < kEntryText) return 0;
@@ -54,8 +55,10 @@ int StringStores::ReadEntry(std::int32_t offset, StringEntry& entry, bool conver
   entry.greater = GetI32(buf + kEntryGreater);
   entry.parent = GetI32(buf + kEntryParent);
   entry.kind = buf[kEntryKind];
-  int n = 0;
-  while (n < kEntryMaxText && kEntryText + n < got && buf[kEntryText + n] != 0) ++n;
+  const auto scanned = static_cast<std::size_t>(std::min<long long>(kEntryMaxText, got - kEntryText));
+  const void* zero = std::memchr(buf + kEntryText, 0, scanned);
+  const int n = static_cast<int>(zero ? static_cast<const std::uint8_t*>(zero) - (buf + kEntryText)
+                                      : static_cast<std::ptrdiff_t>(scanned));
   entry.storedLength = n;
   entry.text.assign(reinterpret_cast<const char*>(buf + kEntryText), n);
   if (convert) entry.text = AnselToAnsi(entry.text);

@@ -2,6 +2,7 @@
 // and in columns.
 
 #include <cstdio>
+#include <string_view>
 
 #include "CodePage.h"
 #include "DateKeywords.h"
@@ -12,6 +13,16 @@
 namespace {
 
 std::string Number(const char* format, int value) {
+  // "%d", "%02d" and "%04d", the forms of nearly every date, without the
+  // formatting call.
+  const std::string_view form(format);
+  if (form == "%d") return std::to_string(value);
+  if (form == "%02d" || form == "%04d") {
+    std::string out = std::to_string(value);
+    const std::size_t width = form[2] - '0';
+    if (out.size() < width) out.insert(value < 0 ? 1 : 0, width - out.size(), '0');
+    return out;
+  }
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, format, value);
   return buffer;

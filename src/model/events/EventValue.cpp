@@ -21,7 +21,13 @@ CEventValue CEventValue::EventValueFrom(const CDateValue& date, std::string_view
   return value;
 }
 
-void CEventValue::Clear() { *this = CEventValue(); }
+// Field by field, keeping the place parts' room for the next record read.
+void CEventValue::Clear() {
+  date = CDateValue();
+  for (std::string& part : place) part.clear();
+  firstCitation = 0;
+  secondNumber = 0;
+}
 
 bool CEventValue::IsPlaceEmpty(const CEventValue* value) {
   if (value == nullptr) return true;

@@ -93,7 +93,7 @@ void CIndividualRecord::Clear() {
   for (auto& s : texts2) s.clear();
   for (auto& s : contact) s.clear();
   linkText.clear();
-  for (CEventValue* e : {&birth, &christening, &death, &burial, &fifthEvent}) *e = CEventValue{};
+  for (CEventValue* e : {&birth, &christening, &death, &burial, &fifthEvent}) e->Clear();
   ResetOrdinance(baptism);
   ResetOrdinance(endowment);
   ResetOrdinance(sealingToParents);
