@@ -44,6 +44,12 @@ void GroupIndex::Build(const std::uint8_t* firstBlock) {
     const int t = firstBlock[k];
     if (t >= 1 && t <= kMapTypes) index_[next[t]++] = static_cast<std::int16_t>(k);
   }
+  used_ = 1;
+  for (int k = kGroupPositions - 1; k > 0; --k)
+    if (types_[k] != 0) {
+      used_ = k + 1;
+      break;
+    }
 }
 
 int GroupIndex::Position(int t, int j) const {
@@ -70,13 +76,10 @@ void GroupIndex::Add(int k, int t) {
   for (int u = t + 1; u <= kMapTypes; ++u) ++index_[u - 1];
   ++counts_[t];
   types_[k] = static_cast<std::uint8_t>(t);
+  used_ = k + 1;
 }
 
-int GroupIndex::UsedPositions() const {
-  for (int k = kGroupPositions - 1; k > 0; --k)
-    if (types_[k] != 0) return k + 1;
-  return 1;
-}
+int GroupIndex::UsedPositions() const { return used_; }
 
 namespace {
 

@@ -311,6 +311,7 @@ class GroupIndex {
   std::vector<std::int16_t> index_ = std::vector<std::int16_t>(kEntries, 0);
   std::array<int, kMapTypes + 1> counts_{};
   std::vector<std::uint8_t> types_ = std::vector<std::uint8_t>(kBlockSize, 0);
+  int used_ = 1;  // UsedPositions(), kept as the map changes
 };
 
 // ---- fixed-size record types ----------------------------------------------

@@ -195,8 +195,10 @@ void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
         if (person.sex == 0) {
           person.sex = role;
           person.sexFromRole = true;
+          // The read without names tells whether the whole record changes.
           CIndividualRecord ind;
-          if (DbGetRecord(rin, db::kIndividual, &ind) == 1 && ind.sex != role) {
+          if (DbGetIndividualRecord(rin, ind, 2) == 1 && ind.sex != role &&
+              DbGetRecord(rin, db::kIndividual, &ind) == 1) {
             ind.sex = role;
             // A failed write makes the import incomplete (counted by the file).
             (void)DbUpdateRecord(rin, db::kIndividual, &ind);

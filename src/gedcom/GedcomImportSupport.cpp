@@ -31,6 +31,13 @@ std::string CutAtCharacter(std::string_view text, std::size_t limit) {
 }
 
 std::size_t CharacterCount(std::string_view text) {
+  // Only the lead byte of a private pair starts a character of two bytes or
+  // joins an accent to the one before: without one, each byte is one.
+  if (std::none_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b == plat::kPrivateLead || b == plat::kPrivateLead2;
+      }))
+    return text.size();
   std::size_t count = 0;
   for (std::size_t pos = 0; pos < text.size(); ++pos)
     if (plat::IsCharacterBoundary(text, pos)) ++count;
@@ -47,6 +54,11 @@ std::string FirstCharacters(std::string_view text, std::size_t count) {
 bool FitToField(std::string& text, int anselBytes) {
   // A byte of the code page, or a private pair, is at most two of ANSEL.
   if (text.size() * 2 <= static_cast<std::size_t>(anselBytes)) return false;
+  // Plain ASCII is as long in ANSEL.
+  if (text.size() <= static_cast<std::size_t>(anselBytes) &&
+      std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return false;
   if (AnsiToAnsel(text).size() <= static_cast<std::size_t>(anselBytes)) return false;
   text = AnselToAnsi(AnsiToAnsel(text, anselBytes));
   return true;

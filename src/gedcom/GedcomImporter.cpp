@@ -636,8 +636,12 @@ void CGedcomImporter::LinkRecords() {
     }
     if (p.unplacedSealing >= 0) PlaceSealing(key, p);
     if (!p.parentFamilies.empty()) {
+      // Mostly the parents are already the first the file named: the read
+      // without names tells so, and only a change reads the whole record.
       CIndividualRecord r;
-      if (DbGetRecord(p.rin, db::kIndividual, &r) == 1 &&
+      if (DbGetIndividualRecord(p.rin, r, 2) == 1 &&
+          r.numbers[CIndividualRecord::kParentsMrin] != p.parentFamilies.front().family &&
+          DbGetRecord(p.rin, db::kIndividual, &r) == 1 &&
           r.numbers[CIndividualRecord::kParentsMrin] != p.parentFamilies.front().family) {
         r.numbers[CIndividualRecord::kParentsMrin] = p.parentFamilies.front().family;
         (void)DbUpdateRecord(p.rin, db::kIndividual, &r);

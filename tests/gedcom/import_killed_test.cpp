@@ -41,6 +41,11 @@
 
 namespace {
 
+// The import's writes are written out every few pages of the family file,
+// so that this small import is cut at many writes, as a large one is at
+// each of its write-outs.
+void WriteOutOften() { CurrentDatabase->engine->Blocks().SetWriteBehindPages(2); }
+
 // Each line of before (a record of the family file before the import) is
 // found unchanged in state.
 void ExpectEveryLineKept(const std::string& before, const std::string& state, const char* what) {
@@ -152,6 +157,7 @@ class ImportKilledTest : public ::testing::TestWithParam<Target> {
       killed::KilledAtWrite undoKiller(CurrentDatabase->host.undo, run.undoKillAt, run.half);
       CurrentDatabase->host.io = &killer;
       CurrentDatabase->host.undoIo = &undoKiller;
+      WriteOutOften();
       if (DbBeginUndoableBatch() != (run.undoable ? 1 : 0)) _exit(4);
       gedcom::CGedcomImporter importer(gedcom, dir.File("import.lst"), {}, nullptr);
       const int imported = importer.Import();
@@ -595,6 +601,7 @@ ImportOutcome ImportBehind(const std::string& family, const std::string& gedcom,
   ImportOutcome outcome;
   EXPECT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
   wrap();
+  WriteOutOften();
   // An undo that cannot begin is asked about; the user goes on.
   (void)DbBeginUndoableBatch();
   gedcom::CGedcomImporter importer(gedcom, listing, options, nullptr);

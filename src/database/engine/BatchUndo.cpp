@@ -99,6 +99,7 @@ bool BlockStore::BeginUndoableBatch() {
     return plainImport();
   }
   batch_ = true;
+  behind_.Start(size, kBlocksOffset);
   return true;
 }
 
@@ -208,6 +209,7 @@ bool BlockStore::ReadUndoEntries(plat::RandomAccessFile& file,
 
 void BlockStore::UndoBrokenBatch() {
   // What the batch still holds in memory never reaches the file.
+  behind_.Stop();
   held_.clear();
   heldCount_ = 0;
   pendingPos_ = -1;

@@ -232,7 +232,7 @@ bool BlockStore::WriteHeldWrites() {
   std::vector<std::uint8_t> span;
   // Where a small write costs no system call, each held write goes on its
   // own; elsewhere one write per block.
-  const bool oneByOne = host_->Io().SmallWritesAreCheap();
+  const bool oneByOne = behind_.On() || host_->Io().SmallWritesAreCheap();
   for (std::size_t b = 0; b < held.size(); ++b) {
     std::vector<HeldWrite>& writes = held[b];
     if (writes.empty()) continue;
@@ -283,12 +283,31 @@ bool BlockStore::PutNow(std::int64_t pos, const void* data, std::size_t len) {
   // In an undoable batch a block of before the batch is kept before it is
   // first written over (a failure there is counted and told).
   if (pos < undoLength_ && host_->undo.IsOpen() && !KeepForUndo(pos, len)) return false;
-  if (!host_->Io().WriteAt(static_cast<std::uint64_t>(pos), data, len)) {
+  if (!WriteFile(pos, data, len)) {
     if (batch_ && host_->undo.IsOpen()) batchBroken_ = true;
     NoteWriteFailure();
     return false;
   }
   return true;
+}
+
+bool BlockStore::WriteFile(std::int64_t pos, const void* data, std::size_t len) {
+  plat::RandomAccessFile& io = host_->Io();
+  // Only an undoable batch keeps its writes: a cut leaves whatever reached
+  // the file to be put back from the undo file, where every block it writes
+  // over was kept before it was written.
+  if (!behind_.On() || !batch_ || !host_->undo.IsOpen())
+    return io.WriteAt(static_cast<std::uint64_t>(pos), data, len);
+  return behind_.Keep(io, pos, data, len) && (!behind_.Full() || behind_.WriteOut(io));
+}
+
+bool BlockStore::EndWriteBehind() {
+  const bool written = behind_.WriteOut(host_->Io());
+  behind_.Stop();
+  if (written) return true;
+  batchBroken_ = true;
+  NoteWriteFailure();
+  return false;
 }
 
 void BlockStore::NoteWriteFailure() {
@@ -323,14 +342,19 @@ bool BlockStore::ReadAt(std::int64_t pos, void* data, std::size_t len) {
   if (pos < 0) return false;
   if (!edit_.empty() || journalUnfinished_)
     return ReadSomeAt(pos, data, len) == static_cast<long long>(len);
-  if (!host_->Io().ReadAt(static_cast<std::uint64_t>(pos), data, len)) return false;
+  if (behind_.On()) {
+    if (behind_.Read(host_->Io(), pos, data, len) != static_cast<long long>(len)) return false;
+  } else if (!host_->Io().ReadAt(static_cast<std::uint64_t>(pos), data, len)) {
+    return false;
+  }
   OverlayHeld(pos, data, len);
   return true;
 }
 
 long long BlockStore::ReadSomeAt(std::int64_t pos, void* data, std::size_t len) {
   if (pos < 0) return -1;
-  long long got = host_->Io().ReadSomeAt(static_cast<std::uint64_t>(pos), data, len);
+  long long got = behind_.On() ? behind_.Read(host_->Io(), pos, data, len)
+                               : host_->Io().ReadSomeAt(static_cast<std::uint64_t>(pos), data, len);
   if (got > 0) OverlayWrites(unfinished_, pos, data, static_cast<std::size_t>(got));
   if (!edit_.empty()) {
     // What an edit keeps past the end of the file reads as written there.
@@ -400,7 +424,7 @@ bool BlockStore::EndBatch() {
   // they cannot, the mark stays and the next open rebuilds the trees.
   const std::uint64_t failures = writeFailures_;
   const bool heldWritten = WriteHeldWrites();
-  if (batchBroken_) {
+  if (batchBroken_ || (behind_.On() && !EndWriteBehind())) {
     UndoBrokenBatch();
     return false;
   }

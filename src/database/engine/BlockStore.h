@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "FileLayout.h"
+#include "WriteBehind.h"
 
 struct EngineHost;
 struct NewFileOptions;
@@ -309,6 +310,10 @@ class BlockStore {
   // are cheap); true when all reached the file (those that did not stay
   // held, and the batch mark stays set).
   [[nodiscard]] bool WriteHeldWrites();
+  // How many pages of the file an undoable batch keeps in memory before it
+  // writes them out (a test writes them out more often, so that an import
+  // is cut at many writes).
+  void SetWriteBehindPages(std::size_t pages) { behind_.SetMaxPages(pages); }
   // The first write of a record just numbered. While a NewRecordWait lives
   // in batch mode it waits, read back from memory, until the next write: one
   // that covers it (the record written whole) reaches the file in its place,
@@ -608,6 +613,14 @@ class BlockStore {
   unsigned importLeft_ = 0;
   std::int32_t importStartIndividuals_ = -1;
   std::int32_t importStartMarriages_ = -1;
+  // The writes of an undoable batch, kept until they are written out
+  // together (at its end, or when many are kept).
+  WriteBehind behind_;
+  // Writes through the write-behind while it keeps writes, else to the file.
+  [[nodiscard]] bool WriteFile(std::int64_t pos, const void* data, std::size_t len);
+  // Writes out what the write-behind keeps and stops it; false when a write
+  // failed (the batch is then broken).
+  [[nodiscard]] bool EndWriteBehind();
   std::vector<std::vector<HeldWrite>> held_;  // by block of the file
   std::size_t heldCount_ = 0;
   // Held writes that make the batch write them out before it goes on (4 MB

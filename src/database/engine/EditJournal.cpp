@@ -159,7 +159,7 @@ std::int64_t BlockStore::EditEnd() const {
 
 long long BlockStore::FileSize() const {
   // An unfinished journal still ends the file; the blocks end where it starts.
-  const long long size = journalUnfinished_ ? journalAt_ : host_->Io().Size();
+  const long long size = journalUnfinished_ ? journalAt_ : behind_.Size(host_->Io().Size());
   return std::max<long long>(size, EditEnd());
 }
 
