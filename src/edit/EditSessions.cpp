@@ -125,7 +125,10 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
     // block map the open distrusts may have had its name lost on the way:
     // the change is refused for that damage, not asked for a name the user
     // never saw.
-    if (!unnamedAtOpen_ || DbTellDamagedMapRefusal() != 1) {
+    const int shown = DbFailureBoxesShown();
+    if (unnamedAtOpen_ && DbTellDamagedMapRefusal() == 1) {
+      (void)DbTellLastFailureAgain(shown);
+    } else {
       Ask(res::kIdsNoName, plat::kMbOk | plat::kMbIconExclamation);
       focusRow_ = res::kIdsGivenName;
     }

@@ -184,7 +184,7 @@ TEST_F(DamagedNextStepTest, AfterOkNothingIsWrittenThroughADistrustedBlockMap) {
 // screen's own message for a source, owner or name it could not read
 // through the distrusted map ("Unable to add new citation", "You must enter
 // at least one name"). The file stays as it was, the repair loses nothing,
-// and the change is made after it.
+// and the change is made after it. Each refusal is told.
 TEST_F(DamagedNextStepTest, EditsThroughADamagedTypeMapAreRefusedForTheDamage) {
   // The Sources screen's new citation of source 1 for individual 1.
   const auto citation = [] {
@@ -240,7 +240,10 @@ TEST_F(DamagedNextStepTest, EditsThroughADamagedTypeMapAreRefusedForTheDamage) {
       ASSERT_EQ(OpenGoingOn(), 1);
       ASSERT_FALSE(boxes.Calls().empty()) << "the open did not tell of the damage";
       const std::size_t openBoxes = boxes.Calls().size();
+      // Made twice: each refusal is told, not only the first of the open.
       EXPECT_FALSE(c.make());
+      EXPECT_FALSE(c.make());
+      EXPECT_EQ(boxes.Calls().size(), openBoxes + 2);
       ExpectRefusedInto(res::kIdsChangeNotMadeDamaged, damaged, openBoxes);
       ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
       EXPECT_TRUE(c.make());
@@ -287,8 +290,11 @@ TEST_F(DamagedNextStepTest, NotesOverADamagedNotesLinkAreRefused) {
       ASSERT_EQ(BoxesSaying("lead to note block " + std::to_string(value)), 1);
       EXPECT_EQ(BoxesSaying("Check/Repair"), 1);
       const std::size_t read = boxes.Calls().size();
+      // Each refusal is told, not only the first of the open.
       EXPECT_NE(window.Save("Written after the damage.", kNoPassword), notes::kSaved);
+      EXPECT_NE(window.Save("Written again.", kNoPassword), notes::kSaved);
       EXPECT_NE(window.Delete(kNoPassword, nullptr), notes::kDeleted);
+      EXPECT_EQ(boxes.Calls().size(), read + 3);
       ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
       ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
       EXPECT_EQ(DbGetNotes(1, 0, owner.apiType, 0, 1, 0), had);
