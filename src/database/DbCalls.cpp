@@ -203,6 +203,11 @@ int DbTellLastFailureAgain(int shownBefore) {
   return e && e->Blocks().TellLastFailureAgain(shownBefore) ? 1 : 0;
 }
 
+int DbChangesRefused() {
+  ORV3* e = EngineQuiet();
+  return e ? e->Blocks().TimesTold(res::LoadString(res::kIdsChangeNotMadeKind)) : 0;
+}
+
 int DbTellDamagedMapRefusal() {
   ORV3* e = EngineQuiet();
   return e && e->Blocks().TellDistrustedRefusal() ? 1 : 0;

@@ -78,6 +78,9 @@ int DbTellLastFailureAgain(int shownBefore);
 // distrusts: told as refused for that damage (the box names Check/Repair);
 // 1 when the file has such damage.
 int DbTellDamagedMapRefusal();
+// Changes the open file's engine refused for its damage (each told, the box
+// shown the first time only).
+int DbChangesRefused();
 std::int32_t DbGetRecordCount(int type);
 
 // ---- relations, links and order ----

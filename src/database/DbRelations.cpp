@@ -33,13 +33,15 @@ void DbWholeChange::GiveUp() {
   if (scope_) scope_->edit.GiveUp();
 }
 
-DbChangeTelling::DbChangeTelling() : boxes_(DbFailureBoxesShown()), failures_(DbWriteFailures()) {}
+DbChangeTelling::DbChangeTelling()
+    : boxes_(DbFailureBoxesShown()), failures_(DbWriteFailures()), refused_(DbChangesRefused()) {}
 
 void DbChangeTelling::TellFailed(const std::string& ownText) const {
   // Whatever step of the change failed first, in a file whose block map the
   // open distrusts it is told as refused for that damage.
   if (DbWriteFailures() == failures_) (void)DbTellDamagedMapRefusal();
-  if (DbWriteFailures() > failures_) {
+  // A refusal told earlier in this open is told again for this change.
+  if (DbWriteFailures() > failures_ || DbChangesRefused() > refused_) {
     (void)DbTellLastFailureAgain(boxes_);
     return;
   }

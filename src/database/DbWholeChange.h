@@ -33,12 +33,13 @@ class DbWholeChange {
 class DbChangeTelling {
  public:
   DbChangeTelling();
-  // After a change that failed: the engine's box when a write failed and it
-  // showed none since this was made, else ownText (when not empty) for a
-  // failure without a failed write.
+  // After a change that failed: the engine's box when a write failed or the
+  // change was refused for the file's damage and it showed none since this
+  // was made, else ownText (when not empty) for a failure without either.
   void TellFailed(const std::string& ownText) const;
 
  private:
   int boxes_ = 0;
   int failures_ = 0;
+  int refused_ = 0;
 };

@@ -62,6 +62,8 @@ CIndividualEditSession::CIndividualEditSession(CIndividualNode* node, CIndividua
     node_->AddRef();
     model_.LoadFromIndividual(node_);
     hasMarriages_ = DbGetRelationCount(node_->GetRin(), db::kRelSpouses, 1, 1) > 0 ? 1 : 0;
+    unnamedAtOpen_ = model_.GetSurname().empty() && model_.GetGivenName().empty() &&
+                     model_.GetTitlePrefix().empty();
   } else {
     // Nothing is written for it yet: a kill, a Cancel or a Save that fails
     // leaves no record behind.
@@ -119,8 +121,17 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
   }
   if (model_.GetSurname().empty() && model_.GetGivenName().empty() &&
       model_.GetTitlePrefix().empty()) {
-    Ask(res::kIdsNoName, plat::kMbOk | plat::kMbIconExclamation);
-    focusRow_ = res::kIdsGivenName;
+    // A stored record that reached the screen without a name in a file whose
+    // block map the open distrusts may have had its name lost on the way:
+    // the change is refused for that damage, not asked for a name the user
+    // never saw.
+    const int shown = DbFailureBoxesShown();
+    if (unnamedAtOpen_ && DbTellDamagedMapRefusal() == 1) {
+      (void)DbTellLastFailureAgain(shown);
+    } else {
+      Ask(res::kIdsNoName, plat::kMbOk | plat::kMbIconExclamation);
+      focusRow_ = res::kIdsGivenName;
+    }
     return kStayOpen;
   }
   if (isNew_ && model_.GetSex() == 'U' && hooks.askSex) {

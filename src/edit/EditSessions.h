@@ -110,6 +110,8 @@ class CIndividualEditSession {
   bool isNew_ = false;
   std::int32_t shownRin_ = 0;   // a new individual's number before it is stored
   std::int32_t noteAtOpen_ = 0;
+  // The record came to the screen with no name at all.
+  bool unnamedAtOpen_ = false;
   int sexChoice_ = 2;
   int hasMarriages_ = 0;
   bool changed_ = false;

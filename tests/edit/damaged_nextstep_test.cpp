@@ -12,13 +12,17 @@
 #include <vector>
 
 #include "AddRelatives.h"
+#include "CitationEditing.h"
+#include "ContactFields.h"
 #include "DamagedEdits.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "FamilyLines.h"
 #include "FamilyLinks.h"
+#include "IndividualNode.h"
 #include "MarriageRecord.h"
 #include "NotesEditing.h"
+#include "RecordAccess.h"
 #include "StringIds.h"
 #include "StringTable.h"
 #include "TestHelpers.h"
@@ -170,6 +174,135 @@ TEST_F(DamagedNextStepTest, AfterOkNothingIsWrittenThroughADistrustedBlockMap) {
     EXPECT_EQ(AppendNotes(1, " Written after the repair."), notes::kSaved);
     EXPECT_EQ(AddIndividualWithNotes("Came after the repair."), editsession::kIdOk);
     ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+}
+
+// A type byte of the type map damaged and OK at the open's question: a
+// citation added to an individual on the Sources screen (the sources' or the
+// individuals' block), and a contact saved on Edit Individual (the names'
+// block), are refused with the box that names the damage, never with a
+// screen's own message for a source, owner or name it could not read
+// through the distrusted map ("Unable to add new citation", "You must enter
+// at least one name"). The file stays as it was, the repair loses nothing,
+// and the change is made after it. Each refusal is told.
+TEST_F(DamagedNextStepTest, EditsThroughADamagedTypeMapAreRefusedForTheDamage) {
+  // The Sources screen's new citation of source 1 for individual 1.
+  const auto citation = [] {
+    const notes::EditGate granted{[] { return false; }, [] { return true; }};
+    sources::CSourcesForModel model(0, 1, 'I', 0);
+    if (model.Open() && !model.BeginNew(granted)) return false;
+    model.ChooseSource(1, false);
+    model.Shown().pageText = "Cited after the damage";
+    return model.Ok(granted);
+  };
+  // Edit Individual of individual 1 with its city changed, saved.
+  const auto contact = [] {
+    CIndividualRecord record;
+    if (family::Read(record, 1) != 1) return false;
+    CIndividualNode* node = CIndividualNode::New(record, 3, 0, 0, nullptr);
+    node->AddRef();
+    int answer = 0;
+    {
+      CIndividualEditSession session(node, nullptr, 0);
+      CContactFields fields(*session.Node());
+      fields.values[CContactFields::kCity] = "Haparanda";
+      fields.ApplyTo(*session.Node());
+      session.SetChanged();
+      answer = session.Save(EditSessionHooks{});
+    }
+    node->Release();
+    return answer == editsession::kIdOk;
+  };
+  struct Case {
+    int kind;  // whose first block's type byte is damaged
+    const char* edit;
+    std::function<bool()> make;
+  };
+  const std::vector<Case> cases = {{orv::kBlockSources, "citation", citation},
+                                   {orv::kBlockIndividuals, "citation", citation},
+                                   {orv::kBlockNames, "contact", contact}};
+  for (const Case& c : cases) {
+    std::int64_t at = 0;
+    OnClean([&] {
+      const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
+      ASSERT_NE(group, nullptr);
+      at = orv::FirstBlockOffset(0) + group->Position(c.kind, 0);
+    });
+    const auto was = static_cast<std::uint8_t>(clean[static_cast<std::size_t>(at)]);
+    for (const std::uint8_t value : {static_cast<std::uint8_t>(was ^ 0x5A), std::uint8_t{0x74},
+                                     std::uint8_t{0}, std::uint8_t{0xFF}}) {
+      SCOPED_TRACE(std::string(c.edit) + ", type byte " + std::to_string(at) + " set to " +
+                   std::to_string(value));
+      std::string damaged = clean;
+      damaged[static_cast<std::size_t>(at)] = static_cast<char>(value);
+      WriteAll(file, damaged);
+      boxes.Clear();
+      ASSERT_EQ(OpenGoingOn(), 1);
+      ASSERT_FALSE(boxes.Calls().empty()) << "the open did not tell of the damage";
+      const std::size_t openBoxes = boxes.Calls().size();
+      // Made twice: each refusal is told, not only the first of the open.
+      EXPECT_FALSE(c.make());
+      EXPECT_FALSE(c.make());
+      EXPECT_EQ(boxes.Calls().size(), openBoxes + 2);
+      ExpectRefusedInto(res::kIdsChangeNotMadeDamaged, damaged, openBoxes);
+      ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+      EXPECT_TRUE(c.make());
+      ASSERT_EQ(DbCloseCurrent(), 1);
+    }
+  }
+}
+
+// The first byte of an individual's or a marriage's notes link damaged so
+// that it leads outside the note blocks: the open asks nothing, the Notes
+// window's read tells of the damage with what to do, and saving or deleting
+// those notes is then refused with the box that says why (not the window's
+// own "could not be stored"), the file unchanged. The repair gives the notes
+// back, and the change is made after it.
+TEST_F(DamagedNextStepTest, NotesOverADamagedNotesLinkAreRefused) {
+  struct Owner {
+    char kind;
+    orv::RecordKind record;
+    int field;
+    int apiType;
+  };
+  const Owner owners[] = {{notes::kIndividual, orv::RecordKind::Individual, 226, db::kIndividual},
+                          {notes::kMarriage, orv::RecordKind::Marriage, 89, db::kMarriage}};
+  for (const Owner& owner : owners) {
+    std::string had;
+    std::int32_t first = 0;
+    OnClean([&] {
+      had = DbGetNotes(1, 0, owner.apiType, 0, 1, 0);
+      first = DbGetNoteBlock(1, owner.apiType);
+    });
+    const auto was = static_cast<std::uint8_t>(first & 0xFF);
+    for (const std::uint8_t value : {static_cast<std::uint8_t>(was ^ 0x5A), std::uint8_t{0x74},
+                                     std::uint8_t{0xFF}}) {
+      SCOPED_TRACE(std::string("notes of ") + owner.kind + " 1, link's first byte " +
+                   std::to_string(value));
+      const std::string damaged =
+          Damaged(owner.record, 1, owner.field, std::string(1, static_cast<char>(value)));
+      WriteAll(file, damaged);
+      boxes.Clear();
+      ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+      EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+      notes::CNotesSession window(owner.kind, 1, "");
+      EXPECT_EQ(window.Load(), "");
+      ASSERT_EQ(BoxesSaying("lead to note block " + std::to_string(value)), 1);
+      EXPECT_EQ(BoxesSaying("Check/Repair"), 1);
+      const std::size_t read = boxes.Calls().size();
+      // Each refusal is told, not only the first of the open.
+      EXPECT_NE(window.Save("Written after the damage.", kNoPassword), notes::kSaved);
+      EXPECT_NE(window.Save("Written again.", kNoPassword), notes::kSaved);
+      EXPECT_NE(window.Delete(kNoPassword, nullptr), notes::kDeleted);
+      EXPECT_EQ(boxes.Calls().size(), read + 3);
+      ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
+      ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+      EXPECT_EQ(DbGetNotes(1, 0, owner.apiType, 0, 1, 0), had);
+      notes::CNotesSession again(owner.kind, 1, "");
+      EXPECT_EQ(again.Load(), had);
+      EXPECT_EQ(again.Save(had + " Written after the repair.", kNoPassword), notes::kSaved);
+      ASSERT_EQ(DbCloseCurrent(), 1);
+    }
   }
 }
 

@@ -177,6 +177,8 @@ class BlockStore {
   // refused for that damage (TellDamagedPartRefused); false, telling
   // nothing, for a file without.
   bool TellDistrustedRefusal();
+  // Whether the open distrusts the blocks of some kind (its box told so).
+  bool DistrustsAKind() const { return !distrustedKinds_.empty(); }
   // Notes the record at pos (len bytes) as part of a chain or ring a read
   // found damaged and told: a change that would write into it is given up
   // whole until Check/Repair has run, so that the repair, which follows

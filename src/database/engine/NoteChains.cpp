@@ -11,6 +11,8 @@
 #include "DbCodes.h"
 #include "Ports.h"
 #include "RecordStore.h"
+#include "StringIds.h"
+#include "StringTable.h"
 
 using namespace orv;
 
@@ -383,8 +385,30 @@ int NoteChains::GetNotesText(std::int32_t recordOrBlock, bool isBlock, int type,
   BlockStore::ReadScope reading(blocks_);
   out.clear();
   const std::int32_t first = isBlock ? recordOrBlock : GetFirstNoteBlock(recordOrBlock, type);
-  if (first <= 0) return 0;
+  if (first <= 0 || (!isBlock && !FirstLinkSound(recordOrBlock, type, first))) return 0;
   return ReadNoteChain(first, out) ? 1 : 0;
+}
+
+bool NoteChains::FirstLinkSound(std::int32_t owner, int type, std::int32_t first) {
+  if (first >= 0 && first <= records_.Highest(RecordKind::NoteBlock)) return true;
+  // Through a block map the open distrusts (and told of), links are not
+  // judged again.
+  if (blocks_.DistrustsAKind()) return false;
+  blocks_.TellOnce("Damaged notes links",
+                   res::FormatString(type == db::kIndividual ? res::kIdsIndividualNotesLinkDamaged
+                                                             : res::kIdsMarriageNotesLinkDamaged,
+                                     {std::to_string(owner), std::to_string(first)}),
+                   BlockStore::kFailureCaption, plat::kMbOk);
+  return false;
+}
+
+bool NoteChains::RefusedForDamagedLink(std::int32_t owner, int type, std::int32_t first) {
+  // New notes hung on the owner would leave the chain the damaged link lost
+  // for Check/Repair to give back in their place: nothing is written.
+  if (FirstLinkSound(owner, type, first)) return false;
+  blocks_.TellDamagedPartRefused(blocks_.DistrustsAKind() ? res::kIdsChangeNotMadeDamaged
+                                                          : res::kIdsChangeNotMadeDamagedChain);
+  return true;
 }
 
 int NoteChains::SetNotes(std::int32_t recordOrBlock, const std::string& text, int mode,
@@ -412,6 +436,7 @@ int NoteChains::SetNotesNow(std::int32_t recordOrBlock, const std::string& text,
   if (!isBlock) {
     if (type != db::kIndividual && type != db::kMarriage) return 0;
     first = GetFirstNoteBlock(recordOrBlock, type);
+    if (RefusedForDamagedLink(recordOrBlock, type, first)) return 0;
     if (first <= 0) {
       if (mode == 0 && text.empty()) return 1;
       first = CreateFirstNoteBlock(recordOrBlock, type);
@@ -449,6 +474,7 @@ int NoteChains::DeleteNotes(std::int32_t record, int type) {
 int NoteChains::DeleteNotesNow(std::int32_t record, int type) {
   if (!MayWriteNotesOf(type)) return 0;
   const std::int32_t first = GetFirstNoteBlock(record, type);
+  if (RefusedForDamagedLink(record, type, first)) return 0;
   if (type == db::kIndividual) {
     IndividualRec person;
     if (records_.IsLive(RecordKind::Individual, record) != 1 || !records_.Read(record, person))

@@ -95,6 +95,12 @@ class NoteChains {
   // (0: a note chain alone): refused, told, where the open distrusts the
   // blocks of the notes or of the owner.
   bool MayWriteNotesOf(int type);
+  // Whether the first note block an owner's notes link names (first) is
+  // one the file holds, or none; a link that leads outside the note blocks
+  // is told once as damage, with what to do.
+  bool FirstLinkSound(std::int32_t owner, int type, std::int32_t first);
+  // A change of the owner's notes over such a link: refused, told.
+  bool RefusedForDamagedLink(std::int32_t owner, int type, std::int32_t first);
   // SetNotes and DeleteNotes without their edit scope.
   int SetNotesNow(std::int32_t recordOrBlock, const std::string& text, int mode, bool isBlock,
                   int type);

@@ -448,7 +448,10 @@ std::int32_t OwnerChains::NewCitation(bool reuse, std::int32_t source, std::int3
   CitationSlot slot;
   if (records_.IsLive(RecordKind::Source, source) != 1 ||
       records_.IsOwnerLive(owner, ownerLetter) != 1 || !CitationSlotOf(owner, ownerLetter, slot)) {
-    plat::MessageBox("Unable to add new citation", kProgramCaption, kWarning);
+    // Through a block map the open distrusts, the source or the owner may
+    // not be found: that is told as the damage it is, with what to do.
+    if (!records_.Blocks().TellDistrustedRefusal())
+      plat::MessageBox("Unable to add new citation", kProgramCaption, kWarning);
     return 0;
   }
   const std::int32_t c =
