@@ -55,7 +55,7 @@ int RecordDeletes::DeleteRecord(RecordKind kind, std::int32_t r) {
     case RecordKind::Contact:
       return DeleteContact(r);
     case RecordKind::Multimedia:
-      return DeleteMultimedia(r);
+      return DeleteMultimediaItem(r);
     default:
       return 0;
   }
@@ -272,6 +272,10 @@ int RecordDeletes::DeleteContact(std::int32_t contact) {
   if (records_.IsLive(RecordKind::Contact, contact) != 1) return 1;
   return records_.DeleteToChain(RecordKind::Contact, contact, "Failed to erase contact info",
                                 "Failed to add contact to delete chain", "Yo", plat::kMbOk);
+}
+
+int RecordDeletes::DeleteMultimediaItem(std::int32_t item) {
+  return owners_.UnlinkMultimedia(item) ? DeleteMultimedia(item) : 0;
 }
 
 int RecordDeletes::DeleteMultimedia(std::int32_t item) {
