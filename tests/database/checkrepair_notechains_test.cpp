@@ -19,6 +19,8 @@
 #include "MarriageRecord.h"
 #include "ORV3.h"
 #include "OpenFamilyFixture.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "TestHelpers.h"
 
 using orv::RecordKind;
@@ -372,5 +374,116 @@ TEST_F(NoteBackLinkTest, AFirstBlockStaysWithTheRecordThatNamesIt) {
   EXPECT_EQ(Notes(kFirst), texts[kFirst]) << report;
   EXPECT_EQ(Notes(kMarriage), texts[kMarriage]) << report;
 }
+
+}  // namespace
+
+namespace {
+
+// A notes link damaged so that it names a block of another record's notes
+// (its first block or one inside it), or a link to the next block damaged
+// into another record's chain. A marriage 2 without notes shares the
+// damaged individual's number, so that the block's owner number alone does
+// not tell whose the lost chain is. The read shows none of the other
+// record's text and tells of the damage once, with what to do; saving,
+// appending or deleting those notes is refused with nothing written; one
+// repair gives every record its own notes back. Deleting the damaged
+// record leaves the other's notes whole.
+struct StrayLink {
+  const char* name;
+  Owner damaged, other;
+  std::size_t otherBlock;  // of the other's chain, which the damaged link names
+  bool nextLink;           // the damaged record's second block's next link, else its notes field
+};
+
+const StrayLink kStrayLinks[] = {
+    {"FieldToAnothersFirstBlock", kSecond, kFirst, 0, false},
+    {"FieldIntoAnothersChain", kSecond, kFirst, 2, false},
+    {"MarriageFieldToAnIndividualsBlock", kMarriage, kSecond, 0, false},
+    {"NextLinkIntoAnothersChain", kFirst, kSecond, 1, true},
+};
+
+class StrayNotesLinkTest : public SharedNoteChainsTest {
+ protected:
+  void SetUp() override {
+    SharedNoteChainsTest::SetUp();
+    ASSERT_EQ(DbSetRelation(1, 0, db::kRelHusband, 0), 2);
+  }
+  void Damage(const StrayLink& s) {
+    ORV3& e = *CurrentDatabase->engine;
+    const std::int32_t to = Chain(s.other)[s.otherBlock];
+    if (s.nextLink) {
+      SetNext(e, Chain(s.damaged)[1], to);
+      return;
+    }
+    const RecordKind kind = s.damaged == kMarriage ? RecordKind::Marriage : RecordKind::Individual;
+    const int field = s.damaged == kMarriage ? 89 : 226;
+    std::uint8_t rec[orv::IndividualRec::kSize];
+    ASSERT_EQ(e.Records().ReadRaw(kind, Number(s.damaged), rec), 1);
+    orv::PutI32(rec + field, to);
+    ASSERT_EQ(e.Records().WriteRaw(kind, Number(s.damaged), rec), 1);
+  }
+  void ExpectOthersWhole(Owner damaged) {
+    for (const Owner o : {kFirst, kSecond, kMarriage})
+      if (o != damaged) {
+        EXPECT_EQ(Notes(o), texts[o]) << kNames[o];
+      }
+  }
+};
+
+TEST_P(StrayNotesLinkTest, IsToldRefusedAndRepaired) {
+  const StrayLink& s = kStrayLinks[GetParam()];
+  const std::int32_t stray = Chain(s.other)[s.otherBlock];
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_NO_FATAL_FAILURE(Damage(s));
+  const std::string damaged = ReadAll(family);
+  ASSERT_NE(damaged, clean);
+  boxes.Clear();
+
+  EXPECT_EQ(Notes(s.damaged), "");
+  EXPECT_EQ(Notes(s.damaged), "");
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  const std::string& told = boxes.Calls().front().text;
+  EXPECT_NE(told.find("lead to note block " + std::to_string(stray) + ", which is not one of"),
+            std::string::npos)
+      << told;
+  EXPECT_NE(told.find("Check/Repair"), std::string::npos) << told;
+  ExpectOthersWhole(s.damaged);
+
+  EXPECT_EQ(DbSetNotes(Number(s.damaged), "Written over.", 0, 0, Type(s.damaged)), 0);
+  EXPECT_EQ(DbSetNotes(Number(s.damaged), "Appended.", 1, 0, Type(s.damaged)), 0);
+  EXPECT_EQ(DbDeleteNotes(Number(s.damaged), Type(s.damaged)), 0);
+  EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+  EXPECT_EQ(ReadAll(family), damaged);
+  ExpectOthersWhole(s.damaged);
+
+  EXPECT_GT(Check(0), 0u);
+  EXPECT_GT(Check(1), 0u);
+  EXPECT_EQ(Check(0), 0u) << report;
+  EXPECT_EQ(Notes(s.damaged), texts[s.damaged]) << report;
+  ExpectOthersWhole(s.damaged);
+  ASSERT_GT(DbSetNotes(Number(s.damaged), "After the repair.", 0, 0, Type(s.damaged)), 0);
+  EXPECT_EQ(Notes(s.damaged), "After the repair.");
+  ExpectOthersWhole(s.damaged);
+
+  // The damaged record deleted before any repair.
+  ASSERT_EQ(DbClose(), 1);
+  WriteAll(family, damaged);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_EQ(DbDeleteRecord(Number(s.damaged), Type(s.damaged)), 1);
+  ExpectOthersWhole(s.damaged);
+  Check(1);
+  EXPECT_EQ(Check(0), 0u) << report;
+  ExpectOthersWhole(s.damaged);
+}
+
+std::string StrayLinkName(const ::testing::TestParamInfo<int>& info) {
+  return kStrayLinks[info.param].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, StrayNotesLinkTest,
+                         ::testing::Range(0, static_cast<int>(std::size(kStrayLinks))),
+                         StrayLinkName);
 
 }  // namespace
