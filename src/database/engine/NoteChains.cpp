@@ -350,6 +350,14 @@ int NoteChains::SetNoteText(std::int32_t& field, const std::string& text, std::i
     field = 0;
     return 1;
   }
+  // A link damaged into another record's chain is not written through:
+  // the text would take that record's blocks. The change is refused; under
+  // an edit scope it is given up whole at its end, and its caller goes on.
+  std::int32_t stray = 0;
+  if (field > 0 && !ReadChain(field, owner, nullptr, stray) && stray != 0) {
+    blocks_.TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
+    return blocks_.InEdit() ? 1 : 0;
+  }
   if (field <= 0) {
     field = NewNoteBlock(true, owner);
     if (field == 0) return 0;

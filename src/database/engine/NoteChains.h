@@ -74,7 +74,10 @@ class NoteChains {
   std::int32_t WriteNoteChain(std::int32_t first, const std::string& text,
                               std::int32_t previous = 0);
   // A non-empty text goes into the chain of field (a block is taken when
-  // field <= 0); an empty text frees the chain and sets field to 0. 1 or 0.
+  // field <= 0); an empty text frees the owner's blocks of the chain and
+  // sets field to 0. 1 or 0. A chain that reaches a block of another owner
+  // is not written: the change is refused as one into damage (under an
+  // edit scope, given up at its end, 1; else 0).
   int SetNoteText(std::int32_t& field, const std::string& text, std::int32_t owner);
   // Adds text at the end of the chain from first, as far as the chain then
   // stays within kMaxChainBlocks (a cut counted); returns first.
