@@ -218,8 +218,9 @@ class CDatabaseChecker {
   // The first blocks of note chains that no record's chain keeps: given
   // back to their one possible owner, else freed. emptyChains: by record
   // number, the note fields (of CheckNoteOwners' list) whose chain keeps no
-  // block. 0 to stop.
-  int CheckLostNoteHeads(const std::map<std::int32_t, std::vector<std::size_t>>& emptyChains);
+  // block, each with the first block it named. 0 to stop.
+  int CheckLostNoteHeads(
+      const std::map<std::int32_t, std::vector<std::pair<std::size_t, std::int32_t>>>& emptyChains);
   int CheckIndividuals();
   // The steps of one live individual; 0 to stop. other is room for a
   // marriage or family link record.

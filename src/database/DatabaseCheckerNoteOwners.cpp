@@ -36,6 +36,7 @@ constexpr NoteField kNoteFields[] = {
 struct Chain {
   const NoteField* field;
   std::int32_t record;
+  std::int32_t first;  // the block the record's field names
   std::vector<std::int32_t> blocks, previous, owner;
   std::size_t kept;  // the blocks from the first that stay in the chain
 };
@@ -58,7 +59,7 @@ int Fit(const Chain& c, std::size_t i) {
 // say the owner's kind), the chain is freed and told, as no record can be
 // proved to be its owner.
 int CDatabaseChecker::CheckLostNoteHeads(
-    const std::map<std::int32_t, std::vector<std::size_t>>& emptyChains) {
+    const std::map<std::int32_t, std::vector<std::pair<std::size_t, std::int32_t>>>& emptyChains) {
   auto& records = engine_.Records();
   const std::int32_t highestNote = Highest(RecordKind::NoteBlock);
   std::vector<std::uint8_t> note(NoteBlockRec::kSize);
@@ -110,13 +111,17 @@ int CDatabaseChecker::CheckLostNoteHeads(
       const int live = records.IsLive(field.liveKind, owner);
       if (live == -1) deletedOwner = true;
       if (live != 1 || !records.ReadRaw(field.kind, owner, rec.data())) continue;
-      const std::int32_t value = GetI32(rec.data() + field.field);
-      const auto empty = emptyChains.find(owner);
-      const auto index = static_cast<std::size_t>(&field - kNoteFields);
-      if (value > 0 &&
-          (empty == emptyChains.end() ||
-           std::find(empty->second.begin(), empty->second.end(), index) == empty->second.end()))
-        continue;
+      // A field whose chain kept nothing is judged by the block it named
+      // (a repair has cleared it by now).
+      std::int32_t value = GetI32(rec.data() + field.field);
+      bool keepsNothing = false;
+      if (const auto empty = emptyChains.find(owner); empty != emptyChains.end())
+        for (const auto& [index, named] : empty->second)
+          if (index == static_cast<std::size_t>(&field - kNoteFields)) {
+            keepsNothing = true;
+            value = named;
+          }
+      if (value > 0 && !keepsNothing) continue;
       could.push_back(&field);
       const auto diff = static_cast<std::uint32_t>(value) ^ static_cast<std::uint32_t>(b);
       int bytes = 0;
@@ -225,7 +230,7 @@ int CDatabaseChecker::CheckNoteOwners() {
   std::vector<Chain> chains;
   for (const auto& [fieldOf, r, first] : heads) {
     const NoteField& field = *fieldOf;
-    Chain c{&field, r, {}, {}, {}, 0};
+    Chain c{&field, r, first, {}, {}, {}, 0};
     std::unordered_set<std::int32_t> seen;
     for (std::int32_t b = first, next = 0; b > 0 && b <= highestNote && seen.insert(b).second;
          b = next) {
@@ -347,10 +352,11 @@ int CDatabaseChecker::CheckNoteOwners() {
                       fixed))
         return 0;
     }
-  std::map<std::int32_t, std::vector<std::size_t>> emptyChains;  // record -> note fields
+  // record -> note fields, each with the first block it named
+  std::map<std::int32_t, std::vector<std::pair<std::size_t, std::int32_t>>> emptyChains;
   for (const Chain& c : chains)
     if (c.kept == 0)
-      emptyChains[c.record].push_back(static_cast<std::size_t>(c.field - kNoteFields));
+      emptyChains[c.record].emplace_back(static_cast<std::size_t>(c.field - kNoteFields), c.first);
   if (!CheckLostNoteHeads(emptyChains)) return 0;
   // A chain longer than the note reader follows: the program shows, exports
   // and saves its first blocks only. Nothing is cut here; the user is told.

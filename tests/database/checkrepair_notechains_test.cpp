@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CitationRecord.h"
 #include "DatabaseChecker.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -18,7 +19,10 @@
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "ORV3.h"
+#include "SourceRecord.h"
 #include "OpenFamilyFixture.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "TestHelpers.h"
 
 using orv::RecordKind;
@@ -60,6 +64,14 @@ void SetNext(ORV3& e, std::int32_t block, std::int32_t next) {
   ASSERT_EQ(e.Records().WriteRaw(RecordKind::NoteBlock, block, rec), 1);
 }
 
+// Sets a link field of a record as damage would.
+void PutLink(ORV3& e, RecordKind kind, std::int32_t r, int field, std::int32_t value) {
+  std::uint8_t rec[orv::SourceRec::kSize];  // room for the largest record here
+  ASSERT_EQ(e.Records().ReadRaw(kind, r, rec), 1);
+  orv::PutI32(rec + field, value);
+  ASSERT_EQ(e.Records().WriteRaw(kind, r, rec), 1);
+}
+
 // Block's chain goes on in another's at next, and the block that followed
 // it no longer names it as the block before (the edit that left the
 // chains so had given it back): nothing shows where the chain went on.
@@ -78,10 +90,7 @@ const Sharing kSharings[] = {
      [](ORV3& e, const auto& loser, const auto& keeper) { RunInto(e, loser, 0, keeper[3]); }},
     {"TwoRecordsNameOneFirstBlock", kSecond, kFirst, 0,
      [](ORV3& e, const auto&, const auto& keeper) {
-       std::uint8_t rec[orv::IndividualRec::kSize];
-       ASSERT_EQ(e.Records().ReadRaw(RecordKind::Individual, 2, rec), 1);
-       orv::PutI32(rec + 226, keeper[0]);
-       ASSERT_EQ(e.Records().WriteRaw(RecordKind::Individual, 2, rec), 1);
+       PutLink(e, RecordKind::Individual, 2, 226, keeper[0]);
      },
      true},
 };
@@ -113,6 +122,11 @@ class SharedNoteChainsTest : public OpenFamilyFixture, public ::testing::WithPar
          b = orv::GetI32(rec))
       blocks.push_back(b);
     return blocks;
+  }
+  // Opens the family file with bytes as its contents.
+  void OpenAs(const std::string& bytes) {
+    WriteAll(family, bytes);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
   }
   unsigned long Check(int repair) {
     const std::string reportPath = dir.File("checkfix.rpt");
@@ -242,8 +256,7 @@ TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToItsOneOwnerOrFreed) {
   const std::string clean = ReadAll(family);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteAll(family, clean);
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
     if (c.anotherOwner) {
       ASSERT_EQ(DbSetRelation(1, 0, db::kRelHusband, 0), 2);
       if (c.deletedOwner) {
@@ -371,6 +384,173 @@ TEST_F(NoteBackLinkTest, AFirstBlockStaysWithTheRecordThatNamesIt) {
   EXPECT_EQ(Check(0), 0u) << report;
   EXPECT_EQ(Notes(kFirst), texts[kFirst]) << report;
   EXPECT_EQ(Notes(kMarriage), texts[kMarriage]) << report;
+}
+
+}  // namespace
+
+namespace {
+
+// A notes link damaged so that it names a block of another record's notes
+// (its first block or one inside it), or a link to the next block damaged
+// into another record's chain. A marriage 2 without notes shares the
+// damaged individual's number, so that the block's owner number alone does
+// not tell whose the lost chain is. The read shows none of the other
+// record's text and tells of the damage once, with what to do; saving,
+// appending or deleting those notes is refused with nothing written; one
+// repair gives every record its own notes back. Deleting the damaged
+// record leaves the other's notes whole.
+struct StrayLink {
+  const char* name;
+  Owner damaged, other;
+  std::size_t otherBlock;  // of the other's chain, which the damaged link names
+  bool nextLink;           // the damaged record's second block's next link, else its notes field
+};
+
+const StrayLink kStrayLinks[] = {
+    {"FieldToAnothersFirstBlock", kSecond, kFirst, 0, false},
+    {"FieldIntoAnothersChain", kSecond, kFirst, 2, false},
+    {"MarriageFieldToAnIndividualsBlock", kMarriage, kSecond, 0, false},
+    {"NextLinkIntoAnothersChain", kFirst, kSecond, 1, true},
+};
+
+class StrayNotesLinkTest : public SharedNoteChainsTest {
+ protected:
+  void SetUp() override {
+    SharedNoteChainsTest::SetUp();
+    ASSERT_EQ(DbSetRelation(1, 0, db::kRelHusband, 0), 2);
+  }
+  void Damage(const StrayLink& s) {
+    ORV3& e = *CurrentDatabase->engine;
+    const std::int32_t to = Chain(s.other)[s.otherBlock];
+    if (s.nextLink) {
+      SetNext(e, Chain(s.damaged)[1], to);
+      return;
+    }
+    if (s.damaged == kMarriage)
+      PutLink(e, RecordKind::Marriage, Number(s.damaged), 89, to);
+    else
+      PutLink(e, RecordKind::Individual, Number(s.damaged), 226, to);
+  }
+  void ExpectOthersWhole(Owner damaged) {
+    for (const Owner o : {kFirst, kSecond, kMarriage})
+      if (o != damaged) {
+        EXPECT_EQ(Notes(o), texts[o]) << kNames[o];
+      }
+  }
+};
+
+TEST_P(StrayNotesLinkTest, IsToldRefusedAndRepaired) {
+  const StrayLink& s = kStrayLinks[GetParam()];
+  const std::int32_t stray = Chain(s.other)[s.otherBlock];
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_NO_FATAL_FAILURE(Damage(s));
+  const std::string damaged = ReadAll(family);
+  ASSERT_NE(damaged, clean);
+  boxes.Clear();
+
+  EXPECT_EQ(Notes(s.damaged), "");
+  EXPECT_EQ(Notes(s.damaged), "");
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  const std::string& told = boxes.Calls().front().text;
+  EXPECT_NE(told.find("lead to note block " + std::to_string(stray) + ", which is not one of"),
+            std::string::npos)
+      << told;
+  EXPECT_NE(told.find("Check/Repair"), std::string::npos) << told;
+  ExpectOthersWhole(s.damaged);
+
+  EXPECT_EQ(DbSetNotes(Number(s.damaged), "Written over.", 0, 0, Type(s.damaged)), 0);
+  EXPECT_EQ(DbSetNotes(Number(s.damaged), "Appended.", 1, 0, Type(s.damaged)), 0);
+  EXPECT_EQ(DbDeleteNotes(Number(s.damaged), Type(s.damaged)), 0);
+  EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+  EXPECT_EQ(ReadAll(family), damaged);
+  ExpectOthersWhole(s.damaged);
+
+  EXPECT_GT(Check(0), 0u);
+  EXPECT_GT(Check(1), 0u);
+  EXPECT_EQ(Check(0), 0u) << report;
+  EXPECT_EQ(Notes(s.damaged), texts[s.damaged]) << report;
+  ExpectOthersWhole(s.damaged);
+  ASSERT_GT(DbSetNotes(Number(s.damaged), "After the repair.", 0, 0, Type(s.damaged)), 0);
+  EXPECT_EQ(Notes(s.damaged), "After the repair.");
+  ExpectOthersWhole(s.damaged);
+
+  // The damaged record deleted before any repair.
+  ASSERT_EQ(DbClose(), 1);
+  ASSERT_NO_FATAL_FAILURE(OpenAs(damaged));
+  ASSERT_EQ(DbDeleteRecord(Number(s.damaged), Type(s.damaged)), 1);
+  ExpectOthersWhole(s.damaged);
+  Check(1);
+  EXPECT_EQ(Check(0), 0u) << report;
+  ExpectOthersWhole(s.damaged);
+}
+
+std::string StrayLinkName(const ::testing::TestParamInfo<int>& info) {
+  return kStrayLinks[info.param].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, StrayNotesLinkTest,
+                         ::testing::Range(0, static_cast<int>(std::size(kStrayLinks))),
+                         StrayLinkName);
+
+}  // namespace
+
+namespace {
+
+// A source's or a citation's text link damaged into the notes of an
+// individual of another number: saving the record is refused whole as a
+// change into damage, and the individual's notes stay his.
+class StrayTextLinkTest : public SharedNoteChainsTest {};
+
+TEST_F(StrayTextLinkTest, SavingTheRecordIsRefusedAndTheNotesStay) {
+  CSourceRecord source;
+  source.title = "Parish book";
+  source.comments = "Kept at the archive.";
+  source.actualText = "Born the third.";
+  ASSERT_EQ(DbAddRecord(db::kSource, 0, &source), 1);
+  CCitationRecord citation;
+  citation.sourceRin = 1;
+  citation.ownerLetter = db::kOwnerIndividual;
+  citation.ownerNumber = 2;
+  citation.actualText = "Page text.";
+  citation.comments = "Faded.";
+  ASSERT_EQ(DbAddRecord(db::kCitation, 0, &citation), 1);
+  const struct {
+    const char* name;
+    RecordKind kind;
+    int type, field;
+  } links[] = {{"source comments", RecordKind::Source, db::kSource, 459},
+               {"source text", RecordKind::SourceExt, db::kSource, 8},
+               {"citation text", RecordKind::Citation, db::kCitation, 1},
+               {"citation comments", RecordKind::Citation, db::kCitation, 103}};
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (const auto& link : links) {
+    SCOPED_TRACE(link.name);
+    ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+    ASSERT_NO_FATAL_FAILURE(
+        PutLink(*CurrentDatabase->engine, link.kind, 1, link.field, Chain(kSecond)[0]));
+    const std::string damaged = ReadAll(family);
+    boxes.Clear();
+
+    // The record read and saved with new texts.
+    const auto save = [](auto read, int type) {
+      if (DbGetRecord(1, type, &read) != 1) return -1;
+      read.actualText = "Written after the damage.";
+      read.comments = "Also after it.";
+      return DbUpdateRecord(1, type, &read);
+    };
+    EXPECT_EQ(link.type == db::kSource ? save(CSourceRecord{}, db::kSource)
+                                       : save(CCitationRecord{}, db::kCitation),
+              0);
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls().front().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+    EXPECT_EQ(ReadAll(family), damaged);
+    EXPECT_EQ(Notes(kSecond), texts[kSecond]);
+    ASSERT_EQ(DbClose(), 1);
+  }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
 }
 
 }  // namespace

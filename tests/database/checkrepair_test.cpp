@@ -865,15 +865,19 @@ TEST_F(CheckRepairTest, StaleFreeNoteHeadIsRebuiltFromTheBlocks) {
 
 // A block of the husband's notes that names no owner and holds no text reads
 // as free: on the free list the next note written would take it and show on
-// two people. Repair gives it its owner back and takes it off the list.
+// two people. Until the repair his notes read as none (a block of them names
+// another owner); repair gives it its owner back and takes it off the list,
+// and his notes read again, without the text the block lost.
 TEST_F(CheckRepairTest, NoteBlockBothFreeAndInUseGetsItsOwnerBack) {
   auto block = Raw(RecordKind::NoteBlock, 3);
   ASSERT_EQ(orv::GetI32(block.data() + 8), husband);
+  ASSERT_EQ(orv::GetI32(block.data()), 0);  // the last of his three blocks
   std::fill(block.begin() + 8, block.end(), 0);
   PutRaw(RecordKind::NoteBlock, 3, block);
   Engine().Blocks().Head().SetI32(orv::kHeadNoteFreeHead, 3);
   ASSERT_TRUE(Engine().Blocks().WriteHeader(orv::HeadPart::Counters));
-  const std::string notes = DbGetNotes(husband, 0, db::kIndividual, 0, 1, 0);
+  EXPECT_EQ(DbGetNotes(husband, 0, db::kIndividual, 0, 1, 0), "");
+  const std::string notes(2 * orv::NoteBlockRec::kTextSize, 'n');
   const std::string line = "Note block 3 names owner 0 but belongs to Individual 1.";
   EXPECT_GT(Check(0), 0u);
   EXPECT_TRUE(Reported(line)) << report;

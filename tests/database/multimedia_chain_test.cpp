@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckRuns.h"
 #include "CitationRecord.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -258,6 +259,63 @@ TEST_F(MultimediaChainTest, ChainsAreDeletedWithTheirOwners) {
   EXPECT_EQ(CurrentDatabase->DeleteMultimediaChain(keep, db::kIndividual), 1);
   EXPECT_EQ(itemsLeft(owners[4]), 0);
   EXPECT_EQ(DbGetMultimediaHead(keep, db::kIndividual), 0);
+}
+
+// One item deleted by itself from each place of an owner's chain: the items
+// left are chained both ways, the owner names the first of them, and Check
+// finds nothing to mend.
+TEST_F(MultimediaChainTest, DeletingOneItemKeepsTheChainWholeBothWays) {
+  const std::int32_t ann = AddPerson("Lund");
+  const std::int32_t bo = AddPerson("Berg");
+  const std::int32_t marriage = DbSetRelation(ann, bo, db::kRelHusband, 0);
+  ASSERT_GT(marriage, 0);
+  struct Case {
+    std::int32_t owner;
+    int type;
+    std::vector<std::string> files;
+    std::size_t deleted;  // its place in files
+  };
+  const std::vector<std::string> three = {"a.jpg", "b.jpg", "c.jpg"};
+  const Case cases[] = {{ann, db::kIndividual, three, 0}, {ann, db::kIndividual, three, 1},
+                        {ann, db::kIndividual, three, 2}, {marriage, db::kMarriage, three, 0},
+                        {marriage, db::kMarriage, three, 1}, {marriage, db::kMarriage, three, 2},
+                        {ann, db::kIndividual, {"only.jpg"}, 0},
+                        {marriage, db::kMarriage, {"only.jpg"}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " item " + std::to_string(c.deleted) + " of " +
+                 std::to_string(c.files.size()));
+    std::vector<ItemShape> shapes;
+    for (const std::string& f : c.files) shapes.push_back({f.c_str(), 'P', false});
+    CMultimediaList list = MakeList(shapes);
+    ASSERT_EQ(DbSaveMultimediaChain(c.owner, list.get(), c.type), 1);
+    std::vector<std::int32_t> numbers;
+    for (const CMultimediaItem* i = list.get(); i; i = i->next.get())
+      numbers.push_back(i->recordNumber);
+
+    ASSERT_EQ(DbDeleteRecord(numbers[c.deleted], db::kMultimedia), 1);
+    CMultimediaItem gone;
+    EXPECT_EQ(DbGetRecord(numbers[c.deleted], db::kMultimedia, &gone), 0);
+    std::vector<std::string> left = c.files;
+    left.erase(left.begin() + static_cast<std::ptrdiff_t>(c.deleted));
+    numbers.erase(numbers.begin() + static_cast<std::ptrdiff_t>(c.deleted));
+
+    EXPECT_EQ(DbGetMultimediaHead(c.owner, c.type), numbers.empty() ? 0 : numbers.front());
+    EXPECT_EQ(StoredChain(c.owner, c.type), left);
+    // Back from the last item by the previous links, to the first.
+    std::vector<std::int32_t> backwards;
+    for (std::int32_t n = numbers.empty() ? 0 : numbers.back(); n > 0;) {
+      CMultimediaItem item;
+      ASSERT_EQ(DbGetRecord(n, db::kMultimedia, &item), 1);
+      backwards.insert(backwards.begin(), n);
+      n = item.extraNumber;
+      ASSERT_LE(backwards.size(), numbers.size());
+    }
+    EXPECT_EQ(backwards, numbers);
+    EXPECT_TRUE(boxes.Calls().empty());
+    EXPECT_EQ(checkruns::OnCurrent(family, dir.File("check.rpt"), 0), 0u)
+        << ReadAll(dir.File("check.rpt"));
+    boxes.Clear();
+  }
 }
 
 TEST_F(MultimediaChainTest, SourceImageKeepsOrReplacesTheChain) {

@@ -108,6 +108,9 @@ class BlockStore {
   // it is undone at the next open.
   [[nodiscard]] bool EndBatch();
   bool InBatch() const { return batch_; }
+  // Whether a change runs under an edit scope (EditScope), which a refusal
+  // gives up whole at its end.
+  bool InEdit() const { return editing_ > 0; }
   // Sets or clears the header's tree-change mark (written in the tail);
   // nothing in batch mode, whose own mark covers the trees, nor while
   // nothing may be written.

@@ -75,7 +75,7 @@ std::int32_t NoteChains::NewNoteBlock(bool reuse, std::int32_t owner) {
   return b;
 }
 
-bool NoteChains::FreeNoteChain(std::int32_t first) {
+bool NoteChains::FreeNoteChain(std::int32_t first, std::int32_t owner) {
   const std::int32_t highest = records_.Highest(RecordKind::NoteBlock);
   if (first <= 0 || first > highest) return true;
   // Each freed block becomes the new head of the free list; a chain that
@@ -86,7 +86,10 @@ bool NoteChains::FreeNoteChain(std::int32_t first) {
   while (b > 0 && b <= highest && !seen[b]) {
     seen[b] = true;
     std::uint8_t rec[NoteBlockRec::kSize];
-    if (!records_.ReadRaw(RecordKind::NoteBlock, b, rec)) break;
+    // A damaged link into another record's chain frees nothing of it.
+    if (!records_.ReadRaw(RecordKind::NoteBlock, b, rec) ||
+        (owner != 0 && GetI32(rec + kOwnerField) != owner))
+      break;
     const std::int32_t next = GetI32(rec);
     const std::int32_t freeHead = head_.I32(kHeadNoteFreeHead);
     std::fill(rec, rec + NoteBlockRec::kSize, 0);
@@ -186,8 +189,17 @@ std::int32_t NoteChains::CreateFirstNoteBlock(std::int32_t r, int apiType) {
 }
 
 int NoteChains::ReadNoteChain(std::int32_t first, std::string& out) {
-  out.clear();
-  notesCut_ = false;
+  std::int32_t stray = 0;
+  return ReadChain(first, 0, &out, stray);
+}
+
+int NoteChains::ReadChain(std::int32_t first, std::int32_t owner, std::string* out,
+                          std::int32_t& stray) {
+  stray = 0;
+  if (out) {
+    out->clear();
+    notesCut_ = false;
+  }
   const std::int32_t highest = records_.Highest(RecordKind::NoteBlock);
   if (first <= 0 || first > highest) return 0;
   std::vector<bool> seen(static_cast<std::size_t>(highest) + 1, false);
@@ -197,25 +209,31 @@ int NoteChains::ReadNoteChain(std::int32_t first, std::string& out) {
   int blocks = 0;
   while (b > 0 && b <= highest && !seen[b]) {
     if (static_cast<std::size_t>(blocks) == kMaxChainBlocks) {
-      notesCut_ = true;
+      if (out) notesCut_ = true;
       break;
     }
     if (!records_.ReadRaw(RecordKind::NoteBlock, b, block)) {
       if (blocks == 0) return 0;
       break;
     }
+    if (owner != 0 && GetI32(block + kOwnerField) != owner) {
+      stray = b;
+      if (out) out->clear();
+      return 0;
+    }
     seen[b] = true;
     ++blocks;
-    ansel.append(reinterpret_cast<const char*>(block + kTextField), PieceLength(block));
+    if (out) ansel.append(reinterpret_cast<const char*>(block + kTextField), PieceLength(block));
     b = GetI32(block + kNextField);
   }
+  if (!out) return 1;
   std::string joined;
   joined.reserve(ansel.size() + ansel.size() / 16);
   for (char c : ansel) {
     joined.push_back(c);
     if (c == '\r') joined.push_back('\n');
   }
-  out = AnselToAnsi(joined);
+  *out = AnselToAnsi(joined);
   return 1;
 }
 
@@ -328,9 +346,17 @@ std::int32_t NoteChains::WriteNoteChainAnsel(std::int32_t first, const std::stri
 
 int NoteChains::SetNoteText(std::int32_t& field, const std::string& text, std::int32_t owner) {
   if (text.empty()) {
-    FreeNoteChain(field);
+    FreeNoteChain(field, owner);
     field = 0;
     return 1;
+  }
+  // A link damaged into another record's chain is not written through:
+  // the text would take that record's blocks. The change is refused; under
+  // an edit scope it is given up whole at its end, and its caller goes on.
+  std::int32_t stray = 0;
+  if (field > 0 && !ReadChain(field, owner, nullptr, stray) && stray != 0) {
+    blocks_.TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
+    return blocks_.InEdit() ? 1 : 0;
   }
   if (field <= 0) {
     field = NewNoteBlock(true, owner);
@@ -386,26 +412,46 @@ int NoteChains::GetNotesText(std::int32_t recordOrBlock, bool isBlock, int type,
   out.clear();
   const std::int32_t first = isBlock ? recordOrBlock : GetFirstNoteBlock(recordOrBlock, type);
   if (first <= 0 || (!isBlock && !FirstLinkSound(recordOrBlock, type, first))) return 0;
-  return ReadNoteChain(first, out) ? 1 : 0;
+  // A record's notes are the blocks that name it: a link damaged into
+  // another record's chain shows none of that record's text.
+  std::int32_t stray = 0;
+  if (ReadChain(first, isBlock ? 0 : recordOrBlock, &out, stray)) return 1;
+  if (stray != 0) TellDamagedNotes(recordOrBlock, type, stray, true);
+  return 0;
+}
+
+void NoteChains::TellDamagedNotes(std::int32_t owner, int type, std::int32_t block, bool stray) {
+  // Through a block map the open distrusts (and told of), links are not
+  // judged again.
+  if (blocks_.DistrustsAKind()) return;
+  const bool individual = type == db::kIndividual;
+  const unsigned text = stray ? (individual ? res::kIdsIndividualNotesStrayBlock
+                                            : res::kIdsMarriageNotesStrayBlock)
+                              : (individual ? res::kIdsIndividualNotesLinkDamaged
+                                            : res::kIdsMarriageNotesLinkDamaged);
+  blocks_.TellOnce("Damaged notes links",
+                   res::FormatString(text, {std::to_string(owner), std::to_string(block)}),
+                   BlockStore::kFailureCaption, plat::kMbOk);
 }
 
 bool NoteChains::FirstLinkSound(std::int32_t owner, int type, std::int32_t first) {
   if (first >= 0 && first <= records_.Highest(RecordKind::NoteBlock)) return true;
-  // Through a block map the open distrusts (and told of), links are not
-  // judged again.
-  if (blocks_.DistrustsAKind()) return false;
-  blocks_.TellOnce("Damaged notes links",
-                   res::FormatString(type == db::kIndividual ? res::kIdsIndividualNotesLinkDamaged
-                                                             : res::kIdsMarriageNotesLinkDamaged,
-                                     {std::to_string(owner), std::to_string(first)}),
-                   BlockStore::kFailureCaption, plat::kMbOk);
+  TellDamagedNotes(owner, type, first, false);
+  return false;
+}
+
+bool NoteChains::ChainIsOwners(std::int32_t owner, int type, std::int32_t first) {
+  std::int32_t stray = 0;
+  if (first <= 0 || ReadChain(first, owner, nullptr, stray) || stray == 0) return true;
+  TellDamagedNotes(owner, type, stray, true);
   return false;
 }
 
 bool NoteChains::RefusedForDamagedLink(std::int32_t owner, int type, std::int32_t first) {
   // New notes hung on the owner would leave the chain the damaged link lost
-  // for Check/Repair to give back in their place: nothing is written.
-  if (FirstLinkSound(owner, type, first)) return false;
+  // for Check/Repair to give back in their place, or write into another
+  // record's notes: nothing is written.
+  if (FirstLinkSound(owner, type, first) && ChainIsOwners(owner, type, first)) return false;
   blocks_.TellDamagedPartRefused(blocks_.DistrustsAKind() ? res::kIdsChangeNotMadeDamaged
                                                           : res::kIdsChangeNotMadeDamagedChain);
   return true;
@@ -489,6 +535,6 @@ int NoteChains::DeleteNotesNow(std::int32_t record, int type) {
   } else {
     return 0;
   }
-  FreeNoteChain(first);
+  FreeNoteChain(first, record);
   return 1;
 }

@@ -34,9 +34,10 @@ class NoteChains {
   // ---- blocks ----
   // A note block of the owner, from the free list first with reuse; 0 on failure.
   std::int32_t NewNoteBlock(bool reuse, std::int32_t owner);
-  // Puts every block of the chain from first on the free list; false when a
-  // write failed.
-  bool FreeNoteChain(std::int32_t first);
+  // Puts every block of the chain from first on the free list, up to a
+  // block that names an owner other than owner (0: any); false when a write
+  // failed.
+  bool FreeNoteChain(std::int32_t first, std::int32_t owner = 0);
   // The free list as the blocks' contents show it: a free block carries no
   // owner and no text. FreeListIsSound: the list from the header's head
   // holds exactly those blocks, once each (back links are the notes
@@ -73,7 +74,10 @@ class NoteChains {
   std::int32_t WriteNoteChain(std::int32_t first, const std::string& text,
                               std::int32_t previous = 0);
   // A non-empty text goes into the chain of field (a block is taken when
-  // field <= 0); an empty text frees the chain and sets field to 0. 1 or 0.
+  // field <= 0); an empty text frees the owner's blocks of the chain and
+  // sets field to 0. 1 or 0. A chain that reaches a block of another owner
+  // is not written: the change is refused as one into damage (under an
+  // edit scope, given up at its end, 1; else 0).
   int SetNoteText(std::int32_t& field, const std::string& text, std::int32_t owner);
   // Adds text at the end of the chain from first, as far as the chain then
   // stays within kMaxChainBlocks (a cut counted); returns first.
@@ -99,8 +103,21 @@ class NoteChains {
   // one the file holds, or none; a link that leads outside the note blocks
   // is told once as damage, with what to do.
   bool FirstLinkSound(std::int32_t owner, int type, std::int32_t first);
-  // A change of the owner's notes over such a link: refused, told.
+  // Whether every block of the chain from first names owner (a link into
+  // another record's chain, or into a free block, does not); a block that
+  // does not is told once as damage, with what to do.
+  bool ChainIsOwners(std::int32_t owner, int type, std::int32_t first);
+  // Tells once that the owner's notes lead to block, which the file does
+  // not hold or (stray) which is not the owner's; nothing through a block
+  // map the open distrusts (its open told).
+  void TellDamagedNotes(std::int32_t owner, int type, std::int32_t block, bool stray);
+  // A change of the owner's notes over such a link or chain: refused, told.
   bool RefusedForDamagedLink(std::int32_t owner, int type, std::int32_t first);
+  // ReadNoteChain of the chain of owner (0: whoever it is); stray gets the
+  // first block that names another owner, and then out stays empty and 0
+  // is returned.
+  // Without out only the owners are judged.
+  int ReadChain(std::int32_t first, std::int32_t owner, std::string* out, std::int32_t& stray);
   // SetNotes and DeleteNotes without their edit scope.
   int SetNotesNow(std::int32_t recordOrBlock, const std::string& text, int mode, bool isBlock,
                   int type);

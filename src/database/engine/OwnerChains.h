@@ -92,6 +92,12 @@ class OwnerChains {
   // cannot be read or closes a loop ends the walk. 1 when the walk reached
   // the end (also for item 0), else 0.
   int DeleteMultimediaChainOf(std::int32_t item, std::int32_t owner, int ownerType);
+  // Takes one item out of its chain: the items before and after it are
+  // linked to each other, and an owner that names it names the first item
+  // left (0 when none is). A neighbour that is not of the item's owner, or
+  // whose link does not name the item, is left as it is. 1 when done (also
+  // for an item that is not live), 0 when a write failed.
+  int UnlinkMultimedia(std::int32_t item);
 
  private:
   // Notes citation c as a record of a damaged chain (BlockStore::NoteDamagedRecord).

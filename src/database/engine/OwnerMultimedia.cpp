@@ -86,6 +86,31 @@ int OwnerChains::DeleteMultimediaChainOf(std::int32_t item, std::int32_t owner, 
   return 0;
 }
 
+int OwnerChains::UnlinkMultimedia(std::int32_t item) {
+  MultimediaRec rec;
+  if (records_.IsLive(RecordKind::Multimedia, item) != 1 || !records_.Read(item, rec)) return 1;
+  // A neighbour of the same owner whose link names the item gets the
+  // item's other neighbour in its place.
+  const auto relink = [&](std::int32_t neighbour, std::int32_t MultimediaRec::*link,
+                          std::int32_t other) -> int {
+    MultimediaRec n;
+    if (neighbour <= 0 || neighbour == item ||
+        records_.IsLive(RecordKind::Multimedia, neighbour) != 1 || !records_.Read(neighbour, n) ||
+        n.owner != rec.owner || n.value28 != rec.value28 || n.*link != item)
+      return 0;
+    n.*link = other;
+    return records_.Write(neighbour, n) ? 1 : -1;
+  };
+  const int before = relink(rec.previous, &MultimediaRec::next, rec.next);
+  const int after = relink(rec.next, &MultimediaRec::previous, rec.previous);
+  if (before < 0 || after < 0) return 0;
+  if (rec.owner <= 0 || GetMultimediaHead(rec.owner, rec.value28) != item) return 1;
+  const std::int32_t head = before > 0 ? FirstMultimediaItem(rec.previous)
+                            : after > 0 ? rec.next
+                                        : 0;
+  return SetMultimediaHead(rec.owner, rec.value28, head) >= 0 ? 1 : 0;
+}
+
 std::int32_t OwnerChains::GetMultimediaHead(std::int32_t owner, int type) {
   return WithMultimediaHead(records_, owner, type, false,
                             [](auto&, std::int32_t& field) -> std::int32_t { return field; });

@@ -55,7 +55,7 @@ int RecordDeletes::DeleteRecord(RecordKind kind, std::int32_t r) {
     case RecordKind::Contact:
       return DeleteContact(r);
     case RecordKind::Multimedia:
-      return DeleteMultimedia(r);
+      return DeleteMultimediaItem(r);
     default:
       return 0;
   }
@@ -69,7 +69,7 @@ int RecordDeletes::DeleteIndividual(std::int32_t rin) {
   person.Decode(buf);
   families_.O3_UnlinkRIN(rin, db::kIndividual);
   if (host_->liveIndividuals > 0) --host_->liveIndividuals;
-  notes_.FreeNoteChain(person.firstNote);
+  notes_.FreeNoteChain(person.firstNote, rin);
   DeleteChain(RecordKind::Citation, person.firstCitation);
   for (const PackedEvent* e : {&person.birth, &person.christening, &person.death, &person.burial})
     DeleteChain(RecordKind::Citation, e->firstCitation);
@@ -96,7 +96,7 @@ int RecordDeletes::DeleteMarriage(std::int32_t mrin) {
   marriage.Decode(buf);
   if (host_->liveMarriages > 0) --host_->liveMarriages;
   families_.O3_UnlinkRIN(mrin, db::kMarriage);
-  notes_.FreeNoteChain(marriage.firstNote);
+  notes_.FreeNoteChain(marriage.firstNote, mrin);
   DeleteChain(RecordKind::Citation, marriage.firstCitation);
   DeleteChain(RecordKind::Citation, marriage.marriage.firstCitation);
   DeleteChain(RecordKind::Citation, marriage.sealing.firstCitation);
@@ -123,8 +123,8 @@ int RecordDeletes::DeleteCitation(std::int32_t citation) {
   if (records_.IsLive(RecordKind::Citation, citation, buf) != 1) return 1;
   CitationRec rec;
   rec.Decode(buf);
-  notes_.FreeNoteChain(rec.firstNoteA);
-  notes_.FreeNoteChain(rec.firstNoteB);
+  notes_.FreeNoteChain(rec.firstNoteA, citation);
+  notes_.FreeNoteChain(rec.firstNoteB, citation);
   owners_.DeleteMultimediaChainOf(rec.multimedia, citation, db::kCitation);
   owners_.DetachCitation(citation);
   return records_.DeleteToChain(RecordKind::Citation, citation, "Failed to delete citation",
@@ -143,7 +143,7 @@ int DeleteSourceParts(RecordStore& records, RecordTrees& trees, NoteChains& note
   trees.RemoveFromTree(RecordKind::Source, source, buf);
   SourceRec rec;
   rec.Decode(buf);
-  notes.FreeNoteChain(rec.firstNote);
+  notes.FreeNoteChain(rec.firstNote, source);
   const int done =
       records.DeleteToChain(RecordKind::Source, source, "Failed to fully delete source record",
                             "Failed to add source to delete chain", kProgramCaption, plat::kMbOk);
@@ -152,7 +152,7 @@ int DeleteSourceParts(RecordStore& records, RecordTrees& trees, NoteChains& note
   if (records.ReadRaw(RecordKind::SourceExt, source, extBuf)) {
     SourceExtRec ext;
     ext.Decode(extBuf);
-    notes.FreeNoteChain(ext.firstNote);
+    notes.FreeNoteChain(ext.firstNote, source);
     owners.DeleteMultimediaChainOf(ext.multimedia, source, db::kSource);
     std::fill(extBuf, extBuf + SourceExtRec::kSize, 0);
     records.WriteRaw(RecordKind::SourceExt, source, extBuf);
@@ -272,6 +272,10 @@ int RecordDeletes::DeleteContact(std::int32_t contact) {
   if (records_.IsLive(RecordKind::Contact, contact) != 1) return 1;
   return records_.DeleteToChain(RecordKind::Contact, contact, "Failed to erase contact info",
                                 "Failed to add contact to delete chain", "Yo", plat::kMbOk);
+}
+
+int RecordDeletes::DeleteMultimediaItem(std::int32_t item) {
+  return owners_.UnlinkMultimedia(item) ? DeleteMultimedia(item) : 0;
 }
 
 int RecordDeletes::DeleteMultimedia(std::int32_t item) {

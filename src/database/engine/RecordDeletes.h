@@ -42,6 +42,10 @@ class RecordDeletes {
   int DeleteUserEvent(std::int32_t event);
   int DeleteEventType(std::int32_t type);
   int DeleteContact(std::int32_t contact);
+  // One item by itself: taken out of its owner's chain first
+  // (OwnerChains::UnlinkMultimedia).
+  int DeleteMultimediaItem(std::int32_t item);
+  // An item of a chain deleted whole: nothing is linked around it.
   int DeleteMultimedia(std::int32_t item);
 
  private:

@@ -775,7 +775,7 @@ constexpr RecordTypes::Entry kTypes[] = {
      &RemoveWith<&RecordDeletes::DeleteEventType>},
     Mapped<FamilyLinkType>(db::kFamilyLink, 0, &RemoveWith<&RecordDeletes::DeleteFamilyLink>),
     Mapped<ContactType>(db::kContact, 0, nullptr),
-    Mapped<MultimediaType>(db::kMultimedia, 0, &RemoveWith<&RecordDeletes::DeleteMultimedia>),
+    Mapped<MultimediaType>(db::kMultimedia, 0, &RemoveWith<&RecordDeletes::DeleteMultimediaItem>),
     {db::kMarriageNoteBlock, 0, true, nullptr, nullptr, &UpdateFirstNote, nullptr},
     {db::kIndividualNoteBlock, 0, true, nullptr, nullptr, &UpdateFirstNote, nullptr},
 };
