@@ -230,9 +230,6 @@ int DbGetRecord(std::int32_t rin, int type, RecordRef record, int detail, int mo
     if (auto* const* person = std::get_if<CIndividualRecord*>(&record); person && *person)
       return dbcall::ReadIndividualKept(*e, rin, **person, detail ? 10 : flag ? 9 : 8) == 1 ? 1
                                                                                            : 0;
-  if (type == db::kCitation)
-    if (auto* const* citation = std::get_if<CCitationRecord*>(&record); citation && *citation)
-      return dbcall::ReadCitationKept(*e, rin, **citation);
   return e->Calls().O3_GetRecord(rin, type, record, detail, mode, flag) >= 1 ? 1 : 0;
 }
 

@@ -38,10 +38,6 @@ inline ORV3* ForChange(ORV3* e, const CFamilyDatabase& db = *CurrentDatabase) {
 // Individual rin at a detail level (RecordCalls::ReadIndividualRecord),
 // answered from memory while a DbReadCache lives and keeps it.
 int ReadIndividualKept(ORV3& e, std::int32_t rin, CIndividualRecord& record, int level);
-// The same for citations (DbGetRecord) and owners' chain lists (DbGetRinList).
-int ReadCitationKept(ORV3& e, std::int32_t number, CCitationRecord& record);
-int RinListKept(ORV3& e, std::vector<std::int32_t>& list, int type, std::int32_t owner,
-                char ownerKind);
 
 // The open database when it is an old-format family, whose reads go to its
 // reader (orv2::); null otherwise.

@@ -2,26 +2,23 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
-#include "CitationRecord.h"
 #include "DbCalls.h"
-#include "DbCodes.h"
 #include "DbDispatch.h"
 #include "FamilyDatabase.h"
 #include "IndividualRecord.h"
 #include "ORV3.h"
-#include "OwnerChains.h"
 #include "RecordCalls.h"
 #include "RecordMaps.h"
 #include "Records.h"
 
 namespace {
 
-// Slots by record number, each made at its first use: a family of up to
-// this many individuals is kept whole, a larger one in part, so that the
-// memory stays bounded (some 40 MB) however large the family.
+// Slots by record number, each made at its first use in one block reserved
+// at the start (no allocation per individual): a family of up to this many
+// individuals is kept whole, a larger one in part, so that the memory stays
+// bounded (some 40 MB) however large the family.
 constexpr std::size_t kSlots = 16384;
 
 // What a read at a level holds: the texts it reads, and whether it counts
@@ -44,34 +41,20 @@ struct Kept {
   CIndividualRecord record;
 };
 
-// Citations and owners' chain lists kept, at most this many of each (all
-// are forgotten when one more comes).
-constexpr std::size_t kMaxKept = 1 << 16;
-
-// An owner's chain list (DbGetRinList): its answer and the list.
-struct KeptList {
-  int answer = 0;
-  std::vector<std::int32_t> list;
-};
-
 struct ReadCache {
   int scopes = 0;
   const ORV3* engine = nullptr;
   std::uint64_t serial = 0;
   std::uint64_t changes = 0;
-  std::vector<std::unique_ptr<Kept>> slots;
-  std::unordered_map<std::int32_t, CCitationRecord> citations;
-  std::unordered_map<std::uint64_t, KeptList> lists;
+  std::vector<std::int32_t> slots;  // index into kept, -1 while unused
+  std::vector<Kept> kept;            // reserved for kSlots, never moved
 
   // Forgets everything kept when the file or what it holds moved since.
   void Settle(ORV3& e) {
     const std::uint64_t nowSerial = DbOpenSerial();
     const std::uint64_t nowChanges = e.Blocks().Changes();
     if (engine == &e && serial == nowSerial && changes == nowChanges) return;
-    for (auto& k : slots)
-      if (k) k->rin = 0;
-    citations.clear();
-    lists.clear();
+    for (Kept& k : kept) k.rin = 0;
     engine = &e;
     serial = nowSerial;
     changes = nowChanges;
@@ -86,17 +69,16 @@ ReadCache g_cache;
 
 DbReadCache::DbReadCache() {
   if (g_cache.scopes++ == 0) {
-    g_cache.slots.resize(kSlots);
+    g_cache.slots.assign(kSlots, -1);
+    g_cache.kept.reserve(kSlots);
     g_cache.engine = nullptr;
   }
 }
 
 DbReadCache::~DbReadCache() {
   if (--g_cache.scopes == 0) {
-    g_cache.slots.clear();
-    g_cache.slots.shrink_to_fit();
-    g_cache.citations.clear();
-    g_cache.lists.clear();
+    g_cache.slots = {};
+    g_cache.kept = {};
     g_cache.engine = nullptr;
   }
 }
@@ -106,9 +88,12 @@ namespace dbcall {
 int ReadIndividualKept(ORV3& e, std::int32_t rin, CIndividualRecord& record, int level) {
   if (g_cache.scopes == 0 || rin <= 0) return e.Calls().ReadIndividualRecord(rin, record, level);
   g_cache.Settle(e);
-  auto& slot = g_cache.slots[static_cast<std::size_t>(rin) % kSlots];
-  if (!slot) slot = std::make_unique<Kept>();
-  Kept& k = *slot;
+  std::int32_t& slot = g_cache.slots[static_cast<std::size_t>(rin) % kSlots];
+  if (slot < 0) {
+    slot = static_cast<std::int32_t>(g_cache.kept.size());
+    g_cache.kept.emplace_back();
+  }
+  Kept& k = g_cache.kept[static_cast<std::size_t>(slot)];
   // The caller's own extension chain stays with its record, as a read from
   // the file leaves it.
   auto extension = std::move(record.extension);
@@ -135,44 +120,6 @@ int ReadIndividualKept(ORV3& e, std::int32_t rin, CIndividualRecord& record, int
   }
   record.extension = std::move(extension);
   return read;
-}
-
-int ReadCitationKept(ORV3& e, std::int32_t number, CCitationRecord& record) {
-  const auto read = [&] {
-    return e.Calls().O3_GetRecord(number, db::kCitation, &record) >= 1 ? 1 : 0;
-  };
-  if (g_cache.scopes == 0) return read();
-  g_cache.Settle(e);
-  if (const auto at = g_cache.citations.find(number); at != g_cache.citations.end()) {
-    record = at->second;
-    return 1;
-  }
-  const int answer = read();
-  if (answer == 1 && g_cache.Unchanged(e)) {
-    if (g_cache.citations.size() >= kMaxKept) g_cache.citations.clear();
-    g_cache.citations.emplace(number, record);
-  }
-  return answer;
-}
-
-int RinListKept(ORV3& e, std::vector<std::int32_t>& list, int type, std::int32_t owner,
-                char ownerKind) {
-  const auto read = [&] { return e.Owners().GetRinList(list, type, owner, ownerKind); };
-  if (g_cache.scopes == 0 || (type != db::kCitation && type != db::kUserEvent)) return read();
-  g_cache.Settle(e);
-  const std::uint64_t key = (std::uint64_t{static_cast<std::uint32_t>(owner)} << 24) |
-                            (std::uint64_t{static_cast<std::uint8_t>(type)} << 8) |
-                            static_cast<std::uint8_t>(ownerKind);
-  if (const auto at = g_cache.lists.find(key); at != g_cache.lists.end()) {
-    list = at->second.list;
-    return at->second.answer;
-  }
-  const int answer = read();
-  if (g_cache.Unchanged(e)) {
-    if (g_cache.lists.size() >= kMaxKept) g_cache.lists.clear();
-    g_cache.lists.emplace(key, KeptList{answer, list});
-  }
-  return answer;
 }
 
 }  // namespace dbcall

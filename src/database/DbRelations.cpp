@@ -66,7 +66,7 @@ int DbGetRelationList(std::vector<std::int32_t>& list, int relation, int subKind
 int DbGetRinList(std::vector<std::int32_t>& list, int type, std::int32_t ownerRin, char ownerKind) {
   list.clear();
   ORV3* e = Engine(9);
-  return e ? dbcall::RinListKept(*e, list, type, ownerRin, ownerKind) : 0;
+  return e ? e->Owners().GetRinList(list, type, ownerRin, ownerKind) : 0;
 }
 
 int DbSetRinList(const std::vector<std::int32_t>& list, int type, std::int32_t ownerRin,

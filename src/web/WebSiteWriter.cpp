@@ -1402,11 +1402,20 @@ bool CWebSiteWriter::WriteIndexFiles(std::vector<std::pair<std::string, std::str
   // One group, and so one anchor, per surname: the index key sorts surnames
   // that differ in letter case (or beyond its length) among each other, and
   // hidden living people among the surnames they hide.
+  // Each entry's group is where its surname first stands; the sort keeps
+  // the order within a group.
   std::map<std::string, std::size_t> firstOf;
-  for (std::size_t i = 0; i < entries.size(); ++i) firstOf.emplace(entries[i].first, i);
-  std::stable_sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
-    return firstOf[a.first] < firstOf[b.first];
-  });
+  std::vector<std::size_t> group(entries.size()), order(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    group[i] = firstOf.emplace(entries[i].first, i).first->second;
+    order[i] = i;
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return group[a] < group[b]; });
+  std::vector<std::pair<std::string, std::string>> grouped;
+  grouped.reserve(entries.size());
+  for (std::size_t i : order) grouped.push_back(std::move(entries[i]));
+  entries = std::move(grouped);
   Page index, list;
   index.file = names_.Index();
   list.file = names_.List();

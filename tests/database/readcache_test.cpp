@@ -5,9 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "CitationRecord.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "DbReadCache.h"
@@ -15,7 +13,6 @@
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "OpenFamilyFixture.h"
-#include "SourceRecord.h"
 
 namespace {
 
@@ -101,54 +98,6 @@ TEST_F(ReadCache, WritesDeletesAndAnotherFileAreSeen) {
   ASSERT_EQ(AddPerson("Marsh", 'F'), rin);
   EXPECT_NE(Read(rin, 8).find("Marsh"), std::string::npos);
   EXPECT_EQ(Read(rin + 1, 8), "not read");
-}
-
-TEST_F(ReadCache, CitationsAndOwnersListsFollowTheirChanges) {
-  const std::int32_t rin = AddPerson("Lowe", 'M');
-  CSourceRecord register_;
-  register_.title = "Parish register";
-  CCitationRecord citation;
-  citation.sourceRin = DbAddRecord(db::kSource, 0, &register_);
-  ASSERT_GT(citation.sourceRin, 0);
-  citation.ownerLetter = db::kOwnerBirth;
-  citation.ownerNumber = rin;
-  citation.pageText = "folio 1";
-  const std::int32_t first = DbAddRecord(db::kCitation, 0, &citation);
-  ASSERT_GT(first, 0);
-  const auto page = [](std::int32_t number) {
-    CCitationRecord read;
-    return DbGetRecord(number, db::kCitation, &read) == 1 ? read.pageText : "not read";
-  };
-  const auto cited = [rin] {
-    std::vector<std::int32_t> list;
-    const int answer = DbGetRinList(list, db::kCitation, rin, db::kOwnerBirth);
-    EXPECT_EQ(answer, static_cast<int>(list.size()));
-    return list;
-  };
-  DbReadCache cache;
-  for (int round = 0; round < 2; ++round) {  // read from the file, then kept
-    EXPECT_EQ(page(first), "folio 1") << round;
-    EXPECT_EQ(cited(), std::vector<std::int32_t>{first}) << round;
-  }
-  CCitationRecord changed;
-  ASSERT_EQ(DbGetRecord(first, db::kCitation, &changed), 1);
-  changed.pageText = "folio 2";
-  ASSERT_EQ(DbUpdateRecord(first, db::kCitation, &changed), 1);
-  EXPECT_EQ(page(first), "folio 2");
-  citation.pageText = "folio 3";
-  const std::int32_t second = DbAddRecord(db::kCitation, 0, &citation);
-  ASSERT_GT(second, 0);
-  EXPECT_EQ(cited(), (std::vector<std::int32_t>{first, second}));
-  ASSERT_EQ(DbDeleteRecord(first, db::kCitation), 1);
-  EXPECT_EQ(page(first), "not read");
-  EXPECT_EQ(cited(), std::vector<std::int32_t>{second});
-  // An owner without citations has an empty list, kept as such.
-  const std::int32_t other = AddPerson("Hart", 'F');
-  for (int round = 0; round < 2; ++round) {
-    std::vector<std::int32_t> list{7};
-    DbGetRinList(list, db::kCitation, other, db::kOwnerBirth);
-    EXPECT_TRUE(list.empty()) << round;
-  }
 }
 
 TEST_F(ReadCache, ACallersExtensionChainStays) {
