@@ -15,11 +15,13 @@
 
 namespace {
 
-// Slots by record number, each made at its first use in one block reserved
-// at the start (no allocation per individual): a family of up to this many
-// individuals is kept whole, a larger one in part, so that the memory stays
-// bounded (some 40 MB) however large the family.
-constexpr std::size_t kSlots = 16384;
+// Slots by record number, in one block reserved at the start (no allocation
+// per individual). A site reads a person again mostly soon after (a page's
+// partners, children and spouses, an index line's name and dates), so a few
+// hundred slots answer nearly every read a larger table would, and the
+// memory stays small however large the family: new memory costs more than
+// the reads it saves.
+constexpr std::size_t kSlots = 256;
 
 // What a read at a level holds: the texts it reads, and whether it counts
 // the relations too (level 10, otherwise the same as 8 and 9).
