@@ -226,6 +226,10 @@ int DbGetRecord(std::int32_t rin, int type, RecordRef record, int detail, int mo
     return orv2::GetRecord(*old, rin, type, record, detail, mode);
   ORV3* e = Engine(15);
   if (!e) return 0;
+  if (type == db::kIndividual && mode == db::kWalkExact)
+    if (auto* const* person = std::get_if<CIndividualRecord*>(&record); person && *person)
+      return dbcall::ReadIndividualKept(*e, rin, **person, detail ? 10 : flag ? 9 : 8) == 1 ? 1
+                                                                                           : 0;
   return e->Calls().O3_GetRecord(rin, type, record, detail, mode, flag) >= 1 ? 1 : 0;
 }
 
@@ -234,7 +238,7 @@ int DbGetIndividualRecord(std::int32_t rin, CIndividualRecord& record, int level
     return orv2::GetRecord(*old, rin, db::kIndividual, &record, level, db::kWalkExact);
   ORV3* e = Engine(13);
   if (!e) return 0;
-  return e->Calls().ReadIndividualRecord(rin, record, level) == 1 ? 1 : 0;
+  return dbcall::ReadIndividualKept(*e, rin, record, level) == 1 ? 1 : 0;
 }
 
 std::int32_t DbAddRecord(int type, int flag, RecordRef record) {

@@ -35,6 +35,10 @@ inline ORV3* ForChange(ORV3* e, const CFamilyDatabase& db = *CurrentDatabase) {
   return nullptr;
 }
 
+// Individual rin at a detail level (RecordCalls::ReadIndividualRecord),
+// answered from memory while a DbReadCache lives and keeps it.
+int ReadIndividualKept(ORV3& e, std::int32_t rin, CIndividualRecord& record, int level);
+
 // The open database when it is an old-format family, whose reads go to its
 // reader (orv2::); null otherwise.
 inline CFamilyDatabase* OldFormat() {

@@ -148,12 +148,14 @@ void LoadIndividual(ORV3& e, std::int32_t rin, const IndividualRec& in, const In
       LoadOrdinance(e, link.sealing, out.sealingToParents, 'P', plan.fullOrdinances);
     }
   }
-  if (plan.relationCounts) {
-    out.marriageCount =
-        static_cast<std::int16_t>(e.Families().GetRelationCount(rin, db::kRelSpouses, true));
-    out.parentFamilyCount =
-        static_cast<std::int16_t>(e.Families().GetRelationCount(rin, db::kRelFather, true));
-  }
+  if (plan.relationCounts) LoadRelationCounts(e, rin, out);
+}
+
+void LoadRelationCounts(ORV3& e, std::int32_t rin, CIndividualRecord& out) {
+  out.marriageCount =
+      static_cast<std::int16_t>(e.Families().GetRelationCount(rin, db::kRelSpouses, true));
+  out.parentFamilyCount =
+      static_cast<std::int16_t>(e.Families().GetRelationCount(rin, db::kRelFather, true));
 }
 
 bool StoreIndividual(ORV3& e, const CIndividualRecord& in, IndividualRec& out) {

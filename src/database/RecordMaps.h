@@ -66,6 +66,9 @@ void StoreOrdinance(ORV3& e, const COrdinanceValue& in, PackedOrdinance& out);
 // Individual at a read plan; the extension (and contact) when ext is given.
 void LoadIndividual(ORV3& e, std::int32_t rin, const IndividualRec& in, const IndividualExtRec& ext,
                     CIndividualRecord& out, const IndividualReadPlan& plan);
+// The numbers of marriages and parent families that a read counting them
+// (IndividualReadPlan::relationCounts) gives out.
+void LoadRelationCounts(ORV3& e, std::int32_t rin, CIndividualRecord& out);
 // Returns true when the name key (surname, given names 1 to 3) changed.
 bool StoreIndividual(ORV3& e, const CIndividualRecord& in, IndividualRec& out);
 void StoreIndividualExt(ORV3& e, const CIndividualRecord& in, IndividualExtRec& out);

@@ -61,6 +61,25 @@ const std::string& FormatFootnote(const CSourceRecord& source, std::string& out,
   return source.FormatFootnote(out, abbreviated, italics, Pointer(repository));
 }
 
+struct FootnoteWriter::Cited : CitedSource {
+  using CitedSource::CitedSource;
+};
+
+FootnoteWriter::FootnoteWriter() = default;
+FootnoteWriter::~FootnoteWriter() = default;
+
+const std::string& FootnoteWriter::Format(const CCitationRecord& citation, std::string& out,
+                                          bool italics, bool shortForm, bool noSourceText,
+                                          bool withActualText, bool withComments) {
+  auto [at, added] = sources_.try_emplace(citation.sourceRin);
+  if (added) at->second = std::make_unique<Cited>(citation.sourceRin);
+  const Cited& cited = *at->second;
+  return citation.FormatFootnote(out, italics, shortForm, noSourceText, withActualText,
+                                 withComments, cited.Source(), cited.Repository());
+}
+
+void FootnoteWriter::Clear() { sources_.clear(); }
+
 bool IsSameSource(const CSourceRecord& a, const CSourceRecord& b) {
   const std::optional<CRepositoryRecord> first = ReadRepository(a);
   const std::optional<CRepositoryRecord> second = ReadRepository(b);

@@ -35,17 +35,8 @@ std::string SiteFileNames::Scrapbook(std::int32_t rin) {
 }
 
 std::string HtmlText(std::string_view text) {
-  std::string out = HtmlEscape(text);
-  // HtmlEscape leaves the single quote; attributes may be quoted either way.
-  std::string result;
-  result.reserve(out.size());
-  for (char c : out) {
-    if (c == '\'')
-      result += "&#39;";
-    else
-      result += c;
-  }
-  return result;
+  // Attributes may be quoted either way.
+  return HtmlEscape(text, true);
 }
 
 std::string UrlPart(std::string_view text) {

@@ -14,6 +14,7 @@
 #include "CodePage.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "DbReadCache.h"
 #include "DiskSync.h"
 #include "FamilyDatabase.h"
 #include "FileCopy.h"
@@ -242,10 +243,41 @@ std::string CWebSiteWriter::ShownName(std::int32_t rin, bool surnameFirst) const
 }
 
 const std::string& CWebSiteWriter::BookName(std::int32_t rin, bool surnameFirst) const {
-  const std::int64_t key = std::int64_t{rin} * 2 + (surnameFirst ? 1 : 0);
-  auto [at, added] = bookNames_.try_emplace(key);
-  if (added) at->second = rpt::BookPersonName(rin, surnameFirst);
+  const std::int64_t key = std::int64_t{rin} * 2;
+  auto at = bookNames_.find(key + (surnameFirst ? 1 : 0));
+  if (at == bookNames_.end()) {
+    // Both forms at once: a person named in one is mostly named in the other.
+    auto [givenFirst, surnameFirstName] = rpt::BookPersonNames(rin);
+    bookNames_[key] = std::move(givenFirst);
+    bookNames_[key + 1] = std::move(surnameFirstName);
+    at = bookNames_.find(key + (surnameFirst ? 1 : 0));
+  }
   return at->second;
+}
+
+void CWebSiteWriter::ForgetFamily() {
+  bookNames_.clear();
+  chains_.clear();
+  families_.clear();
+  footnotes_.Clear();
+}
+
+const std::vector<std::int32_t>& CWebSiteWriter::Chain(std::int32_t number, int relation) const {
+  const std::int64_t key = std::int64_t{number} * 256 + (relation & 0xff);
+  auto [at, added] = chains_.try_emplace(key);
+  if (added) at->second = DbGetRelationChain(number, relation);
+  return at->second;
+}
+
+const SelectedFamily& CWebSiteWriter::Family(std::int32_t mrin) const {
+  auto [at, added] = families_.try_emplace(mrin);
+  if (added) at->second = ReadFamily(mrin);
+  return at->second;
+}
+
+std::int32_t CWebSiteWriter::SpouseOf(std::int32_t rin, std::int32_t mrin) const {
+  const SelectedFamily& family = Family(mrin);
+  return family.husband == rin ? family.wife : family.husband;
 }
 
 // ---- files ----
@@ -273,6 +305,8 @@ bool CWebSiteWriter::Cancelled() const { return plat::Progress().CancelRequested
 // ---- preparing ----
 
 int CWebSiteWriter::PrepareSitePages() {
+  reads_ = std::make_unique<DbReadCache>();
+  ForgetFamily();
   const SitePathCheck check = MakeSitePath(request_.webBase, request_.folderName, sitePath_);
   // The layout options both book-based sites share.
   auto bookOptions = [&](int pageHalfLines) {
@@ -706,8 +740,8 @@ void CWebSiteWriter::WriteCitationsEntry(std::int32_t rin, int page, long number
     CCitationRecord citation;
     if (DbGetRecord(citationNumbers_[i], db::kCitation, &citation) == 1) {
       std::string footnote;
-      family::FormatFootnote(citation, footnote, false, false, false, settings_.actText,
-                             settings_.comments);
+      footnotes_.Format(citation, footnote, false, false, false, settings_.actText,
+                        settings_.comments);
       s += HtmlText(footnote);
     }
     s += "</p>\r\n";
@@ -845,24 +879,24 @@ struct RegisterFamily {
   std::vector<std::pair<int, std::int32_t>> children;  // code, RIN
 };
 
-std::int32_t SpouseOf(std::int32_t rin, std::int32_t mrin) {
-  const SelectedFamily family = ReadFamily(mrin);
-  return family.husband == rin ? family.wife : family.husband;
-}
-
-// The families of node i, numbered as the register numbered them.
-std::vector<RegisterFamily> RegisterFamilies(const rpt::BookRun& run, int i) {
+// The families of node i, numbered as the register numbered them, with the
+// person's marriages and a family's members as the writer reads them.
+template <class MarriagesOf, class FamilyOf>
+std::vector<RegisterFamily> RegisterFamilies(const rpt::BookRun& run, int i,
+                                             const MarriagesOf& marriagesOf,
+                                             const FamilyOf& familyOf) {
   std::vector<RegisterFamily> families;
   const rpt::BookPerson& person = run.persons[static_cast<std::size_t>(i)];
   const bool belowLimit = person.generation < run.options.generations;
   int code = 0;
-  for (std::int32_t mrin : DbGetRelationChain(person.rin, db::kRelMarriages)) {
+  for (std::int32_t mrin : marriagesOf(person.rin)) {
     if (mrin <= 0) continue;
     RegisterFamily family;
     family.mrin = mrin;
-    family.spouse = SpouseOf(person.rin, mrin);
+    const SelectedFamily& members = familyOf(mrin);
+    family.spouse = members.husband == person.rin ? members.wife : members.husband;
     std::vector<std::int32_t> children;
-    if (belowLimit) children = ReadFamily(mrin).children;
+    if (belowLimit) children = members.children;
     if (family.spouse == 0 && children.empty()) continue;
     family.code = ++code;
     for (std::int32_t child : children) family.children.emplace_back(++code, child);
@@ -964,7 +998,9 @@ void CWebSiteWriter::WriteRegisterPerson(const RegisterIndex& index, int n) {
 
 void CWebSiteWriter::WriteRegisterFamilies(const RegisterIndex& index, int n) {
   const rpt::BookPerson& node = index.Node(n);
-  const std::vector<RegisterFamily> families = RegisterFamilies(index.run, n);
+  const std::vector<RegisterFamily> families = RegisterFamilies(
+      index.run, n, [this](std::int32_t rin) { return Chain(rin, db::kRelMarriages); },
+      [this](std::int32_t mrin) -> const SelectedFamily& { return Family(mrin); });
   int ordinal = 0;
   for (const RegisterFamily& family : families) {
     ++ordinal;
@@ -1018,7 +1054,7 @@ void CWebSiteWriter::WriteRegisterChild(const RegisterIndex& index, int n, int p
   } else {
     // Not carried forward: the child's paragraph and its spouses here.
     WriteChildNarrative(child, page);
-    std::vector<std::int32_t> marriages = DbGetRelationChain(child, db::kRelMarriages);
+    std::vector<std::int32_t> marriages = Chain(child, db::kRelMarriages);
     marriages.erase(std::remove(marriages.begin(), marriages.end(), 0), marriages.end());
     int k = 0;
     for (std::int32_t m : marriages) {
@@ -1056,7 +1092,7 @@ std::pair<std::int32_t, bool> CWebSiteWriter::WriteSpouseParagraph(std::int32_t 
 // ---- the selected site ----
 
 void CWebSiteWriter::WriteChildrenTable(std::int32_t mrin, int page) {
-  const SelectedFamily family = ReadFamily(mrin);
+  const SelectedFamily& family = Family(mrin);
   if (family.children.empty()) return;
   OpenChildrenTable(mrin);
   const auto selected = [&](std::int32_t rin) { return InSelection(request_.selection, rin); };
@@ -1067,7 +1103,7 @@ void CWebSiteWriter::WriteChildrenTable(std::int32_t mrin, int page) {
     ReadPerson(child, record);
     // The first placed family the child heads, if any.
     std::int32_t own = 0;
-    for (std::int32_t m : DbGetRelationChain(child, db::kRelMarriages))
+    for (std::int32_t m : Chain(child, db::kRelMarriages))
       if (m > 0 && plan_.IsPlaced(m) && m != mrin) {
         own = m;
         break;
@@ -1107,7 +1143,7 @@ void CWebSiteWriter::WriteChildrenTable(std::int32_t mrin, int page) {
 }
 
 std::int32_t CWebSiteWriter::PlacedParentsFamily(std::int32_t rin) const {
-  for (std::int32_t family : DbGetRelationChain(rin, db::kRelParents))
+  for (std::int32_t family : Chain(rin, db::kRelParents))
     if (family > 0 && plan_.IsPlaced(family)) return family;
   return 0;
 }
@@ -1130,7 +1166,7 @@ bool CWebSiteWriter::WriteSelectedPages() {
       if (family != 0) {
         // The parents' paragraph when one of them is selected, else the
         // person's own line in their children table.
-        const SelectedFamily parents = ReadFamily(family);
+        const SelectedFamily& parents = Family(family);
         args.parentsPage = plan_.FindFamilyPage(rin, family);
         args.parentsAnchor = selected(parents.husband) ? Number(parents.husband)
                              : selected(parents.wife)  ? Number(parents.wife)
@@ -1153,14 +1189,14 @@ bool CWebSiteWriter::WriteSelectedPages() {
       if (!OpenPage(page, 0, kModifiedRegister)) return false;
     }
     current_.text += "<hr>\r\n";
-    const SelectedFamily family = ReadFamily(mrin);
+    const SelectedFamily& family = Family(mrin);
     for (std::int32_t partner : {family.husband, family.wife}) {
       if (!selected(partner)) continue;
       const bool living = personParagraph(partner, mrin, page, HtmlMode::kFamilyPages);
       std::string others;
-      for (std::int32_t m : DbGetRelationChain(partner, db::kRelMarriages)) {
+      for (std::int32_t m : Chain(partner, db::kRelMarriages)) {
         if (m <= 0 || m == mrin || !plan_.IsPlaced(m)) continue;
-        const SelectedFamily other = ReadFamily(m);
+        const SelectedFamily& other = Family(m);
         const std::int32_t spouse = other.husband == partner ? other.wife : other.husband;
         // The spouse's paragraph there, or the partner's own when the
         // spouse is missing or not selected.
@@ -1333,7 +1369,7 @@ bool CWebSiteWriter::WriteSelectedNameIndex() {
   std::vector<std::pair<std::string, std::string>> entries;
   for (const Sorted& p : people) {
     std::int32_t placed = 0;
-    for (std::int32_t m : DbGetRelationChain(p.rin, db::kRelMarriages))
+    for (std::int32_t m : Chain(p.rin, db::kRelMarriages))
       if (m > 0 && plan_.IsPlaced(m)) {
         placed = m;
         break;
@@ -1366,11 +1402,20 @@ bool CWebSiteWriter::WriteIndexFiles(std::vector<std::pair<std::string, std::str
   // One group, and so one anchor, per surname: the index key sorts surnames
   // that differ in letter case (or beyond its length) among each other, and
   // hidden living people among the surnames they hide.
+  // Each entry's group is where its surname first stands; the sort keeps
+  // the order within a group.
   std::map<std::string, std::size_t> firstOf;
-  for (std::size_t i = 0; i < entries.size(); ++i) firstOf.emplace(entries[i].first, i);
-  std::stable_sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
-    return firstOf[a.first] < firstOf[b.first];
-  });
+  std::vector<std::size_t> group(entries.size()), order(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    group[i] = firstOf.emplace(entries[i].first, i).first->second;
+    order[i] = i;
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return group[a] < group[b]; });
+  std::vector<std::pair<std::string, std::string>> grouped;
+  grouped.reserve(entries.size());
+  for (std::size_t i : order) grouped.push_back(std::move(entries[i]));
+  entries = std::move(grouped);
   Page index, list;
   index.file = names_.Index();
   list.file = names_.List();
@@ -1457,6 +1502,8 @@ bool CWebSiteWriter::Publish() {
 }
 
 void CWebSiteWriter::Cleanup() {
+  reads_.reset();
+  ForgetFamily();
   if (layoutAlive_) {
     rpt::CleanupBookPages();
     layoutAlive_ = false;

@@ -14,16 +14,20 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "Footnotes.h"
 #include "NarrativeBuilder.h"
 #include "SelectedSitePlan.h"
 #include "WebFiles.h"
 #include "WebSettings.h"
+
+class DbReadCache;
 
 namespace rpt {
 struct BookPerson;
@@ -121,6 +125,14 @@ class CWebSiteWriter {
   // is named on many pages and the family does not change while they are
   // written.
   const std::string& BookName(std::int32_t rin, bool surnameFirst = false) const;
+  // Drops what was read for a site (the family may change before the next).
+  void ForgetFamily();
+  // A relation chain of a person or a family (DbGetRelationChain) and a
+  // family's members (ReadFamily), read once per site like the names.
+  const std::vector<std::int32_t>& Chain(std::int32_t number, int relation) const;
+  const SelectedFamily& Family(std::int32_t mrin) const;
+  // The other spouse of rin in marriage mrin.
+  std::int32_t SpouseOf(std::int32_t rin, std::int32_t mrin) const;
   // The selected site: the first of rin's parents' families that is on a
   // family page, 0 when none is.
   std::int32_t PlacedParentsFamily(std::int32_t rin) const;
@@ -195,6 +207,13 @@ class CWebSiteWriter {
   CNarrativeBuilder builder_;
   std::string sitePath_;
   mutable std::unordered_map<std::int64_t, std::string> bookNames_;
+  mutable std::unordered_map<std::int64_t, std::vector<std::int32_t>> chains_;
+  mutable std::unordered_map<std::int32_t, SelectedFamily> families_;
+  // The people read for this site, kept from PrepareSitePages to Cleanup:
+  // a person is read for many pages, and the family does not change while
+  // the site is written.
+  std::unique_ptr<DbReadCache> reads_;
+  family::FootnoteWriter footnotes_;  // the same span
   std::string staging_;
   std::string images_;  // the pictures folder in the staging folder
   std::string folderName_;

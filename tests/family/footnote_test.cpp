@@ -176,3 +176,48 @@ TEST_F(FootnoteDbTest, SourceFootnoteAndComparison) {
 }
 
 }  // namespace
+
+namespace {
+
+// The writer of many footnotes reads each source once: its texts are
+// FormatFootnote's for every form, also for a source or repository that
+// cannot be read, and a Clear reads the family again.
+TEST_F(FootnoteDbTest, FootnoteWriterWritesWhatFormatFootnoteWrites) {
+  CSourceRecord plain;
+  plain.title = "Letters";
+  const std::int32_t letters = DbAddRecord(db::kSource, 0, &plain);
+  ASSERT_GT(letters, 0);
+  const std::int32_t sources[] = {source, letters, source + 40, 0};
+  family::FootnoteWriter writer;
+  auto expectSame = [&](const char* when) {
+    for (std::int32_t rin : sources)
+      for (int form = 0; form < 16; ++form) {
+        CCitationRecord citation = Citation("12");
+        citation.sourceRin = rin;
+        citation.SetActualText("Signed");
+        citation.SetComments("Torn");
+        const bool italics = form & 1, shortForm = form & 2, noSourceText = form & 4,
+                   texts = form & 8;
+        std::string expected, written = "old text";
+        family::FormatFootnote(citation, expected, italics, shortForm, noSourceText, texts, texts);
+        EXPECT_EQ(writer.Format(citation, written, italics, shortForm, noSourceText, texts, texts),
+                  expected)
+            << when << " source " << rin << " form " << form;
+        EXPECT_EQ(written, expected);
+      }
+  };
+  expectSame("first");
+  expectSame("kept");
+  // The repository goes: what was read stays until a Clear.
+  ASSERT_EQ(DbDeleteRecord(repository, db::kRepository), 1);
+  std::string kept, now;
+  writer.Format(Citation("12"), kept, false, false, false, false, false);
+  EXPECT_NE(kept.find("County Archive"), std::string::npos);
+  writer.Clear();
+  expectSame("after the clear");
+  writer.Format(Citation("12"), now, false, false, false, false, false);
+  EXPECT_EQ(now.find("County Archive"), std::string::npos);
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
+}  // namespace

@@ -71,6 +71,28 @@ TEST(WebText, EscapesValuesAndEncodesLinks) {
   EXPECT_EQ(web::Href("x y.htm", "a#1"), "href=\"x%20y.htm#a%231\"");
 }
 
+// The plain text between the escaped characters is kept whole, wherever
+// they stand: at either end, side by side, or none at all.
+TEST(WebText, EscapesEveryMarkupCharacterWhereverItStands) {
+  const struct {
+    const char* text;
+    const char* html;
+  } cases[] = {
+      {"", ""},
+      {"Lowe, Ann", "Lowe, Ann"},
+      {"&Co", "&amp;Co"},
+      {"Smith & Sons", "Smith &amp; Sons"},
+      {"O'Neil>", "O&#39;Neil&gt;"},
+      {"<<>>", "&lt;&lt;&gt;&gt;"},
+      {"\"quoted\" 'twice'", "&quot;quoted&quot; &#39;twice&#39;"},
+      {"Z\xfcrich\r\nline", "Z\xfcrich\r\nline"},
+      {"&amp;", "&amp;amp;"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(web::HtmlText(c.text), c.html) << c.text;
+  const std::string withNul("a\0<b", 4);
+  EXPECT_EQ(web::HtmlText(withNul), std::string("a\0&lt;b", 7));
+}
+
 TEST(MakeSitePath, RefusesAnythingButAFolderBelowTheWebFolder) {
   TempDir dir;
   const std::string base = dir.Path() + "docs";

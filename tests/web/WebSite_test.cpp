@@ -798,3 +798,49 @@ TEST_F(WebSiteTest, SiteInANationalFolderCopiesPicturesFromNationalFolders) {
     EXPECT_EQ(BrokenLinks(site), std::vector<std::string>{});
   }
 }
+
+namespace {
+
+// What one site read of the family is not kept for the next: a writer run
+// again after the family changed shows the family as it is then.
+TEST_F(WebSiteTest, ASecondRunShowsTheFamilyAsItIsThen) {
+  const Citations c = BuildCitations();
+  std::vector<std::int32_t> spouses;
+  DbGetRelation(c.marriage, db::kRelSpouses, 2, spouses);
+  ASSERT_EQ(spouses.size(), 2u);
+  const std::int32_t husband = spouses[0];
+  settings.type = web::kSiteSelected;
+  request.selection.assign(static_cast<std::size_t>(std::max(c.person, husband)) + 1, false);
+  request.selection[c.person] = request.selection[husband] = true;
+  web::CWebSiteWriter writer(settings, request);
+  ASSERT_EQ(writer.Run(), web::WebRunResult::kComplete);
+  std::string all = AllText();
+  for (const char* before : {"Nora North", "North, Nora", "Parish Register of Saint Mary",
+                             "North, Otto", "folio 41"})
+    EXPECT_NE(all.find(before), std::string::npos) << before;
+  EXPECT_EQ(all.find("folio 99"), std::string::npos);
+
+  for (const auto& [rin, given] : {std::pair{c.person, "Nora"}, std::pair{husband, "Otho"}}) {
+    CIndividualRecord person;
+    ASSERT_EQ(DbGetRecord(rin, db::kIndividual, &person), 1);
+    person.surname = "Northe";
+    person.givenNames[0] = given;
+    ASSERT_EQ(DbUpdateRecord(rin, db::kIndividual, &person), 1);
+  }
+  CSourceRecord source;
+  ASSERT_EQ(DbGetRecord(c.source, db::kSource, &source), 1);
+  source.title = "Register of Saint Anne";
+  ASSERT_EQ(DbUpdateRecord(c.source, db::kSource, &source), 1);
+  Cite(c.source, db::kOwnerBirth, c.person, "folio 99");
+
+  ASSERT_EQ(writer.Run(), web::WebRunResult::kComplete);
+  all = AllText();
+  for (const char* after :
+       {"Nora Northe", "Northe, Nora", "Northe, Otho", "Register of Saint Anne", "folio 99"})
+    EXPECT_NE(all.find(after), std::string::npos) << after;
+  for (const char* gone : {"North, Nora", "Parish Register of Saint Mary", "Otto"})
+    EXPECT_EQ(all.find(gone), std::string::npos) << gone;
+  ExpectCleanSite();
+}
+
+}  // namespace

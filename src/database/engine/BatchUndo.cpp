@@ -208,6 +208,7 @@ bool BlockStore::ReadUndoEntries(plat::RandomAccessFile& file,
 }
 
 void BlockStore::UndoBrokenBatch() {
+  ++changes_;
   // What the batch still holds in memory never reaches the file.
   behind_.Stop();
   held_.clear();
@@ -235,6 +236,7 @@ void BlockStore::UndoBrokenBatch() {
 }
 
 int BlockStore::UndoCutBatch(bool tell) {
+  ++changes_;
   batchUndone_ = false;
   importLeft_ = 0;
   importStartIndividuals_ = importStartMarriages_ = -1;

@@ -57,6 +57,7 @@ BlockStore::BlockStore(EngineHost* host) : host_(host) {
 
 bool BlockStore::Put(std::int64_t pos, const void* data, std::size_t len) {
   if (host_->readOnly || reading_ > 0) return true;
+  ++changes_;
   if (pos < 0) return false;
   if (holding_ > 0) {
     // Only the header, the mirror and the DBMap are mended at open.
@@ -109,6 +110,7 @@ bool BlockStore::PutNew(std::int64_t pos, const void* data, std::size_t len) {
   if (!batch_ || newRecordWaits_ == 0 || holding_ > 0 || pos < kBlocksOffset)
     return Put(pos, data, len);
   if (host_->readOnly || reading_ > 0) return true;
+  ++changes_;
   if ((heldHeader_ || heldDBMap_) && !WriteHeldMends()) return false;
   if (!WritePending()) return false;
   pendingPos_ = pos;
@@ -149,6 +151,7 @@ bool BlockStore::PutLater(std::int64_t pos, const void* data, std::size_t len) {
   if (!batch_ || len > kMaxHeldWrite || holding_ > 0 || pos < kBlocksOffset)
     return Put(pos, data, len);
   if (host_->readOnly || reading_ > 0) return true;
+  ++changes_;
   if ((heldHeader_ || heldDBMap_) && !WriteHeldMends()) return false;
   if (CopyIntoHeld(pos, data, len).same) return true;
   const auto b = static_cast<std::size_t>(HeldBlock(pos));
@@ -266,6 +269,7 @@ bool BlockStore::WriteHeldWrites() {
 }
 
 bool BlockStore::PutNow(std::int64_t pos, const void* data, std::size_t len) {
+  ++changes_;
   // Nothing reaches the file that the edit password does not allow.
   if (!db::WriteAllowed("a write outside a change")) return false;
   // Nothing is written while the mark of a batch whose end failed still

@@ -428,6 +428,10 @@ class BlockStore {
   int DamagedChangeMark() const { return damagedMark_; }
   void SettleDamagedChangeMark() { damagedMark_ = -1; }
 
+  // Counts the writes asked of the file and the changes given up or undone
+  // since the open: what a reader keeps of the file is stale once it moved.
+  std::uint64_t Changes() const { return changes_; }
+
   // Read of exactly len bytes; false when fewer could be read.
   bool ReadAt(std::int64_t pos, void* data, std::size_t len);
   // Read of up to len bytes (near the end of the file); the count read, or -1.
@@ -580,6 +584,7 @@ class BlockStore {
   bool heldDBMap_ = false;
   int newRecordWaits_ = 0;
   std::uint64_t writeFailures_ = 0;  // failed writes since the file was opened
+  std::uint64_t changes_ = 0;        // see Changes()
   bool commitTellHeld_ = false;      // an edit's commit tells its failure itself
   std::uint64_t failuresAtAdd_ = 0;  // ... when the add mark was set
   std::int64_t pendingPos_ = -1;     // the waiting first write of a new record

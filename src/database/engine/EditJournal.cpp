@@ -311,6 +311,7 @@ bool BlockStore::FinishJournal() {
 }
 
 void BlockStore::DropEdit() {
+  ++changes_;
   head_ = editHead_;
   dbMap_ = editMap_;
   // Mends the edit kept are held again, as the file still lacks them.
@@ -346,6 +347,7 @@ std::int64_t BlockStore::NamedBlocksEnd(std::int64_t bound) {
 }
 
 void BlockStore::RecoverEdit() {
+  ++changes_;
   journalDoubtful_ = false;
   plat::RandomAccessFile& io = host_->Io();
   std::uint8_t mark = 0;

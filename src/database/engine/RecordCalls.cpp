@@ -156,10 +156,11 @@ int RecordCalls::ReadIndividualRecord(std::int32_t rin, CIndividualRecord& rec, 
   BlockStore::ReadScope reading(blocks_);
   std::uint8_t buf[IndividualRec::kSize];
   if (records_.IsLive(RecordKind::Individual, rin, buf) != 1) return 0;
+  // The bytes the live test read are the record's: they are read once.
   IndividualRec person;
-  if (!records_.ReadIndividual(rin, person)) return 0;
+  RecordStore::DecodeIndividual(buf, person);
   IndividualExtRec ext;
-  records_.ReadIndividualExt(rin, ext, false);
+  records_.ReadIndividualExt(rin, ext, false, buf);
   maps::LoadIndividual(engine_, rin, person, ext, rec, PlanForLevel(level));
   return 1;
 }

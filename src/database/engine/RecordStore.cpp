@@ -108,10 +108,17 @@ int RecordStore::WriteRecord(RecordKind kind, std::int32_t r, const std::uint8_t
 int RecordStore::ReadIndividual(std::int32_t rin, IndividualRec& rec) {
   std::uint8_t buf[IndividualRec::kSize];
   const int ok = ReadRaw(RecordKind::Individual, rin, buf);
-  rec.Decode(buf);
-  if (ok && rec.created == 0 && rec.sex != 'D')
-    rec.created = rec.updated != 0 ? rec.updated : TimeToStamp(plat::Now());
+  if (ok)
+    DecodeIndividual(buf, rec);
+  else
+    rec.Decode(buf);
   return ok;
+}
+
+void RecordStore::DecodeIndividual(const std::uint8_t* raw, IndividualRec& rec) {
+  rec.Decode(raw);
+  if (rec.created == 0 && rec.sex != 'D')
+    rec.created = rec.updated != 0 ? rec.updated : TimeToStamp(plat::Now());
 }
 
 bool RecordStore::EnsureExtension(RecordKind extension, RecordKind base, std::int32_t r) {
@@ -142,6 +149,11 @@ bool RecordStore::ExtensionIsOwn(std::int32_t rin, std::int32_t stamp, const Ind
 }
 
 int RecordStore::ReadIndividualExt(std::int32_t rin, IndividualExtRec& rec, bool forChange) {
+  return ReadIndividualExt(rin, rec, forChange, nullptr);
+}
+
+int RecordStore::ReadIndividualExt(std::int32_t rin, IndividualExtRec& rec, bool forChange,
+                                   const std::uint8_t* raw) {
   const bool exists = forChange ? EnsureExtension(RecordKind::IndividualExt, RecordKind::Individual, rin)
                                 : rin >= 1 && rin <= Highest(RecordKind::Individual);
   std::uint8_t buf[IndividualExtRec::kSize];
@@ -149,9 +161,12 @@ int RecordStore::ReadIndividualExt(std::int32_t rin, IndividualExtRec& rec, bool
   rec.Decode(buf);
   if (ok && exists) {
     std::uint8_t person[IndividualRec::kSize];
+    if (!raw) {
+      ReadRaw(RecordKind::Individual, rin, person);
+      raw = person;
+    }
     IndividualRec stored;
-    ReadRaw(RecordKind::Individual, rin, person);
-    stored.Decode(person);
+    stored.Decode(raw);
     const std::int32_t stamp = ExtensionStampOf(stored);
     // An extension left over from an earlier individual of this number
     // reads as cleared; one that is the individual's reads whole. Either

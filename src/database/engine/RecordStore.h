@@ -68,12 +68,19 @@ class RecordStore {
   // with now; the open gives such records their stamp on the file
   // (StampIndividuals). Nothing is written.
   int ReadIndividual(std::int32_t rin, orv::IndividualRec& rec);
+  // The same rules for an individual's bytes already read (raw, as IsLive
+  // read them).
+  static void DecodeIndividual(const std::uint8_t* raw, orv::IndividualRec& rec);
   // The extension reads with its individual's stamp. One whose stamp is not
   // the individual's reads as cleared (left over from an earlier individual
   // of the number) unless ExtensionIsOwn says it is the individual's.
   // Nothing is written: for a change (forChange) the extension's blocks are
   // made when missing, and the caller writes the record it got.
   int ReadIndividualExt(std::int32_t rin, orv::IndividualExtRec& rec, bool forChange = true);
+  // The same for a read of individual rin whose stored bytes (raw) were
+  // just read: they are not read again.
+  int ReadIndividualExt(std::int32_t rin, orv::IndividualExtRec& rec, bool forChange,
+                        const std::uint8_t* raw);
   // The stamp an individual's extension must carry: its creation stamp, or
   // for a record without one its last-update time (0 when it has neither).
   static std::int32_t ExtensionStampOf(const orv::IndividualRec& stored);

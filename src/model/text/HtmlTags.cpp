@@ -40,26 +40,37 @@ std::string MakeHtmlTag(int kind, bool closing, bool closeBracket, int alignment
   return out;
 }
 
-std::string HtmlEscape(std::string_view text) {
+std::string HtmlEscape(std::string_view text, bool apostrophe) {
+  // The text between the escaped characters is copied in runs.
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
+  out.reserve(text.size() + text.size() / 8);
+  std::size_t from = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char* entity;
+    switch (text[at]) {
       case '&':
-        out += "&amp;";
+        entity = "&amp;";
         break;
       case '<':
-        out += "&lt;";
+        entity = "&lt;";
         break;
       case '>':
-        out += "&gt;";
+        entity = "&gt;";
         break;
       case '"':
-        out += "&quot;";
+        entity = "&quot;";
+        break;
+      case '\'':
+        if (!apostrophe) continue;
+        entity = "&#39;";
         break;
       default:
-        out += c;
+        continue;
     }
+    out.append(text, from, at - from);
+    out += entity;
+    from = at + 1;
   }
+  out.append(text, from);
   return out;
 }

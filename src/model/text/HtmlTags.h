@@ -24,5 +24,6 @@ std::string MakeHtmlTag(int kind, bool closing, bool closeBracket, int alignment
 
 // text with "&", "<", ">" and the double quote written as character
 // entities, so that a value from the family file shows as typed on a web page
-// and can stand inside an attribute.
-std::string HtmlEscape(std::string_view text);
+// and can stand inside an attribute. With apostrophe the single quote too
+// (&#39;), for an attribute that may be quoted either way.
+std::string HtmlEscape(std::string_view text, bool apostrophe = false);

@@ -277,6 +277,14 @@ std::string BookPersonName(std::int32_t rin, bool surnameFirst) {
                       : node.FormatName(0, CIndividualNode::kMaxNameChars, 0, nullptr);
 }
 
+std::pair<std::string, std::string> BookPersonNames(std::int32_t rin) {
+  CIndividualRecord record;
+  if (rin <= 0 || DbGetRecord(rin, db::kIndividual, &record) != 1) return {};
+  CIndividualNode node(record, 0, 0, 0, nullptr);
+  return {node.FormatName(0, CIndividualNode::kMaxNameChars, 0, nullptr),
+          node.FormatNameSurnameFirst(90, 0, nullptr)};
+}
+
 }  // namespace rpt
 
 #include "AhnentafelPagination.h"

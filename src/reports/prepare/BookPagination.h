@@ -180,5 +180,7 @@ int PaginateBookBlocks(BookRun& run, ReportDevice& dc,
 
 // The name of individual rin as the book prints it ("" when unreadable).
 std::string BookPersonName(std::int32_t rin, bool surnameFirst = false);
+// Both forms from one read: {given names first, surname first}.
+std::pair<std::string, std::string> BookPersonNames(std::int32_t rin);
 
 }  // namespace rpt
