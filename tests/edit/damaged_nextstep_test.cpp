@@ -85,6 +85,41 @@ TEST_F(DamagedNextStepTest, AddChildAndChildOrderIntoADamagedChildRingAreRefused
   }
 }
 
+// A family link's marriage number damaged to the number the next new
+// marriage takes: reading the child's parents tells of it, and Add Parents,
+// which would make that marriage and so join it to the damaged link, is
+// refused; the repair gives the child back its parents.
+TEST_F(DamagedNextStepTest, AddParentsOnAChildWhoseLinkNamesAnUnmadeMarriageIsRefused) {
+  std::int32_t mats = 0, matsLink = 0, next = 0, father = 0;
+  std::vector<std::int32_t> parents;
+  OnClean([&] {
+    mats = Named("Mats");
+    parents = DbGetRelationChain(mats, db::kRelParents);
+    ASSERT_EQ(parents.size(), 1u);
+    for (const std::int32_t l : CurrentDatabase->engine->Families().Ring(FamilyLinks::kParents, mats))
+      matsLink = l;
+    next = DbGetRecordCount(db::kMarriage) + 1;
+    for (std::int32_t r = DbGetRecordCount(db::kIndividual); r > 0 && father == 0; --r)
+      if (DbGetSex(r) == 'M' && DbGetRelationChain(r, db::kRelMarriages).empty()) father = r;
+  });
+  ASSERT_GT(matsLink, 0);
+  ASSERT_GT(father, 0);
+  const std::string damaged = Damaged(orv::RecordKind::FamilyLink, matsLink, 1, I32Bytes(next));
+  WriteAll(file, damaged);
+  boxes.Clear();
+  ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+  (void)DbGetRelationChain(mats, db::kRelParents);
+  EXPECT_EQ(BoxesSaying("The parent families of individual " + std::to_string(mats) +
+                        " are damaged at family link " + std::to_string(matsLink)),
+            1);
+  const std::size_t read = boxes.Calls().size();
+  EXPECT_FALSE(addrelative::LinkParent(mats, 0, father, true).ok());
+  ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
+  ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+  EXPECT_EQ(DbGetRelationChain(mats, db::kRelParents), parents);
+  EXPECT_TRUE(DbGetRelationChain(father, db::kRelMarriages).empty());
+}
+
 // A marriage's husband number set to his wife's: reading his marriages
 // tells of it; Add Spouse on him and Spouse Order are then refused, and the
 // repair gives the marriage back its husband.
