@@ -153,8 +153,10 @@ int CDatabaseChecker::Run() {
         "\n\nThe file contains errors.  We recommend that you restore the\nfile from a clean "
         "backup if you have one.  Otherwise, Korvane\ncan try to fix some problems but a loss of "
         "data\nis possible.";
+    // Its own paragraph, not run on after "is possible."
     if (repair_)
-      end += "If the repaired file is still unsatisfactory, restore the file\nfrom a clean backup.";
+      end += "\n\nIf the repaired file is still unsatisfactory, restore the file\nfrom a clean "
+             "backup.";
   }
   if (!Line(end)) return 0;
   progressBase_ = 100;

@@ -444,6 +444,9 @@ TEST_F(CheckRepairTest, BadFamilyLinkTypeIsReportedAndTheRunGoesOn) {
   // The later passes and the totals still come.
   EXPECT_TRUE(Reported("Checking Sources:"));
   EXPECT_TRUE(Reported("5 errors were found."));
+  // The repair's advice follows the general advice as a paragraph of its own.
+  EXPECT_TRUE(Reported("is possible."));
+  EXPECT_TRUE(Reported("If the repaired file is still unsatisfactory, restore the file"));
 }
 
 // A link that both rings hold is whole but for its type: one repair gives it

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <iterator>
 #include <random>
@@ -21,6 +22,7 @@
 #include "FamilyWorkout.h"
 #include "FileLayout.h"
 #include "OpenFamilyFixture.h"
+#include "RecordDescriptions.h"
 #include "StringStore.h"
 #include "TestHelpers.h"
 
@@ -144,6 +146,40 @@ class CheckRepairUnusedSlotsTest : public OpenFamilyFixture {
     return true;
   }
 
+  // Deleted records of five kinds below their highest numbers, made by the
+  // program's own deletes.
+  std::vector<std::pair<RecordKind, std::int32_t>> DeleteOneOfEachKind() {
+    auto& calls = Engine().Calls();
+    auto& records = Engine().Records();
+    CIndividualRecord person;
+    person.surname = "Elm";
+    EXPECT_EQ(calls.AddRecord(db::kIndividual, false, &person), 9);
+    EXPECT_EQ(calls.AddRecord(db::kIndividual, false, &person), 10);
+    CMarriageRecord marriage;
+    EXPECT_EQ(calls.AddRecord(db::kMarriage, false, &marriage), 4);
+    EXPECT_EQ(calls.AddRecord(db::kMarriage, false, &marriage), 5);
+    const std::int32_t link = records.Highest(RecordKind::FamilyLink) + 1;
+    EXPECT_GT(Engine().Families().DLLSETORV3RELATION(9, 0, db::kRelParents, 5), 0);
+    EXPECT_GT(Engine().Families().DLLSETORV3RELATION(10, 0, db::kRelParents, 5), 0);
+    const std::int32_t citation = Engine().Owners().NewCitation(false, 1, 9, db::kOwnerIndividual);
+    EXPECT_GT(Engine().Owners().NewCitation(false, 1, 10, db::kOwnerIndividual), citation);
+    CSourceRecord source;
+    source.title = "Will";
+    EXPECT_EQ(calls.AddRecord(db::kSource, false, &source), 3);
+    EXPECT_EQ(calls.AddRecord(db::kSource, false, &source), 4);
+    // The individual takes its family link and citation with it.
+    auto& deletes = Engine().Deletes();
+    EXPECT_EQ(deletes.DeleteIndividual(9), 1);
+    EXPECT_EQ(deletes.DeleteMarriage(4), 1);
+    EXPECT_EQ(deletes.DeleteSource(3), 1);
+    const std::pair<RecordKind, std::int32_t> deleted[] = {{RecordKind::Individual, 9},
+                                                           {RecordKind::Marriage, 4},
+                                                           {RecordKind::FamilyLink, link},
+                                                           {RecordKind::Citation, citation},
+                                                           {RecordKind::Source, 3}};
+    return {std::begin(deleted), std::end(deleted)};
+  }
+
   std::vector<std::int32_t> highest;
   std::vector<std::vector<std::uint8_t>> records;
   std::vector<std::vector<std::int32_t>> live;
@@ -166,34 +202,9 @@ TEST_F(CheckRepairUnusedSlotsTest, ADamagedByteInTheFirstUnusedSlotIsCleared) {
 // damaged byte makes of it: a broken deleted mark does not make it a record
 // (it stays on its delete chain), any other stray byte is cleared.
 TEST_F(CheckRepairUnusedSlotsTest, ADamagedByteInADeletedSlotIsCleared) {
-  auto& calls = Engine().Calls();
+  const auto deleted = DeleteOneOfEachKind();
+  ASSERT_FALSE(HasFailure());
   auto& records = Engine().Records();
-  CIndividualRecord person;
-  person.surname = "Elm";
-  ASSERT_EQ(calls.AddRecord(db::kIndividual, false, &person), 9);
-  ASSERT_EQ(calls.AddRecord(db::kIndividual, false, &person), 10);
-  CMarriageRecord marriage;
-  ASSERT_EQ(calls.AddRecord(db::kMarriage, false, &marriage), 4);
-  ASSERT_EQ(calls.AddRecord(db::kMarriage, false, &marriage), 5);
-  const std::int32_t link = records.Highest(RecordKind::FamilyLink) + 1;
-  ASSERT_GT(Engine().Families().DLLSETORV3RELATION(9, 0, db::kRelParents, 5), 0);
-  ASSERT_GT(Engine().Families().DLLSETORV3RELATION(10, 0, db::kRelParents, 5), 0);
-  const std::int32_t citation = Engine().Owners().NewCitation(false, 1, 9, db::kOwnerIndividual);
-  ASSERT_GT(Engine().Owners().NewCitation(false, 1, 10, db::kOwnerIndividual), citation);
-  CSourceRecord source;
-  source.title = "Will";
-  ASSERT_EQ(calls.AddRecord(db::kSource, false, &source), 3);
-  ASSERT_EQ(calls.AddRecord(db::kSource, false, &source), 4);
-  // The individual takes its family link and citation with it.
-  auto& deletes = Engine().Deletes();
-  ASSERT_EQ(deletes.DeleteIndividual(9), 1);
-  ASSERT_EQ(deletes.DeleteMarriage(4), 1);
-  ASSERT_EQ(deletes.DeleteSource(3), 1);
-  const std::pair<RecordKind, std::int32_t> deleted[] = {{RecordKind::Individual, 9},
-                                                         {RecordKind::Marriage, 4},
-                                                         {RecordKind::FamilyLink, link},
-                                                         {RecordKind::Citation, citation},
-                                                         {RecordKind::Source, 3}};
   // (The free note blocks come after the records of the other kinds.)
   for (const auto& [kind, r] : deleted) {
     ASSERT_EQ(records.IsLive(kind, r), -1) << orv::LayoutOf(kind).name;
@@ -221,6 +232,51 @@ TEST_F(CheckRepairUnusedSlotsTest, ADamagedByteInADeletedSlotIsCleared) {
       return;
   DamageEachField(Engine().Records().LocateRecord(RecordKind::NoteBlock, freeNote),
                   orv::LayoutOf(RecordKind::NoteBlock).size, "free note block");
+}
+
+// The deleted record at the head of a delete chain with its mark damaged:
+// a new record is added at the end, not over it, and the chain is left as
+// it was, so that one repair finds the slot through the chain and marks it
+// deleted again, keeping the new record.
+TEST_F(CheckRepairUnusedSlotsTest, ADamagedMarkAtAChainsHeadIsNotReusedAndIsRepaired) {
+  const auto deleted = DeleteOneOfEachKind();
+  ASSERT_FALSE(HasFailure());
+  TakeClean();
+  CIndividualRecord person;
+  person.surname = "Ash";
+  CMarriageRecord marriage;
+  CSourceRecord source;
+  source.title = "Deed";
+  const struct {
+    RecordKind kind;
+    int type;
+    RecordRef record;
+  } rows[] = {{RecordKind::Individual, db::kIndividual, &person},
+              {RecordKind::Marriage, db::kMarriage, &marriage},
+              {RecordKind::Source, db::kSource, &source}};
+  for (const auto& row : rows) {
+    const orv::RecordLayout& layout = orv::LayoutOf(row.kind);
+    SCOPED_TRACE(layout.name);
+    const std::int32_t head = Engine().Blocks().Head().I32(layout.chainHeadField);
+    ASSERT_GT(head, 0);
+    const std::int64_t at = Engine().Records().LocateRecord(row.kind, head);
+    const std::int32_t next = Engine().Records().Highest(row.kind) + 1;
+    Patch(at + orv::MarkOf(row.kind).offset, "t");
+    EXPECT_EQ(Engine().Calls().AddRecord(row.type, true, row.record), next);
+    EXPECT_EQ(Engine().Blocks().Head().I32(layout.chainHeadField), head);
+    EXPECT_EQ(Check(1), 1u) << report;
+    std::string name = layout.name;
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    EXPECT_NE(report.find(name + " " + std::to_string(head) +
+                          " is on the delete chain but its deleted mark is damaged. Marked "
+                          "deleted. (FIXED)"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(Check(0), 0u) << report;
+    EXPECT_EQ(Engine().Records().IsLive(row.kind, head), -1);
+    EXPECT_EQ(Engine().Records().IsLive(row.kind, next), 1);
+    if (HasFailure()) return;
+  }
 }
 
 // The bytes after the last slot of a block full of records are no record

@@ -136,14 +136,16 @@ TEST_F(EngineTest, DamagedDeleteChainHeadIsRefusedWithAMessage) {
     const std::int32_t a = engine->Records().NewRecord(RecordKind::Marriage, false);
     const std::int32_t b = engine->Records().NewRecord(RecordKind::Marriage, false);
     c.damage(a, b);
+    const std::int32_t head = engine->Blocks().Head().I32(kHeadMarriageChain);
     const std::int32_t highest = engine->Records().Highest(RecordKind::Marriage);
     EXPECT_EQ(engine->Records().NewRecord(RecordKind::Marriage, true), highest + 1) << c.what;
+    EXPECT_EQ(engine->Records().NewRecord(RecordKind::Marriage, true), highest + 2) << c.what;
     ASSERT_EQ(boxes.Calls().size(), 1u) << c.what;
     EXPECT_EQ(boxes.Calls()[0].caption, "Korvane");
     EXPECT_NE(boxes.Calls()[0].text.find("\n\n" + res::LoadString(res::kIdsWhatToDoNext)),
               std::string::npos);
-    EXPECT_EQ(engine->Blocks().Head().I32(kHeadMarriageChain), 0) << c.what;
-    EXPECT_EQ(FileI32(kHeadMarriageChain), 0) << c.what;
+    // The chain is left for Check/Repair to find the damage by.
+    EXPECT_EQ(engine->Blocks().Head().I32(kHeadMarriageChain), head) << c.what;
     EXPECT_EQ(engine->Records().IsLive(RecordKind::Marriage, a), 1) << c.what;
   }
 }

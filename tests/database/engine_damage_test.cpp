@@ -499,6 +499,27 @@ TEST_F(DamagedFileTest, CancelLeavesTheDamagedFileAsItWas) {
   EXPECT_EQ(file.Bytes(), damaged);
 }
 
+// A used-position count raised beyond the blocks the file holds is told at
+// open. Going on, a new block is made at the file's end, not past a gap of
+// blocks the file never held, and the family then opens without a word.
+TEST_F(DamagedFileTest, UsedPositionsBeyondTheFileAreToldAndLeaveNoGap) {
+  Bytes damaged = family;
+  SetI32(damaged, kHeadUsedPositions, I32At(family, kHeadUsedPositions) + 105);
+  MemoryFile file(damaged);
+  boxes.QueueAnswer(plat::kIdOk);
+  ASSERT_EQ(Open(file), 1);
+  EXPECT_EQ(DamageBoxes(boxes), 1);
+  EXPECT_EQ(file.Bytes(), damaged);
+  ASSERT_EQ(E().Notes().SetNotes(2, std::string(3 * kBlockSize, 'n'), 0, false, db::kIndividual), 1);
+  session.reset();
+  EXPECT_GT(file.Size(), static_cast<long long>(damaged.size()));
+  EXPECT_LE(file.Size() - static_cast<long long>(damaged.size()), 8 * kBlockSize);
+  boxes.Clear();
+  ASSERT_EQ(Open(file), 1);
+  EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+  EXPECT_GT(workout::ReadWhole(E()), 20);
+}
+
 // A read-only file is told about, never written.
 TEST_F(DamagedFileTest, ReadOnlyFileIsHeldInMemoryOnly) {
   Bytes damaged = family;

@@ -202,7 +202,9 @@ class DamagedGoingOn : public DamagedEditsFixture {
       for (const std::uint8_t v : kWalkValues) {
         const std::uint8_t value = v == 0x5A ? static_cast<std::uint8_t>(was ^ v) : v;
         if (value == was || (!everyValue && v != 0x5A)) continue;
-        if (n++ % shards != shard) continue;
+        // KORVANE_WALK_AT=<file offset> runs only the cases of that byte.
+        static const char* only = std::getenv("KORVANE_WALK_AT");
+        if (only ? std::to_string(at) != only : n++ % shards != shard) continue;
         out.push_back({region.name, region.kind, region.record, at, value, region.aim.person,
                        region.aim.marriage});
       }
@@ -237,16 +239,21 @@ class DamagedGoingOn : public DamagedEditsFixture {
     const std::int32_t p = c.person, m = c.marriage;
     return {
         {"Add Individual with a note",
-         [this](std::function<bool()>& kept) {
+         [this, p](std::function<bool()>& kept) {
            newcomer_ = 0;
            if (AddIndividualWithNotes("Came after the damage.", &newcomer_) != editsession::kIdOk)
              return false;
            const std::int32_t rin = newcomer_;
-           kept = [rin]() -> bool {
+           // A deleted record damaged is the one aimed at: the newcomer may
+           // take its number, and Edit Individual then renames the newcomer.
+           kept = [rin, p]() -> bool {
              CIndividualRecord person;
-             return DbGetIndividualRecord(rin, person, 11) == 1 &&
-                    person.givenNames[0] == "Newcomer" &&
-                    DbGetNotes(rin, 0, db::kIndividual, 0, 1, 0) == "Came after the damage.";
+             if (DbGetIndividualRecord(rin, person, 11) != 1) return false;
+             const std::string notes = DbGetNotes(rin, 0, db::kIndividual, 0, 1, 0);
+             return (person.givenNames[0] == "Newcomer" ||
+                     (rin == p && person.givenNames[0] == "Edited")) &&
+                    (rin == p ? notes.starts_with("Came after the damage.")
+                              : notes == "Came after the damage.");
            };
            return true;
          }},

@@ -29,7 +29,21 @@
 
 namespace {
 
-using DamagedNextStepTest = DamagedEditsFixture;
+class DamagedNextStepTest : public DamagedEditsFixture {
+ protected:
+  // Opens the damaged file and reads one relation chain of a record, as the
+  // family view does: the box that tells the damage comes once. The count
+  // of boxes after the read.
+  std::size_t OpenAndRead(const std::string& damaged, std::int32_t record, int relation,
+                          const std::string& told) {
+    WriteAll(file, damaged);
+    boxes.Clear();
+    EXPECT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    (void)DbGetRelationChain(record, relation);
+    EXPECT_EQ(BoxesSaying(told), 1);
+    return boxes.Calls().size();
+  }
+};
 
 // A family link's marriage number damaged (the link of Mats, a child of his
 // parents' marriage): reading that marriage's children tells of it; Add
@@ -62,14 +76,9 @@ TEST_F(DamagedNextStepTest, AddChildAndChildOrderIntoADamagedChildRingAreRefused
     SCOPED_TRACE("marriage number of the link set to " + std::to_string(value));
     const std::string damaged =
         Damaged(orv::RecordKind::FamilyLink, matsLink, 1, I32Bytes(value));
-    WriteAll(file, damaged);
-    boxes.Clear();
-    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
-    (void)DbGetRelationChain(marriage, db::kRelChildren);
-    EXPECT_EQ(BoxesSaying("The children of marriage " + std::to_string(marriage) +
-                          " are damaged at family link"),
-              1);
-    const std::size_t read = boxes.Calls().size();
+    const std::size_t read = OpenAndRead(
+        damaged, marriage, db::kRelChildren,
+        "The children of marriage " + std::to_string(marriage) + " are damaged at family link");
     EXPECT_FALSE(addrelative::LinkChild(0, marriage, stranger).ok());
     COrderList order;
     order.Load(marriage, COrderList::kChildren, 0);
@@ -83,6 +92,37 @@ TEST_F(DamagedNextStepTest, AddChildAndChildOrderIntoADamagedChildRingAreRefused
     EXPECT_TRUE(DbGetRelationChain(stranger, db::kRelParents).empty());
     ASSERT_EQ(DbCloseCurrent(), 1);
   }
+}
+
+// A family link's marriage number damaged to the number the next new
+// marriage takes: reading the child's parents tells of it, and Add Parents,
+// which would make that marriage and so join it to the damaged link, is
+// refused; the repair gives the child back its parents.
+TEST_F(DamagedNextStepTest, AddParentsOnAChildWhoseLinkNamesAnUnmadeMarriageIsRefused) {
+  std::int32_t mats = 0, matsLink = 0, next = 0, father = 0;
+  std::vector<std::int32_t> parents;
+  OnClean([&] {
+    mats = Named("Mats");
+    parents = DbGetRelationChain(mats, db::kRelParents);
+    ASSERT_EQ(parents.size(), 1u);
+    for (const std::int32_t l : CurrentDatabase->engine->Families().Ring(FamilyLinks::kParents, mats))
+      matsLink = l;
+    next = DbGetRecordCount(db::kMarriage) + 1;
+    for (std::int32_t r = DbGetRecordCount(db::kIndividual); r > 0 && father == 0; --r)
+      if (DbGetSex(r) == 'M' && DbGetRelationChain(r, db::kRelMarriages).empty()) father = r;
+  });
+  ASSERT_GT(matsLink, 0);
+  ASSERT_GT(father, 0);
+  const std::string damaged = Damaged(orv::RecordKind::FamilyLink, matsLink, 1, I32Bytes(next));
+  const std::size_t read =
+      OpenAndRead(damaged, mats, db::kRelParents,
+                  "The parent families of individual " + std::to_string(mats) +
+                      " are damaged at family link " + std::to_string(matsLink));
+  EXPECT_FALSE(addrelative::LinkParent(mats, 0, father, true).ok());
+  ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
+  ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+  EXPECT_EQ(DbGetRelationChain(mats, db::kRelParents), parents);
+  EXPECT_TRUE(DbGetRelationChain(father, db::kRelMarriages).empty());
 }
 
 // A marriage's husband number set to his wife's: reading his marriages
@@ -104,14 +144,9 @@ TEST_F(DamagedNextStepTest, AddSpouseOnAnIndividualWithDamagedMarriagesIsRefused
   });
   ASSERT_GT(spouse, 0);
   const std::string damaged = Damaged(orv::RecordKind::Marriage, first, 5, I32Bytes(was.wife));
-  WriteAll(file, damaged);
-  boxes.Clear();
-  ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
-  (void)DbGetRelationChain(johan, db::kRelMarriages);
-  EXPECT_EQ(BoxesSaying("The marriages of individual " + std::to_string(johan) +
-                        " are damaged at marriage " + std::to_string(first)),
-            1);
-  const std::size_t read = boxes.Calls().size();
+  const std::size_t read = OpenAndRead(damaged, johan, db::kRelMarriages,
+                                       "The marriages of individual " + std::to_string(johan) +
+                                           " are damaged at marriage " + std::to_string(first));
   EXPECT_FALSE(addrelative::LinkSpouse(johan, spouse, 0).ok());
   EXPECT_EQ(AddMarriageFor(johan), 0);
   ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);

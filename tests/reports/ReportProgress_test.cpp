@@ -269,7 +269,7 @@ TEST(PrintViewPages, PrintToFileAsksForTheFile) {
   t.toFileChosen = true;
   t.to = 1;
   EXPECT_TRUE(PrintViewPages(t, false));
-  EXPECT_EQ(t.calls[1], "ask file");
+  EXPECT_EQ(t.calls[2], "ask file");
   EXPECT_EQ(t.calls[3], "start doc 31 Output.prn");
 }
 
@@ -281,7 +281,7 @@ TEST(PrintViewPages, ACancelledPrintToFileEndsThePrinting) {
   t.fileChosen = false;
   EXPECT_FALSE(PrintViewPages(t, false));
   EXPECT_EQ(t.calls,
-            (std::vector<std::string>{"prepare", "ask file", "end printing cancelled"}));
+            (std::vector<std::string>{"prepare", "begin", "ask file", "end printing cancelled"}));
   EXPECT_TRUE(t.windowEnabled);
 }
 
@@ -305,6 +305,7 @@ TEST(PrintViewPages, PagesBeyondTheReportStartNoJobAndAreTold) {
     int maxPage, from, to;
     PrintChoice::PageSet set;
     std::vector<std::string> calls;
+    bool toFile = false;
   };
   const auto told = [](int last) {
     return "message None of the pages chosen is in this report. Its pages are 1 to " +
@@ -316,6 +317,12 @@ TEST(PrintViewPages, PagesBeyondTheReportStartNoJobAndAreTold) {
       {3, 2, 3, PrintChoice::PageSet::kAll,
        {"prepare", "begin", "start doc 31 ", "start page", "page 2", "end page", "start page",
         "page 3", "end page", "progress gone", "end doc", "end printing"}},
+      // Printing to a file asks for no file name when nothing will print.
+      {1, 2, 3, PrintChoice::PageSet::kAll, {"prepare", "begin", "end printing", told(1)}, true},
+      {3, 2, 2, PrintChoice::PageSet::kAll,
+       {"prepare", "begin", "ask file", "start doc 31 Output.prn", "start page", "page 2",
+        "end page", "progress gone", "end doc", "end printing"},
+       true},
   };
   for (const Row& row : rows) {
     plat::FakeMessagePump pump;
@@ -325,6 +332,7 @@ TEST(PrintViewPages, PagesBeyondTheReportStartNoJobAndAreTold) {
     t.from = row.from;
     t.to = row.to;
     t.choice.pageSet = row.set;
+    t.toFileChosen = row.toFile;
     EXPECT_EQ(PrintViewPages(t, false), row.calls.back() == "end printing");
     EXPECT_EQ(t.calls, row.calls) << row.maxPage << " " << row.from;
     EXPECT_TRUE(t.windowEnabled);

@@ -659,9 +659,16 @@ int BlockStore::RecoverAllocationCounters() {
       used = k + 1;
       break;
     }
+  // Positions whose blocks the file holds whole: a count beyond them would
+  // hand out the next block past a gap the file never held.
+  const long long size = host_->Io().Size();
+  int inFile = 1;
+  while (inFile < kGroupPositions && BlockOffset(groups - 1, inFile) + kBlockSize <= size) ++inFile;
   const bool usedInRange = storedUsed >= 1 && storedUsed <= kGroupPositions;
-  if (groups == storedGroups && usedInRange) used = std::max(used, storedUsed);
-  allocationDamaged_ = storedGroups < 1 || storedGroups > groups || !usedInRange;
+  const bool usedBeyondFile = groups == storedGroups && usedInRange && storedUsed > inFile;
+  if (groups == storedGroups && usedInRange) used = std::max(used, std::min(storedUsed, inFile));
+  allocationDamaged_ =
+      storedGroups < 1 || storedGroups > groups || !usedInRange || usedBeyondFile;
   if (groups != storedGroups || used != storedUsed) {
     head_.SetI32(kHeadGroups, groups);
     head_.SetI32(kHeadUsedPositions, used);

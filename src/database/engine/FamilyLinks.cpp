@@ -115,7 +115,13 @@ std::vector<std::int32_t> FamilyLinks::WalkRing(RingSide side, std::int32_t head
     FamilyLinkRec rec;
     const bool live = records_.IsLive(RecordKind::FamilyLink, link, buf) == 1;
     rec.Decode(buf);
-    if (!live || OwnerInRing(rec, side) != owner || !seen.insert(link).second) {
+    // A number at the link's other end the file has never given is damage:
+    // the next new record of that number would be taken as named by it.
+    const std::int32_t other = side == kChildren ? rec.child : rec.marriage;
+    const bool otherEnd =
+        other >= 0 && other <= records_.Highest(side == kChildren ? RecordKind::Individual
+                                                                  : RecordKind::Marriage);
+    if (!live || OwnerInRing(rec, side) != owner || !otherEnd || !seen.insert(link).second) {
       const bool children = side == kChildren;
       ReportDamage(records_,
                    children ? "Damaged children of a marriage"

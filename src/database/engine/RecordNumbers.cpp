@@ -62,15 +62,15 @@ std::int32_t RecordStore::PopChainHead(RecordKind kind) {
   const bool free = kind == RecordKind::NoteBlock ? GetI32(buf.data() + 8) == 0
                                                   : IsDeletedRecord(kind, buf.data());
   if (!readable || !free || link == head) {
-    // Reusing this number could overwrite a live record or repeat forever;
-    // the chain is dropped and new records are added at the end.
+    // Reusing this number could overwrite a live record or repeat forever:
+    // new records are added at the end. The chain stays as it is, so that
+    // Check/Repair still finds the damage where the chain meets it (a record
+    // dropped from the chain with its mark damaged would read as a record).
     blocks_.TellOnce(std::string("Damaged delete chain of the ") + l.name + " records",
                      "The delete chain of the " + std::string(l.name) +
                          " records is damaged at record " + std::to_string(head) +
                          "; new records are added at the end instead.",
                      BlockStore::kFailureCaption, plat::kMbOk);
-    head_.SetI32(l.chainHeadField, 0);
-    (void)blocks_.WriteHeader(l.headPart);  // as in NewRecord
     return 0;
   }
   head_.SetI32(l.chainHeadField, link);

@@ -85,14 +85,6 @@ bool PrintViewPages(PrintLoopTarget& target, bool toFile) {
   PrintChoice choice;
   int minPage = 1;
   if (!target.Prepare(info, choice, minPage)) return false;
-  std::string outputFile;
-  if (target.PrintToFileChosen() && !target.AskPrintFile(outputFile)) {
-    // The prepared report is ended as after any print: its pages are freed
-    // and the window gets its title back.
-    info.continuePrinting = false;
-    target.EndPrinting(info);
-    return false;
-  }
   std::string name = target.DocumentTitle();
   if (name.size() > 31) name.resize(31);
 
@@ -105,6 +97,16 @@ bool PrintViewPages(PrintLoopTarget& target, bool toFile) {
     if (info.maxPage >= minPage)
       target.ShowMessage(res::FormatString(
           res::kIdsNoChosenPageInReport, {std::to_string(minPage), std::to_string(info.maxPage)}));
+    return false;
+  }
+  // The file is asked for once the pages are known to be there, so no one
+  // names a file only to be told nothing will be printed.
+  std::string outputFile;
+  if (target.PrintToFileChosen() && !target.AskPrintFile(outputFile)) {
+    // The prepared report is ended as after any print: its pages are freed
+    // and the window gets its title back.
+    info.continuePrinting = false;
+    target.EndPrinting(info);
     return false;
   }
   target.EnableMainWindow(false);
