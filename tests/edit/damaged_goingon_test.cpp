@@ -59,12 +59,30 @@ struct Case {
   std::int32_t person = 0, marriage = 0;
 };
 
-// What went wrong, counted by kind, with the first case of each.
+// What the walk met, in all and by region, and what went wrong, counted by
+// kind, with the first case of each.
 struct Figures {
-  long cases = 0, markDamaged = 0, opened = 0, goingOn = 0, saidYes = 0, refused = 0;
+  struct Counts {
+    long cases = 0, markDamaged = 0, opened = 0, goingOn = 0, saidYes = 0, refused = 0,
+         faults = 0;
+    std::string Text() const {
+      return "cases " + std::to_string(cases) + ", family mark damaged " +
+             std::to_string(markDamaged) + ", opened " + std::to_string(opened) + " (" +
+             std::to_string(goingOn) + " after OK at the question), edits said yes " +
+             std::to_string(saidYes) + ", not made " + std::to_string(refused) + ", faults " +
+             std::to_string(faults);
+    }
+  };
+  Counts all;
+  std::map<std::string, Counts> regions;
   std::map<std::string, long> faults;
   std::map<std::string, std::string> first;
+  void Count(const Case& c, long Counts::*what) {
+    ++(all.*what);
+    ++(regions[c.region].*what);
+  }
   void Fault(const std::string& kind, const Case& c, const std::string& detail) {
+    Count(c, &Counts::faults);
     if (faults[kind]++ == 0)
       first[kind] = c.region + " record " + std::to_string(c.record) + " byte " +
                     std::to_string(c.at) + " = " + std::to_string(c.value) + ": " + detail;
@@ -514,9 +532,10 @@ class DamagedGoingOn : public DamagedEditsFixture {
     damaged[static_cast<std::size_t>(c.at)] = static_cast<char>(c.value);
     WriteAll(file, damaged);
     boxes.Clear();
-    ++f.cases;
+    f.Count(c, &Figures::Counts::cases);
     if (c.region == "header" && c.at < 4) {
-      ++f.markDamaged;  // not a family file any more: refused, as it must be
+      // Not a family file any more: refused, as it must be.
+      f.Count(c, &Figures::Counts::markDamaged);
       return false;
     }
     if (goOn) boxes.QueueAnswer(plat::kIdOk);
@@ -535,19 +554,19 @@ class DamagedGoingOn : public DamagedEditsFixture {
         return asked;
       }
     } else if (goOn) {
-      ++f.goingOn;
+      f.Count(c, &Figures::Counts::goingOn);
     }
-    ++f.opened;
+    f.Count(c, &Figures::Counts::opened);
     (void)Family();  // every record read, every box a read shows
     const std::size_t read = boxes.Calls().size();
     std::vector<std::pair<const char*, std::function<bool()>>> kept;
     for (const Edit& edit : Edits(c)) {
       std::function<bool()> check;
       if (edit.run(check)) {
-        ++f.saidYes;
+        f.Count(c, &Figures::Counts::saidYes);
         kept.emplace_back(edit.name, check);
       } else {
-        ++f.refused;
+        f.Count(c, &Figures::Counts::refused);
       }
     }
     for (std::size_t i = read; i < boxes.Calls().size(); ++i) {
@@ -611,10 +630,8 @@ class DamagedGoingOn : public DamagedEditsFixture {
   }
 
   static void Report(const Figures& f) {
-    std::string text = "cases " + std::to_string(f.cases) + ", family mark damaged " +
-                       std::to_string(f.markDamaged) + ", opened " + std::to_string(f.opened) +
-                       " (" + std::to_string(f.goingOn) + " after OK at the question), edits said yes " +
-                       std::to_string(f.saidYes) + ", not made " + std::to_string(f.refused);
+    std::string text = f.all.Text();
+    for (const auto& [region, counts] : f.regions) text += "\n  " + region + ": " + counts.Text();
     for (const auto& [kind, count] : f.faults) text += "\n" + kind + ": " + std::to_string(count);
     std::printf("%s\n", text.c_str());
     for (const auto& [kind, first] : f.first) ADD_FAILURE() << kind << " (first: " << first << ")";
