@@ -1,13 +1,14 @@
-// The user's next step after one damaged byte anywhere in the sample family
-// or the third family (ThirdFamily.h), the one with every legal record state
-// (the header, the block-count mirror, the type map, the DBMap, every record
-// of every kind and the text stores): the open with each answer its question
-// offers, every individual and marriage read as the family view reads them,
-// then the screens' own edits, each aimed at the damaged record and its
-// chain, then Check/Repair of the closed file. The repaired file checks
-// clean and opens without a box, holds every individual and marriage it
-// held (but the damaged record itself), keeps every edit that said yes, and
-// every box an edit met names the damage and Check/Repair.
+// The user's next step after one damaged byte anywhere in the sample family,
+// the second family (SecondFamily.h), the one with many records of every
+// kind, or the third family (ThirdFamily.h), the one with every legal record
+// state (the header, the block-count mirror, the type map, the DBMap, every
+// record of every kind and the text stores): the open with each answer its
+// question offers, every individual and marriage read as the family view
+// reads them, then the screens' own edits, each aimed at the damaged record
+// and its chain, then Check/Repair of the closed file. The repaired file
+// checks clean and opens without a box, holds every individual and marriage
+// it held (but the damaged record itself), keeps every edit that said yes,
+// and every box an edit met names the damage and Check/Repair.
 //
 // The default run takes a few bytes of every region and the links of the
 // family records; the walk over every byte (label bytewalk, in shards)
@@ -42,6 +43,7 @@
 #include "NotesEditing.h"
 #include "RecordAccess.h"
 #include "Records.h"
+#include "SecondFamily.h"
 #include "ThirdFamily.h"
 
 namespace {
@@ -57,12 +59,30 @@ struct Case {
   std::int32_t person = 0, marriage = 0;
 };
 
-// What went wrong, counted by kind, with the first case of each.
+// What the walk met, in all and by region, and what went wrong, counted by
+// kind, with the first case of each.
 struct Figures {
-  long cases = 0, markDamaged = 0, opened = 0, goingOn = 0, saidYes = 0, refused = 0;
+  struct Counts {
+    long cases = 0, markDamaged = 0, opened = 0, goingOn = 0, saidYes = 0, refused = 0,
+         faults = 0;
+    std::string Text() const {
+      return "cases " + std::to_string(cases) + ", family mark damaged " +
+             std::to_string(markDamaged) + ", opened " + std::to_string(opened) + " (" +
+             std::to_string(goingOn) + " after OK at the question), edits said yes " +
+             std::to_string(saidYes) + ", not made " + std::to_string(refused) + ", faults " +
+             std::to_string(faults);
+    }
+  };
+  Counts all;
+  std::map<std::string, Counts> regions;
   std::map<std::string, long> faults;
   std::map<std::string, std::string> first;
+  void Count(const Case& c, long Counts::*what) {
+    ++(all.*what);
+    ++(regions[c.region].*what);
+  }
   void Fault(const std::string& kind, const Case& c, const std::string& detail) {
+    Count(c, &Counts::faults);
     if (faults[kind]++ == 0)
       first[kind] = c.region + " record " + std::to_string(c.record) + " byte " +
                     std::to_string(c.at) + " = " + std::to_string(c.value) + ": " + detail;
@@ -111,9 +131,9 @@ class DamagedGoingOn : public DamagedEditsFixture {
                             engine.Records().LocateRecord(kind, r), layout.size});
     }
     fallback_ = {1, FirstOf(DbGetRelationChain(1, db::kRelMarriages), 1)};
-    for (std::int32_t r = DbGetRecordCount(db::kIndividual); r > 0 && stranger_ == 0; --r)
-      if (DbGetRelationChain(r, db::kRelParents).empty()) stranger_ = r;
-    ASSERT_GT(stranger_, 0);
+    for (std::int32_t r = DbGetRecordCount(db::kIndividual); r > 0; --r)
+      if (DbIsRecordDeleted(db::kIndividual, r) == 0)
+        parents_[r] = DbGetRelationChain(r, db::kRelParents);
     for (Region& region : regions_) region.aim = AimOf(engine, region);
     CSourceRecord source;
     ASSERT_EQ(DbGetRecord(1, db::kSource, &source), 1) << "the citations cite source 1";
@@ -127,6 +147,25 @@ class DamagedGoingOn : public DamagedEditsFixture {
       if (DbIsRecordDeleted(db::kMarriage, r) == 0 && DbGetRecord(r, db::kMarriage, &m) == 1)
         spouses_[r] = std::make_pair(m.husband, m.wife);
     }
+  }
+
+  // Someone with no parents whom Add Child may give the marriage: no spouse
+  // of it nor an ancestor of one (the clean family's lines).
+  std::int32_t StrangerFor(std::int32_t marriage) const {
+    std::vector<std::int32_t> line;
+    if (const auto m = spouses_.find(marriage); m != spouses_.end())
+      line = {m->second.first, m->second.second};
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const auto p = parents_.find(line[i]);
+      if (p == parents_.end()) continue;
+      for (const std::int32_t pm : p->second)
+        if (const auto m = spouses_.find(pm); m != spouses_.end())
+          for (const std::int32_t parent : {m->second.first, m->second.second})
+            if (parent > 0 && std::ranges::find(line, parent) == line.end()) line.push_back(parent);
+    }
+    for (auto p = parents_.rbegin(); p != parents_.rend(); ++p)
+      if (p->second.empty() && std::ranges::find(line, p->first) == line.end()) return p->first;
+    return 0;
   }
 
   struct Aim {
@@ -192,8 +231,10 @@ class DamagedGoingOn : public DamagedEditsFixture {
   }
 
   // The cases of the regions: every byte (whole) or a few of each region
-  // and, with links, the link fields of every family record.
-  std::vector<Case> Cases(bool whole, int shard, int shards, bool links = true) const {
+  // and, with links, the link fields of every family record: every value
+  // in each links-th record (and the first and last), the bits changed in
+  // the others.
+  std::vector<Case> Cases(bool whole, int shard, int shards, int links = 1) const {
     std::vector<Case> out;
     long n = 0;
     const auto add = [&](const Region& region, int offset, bool everyValue) {
@@ -219,11 +260,13 @@ class DamagedGoingOn : public DamagedEditsFixture {
       const int step = std::max(region.size / 3, 1);
       if (region.record <= 1 || region.record == last(region.kind))
         for (int i = 0; i < region.size; i += step) add(region, i, false);
-      if (!links) continue;
+      if (links == 0) continue;
+      const bool everyValue =
+          region.record % links == 1 % links || region.record == last(region.kind);
       if (region.kind == orv::RecordKind::FamilyLink && region.record > 0)
-        for (const int field : {1, 5, 13}) add(region, field, true);
+        for (const int field : {1, 5, 13}) add(region, field, everyValue);
       if (region.kind == orv::RecordKind::Marriage && region.record > 0)
-        for (const int field : {5, 9}) add(region, field, true);
+        for (const int field : {5, 9}) add(region, field, everyValue);
     }
     return out;
   }
@@ -259,8 +302,8 @@ class DamagedGoingOn : public DamagedEditsFixture {
          }},
         {"Add Child",
          [this, m](std::function<bool()>& kept) {
-           const std::int32_t child = newcomer_ > 0 ? newcomer_ : stranger_;
-           if (!addrelative::LinkChild(0, m, child).ok()) return false;
+           const std::int32_t child = newcomer_ > 0 ? newcomer_ : StrangerFor(m);
+           if (child == 0 || !addrelative::LinkChild(0, m, child).ok()) return false;
            kept = [child, m]() -> bool {
              const auto parents = DbGetRelationChain(child, db::kRelParents);
              return std::ranges::find(parents, m) != parents.end();
@@ -496,9 +539,10 @@ class DamagedGoingOn : public DamagedEditsFixture {
     damaged[static_cast<std::size_t>(c.at)] = static_cast<char>(c.value);
     WriteAll(file, damaged);
     boxes.Clear();
-    ++f.cases;
+    f.Count(c, &Figures::Counts::cases);
     if (c.region == "header" && c.at < 4) {
-      ++f.markDamaged;  // not a family file any more: refused, as it must be
+      // Not a family file any more: refused, as it must be.
+      f.Count(c, &Figures::Counts::markDamaged);
       return false;
     }
     if (goOn) boxes.QueueAnswer(plat::kIdOk);
@@ -517,19 +561,19 @@ class DamagedGoingOn : public DamagedEditsFixture {
         return asked;
       }
     } else if (goOn) {
-      ++f.goingOn;
+      f.Count(c, &Figures::Counts::goingOn);
     }
-    ++f.opened;
+    f.Count(c, &Figures::Counts::opened);
     (void)Family();  // every record read, every box a read shows
     const std::size_t read = boxes.Calls().size();
     std::vector<std::pair<const char*, std::function<bool()>>> kept;
     for (const Edit& edit : Edits(c)) {
       std::function<bool()> check;
       if (edit.run(check)) {
-        ++f.saidYes;
+        f.Count(c, &Figures::Counts::saidYes);
         kept.emplace_back(edit.name, check);
       } else {
-        ++f.refused;
+        f.Count(c, &Figures::Counts::refused);
       }
     }
     for (std::size_t i = read; i < boxes.Calls().size(); ++i) {
@@ -586,17 +630,15 @@ class DamagedGoingOn : public DamagedEditsFixture {
   }
 
   // The cases of Cases(whole, shard, shards, links), walked and reported.
-  void WalkCases(bool whole, int shard, int shards, bool links = true) {
+  void WalkCases(bool whole, int shard, int shards, int links = 1) {
     Figures f;
     Walk(Cases(whole, shard, shards, links), f);
     Report(f);
   }
 
   static void Report(const Figures& f) {
-    std::string text = "cases " + std::to_string(f.cases) + ", family mark damaged " +
-                       std::to_string(f.markDamaged) + ", opened " + std::to_string(f.opened) +
-                       " (" + std::to_string(f.goingOn) + " after OK at the question), edits said yes " +
-                       std::to_string(f.saidYes) + ", not made " + std::to_string(f.refused);
+    std::string text = f.all.Text();
+    for (const auto& [region, counts] : f.regions) text += "\n  " + region + ": " + counts.Text();
     for (const auto& [kind, count] : f.faults) text += "\n" + kind + ": " + std::to_string(count);
     std::printf("%s\n", text.c_str());
     for (const auto& [kind, first] : f.first) ADD_FAILURE() << kind << " (first: " << first << ")";
@@ -604,7 +646,8 @@ class DamagedGoingOn : public DamagedEditsFixture {
 
   std::vector<Region> regions_;
   Aim fallback_;
-  std::int32_t stranger_ = 0, newcomer_ = 0;
+  std::int32_t newcomer_ = 0;
+  std::map<std::int32_t, std::vector<std::int32_t>> parents_;  // by individual
   std::map<std::int32_t, std::string> names_;
   std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> spouses_;
 };
@@ -621,14 +664,18 @@ class WholeByteWalkGoingOnEdits : public DamagedGoingOn,
 TEST_P(WholeByteWalkGoingOnEdits, EveryByteOfTheSampleFamily) { WalkCases(true, GetParam(), kShards); }
 INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkGoingOnEdits, ::testing::Range(0, kShards));
 
-// The third family (ThirdFamily.h): sibling groups, families of one spouse,
-// an empty family, sex letters in lower case, pictures of families and
-// deleted records of every kind.
-class DamagedGoingOnThirdFamily : public DamagedGoingOn {
+// A family the import makes, with event types of the user's own, opened
+// once before the walk: an open that writes (the creation stamps it gives)
+// writes nothing at the opens after it.
+class DamagedGoingOnImported : public DamagedGoingOn {
  protected:
+  // Makes the family into file, left closed; gedcom is the import's own.
+  virtual void BuildImported(const std::string& gedcom) = 0;
   void BuildFamilyFile() override {
     LoadCustomEventTable();
-    BuildThirdFamily(file, dir.File("third.ged"));
+    BuildImported(dir.File("family.ged"));
+    if (HasFatalFailure()) return;
+    OnClean([] {});
   }
   void TearDown() override {
     DamagedGoingOn::TearDown();
@@ -636,9 +683,40 @@ class DamagedGoingOnThirdFamily : public DamagedGoingOn {
   }
 };
 
+// The second family (SecondFamily.h): many records of every kind, families
+// of every status, ordinances on family links, contacts and pictures, and
+// individuals whose creation stamp the first open gives.
+class DamagedGoingOnSecondFamily : public DamagedGoingOnImported {
+ protected:
+  void BuildImported(const std::string& gedcom) override { BuildSecondFamily(file, gedcom); }
+};
+
+// A few bytes of every region of it and the link fields of its family
+// records, every value in every fourth one.
+TEST_F(DamagedGoingOnSecondFamily, EditsAimedAtTheDamageOfEveryRegionLoseNothing) {
+  WalkCases(false, 0, 1, 4);
+}
+
+class WholeByteWalkGoingOnEditsSecondFamily : public DamagedGoingOnSecondFamily,
+                                              public ::testing::WithParamInterface<int> {};
+
+TEST_P(WholeByteWalkGoingOnEditsSecondFamily, EveryByteOfTheSecondFamily) {
+  WalkCases(true, GetParam(), kShards);
+}
+INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkGoingOnEditsSecondFamily,
+                         ::testing::Range(0, kShards));
+
+// The third family (ThirdFamily.h): sibling groups, families of one spouse,
+// an empty family, sex letters in lower case, pictures of families and
+// deleted records of every kind.
+class DamagedGoingOnThirdFamily : public DamagedGoingOnImported {
+ protected:
+  void BuildImported(const std::string& gedcom) override { BuildThirdFamily(file, gedcom); }
+};
+
 // A few bytes of every region of it.
 TEST_F(DamagedGoingOnThirdFamily, EditsAimedAtTheDamageOfEveryRegionLoseNothing) {
-  WalkCases(false, 0, 1, false);
+  WalkCases(false, 0, 1, 0);
 }
 
 class WholeByteWalkGoingOnEditsThirdFamily : public DamagedGoingOnThirdFamily,

@@ -19,6 +19,7 @@
 #include "DbCodes.h"
 #include "FamilyLines.h"
 #include "FamilyLinks.h"
+#include "IndividualDelete.h"
 #include "IndividualNode.h"
 #include "MarriageRecord.h"
 #include "NotesEditing.h"
@@ -47,9 +48,9 @@ class DamagedNextStepTest : public DamagedEditsFixture {
 
 // A family link's marriage number damaged (the link of Mats, a child of his
 // parents' marriage): reading that marriage's children tells of it; Add
-// Child of an existing person into the marriage and Child Order are then
-// refused, and the repair gives Mats back his parents and the children
-// their order.
+// Child of an existing person into the marriage, Child Order and Delete of
+// Mats are then refused with the one box that names the damage, and the
+// repair gives Mats back his parents and the children their order.
 TEST_F(DamagedNextStepTest, AddChildAndChildOrderIntoADamagedChildRingAreRefused) {
   std::int32_t mats = 0, marriage = 0, matsLink = 0, stranger = 0;
   std::vector<std::int32_t> children;
@@ -86,6 +87,8 @@ TEST_F(DamagedNextStepTest, AddChildAndChildOrderIntoADamagedChildRingAreRefused
       EXPECT_TRUE(order.MoveCurrent(1));
       EXPECT_EQ(order.Store(), 0);
     }
+    (void)shell::DeleteIndividualRecord(mats);
+    EXPECT_EQ(DbIsRecordDeleted(db::kIndividual, mats), 0);
     ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
     ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
     EXPECT_EQ(DbGetRelationChain(marriage, db::kRelChildren), children);

@@ -22,6 +22,7 @@
 #include "MultimediaItem.h"
 #include "ORV3.h"
 #include "Records.h"
+#include "SecondFamily.h"
 #include "TestHelpers.h"
 
 // The third family: every state a record may legally hold that the first
@@ -64,9 +65,13 @@ inline std::string ThirdImport() {
   for (int i = 1; i <= 72; ++i) {
     const std::string n = std::to_string(i);
     g += "0 @I" + n + "@ INDI\n1 NAME Lena" + n + " /Dahl" + std::to_string(i % 6) + "/\n";
-    g += std::string("1 SEX ") + (i % 7 == 0 ? "U" : husband(spouseOf(i)) == i || (spouseOf(i) == 0 && i % 2) ? "M" : "F") + "\n";
-    g += "1 BIRT\n2 DATE " + std::to_string(1850 + i) + "\n2 SOUR @S" +
-         std::to_string(1 + i % 66) + "@\n3 PAGE p. " + n + "\n";
+    g += std::string("1 SEX ") +
+         (i % 7 == 0                                                 ? "U"
+          : husband(spouseOf(i)) == i || (spouseOf(i) == 0 && i % 2) ? "M"
+                                                                     : "F") +
+         "\n";
+    g += "1 BIRT\n2 DATE " + std::to_string(1850 + i) + "\n2 SOUR @S" + std::to_string(1 + i % 66) +
+         "@\n3 PAGE p. " + n + "\n";
     g += std::string("1 ") + tags[i % 4] + " Word " + n + "\n";
     g += "1 NOTE Person " + n + " of the third family.\n";
     if (spouseOf(i) > 0) g += "1 FAMS @F" + std::to_string(spouseOf(i)) + "@\n";
@@ -86,20 +91,6 @@ inline std::string ThirdImport() {
   return g + "0 TRLR\n";
 }
 
-// Event types of the user's own (titles title 1, title 2, ...) added to the
-// open family until the highest event type number is upTo.
-inline void AddOwnEventTypes(const std::string& title, const std::string& shortTitle,
-                             std::int32_t upTo) {
-  auto& records = CurrentDatabase->engine->Records();
-  for (int t = 1; records.Highest(orv::RecordKind::EventType) < upTo; ++t) {
-    CEventTypeRecord type;
-    type.title = title + std::to_string(t);
-    type.shortTitle = shortTitle + std::to_string(t);
-    type.dateKind = 1;
-    ASSERT_GT(DbAddRecord(db::kEventType, 0, &type), 0);
-  }
-}
-
 // The third family made into a new family file at path, left closed (the
 // GEDCOM written to gedcom first): the third import, then through the
 // program's calls a contact for every individual, two pictures for every
@@ -107,15 +98,15 @@ inline void AddOwnEventTypes(const std::string& title, const std::string& shortT
 // (as files from elsewhere hold them) on every third person, and a deleted
 // record of every kind among the live ones.
 inline void BuildThirdFamily(const std::string& path, const std::string& gedcom) {
-ASSERT_EQ(DbCreate(path, CFamilyDatabase::kCurrentFormat), 1);
-ASSERT_EQ(DbOpen(path, CFamilyDatabase::kCurrentFormat), 1);
-WriteAll(gedcom, ThirdImport());
-DbBeginBatch();
-{
-  gedcom::CGedcomImporter importer(gedcom, gedcom + ".lst", {}, nullptr);
-  ASSERT_EQ(importer.Import(), 1);
-}
-ASSERT_EQ(DbEndBatch(), 1);
+  ASSERT_EQ(DbCreate(path, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_EQ(DbOpen(path, CFamilyDatabase::kCurrentFormat), 1);
+  WriteAll(gedcom, ThirdImport());
+  DbBeginBatch();
+  {
+    gedcom::CGedcomImporter importer(gedcom, gedcom + ".lst", {}, nullptr);
+    ASSERT_EQ(importer.Import(), 1);
+  }
+  ASSERT_EQ(DbEndBatch(), 1);
   auto& calls = CurrentDatabase->engine->Calls();
   auto& records = CurrentDatabase->engine->Records();
   const std::int32_t people = records.Highest(orv::RecordKind::Individual);
@@ -130,8 +121,8 @@ ASSERT_EQ(DbEndBatch(), 1);
     CMultimediaItem* tail = nullptr;
     for (int i = 0; i < 2; ++i) {
       auto item = std::make_unique<CMultimediaItem>();
-      item->fileName = "families/f" + std::to_string(m) + "_" + std::to_string(i) +
-                       (i ? ".wav" : ".jpg");
+      item->fileName =
+          "families/f" + std::to_string(m) + "_" + std::to_string(i) + (i ? ".wav" : ".jpg");
       item->caption = "Family picture " + std::to_string(i) + " of " + std::to_string(m);
       item->kind = i ? CMultimediaItem::kSound : CMultimediaItem::kPhoto;
       CMultimediaItem* raw = item.get();
@@ -169,9 +160,9 @@ ASSERT_EQ(DbEndBatch(), 1);
   }
   ASSERT_EQ(DbDeleteNotes(5, db::kIndividual), 1);
   using K = orv::RecordKind;
-  for (const K kind : {K::Individual, K::Marriage, K::NoteBlock, K::FamilyLink, K::Citation,
-                       K::Source, K::Repository, K::UserEvent, K::EventType, K::Contact,
-                       K::Multimedia}) {
+  for (const K kind :
+       {K::Individual, K::Marriage, K::NoteBlock, K::FamilyLink, K::Citation, K::Source,
+        K::Repository, K::UserEvent, K::EventType, K::Contact, K::Multimedia}) {
     EXPECT_GE(records.Highest(kind), 64) << orv::LayoutOf(kind).name;
     EXPECT_LE(records.Highest(kind), 127) << orv::LayoutOf(kind).name;
     bool deleted = false;

@@ -176,6 +176,10 @@ class BlockStore {
   // numbers lead through the wrong blocks); true in reads, for
   // Check/Repair and where nothing is written.
   bool MayWriteKind(int blockType);
+  // Whether the change under way met the damaged part and was told so: it
+  // is given up whole at its end, and a step of it that fails for that has
+  // nothing more to tell.
+  bool ChangeRefused() const { return editing_ > 0 && editRefused_; }
   // A change that failed in a file with kinds the open distrusts is told as
   // refused for that damage (TellDamagedPartRefused); false, telling
   // nothing, for a file without.

@@ -140,13 +140,14 @@ int RecordStore::DeleteToChain(RecordKind kind, std::int32_t r, const char* eras
   const std::int32_t oldHead = head_.I32(l.chainHeadField);
   std::vector<std::uint8_t> rec(l.size);
   MakeDeletedRecord(kind, rec.data(), oldHead);
+  // A write refused for the damage was told with the refusal.
   if (!WriteRaw(kind, r, rec.data())) {
-    plat::MessageBox(eraseText, caption, flags);
+    if (!blocks_.ChangeRefused()) plat::MessageBox(eraseText, caption, flags);
     return 0;
   }
   head_.SetI32(l.chainHeadField, r);
   if (!blocks_.WriteHeader(l.headPart)) {
-    plat::MessageBox(chainText, caption, flags);
+    if (!blocks_.ChangeRefused()) plat::MessageBox(chainText, caption, flags);
     return 0;
   }
   return 1;
