@@ -77,9 +77,13 @@ TEST_F(DamagedNextStepTest, AddChildAndChildOrderIntoADamagedChildRingAreRefused
     SCOPED_TRACE("marriage number of the link set to " + std::to_string(value));
     const std::string damaged =
         Damaged(orv::RecordKind::FamilyLink, matsLink, 1, I32Bytes(value));
-    const std::size_t read = OpenAndRead(
+    (void)OpenAndRead(
         damaged, marriage, db::kRelChildren,
         "The children of marriage " + std::to_string(marriage) + " are damaged at family link");
+    // Mats as the family view shows him: a marriage number the file never
+    // gave is told at his parents too.
+    (void)DbGetRelationChain(mats, db::kRelParents);
+    const std::size_t read = boxes.Calls().size();
     EXPECT_FALSE(addrelative::LinkChild(0, marriage, stranger).ok());
     COrderList order;
     order.Load(marriage, COrderList::kChildren, 0);
