@@ -114,16 +114,24 @@ inline void AddOwnEventTypes(const std::string& title, const std::string& shortT
 // one (two items each, so that chains have a next item), event types of the
 // user's own, and individuals without a creation stamp (which the first
 // open gives them).
-inline void BuildSecondFamily(const std::string& path, const std::string& gedcom) {
+// A new family file at path, open, holding text imported as GEDCOM (written
+// to gedcom first) in one batch, as the program imports.
+inline void ImportNewFamily(const std::string& path, const std::string& gedcom,
+                            const std::string& text) {
   ASSERT_EQ(DbCreate(path, CFamilyDatabase::kCurrentFormat), 1);
   ASSERT_EQ(DbOpen(path, CFamilyDatabase::kCurrentFormat), 1);
-  WriteAll(gedcom, SecondImport());
+  WriteAll(gedcom, text);
   DbBeginBatch();
   {
     gedcom::CGedcomImporter importer(gedcom, gedcom + ".lst", {}, nullptr);
     ASSERT_EQ(importer.Import(), 1);
   }
   ASSERT_EQ(DbEndBatch(), 1);
+}
+
+inline void BuildSecondFamily(const std::string& path, const std::string& gedcom) {
+  ImportNewFamily(path, gedcom, SecondImport());
+  if (::testing::Test::HasFatalFailure()) return;
   auto& calls = CurrentDatabase->engine->Calls();
   const std::int32_t people =
       CurrentDatabase->engine->Records().Highest(orv::RecordKind::Individual);

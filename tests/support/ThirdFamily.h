@@ -98,15 +98,8 @@ inline std::string ThirdImport() {
 // (as files from elsewhere hold them) on every third person, and a deleted
 // record of every kind among the live ones.
 inline void BuildThirdFamily(const std::string& path, const std::string& gedcom) {
-  ASSERT_EQ(DbCreate(path, CFamilyDatabase::kCurrentFormat), 1);
-  ASSERT_EQ(DbOpen(path, CFamilyDatabase::kCurrentFormat), 1);
-  WriteAll(gedcom, ThirdImport());
-  DbBeginBatch();
-  {
-    gedcom::CGedcomImporter importer(gedcom, gedcom + ".lst", {}, nullptr);
-    ASSERT_EQ(importer.Import(), 1);
-  }
-  ASSERT_EQ(DbEndBatch(), 1);
+  ImportNewFamily(path, gedcom, ThirdImport());
+  if (::testing::Test::HasFatalFailure()) return;
   auto& calls = CurrentDatabase->engine->Calls();
   auto& records = CurrentDatabase->engine->Records();
   const std::int32_t people = records.Highest(orv::RecordKind::Individual);
