@@ -90,6 +90,11 @@ std::int32_t DbGetRecordCount(int type);
 // list's size.
 int DbGetRelationList(std::vector<std::int32_t>& list, int relation, int subKind, std::int32_t rin,
                       int flag);
+// 1 when the child's link to marriage mrin is one of that marriage's
+// children too; 0, the change under way refused and told as written into
+// the damaged part of the file, when the link names a family that does not
+// hold it (a damaged marriage number), or when no family file is open.
+int DbParentLinkHeld(std::int32_t child, std::int32_t mrin);
 // Citations (kCitation) or user events (kUserEvent) of an owner (a
 // db::OwnerKind letter); the list is emptied first.
 int DbGetRinList(std::vector<std::int32_t>& list, int type, std::int32_t ownerRin, char ownerKind);

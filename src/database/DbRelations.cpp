@@ -63,6 +63,12 @@ int DbGetRelationList(std::vector<std::int32_t>& list, int relation, int subKind
   return e->Families().GetRelationList(list, relation, subKind, rin, flag);
 }
 
+int DbParentLinkHeld(std::int32_t child, std::int32_t mrin) {
+  if (CurrentDatabase->type == CFamilyDatabase::kOldFormat) return 1;
+  ORV3* e = Engine(8);
+  return e && e->Families().ParentLinkHeld(child, mrin) ? 1 : 0;
+}
+
 int DbGetRinList(std::vector<std::int32_t>& list, int type, std::int32_t ownerRin, char ownerKind) {
   list.clear();
   ORV3* e = Engine(9);

@@ -90,6 +90,9 @@ LinkResult LinkParent(std::int32_t child, std::int32_t shownParentMarriage, std:
       CMarriageRecord marriage;
       if (!ReadMarriage(existing, marriage)) return result;
       if ((father ? marriage.husband : marriage.wife) != 0) return result;
+      // The parent joins the family the child's link names only when that
+      // family holds the child (a damaged link is refused and told).
+      if (DbParentLinkHeld(child, existing) != 1) return result;
       if (DbSetRelation(parent, 0, side, existing) <= 0) return result;
       result.mrin = existing;
       return result;

@@ -44,6 +44,27 @@ class DamagedNextStepTest : public DamagedEditsFixture {
     EXPECT_EQ(BoxesSaying(told), 1);
     return boxes.Calls().size();
   }
+  // Mats, a child of one marriage, as the clean file holds him.
+  struct Child {
+    std::int32_t rin = 0;
+    std::int32_t link = 0;  // his family link
+    std::vector<std::int32_t> parents;
+  };
+  static void ReadMats(Child& mats) {
+    mats.rin = Named("Mats");
+    mats.parents = DbGetRelationChain(mats.rin, db::kRelParents);
+    ASSERT_EQ(mats.parents.size(), 1u);
+    for (const std::int32_t l :
+         CurrentDatabase->engine->Families().Ring(FamilyLinks::kParents, mats.rin))
+      mats.link = l;
+    ASSERT_GT(mats.link, 0);
+  }
+  // The last individual of the sex with no marriage, or 0.
+  static std::int32_t UnmarriedOf(char sex) {
+    for (std::int32_t r = DbGetRecordCount(db::kIndividual); r > 0; --r)
+      if (DbGetSex(r) == sex && DbGetRelationChain(r, db::kRelMarriages).empty()) return r;
+    return 0;
+  }
 };
 
 // A family link's marriage number damaged (the link of Mats, a child of his
@@ -106,29 +127,62 @@ TEST_F(DamagedNextStepTest, AddChildAndChildOrderIntoADamagedChildRingAreRefused
 // which would make that marriage and so join it to the damaged link, is
 // refused; the repair gives the child back its parents.
 TEST_F(DamagedNextStepTest, AddParentsOnAChildWhoseLinkNamesAnUnmadeMarriageIsRefused) {
-  std::int32_t mats = 0, matsLink = 0, next = 0, father = 0;
-  std::vector<std::int32_t> parents;
+  Child mats;
+  std::int32_t next = 0, father = 0;
   OnClean([&] {
-    mats = Named("Mats");
-    parents = DbGetRelationChain(mats, db::kRelParents);
-    ASSERT_EQ(parents.size(), 1u);
-    for (const std::int32_t l : CurrentDatabase->engine->Families().Ring(FamilyLinks::kParents, mats))
-      matsLink = l;
+    ASSERT_NO_FATAL_FAILURE(ReadMats(mats));
     next = DbGetRecordCount(db::kMarriage) + 1;
-    for (std::int32_t r = DbGetRecordCount(db::kIndividual); r > 0 && father == 0; --r)
-      if (DbGetSex(r) == 'M' && DbGetRelationChain(r, db::kRelMarriages).empty()) father = r;
+    father = UnmarriedOf('M');
   });
-  ASSERT_GT(matsLink, 0);
+  ASSERT_GT(mats.link, 0);
   ASSERT_GT(father, 0);
-  const std::string damaged = Damaged(orv::RecordKind::FamilyLink, matsLink, 1, I32Bytes(next));
+  const std::string damaged = Damaged(orv::RecordKind::FamilyLink, mats.link, 1, I32Bytes(next));
   const std::size_t read =
-      OpenAndRead(damaged, mats, db::kRelParents,
-                  "The parent families of individual " + std::to_string(mats) +
-                      " are damaged at family link " + std::to_string(matsLink));
-  EXPECT_FALSE(addrelative::LinkParent(mats, 0, father, true).ok());
+      OpenAndRead(damaged, mats.rin, db::kRelParents,
+                  "The parent families of individual " + std::to_string(mats.rin) +
+                      " are damaged at family link " + std::to_string(mats.link));
+  EXPECT_FALSE(addrelative::LinkParent(mats.rin, 0, father, true).ok());
   ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
   ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
-  EXPECT_EQ(DbGetRelationChain(mats, db::kRelParents), parents);
+  EXPECT_EQ(DbGetRelationChain(mats.rin, db::kRelParents), mats.parents);
+  EXPECT_TRUE(DbGetRelationChain(father, db::kRelMarriages).empty());
+}
+
+// A family link's marriage number damaged to a live family with a mother
+// and no father: no read tells of it, since the number is one the file
+// gave, but Add Parents, which would make the father that family's husband,
+// is refused as written into the damage; the repair gives the child back
+// its parents and leaves the other family without a father.
+TEST_F(DamagedNextStepTest, AddParentsThroughALinkNamingAnotherLiveFamilyIsRefused) {
+  Child mats;
+  std::int32_t motherOnly = 0, father = 0;
+  OnClean([&] {
+    ASSERT_NO_FATAL_FAILURE(ReadMats(mats));
+    father = UnmarriedOf('M');
+    const std::int32_t mother = UnmarriedOf('F');
+    ASSERT_GT(mother, 0);
+    motherOnly = DbSetRelation(mother, 0, db::kRelWife, 0);
+  });
+  ASSERT_GT(mats.link, 0);
+  ASSERT_GT(father, 0);
+  ASSERT_GT(motherOnly, 0);
+  clean = ReadAll(file);
+  OnClean([&] { family_ = Family(); });
+  const std::string damaged =
+      Damaged(orv::RecordKind::FamilyLink, mats.link, 1, I32Bytes(motherOnly));
+  WriteAll(file, damaged);
+  boxes.Clear();
+  ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+  EXPECT_EQ(DbGetRelationChain(mats.rin, db::kRelParents), std::vector<std::int32_t>{motherOnly});
+  ASSERT_TRUE(addrelative::CanAddParent(mats.rin, motherOnly, true));
+  const std::size_t read = boxes.Calls().size();
+  EXPECT_FALSE(addrelative::LinkParent(mats.rin, motherOnly, father, true).ok());
+  // Asked again, the refusal is told again.
+  EXPECT_FALSE(addrelative::LinkParent(mats.rin, motherOnly, father, true).ok());
+  EXPECT_EQ(boxes.Calls().size(), read + 2);
+  ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
+  ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+  EXPECT_EQ(DbGetRelationChain(mats.rin, db::kRelParents), mats.parents);
   EXPECT_TRUE(DbGetRelationChain(father, db::kRelMarriages).empty());
 }
 

@@ -10,6 +10,7 @@
 #include "ORV3.h"
 #include "Ports.h"
 #include "RecordStore.h"
+#include "StringIds.h"
 
 using namespace orv;
 
@@ -371,6 +372,29 @@ int FamilyLinks::GetRelationList(std::vector<std::int32_t>& list, int relation, 
       return -1;
   }
   return static_cast<int>(list.size());
+}
+
+bool FamilyLinks::ParentLinkHeld(std::int32_t child, std::int32_t marriage) {
+  std::vector<std::int32_t> unheld;
+  {
+    BlockStore::ReadScope reading(records_.Blocks());
+    const std::vector<std::int32_t> children = Ring(kChildren, marriage);
+    for (const std::int32_t l : Ring(kParents, child)) {
+      FamilyLinkRec link;
+      if (records_.Read(l, link) && link.marriage == marriage &&
+          std::find(children.begin(), children.end(), l) == children.end())
+        unheld.push_back(l);
+    }
+  }
+  if (unheld.empty()) return true;
+  const auto note = [this](RecordKind k, std::int32_t n) {
+    records_.Blocks().NoteDamagedRecord(records_.LocateRecord(k, n),
+                                        static_cast<std::size_t>(LayoutOf(k).size));
+  };
+  note(RecordKind::Individual, child);
+  for (const std::int32_t l : unheld) note(RecordKind::FamilyLink, l);
+  records_.Blocks().TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
+  return false;
 }
 
 int FamilyLinks::HasChildren(std::int32_t record, int type) {

@@ -78,6 +78,13 @@ class FamilyLinks {
   // child. Number of entries, or -1.
   int GetRelationList(std::vector<std::int32_t>& list, int relation, int mode, std::int32_t record,
                       std::int32_t only = 0);
+  // Whether the child's link to the marriage is also one of the marriage's
+  // children, as a change that gives the child's family a parent needs. A
+  // link whose marriage number is damaged names a family that does not hold
+  // it: the child and the link are noted as damaged and the change under
+  // way is refused (told), so that Check/Repair, which follows the link to
+  // its real family, keeps nothing built on it.
+  bool ParentLinkHeld(std::int32_t child, std::int32_t marriage);
   // 1 when the marriage (db::kMarriage), or any marriage of the individual
   // (db::kIndividual), has a child.
   int HasChildren(std::int32_t record, int type);
