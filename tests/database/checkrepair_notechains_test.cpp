@@ -19,8 +19,8 @@
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "ORV3.h"
-#include "SourceRecord.h"
 #include "OpenFamilyFixture.h"
+#include "SourceRecord.h"
 #include "StringIds.h"
 #include "StringTable.h"
 #include "TestHelpers.h"
@@ -344,8 +344,8 @@ TEST_P(NoteLostLetterTest, IsNamedAndTheRestOfTheTextKept) {
   ASSERT_EQ(e.Records().WriteRaw(RecordKind::NoteBlock, chain[l.block], rec), 1);
   ASSERT_NE(Notes(kFirst), texts[kFirst]);
 
-  const std::string line = "Note block " + std::to_string(chain[l.block]) +
-                           " holds an empty letter inside its text.";
+  const std::string line =
+      "Note block " + std::to_string(chain[l.block]) + " holds an empty letter inside its text.";
   EXPECT_GT(Check(0), 0u);
   EXPECT_NE(report.find(line + "\n"), std::string::npos) << report;
   EXPECT_GT(Check(1), 0u);
@@ -404,6 +404,10 @@ struct StrayLink {
   Owner damaged, other;
   std::size_t otherBlock;  // of the other's chain, which the damaged link names
   bool nextLink;           // the damaged record's second block's next link, else its notes field
+  // Whether a read tells it: blocks of a record of another kind with the
+  // same number name that number too, so only a change (which looks at
+  // every record of the number) finds the link damaged.
+  bool toldOnRead = true;
 };
 
 const StrayLink kStrayLinks[] = {
@@ -411,6 +415,9 @@ const StrayLink kStrayLinks[] = {
     {"FieldIntoAnothersChain", kSecond, kFirst, 2, false},
     {"MarriageFieldToAnIndividualsBlock", kMarriage, kSecond, 0, false},
     {"NextLinkIntoAnothersChain", kFirst, kSecond, 1, true},
+    // Individual 1 and marriage 1: every block names the number 1.
+    {"FieldIntoTheSameNumbersMarriageChain", kFirst, kMarriage, 2, false, false},
+    {"MarriageFieldIntoTheSameNumbersIndividual", kMarriage, kFirst, 1, false, false},
 };
 
 class StrayNotesLinkTest : public SharedNoteChainsTest {
@@ -450,20 +457,27 @@ TEST_P(StrayNotesLinkTest, IsToldRefusedAndRepaired) {
   ASSERT_NE(damaged, clean);
   boxes.Clear();
 
-  EXPECT_EQ(Notes(s.damaged), "");
-  EXPECT_EQ(Notes(s.damaged), "");
-  ASSERT_EQ(boxes.Calls().size(), 1u);
-  const std::string& told = boxes.Calls().front().text;
-  EXPECT_NE(told.find("lead to note block " + std::to_string(stray) + ", which is not one of"),
-            std::string::npos)
-      << told;
-  EXPECT_NE(told.find("Check/Repair"), std::string::npos) << told;
+  if (s.toldOnRead) {
+    EXPECT_EQ(Notes(s.damaged), "");
+    EXPECT_EQ(Notes(s.damaged), "");
+    EXPECT_EQ(boxes.Calls().size(), 1u);
+  }
   ExpectOthersWhole(s.damaged);
 
   EXPECT_EQ(DbSetNotes(Number(s.damaged), "Written over.", 0, 0, Type(s.damaged)), 0);
   EXPECT_EQ(DbSetNotes(Number(s.damaged), "Appended.", 1, 0, Type(s.damaged)), 0);
   EXPECT_EQ(DbDeleteNotes(Number(s.damaged), Type(s.damaged)), 0);
+  ASSERT_FALSE(boxes.Calls().empty());
   EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+  // The damage is told once, with what to do.
+  const std::string told = "lead to note block " + std::to_string(stray) + ", which is not one of";
+  int toldTimes = 0;
+  for (const auto& box : boxes.Calls())
+    if (box.text.find(told) != std::string::npos) {
+      ++toldTimes;
+      EXPECT_NE(box.text.find("Check/Repair"), std::string::npos) << box.text;
+    }
+  EXPECT_EQ(toldTimes, 1);
   EXPECT_EQ(ReadAll(family), damaged);
   ExpectOthersWhole(s.damaged);
 
@@ -499,7 +513,8 @@ INSTANTIATE_TEST_SUITE_P(Links, StrayNotesLinkTest,
 namespace {
 
 // A source's or a citation's text link damaged into the notes of an
-// individual of another number: saving the record is refused whole as a
+// individual, of another number or of the same number (whose blocks name
+// the number the source's would): saving the record is refused whole as a
 // change into damage, and the individual's notes stay his.
 class StrayTextLinkTest : public SharedNoteChainsTest {};
 
@@ -526,30 +541,31 @@ TEST_F(StrayTextLinkTest, SavingTheRecordIsRefusedAndTheNotesStay) {
                {"citation comments", RecordKind::Citation, db::kCitation, 103}};
   ASSERT_EQ(DbClose(), 1);
   const std::string clean = ReadAll(family);
-  for (const auto& link : links) {
-    SCOPED_TRACE(link.name);
-    ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
-    ASSERT_NO_FATAL_FAILURE(
-        PutLink(*CurrentDatabase->engine, link.kind, 1, link.field, Chain(kSecond)[0]));
-    const std::string damaged = ReadAll(family);
-    boxes.Clear();
+  for (const Owner target : {kSecond, kFirst})
+    for (const auto& link : links) {
+      SCOPED_TRACE(std::string(link.name) + " into the notes of " + kNames[target]);
+      ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+      ASSERT_NO_FATAL_FAILURE(
+          PutLink(*CurrentDatabase->engine, link.kind, 1, link.field, Chain(target)[0]));
+      const std::string damaged = ReadAll(family);
+      boxes.Clear();
 
-    // The record read and saved with new texts.
-    const auto save = [](auto read, int type) {
-      if (DbGetRecord(1, type, &read) != 1) return -1;
-      read.actualText = "Written after the damage.";
-      read.comments = "Also after it.";
-      return DbUpdateRecord(1, type, &read);
-    };
-    EXPECT_EQ(link.type == db::kSource ? save(CSourceRecord{}, db::kSource)
-                                       : save(CCitationRecord{}, db::kCitation),
-              0);
-    ASSERT_EQ(boxes.Calls().size(), 1u);
-    EXPECT_EQ(boxes.Calls().front().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
-    EXPECT_EQ(ReadAll(family), damaged);
-    EXPECT_EQ(Notes(kSecond), texts[kSecond]);
-    ASSERT_EQ(DbClose(), 1);
-  }
+      // The record read and saved with new texts.
+      const auto save = [](auto read, int type) {
+        if (DbGetRecord(1, type, &read) != 1) return -1;
+        read.actualText = "Written after the damage.";
+        read.comments = "Also after it.";
+        return DbUpdateRecord(1, type, &read);
+      };
+      EXPECT_EQ(link.type == db::kSource ? save(CSourceRecord{}, db::kSource)
+                                         : save(CCitationRecord{}, db::kCitation),
+                0);
+      ASSERT_EQ(boxes.Calls().size(), 1u);
+      EXPECT_EQ(boxes.Calls().front().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+      EXPECT_EQ(ReadAll(family), damaged);
+      EXPECT_EQ(Notes(target), texts[target]);
+      ASSERT_EQ(DbClose(), 1);
+    }
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
 }
 

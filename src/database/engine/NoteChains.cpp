@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "Ansel.h"
@@ -52,6 +53,12 @@ RecordKind NoteOwnerKind(int apiType) {
   return apiType == db::kIndividual ? RecordKind::Individual : RecordKind::Marriage;
 }
 
+NoteChains::NoteField FieldOf(int apiType) {
+  return apiType == db::kIndividual ? NoteChains::NoteField::kIndividual
+         : apiType == db::kMarriage ? NoteChains::NoteField::kMarriage
+                                    : NoteChains::NoteField::kAny;
+}
+
 }  // namespace
 
 NoteChains::NoteChains(BlockStore& blocks, RecordStore& records)
@@ -75,9 +82,10 @@ std::int32_t NoteChains::NewNoteBlock(bool reuse, std::int32_t owner) {
   return b;
 }
 
-bool NoteChains::FreeNoteChain(std::int32_t first, std::int32_t owner) {
+bool NoteChains::FreeNoteChain(std::int32_t first, std::int32_t owner, NoteField field) {
   const std::int32_t highest = records_.Highest(RecordKind::NoteBlock);
   if (first <= 0 || first > highest) return true;
+  if (owner != 0 && SharedWithOtherField(first, owner, field)) return true;
   // Each freed block becomes the new head of the free list; a chain that
   // loops back on itself is freed up to its first repeated block.
   std::vector<bool> seen(static_cast<std::size_t>(highest) + 1, false);
@@ -344,9 +352,10 @@ std::int32_t NoteChains::WriteNoteChainAnsel(std::int32_t first, const std::stri
   return first;
 }
 
-int NoteChains::SetNoteText(std::int32_t& field, const std::string& text, std::int32_t owner) {
+int NoteChains::SetNoteText(std::int32_t& field, const std::string& text, std::int32_t owner,
+                            NoteField which) {
   if (text.empty()) {
-    FreeNoteChain(field, owner);
+    FreeNoteChain(field, owner, which);
     field = 0;
     return 1;
   }
@@ -354,7 +363,8 @@ int NoteChains::SetNoteText(std::int32_t& field, const std::string& text, std::i
   // the text would take that record's blocks. The change is refused; under
   // an edit scope it is given up whole at its end, and its caller goes on.
   std::int32_t stray = 0;
-  if (field > 0 && !ReadChain(field, owner, nullptr, stray) && stray != 0) {
+  if (field > 0 && ((!ReadChain(field, owner, nullptr, stray) && stray != 0) ||
+                    SharedWithOtherField(field, owner, which))) {
     blocks_.TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
     return blocks_.InEdit() ? 1 : 0;
   }
@@ -425,10 +435,10 @@ void NoteChains::TellDamagedNotes(std::int32_t owner, int type, std::int32_t blo
   // judged again.
   if (blocks_.DistrustsAKind()) return;
   const bool individual = type == db::kIndividual;
-  const unsigned text = stray ? (individual ? res::kIdsIndividualNotesStrayBlock
-                                            : res::kIdsMarriageNotesStrayBlock)
-                              : (individual ? res::kIdsIndividualNotesLinkDamaged
-                                            : res::kIdsMarriageNotesLinkDamaged);
+  const unsigned text =
+      stray
+          ? (individual ? res::kIdsIndividualNotesStrayBlock : res::kIdsMarriageNotesStrayBlock)
+          : (individual ? res::kIdsIndividualNotesLinkDamaged : res::kIdsMarriageNotesLinkDamaged);
   blocks_.TellOnce("Damaged notes links",
                    res::FormatString(text, {std::to_string(owner), std::to_string(block)}),
                    BlockStore::kFailureCaption, plat::kMbOk);
@@ -441,9 +451,62 @@ bool NoteChains::FirstLinkSound(std::int32_t owner, int type, std::int32_t first
 }
 
 bool NoteChains::ChainIsOwners(std::int32_t owner, int type, std::int32_t first) {
+  if (first <= 0) return true;
   std::int32_t stray = 0;
-  if (first <= 0 || ReadChain(first, owner, nullptr, stray) || stray == 0) return true;
-  TellDamagedNotes(owner, type, stray, true);
+  if (!ReadChain(first, owner, nullptr, stray) && stray != 0) {
+    TellDamagedNotes(owner, type, stray, true);
+    return false;
+  }
+  if (!SharedWithOtherField(first, owner, FieldOf(type))) return true;
+  TellDamagedNotes(owner, type, first, true);
+  return false;
+}
+
+std::vector<std::int32_t> NoteChains::ChainBlocks(std::int32_t first) {
+  std::vector<std::int32_t> chain;
+  const std::int32_t highest = records_.Highest(RecordKind::NoteBlock);
+  std::unordered_set<std::int32_t> seen;
+  for (std::int32_t b = first;
+       b > 0 && b <= highest && chain.size() < kMaxChainBlocks && seen.insert(b).second;) {
+    std::uint8_t block[NoteBlockRec::kSize];
+    if (!records_.ReadRaw(RecordKind::NoteBlock, b, block)) break;
+    chain.push_back(b);
+    b = GetI32(block + kNextField);
+  }
+  return chain;
+}
+
+bool NoteChains::SharedWithOtherField(std::int32_t first, std::int32_t owner, NoteField field) {
+  if (first <= 0 || owner <= 0 || field == NoteField::kAny) return false;
+  BlockStore::ReadScope reading(blocks_);
+  // The chains the other fields of the records numbered owner hold.
+  std::vector<std::int32_t> others;
+  const auto other = [&](NoteField f, std::int32_t head) {
+    if (f != field && head > 0) others.push_back(head);
+  };
+  IndividualRec person;
+  if (records_.IsLive(RecordKind::Individual, owner) == 1 && records_.Read(owner, person))
+    other(NoteField::kIndividual, person.firstNote);
+  MarriageRec marriage;
+  if (records_.IsLive(RecordKind::Marriage, owner) == 1 && records_.Read(owner, marriage))
+    other(NoteField::kMarriage, marriage.firstNote);
+  SourceRec source;
+  if (records_.IsLive(RecordKind::Source, owner) == 1 && records_.Read(owner, source)) {
+    other(NoteField::kSourceComments, source.firstNote);
+    SourceExtRec ext;
+    if (records_.ReadSourceExt(owner, ext, false)) other(NoteField::kSourceText, ext.firstNote);
+  }
+  CitationRec citation;
+  if (records_.IsLive(RecordKind::Citation, owner) == 1 && records_.Read(owner, citation)) {
+    other(NoteField::kCitationText, citation.firstNoteA);
+    other(NoteField::kCitationComments, citation.firstNoteB);
+  }
+  if (others.empty()) return false;
+  const std::vector<std::int32_t> mine = ChainBlocks(first);
+  const std::unordered_set<std::int32_t> own(mine.begin(), mine.end());
+  for (const std::int32_t head : others)
+    for (const std::int32_t b : ChainBlocks(head))
+      if (own.count(b) != 0) return true;
   return false;
 }
 
@@ -535,6 +598,6 @@ int NoteChains::DeleteNotesNow(std::int32_t record, int type) {
   } else {
     return 0;
   }
-  FreeNoteChain(first, record);
+  FreeNoteChain(first, record, FieldOf(type));
   return 1;
 }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "FileLayout.h"
 
@@ -27,6 +28,18 @@ class NoteChains {
   static constexpr std::size_t kMaxChainBlocks = 32000;
   static constexpr std::size_t kMaxChainText = kMaxChainBlocks * 244;
 
+  // The note chains a record holds, one link field each: the record a
+  // chain's blocks name is a number only, so the field tells whose it is.
+  enum class NoteField {
+    kAny,  // a chain whoever holds it
+    kIndividual,
+    kMarriage,
+    kSourceComments,
+    kSourceText,
+    kCitationText,
+    kCitationComments,
+  };
+
   NoteChains(BlockStore& blocks, RecordStore& records);
   NoteChains(const NoteChains&) = delete;
   NoteChains& operator=(const NoteChains&) = delete;
@@ -36,8 +49,9 @@ class NoteChains {
   std::int32_t NewNoteBlock(bool reuse, std::int32_t owner);
   // Puts every block of the chain from first on the free list, up to a
   // block that names an owner other than owner (0: any); false when a write
-  // failed.
-  bool FreeNoteChain(std::int32_t first, std::int32_t owner = 0);
+  // failed. A chain of field that another record of owner's number holds
+  // too (a damaged link) is not freed: it is that record's.
+  bool FreeNoteChain(std::int32_t first, std::int32_t owner = 0, NoteField field = NoteField::kAny);
   // The free list as the blocks' contents show it: a free block carries no
   // owner and no text. FreeListIsSound: the list from the header's head
   // holds exactly those blocks, once each (back links are the notes
@@ -75,10 +89,12 @@ class NoteChains {
                               std::int32_t previous = 0);
   // A non-empty text goes into the chain of field (a block is taken when
   // field <= 0); an empty text frees the owner's blocks of the chain and
-  // sets field to 0. 1 or 0. A chain that reaches a block of another owner
-  // is not written: the change is refused as one into damage (under an
-  // edit scope, given up at its end, 1; else 0).
-  int SetNoteText(std::int32_t& field, const std::string& text, std::int32_t owner);
+  // sets field to 0. 1 or 0. A chain that reaches a block of another owner,
+  // or that another field (which: the field's own) of a record of the same
+  // number holds, is not written: the change is refused as one into damage
+  // (under an edit scope, given up at its end, 1; else 0).
+  int SetNoteText(std::int32_t& field, const std::string& text, std::int32_t owner,
+                  NoteField which = NoteField::kAny);
   // Adds text at the end of the chain from first, as far as the chain then
   // stays within kMaxChainBlocks (a cut counted); returns first.
   std::int32_t AppendNotes(std::int32_t first, const std::string& text);
@@ -107,6 +123,13 @@ class NoteChains {
   // another record's chain, or into a free block, does not); a block that
   // does not is told once as damage, with what to do.
   bool ChainIsOwners(std::int32_t owner, int type, std::int32_t first);
+  // Whether the chain from first, held by owner in field, shares a block
+  // with a chain that another field of a live record numbered owner holds:
+  // a link damaged into the chain of a record of another kind (the blocks
+  // name the same number).
+  bool SharedWithOtherField(std::int32_t first, std::int32_t owner, NoteField field);
+  // The blocks of the chain from first, up to its first repeated block.
+  std::vector<std::int32_t> ChainBlocks(std::int32_t first);
   // Tells once that the owner's notes lead to block, which the file does
   // not hold or (stray) which is not the owner's; nothing through a block
   // map the open distrusts (its open told).

@@ -69,7 +69,7 @@ int RecordDeletes::DeleteIndividual(std::int32_t rin) {
   person.Decode(buf);
   families_.O3_UnlinkRIN(rin, db::kIndividual);
   if (host_->liveIndividuals > 0) --host_->liveIndividuals;
-  notes_.FreeNoteChain(person.firstNote, rin);
+  notes_.FreeNoteChain(person.firstNote, rin, NoteChains::NoteField::kIndividual);
   DeleteChain(RecordKind::Citation, person.firstCitation);
   for (const PackedEvent* e : {&person.birth, &person.christening, &person.death, &person.burial})
     DeleteChain(RecordKind::Citation, e->firstCitation);
@@ -96,7 +96,7 @@ int RecordDeletes::DeleteMarriage(std::int32_t mrin) {
   marriage.Decode(buf);
   if (host_->liveMarriages > 0) --host_->liveMarriages;
   families_.O3_UnlinkRIN(mrin, db::kMarriage);
-  notes_.FreeNoteChain(marriage.firstNote, mrin);
+  notes_.FreeNoteChain(marriage.firstNote, mrin, NoteChains::NoteField::kMarriage);
   DeleteChain(RecordKind::Citation, marriage.firstCitation);
   DeleteChain(RecordKind::Citation, marriage.marriage.firstCitation);
   DeleteChain(RecordKind::Citation, marriage.sealing.firstCitation);
@@ -123,8 +123,8 @@ int RecordDeletes::DeleteCitation(std::int32_t citation) {
   if (records_.IsLive(RecordKind::Citation, citation, buf) != 1) return 1;
   CitationRec rec;
   rec.Decode(buf);
-  notes_.FreeNoteChain(rec.firstNoteA, citation);
-  notes_.FreeNoteChain(rec.firstNoteB, citation);
+  notes_.FreeNoteChain(rec.firstNoteA, citation, NoteChains::NoteField::kCitationText);
+  notes_.FreeNoteChain(rec.firstNoteB, citation, NoteChains::NoteField::kCitationComments);
   owners_.DeleteMultimediaChainOf(rec.multimedia, citation, db::kCitation);
   owners_.DetachCitation(citation);
   return records_.DeleteToChain(RecordKind::Citation, citation, "Failed to delete citation",
@@ -143,7 +143,7 @@ int DeleteSourceParts(RecordStore& records, RecordTrees& trees, NoteChains& note
   trees.RemoveFromTree(RecordKind::Source, source, buf);
   SourceRec rec;
   rec.Decode(buf);
-  notes.FreeNoteChain(rec.firstNote, source);
+  notes.FreeNoteChain(rec.firstNote, source, NoteChains::NoteField::kSourceComments);
   const int done =
       records.DeleteToChain(RecordKind::Source, source, "Failed to fully delete source record",
                             "Failed to add source to delete chain", kProgramCaption, plat::kMbOk);
@@ -152,7 +152,7 @@ int DeleteSourceParts(RecordStore& records, RecordTrees& trees, NoteChains& note
   if (records.ReadRaw(RecordKind::SourceExt, source, extBuf)) {
     SourceExtRec ext;
     ext.Decode(extBuf);
-    notes.FreeNoteChain(ext.firstNote, source);
+    notes.FreeNoteChain(ext.firstNote, source, NoteChains::NoteField::kSourceText);
     owners.DeleteMultimediaChainOf(ext.multimedia, source, db::kSource);
     std::fill(extBuf, extBuf + SourceExtRec::kSize, 0);
     records.WriteRaw(RecordKind::SourceExt, source, extBuf);

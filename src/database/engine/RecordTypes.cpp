@@ -238,7 +238,9 @@ int StoreSourceRecord(ORV3& e, std::int32_t r, const CSourceRecord& obj, bool is
   PutText(src.title, title);
   PutText(src.publication, obj.publication);
   PutText(src.callNumber, obj.callNumber);
-  if (!e.Notes().SetNoteText(src.firstNote, obj.comments, r)) return 0;
+  if (!e.Notes().SetNoteText(src.firstNote, obj.comments, r,
+                             NoteChains::NoteField::kSourceComments))
+    return 0;
   src.repository =
       e.Records().IsLive(RecordKind::Repository, obj.repositoryRin) == 1 ? obj.repositoryRin : 0;
   src.Encode(buf);
@@ -253,7 +255,8 @@ int StoreSourceRecord(ORV3& e, std::int32_t r, const CSourceRecord& obj, bool is
   e.Records().ReadSourceExt(r, ext);
   if (!StoreOwnedItem(e, ext.multimedia, obj.image.get(), r, CMultimediaItem::kOwnerSource))
     return 0;
-  if (!e.Notes().SetNoteText(ext.firstNote, obj.actualText, r)) return 0;
+  if (!e.Notes().SetNoteText(ext.firstNote, obj.actualText, r, NoteChains::NoteField::kSourceText))
+    return 0;
   e.Strings().SetTextReference(obj.abbreviatedTitle, maps::kKindOther, ext.textRef1);
   e.Strings().SetTextReference(obj.abbreviatedAuthor, maps::kKindOther, ext.textRef2);
   std::int32_t supplement = GetI32(ext.raw.data() + maps::kSourceExtSupplement);
@@ -275,8 +278,10 @@ int StoreCitationRecord(ORV3& e, std::int32_t r, const CCitationRecord& obj) {
   PutText(cit.detail, obj.pageText);
   cit.date = maps::StoreDate(e, obj.entryDate);
   if (obj.ownerLetter != ' ' && obj.ownerLetter != 0) cit.owner = obj.ownerNumber;
-  if (!e.Notes().SetNoteText(cit.firstNoteA, obj.actualText, r) ||
-      !e.Notes().SetNoteText(cit.firstNoteB, obj.comments, r))
+  if (!e.Notes().SetNoteText(cit.firstNoteA, obj.actualText, r,
+                             NoteChains::NoteField::kCitationText) ||
+      !e.Notes().SetNoteText(cit.firstNoteB, obj.comments, r,
+                             NoteChains::NoteField::kCitationComments))
     return 0;
   if (!StoreOwnedItem(e, cit.multimedia, obj.image.get(), r, CMultimediaItem::kOwnerCitation))
     return 0;
