@@ -404,10 +404,6 @@ struct StrayLink {
   Owner damaged, other;
   std::size_t otherBlock;  // of the other's chain, which the damaged link names
   bool nextLink;           // the damaged record's second block's next link, else its notes field
-  // Whether a read tells it: blocks of a record of another kind with the
-  // same number name that number too, so only a change (which looks at
-  // every record of the number) finds the link damaged.
-  bool toldOnRead = true;
 };
 
 const StrayLink kStrayLinks[] = {
@@ -416,8 +412,8 @@ const StrayLink kStrayLinks[] = {
     {"MarriageFieldToAnIndividualsBlock", kMarriage, kSecond, 0, false},
     {"NextLinkIntoAnothersChain", kFirst, kSecond, 1, true},
     // Individual 1 and marriage 1: every block names the number 1.
-    {"FieldIntoTheSameNumbersMarriageChain", kFirst, kMarriage, 2, false, false},
-    {"MarriageFieldIntoTheSameNumbersIndividual", kMarriage, kFirst, 1, false, false},
+    {"FieldIntoTheSameNumbersMarriageChain", kFirst, kMarriage, 2, false},
+    {"MarriageFieldIntoTheSameNumbersIndividual", kMarriage, kFirst, 1, false},
 };
 
 class StrayNotesLinkTest : public SharedNoteChainsTest {
@@ -457,11 +453,9 @@ TEST_P(StrayNotesLinkTest, IsToldRefusedAndRepaired) {
   ASSERT_NE(damaged, clean);
   boxes.Clear();
 
-  if (s.toldOnRead) {
-    EXPECT_EQ(Notes(s.damaged), "");
-    EXPECT_EQ(Notes(s.damaged), "");
-    EXPECT_EQ(boxes.Calls().size(), 1u);
-  }
+  EXPECT_EQ(Notes(s.damaged), "");
+  EXPECT_EQ(Notes(s.damaged), "");
+  EXPECT_EQ(boxes.Calls().size(), 1u);
   ExpectOthersWhole(s.damaged);
 
   EXPECT_EQ(DbSetNotes(Number(s.damaged), "Written over.", 0, 0, Type(s.damaged)), 0);
@@ -514,11 +508,14 @@ namespace {
 
 // A source's or a citation's text link damaged into the notes of an
 // individual, of another number or of the same number (whose blocks name
-// the number the source's would): saving the record is refused whole as a
+// the number the source's would): the read shows none of his text and
+// tells of the damage, where the link names a block of another number or
+// the middle of a chain (a link to the very head of a same-number chain
+// reads as the source's own); saving the record is refused whole as a
 // change into damage, and the individual's notes stay his.
 class StrayTextLinkTest : public SharedNoteChainsTest {};
 
-TEST_F(StrayTextLinkTest, SavingTheRecordIsRefusedAndTheNotesStay) {
+TEST_F(StrayTextLinkTest, ReadIsToldSavingIsRefusedAndTheNotesStay) {
   CSourceRecord source;
   source.title = "Parish book";
   source.comments = "Kept at the archive.";
@@ -539,16 +536,51 @@ TEST_F(StrayTextLinkTest, SavingTheRecordIsRefusedAndTheNotesStay) {
                {"source text", RecordKind::SourceExt, db::kSource, 8},
                {"citation text", RecordKind::Citation, db::kCitation, 1},
                {"citation comments", RecordKind::Citation, db::kCitation, 103}};
+  const struct {
+    Owner target;
+    std::size_t block;
+    bool toldOnRead;
+  } targets[] = {{kSecond, 0, true}, {kFirst, 1, true}, {kFirst, 0, false}};
   ASSERT_EQ(DbClose(), 1);
   const std::string clean = ReadAll(family);
-  for (const Owner target : {kSecond, kFirst})
+  for (const auto& [target, block, toldOnRead] : targets)
     for (const auto& link : links) {
-      SCOPED_TRACE(std::string(link.name) + " into the notes of " + kNames[target]);
+      SCOPED_TRACE(std::string(link.name) + " into block " + std::to_string(block) +
+                   " of the notes of " + kNames[target]);
       ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
-      ASSERT_NO_FATAL_FAILURE(
-          PutLink(*CurrentDatabase->engine, link.kind, 1, link.field, Chain(target)[0]));
+      const std::int32_t stray = Chain(target)[block];
+      ASSERT_NO_FATAL_FAILURE(PutLink(*CurrentDatabase->engine, link.kind, 1, link.field, stray));
       const std::string damaged = ReadAll(family);
       boxes.Clear();
+
+      // The texts the record shows, read twice.
+      const auto shown = [&] {
+        std::string both;
+        for (int n = 0; n < 2; ++n) {
+          if (link.type == db::kSource) {
+            CSourceRecord read;
+            EXPECT_EQ(DbGetRecord(1, db::kSource, &read), 1);
+            both += read.comments + read.actualText;
+          } else {
+            CCitationRecord read;
+            EXPECT_EQ(DbGetRecord(1, db::kCitation, &read), 1);
+            both += read.comments + read.actualText;
+          }
+        }
+        return both;
+      };
+      const std::string texts2 = shown();
+      if (toldOnRead) {
+        EXPECT_EQ(texts2.find(kNames[target]), std::string::npos) << texts2;
+        ASSERT_EQ(boxes.Calls().size(), 1u);
+        EXPECT_NE(boxes.Calls().front().text.find("lead to note block " + std::to_string(stray) +
+                                                  ", which is not one of"),
+                  std::string::npos)
+            << boxes.Calls().front().text;
+        EXPECT_NE(boxes.Calls().front().text.find("Check/Repair"), std::string::npos);
+      } else {
+        EXPECT_TRUE(boxes.Calls().empty());
+      }
 
       // The record read and saved with new texts.
       const auto save = [](auto read, int type) {
@@ -560,8 +592,8 @@ TEST_F(StrayTextLinkTest, SavingTheRecordIsRefusedAndTheNotesStay) {
       EXPECT_EQ(link.type == db::kSource ? save(CSourceRecord{}, db::kSource)
                                          : save(CCitationRecord{}, db::kCitation),
                 0);
-      ASSERT_EQ(boxes.Calls().size(), 1u);
-      EXPECT_EQ(boxes.Calls().front().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+      ASSERT_EQ(boxes.Calls().size(), toldOnRead ? 2u : 1u);
+      EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
       EXPECT_EQ(ReadAll(family), damaged);
       EXPECT_EQ(Notes(target), texts[target]);
       ASSERT_EQ(DbClose(), 1);

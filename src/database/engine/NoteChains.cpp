@@ -201,9 +201,32 @@ int NoteChains::ReadNoteChain(std::int32_t first, std::string& out) {
   return ReadChain(first, 0, &out, stray);
 }
 
+int NoteChains::ReadOwnedText(std::int32_t first, std::int32_t owner, NoteField field,
+                              std::string& out) {
+  out.clear();
+  if (first <= 0) return 0;
+  std::int32_t stray = 0, before = 0;
+  if (ReadChain(first, owner, &out, stray, &before)) {
+    if (!HeadInOthersChain(first, before, owner, field)) return 1;
+    out.clear();
+    stray = first;
+  }
+  if (stray != 0) TellDamagedText(owner, field, stray);
+  return 0;
+}
+
+bool NoteChains::HeadInOthersChain(std::int32_t first, std::int32_t before, std::int32_t owner,
+                                   NoteField field) {
+  // A link into the notes of a record of another kind with the same number
+  // passes the owner test (those blocks name the number too); it leads into
+  // the middle of a chain, whose blocks a read otherwise never compares.
+  return before != 0 && SharedWithOtherField(first, owner, field);
+}
+
 int NoteChains::ReadChain(std::int32_t first, std::int32_t owner, std::string* out,
-                          std::int32_t& stray) {
+                          std::int32_t& stray, std::int32_t* firstPrevious) {
   stray = 0;
+  if (firstPrevious) *firstPrevious = 0;
   if (out) {
     out->clear();
     notesCut_ = false;
@@ -229,6 +252,7 @@ int NoteChains::ReadChain(std::int32_t first, std::int32_t owner, std::string* o
       if (out) out->clear();
       return 0;
     }
+    if (blocks == 0 && firstPrevious) *firstPrevious = GetI32(block + kPreviousField);
     seen[b] = true;
     ++blocks;
     if (out) ansel.append(reinterpret_cast<const char*>(block + kTextField), PieceLength(block));
@@ -424,8 +448,13 @@ int NoteChains::GetNotesText(std::int32_t recordOrBlock, bool isBlock, int type,
   if (first <= 0 || (!isBlock && !FirstLinkSound(recordOrBlock, type, first))) return 0;
   // A record's notes are the blocks that name it: a link damaged into
   // another record's chain shows none of that record's text.
-  std::int32_t stray = 0;
-  if (ReadChain(first, isBlock ? 0 : recordOrBlock, &out, stray)) return 1;
+  std::int32_t stray = 0, before = 0;
+  if (ReadChain(first, isBlock ? 0 : recordOrBlock, &out, stray, &before)) {
+    if (isBlock || !HeadInOthersChain(first, before, recordOrBlock, FieldOf(type))) return 1;
+    out.clear();
+    TellDamagedNotes(recordOrBlock, type, first, true);
+    return 0;
+  }
   if (stray != 0) TellDamagedNotes(recordOrBlock, type, stray, true);
   return 0;
 }
@@ -442,6 +471,16 @@ void NoteChains::TellDamagedNotes(std::int32_t owner, int type, std::int32_t blo
   blocks_.TellOnce("Damaged notes links",
                    res::FormatString(text, {std::to_string(owner), std::to_string(block)}),
                    BlockStore::kFailureCaption, plat::kMbOk);
+}
+
+void NoteChains::TellDamagedText(std::int32_t owner, NoteField field, std::int32_t block) {
+  if (blocks_.DistrustsAKind()) return;
+  const bool source = field == NoteField::kSourceComments || field == NoteField::kSourceText;
+  blocks_.TellOnce(
+      "Damaged notes links",
+      res::FormatString(source ? res::kIdsSourceTextStrayBlock : res::kIdsCitationTextStrayBlock,
+                        {std::to_string(owner), std::to_string(block)}),
+      BlockStore::kFailureCaption, plat::kMbOk);
 }
 
 bool NoteChains::FirstLinkSound(std::int32_t owner, int type, std::int32_t first) {

@@ -73,6 +73,10 @@ class NoteChains {
   // The text of a chain, CR LF line ends, in the code page; 0 when the first
   // block is 0 or unreadable. At most 32000 blocks are read (NotesCut()).
   int ReadNoteChain(std::int32_t first, std::string& out);
+  // A source's or a citation's text chain (owner: its number, field: which
+  // text): 1 and the text; 0 without one, or when the link is damaged into
+  // another record's chain (told once, with what to do; nothing shown).
+  int ReadOwnedText(std::int32_t first, std::int32_t owner, NoteField field, std::string& out);
   bool NotesCut() const { return notesCut_; }
   // Whether text is held whole by a chain (kMaxChainText ANSEL bytes, line
   // feeds not counted).
@@ -134,13 +138,22 @@ class NoteChains {
   // not hold or (stray) which is not the owner's; nothing through a block
   // map the open distrusts (its open told).
   void TellDamagedNotes(std::int32_t owner, int type, std::int32_t block, bool stray);
+  // Tells once a source's or citation's text link damaged into block.
+  void TellDamagedText(std::int32_t owner, NoteField field, std::int32_t block);
+  // Whether a chain read from first, with the back link its first block
+  // holds (before), is a link into another field's chain of the record
+  // numbered owner: only a head with a block before it can be.
+  bool HeadInOthersChain(std::int32_t first, std::int32_t before, std::int32_t owner,
+                         NoteField field);
   // A change of the owner's notes over such a link or chain: refused, told.
   bool RefusedForDamagedLink(std::int32_t owner, int type, std::int32_t first);
   // ReadNoteChain of the chain of owner (0: whoever it is); stray gets the
   // first block that names another owner, and then out stays empty and 0
   // is returned.
-  // Without out only the owners are judged.
-  int ReadChain(std::int32_t first, std::int32_t owner, std::string* out, std::int32_t& stray);
+  // Without out only the owners are judged. firstPrevious, when given, gets
+  // the first block's back link (0 for the head of a chain).
+  int ReadChain(std::int32_t first, std::int32_t owner, std::string* out, std::int32_t& stray,
+                std::int32_t* firstPrevious = nullptr);
   // SetNotes and DeleteNotes without their edit scope.
   int SetNotesNow(std::int32_t recordOrBlock, const std::string& text, int mode, bool isBlock,
                   int type);

@@ -110,8 +110,10 @@ int ReadSourceRecord(ORV3& e, std::int32_t r, CSourceRecord& rec) {
   rec.callNumber = TextOf(src.callNumber);
   rec.repositoryRin = src.repository;
   std::string text;
-  if (e.Notes().ReadNoteChain(src.firstNote, text)) rec.SetComments(text);
-  if (e.Notes().ReadNoteChain(ext.firstNote, text)) rec.SetActualText(text);
+  if (e.Notes().ReadOwnedText(src.firstNote, r, NoteChains::NoteField::kSourceComments, text))
+    rec.SetComments(text);
+  if (e.Notes().ReadOwnedText(ext.firstNote, r, NoteChains::NoteField::kSourceText, text))
+    rec.SetActualText(text);
   rec.abbreviatedTitle = e.Strings().GetText(ext.textRef1);
   rec.abbreviatedAuthor = e.Strings().GetText(ext.textRef2);
   rec.titleSupplement = e.Strings().GetText(GetI32(ext.raw.data() + maps::kSourceExtSupplement));
@@ -137,8 +139,10 @@ int ReadCitationRecord(ORV3& e, std::int32_t r, CCitationRecord& rec) {
   rec.pageText = TextOf(cit.detail);
   maps::LoadDate(e, cit.date, rec.entryDate);
   std::string text;
-  if (e.Notes().ReadNoteChain(cit.firstNoteA, text)) rec.SetActualText(text);
-  if (e.Notes().ReadNoteChain(cit.firstNoteB, text)) rec.SetComments(text);
+  if (e.Notes().ReadOwnedText(cit.firstNoteA, r, NoteChains::NoteField::kCitationText, text))
+    rec.SetActualText(text);
+  if (e.Notes().ReadOwnedText(cit.firstNoteB, r, NoteChains::NoteField::kCitationComments, text))
+    rec.SetComments(text);
   rec.sourceRin = cit.source;
   rec.nextCitation = cit.next;
   rec.previousCitation = cit.previous;
