@@ -281,6 +281,8 @@ class CDatabaseChecker {
   // Whether live individual p's marriage chain reaches marriage m (bounded
   // by the marriages met).
   bool SpouseChainHolds(std::int32_t p, std::int32_t m);
+  // Whether individual p is a child in marriage m's children ring.
+  bool ChildOfMarriage(std::int32_t p, std::int32_t m);
   // A live marriage that names individual n as a spouse and is not among
   // the marriages its chain reached (the first of a run of them), or 0.
   std::int32_t LostMarriageOf(std::int32_t n, const std::unordered_set<std::int32_t>& reached);
@@ -371,9 +373,8 @@ class CDatabaseChecker {
                     std::vector<std::string>& lines);
   // What is wrong with a record tree, added to lines: its key order and
   // reach (below), and the open's own rule for a whole tree. 0 to stop.
-  int TreeLines(orv::RecordKind kind, int rootField, int lesserOffset,
-                const std::string& kindName, const std::string& treeName,
-                std::vector<std::string>& lines);
+  int TreeLines(orv::RecordKind kind, int rootField, int lesserOffset, const std::string& kindName,
+                const std::string& treeName, std::vector<std::string>& lines);
   // The key order and reach of a record tree (TreeLines); in repair mode a
   // tree with a fault is rebuilt from the live records. 0 to stop.
   int CheckWholeTree(orv::RecordKind kind, int rootField, int lesserOffset,
@@ -447,15 +448,16 @@ class CDatabaseChecker {
   // is damaged: the contact that names rin as owner and that no extension
   // names; -1 when the field is the individual's own or cannot be judged.
   std::int32_t ContactOfOwnBackLink(std::int32_t rin, std::int32_t value);
-  // The first items of the individuals' picture chains by the items' own
-  // back links (live items of an individual with no item before them), by
-  // individual, read when first asked.
-  std::map<std::int32_t, std::vector<std::int32_t>> mediaHeadsOf_;
+  // The first items of the owners' picture chains by the items' own back
+  // links (live items with no item before them), by owner type and owner,
+  // read when first asked.
+  std::map<std::pair<int, std::int32_t>, std::vector<std::int32_t>> mediaHeadsOf_;
   bool mediaHeadsRead_ = false;
-  // The multimedia field of individual rin's extension as the items tell
-  // it: its one first item, 0 when it has none and value names another's
-  // item, and -1 when value stands or the items cannot tell.
-  std::int32_t MultimediaOfOwnBackLink(std::int32_t rin, std::int32_t value);
+  // The multimedia field of owner rin of the type (an individual's
+  // extension, a marriage) as the items tell it: its one first item, 0 when
+  // it has none and value names another's item, and -1 when value stands
+  // or the items cannot tell.
+  std::int32_t MultimediaOfOwnBackLink(std::int32_t rin, std::int32_t value, int type);
   // Slots of the delete chains whose deleted mark alone is damaged.
   std::vector<std::pair<orv::RecordKind, std::int32_t>> damagedMarks_;
   // The user event after each one by its back link, owner and owner letter

@@ -55,6 +55,20 @@ bool CDatabaseChecker::SpouseChainHolds(std::int32_t p, std::int32_t m) {
   return false;
 }
 
+bool CDatabaseChecker::ChildOfMarriage(std::int32_t p, std::int32_t m) {
+  auto& records = engine_.Records();
+  std::vector<std::uint8_t> buf(std::max(MarriageRec::kSize, FamilyLinkRec::kSize));
+  if (records.IsLive(RecordKind::Marriage, m, buf.data()) != 1) return false;
+  std::unordered_set<std::int32_t> visited;
+  for (std::int32_t l = GetI32(buf.data() + kMarriageFirstChildLink);
+       l > 0 && visited.insert(l).second;) {
+    if (records.IsLive(RecordKind::FamilyLink, l, buf.data()) != 1) return false;
+    if (GetI32(buf.data() + kLinkChild) == p) return true;
+    l = GetI32(buf.data() + kLinkNextInMarriage);
+  }
+  return false;
+}
+
 int CDatabaseChecker::SpouseSideFor(std::int32_t p, const std::uint8_t* person, std::int32_t m,
                                     const std::uint8_t* marriage, bool free) {
   // A side is p's to take when it is free, or when its number was moved by
@@ -65,12 +79,11 @@ int CDatabaseChecker::SpouseSideFor(std::int32_t p, const std::uint8_t* person, 
   const auto open = [&](std::int32_t q) {
     return q == 0 ? free
                   : (q != p && (q < 0 || husbandNumber == wifeNumber ||
-                                 engine_.Records().IsLive(RecordKind::Individual, q) != 1 ||
-                                 !SpouseChainHolds(q, m)));
+                                engine_.Records().IsLive(RecordKind::Individual, q) != 1 ||
+                                !SpouseChainHolds(q, m)));
   };
   const bool husband = open(husbandNumber), wife = open(wifeNumber);
-  if (husband && wife)
-    return std::toupper(person[0]) == 'F' ? kMarriageWife : kMarriageHusband;
+  if (husband && wife) return std::toupper(person[0]) == 'F' ? kMarriageWife : kMarriageHusband;
   return husband ? kMarriageHusband : wife ? kMarriageWife : 0;
 }
 

@@ -518,10 +518,10 @@ int CDatabaseChecker::CheckOwnerLetter(Rec& rec, const char* kindName) {
   const std::uint8_t letter = rec.bytes[static_cast<std::size_t>(mark.offset)];
   if (mark.Holds(letter)) return 1;
   const char mended = OwnerLetterOf(rec);
-  return MendMark(rec, mended,
-                  Format("%s %lu has an invalid owner letter of %lu.", kindName, U(rec.number),
-                         U(letter)),
-                  Format(" Set to '%c'.", mended));
+  return MendMark(
+      rec, mended,
+      Format("%s %lu has an invalid owner letter of %lu.", kindName, U(rec.number), U(letter)),
+      Format(" Set to '%c'.", mended));
 }
 
 char CDatabaseChecker::OwnerLetterOf(const Rec& rec) {
@@ -776,7 +776,8 @@ int CDatabaseChecker::CheckExtensionStamp(Rec& ext) {
                     fixed);
 }
 
-std::int32_t CDatabaseChecker::MultimediaOfOwnBackLink(std::int32_t rin, std::int32_t value) {
+std::int32_t CDatabaseChecker::MultimediaOfOwnBackLink(std::int32_t rin, std::int32_t value,
+                                                       int type) {
   auto& records = engine_.Records();
   std::vector<std::uint8_t> item(MultimediaRec::kSize);
   if (!mediaHeadsRead_) {
@@ -784,28 +785,27 @@ std::int32_t CDatabaseChecker::MultimediaOfOwnBackLink(std::int32_t rin, std::in
     const std::int32_t highest = Highest(RecordKind::Multimedia);
     std::vector<std::uint8_t> before(MultimediaRec::kSize);
     for (std::int32_t x = 1; x <= highest; ++x) {
-      if (records.IsLive(RecordKind::Multimedia, x, item.data()) != 1 ||
-          item[28] != db::kIndividual)
-        continue;
+      if (records.IsLive(RecordKind::Multimedia, x, item.data()) != 1) continue;
       const std::int32_t owner = GetI32(item.data()), previous = GetI32(item.data() + 8);
       // An item whose previous link names a live item of the same owner
       // that leads back to it is inside a chain.
       const bool inside = previous > 0 && previous != x &&
                           records.IsLive(RecordKind::Multimedia, previous, before.data()) == 1 &&
-                          GetI32(before.data()) == owner && GetI32(before.data() + 4) == x;
-      if (owner > 0 && !inside) mediaHeadsOf_[owner].push_back(x);
+                          GetI32(before.data()) == owner && before[28] == item[28] &&
+                          GetI32(before.data() + 4) == x;
+      if (owner > 0 && !inside) mediaHeadsOf_[{item[28], owner}].push_back(x);
     }
   }
-  const auto heads = mediaHeadsOf_.find(rin);
+  const auto heads = mediaHeadsOf_.find({type, rin});
   if (heads == mediaHeadsOf_.end()) {
-    // No item names the individual: a link to another individual's item
-    // took that item's pictures; none is the individual's.
+    // No item names the owner: a link to another owner's item took that
+    // item's pictures; none is this owner's.
     const bool others = value > 0 && IsValidPointer(value, kBlockMultimedia, 0) > 0 &&
                         records.IsLive(RecordKind::Multimedia, value, item.data()) == 1 &&
-                        GetI32(item.data()) != rin && item[28] == db::kIndividual;
+                        (GetI32(item.data()) != rin || item[28] != type);
     return others ? 0 : -1;
   }
-  // One chain of the individual's: the link names its first item.
+  // One chain of the owner's: the link names its first item.
   if (heads->second.size() != 1) return -1;
   return heads->second.front() == value ? -1 : heads->second.front();
 }
@@ -906,7 +906,7 @@ int CDatabaseChecker::CheckIndividualExtension(std::int32_t n) {
   // The picture link likewise, from the items' back links: a link lost or
   // moved to another's item must not leave the individual's pictures named
   // by no one.
-  if (!fromBackLinks(12, MultimediaOfOwnBackLink(n, GetI32(ext.bytes.data() + 12)),
+  if (!fromBackLinks(12, MultimediaOfOwnBackLink(n, GetI32(ext.bytes.data() + 12), db::kIndividual),
                      "first Multimedia"))
     return 0;
   for (const auto& f : kExtension) {
@@ -1124,7 +1124,29 @@ int CDatabaseChecker::CheckMarriages() {
                 fixed))
           return 0;
       }
-      if (!SpouseChainHolds(p, m)) {
+      if (!SpouseChainHolds(p, m) && ChildOfMarriage(p, m)) {
+        // A child of the marriage named as its spouse, whose own marriages
+        // do not hold it, is a damaged number (a family of children only
+        // given a spouse): taking it into his chain would make him his own
+        // ancestor. The side is cleared.
+        const std::int32_t nextField = field == 5 ? 77 : 81;
+        const std::int32_t next = GetI32(rec.bytes.data() + nextField);
+        bool fixed = false;
+        if (repair_) {
+          PutI32(rec.bytes.data() + field, 0);
+          PutI32(rec.bytes.data() + nextField, 0);
+          fixed = WriteRecord(rec);
+          if (!fixed) {
+            PutI32(rec.bytes.data() + field, p);
+            PutI32(rec.bytes.data() + nextField, next);
+          }
+        }
+        if (!LogProblem(Format("Marriage %lu names its own child (RIN %lu) as %s, but the child's "
+                               "marriages do not hold it.%s",
+                               U(m), U(p), roleName, repair_ ? " Cleared." : ""),
+                        fixed))
+          return 0;
+      } else if (!SpouseChainHolds(p, m)) {
         // The spouse's chain takes the marriage at its end.
         const bool fixed = AppendToSpouseChain(p, person.data(), rec, field);
         if (!LogProblem(Format("Marriage %lu points to %s but %s doesn't point to marriage.", U(m),
@@ -1197,6 +1219,15 @@ int CDatabaseChecker::CheckMarriages() {
       }
       if (!LogProblem(Format(side.text, U(m), U(next)), fixed)) return 0;
     }
+    // The picture link, from the items' back links as an individual's: a
+    // link lost or moved to another's item must not leave the family's
+    // pictures named by no one.
+    if (const std::int32_t own = MultimediaOfOwnBackLink(m, GetI32(b + 106), db::kMarriage);
+        own >= 0 && !SetInvalidPointer(rec, 106, own, "Marriage", "first Multimedia"))
+      return 0;
+    if (IsValidPointer(GetI32(b + 106), kBlockMultimedia, 0) <= 0 &&
+        !SetInvalidPointer(rec, 106, 0, "Marriage", "first Multimedia"))
+      return 0;
     if (!CheckInPlace(rec, 89, kBlockNotes, "Marriage", "Notes") ||
         !CheckInPlace(rec, 93, kBlockCitations, "Marriage", "Citation") ||
         !CheckCitationChain(GetI32(b + 93), m, rec, 93, "Marriage"))
@@ -1774,10 +1805,10 @@ int CDatabaseChecker::CheckMultimedia() {
     const MarkField& mark = MarkOf(RecordKind::Multimedia);
     if (const std::uint8_t kind = rec.bytes[mark.offset]; !mark.Holds(kind)) {
       const char mended = MultimediaKindByFile(rec.bytes.data());
-      if (!MendMark(rec, mended,
-                    Format("Multimedia record %lu has an invalid kind of %lu.", U(rec.number),
-                           U(kind)),
-                    Format(" Set to '%c'.", mended)))
+      if (!MendMark(
+              rec, mended,
+              Format("Multimedia record %lu has an invalid kind of %lu.", U(rec.number), U(kind)),
+              Format(" Set to '%c'.", mended)))
         return 0;
     }
     if (!fromBackLink(rec, 4) || !fromBackLink(rec, 8) ||

@@ -86,8 +86,7 @@ bool CDatabaseChecker::InStoreTree(std::int32_t offset, int type) {
       const std::int32_t node = todo.back();
       todo.pop_back();
       std::uint8_t buf[kEntryMaxSize] = {};
-      if (!reached.insert(node).second ||
-          !engine_.Blocks().ReadAt(node, buf, kEntryText + 1))
+      if (!reached.insert(node).second || !engine_.Blocks().ReadAt(node, buf, kEntryText + 1))
         continue;
       const NameEntry e = DecodeNameEntry(buf, node);
       for (const std::int32_t child : {e.lesser, e.greater})
@@ -148,10 +147,10 @@ int CDatabaseChecker::CheckUnusedStoreSpace(int type, std::int64_t from, std::in
     if (NamedByField(static_cast<std::int32_t>(q), type)) return 1;
   const std::vector<std::uint8_t> zeros(length, 0);
   const bool cleared = repair_ && engine_.Blocks().Put(from, zeros.data(), length);
-  return LogProblem(Format("%s block at %lu holds stray bytes after its last entry (%lu).",
-                           type == kBlockNames ? "Names" : "Other names",
-                           U(blockEnd - kBlockSize), U(from)),
-                    cleared);
+  return LogProblem(
+      Format("%s block at %lu holds stray bytes after its last entry (%lu).",
+             type == kBlockNames ? "Names" : "Other names", U(blockEnd - kBlockSize), U(from)),
+      cleared);
 }
 
 int CDatabaseChecker::CheckNames(int type) {
@@ -232,9 +231,25 @@ int CDatabaseChecker::CheckNames(int type) {
       // write position, is whole: a damaged tree link may lead into its
       // middle too, and only a field naming that place outweighs its end.
       const std::int64_t after = pos + kEntryText + e.length + 1;
+      // So is a text followed by the block's unused space (no room for an
+      // entry, or a blank where the block's entries end), or by an entry
+      // whose parent's link leads to it (a damaged link above them both may
+      // have cut them from the tree).
+      const auto wholeByWhatFollows = [&] {
+        if (blockEnd - after < kEntryMaxSize) return after <= blockEnd;
+        std::uint8_t next[kEntryText + 1] = {};
+        if (!engine_.Blocks().ReadAt(after, next, sizeof next)) return false;
+        if (std::all_of(std::begin(next), std::end(next), [](std::uint8_t v) { return v == 0; }))
+          return true;
+        const std::int32_t parent = GetI32(next + kEntryParent);
+        std::uint8_t above[kEntryText] = {};
+        return parent > 0 && parent != after &&
+               engine_.Blocks().ReadAt(parent, above, sizeof above) &&
+               (GetI32(above + kEntryLesser) == after || GetI32(above + kEntryGreater) == after);
+      };
       const bool endsBeforeEntry = NamedByField(static_cast<std::int32_t>(after), type) ||
                                    InStoreTree(static_cast<std::int32_t>(after), type) ||
-                                   (last && after == writePos);
+                                   (last && after == writePos) || wholeByWhatFollows();
       for (int length = 1; length < e.length; ++length) {
         const std::int64_t next = pos + kEntryText + length + 1;
         if (!InStoreTree(static_cast<std::int32_t>(next), type) ||
@@ -242,9 +257,9 @@ int CDatabaseChecker::CheckNames(int type) {
           continue;
         const std::uint8_t zero = 0;
         const bool ended = repair_ && engine_.Blocks().Put(next - 1, &zero, 1);
-        if (!LogProblem(Format("Name %lu runs into the name after it; it is ended there.",
-                               U(e.offset)),
-                        ended))
+        if (!LogProblem(
+                Format("Name %lu runs into the name after it; it is ended there.", U(e.offset)),
+                ended))
           return 0;
         e.length = length;
         break;
@@ -256,8 +271,7 @@ int CDatabaseChecker::CheckNames(int type) {
         // an entry is proved to start (named by a field or in the tree),
         // and bytes in between are never taken for entries.
         const bool blank = e.lesser == 0 && e.greater == 0 && e.parent == 0 && e.kind == 0;
-        const bool proved =
-            NamedByField(e.offset, type) || (!blank && InStoreTree(e.offset, type));
+        const bool proved = NamedByField(e.offset, type) || (!blank && InStoreTree(e.offset, type));
         if (proved && textlessEntries_.insert(e.offset).second &&
             !LogProblem(Format("Name %lu has no text; what names it is cleared.", U(e.offset)),
                         repair_ != 0))

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -135,6 +136,18 @@ class CheckRepairCountsTest : public OpenFamilyFixture {
     for (std::size_t i = 0; i < now.size() && i < records.size(); ++i)
       EXPECT_TRUE(now[i] == records[i]) << "record " << i << " changed\n" << repairReport;
     ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+
+  // The clean file with the 32-bit link at offset link set to each value
+  // in turn: one repair mends each.
+  void ExpectEachLinkRepaired(std::int64_t link, std::initializer_list<std::int32_t> values) {
+    for (const std::int32_t to : values) {
+      SCOPED_TRACE(to);
+      std::string damaged = clean;
+      orv::PutI32(reinterpret_cast<std::uint8_t*>(&damaged[static_cast<std::size_t>(link)]), to);
+      ExpectOneRepairKeepsEveryRecord(damaged);
+      if (HasFailure()) return;
+    }
   }
 
   // The live user events of an event type.
@@ -320,14 +333,14 @@ TEST_F(CheckRepairCountsTest, AUserEventChainLinkIsTakenFromTheBackLinks) {
   const struct {
     std::int64_t at;
     std::int32_t link;
-  } cases[] = {{firstLink[2], 0},           {firstLink[2], chain[2][1]}, {firstLink[1], chain[3][0]},
-               {firstLink[2], chain[3][0]}, {firstLink[2], chain[3][1]}, {firstLink[1], chain[3][1]},
+  } cases[] = {{firstLink[2], 0},           {firstLink[2], chain[2][1]},
+               {firstLink[1], chain[3][0]}, {firstLink[2], chain[3][0]},
+               {firstLink[2], chain[3][1]}, {firstLink[1], chain[3][1]},
                {lastOf2, chain[3][0]}};
   for (const auto& c : cases) {
     SCOPED_TRACE("at " + std::to_string(c.at) + " link " + std::to_string(c.link));
     std::string damaged = clean;
-    orv::PutI32(reinterpret_cast<std::uint8_t*>(&damaged[static_cast<std::size_t>(c.at)]),
-                c.link);
+    orv::PutI32(reinterpret_cast<std::uint8_t*>(&damaged[static_cast<std::size_t>(c.at)]), c.link);
     ExpectOneRepairKeepsEveryRecord(damaged);
     if (HasFailure()) return;
   }
@@ -438,13 +451,44 @@ TEST_F(CheckRepairCountsTest, AnIndividualsPictureLinkIsTakenFromTheItemsBackLin
   ASSERT_GT(another, 0);
   const std::int64_t link = store.LocateRecord(RecordKind::IndividualExt, 4) + 12;
   ASSERT_EQ(DbCloseCurrent(), 1);
-  for (const std::int32_t to : {0, item.next, another}) {
-    SCOPED_TRACE(to);
-    std::string damaged = clean;
-    orv::PutI32(reinterpret_cast<std::uint8_t*>(&damaged[static_cast<std::size_t>(link)]), to);
-    ExpectOneRepairKeepsEveryRecord(damaged);
-    if (HasFailure()) return;
+  ExpectEachLinkRepaired(link, {0, item.next, another});
+}
+
+}  // namespace
+
+namespace {
+
+// A marriage's link to its first picture lost, moved to its own second item,
+// to an individual's item, or past the last item: the items' back links tell
+// the marriage's chain, and one repair gives the link back.
+TEST_F(CheckRepairCountsTest, AMarriagesPictureLinkIsTakenFromTheItemsBackLinks) {
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  CMultimediaList list;
+  CMultimediaItem* tail = nullptr;
+  for (int i = 0; i < 2; ++i) {
+    auto item = std::make_unique<CMultimediaItem>();
+    item->fileName = "wedding_" + std::to_string(i) + ".jpg";
+    item->kind = 'P';
+    CMultimediaItem* raw = item.get();
+    (tail ? tail->next : list) = std::move(item);
+    tail = raw;
   }
+  ASSERT_EQ(DbSaveMultimediaChain(4, list.get(), db::kMarriage), 1);
+  auto& store = Engine().Records();
+  const std::int32_t first = DbGetMultimediaHead(4, db::kMarriage);
+  orv::MultimediaRec item;
+  ASSERT_EQ(store.Read(first, item), 1);
+  ASSERT_GT(item.next, 0);
+  const std::int32_t another = DbGetMultimediaHead(6, db::kIndividual);
+  ASSERT_GT(another, 0);
+  const std::int32_t past = store.Highest(RecordKind::Multimedia) + 5;
+  const std::int64_t link = store.LocateRecord(RecordKind::Marriage, 4) + 106;
+  highest.clear();
+  for (const RecordKind kind : orv::kEveryRecordKind) highest.push_back(store.Highest(kind));
+  records = Records();
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  clean = ReadAll(family);
+  ExpectEachLinkRepaired(link, {0, item.next, another, past});
 }
 
 }  // namespace

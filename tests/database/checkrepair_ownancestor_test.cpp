@@ -7,11 +7,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CheckRuns.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "IndividualRecord.h"
+#include "MarriageRecord.h"
+#include "ORV3.h"
 #include "OpenFamilyFixture.h"
 #include "TestHelpers.h"
 
@@ -54,11 +57,10 @@ TEST_F(OwnAncestorCheckTest, ACircleOfParentsIsReportedOnce) {
   ParentOf(gustav, 'M', bror);
   std::string report;
   EXPECT_EQ(Check(report), 1u) << report;
-  const std::string line = "Individual " + std::to_string(gustav) +
-                           " is his or her own ancestor: each individual of " +
-                           std::to_string(gustav) + " - " + std::to_string(olof) + " - " +
-                           std::to_string(eva) + " - " + std::to_string(gustav) +
-                           " is a child of the next.";
+  const std::string line =
+      "Individual " + std::to_string(gustav) + " is his or her own ancestor: each individual of " +
+      std::to_string(gustav) + " - " + std::to_string(olof) + " - " + std::to_string(eva) + " - " +
+      std::to_string(gustav) + " is a child of the next.";
   EXPECT_NE(report.find(line), std::string::npos) << report;
   // A repair leaves the links as they are and still finds the circle.
   EXPECT_EQ(checkruns::OnCurrent(family, dir.File("repair.txt"), 1), 1u);
@@ -81,6 +83,35 @@ TEST_F(OwnAncestorCheckTest, ALineOfParentsWithoutACircleIsNoProblem) {
   ASSERT_GT(DbSetRelation(Person("Ada", 'F'), 0, db::kRelParents, mrin), 0);
   std::string report;
   EXPECT_EQ(Check(report), 0u) << report;
+}
+
+// A family of children only whose empty husband side was given the number of
+// one of its children by damage: taking the marriage into his chain would
+// make him his own ancestor, so the repair clears the side, and a check after
+// it finds nothing; both children keep their family.
+TEST_F(OwnAncestorCheckTest, AChildNamedAsItsFamilysSpouseByDamageIsCleared) {
+  CMarriageRecord siblings;
+  const std::int32_t mrin = DbAddRecord(db::kMarriage, 0, &siblings);
+  ASSERT_GT(mrin, 0);
+  const std::int32_t bror = Person("Bror", 'M');
+  const std::int32_t anna = Person("Anna", 'F');
+  ASSERT_GT(DbSetRelation(bror, 0, db::kRelParents, mrin), 0);
+  ASSERT_GT(DbSetRelation(anna, 0, db::kRelParents, mrin), 0);
+  auto& store = CurrentDatabase->engine->Records();
+  std::vector<std::uint8_t> rec(orv::MarriageRec::kSize);
+  ASSERT_TRUE(store.ReadRaw(orv::RecordKind::Marriage, mrin, rec.data()));
+  orv::PutI32(rec.data() + 5, bror);
+  ASSERT_TRUE(store.WriteRaw(orv::RecordKind::Marriage, mrin, rec.data()));
+  std::string report;
+  EXPECT_GT(Check(report), 0u);
+  EXPECT_NE(report.find("names its own child (RIN " + std::to_string(bror) + ") as husband"),
+            std::string::npos)
+      << report;
+  checkruns::OnCurrent(family, dir.File("repair.txt"), 1);
+  EXPECT_EQ(Check(report), 0u) << report;
+  EXPECT_TRUE(DbGetRelationChain(bror, db::kRelMarriages).empty());
+  for (const std::int32_t child : {bror, anna})
+    EXPECT_EQ(DbGetRelationChain(child, db::kRelParents), std::vector<std::int32_t>{mrin});
 }
 
 }  // namespace

@@ -56,8 +56,8 @@
 #include "IndividualRecord.h"
 #include "MultimediaChain.h"
 #include "ORV3.h"
-#include "RecordMaps.h"
 #include "RecordDescriptions.h"
+#include "RecordMaps.h"
 #include "Records.h"
 #include "RepositoryRecord.h"
 #include "SampleBuilder.h"
@@ -100,7 +100,8 @@ std::string SmallImport() {
     if (i % 4 == 1)
       g +=
           std::string("1 OCCU Farmer\n2 DATE ") + (i == 5 ? "the year of the fire" : "1875") + "\n";
-    if (i % 5 == 0) g += "1 IMMI\n2 DATE 1890\n2 PLAC Minnesota\n2 SOUR @S1@\n3 PAGE l. " + n + "\n";
+    if (i % 5 == 0)
+      g += "1 IMMI\n2 DATE 1890\n2 PLAC Minnesota\n2 SOUR @S1@\n3 PAGE l. " + n + "\n";
     if (i % 3 == 1) g += "1 NOTE Notes of person " + n + ", a crofter.\n";
     if (i == 7) g += "1 NOTE " + longNote + "\n";
     if (i <= 16) g += "1 FAMS @F" + std::to_string((i + 1) / 2) + "@\n";
@@ -325,9 +326,8 @@ class ByteWalk {
   // The records the edits change carry the time of the edit ("1 CHAN"),
   // which differs from run to run: the part is kept without it.
   static View WithoutEditTimes(View view, const Made& as) {
-    for (const std::string& key :
-         {Xref('I', as.individual), Xref('F', as.marriage), Xref('S', as.source), Xref('I', 1),
-          Xref('I', 2)}) {
+    for (const std::string& key : {Xref('I', as.individual), Xref('F', as.marriage),
+                                   Xref('S', as.source), Xref('I', 1), Xref('I', 2)}) {
       const auto found = view.find(key);
       if (found == view.end()) continue;
       std::multiset<std::string> parts;
@@ -339,18 +339,18 @@ class ByteWalk {
   }
 
   struct Outcome {
-    bool loss = false;          // a record or list changed beyond the damaged one's own field
-    bool untold = false;        // a change that neither the open nor the check told
+    bool loss = false;                // a record or list changed beyond the damaged one's own field
+    bool untold = false;              // a change that neither the open nor the check told
     bool cleanButDistrusted = false;  // "No problems were found." over a box of the open
-    bool notConverged = false;  // problems after two repairs, or a box at the next open
-    bool refused = false;       // the open refused the damaged file (not a family file)
-    bool repairedRefused = false;  // the open refused the repaired file
-    bool readBoxClean = false;  // a box while records were read, and the check found nothing
-    bool readBoxRepaired = false;  // a box while the repaired file's records were read
-    bool readWrote = false;     // reading the records changed the file
-    bool cancelled = false;     // the open's question taken at its default, Cancel
-    bool oneByteAway = false;   // a record changed by a repair one byte from the damaged file
-    bool editRefused = false;   // one of the four edits after the open was not made
+    bool notConverged = false;        // problems after two repairs, or a box at the next open
+    bool refused = false;             // the open refused the damaged file (not a family file)
+    bool repairedRefused = false;     // the open refused the repaired file
+    bool readBoxClean = false;        // a box while records were read, and the check found nothing
+    bool readBoxRepaired = false;     // a box while the repaired file's records were read
+    bool readWrote = false;           // reading the records changed the file
+    bool cancelled = false;           // the open's question taken at its default, Cancel
+    bool oneByteAway = false;         // a record changed by a repair one byte from the damaged file
+    bool editRefused = false;         // one of the four edits after the open was not made
     std::string detail;
   };
 
@@ -395,9 +395,9 @@ class ByteWalk {
         boxes_.Clear();
         if (DbOpen(file_, CFamilyDatabase::kCurrentFormat) != 1 || !boxes_.Calls().empty()) {
           out.notConverged = true;
-          out.detail += "\nthe file repaired closed opens with: " +
-                        (boxes_.Calls().empty() ? std::string("a refusal")
-                                                : boxes_.Calls().back().text);
+          out.detail +=
+              "\nthe file repaired closed opens with: " +
+              (boxes_.Calls().empty() ? std::string("a refusal") : boxes_.Calls().back().text);
           return out;
         }
       }
@@ -414,8 +414,8 @@ class ByteWalk {
       std::size_t at = 0;
       while (at < std::min(read.size(), opened.size()) && read[at] == opened[at]) ++at;
       out.detail += "\nreading the records changed the file from byte " + std::to_string(at) +
-                    " (" + RegionAt(at).what + "; " + std::to_string(opened.size()) + " bytes, now " +
-                    std::to_string(read.size()) + ")";
+                    " (" + RegionAt(at).what + "; " + std::to_string(opened.size()) +
+                    " bytes, now " + std::to_string(read.size()) + ")";
     }
     const std::string readBox =
         boxes_.Calls().size() > openBoxes ? boxes_.Calls()[openBoxes].text : std::string();
@@ -439,7 +439,8 @@ class ByteWalk {
     // the walk without them judges the open against the check.)
     if (openTold && found == 0 && !goOn) {
       out.cleanButDistrusted = true;
-      out.detail = "the open told: " + boxes_.Calls().front().text + "\nbut the check found nothing";
+      out.detail =
+          "the open told: " + boxes_.Calls().front().text + "\nbut the check found nothing";
     }
     if (!readBox.empty() && found == 0) {
       out.readBoxClean = true;
@@ -479,8 +480,8 @@ class ByteWalk {
     const View looked = Look();
     if (boxes_.Calls().size() > reopenBoxes) {
       out.readBoxRepaired = true;
-      out.detail += "\nwhile the repaired file's records were read: " +
-                    boxes_.Calls()[reopenBoxes].text;
+      out.detail +=
+          "\nwhile the repaired file's records were read: " + boxes_.Calls()[reopenBoxes].text;
     }
     // With the edits, their records are measured by the clean family's with
     // the same edits, whatever numbers they got.
@@ -524,7 +525,8 @@ class ByteWalk {
         if (Differing(was, is) == 0) continue;
         out.loss = true;
         out.detail += "\n" + key + " changed";
-        if (!was.empty() && !is.empty()) out.detail += ":\n  was:" + *was.begin() + "\n  is:" + *is.begin();
+        if (!was.empty() && !is.empty())
+          out.detail += ":\n  was:" + *was.begin() + "\n  is:" + *is.begin();
         continue;
       }
       if (orderAt != std::string::npos) {
@@ -580,7 +582,8 @@ class ByteWalk {
       if (const auto own = ownParts.find(key); own != ownParts.end()) {
         std::vector<std::string> lost, gained;
         std::set_difference(was.begin(), was.end(), is.begin(), is.end(), std::back_inserter(lost));
-        std::set_difference(is.begin(), is.end(), was.begin(), was.end(), std::back_inserter(gained));
+        std::set_difference(is.begin(), is.end(), was.begin(), was.end(),
+                            std::back_inserter(gained));
         if (lost.size() <= 1 && gained.size() <= lost.size() &&
             (lost.empty() || lost.front().find(own->second) != std::string::npos))
           continue;
@@ -597,7 +600,8 @@ class ByteWalk {
         std::vector<std::string> gained;
         std::set_difference(now->second.begin(), now->second.end(), before->second.begin(),
                             before->second.end(), std::back_inserter(gained));
-        for (std::size_t i = 0; i < gained.size() && i < 3; ++i) out.detail += "\n  is: " + gained[i];
+        for (std::size_t i = 0; i < gained.size() && i < 3; ++i)
+          out.detail += "\n  is: " + gained[i];
       }
     }
     // A text changed in the damaged record's own field may read as any
@@ -617,7 +621,8 @@ class ByteWalk {
       std::size_t differing = 0;
       for (std::size_t i = orv::kMirrorOffset; i < repaired.size() && differing < 2; ++i)
         differing += repaired[i] != damaged[i];
-      if (differing == 1 && repaired.compare(0, orv::kHeaderSize, damaged, 0, orv::kHeaderSize) == 0) {
+      if (differing == 1 &&
+          repaired.compare(0, orv::kHeaderSize, damaged, 0, orv::kHeaderSize) == 0) {
         out.loss = false;
         out.oneByteAway = true;
       }
@@ -815,8 +820,8 @@ class ByteWalk {
     (void)DbGetRecord(0, db::kEventTypeList, &types);
     std::vector<std::pair<std::int32_t, std::string>> entries;
     for (const auto& t : types)
-      entries.push_back({t.recordNumber, t.title + "|" + t.shortTitle + "|" + t.abbreviation +
-                                             "|" + t.tag + "|" + t.verbPhrase + "|" +
+      entries.push_back({t.recordNumber, t.title + "|" + t.shortTitle + "|" + t.abbreviation + "|" +
+                                             t.tag + "|" + t.verbPhrase + "|" +
                                              t.placePreposition});
     AddList(view, "event types", entries);
     entries.clear();
@@ -851,11 +856,13 @@ class ByteWalk {
            std::map<std::string, std::string> ownPart = {}) {
     if (at < 0 || length <= 0) return;
     regions_[static_cast<std::size_t>(at)] = {
-        static_cast<std::size_t>(length), Region{what, std::move(budget), from, std::move(ownPart)}};
+        static_cast<std::size_t>(length),
+        Region{what, std::move(budget), from, std::move(ownPart)}};
   }
 
   void Area(std::int64_t at, std::int64_t length, const std::string& what) {
-    areas_[static_cast<std::size_t>(at)] = {static_cast<std::size_t>(length), Region{what, {}, 0, {}}};
+    areas_[static_cast<std::size_t>(at)] = {static_cast<std::size_t>(length),
+                                            Region{what, {}, 0, {}}};
   }
 
   // Which byte belongs to what, and what may change with it, from the
@@ -873,8 +880,8 @@ class ByteWalk {
         const int type = group->TypeAt(k);
         const orv::RecordLayout* layout = orv::LayoutOfBlockType(type);
         Area(orv::BlockOffset(g, k), orv::kBlockSize,
-             type == orv::kBlockDBMap      ? std::string("the DBMap")
-             : type == orv::kBlockNames    ? std::string("unused space of a names block")
+             type == orv::kBlockDBMap        ? std::string("the DBMap")
+             : type == orv::kBlockNames      ? std::string("unused space of a names block")
              : type == orv::kBlockOtherNames ? std::string("unused space of an other-names block")
              : layout ? std::string("unused slots of a ") + layout->name + " block"
                       : "a block of type " + std::to_string(type));
@@ -902,8 +909,8 @@ class ByteWalk {
     }
     // A citation's or note's owner number may name a record of several kinds.
     const auto ownersOf = [&](std::int32_t n, std::map<std::string, int>& budget) {
-      for (const std::string& key : {Xref('I', n), Xref('F', n), Xref('S', n), eventOwner[n],
-                                     linkChild[n]})
+      for (const std::string& key :
+           {Xref('I', n), Xref('F', n), Xref('S', n), eventOwner[n], linkChild[n]})
         budget[key] = std::max(budget[key], 1);
     };
     const auto oneRecord = [&](char x, std::int32_t n) {
@@ -920,8 +927,8 @@ class ByteWalk {
         marriage.Decode(raw(RecordKind::Marriage, m).data());
         m = marriage.husband == r ? marriage.husbandNext : marriage.wifeNext;
       }
-      Add(records.LocateRecord(RecordKind::Individual, r), orv::IndividualRec::kSize,
-          "individual", budget);
+      Add(records.LocateRecord(RecordKind::Individual, r), orv::IndividualRec::kSize, "individual",
+          budget);
       Add(records.LocateRecord(RecordKind::IndividualExt, r), orv::IndividualExtRec::kSize,
           "individual extension", oneRecord('I', r));
     }
@@ -937,8 +944,8 @@ class ByteWalk {
           budget);
     }
     for (const auto& [l, child] : linkChild)
-      Add(records.LocateRecord(RecordKind::FamilyLink, l), orv::FamilyLinkRec::kSize,
-          "family link", {{child, 1}, {linkMarriage[l], 1}});
+      Add(records.LocateRecord(RecordKind::FamilyLink, l), orv::FamilyLinkRec::kSize, "family link",
+          {{child, 1}, {linkMarriage[l], 1}});
     // A user event's type may be damaged into another type: the event then
     // shows as that type, and its owner may show the part the old type
     // stood for (a divorce's "1 DIV Y"), as when the type itself changes.
@@ -983,8 +990,8 @@ class ByteWalk {
     for (std::int32_t r = 1; r <= highest(RecordKind::Repository); ++r) {
       auto budget = oneRecord('R', r);
       budget["repositories #" + std::to_string(r)] = kAny;
-      Add(records.LocateRecord(RecordKind::Repository, r), orv::RepositoryRec::kSize,
-          "repository", budget);
+      Add(records.LocateRecord(RecordKind::Repository, r), orv::RepositoryRec::kSize, "repository",
+          budget);
     }
     for (std::int32_t t = 1; t <= highest(RecordKind::EventType); ++t) {
       std::map<std::string, int> budget{{"event types #" + std::to_string(t), kAny}};
@@ -1013,8 +1020,8 @@ class ByteWalk {
       const std::string owner = Xref(item.value28 == db::kMarriage ? 'F' : 'I', item.owner);
       std::string path = e.Strings().GetText(item.path);
       path = path.substr(0, path.find('\n'));
-      Add(records.LocateRecord(RecordKind::Multimedia, m), orv::MultimediaRec::kSize,
-          "multimedia", {{owner, 1}}, 0, {{owner, "\n2 FILE " + path + "\n"}});
+      Add(records.LocateRecord(RecordKind::Multimedia, m), orv::MultimediaRec::kSize, "multimedia",
+          {{owner, 1}}, 0, {{owner, "\n2 FILE " + path + "\n"}});
     }
     // The string stores' entries: the records and lists that show the text.
     for (const int type : {int{orv::kBlockNames}, int{orv::kBlockOtherNames}}) {
@@ -1034,7 +1041,8 @@ class ByteWalk {
             for (const std::string& part : parts)
               if (part.find(text) != std::string::npos && key.find(" order") == std::string::npos) {
                 budget[key] = key[0] == '@' ? budget[key] + 1 : kAny;
-                if (key.rfind("@I", 0) == 0) budget["names #" + key.substr(2, key.size() - 3)] = kAny;
+                if (key.rfind("@I", 0) == 0)
+                  budget["names #" + key.substr(2, key.size() - 3)] = kAny;
               }
           Add(static_cast<std::int64_t>(at), static_cast<std::int64_t>(zero + 1 - at),
               type == orv::kBlockNames ? "names entry" : "other-names entry", budget);
@@ -1067,8 +1075,7 @@ class ByteWalk {
           "an event type's tree links");
     every(RecordKind::Repository, {{FieldOffset(&orv::RepositoryRec::treeA), 12}},
           "a repository's tree links");
-    every(RecordKind::Source, {{FieldOffset(&orv::SourceRec::treeA), 12}},
-          "a source's tree links");
+    every(RecordKind::Source, {{FieldOffset(&orv::SourceRec::treeA), 12}}, "a source's tree links");
     every(RecordKind::NoteBlock, {{FieldOffset(&orv::NoteBlockRec::next), 4}},
           "a note block's next link");
     every(RecordKind::UserEvent,
@@ -1089,6 +1096,26 @@ class ByteWalk {
           "byte 0 of a family link");
     every(RecordKind::Marriage, {{FieldOffset(&orv::MarriageRec::status), 1}},
           "a marriage's status");
+    every(RecordKind::Marriage, {{FieldOffset(&orv::MarriageRec::firstMultimedia), 4}},
+          "a marriage's picture link");
+    // The empty side of a family of children set to a child's number: its
+    // own child named as its spouse.
+    for (std::int32_t m = 1; m <= highest(RecordKind::Marriage); ++m) {
+      orv::MarriageRec marriage;
+      marriage.Decode(raw(RecordKind::Marriage, m).data());
+      if (records.IsLive(RecordKind::Marriage, m) != 1 || marriage.firstChildLink <= 0) continue;
+      orv::FamilyLinkRec link;
+      link.Decode(raw(RecordKind::FamilyLink, marriage.firstChildLink).data());
+      if (link.child <= 0 || link.child > 255) continue;
+      for (const int side :
+           {FieldOffset(&orv::MarriageRec::husband), FieldOffset(&orv::MarriageRec::wife)}) {
+        const auto at =
+            static_cast<std::size_t>(records.LocateRecord(RecordKind::Marriage, m) + side);
+        if (orv::GetI32(reinterpret_cast<const std::uint8_t*>(clean_.data()) + at) != 0) continue;
+        roles_.push_back({at, "a family of children's empty side"});
+        roleValues_[at].push_back(static_cast<std::uint8_t>(link.child));
+      }
+    }
     // The child rings' link numbers moved by one or set to 0: a marriage's
     // first child link (of a marriage with children: a childless one shown
     // the link of a child of no marriage reads as that child's family) and
@@ -1096,8 +1123,8 @@ class ByteWalk {
     const auto movedByOne = [&](std::size_t at, const std::string& what) {
       roles_.push_back({at, what});
       const std::uint8_t was = static_cast<std::uint8_t>(clean_[at]);
-      for (const std::uint8_t v :
-           {std::uint8_t{0}, static_cast<std::uint8_t>(was - 1), static_cast<std::uint8_t>(was + 1)})
+      for (const std::uint8_t v : {std::uint8_t{0}, static_cast<std::uint8_t>(was - 1),
+                                   static_cast<std::uint8_t>(was + 1)})
         roleValues_[at].push_back(v);
     };
     for (std::int32_t m = 1; m <= highest(RecordKind::Marriage); ++m) {
@@ -1120,8 +1147,7 @@ class ByteWalk {
     const auto highByteFF = [&](RecordKind kind, int field, const std::string& what) {
       for (std::int32_t n = 1; n <= highest(kind); ++n) {
         if (records.IsLive(kind, n) != 1) continue;
-        const std::size_t at =
-            static_cast<std::size_t>(records.LocateRecord(kind, n) + field + 3);
+        const std::size_t at = static_cast<std::size_t>(records.LocateRecord(kind, n) + field + 3);
         roles_.push_back({at, what});
         roleValues_[at].push_back(0xFF);
       }
@@ -1187,7 +1213,8 @@ class ByteWalk {
           for (const char value : mark.live)
             wholeValues_[at].push_back(static_cast<std::uint8_t>(value));
         }
-    for (int i = 0; i < orv::kHeaderSize; ++i) roles_.push_back({static_cast<std::size_t>(i), "the header"});
+    for (int i = 0; i < orv::kHeaderSize; ++i)
+      roles_.push_back({static_cast<std::size_t>(i), "the header"});
     // The header's counts (each kind's highest number and block count, the
     // used positions and groups) also take the values that lower or raise
     // them by little or by all.
@@ -1220,7 +1247,8 @@ class ByteWalk {
       roleValues_[at].push_back(orv::kBlockDBMap);
       // Every kind a block may be shown as, and free (in the walk over every
       // byte).
-      for (const int kind : BlockKinds()) wholeValues_[at].push_back(static_cast<std::uint8_t>(kind));
+      for (const int kind : BlockKinds())
+        wholeValues_[at].push_back(static_cast<std::uint8_t>(kind));
     }
     const std::int64_t map = e.Blocks().Head().I32(orv::kHeadDBMapBlock);
     for (int i = 0; map > 0 && i < orv::kMapRowBytes; ++i) {
@@ -1270,8 +1298,8 @@ std::vector<std::uint8_t> Damages(std::uint8_t was) {
 // byte, and fails with the first few of each kind.
 struct Figures {
   long cases = 0, losses = 0, untold = 0, cleanButDistrusted = 0, notConverged = 0, refused = 0,
-       refusedIntact = 0, repairedRefused = 0, readBoxClean = 0, readBoxRepaired = 0,
-       readWrote = 0, cancelled = 0, oneByteAway = 0, editRefused = 0;
+       refusedIntact = 0, repairedRefused = 0, readBoxClean = 0, readBoxRepaired = 0, readWrote = 0,
+       cancelled = 0, oneByteAway = 0, editRefused = 0;
   std::map<std::string, long> regions, failedRegions;
   std::vector<std::string> first;  // the first few cases of each kind of failure
   std::map<std::string, int> shown;
@@ -1330,8 +1358,9 @@ Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::strin
         static const bool full = std::getenv("KORVANE_BYTEWALK_FULL") != nullptr;
         if (every || f.shown[kind]++ < (o.loss ? 8 : 3))
           f.first.push_back(kind + ": byte " + std::to_string(at) + " (" + region + " +" +
-                            std::to_string(walk.OffsetInRegion(at)) + ", " + role + ") = " +
-                            std::to_string(byte) + ":" + (full ? o.detail : o.detail.substr(0, every ? 1200 : 3000)));
+                            std::to_string(walk.OffsetInRegion(at)) + ", " + role +
+                            ") = " + std::to_string(byte) + ":" +
+                            (full ? o.detail : o.detail.substr(0, every ? 1200 : 3000)));
       }
     }
   }
@@ -1344,15 +1373,16 @@ void ExpectNothingLost(const Figures& f) {
     regions += "\n  " + region + ": " + std::to_string(n) + " cases, " +
                std::to_string(f.failedRegions.count(region) ? f.failedRegions.at(region) : 0) +
                " failed";
-  std::printf("%ld cases: %ld losses, %ld untold, %ld clean over a distrusted open, %ld not "
-              "converged, %ld refused by the open (%ld with the family mark intact), %ld refused "
-              "after repair, %ld boxes while records were read that the check did not see, %ld "
-              "boxes while the repaired records were read, %ld reads that wrote; %ld cancelled at "
-              "the open's question and repaired closed; %ld repaired one byte from the damaged "
-              "file; %ld edits after the open refused%s\n",
-              f.cases, f.losses, f.untold, f.cleanButDistrusted, f.notConverged, f.refused,
-              f.refusedIntact, f.repairedRefused, f.readBoxClean, f.readBoxRepaired, f.readWrote,
-              f.cancelled, f.oneByteAway, f.editRefused, regions.c_str());
+  std::printf(
+      "%ld cases: %ld losses, %ld untold, %ld clean over a distrusted open, %ld not "
+      "converged, %ld refused by the open (%ld with the family mark intact), %ld refused "
+      "after repair, %ld boxes while records were read that the check did not see, %ld "
+      "boxes while the repaired records were read, %ld reads that wrote; %ld cancelled at "
+      "the open's question and repaired closed; %ld repaired one byte from the damaged "
+      "file; %ld edits after the open refused%s\n",
+      f.cases, f.losses, f.untold, f.cleanButDistrusted, f.notConverged, f.refused, f.refusedIntact,
+      f.repairedRefused, f.readBoxClean, f.readBoxRepaired, f.readWrote, f.cancelled, f.oneByteAway,
+      f.editRefused, regions.c_str());
   EXPECT_EQ(f.losses + f.untold + f.cleanButDistrusted + f.notConverged + f.repairedRefused +
                 f.refusedIntact + f.readBoxClean + f.readBoxRepaired + f.readWrote + f.editRefused,
             0)
@@ -1401,6 +1431,26 @@ TEST_P(CheckRepairByteWalk, EachByteRoleInEveryRecordOfItsKindAndTheWholeHeader)
 
 INSTANTIATE_TEST_SUITE_P(Shards, CheckRepairByteWalk, ::testing::Range(0, kRoleShards));
 
+// The third family's marriages, whose pictures are their own and some of
+// which are families of children only: each byte of a marriage's picture
+// link, and an empty side given a child's number.
+using CheckRepairMarriageRolesThirdFamily = ByteWalkSuite<::testing::Test, 2>;
+
+TEST_F(CheckRepairMarriageRolesThirdFamily, PictureLinksAndEmptySidesKeepTheFamilies) {
+  ASSERT_TRUE(ByteWalk::Family());
+  ByteWalk& walk = *ByteWalk::Family();
+  std::vector<std::pair<std::size_t, std::string>> roles;
+  std::set<std::string> kinds;
+  for (const auto& role : walk.Roles())
+    if (role.second == "a marriage's picture link" ||
+        role.second == "a family of children's empty side") {
+      roles.push_back(role);
+      kinds.insert(role.second);
+    }
+  ASSERT_EQ(kinds.size(), 2u);
+  ExpectNothingLost(Walk(walk, roles));
+}
+
 // The roles of the header, the type map and the DBMap again, with the
 // user's four edits between the open and the check (see ByteWalk::Run).
 using CheckRepairByteWalkGoingOn = ByteWalkSuite<::testing::TestWithParam<int>>;
@@ -1446,7 +1496,9 @@ void WalkKindRows(int shard) {
 }
 
 using CheckRepairKindByteWalk = ByteWalkSuite<::testing::TestWithParam<int>>;
-TEST_P(CheckRepairKindByteWalk, ABlockShownAsAnotherKindKeepsItsRecords) { WalkKindRows(GetParam()); }
+TEST_P(CheckRepairKindByteWalk, ABlockShownAsAnotherKindKeepsItsRecords) {
+  WalkKindRows(GetParam());
+}
 INSTANTIATE_TEST_SUITE_P(Shards, CheckRepairKindByteWalk, ::testing::Range(0, kKindShards));
 
 using CheckRepairKindByteWalkSecondFamily = ByteWalkSuite<::testing::TestWithParam<int>, 1>;
