@@ -201,6 +201,9 @@ class CDatabaseChecker {
   // proved entry (meets: with a kind of the other store), that entry's
   // offset: the bytes before it are the rest of a text cut short. Else -1.
   std::int64_t CutTextRest(int type, const NameEntry& e, std::int64_t blockEnd);
+  // Whether the entry at offset is named by its parent's lesser or greater
+  // link (the entry's own parent link names that parent).
+  bool LinkedByParent(std::int64_t offset);
   // Reports bytes from..to that are not all zero; in repair mode clears
   // them. 0 to stop.
   int ClearCutTextRest(int type, std::int64_t from, std::int64_t to);

@@ -105,8 +105,32 @@ std::int64_t CDatabaseChecker::NextProvedEntry(int type, std::int64_t pos, std::
   return -1;
 }
 
+bool CDatabaseChecker::LinkedByParent(std::int64_t offset) {
+  // An entry whose parent's link leads to it, or into its own text (that
+  // link damaged): a damaged link above them both, or the parent's link
+  // itself, may have cut it from the tree, but its parent link still
+  // tells where it hangs.
+  std::uint8_t entry[kEntryMaxSize] = {}, above[kEntryText] = {};
+  if (!engine_.Blocks().ReadAt(offset, entry, kEntryText)) return false;
+  std::int64_t end = offset;
+  if (engine_.Blocks().ReadAt(offset, entry, sizeof entry)) {
+    const std::uint8_t* text = entry + kEntryText;
+    const std::uint8_t* zero =
+        std::find(text, static_cast<const std::uint8_t*>(entry) + sizeof entry, std::uint8_t{0});
+    end = offset + kEntryText + (zero - text);
+  }
+  const std::int32_t parent = GetI32(entry + kEntryParent);
+  if (parent <= 0 || parent == offset || !engine_.Blocks().ReadAt(parent, above, sizeof above))
+    return false;
+  for (const int link : {kEntryLesser, kEntryGreater})
+    if (const std::int32_t to = GetI32(above + link); to >= offset && to <= end) return true;
+  return false;
+}
+
 std::int64_t CDatabaseChecker::CutTextRest(int type, const NameEntry& e, std::int64_t blockEnd) {
-  if (e.length == 0 || NamedByField(e.offset, type) || InStoreTree(e.offset, type)) return -1;
+  if (e.length == 0 || NamedByField(e.offset, type) || InStoreTree(e.offset, type) ||
+      LinkedByParent(e.offset))
+    return -1;
   const int firstKind = type == kBlockNames ? 0 : 4;
   const bool storeKind = e.kind >= firstKind && e.kind < firstKind + 4;
   const std::int64_t end = std::min<std::int64_t>(e.offset + kEntryText + e.length + 1, blockEnd);
@@ -239,21 +263,24 @@ int CDatabaseChecker::CheckNames(int type) {
         if (blockEnd - after < kEntryMaxSize) return after <= blockEnd;
         std::uint8_t next[kEntryText + 1] = {};
         if (!engine_.Blocks().ReadAt(after, next, sizeof next)) return false;
-        if (std::all_of(std::begin(next), std::end(next), [](std::uint8_t v) { return v == 0; }))
-          return true;
-        const std::int32_t parent = GetI32(next + kEntryParent);
-        std::uint8_t above[kEntryText] = {};
-        return parent > 0 && parent != after &&
-               engine_.Blocks().ReadAt(parent, above, sizeof above) &&
-               (GetI32(above + kEntryLesser) == after || GetI32(above + kEntryGreater) == after);
+        return std::all_of(std::begin(next), std::end(next),
+                           [](std::uint8_t v) { return v == 0; }) ||
+               LinkedByParent(after);
       };
       const bool endsBeforeEntry = NamedByField(static_cast<std::int32_t>(after), type) ||
                                    InStoreTree(static_cast<std::int32_t>(after), type) ||
                                    (last && after == writePos) || wholeByWhatFollows();
+      // An entry the text runs over hangs where its parent's link leads
+      // (or is the root); a place inside a text that a damaged link leads
+      // to has no such parent.
+      const auto hangsInTree = [&](std::int64_t at) {
+        return at == head_.I32(store.rootField) || LinkedByParent(at);
+      };
       for (int length = 1; length < e.length; ++length) {
         const std::int64_t next = pos + kEntryText + length + 1;
-        if (!InStoreTree(static_cast<std::int32_t>(next), type) ||
-            (endsBeforeEntry && !NamedByField(static_cast<std::int32_t>(next), type)))
+        const bool named = NamedByField(static_cast<std::int32_t>(next), type);
+        if (!InStoreTree(static_cast<std::int32_t>(next), type) || (endsBeforeEntry && !named) ||
+            (!named && !hangsInTree(next)))
           continue;
         const std::uint8_t zero = 0;
         const bool ended = repair_ && engine_.Blocks().Put(next - 1, &zero, 1);
