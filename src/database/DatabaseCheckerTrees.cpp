@@ -110,15 +110,15 @@ bool CDatabaseChecker::LinkedByParent(std::int64_t offset) {
   // link damaged): a damaged link above them both, or the parent's link
   // itself, may have cut it from the tree, but its parent link still
   // tells where it hangs.
+  // The whole entry where the file holds it, else (at the file's end) its
+  // links alone.
   std::uint8_t entry[kEntryMaxSize] = {}, above[kEntryText] = {};
-  if (!engine_.Blocks().ReadAt(offset, entry, kEntryText)) return false;
-  std::int64_t end = offset;
-  if (engine_.Blocks().ReadAt(offset, entry, sizeof entry)) {
-    const std::uint8_t* text = entry + kEntryText;
-    const std::uint8_t* zero =
-        std::find(text, static_cast<const std::uint8_t*>(entry) + sizeof entry, std::uint8_t{0});
-    end = offset + kEntryText + (zero - text);
-  }
+  const bool whole = engine_.Blocks().ReadAt(offset, entry, sizeof entry);
+  if (!whole && !engine_.Blocks().ReadAt(offset, entry, kEntryText)) return false;
+  std::uint8_t* text = entry + kEntryText;
+  const std::int64_t end =
+      whole ? offset + kEntryText + (std::find(text, std::end(entry), std::uint8_t{0}) - text)
+            : offset;
   const std::int32_t parent = GetI32(entry + kEntryParent);
   if (parent <= 0 || parent == offset || !engine_.Blocks().ReadAt(parent, above, sizeof above))
     return false;
