@@ -810,6 +810,18 @@ std::int32_t CDatabaseChecker::MultimediaOfOwnBackLink(std::int32_t rin, std::in
   return heads->second.front() == value ? -1 : heads->second.front();
 }
 
+int CDatabaseChecker::CheckPictureLink(Rec& rec, int offset, std::int32_t rin, int type,
+                                       const char* kindName) {
+  // From the items' back links, as an individual's: a link lost or moved to
+  // another's item must not leave the owner's pictures named by no one.
+  if (const std::int32_t own =
+          MultimediaOfOwnBackLink(rin, GetI32(rec.bytes.data() + offset), type);
+      own >= 0 && !SetInvalidPointer(rec, offset, own, kindName, "first Multimedia"))
+    return 0;
+  return IsValidPointer(GetI32(rec.bytes.data() + offset), kBlockMultimedia, 0) > 0 ||
+         SetInvalidPointer(rec, offset, 0, kindName, "first Multimedia");
+}
+
 void CDatabaseChecker::ReadContactClaims() {
   if (contactClaimsRead_) return;
   contactClaimsRead_ = true;
@@ -1219,15 +1231,7 @@ int CDatabaseChecker::CheckMarriages() {
       }
       if (!LogProblem(Format(side.text, U(m), U(next)), fixed)) return 0;
     }
-    // The picture link, from the items' back links as an individual's: a
-    // link lost or moved to another's item must not leave the family's
-    // pictures named by no one.
-    if (const std::int32_t own = MultimediaOfOwnBackLink(m, GetI32(b + 106), db::kMarriage);
-        own >= 0 && !SetInvalidPointer(rec, 106, own, "Marriage", "first Multimedia"))
-      return 0;
-    if (IsValidPointer(GetI32(b + 106), kBlockMultimedia, 0) <= 0 &&
-        !SetInvalidPointer(rec, 106, 0, "Marriage", "first Multimedia"))
-      return 0;
+    if (!CheckPictureLink(rec, 106, m, db::kMarriage, "Marriage")) return 0;
     if (!CheckInPlace(rec, 89, kBlockNotes, "Marriage", "Notes") ||
         !CheckInPlace(rec, 93, kBlockCitations, "Marriage", "Citation") ||
         !CheckCitationChain(GetI32(b + 93), m, rec, 93, "Marriage"))
@@ -1374,7 +1378,7 @@ int CDatabaseChecker::CheckSources() {
     if (!records.ReadRaw(RecordKind::SourceExt, n, ext.bytes.data())) return 1;
     for (const int at : {12, 16, maps::kSourceExtSupplement})
       if (!CheckInPlace(ext, at, kBlockOtherNames, "Source", "Other name record")) return 0;
-    return 1;
+    return CheckPictureLink(ext, 0, n, db::kSource, "Source");
   };
   if (!WalkRecords(RecordKind::Source, "Checking Sources:", "Source", false, deleted, check))
     return 0;
@@ -1448,8 +1452,10 @@ int CDatabaseChecker::CheckCitations() {
                          U(n), U(was), repair_ ? " Set to zero." : "");
       if (!LogProblem(line, fixed)) return 0;
     }
-    if (!CheckBackPointer(RecordKind::Citation, n, GetI32(rec.bytes.data() + 115), 119)) return 0;
-    return CheckInPlace(rec, 119, kBlockCitations, "Citation", "previous citation");
+    if (!CheckBackPointer(RecordKind::Citation, n, GetI32(rec.bytes.data() + 115), 119) ||
+        !CheckInPlace(rec, 119, kBlockCitations, "Citation", "previous citation"))
+      return 0;
+    return CheckPictureLink(rec, 107, n, db::kCitation, "Citation");
   };
   return WalkRecords(RecordKind::Citation, "Checking Citations:", "Citation", false, deleted, check,
                      "Record pointer %lu is not the first free.");

@@ -458,37 +458,54 @@ TEST_F(CheckRepairCountsTest, AnIndividualsPictureLinkIsTakenFromTheItemsBackLin
 
 namespace {
 
-// A marriage's link to its first picture lost, moved to its own second item,
-// to an individual's item, or past the last item: the items' back links tell
-// the marriage's chain, and one repair gives the link back.
-TEST_F(CheckRepairCountsTest, AMarriagesPictureLinkIsTakenFromTheItemsBackLinks) {
-  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-  CMultimediaList list;
-  CMultimediaItem* tail = nullptr;
-  for (int i = 0; i < 2; ++i) {
-    auto item = std::make_unique<CMultimediaItem>();
-    item->fileName = "wedding_" + std::to_string(i) + ".jpg";
-    item->kind = 'P';
-    CMultimediaItem* raw = item.get();
-    (tail ? tail->next : list) = std::move(item);
-    tail = raw;
+// A marriage's, a source's or a citation's link to its first picture lost,
+// moved to its own second item, to an individual's item, or past the last
+// item: the items' back links tell the owner's chain, and one repair gives
+// the link back.
+TEST_F(CheckRepairCountsTest, AnOwnersPictureLinkIsTakenFromTheItemsBackLinks) {
+  static const struct {
+    int type;
+    RecordKind kind;  // the record that holds the link
+    int offset;
+  } kOwners[] = {{db::kMarriage, RecordKind::Marriage, 106},
+                 {db::kSource, RecordKind::SourceExt, 0},
+                 {db::kCitation, RecordKind::Citation, 107}};
+  const std::string sound = clean;
+  for (const auto& owner : kOwners) {
+    SCOPED_TRACE(orv::LayoutOf(owner.kind).name);
+    clean = sound;
+    WriteAll(family, clean);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    CMultimediaList list;
+    CMultimediaItem* tail = nullptr;
+    for (int i = 0; i < 2; ++i) {
+      auto item = std::make_unique<CMultimediaItem>();
+      item->fileName = "owned_" + std::to_string(i) + ".jpg";
+      item->kind = 'P';
+      CMultimediaItem* raw = item.get();
+      (tail ? tail->next : list) = std::move(item);
+      tail = raw;
+    }
+    constexpr std::int32_t kOwner = 2;
+    ASSERT_EQ(DbSaveMultimediaChain(kOwner, list.get(), owner.type), 1);
+    auto& store = Engine().Records();
+    const std::int32_t first = DbGetMultimediaHead(kOwner, owner.type);
+    orv::MultimediaRec item;
+    ASSERT_EQ(store.Read(first, item), 1);
+    ASSERT_GT(item.next, 0);
+    const std::int32_t another = DbGetMultimediaHead(6, db::kIndividual);
+    ASSERT_GT(another, 0);
+    const std::int32_t past = store.Highest(RecordKind::Multimedia) + 5;
+    const std::int64_t at = store.LocateRecord(owner.kind, kOwner);
+    ASSERT_GE(at, 0);
+    highest.clear();
+    for (const RecordKind kind : orv::kEveryRecordKind) highest.push_back(store.Highest(kind));
+    records = Records();
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    clean = ReadAll(family);
+    ExpectEachLinkRepaired(at + owner.offset, {0, item.next, another, past});
+    if (HasFailure()) return;
   }
-  ASSERT_EQ(DbSaveMultimediaChain(4, list.get(), db::kMarriage), 1);
-  auto& store = Engine().Records();
-  const std::int32_t first = DbGetMultimediaHead(4, db::kMarriage);
-  orv::MultimediaRec item;
-  ASSERT_EQ(store.Read(first, item), 1);
-  ASSERT_GT(item.next, 0);
-  const std::int32_t another = DbGetMultimediaHead(6, db::kIndividual);
-  ASSERT_GT(another, 0);
-  const std::int32_t past = store.Highest(RecordKind::Multimedia) + 5;
-  const std::int64_t link = store.LocateRecord(RecordKind::Marriage, 4) + 106;
-  highest.clear();
-  for (const RecordKind kind : orv::kEveryRecordKind) highest.push_back(store.Highest(kind));
-  records = Records();
-  ASSERT_EQ(DbCloseCurrent(), 1);
-  clean = ReadAll(family);
-  ExpectEachLinkRepaired(link, {0, item.next, another, past});
 }
 
 }  // namespace

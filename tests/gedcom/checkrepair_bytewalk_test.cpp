@@ -40,6 +40,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CustomEventTable.h"
@@ -180,6 +181,9 @@ struct Region {
 std::string Xref(char kind, std::int32_t n) {
   return "@" + (kind == 'R' ? std::string("REPO") : std::string(1, kind)) + std::to_string(n) + "@";
 }
+
+// The pictures of citation n, which no exported record holds.
+std::string CitationKey(std::int32_t n) { return "citation pictures #" + std::to_string(n); }
 
 // Every kind a block may be: free, the first block of a group, the DBMap,
 // the two string stores and each kind of record the descriptions name.
@@ -835,6 +839,23 @@ class ByteWalk {
     for (const auto& s : sources) entries.push_back({s.recordNumber, s.title});
     AddList(view, "sources", entries);
     entries.clear();
+    // The pictures of sources and citations, which the export does not
+    // write: each as a part of its owner's, as the export writes a person's.
+    const auto pictures = [&](const std::string& key, std::int32_t owner, int type) {
+      std::set<std::int32_t> seen;
+      for (std::int32_t n = DbGetMultimediaHead(owner, type); n > 0 && seen.insert(n).second;) {
+        CMultimediaItem item;
+        if (DbGetRecord(n, db::kMultimedia, &item) != 1) break;
+        view[key].insert("1 OBJE\n2 FILE " + item.fileName.substr(0, item.fileName.find('\n')) +
+                         "\n2 TITL " + item.caption + "\n2 _TYPE " + std::to_string(item.kind));
+        n = item.nextRecordNumber;
+      }
+    };
+    for (const auto& source : sources)
+      pictures(Xref('S', source.recordNumber), source.recordNumber, db::kSource);
+    auto& store = CurrentDatabase->engine->Records();
+    for (std::int32_t c = 1; c <= store.Highest(RecordKind::Citation); ++c)
+      if (store.IsLive(RecordKind::Citation, c) == 1) pictures(CitationKey(c), c, db::kCitation);
     // People of the same name stand in the name list in any order among
     // themselves (a rebuilt tree may change it): they count by number.
     auto& trees = CurrentDatabase->engine->Trees();
@@ -962,6 +983,7 @@ class ByteWalk {
       orv::CitationRec citation;
       citation.Decode(raw(RecordKind::Citation, c).data());
       ownersOf(citation.owner, budget);
+      budget[CitationKey(c)] = kAny;
       Add(records.LocateRecord(RecordKind::Citation, c), orv::CitationRec::kSize, "citation",
           budget);
     }
@@ -1006,7 +1028,7 @@ class ByteWalk {
           budget);
     }
     // A contact is its individual's address; a multimedia item one picture
-    // of its owner's (the families' pictures are individuals').
+    // of its owner's.
     for (std::int32_t c = 1; c <= highest(RecordKind::Contact); ++c) {
       orv::ContactRec contact;
       contact.Decode(raw(RecordKind::Contact, c).data());
@@ -1017,7 +1039,12 @@ class ByteWalk {
     for (std::int32_t m = 1; m <= highest(RecordKind::Multimedia); ++m) {
       orv::MultimediaRec item;
       item.Decode(raw(RecordKind::Multimedia, m).data());
-      const std::string owner = Xref(item.value28 == db::kMarriage ? 'F' : 'I', item.owner);
+      const std::string owner = item.value28 == db::kCitation
+                                    ? CitationKey(item.owner)
+                                    : Xref(item.value28 == db::kMarriage ? 'F'
+                                           : item.value28 == db::kSource ? 'S'
+                                                                         : 'I',
+                                           item.owner);
       std::string path = e.Strings().GetText(item.path);
       path = path.substr(0, path.find('\n'));
       Add(records.LocateRecord(RecordKind::Multimedia, m), orv::MultimediaRec::kSize, "multimedia",
@@ -1098,6 +1125,25 @@ class ByteWalk {
           "a marriage's status");
     every(RecordKind::Marriage, {{FieldOffset(&orv::MarriageRec::firstMultimedia), 4}},
           "a marriage's picture link");
+    // A source's and a citation's picture link: of each owner of pictures,
+    // and of the first of its kind that owns none.
+    for (const auto& [kind, owner, offset, what] :
+         {std::tuple{RecordKind::SourceExt, RecordKind::Source, 0, "a source's picture link"},
+          std::tuple{RecordKind::Citation, RecordKind::Citation,
+                     static_cast<int>(FieldOffset(&orv::CitationRec::multimedia)),
+                     "a citation's picture link"}}) {
+      bool none = false;
+      for (std::int32_t n = 1; n <= highest(owner); ++n) {
+        const std::int64_t at = records.LocateRecord(kind, n);
+        if (records.IsLive(owner, n) != 1 || at < 0) continue;
+        const bool owns =
+            orv::GetI32(reinterpret_cast<const std::uint8_t*>(clean_.data()) + at + offset) != 0;
+        if (!owns && none) continue;
+        none = none || !owns;
+        for (int i = 0; i < 4; ++i)
+          roles_.push_back({static_cast<std::size_t>(at + offset + i), what});
+      }
+    }
     // The empty side of a family of children set to a child's number: its
     // own child named as its spouse.
     for (std::int32_t m = 1; m <= highest(RecordKind::Marriage); ++m) {
@@ -1431,9 +1477,9 @@ TEST_P(CheckRepairByteWalk, EachByteRoleInEveryRecordOfItsKindAndTheWholeHeader)
 
 INSTANTIATE_TEST_SUITE_P(Shards, CheckRepairByteWalk, ::testing::Range(0, kRoleShards));
 
-// The third family's marriages, whose pictures are their own and some of
-// which are families of children only: each byte of a marriage's picture
-// link, and an empty side given a child's number.
+// The third family's marriages, sources and citations, whose pictures are
+// their own, some of the marriages families of children only: each byte of
+// an owner's picture link, and an empty side given a child's number.
 using CheckRepairMarriageRolesThirdFamily = ByteWalkSuite<::testing::Test, 2>;
 
 TEST_F(CheckRepairMarriageRolesThirdFamily, PictureLinksAndEmptySidesKeepTheFamilies) {
@@ -1442,12 +1488,13 @@ TEST_F(CheckRepairMarriageRolesThirdFamily, PictureLinksAndEmptySidesKeepTheFami
   std::vector<std::pair<std::size_t, std::string>> roles;
   std::set<std::string> kinds;
   for (const auto& role : walk.Roles())
-    if (role.second == "a marriage's picture link" ||
+    if (role.second == "a marriage's picture link" || role.second == "a source's picture link" ||
+        role.second == "a citation's picture link" ||
         role.second == "a family of children's empty side") {
       roles.push_back(role);
       kinds.insert(role.second);
     }
-  ASSERT_EQ(kinds.size(), 2u);
+  ASSERT_EQ(kinds.size(), 4u);
   ExpectNothingLost(Walk(walk, roles));
 }
 
