@@ -457,14 +457,14 @@ class CDatabaseChecker {
   std::map<std::pair<int, std::int32_t>, std::vector<std::int32_t>> mediaHeadsOf_;
   bool mediaHeadsRead_ = false;
   // The multimedia field of owner rin of the type (an individual's or a
-  // source's extension, a marriage, a citation) as the items tell it: its one first item, 0 when
-  // it has none and value names another's item, and -1 when value stands
-  // or the items cannot tell.
+  // source's extension, a marriage, a citation) as the items tell it: its
+  // one first item, 0 when it has none and value names another's item, and
+  // -1 when value stands or the items cannot tell.
   std::int32_t MultimediaOfOwnBackLink(std::int32_t rin, std::int32_t value, int type);
-  // The picture link at offset of rec (owner rin of the type), set to the
-  // items' back links where they tell otherwise, and cleared where it names
-  // no item.
-  int CheckPictureLink(Rec& rec, int offset, std::int32_t rin, int type, const char* kindName);
+  // The picture link of rec (owner rin of the type; where its kind keeps it
+  // says the record table), set to the items' back links where they tell
+  // otherwise, and cleared where it names no item.
+  int CheckPictureLink(Rec& rec, std::int32_t rin, int type, const char* kindName);
   // Slots of the delete chains whose deleted mark alone is damaged.
   std::vector<std::pair<orv::RecordKind, std::int32_t>> damagedMarks_;
   // The user event after each one by its back link, owner and owner letter

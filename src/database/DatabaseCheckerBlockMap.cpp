@@ -378,12 +378,15 @@ struct FitContext {
 
 // Whether one record in use fits its kind (RecordDescriptions.h), and
 // whether it carries what tells its kind (marked). Kinds without marks (the
-// extensions) only fail on their text references.
+// extensions) only fail on their links and text references.
 bool FitsRecord(RecordKind kind, const std::uint8_t* r, const FitContext& context, bool& marked) {
   const long long size = context.size;
   const RecordDescription& description = DescriptionOf(kind);
-  const auto textsInFile = [&] {
-    return std::all_of(description.texts.begin(), description.texts.end(),
+  // No link below 0, and the texts inside the file.
+  const auto linksAndTexts = [&] {
+    return std::all_of(description.links.begin(), description.links.end(),
+                       [&](const LinkField& link) { return GetI32(r + link.offset) >= 0; }) &&
+           std::all_of(description.texts.begin(), description.texts.end(),
                        [&](const TextFields& t) { return TextsInFile(r, t.offset, t.count, size); });
   };
   switch (kind) {
@@ -397,21 +400,17 @@ bool FitsRecord(RecordKind kind, const std::uint8_t* r, const FitContext& contex
     case RecordKind::IndividualExt: {
       const std::int32_t stamp = GetI32(r);
       marked = stamp != 0 && context.stamps.count(stamp) > 0;
-      return (stamp == 0 || marked) && textsInFile();
+      return (stamp == 0 || marked) && linksAndTexts();
     }
     case RecordKind::SourceExt:
       marked = false;
-      return textsInFile();
+      return linksAndTexts();
     default:
       break;
   }
-  // A live record as its kind's description has it, no link below 0, and
-  // its texts inside the file.
+  // A live record as its kind's description has it.
   marked = CarriesMark(kind, r);
-  return IsLiveShape(kind, r) &&
-         std::all_of(description.links.begin(), description.links.end(),
-                     [&](const LinkField& link) { return GetI32(r + link.offset) >= 0; }) &&
-         textsInFile();
+  return IsLiveShape(kind, r) && linksAndTexts();
 }
 
 // What the block's bytes say about a block type. A stray byte where the

@@ -810,8 +810,9 @@ std::int32_t CDatabaseChecker::MultimediaOfOwnBackLink(std::int32_t rin, std::in
   return heads->second.front() == value ? -1 : heads->second.front();
 }
 
-int CDatabaseChecker::CheckPictureLink(Rec& rec, int offset, std::int32_t rin, int type,
+int CDatabaseChecker::CheckPictureLink(Rec& rec, std::int32_t rin, int type,
                                        const char* kindName) {
+  const int offset = PictureLinkOf(rec.kind)->offset;
   // From the items' back links, as an individual's: a link lost or moved to
   // another's item must not leave the owner's pictures named by no one.
   if (const std::int32_t own =
@@ -918,7 +919,9 @@ int CDatabaseChecker::CheckIndividualExtension(std::int32_t n) {
   // The picture link likewise, from the items' back links: a link lost or
   // moved to another's item must not leave the individual's pictures named
   // by no one.
-  if (!fromBackLinks(12, MultimediaOfOwnBackLink(n, GetI32(ext.bytes.data() + 12), db::kIndividual),
+  const int pictures = PictureLinkOf(RecordKind::IndividualExt)->offset;
+  if (!fromBackLinks(pictures,
+                     MultimediaOfOwnBackLink(n, GetI32(ext.bytes.data() + pictures), db::kIndividual),
                      "first Multimedia"))
     return 0;
   for (const auto& f : kExtension) {
@@ -1231,7 +1234,7 @@ int CDatabaseChecker::CheckMarriages() {
       }
       if (!LogProblem(Format(side.text, U(m), U(next)), fixed)) return 0;
     }
-    if (!CheckPictureLink(rec, 106, m, db::kMarriage, "Marriage")) return 0;
+    if (!CheckPictureLink(rec, m, db::kMarriage, "Marriage")) return 0;
     if (!CheckInPlace(rec, 89, kBlockNotes, "Marriage", "Notes") ||
         !CheckInPlace(rec, 93, kBlockCitations, "Marriage", "Citation") ||
         !CheckCitationChain(GetI32(b + 93), m, rec, 93, "Marriage"))
@@ -1376,9 +1379,11 @@ int CDatabaseChecker::CheckSources() {
     if (records.LocateRecord(RecordKind::SourceExt, n) < 0) return 1;
     Rec ext{RecordKind::SourceExt, n, std::vector<std::uint8_t>(SourceExtRec::kSize)};
     if (!records.ReadRaw(RecordKind::SourceExt, n, ext.bytes.data())) return 1;
-    for (const int at : {12, 16, maps::kSourceExtSupplement})
-      if (!CheckInPlace(ext, at, kBlockOtherNames, "Source", "Other name record")) return 0;
-    return CheckPictureLink(ext, 0, n, db::kSource, "Source");
+    for (const TextFields& texts : DescriptionOf(RecordKind::SourceExt).texts)
+      for (int i = 0; i < texts.count; ++i)
+        if (!CheckInPlace(ext, texts.offset + 4 * i, texts.blockType, "Source", "Other name record"))
+          return 0;
+    return CheckPictureLink(ext, n, db::kSource, "Source");
   };
   if (!WalkRecords(RecordKind::Source, "Checking Sources:", "Source", false, deleted, check))
     return 0;
@@ -1455,7 +1460,7 @@ int CDatabaseChecker::CheckCitations() {
     if (!CheckBackPointer(RecordKind::Citation, n, GetI32(rec.bytes.data() + 115), 119) ||
         !CheckInPlace(rec, 119, kBlockCitations, "Citation", "previous citation"))
       return 0;
-    return CheckPictureLink(rec, 107, n, db::kCitation, "Citation");
+    return CheckPictureLink(rec, n, db::kCitation, "Citation");
   };
   return WalkRecords(RecordKind::Citation, "Checking Citations:", "Citation", false, deleted, check,
                      "Record pointer %lu is not the first free.");

@@ -49,7 +49,8 @@ const std::vector<RecordDescription>& EveryDescription() {
         {"wife's next marriage", 81, K::Marriage},
         {"first user event", 85, K::UserEvent},
         {"notes", 89, K::NoteBlock},
-        {"first citation", 93, K::Citation}},
+        {"first citation", 93, K::Citation},
+        {"first multimedia", 106, K::Multimedia}},
        {},
        {5, 9, 13},
        false,
@@ -78,6 +79,7 @@ const std::vector<RecordDescription>& EveryDescription() {
        {{"mark", 0, "N"sv, 'N'}},
        {{"actual text", 1, K::NoteBlock},
         {"comments", 103, K::NoteBlock},
+        {"multimedia", 107, K::Multimedia},
         {"source", 111, K::Source},
         {"next", 115, K::Citation},
         {"previous", 119, K::Citation},
@@ -97,7 +99,15 @@ const std::vector<RecordDescription>& EveryDescription() {
        {},
        true,
        {}},
-      {K::SourceExt, {}, {}, {{12, 2, kBlockOtherNames}}, {}, false, {}},
+      // Numbered like its source; the supplement text lies in bytes the
+      // layout kept unused, so older files read it as none.
+      {K::SourceExt,
+       {},
+       {{"first multimedia", 0, K::Multimedia}, {"notes", 8, K::NoteBlock}},
+       {{12, 2, kBlockOtherNames}, {26, 1, kBlockOtherNames}},
+       {},
+       false,
+       {}},
       {K::Repository,
        {{"mark", 0, "N"sv, 'N'}},
        {{"lesser", 287, K::Repository},
@@ -159,6 +169,15 @@ const MarkField& MarkOf(RecordKind kind) {
   static const MarkField kNone{"none", 0, {}, 0};
   const auto& marks = DescriptionOf(kind).marks;
   return marks.empty() ? kNone : marks.front();
+}
+
+const LinkField* PictureLinkOf(RecordKind kind) {
+  if (kind == K::Multimedia) return nullptr;
+  const auto& links = DescriptionOf(kind).links;
+  const auto found = std::find_if(links.begin(), links.end(), [](const LinkField& link) {
+    return link.target == K::Multimedia && !link.anyKind;
+  });
+  return found != links.end() ? &*found : nullptr;
 }
 
 bool LiveMarksHold(RecordKind kind, const std::uint8_t* bytes) {

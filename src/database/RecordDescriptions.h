@@ -88,6 +88,11 @@ const RecordDescription& DescriptionOf(RecordKind kind);
 // The mark of a kind that has one (each has at most one).
 const MarkField& MarkOf(RecordKind kind);
 
+// The link of an owner's record that names its first picture (a marriage's,
+// a citation's, an individual's or a source's extension's); null for a kind
+// that owns none.
+const LinkField* PictureLinkOf(RecordKind kind);
+
 // Whether every mark of a live record of the kind holds a legal value.
 bool LiveMarksHold(RecordKind kind, const std::uint8_t* bytes);
 // Whether a record that is not deleted is a live record of its kind as the

@@ -122,6 +122,35 @@ std::string SmallImport() {
   return g + "0 TRLR\n";
 }
 
+// The record whose liveness an extension's fields follow (its own kind
+// otherwise).
+RecordKind OwnerOf(RecordKind kind) {
+  switch (kind) {
+    case RecordKind::IndividualExt:
+      return RecordKind::Individual;
+    case RecordKind::SourceExt:
+      return RecordKind::Source;
+    default:
+      return kind;
+  }
+}
+
+// The walk's role of an owner's picture link, by the kind that keeps it.
+std::string PictureLinkRole(RecordKind kind) {
+  switch (kind) {
+    case RecordKind::IndividualExt:
+      return "an individual's picture link";
+    case RecordKind::Marriage:
+      return "a marriage's picture link";
+    case RecordKind::Citation:
+      return "a citation's picture link";
+    case RecordKind::SourceExt:
+      return "a source's picture link";
+    default:
+      return "a picture link of record kind " + std::to_string(static_cast<int>(kind));
+  }
+}
+
 // Values a byte takes besides its two damages where a count or number is
 // lowered or raised by little or by all: 0, 0xFF, one less, one more.
 std::vector<std::uint8_t> WideValues(std::uint8_t was) {
@@ -1123,25 +1152,24 @@ class ByteWalk {
           "byte 0 of a family link");
     every(RecordKind::Marriage, {{FieldOffset(&orv::MarriageRec::status), 1}},
           "a marriage's status");
-    every(RecordKind::Marriage, {{FieldOffset(&orv::MarriageRec::firstMultimedia), 4}},
-          "a marriage's picture link");
-    // A source's and a citation's picture link: of each owner of pictures,
-    // and of the first of its kind that owns none.
-    for (const auto& [kind, owner, offset, what] :
-         {std::tuple{RecordKind::SourceExt, RecordKind::Source, 0, "a source's picture link"},
-          std::tuple{RecordKind::Citation, RecordKind::Citation,
-                     static_cast<int>(FieldOffset(&orv::CitationRec::multimedia)),
-                     "a citation's picture link"}}) {
+    // Every owner's picture link the record table names: of each owner of
+    // pictures, and of the first live owner of its kind that owns none.
+    for (const orv::RecordDescription& description : orv::EveryDescription()) {
+      const orv::LinkField* link = orv::PictureLinkOf(description.kind);
+      if (!link) continue;
+      const RecordKind owner = OwnerOf(description.kind);
       bool none = false;
       for (std::int32_t n = 1; n <= highest(owner); ++n) {
-        const std::int64_t at = records.LocateRecord(kind, n);
+        const std::int64_t at = records.LocateRecord(description.kind, n);
         if (records.IsLive(owner, n) != 1 || at < 0) continue;
         const bool owns =
-            orv::GetI32(reinterpret_cast<const std::uint8_t*>(clean_.data()) + at + offset) != 0;
+            orv::GetI32(reinterpret_cast<const std::uint8_t*>(clean_.data()) + at + link->offset) !=
+            0;
         if (!owns && none) continue;
         none = none || !owns;
         for (int i = 0; i < 4; ++i)
-          roles_.push_back({static_cast<std::size_t>(at + offset + i), what});
+          roles_.push_back({static_cast<std::size_t>(at + link->offset + i),
+                            PictureLinkRole(description.kind)});
       }
     }
     // The empty side of a family of children set to a child's number: its
@@ -1229,7 +1257,7 @@ class ByteWalk {
           "an individual's creation stamp");
     // The extensions, numbered like their records.
     const auto extensions = [&](RecordKind base, RecordKind kind,
-                                std::initializer_list<std::pair<int, int>> fields,
+                                const std::vector<std::pair<int, int>>& fields,
                                 const std::string& what) {
       for (std::int32_t n = 1; n <= highest(base); ++n) {
         const std::int64_t at = records.LocateRecord(kind, n);
@@ -1243,10 +1271,10 @@ class ByteWalk {
                {{FieldOffset(&orv::IndividualExtRec::stamp), 4},
                 {FieldOffset(&orv::IndividualExtRec::christeningLabel), 4}},
                "an individual extension's stamp and christening type");
-    extensions(RecordKind::Source, RecordKind::SourceExt,
-               {{FieldOffset(&orv::SourceExtRec::textRef1), 4},
-                {FieldOffset(&orv::SourceExtRec::textRef2), 4},
-                {orv::maps::kSourceExtSupplement, 4}},
+    std::vector<std::pair<int, int>> sourceTexts;
+    for (const orv::TextFields& texts : orv::DescriptionOf(RecordKind::SourceExt).texts)
+      sourceTexts.push_back({texts.offset, 4 * texts.count});
+    extensions(RecordKind::Source, RecordKind::SourceExt, sourceTexts,
                "a source extension's texts");
     // Every value the description of its kind allows each mark of a live
     // record (in the walk over every byte).
@@ -1477,9 +1505,10 @@ TEST_P(CheckRepairByteWalk, EachByteRoleInEveryRecordOfItsKindAndTheWholeHeader)
 
 INSTANTIATE_TEST_SUITE_P(Shards, CheckRepairByteWalk, ::testing::Range(0, kRoleShards));
 
-// The third family's marriages, sources and citations, whose pictures are
-// their own, some of the marriages families of children only: each byte of
-// an owner's picture link, and an empty side given a child's number.
+// The third family's owners of pictures of every kind the record table
+// names (individuals, marriages, sources, citations), some of the marriages
+// families of children only: each byte of an owner's picture link, and an
+// empty side given a child's number.
 using CheckRepairMarriageRolesThirdFamily = ByteWalkSuite<::testing::Test, 2>;
 
 TEST_F(CheckRepairMarriageRolesThirdFamily, PictureLinksAndEmptySidesKeepTheFamilies) {
@@ -1487,14 +1516,16 @@ TEST_F(CheckRepairMarriageRolesThirdFamily, PictureLinksAndEmptySidesKeepTheFami
   ByteWalk& walk = *ByteWalk::Family();
   std::vector<std::pair<std::size_t, std::string>> roles;
   std::set<std::string> kinds;
+  std::set<std::string> expected{"a family of children's empty side"};
+  for (const RecordKind kind : orv::kEveryRecordKind)
+    if (orv::PictureLinkOf(kind)) expected.insert(PictureLinkRole(kind));
   for (const auto& role : walk.Roles())
-    if (role.second == "a marriage's picture link" || role.second == "a source's picture link" ||
-        role.second == "a citation's picture link" ||
-        role.second == "a family of children's empty side") {
+    if (expected.count(role.second)) {
       roles.push_back(role);
       kinds.insert(role.second);
     }
-  ASSERT_EQ(kinds.size(), 4u);
+  // Every owner kind's link is walked: the family holds an owner of each.
+  ASSERT_EQ(kinds, expected);
   ExpectNothingLost(Walk(walk, roles));
 }
 

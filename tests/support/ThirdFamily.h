@@ -30,8 +30,9 @@
 // families that are sibling groups (children, no spouse, no stated status),
 // families of one spouse and no children, and an empty one; sources cited
 // by every person. The rest is made by the program's own calls (see
-// BuildThird): sex letters in lower case, pictures owned by families,
-// sources and citations, contacts, and deleted records of every kind.
+// BuildThird): sex letters in lower case, pictures owned by individuals,
+// families, sources and citations, contacts, and deleted records of every
+// kind.
 inline std::string ThirdImport() {
   std::string g = "0 HEAD\n1 CHAR ANSEL\n1 GEDC\n2 VERS 5.5\n";
   for (int r = 1; r <= 66; ++r) {
@@ -94,9 +95,10 @@ inline std::string ThirdImport() {
 // The third family made into a new family file at path, left closed (the
 // GEDCOM written to gedcom first): the third import, then through the
 // program's calls a contact for every individual, two pictures for every
-// other family, pictures of the first sources and citations, event types of the user's own, sex
-// letters in lower case (as files from elsewhere hold them) on every third person, and a deleted
-// record of every kind among the live ones.
+// other family, pictures of the first individuals, sources and citations,
+// event types of the user's own, sex letters in lower case (as files from
+// elsewhere hold them) on every third person, and a deleted record of every
+// kind among the live ones.
 inline void BuildThirdFamily(const std::string& path, const std::string& gedcom) {
   ImportNewFamily(path, gedcom, ThirdImport());
   if (::testing::Test::HasFatalFailure()) return;
@@ -124,14 +126,17 @@ inline void BuildThirdFamily(const std::string& path, const std::string& gedcom)
     }
     ASSERT_EQ(DbSaveMultimediaChain(m, list.get(), db::kMarriage), 1);
   }
-  // Pictures owned by sources (two each) and by citations (one each).
-  for (const int type : {db::kSource, db::kCitation})
+  // Pictures owned by individuals and citations (one each) and by sources
+  // (two each).
+  for (const int type : {db::kIndividual, db::kSource, db::kCitation})
     for (std::int32_t owner = 1; owner <= 6; ++owner) {
       CMultimediaList list;
       CMultimediaItem* tail = nullptr;
       for (int i = 0; i < (type == db::kSource ? 2 : 1); ++i) {
         auto item = std::make_unique<CMultimediaItem>();
-        item->fileName = std::string(type == db::kSource ? "sources/s" : "citations/c") +
+        item->fileName = std::string(type == db::kSource       ? "sources/s"
+                                     : type == db::kCitation ? "citations/c"
+                                                             : "people/p") +
                          std::to_string(owner) + "_" + std::to_string(i) + ".jpg";
         item->caption = "Scan " + std::to_string(i) + " of " + std::to_string(owner);
         item->kind = CMultimediaItem::kPhoto;
