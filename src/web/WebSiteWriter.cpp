@@ -598,7 +598,7 @@ std::string CWebSiteWriter::MediaLink(std::int32_t rin) {
     std::string name;
     int width = 0, height = 0;
     if (ExportMultimediaFile(rin, 0, images_, name, list.get(), 0, width, height,
-                             ReplaceSync::kWithFolder) != 1)
+                             ReplaceSync::kIntoNewFolder) != 1)
       return {};
     return " <a " + Href(ImagesPrefix() + name) + ">[" + S(res::kIdsImage) + "]</a>";
   }
@@ -630,7 +630,7 @@ bool CWebSiteWriter::WriteScrapbookPage(std::int32_t rin) {
     std::string name;
     int width = 0, height = 0;
     const bool exported = ExportMultimediaFile(rin, 0, images_, name, &item, index, width, height,
-                                               ReplaceSync::kWithFolder) == 1;
+                                               ReplaceSync::kIntoNewFolder) == 1;
     s += "<table border=\"0\" cellspacing=\"0\" width=\"95%\">\r\n<col width=\"5%\">\r\n"
          "<col width=\"35%\">\r\n<tr><td></td>";
     s += "<td valign=top>";
