@@ -109,6 +109,9 @@ bool ReadPictureFileSize(const std::string& path, int& width, int& height) {
   height = 0;
   plat::FileHandle file;
   if (file.Open(path, plat::FileHandle::Access::ReadOnly) != 0) return false;
+  // The header and a JPEG's segment walk read a few bytes at a time near the
+  // start: one block read answers them.
+  file.EnableCache(4096, 2);
   unsigned char h[26] = {};
   const long long got = file.ReadSomeAt(0, h, sizeof h);
   if (got < 4) return false;

@@ -55,7 +55,8 @@ int DbHasDefaultPhoto(std::int32_t owner, int ownerType, std::pair<int, int>* si
 // copied as its file stands: saving the edited picture needs the image
 // object of the multimedia screens. Each copy is on the disk before it
 // replaces a file of its name, unless sync leaves that to a caller that
-// makes the whole folder durable afterwards (the web site writer). 1 on
+// makes the whole folder durable afterwards, or has it written straight
+// into a folder of new files (the web site writer's staging folder). 1 on
 // success; 0 when the item cannot be read or a copy fails (its message
 // shown).
 int ExportMultimediaFile(std::int32_t owner, int unused, const std::string& folder,

@@ -598,7 +598,7 @@ std::string CWebSiteWriter::MediaLink(std::int32_t rin) {
     std::string name;
     int width = 0, height = 0;
     if (ExportMultimediaFile(rin, 0, images_, name, list.get(), 0, width, height,
-                             ReplaceSync::kWithFolder) != 1)
+                             ReplaceSync::kIntoNewFolder) != 1)
       return {};
     return " <a " + Href(ImagesPrefix() + name) + ">[" + S(res::kIdsImage) + "]</a>";
   }
@@ -630,7 +630,7 @@ bool CWebSiteWriter::WriteScrapbookPage(std::int32_t rin) {
     std::string name;
     int width = 0, height = 0;
     const bool exported = ExportMultimediaFile(rin, 0, images_, name, &item, index, width, height,
-                                               ReplaceSync::kWithFolder) == 1;
+                                               ReplaceSync::kIntoNewFolder) == 1;
     s += "<table border=\"0\" cellspacing=\"0\" width=\"95%\">\r\n<col width=\"5%\">\r\n"
          "<col width=\"35%\">\r\n<tr><td></td>";
     s += "<td valign=top>";
@@ -1291,7 +1291,7 @@ bool CWebSiteWriter::WriteAncestorNameIndex() {
     entries.push_back(PageIndexEntry(e.payload1, person->page, e.payload1 == previousRin));
     previousRin = e.payload1;
   }
-  return WriteIndexFiles(entries);
+  return WriteIndexFiles(std::move(entries));
 }
 
 bool CWebSiteWriter::WriteDescendantNameIndex() {
@@ -1345,29 +1345,46 @@ bool CWebSiteWriter::WriteDescendantNameIndex() {
     entries.push_back(PageIndexEntry(l.rin, repeat ? firstPage[l.rin] : l.page, repeat));
     previousRin = l.rin;
   }
-  return WriteIndexFiles(entries);
+  return WriteIndexFiles(std::move(entries));
 }
 
 bool CWebSiteWriter::WriteSelectedNameIndex() {
   struct Sorted {
     std::string key;
+    std::string collation;  // the key's weights, made once for the sort
     std::int32_t rin;
     std::string surname;  // the group the entry falls in
+    bool living;
+    std::string details;  // the key event of one not living
   };
   std::vector<Sorted> people;
+  people.reserve(static_cast<std::size_t>(
+      std::count(request_.selection.begin(), request_.selection.end(), true)));
+  // What each line shows is read here, in the order of the numbers, where
+  // the reads of one person follow each other, rather than in name order.
   for (std::size_t r = 1; r < request_.selection.size(); ++r) {
     if (!request_.selection[r]) continue;
+    const auto rin = static_cast<std::int32_t>(r);
     CIndividualRecord record;
-    if (!ReadPerson(static_cast<std::int32_t>(r), record)) continue;
-    people.push_back(
-        {rpt::MakeBookIndexKey(record.surname, record.givenNames[0], record.givenNames[1]),
-         static_cast<std::int32_t>(r), record.surname});
+    if (!ReadPerson(rin, record)) continue;
+    std::string key =
+        rpt::MakeBookIndexKey(record.surname, record.givenNames[0], record.givenNames[1]);
+    std::string collation = rpt::BookIndexCollation(key);
+    const bool living = IsLiving(rin);
+    people.push_back({std::move(key), std::move(collation), rin, record.surname, living,
+                      living ? std::string() : KeyEventDetails(rin, settings_.places)});
   }
-  std::stable_sort(people.begin(), people.end(), [](const Sorted& a, const Sorted& b) {
-    return rpt::CompareBookIndexNames(a.key, b.key) < 0;
+  // The entries stay where they are; only their order is sorted.
+  std::vector<std::uint32_t> order(people.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return rpt::CompareBookIndexNames(people[a].key, people[a].collation, people[b].key,
+                                      people[b].collation) < 0;
   });
   std::vector<std::pair<std::string, std::string>> entries;
-  for (const Sorted& p : people) {
+  entries.reserve(people.size());
+  for (const std::uint32_t at : order) {
+    const Sorted& p = people[at];
     std::int32_t placed = 0;
     for (std::int32_t m : Chain(p.rin, db::kRelMarriages))
       if (m > 0 && plan_.IsPlaced(m)) {
@@ -1385,17 +1402,18 @@ bool CWebSiteWriter::WriteSelectedNameIndex() {
       // holds the paragraph.
       target = "<a " + Href(names_.Generation(plan_.FindFamilyPage(p.rin, 0)), Number(p.rin));
     }
-    const bool living = IsLiving(p.rin);
+    const bool living = p.living;
     std::string line = target + ">";
     if (living && !settings_.doName)
       line += S(res::kIdsLiving) + "</a>\r\n";
     else
       line += HtmlText(BookName(p.rin, true)) + "</a>\r\n" +
-              (living ? " - " + S(res::kIdsLiving) : KeyEventDetails(p.rin, settings_.places));
+              (living ? " - " + S(res::kIdsLiving) : p.details);
     // A hidden living person's surname does not head a group either.
-    entries.emplace_back(living && !settings_.doName ? S(res::kIdsLiving) : p.surname, line);
+    entries.emplace_back(living && !settings_.doName ? S(res::kIdsLiving) : p.surname,
+                         std::move(line));
   }
-  return WriteIndexFiles(entries);
+  return WriteIndexFiles(std::move(entries));
 }
 
 bool CWebSiteWriter::WriteIndexFiles(std::vector<std::pair<std::string, std::string>> entries) {

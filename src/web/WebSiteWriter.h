@@ -215,7 +215,9 @@ class CWebSiteWriter {
   std::unique_ptr<DbReadCache> reads_;
   family::FootnoteWriter footnotes_;  // the same span
   std::string staging_;
-  std::string images_;  // the pictures folder in the staging folder
+  // The pictures folder in the staging folder; the folder is new and this
+  // run's own, so pictures are copied straight into it.
+  std::string images_;
   std::string folderName_;
   int pages_ = 0;
   bool published_ = false;

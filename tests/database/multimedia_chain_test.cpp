@@ -437,8 +437,8 @@ TEST_F(MultimediaChainTest, ExportCopiesThePictureAndItsSound) {
 }
 
 // A picture exported on its own is on the disk before it replaces a file of
-// its name; the web site writer's copies leave that to its one sync of the
-// whole site folder.
+// its name; the web site writer's copies into its new staging folder leave
+// that to its one sync of the whole site folder.
 TEST_F(MultimediaChainTest, ExportSyncsEachCopyUnlessTheFolderIsSyncedLater) {
   const std::int32_t owner = AddPerson("Lund");
   WriteAll(dir.File("face.JPG"), PngHeader(320, 200));
@@ -464,6 +464,7 @@ TEST_F(MultimediaChainTest, ExportSyncsEachCopyUnlessTheFolderIsSyncedLater) {
       // A copy that cannot be synced is not there, and the user is told.
       {ReplaceSync::kNow, EIO, 0, {"file"}, {}},
       {ReplaceSync::kWithFolder, EIO, 1, {}, {"101.JPG", "102.wav"}},
+      {ReplaceSync::kIntoNewFolder, EIO, 1, {}, {"101.JPG", "102.wav"}},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(out);

@@ -69,6 +69,28 @@ TEST(BookIndexRecord, SortNumbersAreBigEndianAndPayloadsLittleEndian) {
   EXPECT_LT(CompareBookIndexKeys(adams.data(), low.data()), 0);
 }
 
+// A sort that makes each key's collation once orders as the plain comparison
+// does, also where the collation ties (letter case) and the bytes decide.
+TEST(BookIndexNames, CollationMadeOnceOrdersAsThePlainComparison) {
+  ScopedCodePage western(plat::kCodePageWestern);
+  const std::vector<std::string> keys = {
+      "BELL ANN",           "bell ann",       "Bell Ann",    "BELLAMY ANN",
+      "ADAMS ZOE",          "M\xdcLLER EMIL", "MULLER EMIL", "MUELLER EMIL",
+      "O'BRIEN KATE",       "OBRIEN KATE",    " JOHN",       "",
+      std::string(40, 'Z'), "BELL  ANN",
+  };
+  const auto sign = [](int r) { return r < 0 ? -1 : (r > 0 ? 1 : 0); };
+  for (const std::string& a : keys)
+    for (const std::string& b : keys)
+      EXPECT_EQ(sign(CompareBookIndexNames(a, BookIndexCollation(a), b, BookIndexCollation(b))),
+                sign(CompareBookIndexNames(a, b)))
+          << '"' << a << "\" against \"" << b << '"';
+  // Case is ignored first, then the bytes order the tie.
+  EXPECT_LT(CompareBookIndexNames("BELL ANN", BookIndexCollation("BELL ANN"), "bell ann",
+                                  BookIndexCollation("bell ann")),
+            0);
+}
+
 TEST(BookIndexPages, FirstPageThenFurtherPages) {
   struct Case {
     int lines, columns;

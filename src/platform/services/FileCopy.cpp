@@ -5,11 +5,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "FileSystem.h"
 #include "FileUtil.h"
-#include "MemoryBuffer.h"
 #include "Ports.h"
 #include "ReplaceFile.h"
 #include "StringIds.h"
@@ -132,6 +133,15 @@ int CopyFileRaw(const std::string& source, const std::string& target, bool appen
     return CopyFileData(out, in, -1);
   }
 
+  if (sync == ReplaceSync::kIntoNewFolder) {
+    if (int cause = out.Create(target)) return -cause;
+    const int error = CopyFileData(out, in, -1);
+    out.Close();
+    // A copy cut short is not left in the folder as if it were whole.
+    if (error != 0) plat::DeleteFile(target);
+    return error;
+  }
+
   // A replaced target is written under a temporary name in its folder and
   // renamed over the old one only once it is complete.
   struct stat old {};
@@ -155,22 +165,24 @@ int CopyFileData(plat::FileHandle& target, plat::FileHandle& source, long long c
                  long long* copiedOut) {
   long long copied = 0;
   int error = 0;
-  CGlobalBuffer buffer(kCopyChunk);
-  if (!buffer.Data()) {
+  // Not zeroed: only bytes just read are written from it, and clearing it
+  // would cost more than the whole copy of a small file (a site's picture).
+  const std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[kCopyChunk]);
+  if (!buffer) {
     error = plat::kFileGeneric;
   } else {
     while (count != 0) {
       std::size_t want = kCopyChunk;
       if (count > 0 && static_cast<unsigned long long>(count) < want)
         want = static_cast<std::size_t>(count);
-      long long got = source.Read(buffer.Data(), want);
+      long long got = source.Read(buffer.get(), want);
       if (got < 0) {
         error = plat::FileErrorFromErrno(source.LastErrno());
         if (error == plat::kFileOk) error = plat::kFileGeneric;
         break;
       }
       if (got > 0) {
-        if (target.Write(buffer.Data(), static_cast<std::size_t>(got)) != got) {
+        if (target.Write(buffer.get(), static_cast<std::size_t>(got)) != got) {
           error = -WriteCause(target);
           break;
         }

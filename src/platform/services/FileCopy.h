@@ -43,7 +43,9 @@ int CopyFileWithMessage(const std::string& source, const std::string& target, bo
 // result of CopyFileData. Without append an existing target is replaced only
 // once the whole copy is written: a failed copy leaves the old target as it
 // was. sync says whether that copy is put on the disk before it replaces
-// the target (ReplaceFileContents); an appended copy is never synced.
+// the target (ReplaceFileContents); an appended copy is never synced. With
+// kIntoNewFolder the copy is written straight to target, and a failed one
+// is deleted.
 int CopyFileRaw(const std::string& source, const std::string& target, bool append,
                 ReplaceSync sync = ReplaceSync::kNow);
 

@@ -16,8 +16,12 @@
 // Whether the temporary file is put on the disk before it is renamed
 // (kNow), or left to a caller that writes a whole folder of new files and
 // makes that folder durable in one pass once everything in it is written
-// (kWithFolder).
-enum class ReplaceSync { kNow, kWithFolder };
+// (kWithFolder). kIntoNewFolder is kWithFolder for a folder that its caller
+// created empty for this one run and deletes when the run fails: a copy
+// into it (CopyFileRaw) is written straight under its name, as there is no
+// earlier file there to keep whole nor one another program holds; a
+// whole-file writer takes it as kWithFolder.
+enum class ReplaceSync { kNow, kWithFolder, kIntoNewFolder };
 
 // The file a whole-file write of path replaces: path itself, or, when path
 // is a symbolic link (or a chain of them), the file the last link names, so

@@ -71,8 +71,10 @@ BookIndexRecord MakeBookIndexRecord(const std::string& key, std::uint32_t sort1,
   return r;
 }
 
-int CompareBookIndexNames(std::string_view a, std::string_view b) {
-  switch (KeyCompare(a, b, true)) {
+namespace {
+
+int OrderOfNames(int collated, std::string_view a, std::string_view b) {
+  switch (collated) {
     case kAlphaBefore:
       return -1;
     case kAlphaAfter:
@@ -83,6 +85,19 @@ int CompareBookIndexNames(std::string_view a, std::string_view b) {
   // Keys that differ only in what the collation ignores keep a fixed order.
   const int r = a.compare(b);
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+int CompareBookIndexNames(std::string_view a, std::string_view b) {
+  return OrderOfNames(KeyCompare(a, b, true), a, b);
+}
+
+std::string BookIndexCollation(std::string_view key) { return TreeSortKey(key); }
+
+int CompareBookIndexNames(std::string_view a, const std::string& collationA, std::string_view b,
+                          const std::string& collationB) {
+  return OrderOfNames(CompareSortKeys(collationA, collationB), a, b);
 }
 
 int CompareBookIndexKeys(const void* a, const void* b) {

@@ -47,6 +47,11 @@ BookIndexRecord MakeBookIndexRecord(const std::string& key, std::uint32_t sort1,
 // Two name keys in the family file's alphabetic order (case ignored);
 // keys equal there compare by their bytes. <0, 0 or >0.
 int CompareBookIndexNames(std::string_view a, std::string_view b);
+// The same for many keys sorted at once: each key's collation weights made
+// once (BookIndexCollation) rather than looked up on every comparison.
+std::string BookIndexCollation(std::string_view key);
+int CompareBookIndexNames(std::string_view a, const std::string& collationA, std::string_view b,
+                          const std::string& collationB);
 // Two records: their name keys (CompareBookIndexNames), then the three sort
 // numbers as unsigned bytes.
 int CompareBookIndexKeys(const void* a, const void* b);

@@ -32,6 +32,19 @@ int CountFiles(const std::string& folder) {
   return n;
 }
 
+// CopyFileRaw while writes past 40000 bytes fail as on a full disk.
+int CopyOntoAFullDisk(const std::string& source, const std::string& target, ReplaceSync sync) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 40000;
+  if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return plat::kFileGeneric;
+  const int error = CopyFileRaw(source, target, false, sync);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  return error;
+}
+
 }  // namespace
 
 TEST(FileMessages, FormatterFillsInsertsThenPlaceholdersOnce) {
@@ -136,18 +149,37 @@ TEST(FileCopy, AFailedReplaceKeepsTheOldTarget) {
   TempDir dir;
   WriteAll(dir.File("src.orv"), Pattern(100000));
   WriteAll(dir.File("target.orv"), "the user's old file");
-  // Writes past 40000 bytes fail as on a full disk.
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 40000;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  int error = CopyFileRaw(dir.File("src.orv"), dir.File("target.orv"), false);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  EXPECT_EQ(error, -plat::kFileDiskFull);
+  EXPECT_EQ(CopyOntoAFullDisk(dir.File("src.orv"), dir.File("target.orv"), ReplaceSync::kNow),
+            -plat::kFileDiskFull);
   EXPECT_EQ(ReadAll(dir.File("target.orv")), "the user's old file");
   EXPECT_EQ(CountFiles(dir.Path()), 2);
+}
+
+// Into a folder of new files the copy goes straight under its name: an
+// earlier copy of the same name is overwritten, and a copy cut short is not
+// left behind.
+TEST(FileCopy, ACopyIntoANewFolderIsWrittenStraightAndAFailedOneDeleted) {
+  TempDir dir;
+  const std::string data = Pattern(100000);
+  WriteAll(dir.File("src.jpg"), data);
+  WriteAll(dir.File("old.jpg"), std::string(200000, 'o'));
+  EXPECT_EQ(
+      CopyFileRaw(dir.File("src.jpg"), dir.File("new.jpg"), false, ReplaceSync::kIntoNewFolder), 0);
+  EXPECT_EQ(ReadAll(dir.File("new.jpg")), data);
+  EXPECT_EQ(
+      CopyFileRaw(dir.File("src.jpg"), dir.File("old.jpg"), false, ReplaceSync::kIntoNewFolder), 0);
+  EXPECT_EQ(ReadAll(dir.File("old.jpg")), data);
+  EXPECT_EQ(CountFiles(dir.Path()), 3);
+  EXPECT_EQ(
+      CopyFileRaw(dir.File("src.jpg"), dir.File("src.jpg"), false, ReplaceSync::kIntoNewFolder),
+      -plat::kFileSharingViolation);
+  EXPECT_EQ(ReadAll(dir.File("src.jpg")), data);
+
+  EXPECT_EQ(
+      CopyOntoAFullDisk(dir.File("src.jpg"), dir.File("cut.jpg"), ReplaceSync::kIntoNewFolder),
+      -plat::kFileDiskFull);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("cut.jpg")));
+  EXPECT_EQ(CountFiles(dir.Path()), 3);
 }
 
 TEST(FileCopy, CopyDataCountsAndStops) {
