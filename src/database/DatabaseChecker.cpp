@@ -95,6 +95,17 @@ bool CDatabaseChecker::WriteRecord(Rec& rec) {
   return engine_.Records().WriteRaw(rec.kind, rec.number, rec.bytes.data()) != 0;
 }
 
+bool CDatabaseChecker::MendFields(Rec& rec,
+                                  std::initializer_list<std::pair<int, std::int32_t>> fields) {
+  if (!repair_) return false;
+  const std::vector<std::uint8_t> was = rec.bytes;
+  for (const auto& [offset, value] : fields) PutI32(rec.bytes.data() + offset, value);
+  if (WriteRecord(rec)) return true;
+  // A failed write leaves the fields as the file holds them.
+  rec.bytes = was;
+  return false;
+}
+
 // ---- the run -------------------------------------------------------------------
 
 int CDatabaseChecker::Run() {

@@ -17,6 +17,7 @@
 // be written the report says that nothing was mended.
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -396,6 +397,10 @@ class CDatabaseChecker {
   int CheckBackPointer(orv::RecordKind kind, std::int32_t self, std::int32_t next,
                        int previousOffset);
   bool WriteRecord(Rec& rec);
+  // In repair mode, sets each field (offset, value) of rec and writes the
+  // record; true when it was written. A check, or a failed write, leaves
+  // the fields as the file holds them.
+  bool MendFields(Rec& rec, std::initializer_list<std::pair<int, std::int32_t>> fields);
   bool SetHighest(orv::RecordKind kind, std::int32_t value);
   void MarkHeaderDirty(int field);
   std::int32_t Highest(orv::RecordKind kind) const;

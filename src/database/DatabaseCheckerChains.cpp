@@ -61,12 +61,7 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
   if (const std::int32_t head = OwnFirstUserEvent(first, owner, letter); head >= 0) {
     // The owner's link to its first event was damaged: its chain is the one
     // its events' back links make.
-    bool fixed = false;
-    if (repair_) {
-      PutI32(ownerRec.bytes.data() + ownerField, head);
-      fixed = WriteRecord(ownerRec);
-      if (!fixed) PutI32(ownerRec.bytes.data() + ownerField, first);
-    }
+    const bool fixed = MendFields(ownerRec, {{ownerField, head}});
     const std::string fix = !repair_  ? ""
                             : head > 0 ? Format(" Set to %lu.", U(head))
                                        : std::string(" Set to zero.");

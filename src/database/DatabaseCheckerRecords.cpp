@@ -104,9 +104,7 @@ int CDatabaseChecker::CheckInPlace(Rec& rec, int fieldOffset, int targetType,
   if (IsValidPointer(value, targetType, owner) > 0) return stopped_ ? 0 : 1;
   if (stopped_) return 0;
   if (const std::int32_t head = NoteHeadBelowDamage(rec, value, targetType); head > 0) {
-    PutI32(rec.bytes.data() + fieldOffset, head);
-    const bool fixed = repair_ && WriteRecord(rec);
-    if (!fixed) PutI32(rec.bytes.data() + fieldOffset, value);
+    const bool fixed = MendFields(rec, {{fieldOffset, head}});
     const std::string mend =
         repair_ ? Format(" Set to note block %lu, which names the record as its owner.", U(head))
                 : std::string();
@@ -122,13 +120,7 @@ int CDatabaseChecker::SetInvalidPointer(Rec& rec, int fieldOffset, std::int32_t 
                                         const std::string& kindName,
                                         const std::string& pointerName) {
   const std::int32_t value = GetI32(rec.bytes.data() + fieldOffset);
-  bool fixed = false;
-  if (repair_) {
-    PutI32(rec.bytes.data() + fieldOffset, to);
-    fixed = WriteRecord(rec);
-    // A failed write leaves the field as the file holds it.
-    if (!fixed) PutI32(rec.bytes.data() + fieldOffset, value);
-  }
+  const bool fixed = MendFields(rec, {{fieldOffset, to}});
   const std::string fix = !repair_  ? ""
                           : to != 0 ? Format("Set to %lu.", U(to))
                                     : std::string(kSetToZero);
@@ -600,9 +592,7 @@ int CDatabaseChecker::CheckParentChain(Rec& rec, std::vector<std::uint8_t>& othe
       bool fixed = false;
       if (repair_) {
         if (before == 0) {
-          PutI32(rec.bytes.data() + 222, 0);
-          fixed = WriteRecord(rec);
-          if (!fixed) PutI32(rec.bytes.data() + 222, first);
+          fixed = MendFields(rec, {{222, 0}});
         } else if (records.ReadRaw(RecordKind::FamilyLink, before, other.data())) {
           PutI32(other.data() + 9, first);
           fixed = records.WriteRaw(RecordKind::FamilyLink, before, other.data()) != 0;
@@ -664,9 +654,7 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
       bool fixed = false;
       if (repair_) {
         if (previous == 0) {
-          PutI32(b + 218, lost);
-          fixed = WriteRecord(rec);
-          if (!fixed) PutI32(b + 218, m);
+          fixed = MendFields(rec, {{218, lost}});
         } else if (records.ReadRaw(RecordKind::Marriage, previous, other.data())) {
           PutI32(other.data() + previousField, lost);
           fixed = records.WriteRaw(RecordKind::Marriage, previous, other.data()) != 0;
@@ -764,12 +752,7 @@ int CDatabaseChecker::CheckExtensionStamp(Rec& ext) {
   if (created == 0 || extension.stamp == created) return 1;
   const bool owned = records.ExtensionIsOwn(n, created, extension);
   if (!owned) return 1;
-  bool fixed = false;
-  if (repair_) {
-    PutI32(ext.bytes.data(), created);
-    fixed = WriteRecord(ext);
-    if (!fixed) PutI32(ext.bytes.data(), extension.stamp);
-  }
+  const bool fixed = MendFields(ext, {{0, created}});
   return LogProblem(Format("Individual %lu extension stamp (%lu) is not the individual's (%lu).",
                            U(n), U(static_cast<std::uint32_t>(extension.stamp)),
                            U(static_cast<std::uint32_t>(created))),
@@ -1145,17 +1128,7 @@ int CDatabaseChecker::CheckMarriages() {
         // given a spouse): taking it into his chain would make him his own
         // ancestor. The side is cleared.
         const std::int32_t nextField = field == 5 ? 77 : 81;
-        const std::int32_t next = GetI32(rec.bytes.data() + nextField);
-        bool fixed = false;
-        if (repair_) {
-          PutI32(rec.bytes.data() + field, 0);
-          PutI32(rec.bytes.data() + nextField, 0);
-          fixed = WriteRecord(rec);
-          if (!fixed) {
-            PutI32(rec.bytes.data() + field, p);
-            PutI32(rec.bytes.data() + nextField, next);
-          }
-        }
+        const bool fixed = MendFields(rec, {{field, 0}, {nextField, 0}});
         if (!LogProblem(Format("Marriage %lu names its own child (RIN %lu) as %s, but the child's "
                                "marriages do not hold it.%s",
                                U(m), U(p), roleName, repair_ ? " Cleared." : ""),
@@ -1191,17 +1164,7 @@ int CDatabaseChecker::CheckMarriages() {
     // husband's side (the engine follows it first), so the wife's side is
     // the one cleared.
     if (const std::int32_t self = GetI32(b + 5); self > 0 && self == GetI32(b + 9)) {
-      bool fixed = false;
-      if (repair_) {
-        const std::int32_t wifeNext = GetI32(b + 81);
-        PutI32(b + 9, 0);
-        PutI32(b + 81, 0);
-        fixed = WriteRecord(rec);
-        if (!fixed) {
-          PutI32(b + 9, self);
-          PutI32(b + 81, wifeNext);
-        }
-      }
+      const bool fixed = MendFields(rec, {{9, 0}, {81, 0}});
       if (!LogProblem(
               Format("Marriage %lu names individual %lu as both husband and wife.", U(m), U(self)),
               fixed))
@@ -1226,12 +1189,7 @@ int CDatabaseChecker::CheckMarriages() {
     for (const auto& side : kSides) {
       const std::int32_t next = GetI32(b + side.nextField);
       if (GetI32(b + side.spouseField) != 0 || next == 0) continue;
-      bool fixed = false;
-      if (repair_) {
-        PutI32(b + side.nextField, 0);
-        fixed = WriteRecord(rec);
-        if (!fixed) PutI32(b + side.nextField, next);
-      }
+      const bool fixed = MendFields(rec, {{side.nextField, 0}});
       if (!LogProblem(Format(side.text, U(m), U(next)), fixed)) return 0;
     }
     if (!CheckPictureLink(rec, m, db::kMarriage, "Marriage")) return 0;
@@ -1307,9 +1265,7 @@ int CDatabaseChecker::CheckFamilyLinks() {
           ++holders;
         }
       if (holders == 1) {
-        PutI32(rec.bytes.data() + 13, holder);
-        const bool fixed = repair_ && WriteRecord(rec);
-        if (!fixed) PutI32(rec.bytes.data() + 13, child);
+        const bool fixed = MendFields(rec, {{13, holder}});
         if (!LogProblem(Format("Family link %lu names individual %ld, but individual %lu holds "
                                "it as parents.%s",
                                U(n), static_cast<long>(child), U(holder),
@@ -1442,12 +1398,7 @@ int CDatabaseChecker::CheckCitations() {
       return 0;
     if (const std::int32_t next = CitationNextByBackLinks(n, rec.bytes.data()); next >= 0) {
       const std::int32_t was = GetI32(rec.bytes.data() + 115);
-      bool fixed = false;
-      if (repair_) {
-        PutI32(rec.bytes.data() + 115, next);
-        fixed = WriteRecord(rec);
-        if (!fixed) PutI32(rec.bytes.data() + 115, was);
-      }
+      const bool fixed = MendFields(rec, {{115, next}});
       const std::string line =
           next > 0 ? Format("Citation %lu does not lead to citation %lu, which follows it.%s", U(n),
                             U(next), repair_ ? " Linked again." : "")
@@ -1800,9 +1751,7 @@ int CDatabaseChecker::CheckMultimedia() {
         records.IsLive(RecordKind::Multimedia, link, other.data()) == 1 &&
         GetI32(other.data()) == owner && GetI32(other.data() + back) == n)
       return stopped_ ? 0 : 1;
-    PutI32(rec.bytes.data() + field, found);
-    const bool fixed = repair_ && WriteRecord(rec);
-    if (!fixed) PutI32(rec.bytes.data() + field, link);
+    const bool fixed = MendFields(rec, {{field, found}});
     return LogProblem(
         Format("Multimedia record %lu %s pointer (%ld) is not the item %s it "
                "(%lu).%s",
