@@ -101,8 +101,9 @@ bool CDatabaseChecker::MendFields(Rec& rec,
   const std::vector<std::uint8_t> was = rec.bytes;
   for (const auto& [offset, value] : fields) PutI32(rec.bytes.data() + offset, value);
   if (WriteRecord(rec)) return true;
-  // A failed write leaves the fields as the file holds them.
-  rec.bytes = was;
+  // A failed write leaves the fields as the file holds them (in place:
+  // callers hold pointers into the bytes).
+  std::copy(was.begin(), was.end(), rec.bytes.begin());
   return false;
 }
 
