@@ -22,6 +22,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "AlphaNameRecord.h"
 #include "Clock.h"
@@ -207,6 +208,26 @@ bool NameTreeRun(const std::string& path, const char* label, const std::vector<i
   return true;
 }
 
+// A family file made in this run gets no note of a clean close: as in the
+// program, its first session that writes notes it. The family is opened
+// again, written to (one byte of its block area written again as it
+// stands), and closed as the program closes a file it wrote.
+bool CloseAfterAWritingSession(const std::string& path) {
+  auto host = std::make_unique<EngineHost>();
+  host->path = path;
+  if (host->file.Open(path, plat::FileHandle::Access::ReadWrite) != 0) return false;
+  auto engine = std::make_unique<ORV3>(host.get());
+  if (engine->Open(false) != 1) return false;
+  // The file's time moves in ticks of a few milliseconds: a write in the
+  // tick of the open's own would not show as a change.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  plat::FileHandle writer;
+  std::uint8_t byte = 0;
+  return writer.Open(path, plat::FileHandle::Access::ReadWrite) == 0 &&
+         writer.ReadAt(orv::kBlocksOffset, &byte, 1) && writer.WriteAt(orv::kBlocksOffset, &byte, 1) &&
+         engine->NoteCleanClose() == 1;
+}
+
 // The family through the record calls: AddRecord of individuals and of
 // marriages naming their spouses, children through the relation call.
 // Marriage i joins individuals 2i-1 and 2i; the husband of marriage i is a
@@ -259,10 +280,9 @@ bool RecordCallRun(const std::string& path) {
   if (!engine->Blocks().EndBatch()) return false;
   std::printf("record calls: %d marriages with %ld children: %.3f s, peak %ld KB\n", kMarriages,
               children, Seconds(start), PeakKilobytes());
-  // Closed as the program closes a file it wrote.
-  if (engine->NoteCleanClose() != 1) return false;
   engine.reset();
   host.reset();
+  if (!CloseAfterAWritingSession(path)) return false;
 
   // The open of the family as that close left it, and of the same family
   // changed since by another program (one byte written again as it was),
@@ -355,10 +375,8 @@ bool MakeLargeFamily(const std::string& path, int people) {
       if (engine->Records().ReadIndividualExt(rin, ext) != 1) return false;
     }
     if (!engine->Blocks().EndBatch()) return false;
-    // Closed as the program closes a file it wrote.
-    if (engine->NoteCleanClose() != 1) return false;
   }
-  return true;
+  return CloseAfterAWritingSession(path);
 }
 
 // The record calls' first adds of individuals after opening a large family:
