@@ -95,27 +95,22 @@ std::string_view UpToZero(std::string_view s) {
 
 // Primary weights, a zero byte, the secondary weights reversed without
 // trailing plain ones, then the tertiary weights without trailing plain ones.
+// Made in one string, as many keys are made (every name of an index).
 std::string SortKey(std::string_view text) {
-  std::string primary;
-  std::string secondary;
-  std::string tertiary;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (kPrimary[c] != 0) primary += static_cast<char>(kPrimary[c]);
-    if (kSecondary[c] != 0) secondary += static_cast<char>(kSecondary[c]);
-    if (kTertiary[c] != 0) tertiary += static_cast<char>(kTertiary[c]);
-  }
-  std::reverse(secondary.begin(), secondary.end());
-  while (!secondary.empty() && secondary.back() == static_cast<char>(kPlainSecondary)) {
-    secondary.pop_back();
-  }
-  while (!tertiary.empty() && tertiary.back() == static_cast<char>(kPlainTertiary)) {
-    tertiary.pop_back();
-  }
-  std::string key = std::move(primary);
+  std::string key;
+  key.reserve(3 * text.size() + 1);
+  for (const char ch : text)
+    if (const unsigned char w = kPrimary[static_cast<unsigned char>(ch)]) key += static_cast<char>(w);
   key += '\0';
-  key += secondary;
-  key += tertiary;
+  const std::size_t secondary = key.size();
+  for (auto at = text.rbegin(); at != text.rend(); ++at)
+    if (const unsigned char w = kSecondary[static_cast<unsigned char>(*at)])
+      key += static_cast<char>(w);
+  while (key.size() > secondary && key.back() == static_cast<char>(kPlainSecondary)) key.pop_back();
+  const std::size_t tertiary = key.size();
+  for (const char ch : text)
+    if (const unsigned char w = kTertiary[static_cast<unsigned char>(ch)]) key += static_cast<char>(w);
+  while (key.size() > tertiary && key.back() == static_cast<char>(kPlainTertiary)) key.pop_back();
   return key;
 }
 

@@ -12,6 +12,7 @@
 #include "DbDispatch.h"
 #include "DbReplaceCalls.h"
 #include "EventTypeRecord.h"
+#include "IndividualRecord.h"
 #include "Orv2Reader.h"
 #include "Ports.h"
 #include "ReplaceReferences.h"
@@ -239,6 +240,15 @@ int DbGetIndividualRecord(std::int32_t rin, CIndividualRecord& record, int level
   ORV3* e = Engine(13);
   if (!e) return 0;
   return dbcall::ReadIndividualKept(*e, rin, record, level) == 1 ? 1 : 0;
+}
+
+int DbIndividualReadable(std::int32_t rin) {
+  if (CFamilyDatabase* old = OldFormat()) {
+    CIndividualRecord record;
+    return orv2::GetRecord(*old, rin, db::kIndividual, &record, 1, db::kWalkExact);
+  }
+  ORV3* e = Engine(13);
+  return e && e->Calls().IndividualReadable(rin) ? 1 : 0;
 }
 
 std::int32_t DbAddRecord(int type, int flag, RecordRef record) {

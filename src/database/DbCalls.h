@@ -160,6 +160,9 @@ int DbGetRecord(std::int32_t rin, int type, RecordRef record, int detail = 0,
                 int mode = db::kWalkExact, int extra = 0, int flag = 0);
 // Individual rin at a detail level; 1 read, 0 not live.
 int DbGetIndividualRecord(std::int32_t rin, CIndividualRecord& record, int level);
+// 1 when DbGetIndividualRecord would read individual rin, else 0; its texts
+// are not read.
+int DbIndividualReadable(std::int32_t rin);
 // A new record of type from record (reuse: a deleted record's number first).
 // The new number, or 0. Logs kLogAdd.
 [[nodiscard]] std::int32_t DbAddRecord(int type, int flag, RecordRef record);

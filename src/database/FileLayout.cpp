@@ -52,10 +52,6 @@ void GroupIndex::Build(const std::uint8_t* firstBlock) {
     }
 }
 
-int GroupIndex::Position(int t, int j) const {
-  if (t < 1 || t > kMapTypes || j < 0 || j >= counts_[t]) return -1;
-  return index_[index_[t - 1] + j];
-}
 
 void GroupIndex::Add(int k, int t) {
   if (k < 1 || k >= kGroupPositions || t < 1 || t > kMapTypes || types_[k] != 0 ||
@@ -81,7 +77,7 @@ void GroupIndex::Add(int k, int t) {
 
 int GroupIndex::UsedPositions() const { return used_; }
 
-namespace {
+namespace detail {
 
 const RecordLayout kLayouts[] = {
     {RecordKind::Individual, kBlockIndividuals, 298, 27, kHeadHighestIndividual,
@@ -114,17 +110,17 @@ const RecordLayout kLayouts[] = {
     {RecordKind::Multimedia, kBlockMultimedia, 64, 128, kHeadHighestMultimedia,
      kHeadMultimediaBlocks, kHeadMultimediaChain, 0, HeadPart::Tail, db::kMultimedia, "multimedia"},
 };
+const std::size_t kLayoutCount = std::size(kLayouts);
 
-}  // namespace
-
-const RecordLayout& LayoutOf(RecordKind kind) {
-  // The table is in the order of the kinds: most lookups need no search.
-  const auto at = static_cast<std::size_t>(kind);
-  if (at < std::size(kLayouts) && kLayouts[at].kind == kind) return kLayouts[at];
+const RecordLayout& LayoutSearched(RecordKind kind) {
   for (const auto& l : kLayouts)
     if (l.kind == kind) return l;
   return kLayouts[0];
 }
+
+}  // namespace detail
+
+using detail::kLayouts;
 
 const RecordLayout* LayoutOfBlockType(int blockType) {
   for (const auto& l : kLayouts)

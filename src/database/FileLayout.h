@@ -298,7 +298,10 @@ class GroupIndex {
   // byte written would.
   void Add(int k, int t);
   // Position of the j-th block (from 0) of type t, or -1 when there is none.
-  int Position(int t, int j) const;
+  int Position(int t, int j) const {
+    if (t < 1 || t > kMapTypes || j < 0 || j >= counts_[t]) return -1;
+    return index_[index_[t - 1] + j];
+  }
   // Number of blocks of type t the type map shows.
   int TypeCount(int t) const { return counts_[t]; }
   // Type byte of position k as read from the first block.
@@ -353,7 +356,20 @@ struct RecordLayout {
   const char* name;
 };
 
-const RecordLayout& LayoutOf(RecordKind kind);
+namespace detail {
+extern const RecordLayout kLayouts[];
+extern const std::size_t kLayoutCount;
+// LayoutOf of a kind not in its place in the table.
+const RecordLayout& LayoutSearched(RecordKind kind);
+}  // namespace detail
+
+// Asked for on every record read: the table is in the order of the kinds, so
+// most lookups need no search.
+inline const RecordLayout& LayoutOf(RecordKind kind) {
+  const auto at = static_cast<std::size_t>(kind);
+  if (at < detail::kLayoutCount && detail::kLayouts[at].kind == kind) return detail::kLayouts[at];
+  return detail::LayoutSearched(kind);
+}
 // Layout of a block type of fixed-size records, or nullptr.
 const RecordLayout* LayoutOfBlockType(int blockType);
 // Header field of the block count of a block type, or -1.

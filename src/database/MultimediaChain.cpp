@@ -3,7 +3,9 @@
 // picture cache of report pagination.
 #include "MultimediaChain.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -70,8 +72,58 @@ std::uint32_t LittleEndian(const unsigned char* p, int bytes) {
   return v;
 }
 
+// Where a picture's bytes are read: its file, or the start of it a copy read.
+class PictureBytes {
+ public:
+  // Up to len bytes at pos: the count read (short at the end), or -1.
+  virtual long long ReadSomeAt(std::uint64_t pos, void* data, std::size_t len) = 0;
+  virtual long long Size() = 0;
+  bool ReadAt(std::uint64_t pos, void* data, std::size_t len) {
+    return ReadSomeAt(pos, data, len) == static_cast<long long>(len);
+  }
+
+ protected:
+  ~PictureBytes() = default;
+};
+
+class PictureFile final : public PictureBytes {
+ public:
+  explicit PictureFile(plat::FileHandle& file) : file_(file) {}
+  long long ReadSomeAt(std::uint64_t pos, void* data, std::size_t len) override {
+    return file_.ReadSomeAt(pos, data, len);
+  }
+  long long Size() override { return file_.Size(); }
+
+ private:
+  plat::FileHandle& file_;
+};
+
+// A read past the bytes held, of a file longer than them, cannot be
+// answered: it fails and is noted, for the file to be read instead.
+class PictureStart final : public PictureBytes {
+ public:
+  explicit PictureStart(const CopiedStart& start) : start_(start) {}
+  long long ReadSomeAt(std::uint64_t pos, void* data, std::size_t len) override {
+    const std::size_t held = start_.bytes.size();
+    if (pos + len > held && static_cast<long long>(held) < start_.size) {
+      beyond_ = true;
+      return -1;
+    }
+    if (pos >= held) return 0;
+    const std::size_t n = std::min<std::size_t>(len, held - static_cast<std::size_t>(pos));
+    std::memcpy(data, start_.bytes.data() + pos, n);
+    return static_cast<long long>(n);
+  }
+  long long Size() override { return start_.size; }
+  bool Beyond() const { return beyond_; }
+
+ private:
+  const CopiedStart& start_;
+  bool beyond_ = false;
+};
+
 // The frame size of a JPEG file: the first start-of-frame segment.
-bool JpegSize(plat::FileHandle& file, int& width, int& height) {
+bool JpegSize(PictureBytes& file, int& width, int& height) {
   std::uint64_t pos = 2;
   const std::uint64_t size = static_cast<std::uint64_t>(file.Size());
   unsigned char seg[9];
@@ -102,16 +154,10 @@ bool JpegSize(plat::FileHandle& file, int& width, int& height) {
   return false;
 }
 
-}  // namespace
-
-bool ReadPictureFileSize(const std::string& path, int& width, int& height) {
+// The width and height a picture's header gives (ReadPictureFileSize).
+bool PictureSize(PictureBytes& file, int& width, int& height) {
   width = 0;
   height = 0;
-  plat::FileHandle file;
-  if (file.Open(path, plat::FileHandle::Access::ReadOnly) != 0) return false;
-  // The header and a JPEG's segment walk read a few bytes at a time near the
-  // start: one block read answers them.
-  file.EnableCache(4096, 2);
   unsigned char h[26] = {};
   const long long got = file.ReadSomeAt(0, h, sizeof h);
   if (got < 4) return false;
@@ -139,6 +185,28 @@ bool ReadPictureFileSize(const std::string& path, int& width, int& height) {
   width = w;
   height = ht;
   return true;
+}
+
+// The size of a picture just copied, from the start the copy read; its
+// file is read only when the header lies beyond that start.
+void PictureSizeOfCopy(const CopiedStart& start, const std::string& path, int& width,
+                       int& height) {
+  PictureStart bytes(start);
+  if (!PictureSize(bytes, width, height) && bytes.Beyond()) ReadPictureFileSize(path, width, height);
+}
+
+}  // namespace
+
+bool ReadPictureFileSize(const std::string& path, int& width, int& height) {
+  width = 0;
+  height = 0;
+  plat::FileHandle file;
+  if (file.Open(path, plat::FileHandle::Access::ReadOnly) != 0) return false;
+  // The header and a JPEG's segment walk read a few bytes at a time near the
+  // start: one block read answers them.
+  file.EnableCache(4096, 2);
+  PictureFile bytes(file);
+  return PictureSize(bytes, width, height);
 }
 
 // ---- the database object's chain operations ----
@@ -334,8 +402,9 @@ int ExportMultimediaFile(std::int32_t owner, int /*unused*/, const std::string& 
   std::string target = folder;
   AddTrailingBackslash(target);
   name = MultimediaExportName(owner, index, source);
-  if (CopyFileWithMessage(source, target + name, false, sync) != 0) return 0;
-  if (item->kind == CMultimediaItem::kPhoto) ReadPictureFileSize(source, width, height);
+  CopiedStart start;
+  if (CopyFileWithMessage(source, target + name, false, sync, &start) != 0) return 0;
+  if (item->kind == CMultimediaItem::kPhoto) PictureSizeOfCopy(start, source, width, height);
 
   if (!item->soundFile.empty()) {
     const std::string soundSource = item->GetSoundPath();

@@ -11,9 +11,11 @@
 
 namespace {
 
-// The level that reads the events with their places and counts the
-// individual's marriages.
-constexpr int kKeyEventLevel = 10;
+// The level that reads the events with their places. The marriages are not
+// counted: a count only spares looking them up for one with no birth or
+// christening year, and a read without it shares the records other reads
+// keep (DbReadCache).
+constexpr int kKeyEventLevel = 8;
 
 }  // namespace
 

@@ -550,11 +550,10 @@ bool CGedcomExporter::Export(const std::vector<SelectionEntry>* selection,
     for (std::int32_t rin = 1; everyone && rin <= maxRin; ++rin)
       if (!filter->Contains(rin) && DbGetRIN(rin, db::kQueryIndividuals, db::kWalkExact) != 0)
         everyone = false;
-    // Whether each individual can be read is all the marking asks: the
-    // least detail answers it as the whole record would.
-    CIndividualRecord person;
+    // Whether each individual can be read is all the marking asks: answered
+    // without reading the record's texts, which its writing reads.
     for (std::int32_t rin = 1; rin <= maxRin; ++rin) {
-      if (!filter->Contains(rin) || DbGetIndividualRecord(rin, person, 1) != 1) continue;
+      if (!filter->Contains(rin) || DbIndividualReadable(rin) != 1) continue;
       MarkIndividual(rin);
       // The whole file writes every family (below), whoever reaches it.
       if (!everyone) MarkFamiliesAmongSelected(rin, *filter);

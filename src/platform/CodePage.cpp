@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -629,13 +631,28 @@ std::size_t CharacterEnd(std::string_view s, std::size_t pos) {
   return pos;
 }
 
+namespace {
+
+// Whether a text holds a private pair (a letter or an accent the code page
+// lacks): without one every byte is a character.
+bool HoldsPrivatePair(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b == kPrivateLead || b == kPrivateLead2;
+  });
+}
+
+}  // namespace
+
 std::size_t CharacterCount(std::string_view s) {
+  if (!HoldsPrivatePair(s)) return s.size();
   std::size_t count = 0;
   for (std::size_t pos = 0; pos < s.size(); pos = CharacterEnd(s, pos)) ++count;
   return count;
 }
 
 std::string_view FirstCharacters(std::string_view s, std::size_t n) {
+  if (!HoldsPrivatePair(s)) return s.substr(0, n);
   std::size_t end = 0;
   for (; n > 0 && end < s.size(); --n) end = CharacterEnd(s, end);
   return s.substr(0, end);
@@ -706,6 +723,26 @@ std::string WithoutPrivateChars(std::string_view ansi, int codePage) {
       ansi, [codePage](std::string& out, char32_t u) { AppendLookAlike(out, u, codePage); });
 }
 
+namespace {
+
+// The end of the run of ASCII bytes other than NUL that starts at pos,
+// looked through eight bytes at a time (a page is mostly such a run).
+std::size_t PlainRunEnd(std::string_view s, std::size_t pos) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  while (pos + 8 <= s.size()) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + pos, 8);
+    // A byte of 0x80 or more, or a NUL (the word less one in each byte
+    // borrows through a zero byte only).
+    if (((w & kHighs) | ((w - kOnes) & ~w & kHighs)) != 0) break;
+    pos += 8;
+  }
+  while (pos < s.size() && s[pos] != 0 && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
+  return pos;
+}
+
+}  // namespace
+
 std::string AnsiToUtf8(std::string_view ansi, int codePage) {
   std::string out;
   out.reserve(ansi.size() + ansi.size() / 4);
@@ -719,8 +756,7 @@ std::string AnsiToUtf8(std::string_view ansi, int codePage) {
     // accent, and only the last may take one.
     if (plain(pos)) {
       if (held != 0) AppendUtf8(out, held);
-      std::size_t end = pos + 1;
-      while (end < ansi.size() && plain(end)) ++end;
+      const std::size_t end = PlainRunEnd(ansi, pos + 1);
       out.append(ansi.substr(pos, end - 1 - pos));
       held = static_cast<unsigned char>(ansi[end - 1]);
       pos = end;
@@ -745,7 +781,17 @@ std::string AnsiToUtf8(std::string_view ansi) { return AnsiToUtf8(ansi, ActiveCo
 std::string Utf8ToAnsi(std::string_view utf8, int codePage) {
   std::string out;
   out.reserve(utf8.size());
-  for (std::size_t pos = 0; pos < utf8.size();) AppendAnsiChar(out, NextUtf8(utf8, pos), codePage);
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    // A run of ASCII (most text) is the same in every code page: copied at once.
+    std::size_t end = pos;
+    while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
+    if (end > pos) {
+      out.append(utf8.substr(pos, end - pos));
+      pos = end;
+      continue;
+    }
+    AppendAnsiChar(out, NextUtf8(utf8, pos), codePage);
+  }
   return out;
 }
 

@@ -278,7 +278,8 @@ void FileHandle::Close() {
 }
 
 long long FileHandle::ReadSomeAt(std::uint64_t pos, void* data, std::size_t len) {
-  if (!EnsureMapped() || len == 0 || pos >= mapFileSize_) return ReadBlocks(pos, data, len);
+  if ((!mapped_ && mapResidentBytes_ == 0) || !EnsureMapped() || len == 0 || pos >= mapFileSize_)
+    return ReadBlocks(pos, data, len);
   // The chunks that are mapped are read there, the others through the
   // block cache: a read does not map a chunk (mapping one costs more than
   // reading a block), a write does.
@@ -308,12 +309,21 @@ long long FileHandle::ReadSomeAt(std::uint64_t pos, void* data, std::size_t len)
 
 long long FileHandle::ReadBlocks(std::uint64_t pos, void* data, std::size_t len) {
   if (cacheMaxBlocks_ == 0 || fd_ < 0) return ReadUncached(pos, data, len);
+  // Most reads are a few bytes inside one cached block: copied at once.
+  if (CachedBlock* block = Cached(pos / cacheBlockSize_)) {
+    const std::size_t offset = static_cast<std::size_t>(pos % cacheBlockSize_);
+    if (len <= block->bytes.size() && offset <= block->bytes.size() - len) {
+      block->used = true;
+      std::memcpy(data, block->bytes.data() + offset, len);
+      return static_cast<long long>(len);
+    }
+  }
   auto* out = static_cast<std::uint8_t*>(data);
   std::size_t done = 0;
-  std::vector<std::uint8_t> partial;
+  BlockBytes partial;
   while (done < len) {
     const std::uint64_t at = pos + done;
-    const std::vector<std::uint8_t>* bytes = nullptr;
+    const BlockBytes* bytes = nullptr;
     if (CachedBlock* block = CacheBlock(at / cacheBlockSize_, partial)) {
       bytes = &block->bytes;
     } else if (lastErrno_ == 0) {
@@ -574,8 +584,7 @@ FileHandle::CachedBlock* FileHandle::Cached(std::uint64_t index) const {
   return index < slots_.size() ? slots_[index] : nullptr;
 }
 
-FileHandle::CachedBlock* FileHandle::CacheBlock(std::uint64_t index,
-                                                std::vector<std::uint8_t>& partial) {
+FileHandle::CachedBlock* FileHandle::CacheBlock(std::uint64_t index, BlockBytes& partial) {
   if (CachedBlock* block = Cached(index)) {
     block->used = true;
     return block;
@@ -599,8 +608,7 @@ FileHandle::CachedBlock* FileHandle::CacheBlock(std::uint64_t index,
   return &KeepBlock(index, std::move(partial));
 }
 
-FileHandle::CachedBlock& FileHandle::KeepBlock(std::uint64_t index,
-                                               std::vector<std::uint8_t>&& bytes) {
+FileHandle::CachedBlock& FileHandle::KeepBlock(std::uint64_t index, BlockBytes&& bytes) {
   // A full cache gives up the first block in the ring not used since the
   // hand last passed it; the new block takes its place.
   CachedBlock* kept = nullptr;
@@ -671,7 +679,7 @@ void FileHandle::UpdateCache(std::uint64_t pos, const void* data, std::size_t le
       for (std::uint64_t index = std::max(grown + 1, first); index <= last; ++index) {
         const std::uint64_t size =
             std::min<std::uint64_t>(end - index * cacheBlockSize_, cacheBlockSize_);
-        std::vector<std::uint8_t> zeros;
+        BlockBytes zeros;
         zeros.swap(spare_);
         zeros.reserve(cacheBlockSize_);  // the block grows with the file
         zeros.assign(static_cast<std::size_t>(size), 0);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "RandomAccessFile.h"
@@ -134,19 +135,36 @@ class FileHandle : public RandomAccessFile {
   bool SmallWritesAreCheap() const override { return mapped_; }
 
  private:
+  // Bytes that a resize leaves as they come (a block about to be read into
+  // is not cleared first); growth that must read as zeros asks for them.
+  template <class T>
+  struct UncheckedAllocator : std::allocator<T> {
+    UncheckedAllocator() = default;
+    template <class U>
+    UncheckedAllocator(const UncheckedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+  using BlockBytes = std::vector<std::uint8_t, UncheckedAllocator<std::uint8_t>>;
   struct CachedBlock {
-    std::vector<std::uint8_t> bytes;  // always a whole block
-    bool used = false;                // read since the ring's hand last passed it
+    BlockBytes bytes;   // always a whole block
+    bool used = false;  // read since the ring's hand last passed it
   };
   long long ReadUncached(std::uint64_t pos, void* data, std::size_t len);
   // The cached block of index, or nullptr.
   CachedBlock* Cached(std::uint64_t index) const;
   // The cached block of index, read in when needed; nullptr for a block past
   // the end of the file (then partial is empty, lastErrno_ 0) or a read error.
-  CachedBlock* CacheBlock(std::uint64_t index, std::vector<std::uint8_t>& partial);
+  CachedBlock* CacheBlock(std::uint64_t index, BlockBytes& partial);
   // Keeps bytes as the cached block of index (not cached yet), giving up
   // another when the cache is full.
-  CachedBlock& KeepBlock(std::uint64_t index, std::vector<std::uint8_t>&& bytes);
+  CachedBlock& KeepBlock(std::uint64_t index, BlockBytes&& bytes);
   // true when every byte of the range is cached and already holds data.
   bool SameAsCached(std::uint64_t pos, const void* data, std::size_t len) const;
   void UpdateCache(std::uint64_t pos, const void* data, std::size_t len);
@@ -176,7 +194,7 @@ class FileHandle : public RandomAccessFile {
   static constexpr std::uint64_t kNoBlock = ~std::uint64_t{0};
   std::uint64_t partialBlock_ = kNoBlock;  // the cached block that ends the file
   std::vector<CachedBlock*> slots_;        // by block index: the cached block or nullptr
-  std::vector<std::uint8_t> spare_;        // the bytes of the block given up last
+  BlockBytes spare_;                       // the bytes of the block given up last
 
   std::size_t mapResidentBytes_ = 0;
   bool mapFailed_ = false;  // this open goes without the mapping

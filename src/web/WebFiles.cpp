@@ -13,6 +13,8 @@ namespace web {
 namespace fs = std::filesystem;
 
 std::string TwoDigits(int n) {
+  // Nearly every page number: made by hand, not by a formatting call.
+  if (n >= 0 && n < 100) return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
   char text[16];
   std::snprintf(text, sizeof text, "%2.2d", n);
   return text;
@@ -39,27 +41,47 @@ std::string HtmlText(std::string_view text) {
   return HtmlEscape(text, true);
 }
 
-std::string UrlPart(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) && c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-      out += static_cast<char>(c);
+namespace {
+
+// Appends text with every byte but ASCII letters, digits and - . _ ~ /
+// written as %XX.
+void AppendUrlPart(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    if (plain) {
+      out += ch;
     } else {
       out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
     }
   }
+}
+
+}  // namespace
+
+std::string UrlPart(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendUrlPart(out, text);
   return out;
 }
 
+// Made once for every link of every page: in one string.
 std::string Href(std::string_view file, std::string_view anchor) {
-  std::string out = "href=\"" + UrlPart(file);
-  if (!anchor.empty()) out += "#" + UrlPart(anchor);
-  return out + "\"";
+  std::string out;
+  out.reserve(file.size() + anchor.size() + 9);
+  out += "href=\"";
+  AppendUrlPart(out, file);
+  if (!anchor.empty()) {
+    out += '#';
+    AppendUrlPart(out, anchor);
+  }
+  out += '"';
+  return out;
 }
 
 std::string FolderNameFromDescription(std::string_view description) {

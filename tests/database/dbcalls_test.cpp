@@ -487,6 +487,20 @@ TEST_F(DbCallsTest, CountsBatchAndVersion) {
   EXPECT_TRUE(boxes.Calls().empty());
 }
 
+// The GEDCOM export marks whom it writes by DbIndividualReadable: it must
+// answer as a read of the individual does, deleted and unknown numbers too.
+TEST_F(DbCallsTest, ReadableAnswersAsARead) {
+  const std::int32_t kept = NewPerson(), deleted = NewPerson(), last = NewPerson();
+  ASSERT_EQ(DbDeleteRecord(deleted, db::kIndividual), 1);
+  for (const std::int32_t rin : {kept, deleted, last, last + 1, 0, -3}) {
+    CIndividualRecord person;
+    EXPECT_EQ(DbIndividualReadable(rin), DbGetIndividualRecord(rin, person, 1)) << rin;
+  }
+  EXPECT_EQ(DbIndividualReadable(kept), 1);
+  EXPECT_EQ(DbIndividualReadable(deleted), 0);
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
 TEST_F(DbCallsTest, FileSettingsSwitchLogging) {
   FileOptions settings;
   CurrentDatabase->host.logChanges = true;

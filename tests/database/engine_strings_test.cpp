@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Ansel.h"
 #include "CodePage.h"
 #include "EngineFixture.h"
 #include "MemoryFile.h"
@@ -319,5 +320,41 @@ TEST_F(StringStoreTest, ATextFoundBeforeIsFoundAgainByOneRead) {
   EXPECT_NE(engine->Strings().FindOrAddString("Name5", 0), entries[5]);
   // Another kind is not the found entry of the text.
   EXPECT_NE(engine->Strings().FindOrAddString("Name17", 4), entries[1]);
+  host->io = nullptr;
+}
+
+// GetText keeps the texts it read while the file and the code page stay as
+// they were: a text read again costs no read, and a rewrite or another code
+// page is seen at once.
+TEST_F(StringStoreTest, TextsReadAreKeptUntilTheFileOrTheCodePageChanges) {
+  const std::string lodz = "\xA3\xF3"
+                           "d\x9F";  // Łódź in 1250
+  std::int32_t city = 0;
+  {
+    ScopedCodePage centralEuropean(plat::kCodePageCentralEuropean);
+    city = engine->Strings().FindOrAddString(lodz, 0);
+  }
+  const std::int32_t zed = engine->Strings().FindOrAddString("Zed", 0);
+  ReadCounter counter(host->file);
+  host->io = &counter;
+
+  EXPECT_EQ(engine->Strings().GetText(zed), "Zed");
+  const long before = counter.reads;
+  EXPECT_EQ(engine->Strings().GetText(zed), "Zed");
+  EXPECT_EQ(counter.reads, before);
+
+  ASSERT_EQ(engine->Strings().ReplaceEntryText(zed, "Zap", true), 1);
+  EXPECT_EQ(engine->Strings().GetText(zed), "Zap");
+
+  StringEntry raw;
+  ASSERT_GT(engine->Strings().ReadEntry(city, raw, false), 0);
+  const std::string western = engine->Strings().GetText(city);
+  EXPECT_EQ(western, AnselToAnsi(raw.text, plat::kCodePageWestern));
+  ASSERT_NE(western, lodz);
+  {
+    ScopedCodePage centralEuropean(plat::kCodePageCentralEuropean);
+    EXPECT_EQ(engine->Strings().GetText(city), lodz);
+  }
+  EXPECT_EQ(engine->Strings().GetText(city), western);
   host->io = nullptr;
 }

@@ -487,6 +487,50 @@ TEST_F(MultimediaChainTest, ExportSyncsEachCopyUnlessTheFolderIsSyncedLater) {
   }
 }
 
+// An exported picture's size is read from the bytes its copy read: a JPEG
+// frame beyond the copy's first round is read from the file, and either way
+// the size is the one the file gives.
+TEST_F(MultimediaChainTest, ExportTakesThePictureSizeFromItsCopy) {
+  // A JPEG whose frame header follows an application segment of 40000 bytes.
+  Bytes longJpeg = {0xFF, 0xD8, 0xFF, 0xE1, 0x9C, 0x42};
+  longJpeg.resize(4 + 0x9C42, 'x');
+  for (unsigned char b : {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x02, 0x58, 0x03, 0x20, 0x03})
+    longJpeg.push_back(b);
+  Bytes shortJpeg = {0xFF, 0xD8, 0xFF, 0xC2, 0x00, 0x11, 0x08, 0x00, 0x30, 0x00, 0x40};
+  Bytes cutJpeg = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x40, 'x'};  // a segment cut short
+  const struct {
+    const char* name;
+    Bytes bytes;
+    int width, height;
+  } cases[] = {
+      {"a.png", PngHeader(320, 200), 320, 200},  {"b.jpg", longJpeg, 800, 600},
+      {"c.jpg", shortJpeg, 64, 48},              {"d.jpg", cutJpeg, 0, 0},
+      {"e.png", {0x89, 'P', 'N'}, 0, 0},         {"f.png", {}, 0, 0},
+  };
+  const std::string out = dir.File("web");
+  std::filesystem::create_directory(out);
+  for (const auto& c : cases) {
+    WriteAll(dir.File(c.name), c.bytes);
+    CMultimediaItem item;
+    item.fileName = c.name;
+    item.kind = 'P';
+    std::string name;
+    int width = -1, height = -1;
+    ASSERT_EQ(ExportMultimediaFile(AddPerson("Lund"), 0, out, name, &item, 1, width, height,
+                                   ReplaceSync::kIntoNewFolder),
+              1)
+        << c.name;
+    EXPECT_EQ(width, c.width) << c.name;
+    EXPECT_EQ(height, c.height) << c.name;
+    EXPECT_EQ(ReadAll(out + "/" + name), ReadAll(dir.File(c.name))) << c.name;
+    int fileWidth = -1, fileHeight = -1;
+    ReadPictureFileSize(dir.File(c.name), fileWidth, fileHeight);
+    EXPECT_EQ(fileWidth, width) << c.name;
+    EXPECT_EQ(fileHeight, height) << c.name;
+  }
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
 TEST(PictureFileSize, ReadsTheHeadersOfCommonFormats) {
   TempDir dir;
   Bytes bmp(54, 0);

@@ -25,6 +25,15 @@ TEST_P(CodePageTest, UnmappableCharacterBecomesReplacement) {
             "a?b?");
 }
 
+// The ASCII runs between other characters are copied whole both ways.
+TEST_P(CodePageTest, PlainRunsAroundOtherCharacters) {
+  const int cp = GetParam();
+  const std::string utf8 = "Ashbourne and Derby \u00E9glise \u20AC and more plain text";
+  const std::string ansi = plat::Utf8ToAnsi(utf8, cp);
+  EXPECT_EQ(ansi, "Ashbourne and Derby \xE9glise \x80 and more plain text");
+  EXPECT_EQ(plat::AnsiToUtf8(ansi, cp), utf8);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothCodePages, CodePageTest, ::testing::Values(1252, 1250),
                          ParamNameOfCodePage());
 
@@ -45,10 +54,17 @@ TEST_P(CodePageTest, AccentAfterPlainLettersAndZeroBytes) {
   std::string accented = "Cabrera C";
   ASSERT_TRUE(plat::AppendPrivateChar(accented, U'\u0302'));
   accented += "lin";
+  // Runs longer than the eight bytes looked through at once.
+  std::string longAccented = "Cabrera de la Sierra C";
+  ASSERT_TRUE(plat::AppendPrivateChar(longAccented, U'\u0302'));
+  longAccented += "lin";
   const struct {
     std::string ansi, utf8;
   } cases[] = {
       {accented, "Cabrera \u0108lin"},
+      {longAccented, "Cabrera de la Sierra \u0108lin"},
+      {std::string("abcdefghijklmnop\0qrstuvwxyz", 27), "abcdefghijklmnopqrstuvwxyz"},
+      {"abcdefghijklmnopq\xE9rstuvwxyz", "abcdefghijklmnopq\u00E9rstuvwxyz"},
       {std::string("ab\0cd", 5), "abcd"},
       {std::string("\0abc\0", 5), "abc"},
       {"", ""},
@@ -162,6 +178,10 @@ TEST(CodePage, APairAndItsAccentsAreOneCharacter) {
   EXPECT_EQ(cut, text.substr(0, 3));
   // A lead byte without its second byte is a character of its own.
   EXPECT_EQ(plat::CharacterCount("\x81x"), 2u);
+  // Without a pair every byte is a character.
+  EXPECT_EQ(plat::CharacterCount("Ashbourne"), 9u);
+  EXPECT_EQ(plat::FirstCharacters("Ashbourne", 3), "Ash");
+  EXPECT_EQ(plat::FirstCharacters("Ash", 9), "Ash");
 }
 
 // Such a letter sorts with the letter it is built on, after it where the

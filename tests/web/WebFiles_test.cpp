@@ -29,6 +29,10 @@ TEST(SiteFileNames, PrefixAndStartPageName) {
     EXPECT_EQ(names.Citations(12), "abcc12.htm");
   }
   EXPECT_EQ(web::SiteFileNames::Scrapbook(0x2a), "sb2a.htm");
+  // Page numbers have two digits at least, as "%2.2d" writes them.
+  const std::pair<int, const char*> numbers[] = {{0, "00"},    {7, "07"},   {99, "99"},
+                                                 {100, "100"}, {-5, "-05"}, {-123, "-123"}};
+  for (const auto& [n, text] : numbers) EXPECT_EQ(web::TwoDigits(n), text) << n;
 }
 
 TEST(FolderNameFromDescription, KeepsNineNameCharacters) {

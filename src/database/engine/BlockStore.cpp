@@ -351,7 +351,7 @@ bool BlockStore::ReadAt(std::int64_t pos, void* data, std::size_t len) {
   } else if (!host_->Io().ReadAt(static_cast<std::uint64_t>(pos), data, len)) {
     return false;
   }
-  OverlayHeld(pos, data, len);
+  if (pendingPos_ >= 0 || heldCount_ != 0) OverlayHeld(pos, data, len);
   return true;
 }
 
@@ -522,11 +522,6 @@ bool BlockStore::NoteCleanClose() {
 bool BlockStore::MetDamage() const {
   return damageReported_ || host_->damageLeftToCheck || boxesShown_ > 0 || writeFailures_ > 0 ||
          repairsWritten_ || !distrustedKinds_.empty();
-}
-
-const GroupIndex* BlockStore::Group(int g) const {
-  if (g < 0 || g >= GroupCount()) return nullptr;
-  return groups_[g].get();
 }
 
 int BlockStore::BuildGroupIndex(int g) {

@@ -139,7 +139,9 @@ class BlockStore {
 
   // ---- groups and blocks ----
   int GroupCount() const { return static_cast<int>(groups_.size()); }
-  const orv::GroupIndex* Group(int g) const;
+  const orv::GroupIndex* Group(int g) const {
+    return g >= 0 && g < GroupCount() ? groups_[static_cast<std::size_t>(g)].get() : nullptr;
+  }
   // (Re)builds the index of group g from its first block; 1 or 0.
   int BuildGroupIndex(int g);
   int IncrementFileBlockCount(int type);

@@ -11,6 +11,7 @@
 #include "Ports.h"
 #include "RecordStore.h"
 #include "StringIds.h"
+#include "WalkedNumbers.h"
 
 using namespace orv;
 
@@ -81,7 +82,7 @@ std::vector<std::int32_t> FamilyLinks::SpouseChain(std::int32_t rin) {
   IndividualRec person;
   if (records_.IsLive(RecordKind::Individual, rin) != 1 || !records_.Read(rin, person))
     return chain;
-  std::unordered_set<std::int32_t> seen;
+  WalkedNumbers seen;
   const std::int32_t highest = records_.Highest(RecordKind::Marriage);
   std::int32_t m = person.firstMarriage;
   // Each marriage leads on by the field of the side that names the person;
@@ -91,7 +92,7 @@ std::vector<std::int32_t> FamilyLinks::SpouseChain(std::int32_t rin) {
     MarriageRec rec;
     const bool live = records_.IsLive(RecordKind::Marriage, m, buf) == 1;
     rec.Decode(buf);
-    if (!live || !seen.insert(m).second || static_cast<std::int32_t>(seen.size()) > highest ||
+    if (!live || !seen.Insert(m) || static_cast<std::int32_t>(seen.Size()) > highest ||
         (rec.husband != rin && rec.wife != rin)) {
       ReportDamage(records_, "Damaged marriages of an individual", "The marriages of individual",
                    RecordKind::Individual, rin, "marriage", RecordKind::Marriage, m, chain);
@@ -109,7 +110,7 @@ std::vector<std::int32_t> FamilyLinks::WalkRing(RingSide side, std::int32_t head
                                                 std::int32_t owner) {
   std::vector<std::int32_t> ring;
   if (head <= 0) return ring;
-  std::unordered_set<std::int32_t> seen;
+  WalkedNumbers seen;
   std::int32_t link = head;
   while (true) {
     std::uint8_t buf[FamilyLinkRec::kSize];
@@ -122,7 +123,7 @@ std::vector<std::int32_t> FamilyLinks::WalkRing(RingSide side, std::int32_t head
     const bool otherEnd =
         other >= 0 && other <= records_.Highest(side == kChildren ? RecordKind::Individual
                                                                   : RecordKind::Marriage);
-    if (!live || OwnerInRing(rec, side) != owner || !otherEnd || !seen.insert(link).second) {
+    if (!live || OwnerInRing(rec, side) != owner || !otherEnd || !seen.Insert(link)) {
       const bool children = side == kChildren;
       ReportDamage(records_,
                    children ? "Damaged children of a marriage"

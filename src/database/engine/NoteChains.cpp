@@ -14,6 +14,7 @@
 #include "RecordStore.h"
 #include "StringIds.h"
 #include "StringTable.h"
+#include "WalkedNumbers.h"
 
 using namespace orv;
 
@@ -178,9 +179,9 @@ bool NoteChains::RebuildFreeList() {
 std::int32_t NoteChains::GetFirstNoteBlock(std::int32_t r, int apiType) {
   const int field = NoteFieldOffset(apiType);
   if (field < 0) return 0;
-  std::vector<std::uint8_t> rec(LayoutOf(NoteOwnerKind(apiType)).size);
-  if (records_.IsLive(NoteOwnerKind(apiType), r, rec.data()) != 1) return 0;
-  return GetI32(rec.data() + field);
+  std::uint8_t rec[kBlockSize];  // room for a record of any kind
+  if (records_.IsLive(NoteOwnerKind(apiType), r, rec) != 1) return 0;
+  return GetI32(rec + field);
 }
 
 std::int32_t NoteChains::CreateFirstNoteBlock(std::int32_t r, int apiType) {
@@ -233,12 +234,12 @@ int NoteChains::ReadChain(std::int32_t first, std::int32_t owner, std::string* o
   }
   const std::int32_t highest = records_.Highest(RecordKind::NoteBlock);
   if (first <= 0 || first > highest) return 0;
-  std::vector<bool> seen(static_cast<std::size_t>(highest) + 1, false);
+  WalkedNumbers seen;
   std::string ansel;
   std::uint8_t block[NoteBlockRec::kSize];
   std::int32_t b = first;
   int blocks = 0;
-  while (b > 0 && b <= highest && !seen[b]) {
+  while (b > 0 && b <= highest && seen.Insert(b)) {
     if (static_cast<std::size_t>(blocks) == kMaxChainBlocks) {
       if (out) notesCut_ = true;
       break;
@@ -253,17 +254,23 @@ int NoteChains::ReadChain(std::int32_t first, std::int32_t owner, std::string* o
       return 0;
     }
     if (blocks == 0 && firstPrevious) *firstPrevious = GetI32(block + kPreviousField);
-    seen[b] = true;
     ++blocks;
     if (out) ansel.append(reinterpret_cast<const char*>(block + kTextField), PieceLength(block));
     b = GetI32(block + kNextField);
   }
   if (!out) return 1;
+  // Each stored line end (CR) reads as CR LF.
   std::string joined;
   joined.reserve(ansel.size() + ansel.size() / 16);
-  for (char c : ansel) {
-    joined.push_back(c);
-    if (c == '\r') joined.push_back('\n');
+  for (std::size_t from = 0; from < ansel.size();) {
+    const std::size_t cr = ansel.find('\r', from);
+    if (cr == std::string::npos) {
+      joined.append(ansel, from, std::string::npos);
+      break;
+    }
+    joined.append(ansel, from, cr + 1 - from);
+    joined.push_back('\n');
+    from = cr + 1;
   }
   *out = AnselToAnsi(joined);
   return 1;

@@ -16,6 +16,7 @@
 #include "RecordStore.h"
 #include "StringIds.h"
 #include "StringTable.h"
+#include "WalkedNumbers.h"
 
 using namespace orv;
 
@@ -115,9 +116,9 @@ bool OwnerChains::CitationSlotOf(std::int32_t owner, char letter, CitationSlot& 
 }
 
 std::int32_t OwnerChains::SlotHead(const CitationSlot& slot) {
-  std::vector<std::uint8_t> buf(LayoutOf(slot.kind).size);
-  if (!records_.ReadRaw(slot.kind, slot.record, buf.data())) return 0;
-  return GetI32(buf.data() + slot.offset);
+  std::uint8_t buf[kBlockSize];  // room for a record of any kind
+  if (!records_.ReadRaw(slot.kind, slot.record, buf)) return 0;
+  return GetI32(buf + slot.offset);
 }
 
 bool OwnerChains::SetSlotHead(const CitationSlot& slot, std::int32_t head) {
@@ -155,13 +156,13 @@ void OwnerChains::NoteDamagedCitation(std::int32_t c) {
 
 std::vector<std::int32_t> OwnerChains::CitationChain(std::int32_t first) {
   std::vector<std::int32_t> chain;
-  std::unordered_set<std::int32_t> seen;
+  WalkedNumbers seen;
   for (std::int32_t c = first; c != 0;) {
     CitationRec rec;
     std::uint8_t buf[CitationRec::kSize];
     const bool live = records_.IsLive(RecordKind::Citation, c, buf) == 1;
     rec.Decode(buf);
-    if (!live || !seen.insert(c).second) {
+    if (!live || !seen.Insert(c)) {
       // No change writes through the chain before Check/Repair mends it.
       for (const std::int32_t n : chain) NoteDamagedCitation(n);
       NoteDamagedCitation(c);
@@ -264,9 +265,9 @@ std::vector<std::int32_t> OwnerChains::UserEventChain(std::int32_t owner, char l
     plat::MessageBox("Unknown Owner type of User-Event Chain", "Yo", plat::kMbOk);
     return chain;
   }
-  std::unordered_set<std::int32_t> seen;
+  WalkedNumbers seen;
   for (std::int32_t e = first; e > 0;) {
-    if (!seen.insert(e).second) {
+    if (!seen.Insert(e)) {
       plat::MessageBox(res::LoadString(res::kIdsLoopInUserEvents), "Yo", plat::kMbOk);
       break;
     }

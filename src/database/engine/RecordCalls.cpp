@@ -165,6 +165,12 @@ int RecordCalls::ReadIndividualRecord(std::int32_t rin, CIndividualRecord& rec, 
   return 1;
 }
 
+bool RecordCalls::IndividualReadable(std::int32_t rin) {
+  BlockStore::ReadScope reading(blocks_);
+  std::uint8_t buf[IndividualRec::kSize];
+  return records_.IsLive(RecordKind::Individual, rin, buf) == 1;
+}
+
 // ---- default event types -------------------------------------------------
 
 int RecordCalls::AddDefaultEventTypes(const std::set<std::string>& skipTitles) {

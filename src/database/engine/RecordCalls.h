@@ -59,6 +59,9 @@ class RecordCalls {
   // An individual at a detail level (1 to 11; PlanForLevel). 1, or 0 when
   // it is not live.
   int ReadIndividualRecord(std::int32_t rin, CIndividualRecord& rec, int level);
+  // Whether ReadIndividualRecord would read the individual: its bytes are
+  // read and tested as there, nothing is decoded.
+  bool IndividualReadable(std::int32_t rin);
   // One event type per row of the custom event table whose lower-cased title
   // is not in skipTitles; 1 when any was added, 0 when none was, or when a
   // number could not be had or a write failed (the rows after it are not

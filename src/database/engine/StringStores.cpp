@@ -26,6 +26,7 @@ void Yo(const char* text) { plat::MessageBox(text, "Yo", plat::kMbOk); }
 constexpr std::size_t kMaxCachedTexts = 1 << 20;
 constexpr std::size_t kMaxCachedKeys = 1 << 18;
 constexpr std::size_t kMaxFoundTexts = 1 << 18;
+constexpr std::size_t kMaxReadTexts = 1 << 16;
 
 }  // namespace
 
@@ -78,15 +79,33 @@ std::string StringStores::AnselTextOf(std::int32_t reference) {
 
 int StringStores::GetText(std::int32_t reference, std::string& out) {
   out.clear();
+  // Most text fields of a record are empty (reference 0): nothing to read.
+  if (reference <= 0) return 0;
+  // The texts read are kept while nothing is written (or given up) and the
+  // code page stays: a run of reads (a report, a web site) meets the same
+  // places and surnames again and again.
+  const int codePage = plat::ActiveCodePage();
+  if (readChanges_ != blocks_.Changes() || readCodePage_ != codePage ||
+      textsRead_.size() >= kMaxReadTexts) {
+    textsRead_.clear();
+    readChanges_ = blocks_.Changes();
+    readCodePage_ = codePage;
+  }
+  if (const auto it = textsRead_.find(reference); it != textsRead_.end()) {
+    out = it->second;
+    return 1;
+  }
   StringEntry entry;
   if (!ReadEntry(reference, entry, true)) return 0;
-  out = entry.text;
+  // What the reading wrote (a mend) leaves nothing kept.
+  if (readChanges_ == blocks_.Changes()) textsRead_.emplace(reference, entry.text);
+  out = std::move(entry.text);
   return 1;
 }
 
 std::string StringStores::GetText(std::int32_t reference) {
   std::string out;
-  GetText(reference, out);
+  if (reference > 0) GetText(reference, out);
   return out;
 }
 
@@ -355,6 +374,7 @@ int StringStores::ReplaceEntryText(std::int32_t offset, const std::string& text,
 
 void StringStores::ForgetKept() {
   entryTexts_.clear();
+  textsRead_.clear();
   entryKeys_.clear();
   foundEntries_.clear();
   foundCount_ = 0;

@@ -5,7 +5,8 @@
 //
 // Keeps: a cache of stored (ANSEL) texts by entry offset for the record
 // trees' key comparisons, kept equal to what it writes; the entries found
-// by text, each checked against what it holds before it is handed out again.
+// by text, each checked against what it holds before it is handed out again;
+// the texts GetText read, until the file changes.
 // Guarantees: an entry never moves and is only rewritten in place with a
 // text of its own length; a new entry is written at the store's next
 // position (a new block when fewer than an entry's largest size remain) and
@@ -141,5 +142,10 @@ class StringStores {
   std::vector<FoundEntry> foundEntries_;
   std::size_t foundCount_ = 0;  // slots in use
   int foundCodePage_ = -1;
+  // GetText's texts by reference, in the code page readCodePage_, read while
+  // the file's change count was readChanges_.
+  std::unordered_map<std::int32_t, std::string> textsRead_;
+  std::uint64_t readChanges_ = 0;
+  int readCodePage_ = -1;
   std::uint64_t textChanges_ = 0;
 };

@@ -28,11 +28,12 @@ void AppendPart(std::string& out, const std::string& part) {
 
 }  // namespace
 
+// The members' first values are those of a cleared record: nothing more to
+// clear (a record is made for nearly every read).
 CIndividualRecord::CIndividualRecord() {
   baptism.kind = 'B';
   endowment.kind = 'E';
   sealingToParents.kind = 'P';
-  Clear();
 }
 
 CIndividualRecord::CIndividualRecord(const CIndividualRecord& other) : CRecordObject(other) {

@@ -112,14 +112,14 @@ void ShowFileActionError(int error, unsigned actionStringId, const std::string& 
 }
 
 int CopyFileWithMessage(const std::string& source, const std::string& target, bool append,
-                        ReplaceSync sync) {
-  int error = CopyFileRaw(source, target, append, sync);
+                        ReplaceSync sync, CopiedStart* start) {
+  int error = CopyFileRaw(source, target, append, sync, start);
   if (error != 0) ShowFileActionError(error, res::kIdsFileCopyAction, error > 0 ? source : target);
   return error;
 }
 
 int CopyFileRaw(const std::string& source, const std::string& target, bool append,
-                ReplaceSync sync) {
+                ReplaceSync sync, CopiedStart* start) {
   plat::FileHandle in;
   if (int cause = in.Open(source, plat::FileHandle::Access::ReadOnly)) return cause;
   // Copying a file onto itself would empty it before it is read.
@@ -130,12 +130,12 @@ int CopyFileRaw(const std::string& source, const std::string& target, bool appen
     if (int cause = out.Open(target, plat::FileHandle::Access::ReadWrite)) return -cause;
     long long size = out.Size();
     if (size < 0 || !out.Seek(static_cast<std::uint64_t>(size))) return -plat::kFileBadSeek;
-    return CopyFileData(out, in, -1);
+    return CopyFileData(out, in, -1, nullptr, start);
   }
 
   if (sync == ReplaceSync::kIntoNewFolder) {
     if (int cause = out.Create(target)) return -cause;
-    const int error = CopyFileData(out, in, -1);
+    const int error = CopyFileData(out, in, -1, nullptr, start);
     out.Close();
     // A copy cut short is not left in the folder as if it were whole.
     if (error != 0) plat::DeleteFile(target);
@@ -153,7 +153,7 @@ int CopyFileRaw(const std::string& source, const std::string& target, bool appen
   const int cause = ReplaceFileContents(
       target,
       [&](plat::FileHandle& out) {
-        copyError = CopyFileData(out, in, -1);
+        copyError = CopyFileData(out, in, -1, nullptr, start);
         return copyError == 0;
       },
       sync);
@@ -162,7 +162,8 @@ int CopyFileRaw(const std::string& source, const std::string& target, bool appen
 }
 
 int CopyFileData(plat::FileHandle& target, plat::FileHandle& source, long long count,
-                 long long* copiedOut) {
+                 long long* copiedOut, CopiedStart* start) {
+  if (start) *start = CopiedStart{};
   long long copied = 0;
   int error = 0;
   // Not zeroed: only bytes just read are written from it, and clearing it
@@ -182,6 +183,9 @@ int CopyFileData(plat::FileHandle& target, plat::FileHandle& source, long long c
         break;
       }
       if (got > 0) {
+        if (start && copied == 0)
+          start->bytes.assign(reinterpret_cast<const char*>(buffer.get()),
+                              static_cast<std::size_t>(got));
         if (target.Write(buffer.get(), static_cast<std::size_t>(got)) != got) {
           error = -WriteCause(target);
           break;
@@ -193,5 +197,6 @@ int CopyFileData(plat::FileHandle& target, plat::FileHandle& source, long long c
     }
   }
   if (copiedOut) *copiedOut = copied;
+  if (start) start->size = copied;
   return error;
 }

@@ -30,12 +30,20 @@ void ShowFileError(int error, const std::string& file, const std::string& action
 // occurred in file: <file> ..."; nothing for error 0.
 void ShowFileActionError(int error, unsigned actionStringId, const std::string& file);
 
+// The start of a file a copy read, for a caller that looks into it (a
+// picture's size): the bytes of the copy's first round (at most 32768) and
+// the count of bytes copied.
+struct CopiedStart {
+  std::string bytes;
+  long long size = 0;
+};
+
 // Copies source onto target (appending when append is set); 0 on success,
 // else the error of CopyFileRaw after showing the "file copy" message about
-// the source (positive error) or the target (negative error). sync as for
-// CopyFileRaw.
+// the source (positive error) or the target (negative error). sync and
+// start as for CopyFileRaw.
 int CopyFileWithMessage(const std::string& source, const std::string& target, bool append,
-                        ReplaceSync sync = ReplaceSync::kNow);
+                        ReplaceSync sync = ReplaceSync::kNow, CopiedStart* start = nullptr);
 
 // Copies without messages. 0 on success; the cause (positive) when the
 // source cannot be opened; minus the cause when the target cannot be opened
@@ -45,13 +53,14 @@ int CopyFileWithMessage(const std::string& source, const std::string& target, bo
 // was. sync says whether that copy is put on the disk before it replaces
 // the target (ReplaceFileContents); an appended copy is never synced. With
 // kIntoNewFolder the copy is written straight to target, and a failed one
-// is deleted.
+// is deleted. start, when given, receives the start of what was copied.
 int CopyFileRaw(const std::string& source, const std::string& target, bool append,
-                ReplaceSync sync = ReplaceSync::kNow);
+                ReplaceSync sync = ReplaceSync::kNow, CopiedStart* start = nullptr);
 
 // Copies from the current position of source to that of target in rounds of
 // 32768 bytes until a read comes short or count bytes are copied (count -1:
 // everything). 0, or the cause of a read failure, or minus the cause of a
-// write failure; copiedOut receives the bytes written.
+// write failure; copiedOut receives the bytes written, start (when given)
+// the first round's bytes and that count.
 int CopyFileData(plat::FileHandle& target, plat::FileHandle& source, long long count,
-                 long long* copiedOut = nullptr);
+                 long long* copiedOut = nullptr, CopiedStart* start = nullptr);
