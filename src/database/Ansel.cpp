@@ -255,8 +255,13 @@ std::string AnselToAnsi(std::string_view ansel, int codePage) {
   while (i < s.size()) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c <= kLastCopiedAnselByte) {
-      // A run of bytes read as they are (most text) is copied at once.
+      // A run of bytes read as they are (most text) is copied at once; eight
+      // ASCII bytes are looked at together.
       std::size_t end = i + 1;
+      for (std::uint64_t w; end + 8 <= s.size(); end += 8) {
+        std::memcpy(&w, s.data() + end, 8);
+        if ((w & 0x8080808080808080u) != 0) break;
+      }
       while (end < s.size() && static_cast<unsigned char>(s[end]) <= kLastCopiedAnselByte) ++end;
       out.append(s.substr(i, end - i));
       i = end;

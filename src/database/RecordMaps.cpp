@@ -34,8 +34,9 @@ void PutRef(ORV3& e, const std::string& text, int kind, std::int32_t& ref) {
 // ---- dates, events, ordinances ------------------------------------------
 
 void LoadDate(ORV3& e, const PackedDate& in, CDateValue& out) {
-  out = CDateValue();
-  UnpackDate(in.bytes.data(), out, [&e](std::int32_t ref) { return e.Strings().GetText(ref); });
+  // UnpackDate sets every field; only a text-only date has a text to read.
+  const std::int32_t ref = UnpackDate(in.bytes.data(), out);
+  if (out.textOnly) out.text = e.Strings().GetText(ref);
 }
 
 PackedDate StoreDate(ORV3& e, const CDateValue& in) {

@@ -27,9 +27,15 @@ std::size_t FindBreak(std::string_view text, std::size_t from, std::size_t to) {
 
 }  // namespace
 
-std::string DoubleAt(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+
+// DoubleAt's text appended to out.
+void AppendDoubledAt(std::string& out, std::string_view text) {
+  // Most texts hold no "@": copied as they are.
+  if (text.find('@') == std::string_view::npos) {
+    out += text;
+    return;
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     // An escape such as "@#DJULIAN@" is GEDCOM, not text: written as it is.
@@ -44,12 +50,26 @@ std::string DoubleAt(std::string_view text) {
     out += c;
     if (c == '@') out += '@';
   }
+}
+
+}  // namespace
+
+std::string DoubleAt(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendDoubledAt(out, text);
   return out;
 }
 
 bool GedcomLineWriter::Emit(std::string_view line) {
   if (ok_ && !sink_.WriteLine(line)) ok_ = false;
   return ok_;
+}
+
+bool GedcomLineWriter::EmitDoubled(std::string_view prefix, std::string_view text) {
+  line_.assign(prefix);
+  AppendDoubledAt(line_, text);
+  return Emit(line_);
 }
 
 bool GedcomLineWriter::Plain(std::string_view text) {
@@ -136,13 +156,13 @@ void GedcomLineWriter::LongText55(int level, const std::string& prefix, std::str
     const std::size_t scan = std::min(text.size(), limit + 1);
     const std::size_t brk = FindBreak(text, pos, scan);
     if (brk < scan) {
-      Emit(current + DoubleAt(text.substr(pos, brk - pos)));
+      EmitDoubled(current, text.substr(pos, brk - pos));
       pos = brk + ((text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n') ? 2 : 1);
       current = cont;
       continue;
     }
     if (limit == text.size()) {
-      Emit(current + DoubleAt(text.substr(pos)));
+      EmitDoubled(current, text.substr(pos));
       return;
     }
     // Nor does it part a letter beyond the code page from its pair's bytes
@@ -155,7 +175,7 @@ void GedcomLineWriter::LongText55(int level, const std::string& prefix, std::str
       cut = limit;
       while (cut > pos + 1 && !plat::IsCharacterBoundary(text, cut)) --cut;
     }
-    Emit(current + DoubleAt(text.substr(pos, cut - pos)));
+    EmitDoubled(current, text.substr(pos, cut - pos));
     pos = cut;
     current = conc;
   }
@@ -177,14 +197,14 @@ void GedcomLineWriter::LongText40(const std::string& prefix, int level, std::str
     const std::size_t scan = std::min(text.size(), limit + 1);
     const std::size_t brk = FindBreak(text, pos, scan);
     if (brk < scan) {
-      Emit(current + DoubleAt(text.substr(pos, brk - pos)));
+      EmitDoubled(current, text.substr(pos, brk - pos));
       pos = brk;
       while (pos < text.size() && IsBreak(text[pos])) ++pos;
       current = prefix;
       continue;
     }
     if (limit == text.size()) {
-      Emit(current + DoubleAt(text.substr(pos)));
+      EmitDoubled(current, text.substr(pos));
       return;
     }
     std::size_t end = limit;
@@ -197,7 +217,7 @@ void GedcomLineWriter::LongText40(const std::string& prefix, int level, std::str
       end = k;
     }
     while (end > pos + 1 && !plat::IsCharacterBoundary(text, end)) --end;
-    Emit(current + DoubleAt(text.substr(pos, end - pos)));
+    EmitDoubled(current, text.substr(pos, end - pos));
     pos = end;  // a blank here is skipped as the next line's leading blank
     current = cont;
   }

@@ -56,6 +56,8 @@ class GedcomLineWriter {
 
  private:
   bool Emit(std::string_view line);
+  // prefix, then text with "@" doubled (DoubleAt), as one line.
+  bool EmitDoubled(std::string_view prefix, std::string_view text);
   void LongText55(int level, const std::string& prefix, std::string_view text);
   void LongText40(const std::string& prefix, int level, std::string_view text);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <system_error>
 
 #include "AhnentafelPagination.h"
@@ -101,8 +102,8 @@ std::vector<std::string> NoteParagraphs(const std::string& notes) {
   while (start <= notes.size()) {
     std::size_t end = notes.find('\n', start);
     if (end == std::string::npos) end = notes.size();
-    std::string line = notes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string_view line = std::string_view(notes).substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) {
       if (!current.empty()) out.push_back(current);
       current.clear();
@@ -579,7 +580,7 @@ void CWebSiteWriter::FillPlaceholders(std::string& text, int page, std::int32_t 
 }
 
 std::size_t CWebSiteWriter::CitationEntryIndex(std::int32_t rin, int page) const {
-  if (!citations_.open || citations_.file != names_.Citations(page)) return 0;
+  if (!citations_.open || citations_.page != page) return 0;
   const auto lists = citations_.citationLists.find(rin);
   if (lists == citations_.citationLists.end()) return 0;
   const auto same = std::find(lists->second.begin(), lists->second.end(), citationNumbers_);
@@ -676,6 +677,7 @@ void CWebSiteWriter::OpenCompanion(Page& companion, const std::string& file, uns
   companion = Page{};
   companion.file = file;
   companion.open = true;
+  companion.page = page;
   companion.text = Head((request_.description.empty() ? S(word) : request_.description) + " - " +
                         names_.prefix + letter + TwoDigits(page) + " - " + S(res::kIdsGenerated));
   if (!request_.title.empty())

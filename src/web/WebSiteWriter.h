@@ -104,6 +104,7 @@ class CWebSiteWriter {
     std::string file;  // name inside the staging folder
     std::string text;  // ANSI, written as UTF-8
     bool open = false;
+    int page = 0;  // of a notes or citations page: the generation page it serves
     std::set<std::int32_t> anchors;  // person anchors already on the page
     // On a citations page: the citation lists of each person's entries, in
     // the order written (a person met twice may be cited differently).

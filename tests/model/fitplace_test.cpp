@@ -249,3 +249,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PairFitCase>& info) { return ParamName(info.param.name); });
 
 }  // namespace
+
+// A name fits whole up to the last character of its room, by either way of
+// condensing and in either order; one character less condenses it.
+TEST(NameFitTest, EveryPartInFullUpToTheLastCharacterOfRoom) {
+  NameFitInput in;
+  in.surname = "Miller";
+  in.parts = {"Dr.", "John", "", "Peter"};
+  in.suffix = "Jr.";
+  in.tail = "-5";
+  in.pixelWidth = 1000;
+  const struct {
+    bool trim;
+    int maxChars;
+    const char *givenFirst, *surnameFirst;
+  } cases[] = {
+      // "Dr. John Peter Miller Jr.-5" is 27 characters, "Miller, Dr. John Peter Jr." 26.
+      {true, 28, "Dr. John Peter Miller Jr.-5", "Miller, Dr. John Peter Jr."},
+      {false, 28, "Dr. John Peter Miller Jr.-5", "Miller, Dr. John Peter Jr."},
+      {true, 26, "Dr. John Peter Miller J-5", "Miller, Dr. John Peter Jr."},
+      {false, 26, "Dr. John Peter Miller-5", "Miller, Dr. John Peter Jr."},
+      {true, 25, "Dr. John Peter Miller-5", "Miller, Dr. John Peter J"},
+      {false, 25, "Dr. John Peter Miller-5", "Miller, Dr. John Peter"},
+  };
+  for (const auto& c : cases) {
+    in.trim = c.trim;
+    in.maxChars = c.maxChars;
+    EXPECT_EQ(FitNameGivenFirst(in), c.givenFirst) << c.trim << " " << c.maxChars;
+    EXPECT_EQ(FitNameSurnameFirst(in), c.surnameFirst) << c.trim << " " << c.maxChars;
+  }
+}

@@ -40,12 +40,28 @@ std::string MakeHtmlTag(int kind, bool closing, bool closeBracket, int alignment
   return out;
 }
 
+namespace {
+
+// Which bytes markup gives a meaning to: 1 always, 2 the apostrophe (in an
+// attribute quoted with it).
+constexpr std::array<unsigned char, 256> MarkupBytes() {
+  std::array<unsigned char, 256> bytes{};
+  for (const unsigned char c : {'&', '<', '>', '"'}) bytes[c] = 1;
+  bytes[static_cast<unsigned char>('\'')] = 2;
+  return bytes;
+}
+constexpr std::array<unsigned char, 256> kMarkupBytes = MarkupBytes();
+
+}  // namespace
+
 std::string HtmlEscape(std::string_view text, bool apostrophe) {
   // The text between the escaped characters is copied in runs.
   std::string out;
   out.reserve(text.size() + text.size() / 8);
+  const unsigned char escaped = apostrophe ? 3 : 1;
   std::size_t from = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
+    if ((kMarkupBytes[static_cast<unsigned char>(text[at])] & escaped) == 0) continue;
     const char* entity;
     switch (text[at]) {
       case '&':
@@ -60,12 +76,9 @@ std::string HtmlEscape(std::string_view text, bool apostrophe) {
       case '"':
         entity = "&quot;";
         break;
-      case '\'':
-        if (!apostrophe) continue;
+      default:
         entity = "&#39;";
         break;
-      default:
-        continue;
     }
     out.append(text, from, at - from);
     out += entity;

@@ -156,6 +156,27 @@ void FitPieces(const NameFitInput& in, bool leadingBlanks, Budget& b, Fitted& ou
   }
 }
 
+// Without a measure, a name whose every part fits in full is shown with
+// every part in full, whether condensed by initials or by cutting (every
+// raise or take on the way asks for fewer characters than the last): the
+// characters of the parts and the suffix in full with their blanks, or -1
+// when a part holds a private pair (whose accents may join a blank).
+int PlainFullLength(const NameFitInput& in) {
+  const auto plain = [](const std::string& s) {
+    return std::none_of(s.begin(), s.end(), [](char c) {
+      const auto b = static_cast<unsigned char>(c);
+      return b == plat::kPrivateLead || b == plat::kPrivateLead2;
+    });
+  };
+  if (in.dc != nullptr || !plain(in.surname) || !plain(in.suffix)) return -1;
+  int length = in.suffix.empty() ? 0 : static_cast<int>(in.suffix.size()) + 1;
+  for (const std::string& part : in.parts) {
+    if (!plain(part)) return -1;
+    if (!part.empty()) length += static_cast<int>(part.size()) + 1;
+  }
+  return length;
+}
+
 }  // namespace
 
 std::string FitNameGivenFirst(const NameFitInput& in) {
@@ -169,6 +190,14 @@ std::string FitNameGivenFirst(const NameFitInput& in) {
   if (in.dc != nullptr && in.dc->TextWidth(surname) > limit)
     return Shorten(surname, limit, in.dc) + in.tail;
 
+  if (const int full = PlainFullLength(in); full >= 0 && Len(surname) + full < room) {
+    std::string out;
+    for (const std::string& part : in.parts)
+      if (!part.empty()) out.append(part).append(1, ' ');
+    out += surname;
+    if (!in.suffix.empty()) out.append(1, ' ').append(in.suffix);
+    return out + in.tail;
+  }
   Budget b{Len(surname), Width(in.dc, surname), room, limit, in.dc};
   Fitted fitted;
   FitPieces(in, false, b, fitted);
@@ -190,6 +219,12 @@ std::string FitNameSurnameFirst(const NameFitInput& in) {
   std::string out = surname + ",";
   if (Len(out) >= in.maxChars + 1 || (in.dc != nullptr && in.dc->TextWidth(out) >= in.pixelWidth))
     return out;
+  if (const int full = PlainFullLength(in); full >= 0 && Len(out) + full < in.maxChars + 1) {
+    for (const std::string& part : in.parts)
+      if (!part.empty()) out.append(1, ' ').append(part);
+    if (!in.suffix.empty()) out.append(1, ' ').append(in.suffix);
+    return out;
+  }
   Budget b{Len(out), Width(in.dc, out), in.maxChars + 1, in.pixelWidth, in.dc};
   Fitted fitted;
   FitPieces(in, true, b, fitted);

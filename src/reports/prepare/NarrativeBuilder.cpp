@@ -1036,18 +1036,18 @@ void CNarrativeBuilder::BuildPersonNarrative(const PersonNarrativeArgs& args) co
 
   s += ParentsSentences(person, args.rin, args.parentLinks, args.multipleParents, false, html);
   if (args.otherEvents)
-    BuildOtherEvents(args.rin, s, args.capitalSurnames, args.sourceNotes, args.confidential,
-                     args.citations, html);
+    BuildOtherEvents(args.rin, person, s, args.capitalSurnames, args.sourceNotes,
+                     args.confidential, args.citations, html);
 }
 
 // ---- other events ----
 
-void CNarrativeBuilder::BuildOtherEvents(std::int32_t rin, std::string& text, bool capitalSurnames,
-                                         bool sourceNotes, bool confidential,
-                                         const CitationContext& citations,
+void CNarrativeBuilder::BuildOtherEvents(std::int32_t rin, const CIndividualRecord& person,
+                                         std::string& text, bool capitalSurnames, bool sourceNotes,
+                                         bool confidential, const CitationContext& citations,
                                          HtmlMode htmlMode) const {
-  CIndividualRecord person;
-  if (!DbGetRecord(rin, db::kIndividual, &person)) return;
+  // The callers read the individual already: a record read for rin carries it.
+  if (rin <= 0 || person.numbers[CIndividualRecord::kRin] != rin) return;
   std::vector<std::int32_t> events;
   DbGetRinList(events, db::kUserEvent, rin, db::kOwnerIndividual);
   bool first = true;
@@ -1273,8 +1273,8 @@ void CNarrativeBuilder::WriteSpouseOwnSentences(const SpouseNarrativeArgs& args,
   s += ParentsSentences(spouse, spouseRin, args.parentLinks && !parentsWritten,
                         args.multipleParents, true, html);
   if (args.otherEvents)
-    BuildOtherEvents(spouseRin, s, args.capitalSurnames, args.sourceNotes, args.confidential,
-                     args.citations, html);
+    BuildOtherEvents(spouseRin, spouse, s, args.capitalSurnames, args.sourceNotes,
+                     args.confidential, args.citations, html);
   if (!vital) s.resize(keep);
 }
 

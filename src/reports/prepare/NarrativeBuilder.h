@@ -140,10 +140,11 @@ class CNarrativeBuilder {
   // The spouse's RIN, 0 when the marriage has no spouse, -1 when the marriage
   // number is 0.
   int BuildSpouseNarrative(const SpouseNarrativeArgs& args) const;
-  // Appends the other-events paragraph of individual rin.
-  void BuildOtherEvents(std::int32_t rin, std::string& text, bool capitalSurnames, bool sourceNotes,
-                        bool confidential, const CitationContext& citations,
-                        HtmlMode htmlMode) const;
+  // Appends the other-events paragraph of individual rin; person is the
+  // individual as read (a record cleared for a failed read adds nothing).
+  void BuildOtherEvents(std::int32_t rin, const CIndividualRecord& person, std::string& text,
+                        bool capitalSurnames, bool sourceNotes, bool confidential,
+                        const CitationContext& citations, HtmlMode htmlMode) const;
 
   // The ordinance sentences of a person (sealing to parents, baptism,
   // endowment); out is emptied first.
