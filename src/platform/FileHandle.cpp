@@ -620,6 +620,9 @@ FileHandle::CachedBlock& FileHandle::KeepBlock(std::uint64_t index, BlockBytes&&
     }
     const std::size_t place = cacheHand_;
     cacheHand_ = (cacheHand_ + 1) % cacheRing_.size();
+    // The file's partial last block given up: its end is no longer known
+    // here, and a later write past it must not be taken as growth of it.
+    if (cacheRing_[place] == partialBlock_) partialBlock_ = kNoBlock;
     slots_[cacheRing_[place]] = nullptr;
     kept = &blocks_[place];
     spare_ = std::move(kept->bytes);
@@ -677,6 +680,10 @@ void FileHandle::UpdateCache(std::uint64_t pos, const void* data, std::size_t le
       // zeros and the write's bytes (copied in below), so they are kept
       // without reading them back (a growing file reads its new blocks next).
       for (std::uint64_t index = std::max(grown + 1, first); index <= last; ++index) {
+        // A block the cache already holds is read data: only the write's
+        // bytes go into it (below). Keeping it again would put one index in
+        // the ring twice.
+        if (Cached(index)) continue;
         const std::uint64_t size =
             std::min<std::uint64_t>(end - index * cacheBlockSize_, cacheBlockSize_);
         BlockBytes zeros;

@@ -1,0 +1,199 @@
+// The block cache and the mapping of FileHandle against the file itself:
+// random sequences of reads, writes (inside a block, across blocks, past the
+// end with and without a gap), truncation and eviction through small caches,
+// every read compared with what the file holds, read by a plain pread on a
+// descriptor of its own. A failing sequence is printed whole, so that it can
+// be turned into a case of its own.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FileHandle.h"
+#include "TempDir.h"
+
+namespace {
+
+struct Shape {
+  std::size_t blockSize;
+  std::size_t maxBlocks;
+  std::size_t mapBytes;  // 0: no mapping
+  std::uint64_t span;    // positions used stay below this
+};
+
+class FileModel {
+ public:
+  FileModel(const std::string& path, const Shape& shape, std::uint32_t seed)
+      : path_(path), shape_(shape), rng_(seed) {}
+
+  // Runs one sequence; an empty string when every read matched the file,
+  // else the sequence up to the first mismatch and what differed.
+  std::string Run(int steps) {
+    plat::FileHandle f;
+    if (f.Create(path_) != plat::kFileOk) return "cannot create";
+    const int raw = ::open(path_.c_str(), O_RDONLY);
+    if (raw < 0) return "cannot open the reference";
+    rawForSame_ = raw;
+    // A start of a few blocks and a part, as a family file's end is.
+    const std::uint64_t start = Pick(shape_.span / 2);
+    Write(f, 0, start);
+    f.EnableCache(shape_.blockSize, shape_.maxBlocks);
+    if (shape_.mapBytes) f.EnableMapping(shape_.mapBytes);
+    std::string failure;
+    for (int i = 0; i < steps && failure.empty(); ++i) {
+      const std::uint64_t size = static_cast<std::uint64_t>(f.Size());
+      const unsigned what = Pick(100);
+      if (what < 45) {
+        failure = Read(f, raw, size);
+      } else if (what < 90) {
+        std::uint64_t pos = 0;
+        std::uint64_t len = 1 + Pick(shape_.blockSize * 2);
+        switch (Pick(4)) {
+          case 0: pos = size > 0 ? Pick(size) : 0; break;                 // inside or across
+          case 1: pos = size; break;                                      // at the end
+          case 2: pos = size + Pick(shape_.blockSize * 3); break;         // past it, a gap
+          default: pos = Pick(shape_.span); len = 1 + Pick(16); break;    // anywhere, small
+        }
+        if (pos + len > shape_.span) len = pos < shape_.span ? shape_.span - pos : 1;
+        if (!Write(f, pos, len)) failure = "write failed";
+      } else if (what < 95) {
+        const std::uint64_t to = Pick(shape_.span);
+        log_ << "truncate " << to << "\n";
+        if (!f.Truncate(to)) failure = "truncate failed";
+      } else {
+        // Every block of the file in order, which evicts through the whole ring.
+        for (std::uint64_t at = 0; at < size && failure.empty(); at += shape_.blockSize)
+          failure = ReadRange(f, raw, at, 1, size);
+      }
+      if (failure.empty() && f.Size() != static_cast<long long>(FileSize(raw)))
+        failure = "size differs";
+    }
+    // At the end every byte the file holds, through the handle.
+    if (failure.empty()) failure = ReadRange(f, raw, 0, FileSize(raw) + 3, FileSize(raw));
+    ::close(raw);
+    if (failure.empty()) return {};
+    return log_.str() + failure;
+  }
+
+ private:
+  std::uint64_t Pick(std::uint64_t below) {
+    return below == 0 ? 0 : std::uniform_int_distribution<std::uint64_t>(0, below - 1)(rng_);
+  }
+  static std::uint64_t FileSize(int fd) {
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    return end < 0 ? 0 : static_cast<std::uint64_t>(end);
+  }
+  bool Write(plat::FileHandle& f, std::uint64_t pos, std::uint64_t len) {
+    std::vector<std::uint8_t> data(len);
+    // Never a zero, so that zeros read back where data was are seen.
+    for (auto& b : data) b = static_cast<std::uint8_t>(1 + Pick(255));
+    // Now and then the bytes the file holds already (a write left out).
+    if (Pick(8) == 0) {
+      const long long got = ::pread(rawForSame_, data.data(), len, static_cast<off_t>(pos));
+      (void)got;
+    }
+    log_ << "write " << pos << " +" << len << "\n";
+    return f.WriteAt(pos, data.data(), data.size());
+  }
+  std::string Read(plat::FileHandle& f, int raw, std::uint64_t size) {
+    std::uint64_t pos = Pick(size + shape_.blockSize);
+    std::uint64_t len = 1 + Pick(Pick(2) ? 8 : shape_.blockSize * 3);
+    return ReadRange(f, raw, pos, len, size);
+  }
+  std::string ReadRange(plat::FileHandle& f, int raw, std::uint64_t pos, std::uint64_t len,
+                        std::uint64_t size) {
+    log_ << "read " << pos << " +" << len << "\n";
+    std::vector<std::uint8_t> got(len, 0xEE), want(len, 0xEE);
+    const long long n = f.ReadSomeAt(pos, got.data(), len);
+    const ssize_t m = ::pread(raw, want.data(), len, static_cast<off_t>(pos));
+    std::ostringstream out;
+    if (n != m) {
+      out << "read returned " << n << ", the file holds " << m << " (size " << size << ")";
+      return out.str();
+    }
+    for (long long i = 0; i < n; ++i) {
+      if (got[i] != want[i]) {
+        out << "byte " << pos + i << ": cache 0x" << std::hex << int(got[i]) << ", file 0x"
+            << int(want[i]);
+        return out.str();
+      }
+    }
+    return {};
+  }
+
+  std::string path_;
+  Shape shape_;
+  std::mt19937 rng_;
+  std::ostringstream log_;
+  int rawForSame_ = -1;
+};
+
+// The shapes: one to four small blocks (the ring turns at every few reads),
+// and 4 KB blocks with the mapping over chunks of 16 KB, one or two at a time.
+const Shape kShapes[] = {
+    {16, 1, 0, 200},       {16, 2, 0, 200},        {16, 3, 0, 300},
+    {16, 4, 0, 600},       {64, 2, 0, 1000},       {4096, 2, 0, 40000},
+    {4096, 2, 16384, 90000}, {4096, 3, 32768, 90000},
+};
+
+TEST(FileHandleCacheModel, EveryReadIsWhatTheFileHolds) {
+  TempDir dir;
+  const std::string path = dir.File("model.bin");
+  constexpr int kSequencesPerShape = 500;
+  int sequences = 0;
+  for (const Shape& shape : kShapes) {
+    const int steps = shape.blockSize >= 4096 ? 40 : 80;
+    for (int s = 0; s < kSequencesPerShape; ++s) {
+      const std::uint32_t seed = static_cast<std::uint32_t>(s * 7919 + shape.blockSize +
+                                                            shape.maxBlocks * 131 + shape.mapBytes);
+      FileModel model(path, shape, seed);
+      const std::string failure = model.Run(steps);
+      ++sequences;
+      ASSERT_TRUE(failure.empty())
+          << "block " << shape.blockSize << " x" << shape.maxBlocks << ", mapping "
+          << shape.mapBytes << ", seed " << seed << ":\n"
+          << failure;
+    }
+  }
+  EXPECT_EQ(sequences, kSequencesPerShape * static_cast<int>(std::size(kShapes)));
+}
+
+// The sequence that let the ring hold one block twice: the partial last block
+// given up while still named as the end of the file, the file grown past it,
+// then the old end read back (a whole block now) and a write after it.
+TEST(FileHandleCacheModel, AGivenUpLastBlockIsNotTakenAsTheEndAgain) {
+  TempDir dir;
+  const std::string path = dir.File("end.bin");
+  plat::FileHandle f;
+  ASSERT_EQ(f.Create(path), plat::kFileOk);
+  constexpr std::size_t kBlock = 8192;
+  std::vector<std::uint8_t> start(kBlock * 3 + kBlock / 2, 0xAB);
+  ASSERT_TRUE(f.WriteAt(0, start.data(), start.size()));
+  f.EnableCache(kBlock, 2);
+  std::vector<std::uint8_t> b(kBlock);
+  EXPECT_EQ(f.ReadSomeAt(3 * kBlock, b.data(), kBlock), static_cast<long long>(kBlock / 2));
+  ASSERT_TRUE(f.ReadAt(0, b.data(), kBlock));
+  ASSERT_TRUE(f.ReadAt(kBlock, b.data(), kBlock));
+  const std::vector<std::uint8_t> grow(16384, 0xCD);
+  ASSERT_TRUE(f.WriteAt(36864, grow.data(), grow.size()));
+  ASSERT_TRUE(f.ReadAt(5 * kBlock, b.data(), kBlock));
+  ASSERT_TRUE(f.ReadAt(3 * kBlock, b.data(), kBlock));
+  const std::vector<std::uint8_t> small(16, 0x11);
+  ASSERT_TRUE(f.WriteAt(5 * kBlock + 100, small.data(), small.size()));
+  for (int round = 0; round < 3; ++round) {  // and the ring turns over it
+    ASSERT_TRUE(f.ReadAt(5 * kBlock, b.data(), kBlock));
+    EXPECT_EQ(b[0], 0xCD);
+    EXPECT_EQ(b[100], 0x11);
+    EXPECT_EQ(b[kBlock - 1], 0xCD);
+    ASSERT_TRUE(f.ReadAt(round * kBlock, b.data(), kBlock));
+  }
+}
+
+}  // namespace
