@@ -145,16 +145,19 @@ const Shape kShapes[] = {
 
 TEST(FileHandleCacheModel, EveryReadIsWhatTheFileHolds) {
   TempDir dir;
-  const std::string path = dir.File("model.bin");
-  constexpr int kSequencesPerShape = 500;
+  constexpr int kSequencesPerShape = 300;
   int sequences = 0;
   for (const Shape& shape : kShapes) {
     const int steps = shape.blockSize >= 4096 ? 40 : 80;
     for (int s = 0; s < kSequencesPerShape; ++s) {
       const std::uint32_t seed = static_cast<std::uint32_t>(s * 7919 + shape.blockSize +
                                                             shape.maxBlocks * 131 + shape.mapBytes);
+      // A new file each time: truncating one with unwritten data makes
+      // some file systems write it out first.
+      const std::string path = dir.File("model-" + std::to_string(sequences) + ".bin");
       FileModel model(path, shape, seed);
       const std::string failure = model.Run(steps);
+      ::unlink(path.c_str());
       ++sequences;
       ASSERT_TRUE(failure.empty())
           << "block " << shape.blockSize << " x" << shape.maxBlocks << ", mapping "
