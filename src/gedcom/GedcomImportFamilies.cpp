@@ -60,8 +60,10 @@ bool CGedcomImporter::ReadChildLinkDetails(FamcLink& link, Pending& pending) {
       ReadUnder(cl, &pending, "Family Child Record");
       continue;
     }
-    if (cl.tagCode == kTagAdop || cl.tagCode == kTagXFrel || cl.tagCode == kTagXMrel)
+    if (cl.tagCode == kTagAdop || cl.tagCode == kTagXFrel || cl.tagCode == kTagXMrel) {
       link.said = cl.position;
+      link.given = true;
+    }
     if (cl.tagCode == kTagAdop) {
       link.father = link.mother = 'a';
       relation = true;
@@ -124,10 +126,21 @@ void CGedcomImporter::ReadFamilyChild(const CGedcomLine& sub, std::int32_t mrin,
   bool found = false;
   for (auto& p : person.parentFamilies)
     if (p.family == mrin) {
-      if (link.father != 'b' || link.mother != 'b') {
+      const bool differs =
+          link.given && p.given && (p.father != link.father || p.mother != link.mother);
+      if (differs && !p.givenByFamc) {
+        // Of two CHIL lines of one child the first stands.
+        TellRelationshipNotKept(p, link, "CHIL", "CHIL");
+      } else if (link.given && (link.father != 'b' || link.mother != 'b')) {
+        if (differs) TellRelationshipNotKept(link, p, "CHIL", "FAMC");
         p.father = link.father;
         p.mother = link.mother;
         p.said = link.said;
+        p.given = true;
+        p.givenByFamc = false;
+      } else if (differs) {
+        // A birth said by the CHIL line gives way to what the FAMC line says.
+        TellRelationshipNotKept(p, link, "FAMC", "CHIL");
       }
       if (link.sealed) {
         p.sealed = true;

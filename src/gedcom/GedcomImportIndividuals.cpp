@@ -145,7 +145,24 @@ bool HoldsSuffix(const std::string& suffix, const std::string& text) {
     if (EqualNoCase(plain(suffix.substr(at, end - at)), wanted)) return true;
     at = end + 2;
   }
-  return false;
+  // The same pieces in another order ("II III" and "III II"): every word of
+  // the text is a word of the suffix.
+  auto words = [](const std::string& t) {
+    std::vector<std::string> out;
+    for (std::size_t from = 0; from < t.size();) {
+      const std::size_t end = std::min(t.find_first_of(" ,", from), t.size());
+      std::string word = Upper(t.substr(from, end - from));
+      while (!word.empty() && word.back() == '.') word.pop_back();
+      if (!word.empty()) out.push_back(std::move(word));
+      from = end + 1;
+    }
+    return out;
+  };
+  const std::vector<std::string> have = words(suffix);
+  const std::vector<std::string> want = words(text);
+  return !want.empty() && std::all_of(want.begin(), want.end(), [&](const std::string& w) {
+    return std::find(have.begin(), have.end(), w) != have.end();
+  });
 }
 
 // NSFX and TITL both fill the suffix: a second, other text is kept after the
@@ -212,6 +229,14 @@ char CGedcomImporter::ReadSex(const CGedcomLine& line) {
   } else {
     Warning(line.position, Format("Unknown sex '%s'.", {line.value}));
   }
+  // The family file keeps the letter: text beyond the word it begins
+  // (a CONC or CONT line's, say) is named.
+  static const char* const kWords[] = {"M", "F", "U", "?", "MALE", "FEMALE", "UNKNOWN"};
+  if (sex != 0 && std::none_of(std::begin(kWords), std::end(kWords),
+                               [&](const char* w) { return v == w; }))
+    Warning(line.position, Format("The family file keeps the sex '%s'; the text '%s' of the SEX "
+                                  "line is not kept.",
+                                  {std::string(1, sex), OneLine(line.value)}));
   return sex;
 }
 
@@ -788,21 +813,36 @@ void CGedcomImporter::ReadChildToFamilyLink(const CGedcomLine& line, Xref& entry
         NotKept(sub.tag + " of a FAMC line", &sub, &pending);
     }
   }
-  if (!line.pointer) return;
+  if (!line.pointer) {
+    // A text, or a pointer that CONC or CONT lines made text, names no family.
+    Error(line.position, line.value.empty()
+                             ? Format("'%s' line is missing its pointer.", {line.tag})
+                             : Format("'%s' line is missing its pointer; its text '%s' is not kept.",
+                                      {line.tag, OneLine(line.value)}));
+    return;
+  }
   const std::int32_t family = ResolveXref(db::kMarriage, line.value, line.position, false);
   if (family < 0) return;
   link.family = family;
+  link.givenByFamc = link.given;
   auto& families = entry.parentFamilies;
   // The family's CHIL line or a sealing may have named this family first:
   // its relationships stand unless this FAMC gives its own.
   auto same = std::find_if(families.begin(), families.end(),
                            [&](const FamcLink& f) { return f.family == family; });
   if (same != families.end()) {
-    if (link.given) {
+    const bool differs = link.given && same->given &&
+                         (same->father != link.father || same->mother != link.mother ||
+                          same->status != link.status);
+    if (differs && same->givenByFamc) {
+      // Of two FAMC lines to one family the first stands.
+      TellRelationshipNotKept(*same, link, "FAMC", "FAMC");
+    } else if (link.given) {
+      if (differs) TellRelationshipNotKept(link, *same, "FAMC", "CHIL");
       same->father = link.father;
       same->mother = link.mother;
       same->status = link.status;
-      same->given = true;
+      same->given = same->givenByFamc = true;
       same->said = link.said;
     }
     // The primary parents come first: they are the family the individual is

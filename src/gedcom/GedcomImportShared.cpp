@@ -131,7 +131,7 @@ void CGedcomImporter::ReadNoteRecord(const CGedcomLine& line) {
     xrefOrder_.push_back(line.xref);
     ++made_[kNotes];
   }
-  AddParagraph(noteTexts_[line.xref], text.empty() ? std::string(" ") : text);
+  noteTexts_.AddParagraph(line.xref, text.empty() ? std::string(" ") : text);
 }
 
 std::string CGedcomImporter::CheckTempleCode(const CGedcomLine& line, const char* context) {
@@ -754,7 +754,13 @@ void CGedcomImporter::LinkMultimedia() {
           continue;
         }
         notesOfMedia_.insert(note);
-        AddParagraph(item->description, noteTexts_[note]);
+        std::string text;
+        if (!noteTexts_.Text(note, text)) {
+          Error(at, Format("The text of the note '%s' cannot be read back; it is not kept.",
+                           {note}));
+          continue;
+        }
+        AddParagraph(item->description, text);
       }
       item->kind = media.kind;
       if (media.scrapbook) item->flags |= CMultimediaItem::kFlagScrapbook;

@@ -184,6 +184,15 @@ void CGedcomImporter::ReadCallNumberMedia(int level, Pending& pending) {
   }
 }
 
+namespace {
+
+bool IsUntitledMark(const std::string& title) {
+  return title.size() > 1 && title[0] == '#' &&
+         std::all_of(title.begin() + 1, title.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
 void CGedcomImporter::ReadSource(const CGedcomLine& line) {
   std::string key;
   bool again = false;  // a definition came before: what it gave stands
@@ -214,7 +223,10 @@ void CGedcomImporter::ReadSource(const CGedcomLine& line) {
         break;
       case kTagTitl:
         once(record.title, sub, "title of a source");
-        if (!abbreviated) record.abbreviatedTitle = record.title;
+        // "#<number>" is what the family file shows for a source without a
+        // title, and what its export writes: no short title comes of it.
+        if (!abbreviated && !IsUntitledMark(record.title))
+          record.abbreviatedTitle = record.title;
         ReadUnder(sub, &pending, "Source Record");
         break;
       case kTagAuth:

@@ -104,6 +104,16 @@ void AddParagraph(std::string& notes, std::string_view text) {
 }
 
 // The relationship letter of a pedigree word; 0 for an unknown word.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+  }
+  return out;
+}
+
 char PedigreeLetter(std::string_view word) {
   const std::string w = Upper(Trim(word));
   if (w == "ADOPTED") return 'a';

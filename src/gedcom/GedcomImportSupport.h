@@ -25,6 +25,8 @@ bool EqualNoCase(std::string_view a, std::string_view b);
 // A Y/N flag's value: yes when it starts with Y or y.
 bool IsYes(std::string_view value);
 std::string Trim(std::string_view text);
+// A value as one line of the log: the line ends of its CONT lines as blanks.
+std::string OneLine(std::string_view text);
 // A note text with CR LF line ends; a paragraph goes after a blank line.
 void AddParagraph(std::string& notes, std::string_view text);
 // The relationship letter of a pedigree word; 0 for an unknown word.

@@ -26,6 +26,7 @@
 #include "FileCopy.h"
 #include "FileSystem.h"
 #include "GedcomImportSupport.h"
+#include "GedcomLineWriter.h"
 #include "IndividualNode.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
@@ -84,6 +85,8 @@ const char* KindName(int type) {
       return "a repository";
     case kNoteType:
       return "a note";
+    case db::kMultimedia:
+      return "a multimedia record";
   }
   return "a record";
 }
@@ -216,6 +219,20 @@ std::int32_t CGedcomImporter::RecordOf(const std::string& xref, int type) const 
 std::string CGedcomImporter::Position(const LinePosition& pos) const {
   if (pos.line <= 0) return "";
   return reader_.PositionText(pos);
+}
+
+void CGedcomImporter::TellRelationshipNotKept(const FamcLink& kept, const FamcLink& dropped,
+                                              const char* keptTag, const char* droppedTag) {
+  auto words = [](const FamcLink& l) {
+    const std::string father = RelationshipWord(l.father, false);
+    const std::string mother = RelationshipWord(l.mother, true);
+    return father == mother ? father : father + "' and '" + mother;
+  };
+  Warning(dropped.said,
+          Format("The %s line gives the relationship '%s' to the parents of family '%s'; it is "
+                 "not kept, as the %s line at %s gives '%s' and a child has one link to a family.",
+                 {droppedTag, words(dropped), FamilyXref(dropped.family), keptTag,
+                  Position(kept.said), words(kept)}));
 }
 
 // The log is UTF-8 for a person to read: messages, which hold code page
@@ -389,6 +406,13 @@ std::int32_t CGedcomImporter::ResolveXref(int type, const std::string& id, const
     }
     return e->rin;
   }
+  // The file defines the identifier later as another kind of record.
+  if (!defining)
+    if (const auto first = firstKinds_.find(xref); first != firstKinds_.end() && first->second != type) {
+      Error(pos, Format("'@%s@' is %s here, but it names %s.",
+                        {xref, KindName(type), KindName(first->second)}));
+      return -1;
+    }
   std::int32_t rin = 0;
   const int reuse = options_.reuseDeletedRecords ? 1 : 0;
   switch (type) {
@@ -708,6 +732,7 @@ void CGedcomImporter::PlaceSealing(const std::string& key, const Xref& person) {
 void CGedcomImporter::LinkNotes() {
   progress_->SetStatus("Linking notes");
   std::set<std::string> linked = notesOfMedia_;
+  std::string text;
   for (const NoteLink& link : noteLinks_) {
     const char* kind = link.kind == '1'   ? "Citation"
                        : link.kind == '2' ? "Repository"
@@ -727,7 +752,11 @@ void CGedcomImporter::LinkNotes() {
       continue;
     }
     linked.insert(link.note);
-    const std::string& text = noteTexts_[link.note];
+    if (!noteTexts_.Text(link.note, text)) {
+      Error(link.position,
+            Format("%s '%s' referenced undefined note '%s'.", {kind, link.owner, link.note}));
+      continue;
+    }
     const long cuts = DbNoteCutCount();
     switch (link.kind) {
       case 'I':
@@ -756,7 +785,8 @@ void CGedcomImporter::LinkNotes() {
     const Xref* e = Entry(key);
     if (!e || e->type != kNoteType || linked.contains(key)) continue;
     ++looseNotes_;
-    std::string start = Trim(noteTexts_[key]);
+    (void)noteTexts_.Text(key, text);
+    std::string start = Trim(text);
     std::replace_if(start.begin(), start.end(), [](char c) { return c == '\r' || c == '\n'; },
                     ' ');
     const bool longer = CharacterCount(start) > 60;
@@ -893,8 +923,8 @@ void CGedcomImporter::Refresh() {
 
 const std::vector<CGedcomImporter::RecordKind>& CGedcomImporter::RecordKinds() {
   static const std::vector<RecordKind> kinds = {
-      {kTagHead, 0, -1, true, &CGedcomImporter::ReadHeaderRecord},
-      {kTagSubm, 0, -1, true, &CGedcomImporter::ReadSubmitterRecord},
+      {kTagHead, 0, -1, false, &CGedcomImporter::ReadHeaderRecord},
+      {kTagSubm, 0, -1, false, &CGedcomImporter::ReadSubmitterRecord},
       {kTagIndi, db::kIndividual, kIndividuals, false, &CGedcomImporter::ReadIndividual},
       {kTagFam, db::kMarriage, kFamilies, false, &CGedcomImporter::ReadFamily},
       {kTagSour, db::kSource, kSources, false, &CGedcomImporter::ReadSource},
@@ -902,7 +932,7 @@ const std::vector<CGedcomImporter::RecordKind>& CGedcomImporter::RecordKinds() {
       {kTagNote, kNoteType, kNotes, true, &CGedcomImporter::ReadNoteRecord},
       {kTagXEventDefn, 0, -1, true, &CGedcomImporter::ReadEventDefinition},
       {kTagObje, db::kMultimedia, -1, false, &CGedcomImporter::ReadMultimediaRecord},
-      {kTagSubn, 0, -1, true, &CGedcomImporter::SkipRecord},
+      {kTagSubn, 0, -1, false, &CGedcomImporter::SkipRecord},
   };
   return kinds;
 }
@@ -926,6 +956,7 @@ void CGedcomImporter::ReadRecords() {
   while (const CGedcomLine* l = reader_.NextAtLevel(0, false)) {
     const CGedcomLine line = *l;
     if (line.tagCode == kTagTrlr) {
+      TellValueNotKept(line);
       if (const long rest = reader_.SkipRest(); rest > 0)
         Warning(line.position,
                 Format("The file ends with this TRLR line; %s lines after it were not read.",
@@ -984,7 +1015,13 @@ int CGedcomImporter::Import() {
     plat::MessageBox(refusal, "GEDCOM Import", plat::kMbOk | plat::kMbIconExclamation);
     return 0;
   }
-  if (!reader_.Open(path_)) {
+  const auto definitionSeen = [this](const std::string& xref, TagCode tag) {
+    const auto& kinds = RecordKinds();
+    const auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                   [&](const RecordKind& k) { return k.tag == tag; });
+    if (kind != kinds.end() && kind->type != 0) firstKinds_.try_emplace(xref, kind->type);
+  };
+  if (!reader_.Open(path_, definitionSeen)) {
     plat::MessageBox("Can't open " + plat::PathText(path_) + ": " + std::strerror(errno),
                      "GEDCOM Import");
     return 0;
@@ -1018,6 +1055,7 @@ int CGedcomImporter::Import() {
             Format("Ignoring the %s record before the HEAD record.", {skipped.tag}));
   if (head) {
     headFound_ = true;
+    TellValueNotKept(*head);
     ReadHeader(reader_, header_);
     ReadRecords();
   } else {

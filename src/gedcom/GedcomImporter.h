@@ -19,6 +19,7 @@
 #include "EventValue.h"
 #include "GedcomHeader.h"
 #include "GedcomLineReader.h"
+#include "NoteTextStore.h"
 #include "RecordRef.h"
 #include "XrefTable.h"
 
@@ -181,6 +182,7 @@ class CGedcomImporter : public GedcomReportSink {
     std::int32_t family = 0;
     char father = 'b', mother = 'b', status = 'V';
     bool given = false;         // the relationships were given by PEDI lines, not by default
+    bool givenByFamc = false;   // and by the individual's FAMC line, not the family's CHIL line
     LinePosition said;          // the last line that gave a relationship or the status
     bool sealed = false;        // a sealing to these parents was read
     std::int32_t sealing = -1;  // its place in sealings_ (few links have one)
@@ -412,6 +414,11 @@ class CGedcomImporter : public GedcomReportSink {
   std::vector<std::int32_t> freeAtStart_[kTakenOutKinds];
 
   std::string Position(const LinePosition& pos) const;
+  // A second line of the file gives the link of a child to a family other
+  // relationships than one read before; the family file keeps one link.
+  // The line whose relationships are not kept is named.
+  void TellRelationshipNotKept(const FamcLink& kept, const FamcLink& dropped, const char* keptTag,
+                               const char* droppedTag);
   std::string PositionOf(const CGedcomLine& line) const { return Position(line.position); }
   void Error(const LinePosition& pos, const std::string& message);
   void Warning(const LinePosition& pos, const std::string& message);
@@ -428,8 +435,12 @@ class CGedcomImporter : public GedcomReportSink {
   CGedcomHeaderInfo header_;
 
   XrefTable<Xref> xrefs_;
+  // The kind (record type) of the first level-0 line that defines each
+  // identifier of the chosen file, read before the records: a pointer of
+  // another kind reaches nothing, wherever it comes.
+  std::unordered_map<std::string, int> firstKinds_;
   std::vector<std::string> xrefOrder_;  // identifiers in the order they were met
-  std::unordered_map<std::string, std::string> noteTexts_;
+  NoteTextStore noteTexts_;
   std::vector<NoteLink> noteLinks_;
   std::unordered_map<std::string, PendingMedia> mediaObjects_;
   std::set<std::string> notesOfMedia_;  // NOTE records a multimedia item's note holds

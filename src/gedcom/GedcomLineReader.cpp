@@ -34,6 +34,8 @@ constexpr const char* kTooManyPieces =
     "Too many CONC/CONT lines.  Truncating additional CONC/CONT lines.";
 constexpr const char* kLevelMismatch =
     "Level number '%d' for %s is not the same as the preceding line.";
+constexpr const char* kLevelMismatchKept =
+    " It is read as a continuation of the value, as are the CONC/CONT lines after it.";
 constexpr const char* kIgnoringTag = "Ignoring unexpected tag '%s'.\n\n\t%s";
 constexpr const char* kUnmappable =
     "Characters that the family file cannot hold were replaced by '?': %d.";
@@ -42,6 +44,16 @@ constexpr const char* kNoCharLine = " The file has no CHAR line, so it was read 
 constexpr const char* kUnknownCharLine =
     " The file's CHAR line names the character set '%s', which is not known, so it was read as "
     "ANSEL.";
+constexpr const char* kLooksUtf8 =
+    "Lines that look like UTF-8 text were read as ANSEL, as the rest of the file is not UTF-8: "
+    "%d.";
+constexpr const char* kReadUtf8NoChar =
+    "The file has no CHAR line, and its text is UTF-8, not ANSEL: it was read as UTF-8.";
+constexpr const char* kReadUtf8Ansel =
+    "The file's CHAR line says ANSEL, but its text is UTF-8: it was read as UTF-8.";
+constexpr const char* kReadUtf8Unknown =
+    "The file's CHAR line names the character set '%s', which is not known, and its text is "
+    "UTF-8: it was read as UTF-8.";
 constexpr const char* kNoFurtherPart =
     "The file ends without a TRLR line, and there is no further part %s.";
 constexpr const char* kStrayPart =
@@ -78,6 +90,65 @@ void TrimTrailing(std::string& s, std::string_view chars) {
   s.erase(end == std::string::npos ? 0 : end + 1);
 }
 
+// Counts the characters of more than one byte that are well-formed UTF-8
+// and the bytes above 127 that belong to none (overlong forms and
+// surrogates included). A character cut by a line end belongs to none.
+class Utf8Counter {
+ public:
+  void Put(unsigned char c) {
+    if (need_ > 0) {
+      if (c >= low_ && c <= high_) {
+        low_ = 0x80;
+        high_ = 0xBF;
+        ++taken_;
+        if (--need_ == 0) {
+          ++sequences;
+          taken_ = 0;
+        }
+        return;
+      }
+      End();
+    }
+    if (c < 0x80) return;
+    low_ = 0x80;
+    high_ = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      need_ = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      need_ = 2;
+      if (c == 0xE0) low_ = 0xA0;
+      if (c == 0xED) high_ = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      need_ = 3;
+      if (c == 0xF0) low_ = 0x90;
+      if (c == 0xF4) high_ = 0x8F;
+    } else {
+      ++others;
+      return;
+    }
+    taken_ = 1;
+  }
+  void End() {
+    others += taken_;
+    need_ = taken_ = 0;
+  }
+
+  long sequences = 0, others = 0;
+
+ private:
+  int need_ = 0, taken_ = 0;
+  unsigned char low_ = 0x80, high_ = 0xBF;
+};
+
+// Whether text holds UTF-8 characters of more than one byte and no other
+// bytes above 127.
+bool LooksLikeUtf8(std::string_view text) {
+  Utf8Counter counter;
+  for (unsigned char c : text) counter.Put(c);
+  counter.End();
+  return counter.sequences > 0 && counter.others == 0;
+}
+
 bool IsPointerForm(std::string_view v) {
   return v.size() > 1 && v.front() == '@' && v.back() == '@' && v.find('@', 1) == v.size() - 1;
 }
@@ -89,9 +160,10 @@ CGedcomLineReader::CGedcomLineReader(GedcomReportSink& sink, DriveTypeQuery driv
   if (!driveType_) driveType_ = [](const std::string& path) { return GetPathDriveType(path); };
 }
 
-bool CGedcomLineReader::Open(const std::string& path) {
+bool CGedcomLineReader::Open(const std::string& path, const DefinitionSeen& definitionSeen) {
   Close();
   if (!source_.Open(path)) return false;
+  ScanPart(path, definitionSeen);
   std::string file;
   std::string folder = GetPathDirectory(path, &file);
   std::size_t dot = file.rfind('.');
@@ -110,7 +182,69 @@ bool CGedcomLineReader::Open(const std::string& path) {
   charsetGiven_ = false;
   unknownCharset_.clear();
   ethTold_ = false;
+  utf8Told_ = false;
+  utf8At_ = {};
+  utf8LooksInRecord_ = 0;
   return true;
+}
+
+// The first pass over a part: whether its text is UTF-8, and its level-0
+// lines with an identifier.
+void CGedcomLineReader::ScanPart(const std::string& path, const DefinitionSeen& definitionSeen) {
+  partUtf8_ = false;
+  GedcomByteSource probe;
+  if (!probe.Open(path)) return;
+  const bool count = !probe.IsUnicode();
+  Utf8Counter counter;
+  std::string head;        // the start of a level-0 line
+  bool atStart = true;     // no byte but blanks read of the line yet
+  bool keep = false;       // the line is a level-0 line
+  int lastEnd = 0;         // the line end just read, to take CR LF and LF CR as one
+  auto endLine = [&] {
+    if (keep && definitionSeen) {
+      // "0 @xref@ TAG"
+      std::size_t at = 1;
+      while (at < head.size() && IsBlank(head[at])) ++at;
+      if (at > 1 && at < head.size() && head[at] == '@') {
+        const std::size_t close = head.find('@', at + 1);
+        std::size_t tag = close == std::string::npos ? close : close + 1;
+        if (tag != std::string::npos && tag < head.size() && IsBlank(head[tag])) {
+          while (tag < head.size() && IsBlank(head[tag])) ++tag;
+          std::size_t end = tag;
+          while (end < head.size() && IsTagChar(head[end])) ++end;
+          if (close > at + 1 && end > tag && (end == head.size() || IsBlank(head[end])))
+            definitionSeen(head.substr(at + 1, close - at - 1),
+                           LookupTag(std::string_view(head).substr(tag, end - tag)));
+        }
+      }
+    }
+    head.clear();
+    atStart = true;
+    keep = false;
+  };
+  for (int c = probe.Get(); c >= 0; c = probe.Get()) {
+    if (c == '\r' || c == '\n') {
+      if (count) counter.End();
+      if (lastEnd != 0 && lastEnd != c) {
+        lastEnd = 0;  // the second half of CR LF or LF CR
+        continue;
+      }
+      lastEnd = c;
+      endLine();
+      continue;
+    }
+    lastEnd = 0;
+    if (count) counter.Put(static_cast<unsigned char>(c));
+    if (atStart) {
+      if (IsBlank(c)) continue;
+      atStart = false;
+      keep = c == '0';
+    }
+    if (keep && head.size() < kMaxXrefLength + kMaxTagLength + 8) head += static_cast<char>(c);
+  }
+  endLine();
+  counter.End();
+  partUtf8_ = count && counter.sequences > 0 && counter.others == 0;
 }
 
 void CGedcomLineReader::Close() {
@@ -140,7 +274,7 @@ bool CGedcomLineReader::SetCharacterSet(CharacterSet set) {
 }
 
 std::string CGedcomLineReader::Convert(std::string_view raw, int& unmappable) const {
-  return ToCodePage(raw, charset_, plat::ActiveCodePage(), unmappable);
+  return ToCodePage(raw, ReadCharacterSet(), plat::ActiveCodePage(), unmappable);
 }
 
 bool CGedcomLineReader::IsContinuation(const CGedcomLine& line) {
@@ -273,7 +407,7 @@ CGedcomLineReader::Physical CGedcomLineReader::ReadPhysical(CGedcomLine& out, co
   }
   // The limit counts the characters of the file's own character set: an
   // accented letter is one, however many bytes it takes.
-  const CharacterSet set = source_.IsUnicode() ? kCharsetUnicode : charset_;
+  const CharacterSet set = source_.IsUnicode() ? kCharsetUnicode : ReadCharacterSet();
   if (const std::size_t cut = CharacterCut(raw, set, kMaxValueLength);
       cut != std::string::npos) {
     // A name cut in its given names keeps its "/surname/" part.
@@ -423,6 +557,7 @@ bool CGedcomLineReader::OpenNextPart() {
   }
   part_ = next;
   lineNumber_ = 1;
+  ScanPart(path, nullptr);
   sink_.PartOpened(path);
   return true;
 }
@@ -465,25 +600,24 @@ const CGedcomLine* CGedcomLineReader::Next() {
   haveCurrent_ = false;
   for (;;) {
     if (!TakeLine(current_)) {
-      FlushLostCharacters();
+      FlushLostCharacters(true);
       return nullptr;
     }
     if (!IsContinuation(current_)) break;
-    // Continuation lines that continue nothing: one report for the run.
-    LinePosition last = current_.position;
+    // Continuation lines that continue nothing: each one is named.
+    sink_.ReportError(PositionText(current_.position), kUnassociated);
     while ((haveLookAhead_ = ReadAccepted(lookAhead_)) && IsContinuation(lookAhead_))
-      last = lookAhead_.position;
-    sink_.ReportError(PositionText(last), kUnassociated);
+      sink_.ReportError(PositionText(lookAhead_.position), kUnassociated);
   }
   haveCurrent_ = true;
-  if (current_.level == 0) FlushLostCharacters();
+  if (current_.level == 0) FlushLostCharacters(current_.tagCode != kTagHead);
   concAt_.clear();
 
   if (!haveLookAhead_) haveLookAhead_ = ReadAccepted(lookAhead_);
   const int pieceLevel = current_.level + 1;
   if (haveLookAhead_ && IsContinuation(lookAhead_) && lookAhead_.level == pieceLevel) {
     std::string text = current_.pointer ? "@" + current_.value + "@" : current_.value;
-    bool dropped = false;
+    bool dropped = false, levelTold = false;
     LinePosition firstDropped;
     const std::size_t blank = (quirks_ & kQuirkConcBlank) != 0 ? 1 : 0;
     do {
@@ -502,15 +636,17 @@ const CGedcomLine* CGedcomLineReader::Next() {
         text += piece;
       }
       haveLookAhead_ = ReadAccepted(lookAhead_);
-    } while (haveLookAhead_ && IsContinuation(lookAhead_) && lookAhead_.level == pieceLevel);
-    if (dropped) {
-      sink_.ReportError(PositionText(firstDropped), kTooManyPieces);
-    } else if (haveLookAhead_ && IsContinuation(lookAhead_)) {
-      sink_.ReportError(PositionText(lookAhead_.position),
-                        Format(kLevelMismatch, lookAhead_.level, lookAhead_.tag.c_str()));
-      while ((haveLookAhead_ = ReadAccepted(lookAhead_)) && IsContinuation(lookAhead_)) {
+      // A continuation line of another level after the run still continues
+      // the value: it is said once, and the run goes on.
+      if (haveLookAhead_ && IsContinuation(lookAhead_) && lookAhead_.level != pieceLevel &&
+          !levelTold) {
+        levelTold = true;
+        sink_.ReportError(PositionText(lookAhead_.position),
+                          Format(kLevelMismatch, lookAhead_.level, lookAhead_.tag.c_str()) +
+                              kLevelMismatchKept);
       }
-    }
+    } while (haveLookAhead_ && IsContinuation(lookAhead_));
+    if (dropped) sink_.ReportError(PositionText(firstDropped), kTooManyPieces);
     current_.value = std::move(text);
     current_.pointer = false;
   }
@@ -548,9 +684,15 @@ void CGedcomLineReader::Finish(bool warn) {
   // Characters the family file cannot hold, and bytes that are no ANSEL,
   // are counted for the record, and the counts are logged when it ends.
   const int lost = unmappable + AnselLossCount(current_.value);
-  const int notAnsel = charset_ == kCharsetAnsel
+  const CharacterSet set = ReadCharacterSet();
+  const int notAnsel = set == kCharsetAnsel
                            ? AnselUnreadableCount(text, plat::ActiveCodePage(), !charsetGiven_)
                            : 0;
+  if (warn && set != charset_ && utf8At_.line == 0) utf8At_ = current_.position;
+  if (warn && set == kCharsetAnsel && !source_.IsUnicode() && LooksLikeUtf8(text)) {
+    if (utf8LooksInRecord_ == 0) utf8LooksAt_ = current_.position;
+    ++utf8LooksInRecord_;
+  }
   if (warn && lost > 0) {
     if (lostInRecord_ == 0) lostAt_ = current_.position;
     lostInRecord_ += lost;
@@ -572,12 +714,24 @@ void CGedcomLineReader::Finish(bool warn) {
 // Whether a value read in the file's character set had a capital eth: in
 // UTF-8 its own code, in code page text (1252 has the letter) its byte.
 bool CGedcomLineReader::HasCapitalEth(std::string_view raw, std::string_view value) const {
-  if (charset_ == kCharsetUnicode) return raw.find("\xC3\x90") != std::string_view::npos;
+  if (ReadCharacterSet() == kCharsetUnicode)
+    return raw.find("\xC3\x90") != std::string_view::npos;
   return plat::ActiveCodePage() == plat::kCodePageWestern &&
          value.find('\xD0') != std::string_view::npos;
 }
 
-void CGedcomLineReader::FlushLostCharacters() {
+void CGedcomLineReader::FlushLostCharacters(bool headerRead) {
+  // What the header says of the character set is known once it was read.
+  if (headerRead && !utf8Told_ && utf8At_.line != 0) {
+    utf8Told_ = true;
+    const std::string what = !unknownCharset_.empty()
+                                 ? Format(kReadUtf8Unknown, unknownCharset_.c_str())
+                                 : std::string(charsetGiven_ ? kReadUtf8Ansel : kReadUtf8NoChar);
+    sink_.ReportWarning(PositionText(utf8At_), what);
+  }
+  if (utf8LooksInRecord_ > 0)
+    sink_.ReportWarning(PositionText(utf8LooksAt_), Format(kLooksUtf8, utf8LooksInRecord_));
+  utf8LooksInRecord_ = 0;
   if (lostInRecord_ > 0)
     sink_.ReportWarning(PositionText(lostAt_), Format(kUnmappable, lostInRecord_));
   if (notAnselInRecord_ > 0) {

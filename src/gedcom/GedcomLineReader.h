@@ -66,12 +66,18 @@ class CGedcomLineReader {
   // one unless a test injects another.
   using DriveTypeQuery = std::function<int(const std::string& path)>;
 
+  // A level-0 line with an identifier, as the first pass over a file meets it.
+  using DefinitionSeen = std::function<void(const std::string& xref, TagCode tag)>;
+
   explicit CGedcomLineReader(GedcomReportSink& sink, DriveTypeQuery driveType = nullptr);
   CGedcomLineReader(const CGedcomLineReader&) = delete;
   CGedcomLineReader& operator=(const CGedcomLineReader&) = delete;
 
   // Opens the chosen file as part 0; false (errno set) when it does not open.
-  bool Open(const std::string& path);
+  // A first pass over its bytes tells whether text that would be read as
+  // ANSEL is UTF-8 (below), and gives each level-0 line with an identifier
+  // to definitionSeen.
+  bool Open(const std::string& path, const DefinitionSeen& definitionSeen = nullptr);
   void Close();
 
   // The next logical line, or nullptr at the end of the file set.
@@ -90,6 +96,12 @@ class CGedcomLineReader {
   // set was refused for that reason.
   bool SetCharacterSet(CharacterSet set);
   CharacterSet GetCharacterSet() const { return charset_; }
+  // The set the values of the part being read are converted from: a part
+  // to be read as ANSEL whose bytes above 127 all form well-formed UTF-8
+  // characters is read as UTF-8, and the log says so.
+  CharacterSet ReadCharacterSet() const {
+    return charset_ == kCharsetAnsel && partUtf8_ ? kCharsetUnicode : charset_;
+  }
   // The header's CHAR line names a set that is not known: the lines stay
   // ANSEL, and what is said of bytes that are no ANSEL names the line's set.
   void SetUnknownCharacterSet(std::string name) { unknownCharset_ = std::move(name); }
@@ -120,10 +132,11 @@ class CGedcomLineReader {
   bool TakeLine(CGedcomLine& out);
   bool OpenNextPart();
   bool PartBeginsWithHead(const std::string& path);
+  void ScanPart(const std::string& path, const DefinitionSeen& definitionSeen);
   void FlushJumpRun();
   void ReportUnexpected(const CGedcomLine& line, bool converted);
   std::string Convert(std::string_view raw, int& unmappable) const;
-  void FlushLostCharacters();
+  void FlushLostCharacters(bool headerRead);
   void Finish(bool warn);
   bool HasCapitalEth(std::string_view raw, std::string_view value) const;
   static bool IsContinuation(const CGedcomLine& line);
@@ -155,6 +168,11 @@ class CGedcomLineReader {
   int notAnselInRecord_ = 0;           // bytes of an ANSEL value that are no ANSEL
   LinePosition notAnselAt_;
   bool charsetGiven_ = false;          // the header's CHAR line was read
+  bool partUtf8_ = false;              // the part's bytes are UTF-8 (ScanPart)
+  bool utf8Told_ = false;              // the log said a part was read as UTF-8
+  LinePosition utf8At_;                // the first value read so, line 0 for none yet
+  int utf8LooksInRecord_ = 0;          // values of an ANSEL part that look like UTF-8
+  LinePosition utf8LooksAt_;
   std::string unknownCharset_;         // the set a CHAR line named that is not known
   bool ethTold_ = false;               // a capital eth was logged in this import
   bool truncated_ = false;             // the last physical value was cut

@@ -2,6 +2,7 @@
 // back as the same code-page text; the byte-order mark outranks CHAR; the
 // three sample files in UTF-8 and UTF-16 give the same lines.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,72 @@ TEST_F(ReaderTest, ACapitalEthIsLoggedOnceAsTheDWithStroke) {
     ReadAll();
     EXPECT_EQ(sink_.reports, c.expected) << c.name;
   }
+}
+
+// UTF-8 text under no CHAR line or under "CHAR ANSEL" (GEDCOM 7.0 files
+// have no byte-order mark and no CHAR line) is read as UTF-8, and the log
+// says what was assumed; a file with ANSEL text in it stays ANSEL, and its
+// lines that look like UTF-8 are named.
+TEST_F(ReaderTest, Utf8TextIsNotReadAsAnsel) {
+  ScopedCodePage codePage(plat::kCodePageWestern);
+  const std::string name = "J\xC3\xB6rg M\xC3\xBCller, Z\xC3\xBCrich";
+  const std::string ansel = AnsiToAnsel(plat::Utf8ToAnsi("Jos\xC3\xA9", 1252), -1, 1252);
+  struct Case {
+    const char* name;
+    std::string charLine;  // between HEAD and the record
+    std::string note;      // the NOTE of the second record
+    Lines values;          // the NAME and NOTE as UTF-8
+    std::vector<Report> expected;
+  };
+  const Case cases[] = {
+      {"no CHAR line", "", "plain", {name, "plain"},
+       {Warning("test.GED, line 3", "The file has no CHAR line, and its text is UTF-8, not "
+                                    "ANSEL: it was read as UTF-8.")}},
+      {"CHAR ANSEL", "1 CHAR ANSEL\n", "plain", {name, "plain"},
+       {Warning("test.GED, line 4",
+                "The file's CHAR line says ANSEL, but its text is UTF-8: it was read as UTF-8.")}},
+      {"unknown CHAR", "1 CHAR UTF8X\n", "plain", {name, "plain"},
+       {Error("test.GED, line 2", "Unknown character set: UTF8X"),
+        Warning("test.GED, line 4", "The file's CHAR line names the character set 'UTF8X', which "
+                                    "is not known, and its text is UTF-8: it was read as UTF-8.")}},
+      // An ANSEL accent before its letter is no UTF-8: the file is ANSEL.
+      {"ANSEL besides", "1 CHAR ANSEL\n", ansel,
+       {plat::AnsiToUtf8(AnselToAnsi(name, 1252)), "Jos\xC3\xA9"},
+       {Warning("test.GED, line 4", "Lines that look like UTF-8 text were read as ANSEL, as the "
+                                    "rest of the file is not UTF-8: 1.")}},
+      // UTF-8 text under CHAR ANSI is the ANSI that the line says.
+      // (the pilcrow and the quarter that ANSEL lacks are counted as lost).
+      {"CHAR ANSI", "1 CHAR ANSI\n", "plain", {plat::AnsiToUtf8(name), "plain"},
+       {Warning("test.GED, line 4",
+                "Characters that the family file cannot hold were replaced by '?': 3.")}},
+  };
+  for (const Case& c : cases) {
+    sink_.reports.clear();
+    OpenText("0 HEAD\n" + c.charLine + "0 @I1@ INDI\n1 NAME " + name + "\n0 @I2@ INDI\n1 NOTE " +
+             c.note + "\n0 TRLR\n");
+    ASSERT_NE(reader_.FindNextAtLevel(0, gedcom::kTagHead), nullptr);
+    gedcom::CGedcomHeaderInfo info;
+    gedcom::ReadHeader(reader_, info);
+    Lines values;
+    while (const gedcom::CGedcomLine* line = reader_.Next())
+      if (line->level == 1) values.push_back(plat::AnsiToUtf8(line->value));
+    EXPECT_EQ(values, c.values) << c.name;
+    EXPECT_EQ(sink_.reports, c.expected) << c.name;
+  }
+}
+
+// The ANSEL sample has accents before letters and special letters: it is
+// read as ANSEL, as before, without a word about UTF-8.
+TEST_F(ReaderTest, AnselSampleStaysAnsel) {
+  ASSERT_TRUE(reader_.Open(std::string(KORVANE_GEDCOM_SAMPLES) + "/letters-ansel.ged"));
+  std::size_t accented = 0;
+  while (const gedcom::CGedcomLine* line = reader_.Next()) {
+    EXPECT_EQ(reader_.ReadCharacterSet(), gedcom::kCharsetAnsel);
+    accented += std::count_if(line->value.begin(), line->value.end(),
+                              [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  }
+  EXPECT_GT(accented, 10u);
+  EXPECT_TRUE(sink_.reports.empty()) << sink_.reports.front();
 }
 
 }  // namespace

@@ -314,4 +314,153 @@ TEST_F(ImportFidelityTest, ASourceKeepsItsFirstRepositoryWithItsOwnCallNumber) {
   EXPECT_EQ(exported.find("B-2"), std::string::npos);
 }
 
+// ---- what the file says, read as it says it ---------------------------------
+
+TEST_F(ImportFidelityTest, Utf8LettersWithoutCharOrUnderAnselAreKept) {
+  ScopedCodePage codePage(plat::kCodePageWestern);
+  const char* charLines[] = {"", "1 CHAR ANSEL\r\n"};
+  for (const char* charLine : charLines) {
+    SCOPED_TRACE(charLine);
+    const std::string name = *charLine ? "utf8ansel" : "utf8";
+    ImportIntoNewFile(std::string("0 HEAD\r\n") + charLine +
+                          "0 @I1@ INDI\r\n1 NAME J\xC3\xB6rg /M\xC3\xBCller/\r\n1 BIRT\r\n"
+                          "2 PLAC Z\xC3\xBCrich\r\n0 TRLR\r\n",
+                      name);
+    const CIndividualRecord p = Person("I1");
+    EXPECT_EQ(plat::AnsiToUtf8(p.givenNames[0]), "J\xC3\xB6rg");
+    EXPECT_EQ(plat::AnsiToUtf8(p.surname), "M\xC3\xBCller");
+    EXPECT_EQ(plat::AnsiToUtf8(p.birth.place[0]), "Z\xC3\xBCrich");
+    EXPECT_TRUE(LogHas("it was read as UTF-8.")) << importLog_;
+    // The export in ANSEL gives the same letters back.
+    ExpectCleanAndStable();
+  }
+}
+
+// The family file keeps one link of a child to a family: of two lines that
+// give it different relationships, one is kept and the other named.
+TEST_F(ImportFidelityTest, ASecondRelationshipToTheSameFamilyIsNamed) {
+  struct Case {
+    const char* name;
+    std::string child;   // the lines of I1 after its NAME
+    std::string family;  // the lines of F1 after its HUSB
+    char kept;
+    std::string told;
+  };
+  const std::string notKept = " to the parents of family 'F1'; it is not kept, as the ";
+  const Case cases[] = {
+      {"two FAMC", "1 FAMC @F1@\n2 PEDI adopted\n1 FAMC @F1@\n2 PEDI birth\n", "1 CHIL @I1@\n",
+       'a',
+       "test.GED, line 7: The FAMC line gives the relationship 'birth'" + notKept +
+           "FAMC line at test.GED, line 5 gives 'adopted'"},
+      {"two CHIL, birth second", "",
+       "1 CHIL @I1@\n2 _FREL Adopted\n2 _MREL Adopted\n1 CHIL @I1@\n2 _FREL Natural\n",
+       'a',
+       "test.GED, line 13: The CHIL line gives the relationship 'birth'" + notKept +
+           "CHIL line at test.GED, line 11 gives 'adopted'"},
+      {"two CHIL, adopted second", "",
+       "1 CHIL @I1@\n2 _FREL Natural\n1 CHIL @I1@\n2 _FREL Foster\n2 _MREL Foster\n", 'b',
+       "test.GED, line 13: The CHIL line gives the relationship 'foster'" + notKept +
+           "CHIL line at test.GED, line 10 gives 'birth'"},
+      {"FAMC before a CHIL that says birth", "1 FAMC @F1@\n2 PEDI foster\n",
+       "1 CHIL @I1@\n2 _FREL birth\n2 _MREL birth\n", 'g',
+       "test.GED, line 13: The CHIL line gives the relationship 'birth'" + notKept +
+           "FAMC line at test.GED, line 5 gives 'foster'"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportIntoNewFile("0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Lee/\n" + c.child +
+                          "0 @I2@ INDI\n1 NAME Bo /Lee/\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I2@\n" +
+                          c.family + "0 TRLR\n",
+                      "relationships" + std::to_string(++n));
+    const CFamilyLinkRecord link = Link("I1", "F1");
+    EXPECT_EQ(link.firstParentRelation, c.kept);
+    EXPECT_TRUE(LogHas(c.told)) << importLog_;
+    EXPECT_EQ(ParentFamilies("I1").size(), 1u);
+  }
+}
+
+// The first definition of an identifier says what it names: a pointer of
+// another kind before it reaches nothing, and the record keeps its links.
+TEST_F(ImportFidelityTest, APointerOfTheWrongKindBeforeTheDefinitionReachesNothing) {
+  ImportIntoNewFile(
+      "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 FAMS @I2@\n1 FAMS @F1@\n1 SOUR @N1@\n"
+      "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @S1@\n"
+      "0 @I2@ INDI\n1 NAME Bo /Lee/\n1 FAMS @F1@\n"
+      "0 @N1@ NOTE A note\n0 @S1@ SOUR\n1 TITL Book\n0 TRLR\n",
+      "kinds");
+  EXPECT_EQ(CountLive(db::kQueryIndividuals), 2);
+  EXPECT_EQ(CountLive(db::kQueryMarriages), 1);
+  EXPECT_EQ(CountLive(db::kQuerySources), 1);
+  EXPECT_EQ(Family("F1").husband, Rin("I2"));
+  EXPECT_EQ(Family("F1").wife, Rin("I1"));
+  EXPECT_TRUE(Children("F1").empty());
+  EXPECT_EQ(Relation(Rin("I1"), db::kRelMarriages), std::vector<std::int32_t>{Rin("F1")});
+  EXPECT_TRUE(Citations(Rin("I1"), db::kOwnerIndividual).empty());
+  for (const char* told :
+       {"test.GED, line 4: '@I2@' is a family here, but it names an individual.",
+        "test.GED, line 6: '@N1@' is a source here, but it names a note.",
+        "test.GED, line 10: '@S1@' is an individual here, but it names a source."})
+    EXPECT_TRUE(LogHas(told)) << told << "\n" << importLog_;
+  EXPECT_FALSE(LogHas("kept as a new one")) << importLog_;
+  EXPECT_FALSE(LogHas("already in use")) << importLog_;
+  std::string report;
+  EXPECT_EQ(CheckProblems(report), 0u) << report;
+}
+
+// A source without a title shows as "#<number>", and its export writes
+// that as the title: the title read back gives no short title of its own.
+TEST_F(ImportFidelityTest, ASourceWithoutTitleStaysWithoutShortTitle) {
+  ImportIntoNewFile(
+      "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 SOUR @S1@\n2 PAGE 4\n0 @S1@ SOUR\n"
+      "1 AUTH Someone\n0 TRLR\n",
+      "untitled");
+  const std::string title = "1 TITL #" + std::to_string(Rin("S1"));
+  const std::string first = ExpectCleanAndStable();
+  EXPECT_TRUE(HasLine(first, title)) << first;
+  EXPECT_EQ(first.find("1 ABBR #"), std::string::npos) << first;
+}
+
+// The family file keeps the pieces of a suffix once, in whatever order the
+// lines give them.
+TEST_F(ImportFidelityTest, SuffixPiecesInAnotherOrderAreNotAddedAgain) {
+  struct Case {
+    const char* name;
+    std::string lines;
+    const char* given;
+  };
+  const Case cases[] = {
+      {"NAME and NSFX", "1 NAME John /Doe/ II III\n2 NSFX III II\n", "John"},
+      {"with GIVN", "1 NAME John /Doe/ II III\n2 GIVN John\n2 NSFX III II\n", "John"},
+      {"two NSFX", "1 NAME John /Doe/\n2 NSFX III II\n2 NSFX II, III\n", "John"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportIntoNewFile("0 HEAD\n0 @I1@ INDI\n" + c.lines + "0 TRLR\n", "suffix" + std::to_string(++n));
+    EXPECT_EQ(Person("I1").suffix, "III II");
+    EXPECT_EQ(Person("I1").givenNames[0], c.given);
+    EXPECT_EQ(Person("I1").givenNames[1], "");
+  }
+}
+
+// Texts the family file has no place for are named, not dropped unsaid.
+TEST_F(ImportFidelityTest, TextsWithoutPlaceAreNamed) {
+  ImportIntoNewFile(
+      "0 HEAD Head text\n0 @U1@ SUBM Submitter text\n1 NAME Sam\n0 @B1@ SUBN Submission text\n"
+      "0 @F1@ FAM\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 SEX F\n2 CONT emale, says the clerk\n"
+      "1 FAMC @F1@\n2 CONC 2\n0 TRLR Trailer text\n",
+      "values");
+  for (const char* told :
+       {"test.GED, line 1: The text 'Head text' of this HEAD line is not kept",
+        "test.GED, line 2: The text 'Submitter text' of this SUBM line is not kept",
+        "test.GED, line 4: The text 'Submission text' of this SUBN line is not kept",
+        "test.GED, line 8: The family file keeps the sex 'F'; the text 'F emale, says the clerk' "
+        "of the SEX line is not kept.",
+        "test.GED, line 10: 'FAMC' line is missing its pointer; its text '@F1@2' is not kept.",
+        "test.GED, line 12: The text 'Trailer text' of this TRLR line is not kept"})
+    EXPECT_TRUE(LogHas(told)) << told << "\n" << importLog_;
+  EXPECT_EQ(Person("I1").sex, 'F');
+}
+
 }  // namespace

@@ -62,13 +62,24 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "1 NAME a\n2 GIVN b\n1 CONC x\n1 CONT y\n1 SEX M\n",
                  {"1 NAME|a", "2 GIVN|b", "1 SEX|M"},
-                 {Error("test.GED, line 5", "Skipped unassociated CONT/CONC lines.")}},
+                 {Error("test.GED, line 4", "Skipped unassociated CONT/CONC lines."),
+                  Error("test.GED, line 5", "Skipped unassociated CONT/CONC lines.")}},
+        // Lines of another level after the run go on with it: none is lost.
         JoinCase{"RunChangesLevel",
                  0,
-                 "1 NOTE a\n2 CONT b\n3 CONC x\n2 CONT y\n1 CONT z\n1 SEX M\n",
-                 {"1 NOTE|a\r\nb", "1 SEX|M"},
+                 "1 NOTE a\n2 CONT b\n3 CONC x\n2 CONT y\n1 CONT z\n2 CONC w\n1 SEX M\n",
+                 {"1 NOTE|a\r\nbx\r\ny\r\nzw", "1 SEX|M"},
                  {Error("test.GED, line 4",
-                        "Level number '3' for CONC is not the same as the preceding line.")}}),
+                        "Level number '3' for CONC is not the same as the preceding line. It is "
+                        "read as a continuation of the value, as are the CONC/CONT lines after "
+                        "it.")}},
+        JoinCase{"RunAtAnotherLevelFromItsFirstLine",
+                 0,
+                 "1 NOTE a\n1 CONC b\n1 CONT c\n2 CONC d\n1 SEX M\n",
+                 {"1 NOTE|a", "1 SEX|M"},
+                 {Error("test.GED, line 3", "Skipped unassociated CONT/CONC lines."),
+                  Error("test.GED, line 4", "Skipped unassociated CONT/CONC lines."),
+                  Error("test.GED, line 5", "Skipped unassociated CONT/CONC lines.")}}),
     [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReaderTest, ThistlegrangeVersionsDifferInTheirConcBlank) {
