@@ -101,6 +101,19 @@ class Orv2ConverterTest : public ::testing::Test {
     return opened;
   }
   void OpenNew() { ASSERT_EQ(DbOpen(newFile, CFamilyDatabase::kCurrentFormat), 1); }
+  // Closes both families and starts a new old one, with empty folders, a
+  // new view and no boxes.
+  void StartAgain() {
+    DbCloseCurrent();
+    source.Close();
+    fs::remove_all(oldDir);
+    fs::remove_all(newDir);
+    fs::create_directories(oldDir);
+    fs::create_directories(newDir);
+    w = oldfamily::Writer();
+    view = FakeView();
+    boxes.Clear();
+  }
   // A conversion of the open source into destination fails with one box.
   void ExpectToldFailure(const std::string& destination, const std::string& told) {
     SCOPED_TRACE(destination);
@@ -561,6 +574,13 @@ TEST_F(Orv2ConverterTest, TheSourceNoteAnswersSteerTheRest) {
   EXPECT_EQ(DbGetRecordCount(db::kSource), 3);
 }
 
+// One answer of the Convert Source Notes dialog.
+struct AnswerCase {
+  const char* name;
+  orv2::SourceNoteChoice choice;
+  bool retain;
+};
+
 // The words of a text: its runs of letters and digits.
 std::set<std::string> Words(const std::string& text) {
   std::set<std::string> words;
@@ -597,11 +617,7 @@ TEST_F(Orv2ConverterTest, EveryWordOfASourceNoteIsInTheNewFamilyWhateverTheAnswe
       {"several semicolons",
        "!BIRTH-DEATH: Berg, Church book; one; two; three; four; five; six; seven; eight", true},
   };
-  const struct {
-    const char* name;
-    orv2::SourceNoteChoice choice;
-    bool retain;
-  } answers[] = {
+  const AnswerCase answers[] = {
       {"Convert", orv2::SourceNoteChoice::kConvert, false},
       {"Convert All", orv2::SourceNoteChoice::kConvertAll, false},
       {"Don't Convert", orv2::SourceNoteChoice::kDontConvert, false},
@@ -610,14 +626,7 @@ TEST_F(Orv2ConverterTest, EveryWordOfASourceNoteIsInTheNewFamilyWhateverTheAnswe
   for (const auto& shape : shapes) {
     for (const auto& answer : answers) {
       SCOPED_TRACE(std::string(shape.shape) + " / " + answer.name);
-      DbCloseCurrent();
-      source.Close();
-      fs::remove_all(oldDir);
-      fs::remove_all(newDir);
-      fs::create_directories(oldDir);
-      fs::create_directories(newDir);
-      w = oldfamily::Writer();
-      view = FakeView();
+      StartAgain();
       for (const char* given : {"Nils", "Greta"}) {
         auto p = Person("Berg", given, 'M');
         p.notes = {"He farmed at Berga.", "", shape.paragraph};
@@ -662,6 +671,114 @@ TEST_F(Orv2ConverterTest, EveryWordOfASourceNoteIsInTheNewFamilyWhateverTheAnswe
           EXPECT_NE(text.find(shape.paragraph), std::string::npos) << text;
         }
       }
+      DbCloseCurrent();
+    }
+  }
+}
+
+// A text of n bytes made of words ("w01 w02 ..."), whose last word holds
+// the letter last.
+std::string WordsOf(std::size_t n, const std::string& last) {
+  std::string text;
+  for (int i = 1; text.size() < n; ++i) {
+    if (!text.empty()) text += ' ';
+    text += "w" + std::to_string(i % 100);
+  }
+  text.resize(n - last.size());
+  if (text.back() == ' ') text.back() = 'x';
+  return text + last;
+}
+
+// A paragraph as the old program stores it: lines of at most 80 characters,
+// broken at blanks.
+std::vector<std::string> StoredLines(const std::string& paragraph) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t pos = 0;
+  while (pos <= paragraph.size()) {
+    const std::size_t blank = std::min(paragraph.find(' ', pos), paragraph.size());
+    const std::string word = paragraph.substr(pos, blank - pos);
+    if (!line.empty() && line.size() + 1 + word.size() > 80) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    pos = blank + 1;
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+// The page or film number and the repository's name of a source note, at
+// the longest the new family file holds and past it (a letter with a
+// diacritic takes two bytes of the stored text), under every answer of the
+// dialog: a field the file cannot hold whole makes nothing of the note, and
+// its paragraph stays whole in the notes.
+TEST_F(Orv2ConverterTest, ASourceNoteWhoseFieldTheFileCannotHoldWholeStaysInTheNotes) {
+  const struct {
+    const char* shape;
+    bool repository;  // the long text is the repository's name, else the page
+    std::string text;
+    bool fits;
+  } shapes[] = {
+      {"page of 91", false, WordsOf(91, "9"), true},
+      {"page of 92", false, WordsOf(92, "9"), false},
+      {"page of 91 with a diacritic", false, WordsOf(91, "\xF6"), false},
+      {"repository of 90", true, WordsOf(90, "9"), true},
+      {"repository of 91", true, WordsOf(91, "9"), false},
+      {"repository of 90 with a diacritic", true, WordsOf(90, "\xF6"), false},
+  };
+  const AnswerCase answers[] = {
+      {"Convert", orv2::SourceNoteChoice::kConvert, false},
+      {"Convert All", orv2::SourceNoteChoice::kConvertAll, false},
+      {"Retain", orv2::SourceNoteChoice::kConvert, true},
+      {"Don't Convert", orv2::SourceNoteChoice::kDontConvert, false},
+      {"Don't Convert Any", orv2::SourceNoteChoice::kDontConvertAny, false},
+  };
+  for (const auto& shape : shapes) {
+    for (const auto& answer : answers) {
+      SCOPED_TRACE(std::string(shape.shape) + " / " + answer.name);
+      StartAgain();
+      const std::string paragraph =
+          "!BIRTH: Berg, Church book; read aloud; Lund 1901; " +
+          (shape.repository ? "p. 7; " + shape.text : shape.text + "; City archive");
+      auto p = Person("Berg", "Nils", 'M');
+      p.notes = StoredLines(paragraph);
+      p.notes.insert(p.notes.begin(), {"He farmed at Berga.", ""});
+      w.Add(p);
+      view.answers = {answer.choice};
+      view.retain = answer.retain;
+      ASSERT_EQ(Convert(), 1);
+      ASSERT_EQ(view.notes.size(), 1u);
+      // The dialog showed the whole text.
+      EXPECT_EQ(shape.repository ? view.notes[0].repository : view.notes[0].page, shape.text);
+      OpenNew();
+      const bool asked = answer.choice == orv2::SourceNoteChoice::kConvert ||
+                         answer.choice == orv2::SourceNoteChoice::kConvertAll;
+      const bool converted = shape.fits && asked;
+      EXPECT_EQ(DbGetRecordCount(db::kSource), converted ? 1 : 0);
+      EXPECT_EQ(DbGetRecordCount(db::kRepository), converted ? 1 : 0);
+      std::string notes = DbGetNotes(1, 0, db::kIndividual, 0, 1, 0);
+      for (std::size_t at; (at = notes.find("\r\n")) != std::string::npos;)
+        notes.replace(at, 2, " ");
+      EXPECT_NE(notes.find("He farmed at Berga."), std::string::npos) << notes;
+      if (!converted) {
+        EXPECT_NE(notes.find(paragraph), std::string::npos) << notes;
+        DbCloseCurrent();
+        continue;
+      }
+      // Retain keeps the text without its cited tags.
+      EXPECT_EQ(notes.find("Church") != std::string::npos, answer.retain) << notes;
+      std::vector<std::int32_t> cits;
+      DbGetRinList(cits, db::kCitation, 1, db::kOwnerBirth);
+      ASSERT_EQ(cits.size(), 1u);
+      CCitationRecord cit;
+      ASSERT_EQ(DbGetRecord(cits[0], db::kCitation, &cit), 1);
+      CSourceRecord src;
+      ASSERT_EQ(DbGetRecord(cit.sourceRin, db::kSource, &src), 1);
+      CRepositoryRecord repo;
+      ASSERT_EQ(DbGetRecord(src.repositoryRin, db::kRepository, &repo), 1);
+      EXPECT_EQ(shape.repository ? repo.name : cit.pageText, shape.text);
       DbCloseCurrent();
     }
   }
@@ -990,22 +1107,29 @@ TEST_F(Orv2ConverterTest, DamageIsToldInOneSummaryAndAFamilyOfNobodyFails) {
     unsigned text;  // the summary's string
   };
   const Case cases[] = {
+      {"individuals file cut after its header",
+       [](const std::string& folder) {
+         std::filesystem::resize_file(folder + "indiv2.dat", 92);
+       },
+       // None of the 40 individuals the header counts can be read; the
+       // marriages' spouse links lead nowhere.
+       0, {0, 40, 20, 0, 20}, res::kIdsConversionFailedNobody},
+      // A garbled header count gives way to the file's length: every record
+      // is read, and the count is told among the remarks.
       {"first individual record (the header) garbled",
        [](const std::string& folder) {
          std::string bytes = ReadAll(folder + "indiv2.dat");
          for (int i = 0; i < 21; ++i) bytes[static_cast<std::size_t>(i)] = '\xFF';
          WriteAll(folder + "indiv2.dat", bytes);
        },
-       // None of the 40 individuals the file holds can be read; the
-       // marriages' spouse links lead nowhere.
-       0, {0, 40, 20, 0, 20}, res::kIdsConversionFailedNobody},
+       1, {40, 0, 20, 0, 0}, res::kIdsConversionRemarks},
       {"first marriage record (the header) garbled",
        [](const std::string& folder) {
          std::string bytes = ReadAll(folder + "marr2.dat");
          for (int i = 0; i < 21; ++i) bytes[static_cast<std::size_t>(i)] = '\xFF';
          WriteAll(folder + "marr2.dat", bytes);
        },
-       1, {40, 0, 0, 20, 40}, res::kIdsConversionLosses},
+       1, {40, 0, 20, 0, 0}, res::kIdsConversionRemarks},
       {"marriage file cut after two marriages",
        [](const std::string& folder) {
          std::filesystem::resize_file(folder + "marr2.dat", 3 * 28);
@@ -1069,3 +1193,70 @@ TEST_F(Orv2ConverterTest, DamageIsToldInOneSummaryAndAFamilyOfNobodyFails) {
   }
 }
 
+
+// A header count of individuals or marriages damaged so that it counts
+// fewer records than the file holds: the count is taken from the file's
+// length, every record is converted, and the summary tells the count; blank
+// records at a file's end are no records.
+TEST_F(Orv2ConverterTest, AHeaderCountBelowTheFilesLengthGivesWayToTheLength) {
+  const struct {
+    const char* name;
+    const char* file;
+    std::size_t at;  // the header byte changed
+    char now;
+    long individuals, marriages;  // converted
+    unsigned told;                // 0 for no summary
+    std::vector<std::int64_t> counts;
+  } cases[] = {
+      {"individuals 10 -> 1/", "indiv2.dat", 2, '/', 9, 4, res::kIdsOldIndividualCountByLength,
+       {1, 10}},
+      {"individuals 10 -> 0", "indiv2.dat", 1, '0', 9, 4, res::kIdsOldIndividualCountByLength,
+       {0, 10}},
+      {"marriages 5 -> /", "marr2.dat", 1, '/', 9, 4, res::kIdsOldMarriageCountByLength, {0, 5}},
+      {"blank records past the individuals", "indiv2.dat", 0, ' ', 9, 4, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAgain();
+    // Ten individuals, the fourth deleted; five marriages, the third deleted.
+    for (int i = 1; i <= 10; ++i) w.Add(Person("Holm", "P" + std::to_string(i), i % 2 ? 'M' : 'F'));
+    w.people[4].deleted = true;
+    const std::pair<std::uint16_t, std::uint16_t> couples[] = {{1, 2}, {3, 6}, {5, 8}, {7, 10}};
+    for (const auto& [h, wf] : couples) {
+      if (w.marriages.size() == 3) {
+        oldfamily::Marriage gone;
+        gone.deleted = true;
+        w.AddMarriage(gone);
+      }
+      w.Marry(h, wf);
+    }
+    ASSERT_EQ(w.marriages.size(), 6u);
+    w.Write(oldDir);
+    std::string bytes = ReadAll(oldDir + c.file);
+    bytes[c.at] = c.now;
+    if (c.told == 0) bytes += std::string(3 * 92, '\0');
+    WriteAll(oldDir + c.file, bytes);
+    ASSERT_EQ(OpenSource(), 1);
+    orv2::COrv2Converter converter(source, {}, view);
+    ASSERT_EQ(converter.Run(newFile), 1);
+    EXPECT_EQ(converter.Tally().individualsRead, c.individuals);
+    EXPECT_EQ(converter.Tally().individualsLost, 0);
+    EXPECT_EQ(converter.Tally().marriagesRead, c.marriages);
+    EXPECT_EQ(converter.Tally().marriagesLost, 0);
+    if (c.told == 0) {
+      EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+    } else {
+      ASSERT_EQ(boxes.Calls().size(), 1u);
+      const std::string told =
+          FormatInsertsAndArgs(res::LoadString(c.told),
+                               {std::to_string(c.counts[0]), std::to_string(c.counts[1])}, {});
+      EXPECT_NE(boxes.Calls()[0].text.find(told), std::string::npos) << boxes.Calls()[0].text;
+    }
+    OpenNew();
+    EXPECT_EQ(DbGetRecordCount(db::kIndividual), 9);
+    std::vector<std::int32_t> spouses;
+    DbGetRelationList(spouses, db::kRelSpouses, 0, converter.Individuals().Lookup(10), 0);
+    EXPECT_EQ(spouses.size(), 1u);
+    DbCloseCurrent();
+  }
+}

@@ -20,6 +20,7 @@
 #include "DbCalls.h"
 #include "FakePorts.h"
 #include "FamilyDatabase.h"
+#include "FileCopy.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "MultimediaChain.h"
@@ -699,5 +700,194 @@ TEST_F(Orv2LinksTest, AContradictedDeleteMarkOrAnotherOnesNotesOrPictureAreToldA
     EXPECT_EQ(converted.size(), intact.size());
     ASSERT_EQ(boxes.Calls().size(), 1u);
     EXPECT_NE(boxes.Calls()[0].text.find(c.told), std::string::npos) << boxes.Calls()[0].text;
+  }
+}
+
+namespace {
+
+// The items of the open family's individual n as "kind file width".
+std::vector<std::string> ItemsOf(std::int32_t n) {
+  std::vector<std::string> out;
+  const CMultimediaList items =
+      CurrentDatabase->LoadMultimediaList(CurrentDatabase->GetMultimediaHead(n, db::kIndividual));
+  for (const CMultimediaItem* item = items.get(); item; item = item->next.get())
+    out.push_back(std::string(1, item->kind) + " " + item->GetFileName() + " " +
+                  std::to_string(item->width));
+  return out;
+}
+
+}  // namespace
+
+// One of the two deleted marks of an item in an individual's chain (its
+// in-use word, its kind letter) set on a photo, a sound or a video: the
+// chain and the other mark say it is in use, so the item is kept, of its
+// kind, and the summary names the individual and the item. An item both of
+// whose marks say deleted is left out without a word.
+TEST_F(Orv2LinksTest, AnItemMarkedDeletedAgainstItsChainAndOtherMarkIsKeptAndTold) {
+  const std::string oldDir = dir.Path() + "old/";
+  fs::create_directories(oldDir);
+  oldfamily::Writer w;
+  auto otto = Person("Otto", 'M');
+  oldfamily::Media photo, sound, gone, film;
+  photo.texts[0] = "otto.jpg";
+  photo.crop[1] = 3;
+  photo.width = 640;
+  photo.height = 480;
+  sound.kind = 'S';
+  sound.texts[0] = "otto.wav";
+  gone.kind = 'D';
+  gone.inUse = false;
+  gone.texts[0] = "gone.jpg";
+  film.kind = 'V';
+  film.texts[0] = "otto.avi";
+  otto.media = {photo, sound, gone, film};
+  w.Add(otto);
+  auto anna = Person("Anna", 'F');
+  oldfamily::Media hers;
+  hers.texts[0] = "anna.jpg";
+  hers.width = 320;
+  anna.media = {hers};
+  w.Add(anna);
+  w.Write(oldDir);
+  for (const char* file : {"otto.jpg", "otto.wav", "otto.avi", "anna.jpg"})
+    WriteAll(oldDir + file, "clip");
+
+  std::vector<std::vector<std::string>> intact(3);
+  ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
+  ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+  ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
+  for (std::int32_t n = 1; n <= 2; ++n) intact[static_cast<std::size_t>(n)] = ItemsOf(n);
+  DbCloseCurrent();
+  ASSERT_EQ(intact[1], (std::vector<std::string>{"P old/otto.jpg 640", "S old/otto.wav 0",
+                                                 "V old/otto.avi 0"}));
+
+  // Where Otto's entries lie.
+  std::vector<std::uint32_t> at;
+  {
+    CFamilyDatabase* saved = CurrentDatabase;
+    CurrentDatabase = &source;
+    ASSERT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
+    for (std::uint32_t s = orv2::MultimediaOffsetOf(source, 1); s != 0;) {
+      at.push_back(s);
+      orv2::MultimediaEntry e;
+      ASSERT_TRUE(orv2::ReadMultimediaEntry(source, s, e));
+      s = e.next;
+    }
+    CurrentDatabase = saved;
+    source.Close();
+  }
+  ASSERT_EQ(at.size(), 4u);
+
+  const struct {
+    const char* what;
+    std::size_t entry, offset;  // Otto's entry and the byte in it
+    char now;
+    int item;  // the item the summary names
+  } cases[] = {
+      {"photo not in use", 0, 3, 0, 1},   {"photo's letter D", 0, 17, 'D', 1},
+      {"sound not in use", 1, 3, 0, 2},   {"sound's letter D", 1, 17, 'D', 2},
+      {"video's letter D", 3, 17, 'D', 4},
+  };
+  const std::string original = ReadAll(oldDir + "multim2.dat");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = original;
+    bytes[at[c.entry] + c.offset] = c.now;
+    WriteAll(oldDir + "multim2.dat", bytes);
+    boxes.Clear();
+    fs::remove(dir.Path() + "new.orv");
+    const int result = Convert(oldDir, dir.Path() + "new.orv");
+    WriteAll(oldDir + "multim2.dat", original);
+    ASSERT_EQ(result, 1);
+    ASSERT_EQ(DbOpen(dir.Path() + "new.orv", CFamilyDatabase::kCurrentFormat), 1);
+    for (std::int32_t n = 1; n <= 2; ++n)
+      EXPECT_EQ(ItemsOf(n), intact[static_cast<std::size_t>(n)]) << n;
+    DbCloseCurrent();
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    const std::string told =
+        FormatInsertsAndArgs(res::LoadString(res::kIdsOldMediaMarkKept),
+                             {"1", std::to_string(c.item)}, {});
+    EXPECT_NE(boxes.Calls()[0].text.find(told), std::string::npos) << boxes.Calls()[0].text;
+  }
+}
+
+// The next pointer of a note block that is full to its end set to 0, past
+// the notes file, or to the block itself: the notes stop inside their text
+// and the rest lies in blocks nobody names. The rest goes back to the notes
+// it was cut from (to each its own when two are cut), and the summary names
+// each individual.
+TEST_F(Orv2LinksTest, NotesCutAtADamagedLinkGetTheirRestBackAndAreTold) {
+  const std::string oldDir = dir.Path() + "old/";
+  fs::create_directories(oldDir);
+  oldfamily::Writer w;
+  const auto lines = [](const char* who, int count) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i)
+      out.push_back(std::string(who) + "'s line " + std::to_string(i) +
+                    " of notes that run over several blocks.");
+    return out;
+  };
+  w.Add(Person("Otto", 'M', lines("Otto", 11)));  // three blocks
+  w.Add(Person("Anna", 'F', {"Anna came from Ystad."}));
+  w.Add(Person("Karl", 'M', lines("Karl", 6)));  // two blocks
+  w.Write(oldDir);
+
+  std::vector<std::string> intact;
+  ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv", &intact), 1);
+  ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+  std::vector<std::vector<std::int32_t>> chains(4);
+  {
+    CFamilyDatabase* saved = CurrentDatabase;
+    CurrentDatabase = &source;
+    ASSERT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
+    for (std::int32_t r = 1; r <= 3; ++r)
+      chains[static_cast<std::size_t>(r)] =
+          orv2::NoteBlockChain(source, orv2::RawNoteBlock(source, r));
+    CurrentDatabase = saved;
+    source.Close();
+  }
+  ASSERT_EQ(chains[1].size(), 3u);
+  ASSERT_EQ(chains[3].size(), 2u);
+
+  struct Cut {
+    std::int32_t individual;
+    std::size_t block;  // in his chain
+    std::uint16_t next;
+  };
+  const std::uint16_t ottos = static_cast<std::uint16_t>(chains[1][0]);
+  const struct {
+    const char* what;
+    std::vector<Cut> cuts;
+  } cases[] = {
+      {"Otto's first block leads to 0", {{1, 0, 0}}},
+      {"Otto's second block leads to 0", {{1, 1, 0}}},
+      {"Otto's first block leads past the file", {{1, 0, 0xFFFF}}},
+      {"Otto's first block leads to itself", {{1, 0, ottos}}},
+      {"Otto's and Karl's first blocks lead to 0", {{1, 0, 0}, {3, 0, 0}}},
+  };
+  const std::string original = ReadAll(oldDir + "notes2.dat");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Cut& cut : c.cuts)
+      oldfamily::PatchU16(oldDir + "notes2.dat",
+                          chains[static_cast<std::size_t>(cut.individual)][cut.block] * 256LL,
+                          cut.next);
+    boxes.Clear();
+    fs::remove(dir.Path() + "new.orv");
+    std::vector<std::string> converted;
+    const int result = Convert(oldDir, dir.Path() + "new.orv", &converted);
+    WriteAll(oldDir + "notes2.dat", original);
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(converted, intact);
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    const std::string& text = boxes.Calls()[0].text;
+    for (const Cut& cut : c.cuts) {
+      const std::size_t rest = chains[static_cast<std::size_t>(cut.individual)].size() - cut.block - 1;
+      const std::string told =
+          FormatInsertsAndArgs(res::LoadString(res::kIdsOldNotesRestTaken),
+                               {std::to_string(cut.individual), std::to_string(rest)}, {});
+      EXPECT_NE(text.find(told), std::string::npos) << text;
+    }
+    EXPECT_EQ(text.find(Unnamed(res::kIdsOldNotesUnnamed)), std::string::npos) << text;
   }
 }

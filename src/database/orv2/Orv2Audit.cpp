@@ -9,6 +9,8 @@
 #include "FileCopy.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
+#include "MediaPlayer.h"
+#include "MultimediaItem.h"
 #include "Orv2Layout.h"
 #include "Orv2Reader.h"
 #include "StringIds.h"
@@ -223,6 +225,54 @@ void AuditChildren(const OldFamily& old, LinkAudit& audit) {
   }
 }
 
+// Notes whose text runs to the end of their last block (no padding there)
+// stop inside it: the link to the rest was lost. The rest lies in blocks that
+// nobody's notes reach: each chain of such blocks that holds text begins at
+// one that no other of them leads to, and is added to the nearest notes that
+// stop so before it (else after it), each told. reached: the blocks that
+// notes reach, those taken so included.
+void TakeBackRestsOfNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit,
+                          std::vector<bool>& reached) {
+  const auto blocks = static_cast<std::int32_t>(reached.size()) - 1;
+  const auto inRange = [&](std::int32_t b) { return b > 0 && b <= blocks; };
+  std::vector<bool> led(reached.size(), false);
+  for (std::int32_t b = 1; b <= blocks; ++b) {
+    if (reached[static_cast<std::size_t>(b)]) continue;
+    const std::int32_t next = NextNoteBlock(db, b);
+    if (inRange(next) && next != b && !reached[static_cast<std::size_t>(next)])
+      led[static_cast<std::size_t>(next)] = true;
+  }
+  // Notes that stop inside their text, by their last block.
+  std::map<std::int32_t, std::int32_t> stopped;
+  for (std::int32_t p = 1; p <= old.individuals; ++p) {
+    const std::vector<std::int32_t>& chain = audit.Notes(p);
+    if (old.PersonLive(p) && !chain.empty() && !NoteBlockPadded(db, chain.back()))
+      stopped.emplace(chain.back(), p);
+  }
+  std::vector<bool> seen(reached.size(), false);
+  for (std::int32_t head = 1; head <= blocks && !stopped.empty(); ++head) {
+    const auto h = static_cast<std::size_t>(head);
+    if (reached[h] || led[h]) continue;
+    std::vector<std::int32_t> rest;
+    for (std::int32_t b = head; inRange(b) && !reached[static_cast<std::size_t>(b)] &&
+                                !seen[static_cast<std::size_t>(b)];
+         b = NextNoteBlock(db, b)) {
+      seen[static_cast<std::size_t>(b)] = true;
+      rest.push_back(b);
+    }
+    if (NotesOfBlocks(db, rest).empty()) continue;
+    auto owner = stopped.lower_bound(head);
+    if (owner != stopped.begin()) --owner;
+    const std::int32_t p = owner->second;
+    stopped.erase(owner);
+    std::vector<std::int32_t>& chain = audit.notes[static_cast<std::size_t>(p)];
+    chain.insert(chain.end(), rest.begin(), rest.end());
+    for (const std::int32_t b : rest) reached[static_cast<std::size_t>(b)] = true;
+    audit.notices.push_back(
+        Told(res::kIdsOldNotesRestTaken, {p, static_cast<std::int64_t>(rest.size())}));
+  }
+}
+
 // Notes: every block belongs to one individual's chain. A chain whose text
 // ends in a block (padding) and whose next pointer still goes on into
 // another's notes ends there; notes whose first block lies inside another's
@@ -308,6 +358,7 @@ void AuditNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
     }
     if (!leftOut) audit.notes[static_cast<std::size_t>(p)] = chain;
   }
+  TakeBackRestsOfNotes(db, old, audit, reached);
   const auto unnamed = std::count(reached.begin() + 1, reached.end(), false);
   if (unnamed > 0) audit.notices.push_back(Told(res::kIdsOldNotesUnnamed, {unnamed}));
 }
@@ -326,20 +377,35 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
   const long long size = file.IsOpen() ? file.Size() : 0;
   if (size <= 0) return;
   struct Parsed {
-    bool ok = false, live = false;
+    bool ok = false, live = false, inUse = false;
+    bool photo = false;  // a deleted letter's entry that reads only as a photo
+    char kind = 0;
     std::uint32_t next = 0;
     std::uint64_t end = 0;
+    std::string fileName;
   };
   std::map<std::uint32_t, Parsed> parsed;
+  // An entry read as stored, or (asPhoto) as a photo's, whatever its letter.
+  const auto read = [&](std::uint32_t at, bool asPhoto) {
+    MultimediaEntry e;
+    Parsed r;
+    r.ok = ReadMultimediaEntry(db, at, e, asPhoto ? CMultimediaItem::kPhoto : 0);
+    r.photo = asPhoto;
+    r.live = e.live;
+    r.inUse = e.inUse;
+    r.kind = e.storedKind;
+    if (r.ok) r.fileName = e.item->fileName;
+    r.next = e.next;
+    r.end = e.end;
+    return r;
+  };
   const auto parse = [&](std::uint32_t at) -> const Parsed& {
     const auto it = parsed.find(at);
     if (it != parsed.end()) return it->second;
-    MultimediaEntry e;
-    Parsed r;
-    r.ok = ReadMultimediaEntry(db, at, e);
-    r.live = e.live;
-    r.next = e.next;
-    r.end = e.end;
+    Parsed r = read(at, false);
+    // The deleted letter takes the place of the kind, and a photo's entry
+    // is longer than the others.
+    if (!r.ok && r.kind == 'D') r = read(at, true);
     return parsed.emplace(at, r).first->second;
   };
   // Whether the entries from at run on to the end of the file.
@@ -370,7 +436,17 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
     std::uint32_t s = heads[static_cast<std::size_t>(p)] = MultimediaOffsetOf(db, p);
     std::set<std::uint32_t> seen;
     while (s != 0 && seen.insert(s).second && parse(s).ok) {
-      runsToEnd(s);
+      // An entry whose letter is the deleted mark, which does not run on
+      // to the next entry as another kind's would, may run on as a photo's.
+      if (!runsToEnd(s) && parse(s).kind == 'D' && !parse(s).photo) {
+        const Parsed photo = read(s, true);
+        if (photo.ok && (photo.end == static_cast<std::uint64_t>(size) ||
+                         (photo.end < 0xFFFFFFFFull &&
+                          runsToEnd(static_cast<std::uint32_t>(photo.end))))) {
+          parsed[s] = photo;
+          toEnd[s] = true;
+        }
+      }
       s = parse(s).next;
     }
   }
@@ -388,13 +464,22 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
       confirmed[static_cast<std::uint32_t>(at)] = parse(static_cast<std::uint32_t>(at)).end;
   // An entry that is not confirmed may neither begin inside a confirmed
   // one nor run over the beginning of one.
-  const auto isEntry = [&](std::uint32_t at) {
-    const Parsed& e = parse(at);
-    if (!e.ok) return false;
-    if (confirmed.count(at)) return true;
+  const auto between = [&](std::uint32_t at, const Parsed& e) {
     auto it = confirmed.upper_bound(at);
     if (it != confirmed.end() && it->first < e.end) return false;
     return it == confirmed.begin() || std::prev(it)->second <= at;
+  };
+  const auto isEntry = [&](std::uint32_t at) {
+    const Parsed& e = parse(at);
+    if (!e.ok) return false;
+    if (confirmed.count(at) || between(at, e)) return true;
+    // An entry whose letter is the deleted mark may be a photo's, which
+    // then fits where the other kinds' would not.
+    if (e.kind != 'D' || e.photo) return false;
+    const Parsed photo = read(at, true);
+    if (!photo.ok || !between(at, photo)) return false;
+    parsed[at] = photo;
+    return true;
   };
 
   std::vector<std::vector<std::uint32_t>> chains(ni);
@@ -428,10 +513,42 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
       if (other < p) audit.notices.push_back(Told(res::kIdsOldMediaShared, {other, p}));
     }
   }
-  for (std::size_t i = 1; i < ni; ++i)
-    if (keep[i])
-      for (const std::uint32_t s : chains[i])
-        if (parse(s).live) audit.media[i].push_back(s);
+  // The kind of an entry whose letter is the deleted mark: a photo when it
+  // reads as one up to where the next entry begins, and not as another
+  // kind; else a video or a sound by its file's name.
+  const auto kindOf = [&](std::uint32_t at) {
+    const auto endsWell = [&](std::uint64_t end) {
+      return end == static_cast<std::uint64_t>(size) ||
+             (end < 0xFFFFFFFFull && runsToEnd(static_cast<std::uint32_t>(end)));
+    };
+    MultimediaEntry photo;
+    if (parse(at).photo ||
+        (!endsWell(parse(at).end) &&
+         ReadMultimediaEntry(db, at, photo, CMultimediaItem::kPhoto) && endsWell(photo.end)))
+      return CMultimediaItem::kPhoto;
+    const plat::MediaKind clip = plat::MediaKindOf(parse(at).fileName);
+    return clip == plat::kMediaVideo || clip == plat::kMediaMpeg || clip == plat::kMediaMovie
+               ? CMultimediaItem::kVideo
+               : CMultimediaItem::kSound;
+  };
+  for (std::int32_t p = 1; p <= old.individuals; ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    if (!old.PersonLive(p) || !keep[i]) continue;
+    for (std::size_t k = 0; k < chains[i].size(); ++k) {
+      const std::uint32_t s = chains[i][k];
+      const Parsed& e = parse(s);
+      // An entry both of whose marks say deleted is one the old program
+      // left in the chain; one mark against the other and the chain that
+      // leads to it is damage, and the item is kept.
+      if (!e.live && !e.inUse && e.kind == 'D') continue;
+      if (!e.live) {
+        if (e.kind == 'D') audit.mediaKinds[s] = kindOf(s);
+        audit.notices.push_back(
+            Told(res::kIdsOldMediaMarkKept, {p, static_cast<std::int64_t>(k + 1)}));
+      }
+      audit.media[i].push_back(s);
+    }
+  }
   long unnamed = 0;
   for (const auto& [at, end] : confirmed)
     if (!reached.count(at) && parse(at).live) ++unnamed;
@@ -478,6 +595,14 @@ void SettleDeleteMarks(CFamilyDatabase& db, std::vector<std::string>& notices) {
 
 LinkAudit AuditLinks(CFamilyDatabase& db) {
   LinkAudit audit;
+  // A header count that the file's length overruled.
+  for (const int type : {db::kIndividual, db::kMarriage}) {
+    const std::int32_t stated = StatedCount(db, type), highest = RecordCount(db, type);
+    if (highest > stated)
+      audit.notices.push_back(Told(type == db::kMarriage ? res::kIdsOldMarriageCountByLength
+                                                         : res::kIdsOldIndividualCountByLength,
+                                   {stated, highest}));
+  }
   SettleDeleteMarks(db, audit.notices);
   OldFamily old;
   old.Read(db, audit.notices);

@@ -11,6 +11,7 @@
 // converted silently.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct LinkAudit {
   // By old individual number: the offsets in multim2.dat of the entries
   // whose items he keeps, in chain order.
   std::vector<std::vector<std::uint32_t>> media;
+  // By offset: the kind of an entry kept although its kind letter is the
+  // deleted mark.
+  std::map<std::uint32_t, char> mediaKinds;
   // One line for each disagreement, in the words of the summary.
   std::vector<std::string> notices;
 
@@ -37,6 +41,11 @@ struct LinkAudit {
   std::int32_t Parents(std::int32_t rin) const { return At(parents, rin); }
   const std::vector<std::int32_t>& Notes(std::int32_t rin) const { return Of(notes, rin); }
   const std::vector<std::uint32_t>& Media(std::int32_t rin) const { return Of(media, rin); }
+  // The kind the entry at offset is read as; 0 for its stored letter.
+  char MediaKind(std::uint32_t at) const {
+    const auto it = mediaKinds.find(at);
+    return it == mediaKinds.end() ? 0 : it->second;
+  }
 
  private:
   static std::int32_t At(const std::vector<std::int32_t>& v, std::int32_t n) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string_view>
 
+#include "Ansel.h"
 #include "CitationRecord.h"
 #include "CodePage.h"
 #include "DbCalls.h"
@@ -29,6 +30,7 @@
 #include "Orv2Reader.h"
 #include "Ports.h"
 #include "PreparerRecord.h"
+#include "Records.h"
 #include "ReplaceFile.h"
 #include "RepositoryRecord.h"
 #include "SourceRecord.h"
@@ -297,12 +299,24 @@ class UseDatabase {
   CFamilyDatabase* saved_;
 };
 
-// The lengths a converted source keeps of its texts.
-constexpr std::size_t kSourceTextMax = 121, kCallNumberMax = 91;
+// Whether the new family file holds a text whole in a fixed field: it is
+// stored as ANSEL, in which a letter with a diacritic takes two bytes, and
+// the field keeps one byte for its terminator.
+template <std::size_t N>
+bool FitsField(const std::array<std::uint8_t, N>& /*field*/, const std::string& text) {
+  return AnsiToAnsel(text).size() <= N - 1;
+}
 
+// Whether every text a source note gives fits its field whole: the source's
+// title, author, publication facts and call number, the citation's page or
+// film number, and the repository's name.
 bool FitsSource(const SourceNote& note) {
-  return note.title.size() <= kSourceTextMax && note.author.size() <= kSourceTextMax &&
-         note.publication.size() <= kSourceTextMax && note.callNumber.size() <= kCallNumberMax;
+  const orv::SourceRec source;
+  return FitsField(source.title, note.title) && FitsField(source.author, note.author) &&
+         FitsField(source.publication, note.publication) &&
+         FitsField(source.callNumber, note.callNumber) &&
+         FitsField(orv::CitationRec().detail, note.page) &&
+         FitsField(orv::RepositoryRec().name, note.repository);
 }
 
 // Whether the new family file may take the destination's place (replaced:
@@ -538,7 +552,7 @@ struct COrv2Converter::Impl {
     CMultimediaItem* last = nullptr;
     for (const std::uint32_t at : audit.Media(rin)) {
       MultimediaEntry entry;
-      if (!ReadMultimediaEntry(src, at, entry)) continue;
+      if (!ReadMultimediaEntry(src, at, entry, audit.MediaKind(at))) continue;
       entry.item->ownerNumber = rin;
       CMultimediaItem* raw = entry.item.get();
       (last ? last->next : first) = std::move(entry.item);

@@ -478,19 +478,31 @@ int Open(CFamilyDatabase& db, const std::string& path) {
   }
   db.files[CFamilyDatabase::kIndivex2File].Open(FolderFile(db, kIndivexFile), Access::ReadOnly);
 
-  // The header counts, each limited to the records its file holds.
-  auto headerCount = [&](Slot slot, std::size_t size) -> std::int32_t {
+  // The header counts, each limited to the records its file holds. A header
+  // of individuals or marriages that counts fewer records than its file
+  // holds past it (a damaged count) gives way to the file's length, up to
+  // the last record that holds anything: the records are there to be read.
+  auto headerCount = [&](Slot slot, std::size_t size, bool byLength) -> std::int32_t {
     std::uint8_t header[kHeaderThirdAt + kHeaderFieldWidth] = {};
     if (!ReadAt(db, slot, 0, header, std::min<std::size_t>(size, sizeof header))) return 0;
     const std::int32_t stated = HeaderNumber(header, kHeaderCountAt);
     const long long bytes = db.files[slot].Size();
     const long long held = bytes > 0 ? bytes / static_cast<long long>(size) - 1 : 0;
+    // Records are numbered in 16 bits.
+    const long long reachable = std::min<long long>(held, 0xFFFF);
+    if (byLength && stated < reachable) {
+      std::vector<std::uint8_t> record(size);
+      for (long long n = reachable; n > std::max(stated, 0); --n)
+        if (ReadAt(db, slot, std::uint64_t(n) * size, record.data(), size) &&
+            std::any_of(record.begin(), record.end(), [](std::uint8_t b) { return b != 0; }))
+          return static_cast<std::int32_t>(n);
+    }
     return static_cast<std::int32_t>(std::clamp<long long>(stated, 0, std::max(0LL, held)));
   };
-  db.host.highestIndividual = headerCount(CFamilyDatabase::kIndiv2File, kIndivSize);
-  db.host.highestMarriage = headerCount(CFamilyDatabase::kMarr2File, kMarrSize);
-  db.host.nameEntries = headerCount(CFamilyDatabase::kName2File, kNameSize);
-  db.host.noteBlocks = headerCount(CFamilyDatabase::kNotes2File, kNoteBlockSize);
+  db.host.highestIndividual = headerCount(CFamilyDatabase::kIndiv2File, kIndivSize, true);
+  db.host.highestMarriage = headerCount(CFamilyDatabase::kMarr2File, kMarrSize, true);
+  db.host.nameEntries = headerCount(CFamilyDatabase::kName2File, kNameSize, false);
+  db.host.noteBlocks = headerCount(CFamilyDatabase::kNotes2File, kNoteBlockSize, false);
 
   // The name cache: the start of name2.dat, as much as can be had up to 63 KB.
   db.nameCache.clear();
@@ -1002,6 +1014,14 @@ std::int32_t FirstNoteBlock(CFamilyDatabase& db, std::int32_t rin) {
   return block <= db.host.noteBlocks ? block : 0;
 }
 
+std::int32_t NextNoteBlock(CFamilyDatabase& db, std::int32_t block) {
+  std::uint8_t next[2];
+  if (block <= 0 ||
+      !ReadAt(db, CFamilyDatabase::kNotes2File, std::uint64_t(block) * kNoteBlockSize, next, 2))
+    return 0;
+  return U16(next);
+}
+
 std::vector<std::int32_t> NoteBlockChain(CFamilyDatabase& db, std::int32_t block) {
   std::vector<std::int32_t> chain;
   Visited visited;
@@ -1162,7 +1182,8 @@ std::int32_t MultimediaHead(CFamilyDatabase& db, std::int32_t rin, int type) {
   return MultimediaOffset(db, rin, offset) ? rin : 0;
 }
 
-bool ReadMultimediaEntry(CFamilyDatabase& db, std::uint32_t offset, MultimediaEntry& out) {
+bool ReadMultimediaEntry(CFamilyDatabase& db, std::uint32_t offset, MultimediaEntry& out,
+                         char asKind) {
   out = MultimediaEntry{};
   plat::FileHandle& f = db.files[CFamilyDatabase::kMultim2File];
   const long long size = f.IsOpen() ? f.Size() : 0;
@@ -1172,8 +1193,10 @@ bool ReadMultimediaEntry(CFamilyDatabase& db, std::uint32_t offset, MultimediaEn
     return false;
   std::uint64_t at = offset + mm::kHeaderSize;
   out.next = U32(h + mm::kNext);
-  const char kind = static_cast<char>(h[mm::kKind]);
-  out.live = U16(h + mm::kInUse) != 0 && kind != 'D';
+  out.storedKind = static_cast<char>(h[mm::kKind]);
+  out.inUse = U16(h + mm::kInUse) != 0;
+  out.live = out.inUse && out.storedKind != 'D';
+  const char kind = asKind ? asKind : out.storedKind;
   auto item = std::make_unique<CMultimediaItem>();
   item->kind = kind;
   if (h[mm::kFlags]) item->flags |= 0x01;

@@ -118,6 +118,8 @@ std::int32_t FirstNoteBlock(CFamilyDatabase& db, std::int32_t rin);
 // The blocks of the note chain that begins at block, in order; the chain
 // ends quietly at a block out of range or met before.
 std::vector<std::int32_t> NoteBlockChain(CFamilyDatabase& db, std::int32_t block);
+// The next pointer stored in note block block; 0 when it cannot be read.
+std::int32_t NextNoteBlock(CFamilyDatabase& db, std::int32_t block);
 // The notes field of record rin as stored, whether or not the record is live.
 std::int32_t RawNoteBlock(CFamilyDatabase& db, std::int32_t rin);
 // The first block of the notes file's chain of free blocks; 0 for none.
@@ -140,14 +142,20 @@ CMultimediaList MultimediaList(CFamilyDatabase& db, std::int32_t rin);
 // for none.
 std::uint32_t MultimediaOffsetOf(CFamilyDatabase& db, std::int32_t rin);
 // One entry of multim2.dat: its item (owner not set), the offset of the next
-// entry, where it ends, and whether it is in use and not deleted.
+// entry, where it ends, and its two deleted marks: whether its in-use word is
+// set and its stored kind letter ('D' deleted); live when in use and not
+// deleted.
 struct MultimediaEntry {
   CMultimediaList item;
   std::uint32_t next = 0;
   std::uint64_t end = 0;
   bool live = false;
+  bool inUse = false;
+  char storedKind = 0;
 };
-// false when the file does not hold a whole entry at offset.
-bool ReadMultimediaEntry(CFamilyDatabase& db, std::uint32_t offset, MultimediaEntry& out);
+// false when the file does not hold a whole entry at offset. With kind, the
+// entry is read as an item of that kind whatever its stored letter.
+bool ReadMultimediaEntry(CFamilyDatabase& db, std::uint32_t offset, MultimediaEntry& out,
+                         char kind = 0);
 
 }  // namespace orv2
