@@ -33,28 +33,10 @@ CDateValue FromCounted(const CountedDate& date) {
   return out;
 }
 
-CountedDate ComputeStart(const CountedDate& end, const DateSpan& span) {
-  int y = end.year - span.years;
-  int m = end.month - span.months;
-  if (m < 1) {
-    y -= 1;
-    m += 12;
-  }
-  int d = end.day - span.days;
-  while (d < 1) {
-    if (--m < 1) {
-      y -= 1;
-      m = 12;
-    }
-    d += DaysInMonth(y, m);
-  }
-  if (d > DaysInMonth(y, m)) d = DaysInMonth(y, m);
-  return CountedDate{y, m, d};
-}
-
 int CalculatorMonthLength(int year, int month) {
-  // The leap rule of a BC year goes by its BC number.
-  return DaysInMonth(year < 0 ? 1 - year : year, month);
+  // A BC year is a leap year by its BC number (4 BC is one, 1 BC is not), as
+  // the dates the program accepts have it.
+  return DaysInMonth(year <= 0 ? 1 - year : year, month);
 }
 
 namespace {
@@ -70,6 +52,20 @@ CountedDate AddMonths(const CountedDate& start, int months) {
 }
 
 }  // namespace
+
+CountedDate ComputeStart(const CountedDate& end, const DateSpan& span) {
+  // The end computation backwards: the days first, then the whole months,
+  // so that the start plus the span gives the end again.
+  int y = end.year, m = end.month, d = end.day - span.days;
+  while (d < 1) {
+    if (--m < 1) {
+      y -= 1;
+      m = 12;
+    }
+    d += CalculatorMonthLength(y, m);
+  }
+  return AddMonths(CountedDate{y, m, d}, -(span.years * 12 + span.months));
+}
 
 CountedDate ComputeEnd(const CountedDate& start, const DateSpan& span) {
   CountedDate at = AddMonths(start, span.years * 12 + span.months);

@@ -2,7 +2,8 @@
 // The Date Calculator's arithmetic on calendar dates: a start date, an end
 // date and the difference between them in years, months and days, any one
 // computed from the other two. Years are counted so that 1 BC is 0, 2 BC is
-// -1; the Gregorian leap rule applies to every year.
+// -1; the Gregorian leap rule applies to every year, to a BC year by its BC
+// number, the same in all three computations.
 
 #include "DateValue.h"
 
@@ -26,11 +27,13 @@ CountedDate ToCounted(const CDateValue& date);
 // The date value of a counted date (a counted year of 0 or below is BC).
 CDateValue FromCounted(const CountedDate& date);
 
-// End minus the span; the day is limited to the month's length.
-CountedDate ComputeStart(const CountedDate& end, const DateSpan& span);
-// The month's length in the end and difference computations: a counted year
-// below 0 takes the leap rule by its BC number.
+// The month's length in all three computations: a counted year of 0 or
+// below takes the leap rule by its BC number.
 int CalculatorMonthLength(int year, int month);
+// End minus the span: the days back, then the years and months, the day
+// limited to the month's length; the start plus the span is the end again
+// whenever any start gives that end.
+CountedDate ComputeStart(const CountedDate& end, const DateSpan& span);
 // Start plus the span; the day is limited to the month's length as the start
 // computation does (31 January plus one month is 29 February in a leap year).
 CountedDate ComputeEnd(const CountedDate& start, const DateSpan& span);

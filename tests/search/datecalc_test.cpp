@@ -43,6 +43,16 @@ TEST(DateArithmetic, Table) {
       // is a leap year, 5 BC (counted -4) is not.
       {kEnd, {-3, 2, 28}, {0, 0, 1}, {-3, 2, 29}},
       {kEnd, {-4, 2, 28}, {0, 0, 1}, {-4, 3, 1}},
+      {kEnd, {0, 2, 28}, {0, 0, 1}, {0, 3, 1}},  // 1 BC is not
+      // The start and the difference take the same rule.
+      {kStart, {-4, 2, 28}, {0, 0, 1}, {-4, 3, 1}},
+      {kStart, {-3, 2, 29}, {0, 0, 1}, {-3, 3, 1}},
+      {kStart, {0, 2, 28}, {0, 0, 1}, {0, 3, 1}},
+      {kStart, {-4, 2, 28}, {0, 1, 0}, {-4, 3, 31}},
+      {kStart, {-4, 2, 28}, {1, 0, 0}, {-3, 2, 29}},
+      {kDifference, {-3, 2, 28}, {0, 0, 2}, {-3, 3, 1}},
+      {kDifference, {-4, 2, 28}, {0, 0, 1}, {-4, 3, 1}},
+      {kDifference, {0, 2, 28}, {0, 0, 1}, {0, 3, 1}},
   };
   for (const Case& c : cases) {
     switch (c.mode) {
@@ -62,10 +72,8 @@ TEST(DateArithmetic, Table) {
   }
 }
 
-// Every pair of days in a stretch: the difference is never negative, within
-// the dialog's ranges, takes as many whole months as fit, and the start plus
-// the difference is the end again.
-void ExpectDifferencesRoundTrip(CountedDate first, int days) {
+// The days of the calendar from first on, one after the other.
+std::vector<CountedDate> DaysFrom(CountedDate first, int days) {
   std::vector<CountedDate> all;
   for (CountedDate d = first; static_cast<int>(all.size()) < days;) {
     all.push_back(d);
@@ -77,6 +85,14 @@ void ExpectDifferencesRoundTrip(CountedDate first, int days) {
       }
     }
   }
+  return all;
+}
+
+// Every pair of days in a stretch: the difference is never negative, within
+// the dialog's ranges, takes as many whole months as fit, and the start plus
+// the difference is the end again.
+void ExpectDifferencesRoundTrip(CountedDate first, int days) {
+  const std::vector<CountedDate> all = DaysFrom(first, days);
   const auto later = [](const CountedDate& a, const CountedDate& b) {
     return std::tie(a.year, a.month, a.day) > std::tie(b.year, b.month, b.day);
   };
@@ -107,6 +123,43 @@ TEST(DateArithmetic, DifferenceOfEveryPairOfDaysLeadsBackToTheEnd) {
   EXPECT_EQ(span, (DateSpan{0, 1, 1}));
   ExpectDifferencesRoundTrip({1999, 1, 1}, 3 * 365 + 1);  // 1999 to 2001, 2000 a leap year
   ExpectDifferencesRoundTrip({-2, 1, 1}, 4 * 366);        // 3 BC into AD 2
+}
+
+// The three computations agree for every pair of days from 13 BC into AD 12
+// (each start with every end of the following three years, and with every
+// 29th end after that): the difference leads from the start to the end, and
+// the end minus that difference is a day of the calendar from which the same
+// difference leads to the same end. Several days of one month can share a
+// difference to an end (30 and 31 January to 1 March): the start computed
+// is the first of them.
+TEST(DateArithmetic, StartEndAndDifferenceAgreeAcrossTheBcYears) {
+  std::vector<CountedDate> all = DaysFrom({-12, 1, 1}, 25 * 366);
+  std::erase_if(all, [](const CountedDate& d) { return d.year > 12; });
+  const auto text = [](const CountedDate& d) {
+    return std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
+  };
+  int failures = 0;
+  for (size_t i = 0; i < all.size() && failures < 5; ++i) {
+    for (size_t j = i; j < all.size() && failures < 5; j += j - i < 3 * 366 ? 1 : 29) {
+      const CountedDate& s = all[i];
+      const CountedDate& e = all[j];
+      DateSpan span;
+      if (!kin::ComputeDifference(s, e, span) || kin::ComputeEnd(s, span) != e) {
+        ++failures;
+        ADD_FAILURE() << text(s) << " plus the difference does not give " << text(e);
+        continue;
+      }
+      const CountedDate start = kin::ComputeStart(e, span);
+      const bool ok = start.year == s.year && start.month == s.month && start.day >= 1 &&
+                      start.day <= s.day && kin::ComputeEnd(start, span) == e &&
+                      (start.day == s.day || kin::ComputeEnd({s.year, s.month, s.day - 1}, span) == e);
+      if (!ok) {
+        ++failures;
+        ADD_FAILURE() << text(e) << " minus " << span.years << " y " << span.months << " m "
+                      << span.days << " d gives " << text(start) << " (from " << text(s) << ")";
+      }
+    }
+  }
 }
 
 TEST(DateArithmetic, StartAfterEndIsRefused) {
@@ -192,6 +245,28 @@ TEST_F(DateCalculatorLogicTest, PortionsAndMessages) {
   // Difference chosen: the span is recomputed from the two dates.
   EXPECT_EQ(logic.Calculate([] { return kin::CDateCalculatorLogic::kSolveDifference; }), 0);
   EXPECT_EQ(logic.span, (DateSpan{0, 1, 2}));
+}
+
+// End minus a day in the dialog's own words: 5 BC has no 29 February, 4 BC
+// has one.
+TEST_F(DateCalculatorLogicTest, StartBeforeABcMarchIsADayOfThatYear) {
+  const struct {
+    const char* end;
+    int year, day;
+  } cases[] = {{"1 Mar 5 BC", 5, 28}, {"1 Mar 4 BC", 4, 29}, {"1 Mar 1 BC", 1, 28}};
+  for (const auto& c : cases) {
+    kin::CDateCalculatorLogic logic;
+    logic.endText = c.end;
+    logic.span = DateSpan{0, 0, 1};
+    EXPECT_EQ(logic.Calculate({}), 0) << c.end;
+    EXPECT_TRUE(logic.startValue.bc) << c.end;
+    EXPECT_EQ(logic.startValue.year, c.year) << c.end;
+    EXPECT_EQ(logic.startValue.month, 2) << c.end;
+    EXPECT_EQ(logic.startValue.day, c.day) << c.end;
+    // The start shown is a date the calculator takes back without a question.
+    ASSERT_TRUE(logic.AcceptText(true)) << logic.startText;
+    EXPECT_TRUE(boxes.Calls().empty()) << logic.startText;
+  }
 }
 
 TEST_F(DateCalculatorLogicTest, YearOnlyStartHidesItsCalendar) {
