@@ -73,6 +73,11 @@ set(KORVANE_READBACK_LABEL readback)
 # minutes: its cases (named "WholeByteWalk") carry this label, and the test
 # script leaves them out unless asked (`ctest -L bytewalk`).
 set(KORVANE_BYTEWALK_LABEL bytewalk)
+# The generator's realistic families of 100,000 people, imported, checked,
+# exported and imported again, take minutes each: their cases (named
+# "RealisticFamily") carry this label and run only when asked too
+# (`ctest -L realistic`).
+set(KORVANE_REALISTIC_LABEL realistic)
 set(KORVANE_QT_LABEL qt)
 
 # korvane_gtest(NAME DEPS dep...): one GoogleTest program from every
@@ -92,13 +97,16 @@ function(korvane_gtest name)
   # printed parameter value (bytes of a struct) would make the name change
   # from build to build.
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
-                       NO_PRETTY_VALUES TEST_FILTER "-*LibreOffice*:*WholeByteWalk*")
+                       NO_PRETTY_VALUES TEST_FILTER "-*LibreOffice*:*WholeByteWalk*:*RealisticFamily*")
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
                        NO_PRETTY_VALUES TEST_FILTER "*LibreOffice*"
                        PROPERTIES LABELS ${KORVANE_READBACK_LABEL})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
                        NO_PRETTY_VALUES TEST_FILTER "*WholeByteWalk*"
                        PROPERTIES LABELS ${KORVANE_BYTEWALK_LABEL} TIMEOUT 3600)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
+                       NO_PRETTY_VALUES TEST_FILTER "*RealisticFamily*"
+                       PROPERTIES LABELS ${KORVANE_REALISTIC_LABEL} TIMEOUT 3600)
 endfunction()
 
 # korvane_qtest(NAME SOURCE src DEPS dep...): one Qt Test program, run

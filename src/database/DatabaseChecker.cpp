@@ -111,6 +111,7 @@ bool CDatabaseChecker::MendFields(Rec& rec,
 
 int CDatabaseChecker::Run() {
   completed_ = false;
+  damageStop_ = false;
   if (log_ && !log_->Open(filePath_)) {
     stopped_ = true;
     return 0;
@@ -135,6 +136,15 @@ int CDatabaseChecker::Run() {
   if (repair_) whole.emplace(engine_.Blocks(), BlockStore::EditScope::Mends::InEdit,
                              BlockStore::EditScope::Told::Repairs);
   if (!RunPasses()) {
+    if (damageStop_) {
+      // Damage the run cannot read past: the file is left as it was, the
+      // open's held mends too, whatever the lines above marked (FIXED).
+      if (whole) whole->GiveUp();
+      whole.reset();
+      if (repair_ && fixed_ > 0)
+        Line("Nothing was written to the family file: no line above marked (FIXED) was mended.");
+      return 0;
+    }
     headerLeft_ = repair_ && (headerDirty_ || extensionHeaderDirty_);
     repairsLost_ = !WriteRepairs(whole);
     return 0;
@@ -265,7 +275,7 @@ void CDatabaseChecker::TellStopped() {
     if (log_->Cause() == cause) why = id;
   const std::string found = std::to_string(problems_);
   std::string done;
-  if (!repair_)
+  if (!repair_ || damageStop_)
     done = res::FormatString(res::kIdsCheckStopFound, {found});
   else if (repairsLost_)
     done = res::FormatString(res::kIdsCheckStopNotWritten, {found});

@@ -421,6 +421,9 @@ class CDatabaseChecker {
   unsigned long fixed_ = 0;
   std::unique_ptr<CCheckRepairLog> log_;
   bool stopped_ = false;
+  // The run stopped at damage it cannot read past (the file map): nothing
+  // of it is written, and the user is told the file was not changed.
+  bool damageStop_ = false;
   bool completed_ = false;
   // The last stage begun, and what became of a stopped repair's mends.
   std::string stage_;

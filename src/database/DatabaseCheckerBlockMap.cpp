@@ -72,22 +72,29 @@ int CDatabaseChecker::ReadGroupMaps(BlockMapCounts& counts) {
     for (int k = 0; k < 8; ++k) {
       if (!blocks.ReadAt(FirstBlockOffset(g) + 1024 * k, map.data() + 1024 * k, 1024)) {
         Line("FILE READ ERROR");
+        damageStop_ = true;
         return -1;
       }
     }
-    if (map[0] != kBlockFirst && g == 0) {
-      // The first group's type map lies where the header's is: its mark
-      // alone is damaged.
+    // The first group's type map lies where the header's is, and a later
+    // group's bytes read as its map after a full group: the mark alone is
+    // damaged.
+    const bool markOnly =
+        map[0] != kBlockFirst &&
+        (g == 0 || MarkOnlyDamaged(map.data(), counts.maps.back()[kBlockSize - 1]));
+    if (markOnly) {
       const std::uint8_t mark = kBlockFirst;
-      const bool fixed = repair_ && blocks.Put(FirstBlockOffset(0), &mark, 1);
-      if (!LogProblem(Format("The type map of the first group is not marked as one (%lu).",
-                             U(map[0])),
-                      fixed))
-        return -1;
+      const bool fixed = repair_ && blocks.Put(FirstBlockOffset(g), &mark, 1);
+      const std::string text =
+          g == 0 ? Format("The type map of the first group is not marked as one (%lu).", U(map[0]))
+                 : Format("The type map of group %lu is not marked as one (%lu).", U(g), U(map[0]));
+      if (!LogProblem(text, fixed)) return -1;
       map[0] = kBlockFirst;
     }
     if (map[0] != kBlockFirst) {
-      Line("Datamap is invalid or does not exist.");
+      // Counted: the run ends here, and changes nothing (see Run).
+      LogProblem("Datamap is invalid or does not exist.", false);
+      damageStop_ = true;
       return -1;
     }
     ++counts.groups;

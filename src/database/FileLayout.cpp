@@ -165,4 +165,11 @@ int BlockCountField(int blockType) {
   }
 }
 
+bool MarkOnlyDamaged(const std::uint8_t* first, std::uint8_t lastTypeBefore) {
+  if (lastTypeBefore == 0) return false;
+  for (int k = 1; k < kBlockSize; ++k)
+    if (first[k] > kMapTypes || first[k] == kBlockFirst) return false;
+  return true;
+}
+
 }  // namespace orv

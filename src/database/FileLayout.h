@@ -262,6 +262,13 @@ class FileHead {
   std::array<std::uint8_t, kHeaderSize> bytes_{};
 };
 
+// Whether the first block of a group after the first, whose mark (byte 0)
+// is not the type map's, is that group's type map all the same: the group
+// before it is full (lastTypeBefore, its last type byte, shows a block; a
+// group is opened only then) and every other byte is free or a block type.
+// Its mark alone is then damaged, as the first group's may be.
+bool MarkOnlyDamaged(const std::uint8_t* first, std::uint8_t lastTypeBefore);
+
 // ---- DBMap and group index ------------------------------------------------
 
 // Counts of blocks per group and type (first blocks not counted), as the

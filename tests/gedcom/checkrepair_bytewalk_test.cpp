@@ -71,6 +71,7 @@
 #include "TempDir.h"
 #include "TestHelpers.h"
 #include "ThirdFamily.h"
+#include "TwoGroupFamily.h"
 
 using orv::RecordKind;
 
@@ -233,7 +234,9 @@ class ByteWalk {
     return walk;
   }
   // Which family: 0 the first, 1 the second (see SecondImport), 2 the third
-  // (see ThirdFamily.h).
+  // (see ThirdFamily.h), kTwoGroups one of two block groups (see
+  // TwoGroupFamily.h).
+  static constexpr int kTwoGroups = 3;
   static void Make(int fixture = 0) {
     Family() = std::make_unique<ByteWalk>();
     Family()->fixture_ = fixture;
@@ -241,6 +244,8 @@ class ByteWalk {
       Family()->BuildSecond();
     else if (fixture == 2)
       Family()->BuildThird();
+    else if (fixture == kTwoGroups)
+      Family()->BuildTwoGroups();
     else
       Family()->Build();
     if (::testing::Test::HasFatalFailure()) Family().reset();
@@ -755,6 +760,14 @@ class ByteWalk {
     LoadCustomEventTable();
     BuildThirdFamily(file_, dir_.File("third.ged"));
     if (::testing::Test::HasFatalFailure()) return;
+    Settle();
+  }
+
+  // A family of two block groups (TwoGroupFamily.h).
+  void BuildTwoGroups() {
+    LoadCustomEventTable();
+    std::int32_t later = 0;
+    ASSERT_TRUE(two_groups::Build(file_, later));
     Settle();
   }
 
@@ -1304,25 +1317,30 @@ class ByteWalk {
     }
     for (const int field : counts)
       for (int i = 0; i < 4; ++i) Wide(static_cast<std::size_t>(field + i));
-    // The group's type map (its used positions) and its DBMap row.
-    const orv::GroupIndex* group = e.Blocks().Group(0);
-    // Every type byte of the group shown as every kind a block may be, and
-    // free (see BlockKinds).
-    for (int k = 1; group && k < group->UsedPositions(); ++k)
-      for (const int kind : BlockKinds())
-        if (kind != group->TypeAt(k))
-          kindRows_.push_back({static_cast<std::size_t>(orv::FirstBlockOffset(0) + k),
-                               static_cast<std::uint8_t>(kind)});
-    roles_.push_back({static_cast<std::size_t>(orv::FirstBlockOffset(0)), "the type map's mark"});
-    Wide(static_cast<std::size_t>(orv::FirstBlockOffset(0)));
-    for (int k = 1; group && k < group->UsedPositions(); ++k) {
-      const std::size_t at = static_cast<std::size_t>(orv::FirstBlockOffset(0) + k);
-      roles_.push_back({at, "a type byte"});
-      roleValues_[at].push_back(orv::kBlockDBMap);
-      // Every kind a block may be shown as, and free (in the walk over every
-      // byte).
-      for (const int kind : BlockKinds())
-        wholeValues_[at].push_back(static_cast<std::uint8_t>(kind));
+    // Each group's type map (its used positions) and the DBMap row.
+    for (int g = 0; g < e.Blocks().GroupCount(); ++g) {
+      const orv::GroupIndex* group = e.Blocks().Group(g);
+      if (!group) continue;
+      const std::string of = g == 0 ? std::string() : " of group " + std::to_string(g);
+      const std::vector<int> positions = WalkedPositions(*group);
+      // Every type byte of the group shown as every kind a block may be,
+      // and free (see BlockKinds).
+      for (const int k : positions)
+        for (const int kind : BlockKinds())
+          if (kind != group->TypeAt(k))
+            kindRows_.push_back({static_cast<std::size_t>(orv::FirstBlockOffset(g) + k),
+                                 static_cast<std::uint8_t>(kind)});
+      roles_.push_back({static_cast<std::size_t>(orv::FirstBlockOffset(g)), "the type map's mark" + of});
+      Wide(static_cast<std::size_t>(orv::FirstBlockOffset(g)));
+      for (const int k : positions) {
+        const std::size_t at = static_cast<std::size_t>(orv::FirstBlockOffset(g) + k);
+        roles_.push_back({at, "a type byte" + of});
+        roleValues_[at].push_back(orv::kBlockDBMap);
+        // Every kind a block may be shown as, and free (in the walk over
+        // every byte).
+        for (const int kind : BlockKinds())
+          wholeValues_[at].push_back(static_cast<std::uint8_t>(kind));
+      }
     }
     const std::int64_t map = e.Blocks().Head().I32(orv::kHeadDBMapBlock);
     for (int i = 0; map > 0 && i < orv::kMapRowBytes; ++i) {
@@ -1330,6 +1348,22 @@ class ByteWalk {
           {static_cast<std::size_t>(orv::BlockNumberOffset(map) + i), "the DBMap's counts"});
       Wide(static_cast<std::size_t>(orv::BlockNumberOffset(map) + i));
     }
+  }
+
+  // The used positions of a group whose type bytes the walks damage: all of
+  // a small group's; of a full one (thousands of note blocks), the first
+  // and the last block of each kind.
+  static std::vector<int> WalkedPositions(const orv::GroupIndex& group) {
+    std::set<int> out;
+    const bool every = group.UsedPositions() <= 256;
+    for (int k = 1; every && k < group.UsedPositions(); ++k) out.insert(k);
+    for (int t = 1; !every && t <= orv::kMapTypes; ++t)
+      if (group.TypeCount(t) > 0) {
+        out.insert(group.Position(t, 0));
+        out.insert(group.Position(t, group.TypeCount(t) - 1));
+      }
+    out.erase(0);
+    return {out.begin(), out.end()};
   }
 
   // A byte that also takes 0, 0xFF and one less and one more than it holds.
@@ -1597,6 +1631,18 @@ INSTANTIATE_TEST_SUITE_P(Shards, CheckRepairKindByteWalkThirdFamily,
 constexpr int kShards = 16;
 using WholeByteWalk = ByteWalkSuite<::testing::TestWithParam<int>>;
 
+// KORVANE_BYTEWALK_BYTES, a list of offsets, keeps those bytes alone (none:
+// every byte).
+std::set<std::size_t> ChosenBytes() {
+  std::set<std::size_t> bytes;
+  if (const char* list = std::getenv("KORVANE_BYTEWALK_BYTES")) {
+    std::istringstream in(list);
+    for (std::string one; std::getline(in, one, ',');)
+      if (!one.empty()) bytes.insert(std::stoul(one));
+  }
+  return bytes;
+}
+
 // The bytes of a shard: every kShards-th from the shard's number on.
 // KORVANE_BYTEWALK_REGION, when set, keeps the bytes of the regions whose
 // name holds it, or with a leading '=' of the region of that very name (to
@@ -1618,13 +1664,7 @@ std::vector<std::pair<std::size_t, std::string>> ShardBytes(const ByteWalk& walk
         return true;
     return false;
   };
-  // KORVANE_BYTEWALK_BYTES, a list of offsets, keeps those bytes alone.
-  std::set<std::size_t> bytes;
-  if (const char* list = std::getenv("KORVANE_BYTEWALK_BYTES")) {
-    std::istringstream in(list);
-    for (std::string one; std::getline(in, one, ',');)
-      if (!one.empty()) bytes.insert(std::stoul(one));
-  }
+  const std::set<std::size_t> bytes = ChosenBytes();
   std::vector<std::pair<std::size_t, std::string>> offsets;
   for (std::size_t at = static_cast<std::size_t>(shard); at < walk.Clean().size(); at += kShards)
     if (kept(walk.RegionAt(at).what) && (bytes.empty() || bytes.count(at)))
@@ -1693,5 +1733,43 @@ TEST_P(WholeByteWalkGoingOnSecondFamily, EditsAfterTheOpenOfEveryHeaderAndMapByt
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkGoingOnSecondFamily, ::testing::Range(0, kShards));
+
+// The family of two block groups (long notes fill the first): each group's
+// mark and type bytes (of the full first group, the first and last block of
+// each kind) with every value of the walk over every byte, every kind a
+// block may be among them; without and with the user's four edits between
+// the open and the check. The figures are printed per group.
+std::vector<std::pair<std::size_t, std::string>> GroupMapBytes(const ByteWalk& walk, int shard) {
+  const std::set<std::size_t> bytes = ChosenBytes();
+  std::vector<std::pair<std::size_t, std::string>> roles;
+  for (const auto& role : walk.Roles())
+    if ((role.second.rfind("the type map's mark", 0) == 0 ||
+         role.second.rfind("a type byte", 0) == 0) &&
+        (bytes.empty() || bytes.count(role.first)))
+      roles.push_back(role);
+  std::vector<std::pair<std::size_t, std::string>> out;
+  for (std::size_t i = static_cast<std::size_t>(shard); i < roles.size(); i += kRoleShards)
+    out.push_back(roles[i]);
+  return out;
+}
+
+using WholeByteWalkTwoGroups = ByteWalkSuite<::testing::TestWithParam<int>, ByteWalk::kTwoGroups>;
+
+TEST_P(WholeByteWalkTwoGroups, EveryGroupsMarkAndTypeBytes) {
+  ASSERT_TRUE(ByteWalk::Family());
+  const auto& roles = ByteWalk::Family()->Roles();
+  ASSERT_EQ(std::count_if(roles.begin(), roles.end(),
+                          [](const auto& role) { return role.second == "the type map's mark of group 1"; }),
+            1);
+  ExpectNothingLost(Walk(*ByteWalk::Family(), GroupMapBytes(*ByteWalk::Family(), GetParam()), true));
+}
+
+TEST_P(WholeByteWalkTwoGroups, EditsAfterTheOpenOfEveryGroupsMarkAndTypeBytes) {
+  ASSERT_TRUE(ByteWalk::Family());
+  ExpectNothingLost(
+      Walk(*ByteWalk::Family(), GroupMapBytes(*ByteWalk::Family(), GetParam()), true, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkTwoGroups, ::testing::Range(0, kRoleShards));
 
 }  // namespace

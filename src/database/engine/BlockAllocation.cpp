@@ -7,6 +7,7 @@
 #include "BlockStore.h"
 #include "ORV3.h"
 #include "Ports.h"
+#include "StringIds.h"
 
 using namespace orv;
 
@@ -56,6 +57,13 @@ int BlockStore::TakePosition(int& g, int& p) {
   const int next = std::max(groups, 1);
   if (next >= kMaxGroups) {
     plat::MessageBox("The family file has no room for another group of blocks", "Yo", plat::kMbOk);
+    return 0;
+  }
+  // The file holds bytes where the new group would begin: a group the open
+  // could not take as one (its first block damaged past reading) or other
+  // data. Nothing is written over them; Check/Repair tells what they are.
+  if (FirstBlockOffset(next) < FileSize()) {
+    TellDamagedPartRefused(res::kIdsChangeNotMadeGroupHeld);
     return 0;
   }
   std::vector<std::uint8_t> first(kBlockSize, 0);

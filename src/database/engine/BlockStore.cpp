@@ -530,7 +530,11 @@ int BlockStore::BuildGroupIndex(int g) {
     Yo("First Block File Read Error");
     return 0;
   }
-  if (first[0] != kBlockFirst && g > 0) {
+  // A later group's first block is its type map with a damaged mark when
+  // its bytes read as one after a full group (see MarkOnlyDamaged).
+  const GroupIndex* before = g > 0 ? Group(g - 1) : nullptr;
+  if (first[0] != kBlockFirst && g > 0 &&
+      !(before && MarkOnlyDamaged(first.data(), before->TypeAt(kGroupPositions - 1)))) {
     Yo("Problem with first Block");
     return 0;
   }
@@ -623,12 +627,17 @@ int BlockStore::Create(const std::string& path, const NewFileOptions& options) {
 int BlockStore::RealGroupCount() {
   const long long size = host_->Io().Size();
   int groups = 0;
+  std::vector<std::uint8_t> first(kBlockSize);
+  std::uint8_t lastTypeBefore = 0;
   while (groups < kMaxGroups && FirstBlockOffset(groups) + kBlockSize <= size) {
-    std::uint8_t mark = 0;
-    if (!ReadAt(FirstBlockOffset(groups), &mark, 1)) break;
+    if (!ReadAt(FirstBlockOffset(groups), first.data(), kBlockSize)) break;
     // The first group's type map lies where the header's is: a damaged
-    // mark of its own is damage, not the end of the file's groups.
-    if (mark != kBlockFirst && groups > 0) break;
+    // mark of its own is damage, not the end of the file's groups. A later
+    // group's is too when its type bytes read as its map after a full group:
+    // the file's length and those bytes show the group, not its mark.
+    if (first[0] != kBlockFirst && groups > 0 && !MarkOnlyDamaged(first.data(), lastTypeBefore))
+      break;
+    lastTypeBefore = first[kBlockSize - 1];
     ++groups;
   }
   return groups;

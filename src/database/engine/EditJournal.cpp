@@ -334,10 +334,15 @@ std::int64_t BlockStore::NamedBlocksEnd(std::int64_t bound) {
   std::int64_t end = BlockOffset(groups - 1, used);
   const long long size = io.Size();
   std::vector<std::uint8_t> first(kBlockSize);
+  std::uint8_t lastTypeBefore = 0;
   for (int g = 0; g < kMaxGroups && FirstBlockOffset(g) < std::min<long long>(bound, size); ++g) {
     const long long got =
         io.ReadSomeAt(static_cast<std::uint64_t>(FirstBlockOffset(g)), first.data(), first.size());
-    if (got < 1 || first[0] != kBlockFirst) break;
+    // A later group's damaged mark ends nothing (as at the open's count).
+    if (got < 1 || (first[0] != kBlockFirst &&
+                    !(g > 0 && got == kBlockSize && MarkOnlyDamaged(first.data(), lastTypeBefore))))
+      break;
+    lastTypeBefore = got == kBlockSize ? first[kBlockSize - 1] : 0;
     end = std::max(end, FirstBlockOffset(g) + kBlockSize);
     for (int k = 1; k < got; ++k)
       if (first[k] != 0 && BlockOffset(g, k) < size)
