@@ -62,18 +62,6 @@ const TreeFields* FieldsOf(RecordKind kind) {
   }
 }
 
-// The fixed treap priority of a record number (a 32-bit mix, so that numbers
-// handed out in key order get unordered priorities).
-std::uint32_t Priority(std::int32_t r) {
-  auto x = static_cast<std::uint32_t>(r);
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
-
 // Record numbers of the tree kinds never exceed the highest number, so a
 // walk of more steps than that is going round a loop.
 std::int64_t StepLimit(std::int32_t highest) { return std::int64_t{highest} + 2; }
@@ -611,11 +599,11 @@ int RecordTrees::InsertInTree(RecordKind kind, std::int32_t r, std::uint8_t* rec
       (greater ? links.greater : links.lesser) = r;
       WriteLinks(kind, node, links);
       WriteLinks(kind, r, TreeLinks{0, 0, node});
-      const std::uint32_t priority = Priority(r);
+      const std::uint32_t priority = TreapPriority(r);
       TreeLinks mine;
       for (std::int64_t steps = 0; steps < limit; ++steps) {
         if (!ReadLinks(kind, r, mine) || mine.parent == 0) break;
-        if (Priority(mine.parent) >= priority) break;
+        if (TreapPriority(mine.parent) >= priority) break;
         RotateUp(kind, r);
       }
     }
@@ -651,7 +639,8 @@ int RecordTrees::RemoveFromTree(RecordKind kind, std::int32_t r, std::uint8_t* r
   // priority going up each time.
   const std::int64_t limit = StepLimit(records_.Highest(kind));
   for (std::int64_t steps = 0; steps < limit && a.lesser != 0 && a.greater != 0; ++steps) {
-    const std::int32_t up = Priority(a.lesser) > Priority(a.greater) ? a.lesser : a.greater;
+    const std::int32_t up =
+        TreapPriority(a.lesser) > TreapPriority(a.greater) ? a.lesser : a.greater;
     RotateUp(kind, up);
     TreeLinks after;
     if (!ReadLinks(kind, r, after) || after.parent != up) break;
