@@ -15,6 +15,11 @@
 // about twice as long at twice the size. The custom tags, each named as not
 // kept by a kind of its own, fail the run when twice as many cost more than
 // kCustomTagGrowthLimit times as much CPU. With
+// gedcom_bench --orders [N ...] imports N people (20,000 and 200,000 when
+// none is given), each with a surname, a birth place and an event of a kind
+// of its own that no other has, once with the texts in sorted order and once
+// shuffled, and prints both times: texts stored in any order cost about the
+// same. With
 // KORVANE_BENCH_KEEP naming a folder, the clock is fixed and the family
 // files are kept there as import.orv and import-realistic.orv, so that the
 // bytes the import writes can be compared between builds.
@@ -23,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -145,6 +151,25 @@ std::string ManyCustomTags(int n) {
   return text + "0 TRLR\n";
 }
 
+// n people, each with a surname, a birth place and an event kind of its own:
+// in sorted order of those texts, or shuffled.
+std::string DistinctTexts(int n, bool sorted) {
+  std::vector<int> order(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i;
+  if (!sorted) std::shuffle(order.begin(), order.end(), std::mt19937(29));
+  std::string text = "0 HEAD\n1 CHAR ANSI\n";
+  char line[200];
+  for (int i = 0; i < n; ++i) {
+    const int k = order[static_cast<std::size_t>(i)];
+    std::snprintf(line, sizeof line,
+                  "0 @I%d@ INDI\n1 NAME Ann /Surname%07d/\n1 BIRT\n2 DATE 1850\n2 PLAC "
+                  "Place%07d, County, Land\n1 EVEN\n2 TYPE Kind%07d\n",
+                  i + 1, k, k, k);
+    text += line;
+  }
+  return text + "0 TRLR\n";
+}
+
 // CPU seconds of this process so far.
 double CpuSeconds() {
   rusage usage{};
@@ -177,6 +202,32 @@ double TimeImport(const std::filesystem::path& dir, const std::string& text) {
   const double seconds = Seconds(start);
   DbCloseCurrent();
   return result == 1 && ended ? seconds : -1;
+}
+
+// Sorted against shuffled texts at each size.
+int RunOrders(const std::filesystem::path& dir, std::vector<int> sizes) {
+  if (sizes.empty()) sizes = {20000, 200000};
+  int result = 0;
+  for (const int n : sizes) {
+    double cpu[2];
+    for (const bool sorted : {true, false}) {
+      const std::string text = DistinctTexts(n, sorted);
+      const double before = CpuSeconds();
+      const double wall = TimeImport(dir, text);
+      cpu[sorted ? 0 : 1] = CpuSeconds() - before;
+      if (wall < 0) {
+        std::fprintf(stderr, "%d texts: the import failed\n", n);
+        return 1;
+      }
+      std::printf("%7d surnames, places and event kinds %-8s: %8.3f s (CPU %8.3f s)\n", n,
+                  sorted ? "sorted" : "shuffled", wall, cpu[sorted ? 0 : 1]);
+    }
+    const double ratio = cpu[1] > 0 ? cpu[0] / cpu[1] : 0.0;
+    std::printf("%7d texts: sorted / shuffled CPU %.2f (at most 1.5: %s)\n", n, ratio,
+                ratio <= 1.5 ? "within" : "OVER");
+    if (ratio > 1.5) result = 1;
+  }
+  return result;
 }
 
 int RunShapes(const std::filesystem::path& dir) {
@@ -367,6 +418,10 @@ int main(int argc, char** argv) {
   int result = 0;
   if (mode == "--shapes") {
     result = RunShapes(dir);
+  } else if (mode == "--orders") {
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    result = RunOrders(dir, sizes);
   } else if (mode == "--sizes") {
     result = RunSizes(dir);
   } else {

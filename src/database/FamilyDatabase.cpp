@@ -417,15 +417,24 @@ void CFamilyDatabase::FullClose() {
     DeleteCompanion('x');
     const std::string ora = CompanionPath('a');
     if (indexStale == 0 && !IsFamilyFile(ora)) {
-      // The next open finds the index current by its stamp and its time.
+      // The next open finds the index current by its stamp and its time. An
+      // index that has both already is left untouched (a session that wrote
+      // nothing, a read-only one).
       std::uint8_t slot[4];
       orv::PutI32(slot, static_cast<std::int32_t>(AlphaIndexStamp(host.Io())));
+      const std::uint64_t slotAt = std::uint64_t{4} * static_cast<std::uint32_t>(alphaEntries);
       plat::FileHandle& alpha = host.alphaFile;
-      if (alpha.IsOpen() || alpha.Open(ora, plat::FileHandle::Access::ReadWrite) == plat::kFileOk)
-        // A stamp not written leaves the index stale to the next open, which builds it again.
-        (void)alpha.WriteAt(std::uint64_t{4} * static_cast<std::uint32_t>(alphaEntries), slot, 4);
+      if (alpha.IsOpen() || alpha.Open(ora, plat::FileHandle::Access::ReadWrite) == plat::kFileOk) {
+        std::uint8_t held[4] = {};
+        if (!alpha.ReadAt(slotAt, held, sizeof held) || std::memcmp(held, slot, sizeof slot) != 0)
+          // A stamp not written leaves the index stale to the next open, which builds it again.
+          (void)alpha.WriteAt(slotAt, slot, sizeof slot);
+      }
       alpha.Close();
-      if (const auto times = plat::GetFileTimes(path)) plat::SetFileModified(ora, times->modified);
+      const auto familyTimes = plat::GetFileTimes(path);
+      const auto indexTimes = plat::GetFileTimes(ora);
+      if (familyTimes && !(indexTimes && indexTimes->modified == familyTimes->modified))
+        plat::SetFileModified(ora, familyTimes->modified);
     }
     host.file.Close();
   }

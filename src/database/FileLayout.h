@@ -382,4 +382,17 @@ const RecordLayout* LayoutOfBlockType(int blockType);
 // Header field of the block count of a block type, or -1.
 int BlockCountField(int blockType);
 
+// The fixed treap priority of a tree node by its number or offset (a 32-bit
+// mix, so that nodes made one after another get unordered priorities): the
+// record trees and the string stores keep their trees balanced by it.
+inline std::uint32_t TreapPriority(std::int32_t node) {
+  auto x = static_cast<std::uint32_t>(node);
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+
 }  // namespace orv

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -120,10 +121,15 @@ int ORV3::OpenAndMend(bool createDefaultEventTypes) {
     // A tree that does not reach every live record of its kind leaves them
     // out of every list shown from it until Check/Repair rebuilds it.
     std::vector<std::int32_t> unstamped;
-    if (!TreesWhole(unstamped)) blocks_.ReportDamage(res::LoadString(res::kIdsTreeNotWholeWhat));
+    const bool whole = TreesWhole(unstamped);
+    if (!whole) blocks_.ReportDamage(res::LoadString(res::kIdsTreeNotWholeWhat));
+    // From here on the close judges the trees by what was written since.
+    trees_.NoteWritesFrom(whole);
     // A file the open distrusts is not written through its damage: its
     // records keep reading with a stamp in memory.
-    if (blocks_.MayMendAtOpen()) StampIndividuals(unstamped);
+    if (!(blocks_.MayMendAtOpen() && StampIndividuals(unstamped))) trees_.NoteWritesFrom(false);
+  } else {
+    trees_.NoteWritesFrom(true);
   }
   if (createDefaultEventTypes) AddMissingEventTypes();
   modifiedAtOpen_ = blocks_.FileModified();
@@ -157,8 +163,12 @@ int ORV3::NoteCleanClose() {
   if (createdHere_ || !db::WritesOpen() || modified == 0 || modified == modifiedAtOpen_ || blocks_.MetDamage() ||
       blocks_.InBatch() || blocks_.Head().Byte(kHeadBatchMark) != 0)
     return 0;
-  std::vector<std::int32_t> unstamped;
-  {
+  // What was written since the open is judged alone where it can be; the
+  // whole walk judges otherwise.
+  if (const std::optional<bool> whole = trees_.WrittenTreesWhole()) {
+    if (!*whole) return 0;
+  } else {
+    std::vector<std::int32_t> unstamped;
     BlockStore::ReadScope reading(blocks_);
     if (!TreesWhole(unstamped) || !unstamped.empty()) return 0;
   }

@@ -134,7 +134,9 @@ class ORV3 {
   int StampIndividuals(const std::vector<std::int32_t>& unstamped);
   // At the close of a session that wrote the file: when every record tree
   // reaches each live record of its kind and every live individual has its
-  // creation stamp (one walk of the records, as the open makes), the file
+  // creation stamp (judged from the records the session wrote where the
+  // trees were known whole at the open, else by one walk of the records, as
+  // the open makes), the file
   // notes it (BlockStore::NoteCleanClose), so that its next open, finding the
   // file unchanged since, walks no records. Nothing is written for a session
   // that wrote nothing since the open, met damage or a failure, is read-only

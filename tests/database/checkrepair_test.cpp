@@ -681,7 +681,9 @@ TEST_F(CheckRepairNameTreeTest, LoopBackToTheRootIsRebuiltWithLongestNames) {
 
 TEST_F(CheckRepairNameTreeTest, AnEntryThatLostItsTextIsLeftOutAndTheTreeRebuilt) {
   const std::int32_t low = Lowest();
-  PutLink(low, orv::kEntryLesser, Root());
+  // The root before the rebuild, which hangs the tree from another entry.
+  const std::int32_t root = Root();
+  PutLink(low, orv::kEntryLesser, root);
   // The last entry loses its text: it cannot be read back, so it is named
   // and left out, and the rest of the tree is rebuilt around it.
   const std::int32_t last = Engine().Blocks().Head().I32(orv::kHeadNameNext) - 14 - 4;
@@ -692,7 +694,7 @@ TEST_F(CheckRepairNameTreeTest, AnEntryThatLostItsTextIsLeftOutAndTheTreeRebuilt
   EXPECT_TRUE(
       Reported("Name " + std::to_string(last) + " has no text; what names it is cleared. (FIXED)"))
       << report;
-  EXPECT_TRUE(Reported("Name " + std::to_string(low) + " less pointer (" + std::to_string(Root()) +
+  EXPECT_TRUE(Reported("Name " + std::to_string(low) + " less pointer (" + std::to_string(root) +
                        ") is not less. (FIXED)"))
       << report;
   EXPECT_FALSE(Reported("Bad name at offset " + std::to_string(last) + "; name tree NOT fixed."))

@@ -5,11 +5,16 @@
 // the next open to judge the trees again; a session that wrote nothing
 // writes nothing at its close either.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "AlphaIndexFile.h"
+#include "AlphaNameRecord.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "FamilyDatabase.h"
@@ -18,6 +23,8 @@
 #include "IndividualRecord.h"
 #include "ORV3.h"
 #include "OpenFamilyFixture.h"
+#include "RecordTrees.h"
+#include "SourceRecord.h"
 #include "StringIds.h"
 #include "StringTable.h"
 #include "TestHelpers.h"
@@ -181,6 +188,167 @@ TEST_F(CleanCloseTest, AFileWithoutTheNoteIsNotedOnlyByASessionThatWrites) {
   ASSERT_EQ(DbCloseCurrent(), 1);
   EXPECT_EQ(Modified(family), NotedTime());
   EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// A session that writes nothing, and one opened read-only, leave the family
+// file and its index as they were, to the byte and to their times.
+TEST_F(CleanCloseTest, ASessionThatWritesNothingLeavesFileAndIndexAsTheyWere) {
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  const std::string ora = AlphaIndexFile::PathFor(family, 'a');
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  // The name index is built when first asked.
+  CAlphaNameRecord entry;
+  ASSERT_EQ(DbGetRecord(1, db::kAlphaNameOfRin, &entry), 1);
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  ASSERT_FALSE(ReadAll(ora).empty());
+  const std::string familyBytes = ReadAll(family), indexBytes = ReadAll(ora);
+  const std::int64_t familyTime = Modified(family), indexTime = Modified(ora);
+  // A write or a time set, even of what the file holds, moves its change time.
+  const auto changed = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0
+               ? std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec
+               : std::int64_t{0};
+  };
+  const std::int64_t indexChanged = changed(ora);
+
+  const struct {
+    const char* what;
+    std::function<void()> session;
+  } cases[] = {
+      {"opened and closed",
+       [&] {
+         ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+         CIndividualRecord person;
+         ASSERT_GT(DbGetIndividualRecord(3, person, 1), 0);
+         ASSERT_EQ(DbCloseCurrent(), 1);
+       }},
+      {"opened read-only",
+       [&] {
+         CFamilyDatabase check;
+         ASSERT_EQ(check.OpenForCheck(family, false), 1);
+         ASSERT_EQ(check.ReadOnly(), CFamilyDatabase::kReadOnly);
+         check.Close();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.session();
+    EXPECT_EQ(ReadAll(family), familyBytes);
+    EXPECT_EQ(Modified(family), familyTime);
+    EXPECT_EQ(ReadAll(ora), indexBytes);
+    EXPECT_EQ(Modified(ora), indexTime);
+    EXPECT_EQ(changed(ora), indexChanged);
+    // The index is still taken as current.
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_EQ(CurrentDatabase->indexStale, 0);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    EXPECT_EQ(Modified(ora), indexTime);
+    EXPECT_EQ(changed(ora), indexChanged);
+  }
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// The close judges the trees by the records the session wrote, and what it
+// finds is what the walk of every record finds: changes the calls make keep
+// the trees whole, and a record written with a link, a mark or a stamp that
+// leaves a tree not whole, or a root moved in the header, is found.
+TEST_F(CleanCloseTest, TheCloseJudgesWhatTheSessionWroteAsTheWholeWalkDoes) {
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  const std::string clean = ReadAll(family);
+  using Rec = std::uint8_t[orv::IndividualRec::kSize];
+  // Rewrites individual r through f, as a whole-record write.
+  const auto rewrite = [](ORV3& e, std::int32_t r, const std::function<void(Rec&)>& f) {
+    Rec rec;
+    ASSERT_EQ(e.Records().ReadRaw(RecordKind::Individual, r, rec), 1);
+    f(rec);
+    ASSERT_EQ(e.Records().WriteRaw(RecordKind::Individual, r, rec), 1);
+  };
+  // An individual of the name tree with a child, and that child.
+  const auto withChild = [](ORV3& e, bool greater) {
+    for (std::int32_t r = 1; r <= 24; ++r) {
+      std::int32_t lesser = 0, more = 0;
+      (void)e.Trees().GetTreeChildren(r, lesser, more);
+      if ((greater ? more : lesser) != 0) return r;
+    }
+    return std::int32_t{0};
+  };
+  const struct {
+    const char* what;
+    bool whole;
+    std::function<void(ORV3&)> change;
+  } cases[] = {
+      {"nothing written", true, [](ORV3&) {}},
+      {"an individual added", true,
+       [](ORV3&) {
+         CIndividualRecord person;
+         person.surname = "Aalto";
+         ASSERT_GT(DbAddRecord(db::kIndividual, 0, &person), 0);
+       }},
+      {"individuals and a source added", true,
+       [](ORV3&) {
+         for (const char* surname : {"Zeller", "Aaberg", "Lindqvistd"}) {
+           CIndividualRecord person;
+           person.surname = surname;
+           ASSERT_GT(DbAddRecord(db::kIndividual, 0, &person), 0);
+         }
+         CSourceRecord source;
+         source.title = "Parish book";
+         ASSERT_GT(DbAddRecord(db::kSource, 0, &source), 0);
+       }},
+      {"an individual renamed", true,
+       [](ORV3&) {
+         CIndividualRecord person;
+         ASSERT_GT(DbGetIndividualRecord(9, person, 1), 0);
+         person.surname = "Aaby";
+         ASSERT_GT(DbUpdateRecord(9, db::kIndividual, &person), 0);
+       }},
+      {"an individual deleted", true, [](ORV3&) { ASSERT_GT(DbDeleteRecord(12, db::kIndividual), 0); }},
+      {"a parent link changed", false,
+       [&](ORV3& e) { rewrite(e, 5, [](Rec& rec) { rec[250] ^= 0x40; }); }},
+      {"a lesser child dropped", false,
+       [&](ORV3& e) {
+         rewrite(e, withChild(e, false), [](Rec& rec) { orv::PutI32(rec + 242, 0); });
+       }},
+      {"a greater child dropped", false,
+       [&](ORV3& e) {
+         rewrite(e, withChild(e, true), [](Rec& rec) { orv::PutI32(rec + 246, 0); });
+       }},
+      {"a node marked deleted in place", false,
+       [&](ORV3& e) { rewrite(e, withChild(e, false), [](Rec& rec) { rec[0] = 'D'; }); }},
+      {"a stamp cleared", false,
+       [&](ORV3& e) {
+         rewrite(e, 7, [](Rec& rec) { orv::PutI32(rec + orv::IndividualRec::kCreatedOffset, 0); });
+       }},
+      {"the root moved", false,
+       [](ORV3& e) {
+         const std::int32_t root = e.Blocks().Head().I32(orv::kHeadIndividualRoot);
+         e.Blocks().Head().SetI32(orv::kHeadIndividualRoot, root == 1 ? 2 : 1);
+         ASSERT_TRUE(e.Blocks().WriteHeader(orv::HeadPart::Counters));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAll(family, clean);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    ORV3& e = *CurrentDatabase->engine;
+    c.change(e);
+    const std::optional<bool> judged = e.Trees().WrittenTreesWhole();
+    // The walk of every record, as the open makes it.
+    bool walked = true;
+    for (const RecordKind kind : RecordTrees::kTreeKinds)
+      walked = e.Trees().TreeIsWhole(kind, [&](std::int32_t, const std::uint8_t* rec) {
+                 if (kind == RecordKind::Individual && rec && !orv::IsDeletedRecord(kind, rec) &&
+                     orv::GetI32(rec + orv::IndividualRec::kCreatedOffset) == 0)
+                   walked = false;
+               }) && walked;
+    ASSERT_TRUE(judged.has_value());
+    EXPECT_EQ(*judged, c.whole);
+    EXPECT_EQ(walked, c.whole);
+    boxes.Clear();
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    EXPECT_EQ(Modified(family) == NotedTime(), c.whole && std::string(c.what) != "nothing written");
+  }
 }
 
 }  // namespace

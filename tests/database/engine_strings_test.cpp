@@ -1,5 +1,8 @@
 // The string stores: texts stored once per kind, the store tree, block
 // starts, the code-page conversion and in-place replacement.
+#include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -357,4 +360,81 @@ TEST_F(StringStoreTest, TextsReadAreKeptUntilTheFileOrTheCodePageChanges) {
   }
   EXPECT_EQ(engine->Strings().GetText(city), western);
   host->io = nullptr;
+}
+
+// Texts added in sorted order, as files written by other programs often hold
+// them, leave a store tree of logarithmic depth wherever the change is written
+// all or nothing (an edit, an undoable batch such as an import): a tree that
+// turned into a list would make every add a walk of the whole store. The tree
+// stays a search tree whose parent links agree with its child links, and it
+// is whole and searchable after the file is opened again.
+TEST_F(StringStoreTest, SortedTextsLeaveAShallowTree) {
+  const struct {
+    int kind;
+    bool batch;       // an undoable batch, else one edit scope per text
+    bool descending;  // the texts in falling order
+  } cases[] = {{0, false, false}, {4, false, true}, {0, true, true}, {5, true, false}};
+  constexpr int kTexts = 3000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << (c.batch ? " batch" : " edits")
+                                      << (c.descending ? " descending" : " ascending"));
+    engine.reset();
+    CreateFamilyFile();
+    host->path = path;  // the undo file goes beside it
+    const auto text = [&](int i) {
+      char b[16];
+      std::snprintf(b, sizeof b, "Text%05d", c.descending ? kTexts - i : i);
+      return std::string(b);
+    };
+    std::vector<std::int32_t> entries;
+    if (c.batch) {
+      ASSERT_TRUE(engine->Blocks().BeginUndoableBatch());
+    }
+    for (int i = 0; i < kTexts; ++i) {
+      std::optional<BlockStore::EditScope> edit;
+      if (!c.batch) edit.emplace(engine->Blocks());
+      entries.push_back(engine->Strings().FindOrAddString(text(i), c.kind));
+      ASSERT_GT(entries.back(), 0) << text(i);
+      if (edit) {
+        ASSERT_TRUE(edit->End());
+      }
+    }
+    if (c.batch) {
+      ASSERT_TRUE(engine->Blocks().EndBatch());
+    }
+    ASSERT_EQ(Reopen(), 1);
+
+    // Every entry reached once from the root, each naming the one above it.
+    const StoreFields& store = StoreOfKind(c.kind);
+    struct Step {
+      std::int32_t at, from;
+      int depth;
+    };
+    std::vector<Step> todo{{engine->Blocks().Head().I32(store.rootField), 0, 1}};
+    int reached = 0, deepest = 0;
+    while (!todo.empty()) {
+      const Step s = todo.back();
+      todo.pop_back();
+      StringEntry e;
+      ASSERT_GT(engine->Strings().ReadEntry(s.at, e, false), 0);
+      ASSERT_EQ(e.parent, s.from) << s.at;
+      ASSERT_LE(++reached, kTexts);
+      deepest = std::max(deepest, s.depth);
+      for (const std::int32_t child : {e.lesser, e.greater})
+        if (child != 0) todo.push_back({child, s.at, s.depth + 1});
+    }
+    EXPECT_EQ(reached, kTexts);
+    // A random search tree of 3,000 keys is about 30 deep; a list is 3,000.
+    EXPECT_LE(deepest, 4 * 12);
+    // Each text is found through the tree (not by the entry it was last
+    // found at), and a new one goes in beside them.
+    for (int i = 0; i < kTexts; i += 7) {
+      std::int32_t parent = 0;
+      EXPECT_EQ(engine->Strings().FindString(text(i), c.kind, parent, false), entries[i]);
+    }
+    std::int32_t parent = 0;
+    EXPECT_EQ(engine->Strings().FindString("Text", c.kind, parent, false), -2);
+    EXPECT_GT(engine->Strings().FindOrAddString("Text", c.kind), 0);
+    EXPECT_TRUE(boxes.Calls().empty());
+  }
 }

@@ -85,6 +85,7 @@ int RecordStore::WriteRecord(RecordKind kind, std::int32_t r, const std::uint8_t
   if (!blocks_.MayWriteKind(LayoutOf(kind).blockType)) return 0;
   const std::int64_t pos = LocateRecord(kind, r);
   if (pos < 0) return 0;
+  if (beforeWrite_) beforeWrite_(kind, r);
   if (kind == RecordKind::Individual) {
     const auto at = static_cast<std::size_t>(r);
     if (individualWrites_.size() <= at)

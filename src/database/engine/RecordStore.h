@@ -51,6 +51,11 @@ class RecordStore {
   int ReadRawPart(orv::RecordKind kind, std::int32_t r, std::size_t from, std::size_t len,
                   std::uint8_t* buf);
   int WriteRaw(orv::RecordKind kind, std::int32_t r, const std::uint8_t* buf);
+  // Called before each whole-record write with its kind and number (the
+  // record trees note what they may have lost or gained).
+  void SetBeforeWrite(std::function<void(orv::RecordKind, std::int32_t)> before) {
+    beforeWrite_ = std::move(before);
+  }
   // How often individual r's record was written whole (its tree links,
   // written apart, do not count): what is kept of a record from a read
   // stays right while this is unchanged.
@@ -116,6 +121,7 @@ class RecordStore {
     return !takenAsDeleted_.empty() && takenAsDeleted_.count({static_cast<int>(kind), r}) != 0;
   }
   void ForgetTakenAsDeleted() { takenAsDeleted_.clear(); }
+  bool TakesAnyAsDeleted() const { return !takenAsDeleted_.empty(); }
   // 1 when the owner named by a kind letter and number is live.
   int IsOwnerLive(std::int32_t r, char letter);
 
@@ -179,6 +185,7 @@ class RecordStore {
   orv::FileHead& head_;                          // the header BlockStore keeps
   std::vector<std::uint32_t> individualWrites_;  // by RIN
   std::set<std::pair<int, std::int32_t>> takenAsDeleted_;  // kind, number
+  std::function<void(orv::RecordKind, std::int32_t)> beforeWrite_;
 };
 
 template <class Rec>

@@ -62,18 +62,6 @@ const TreeFields* FieldsOf(RecordKind kind) {
   }
 }
 
-// The fixed treap priority of a record number (a 32-bit mix, so that numbers
-// handed out in key order get unordered priorities).
-std::uint32_t Priority(std::int32_t r) {
-  auto x = static_cast<std::uint32_t>(r);
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
-
 // Record numbers of the tree kinds never exceed the highest number, so a
 // walk of more steps than that is going round a loop.
 std::int64_t StepLimit(std::int32_t highest) { return std::int64_t{highest} + 2; }
@@ -82,7 +70,9 @@ std::int64_t StepLimit(std::int32_t highest) { return std::int64_t{highest} + 2;
 
 RecordTrees::RecordTrees(EngineHost* host, BlockStore& blocks, RecordStore& records,
                          StringStores& strings)
-    : host_(host), blocks_(blocks), records_(records), strings_(strings), head_(blocks.Head()) {}
+    : host_(host), blocks_(blocks), records_(records), strings_(strings), head_(blocks.Head()) {
+  records_.SetBeforeWrite([this](RecordKind kind, std::int32_t r) { NoteWrite(kind, r); });
+}
 
 int RecordTrees::LoCodeToHiCode(int blockType) {
   switch (blockType) {
@@ -163,6 +153,7 @@ bool RecordTrees::HeldLinks(RecordKind kind, std::int32_t r, TreeLinks& links) c
 bool RecordTrees::WriteLinks(RecordKind kind, std::int32_t r, const TreeLinks& links) {
   const TreeFields* fields = FieldsOf(kind);
   if (!fields || records_.LocateRecord(kind, r) < 0) return false;
+  NoteWrite(kind, r);
   // What is kept of the node follows its links.
   if (kind == RecordKind::Individual)
     if (NameNode* kept = NameNodeIfAny(r)) kept->links = links;
@@ -611,11 +602,11 @@ int RecordTrees::InsertInTree(RecordKind kind, std::int32_t r, std::uint8_t* rec
       (greater ? links.greater : links.lesser) = r;
       WriteLinks(kind, node, links);
       WriteLinks(kind, r, TreeLinks{0, 0, node});
-      const std::uint32_t priority = Priority(r);
+      const std::uint32_t priority = TreapPriority(r);
       TreeLinks mine;
       for (std::int64_t steps = 0; steps < limit; ++steps) {
         if (!ReadLinks(kind, r, mine) || mine.parent == 0) break;
-        if (Priority(mine.parent) >= priority) break;
+        if (TreapPriority(mine.parent) >= priority) break;
         RotateUp(kind, r);
       }
     }
@@ -651,7 +642,8 @@ int RecordTrees::RemoveFromTree(RecordKind kind, std::int32_t r, std::uint8_t* r
   // priority going up each time.
   const std::int64_t limit = StepLimit(records_.Highest(kind));
   for (std::int64_t steps = 0; steps < limit && a.lesser != 0 && a.greater != 0; ++steps) {
-    const std::int32_t up = Priority(a.lesser) > Priority(a.greater) ? a.lesser : a.greater;
+    const std::int32_t up =
+        TreapPriority(a.lesser) > TreapPriority(a.greater) ? a.lesser : a.greater;
     RotateUp(kind, up);
     TreeLinks after;
     if (!ReadLinks(kind, r, after) || after.parent != up) break;
@@ -748,6 +740,129 @@ bool RecordTrees::TreeIsWhole(RecordKind kind,
     if (links.greater != 0) todo.emplace_back(links.greater, r);
   }
   return reached == live;
+}
+
+// ---- what changed since the open ---------------------------------------------
+
+namespace {
+
+// The place of a tree kind in RecordTrees::kTreeKinds, -1 for another kind.
+int TreeKindIndex(RecordKind kind) {
+  for (int i = 0; i < 4; ++i)
+    if (RecordTrees::kTreeKinds[i] == kind) return i;
+  return -1;
+}
+
+}  // namespace
+
+void RecordTrees::NoteWritesFrom(bool whole) {
+  std::unordered_map<std::uint64_t, Written>().swap(written_);
+  writtenKept_ = whole;
+  for (int i = 0; i < 4; ++i) {
+    rootFrom_[static_cast<std::size_t>(i)] = TreeRoot(kTreeKinds[i]);
+    highestFrom_[static_cast<std::size_t>(i)] = records_.Highest(kTreeKinds[i]);
+  }
+}
+
+void RecordTrees::NoteWrite(RecordKind kind, std::int32_t r) {
+  if (!writtenKept_) return;
+  const int i = TreeKindIndex(kind);
+  if (i < 0) return;
+  // A batch writes too much to be judged record by record.
+  if (blocks_.InBatch() || written_.size() >= kMaxWritten) {
+    writtenKept_ = false;
+    std::unordered_map<std::uint64_t, Written>().swap(written_);
+    return;
+  }
+  const auto [it, added] = written_.try_emplace(HeldKey(kind, r));
+  if (!added || r > highestFrom_[static_cast<std::size_t>(i)]) return;
+  // As the record stands before its first write: the file's bytes (with the
+  // writes a batch holds), not the links a change keeps in memory.
+  std::uint8_t rec[kBlockSize];
+  it->second.wasLive = records_.IsLive(kind, r, rec) == 1;
+  it->second.before = LinksAt(rec + FieldsOf(kind)->linkOffset);
+}
+
+std::optional<bool> RecordTrees::WrittenTreesWhole() {
+  if (!writtenKept_ || records_.TakesAnyAsDeleted()) return std::nullopt;
+  BlockStore::ReadScope reading(blocks_);
+  // Records numbered since have no earlier state: they count as written.
+  const auto written = [&](RecordKind kind, std::int32_t r) {
+    return r > highestFrom_[static_cast<std::size_t>(TreeKindIndex(kind))] ||
+           written_.count(HeldKey(kind, r)) != 0;
+  };
+  // A live node of the tree with its links, neither child naming itself.
+  const auto node = [&](RecordKind kind, std::int32_t r, TreeLinks& links) {
+    return records_.IsLive(kind, r) == 1 && ReadLinks(kind, r, links) && links.lesser != r &&
+           links.greater != r;
+  };
+  // Nodes found on a sound path from their tree's root.
+  std::unordered_map<std::uint64_t, bool> reached;
+  const auto reachable = [&](RecordKind kind, std::int32_t r) {
+    std::vector<std::uint64_t> path;
+    const std::int64_t limit = StepLimit(records_.Highest(kind));
+    for (std::int32_t x = r; static_cast<std::int64_t>(path.size()) <= limit;) {
+      if (reached.count(HeldKey(kind, x)) != 0) break;
+      TreeLinks links, above;
+      if (!node(kind, x, links)) return false;
+      path.push_back(HeldKey(kind, x));
+      if (links.parent == 0) {
+        if (TreeRoot(kind) != x) return false;
+        break;
+      }
+      if (!node(kind, links.parent, above) || (above.lesser != x && above.greater != x))
+        return false;
+      x = links.parent;
+    }
+    if (static_cast<std::int64_t>(path.size()) > limit) return false;
+    for (const std::uint64_t key : path) reached[key] = true;
+    return true;
+  };
+  // Judges record r written since (before: as it stood then, when it did).
+  const auto standsRight = [&](RecordKind kind, std::int32_t r, const Written* before) {
+    std::uint8_t rec[kBlockSize];
+    const bool live = records_.IsLive(kind, r, rec) == 1;
+    TreeLinks links;
+    if (live) {
+      if (!reachable(kind, r) || !ReadLinks(kind, r, links)) return false;
+      for (const std::int32_t child : {links.lesser, links.greater}) {
+        TreeLinks below;
+        if (child != 0 && (!node(kind, child, below) || below.parent != r)) return false;
+      }
+      if (kind == RecordKind::Individual && GetI32(rec + IndividualRec::kCreatedOffset) == 0)
+        return false;
+    }
+    // A record nobody wrote still names its parent and children as it did:
+    // the written record must still hold them.
+    if (before && before->wasLive) {
+      for (const std::int32_t child : {before->before.lesser, before->before.greater})
+        if (child != 0 && child != r && !written(kind, child) &&
+            (!live || (links.lesser != child && links.greater != child)))
+          return false;
+      const std::int32_t parent = before->before.parent;
+      if (parent != 0 && !written(kind, parent) && (!live || links.parent != parent)) return false;
+    }
+    return true;
+  };
+  for (int i = 0; i < 4; ++i) {
+    const RecordKind kind = kTreeKinds[i];
+    const std::int32_t highest = records_.Highest(kind);
+    const std::int32_t from = highestFrom_[static_cast<std::size_t>(i)];
+    if (highest < from) return std::nullopt;
+    const std::int32_t root = TreeRoot(kind);
+    if (root != 0 && !reachable(kind, root)) return false;
+    const std::int32_t rootBefore = rootFrom_[static_cast<std::size_t>(i)];
+    if (rootBefore != 0 && rootBefore != root && !written(kind, rootBefore)) return false;
+    for (std::int32_t r = from + 1; r <= highest; ++r)
+      if (!standsRight(kind, r, nullptr)) return false;
+  }
+  for (const auto& [key, before] : written_) {
+    const auto kind = static_cast<RecordKind>(key >> 32);
+    const auto r = static_cast<std::int32_t>(key & 0xFFFFFFFFU);
+    if (r > highestFrom_[static_cast<std::size_t>(TreeKindIndex(kind))]) continue;
+    if (!standsRight(kind, r, &before)) return false;
+  }
+  return true;
 }
 
 int RecordTrees::RebuildTree(RecordKind kind) {

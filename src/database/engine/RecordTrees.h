@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -75,6 +76,20 @@ class RecordTrees {
   // Forgets the nodes, keys and indexes kept from the trees (after an edit
   // was given up, the file holds other links than were kept).
   void ForgetKept();
+  // Begins noting the records of the tree kinds written from now on, each
+  // with its links and liveness as they stood before its first write; whole
+  // tells whether every tree reaches every live record and every individual
+  // is stamped at this point (the open judged or the clean close noted so).
+  void NoteWritesFrom(bool whole);
+  // Whether every tree is whole and every individual stamped, judged from
+  // the records written since NoteWritesFrom and the tree paths above them
+  // alone: as the records nobody wrote are as they were, a tree whole then
+  // is whole now when each record written stands right in it, and each
+  // record it held that no write moved is still held where it was. nullopt
+  // when it cannot be told so (not whole then, a batch, many records
+  // written, a check that takes records as deleted, a highest number
+  // lowered): the whole walk (TreeIsWhole) must judge.
+  std::optional<bool> WrittenTreesWhole();
   // A process that died while a tree was being changed left the header's
   // tree-change mark: every tree that is not whole is rebuilt and the mark
   // cleared. 1 when the mark was found (and the file may be written), else 0.
@@ -224,6 +239,19 @@ class RecordTrees {
   // Drops the kept nodes when the code page or a stored text changed.
   void KeepNameKeysCurrent();
   void RotateUp(orv::RecordKind kind, std::int32_t x);
+  // Notes record r before a write of it or of its links (NoteWritesFrom).
+  void NoteWrite(orv::RecordKind kind, std::int32_t r);
+  // A record written since NoteWritesFrom: its links and whether it was
+  // live before its first write.
+  struct Written {
+    TreeLinks before;
+    bool wasLive = false;
+  };
+  // More written records than this are judged by the whole walk.
+  static constexpr std::size_t kMaxWritten = 1 << 14;
+  std::unordered_map<std::uint64_t, Written> written_;  // by HeldKey
+  bool writtenKept_ = false;  // written_ holds every write since a whole state
+  std::array<std::int32_t, 4> rootFrom_{}, highestFrom_{};  // by kTreeKinds
   // While one lives (outermost), the header carries the tree-change mark:
   // the links of one change are several writes.
   class ChangeMark {

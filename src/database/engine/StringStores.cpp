@@ -28,6 +28,11 @@ constexpr std::size_t kMaxCachedKeys = 1 << 18;
 constexpr std::size_t kMaxFoundTexts = 1 << 18;
 constexpr std::size_t kMaxReadTexts = 1 << 16;
 
+// An entry's three tree links.
+struct EntryLinks {
+  std::int32_t lesser = 0, greater = 0, parent = 0;
+};
+
 }  // namespace
 
 StringStores::StringStores(EngineHost* host, BlockStore& blocks)
@@ -303,10 +308,69 @@ std::int32_t StringStores::AddEntry(const std::string& ansel, int kind, std::int
   head_.SetI32(store.nextField, next + size);
   bool written = blocks_.WriteHeader(store.part);
   if (store.part == HeadPart::Counters) host_->nameEntries = head_.I32(store.countField);
-  if (found == -2 || found == -1)
+  if (found == -2 || found == -1) {
     written = WriteEntryField(parent, found == -2 ? kEntryLesser : kEntryGreater, next) && written;
+    if (written && Rebalances()) written = RaiseEntry(store, next);
+  }
   entryTexts_[next] = ansel;
   return written ? next : 0;
+}
+
+bool StringStores::Rebalances() const {
+  return !host_->readOnly && (blocks_.InEdit() || (blocks_.InBatch() && blocks_.BatchUndoable()));
+}
+
+bool StringStores::RaiseEntry(const StoreFields& store, std::int32_t x) {
+  const auto read = [this](std::int32_t at, EntryLinks& links) {
+    std::uint8_t b[12];
+    if (at <= 0 || !InStoreBlock(at, kEntryText + 1) || !blocks_.ReadAt(at, b, sizeof b))
+      return false;
+    links = {GetI32(b + kEntryLesser), GetI32(b + kEntryGreater), GetI32(b + kEntryParent)};
+    return true;
+  };
+  const auto write = [this](std::int32_t at, const EntryLinks& links) {
+    std::uint8_t b[12];
+    PutI32(b + kEntryLesser, links.lesser);
+    PutI32(b + kEntryGreater, links.greater);
+    PutI32(b + kEntryParent, links.parent);
+    return blocks_.Put(at, b, sizeof b);
+  };
+  const std::uint32_t priority = TreapPriority(x);
+  // Each rotation takes x one level up: the tree's depth bounds them.
+  for (std::int64_t steps = std::int64_t{head_.I32(store.countField)} + 2; steps > 0; --steps) {
+    EntryLinks X, P;
+    if (!read(x, X) || X.parent == 0) return true;
+    const std::int32_t p = X.parent;
+    if (TreapPriority(p) >= priority || !read(p, P)) return true;
+    const std::int32_t g = P.parent;
+    std::int32_t moved;
+    if (P.lesser == x) {
+      moved = X.greater;
+      P.lesser = moved;
+      X.greater = p;
+    } else if (P.greater == x) {
+      moved = X.lesser;
+      P.greater = moved;
+      X.lesser = p;
+    } else {
+      return true;  // the parent does not hold x: a damaged link is left alone
+    }
+    EntryLinks G;
+    if (g == 0 ? head_.I32(store.rootField) != p
+               : !read(g, G) || (G.lesser != p && G.greater != p))
+      return true;
+    P.parent = x;
+    X.parent = g;
+    if (!write(p, P) || !write(x, X)) return false;
+    if (moved != 0 && !WriteEntryField(moved, kEntryParent, p)) return false;
+    if (g == 0) {
+      head_.SetI32(store.rootField, x);
+      if (!blocks_.WriteHeader(store.part)) return false;
+    } else if (!WriteEntryField(g, G.lesser == p ? kEntryLesser : kEntryGreater, x)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::int32_t StringStores::FindOrAddString(const std::string& text, int kind, bool replace) {

@@ -12,6 +12,11 @@
 // position (a new block when fewer than an entry's largest size remain) and
 // hung into the tree; the store's count, root and position reach the header
 // part that holds them (the host's name count follows the name store).
+// Where a change is written all or nothing (an edit scope, an undoable
+// batch) the tree is kept a treap: each entry has a fixed priority made from
+// its offset, and a new entry is rotated up above parents of lower priority,
+// so texts added in sorted order leave a tree of logarithmic depth. Rotations
+// keep the key order, and the root moves with them in the header.
 // Walks are bounded by the store's count, so a looping tree ends.
 // Needs: BlockStore for the header, new blocks and file access.
 
@@ -110,6 +115,13 @@ class StringStores {
   bool InStoreBlock(std::int32_t offset, int len);
   std::int32_t AddEntry(const std::string& ansel, int kind, std::int32_t parent,
                         std::int32_t found);
+  // Whether a new entry is rotated into place: only where the change's
+  // writes reach the file all or nothing, so that a kill never leaves a
+  // rotation half written.
+  bool Rebalances() const;
+  // Rotates the new entry x up above each parent of a lower priority; false
+  // when a write failed.
+  bool RaiseEntry(const orv::StoreFields& store, std::int32_t x);
   // The entry FindString found before for the text of hash (FoundHash)
   // when it still holds ansel and kind (parent = its parent), else 0.
   std::int32_t KnownEntry(std::uint64_t hash, const std::string& ansel, int kind,
