@@ -229,7 +229,8 @@ int CDatabaseChecker::RunPasses() {
     return result != 0 && !stopped_;
   };
   const auto titleOnly = [&](const char* title) { return pass(Stage(title)); };
-  if (!CheckDeletedMarks() || !RestoreLostEventOwners() || !RestoreLostMultimediaKinds() ||
+  if (!CheckDeletedMarks() || !RestoreLostEventOwners() || !RestoreMultimediaOwnerKinds() ||
+      !RestoreLostMultimediaKinds() ||
       !RestoreMultimediaOwners())
     return 0;
   return pass(CheckNames(kBlockNames)) && pass(CheckNames(kBlockOtherNames)) &&

@@ -346,6 +346,10 @@ class CDatabaseChecker {
   // Multimedia items whose owner number alone was damaged get back the
   // owner their chain, or their owner's head, tells.
   int RestoreMultimediaOwners();
+  // Multimedia items whose owner kind is none the record table names get
+  // back the kind of the owner whose chain holds them, before any pass
+  // judges an owner's picture link by it.
+  int RestoreMultimediaOwnerKinds();
   int CheckDeleteChain(orv::RecordKind kind, const std::vector<std::int32_t>& deleted,
                        const std::string& lineFormat);
   // A pointer field of a live record; in repair mode cleared in the record
@@ -392,6 +396,16 @@ class CDatabaseChecker {
   // The chain of citations of an owner, ended by a visited set.
   int CheckCitationChain(std::int32_t first, std::int32_t owner, Rec& ownerRec,
                          int ownerFieldOffset, const std::string& ownerKind);
+  // Both ends of every citation chain (CitationHeadsOf): a record's link to
+  // another owner's citation that the owner still holds is cut; a chain no
+  // record's link reaches any longer goes back to the record its citations
+  // name, never to a record they do not name. 0 to stop.
+  int CheckCitationOwners();
+  // Whether a citation link of a record numbered owner names c, as the
+  // records were before the citation pass (read when first asked).
+  bool CitationClaimedBy(std::int32_t c, std::int32_t owner);
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> citationClaims_;
+  bool citationClaimsRead_ = false;
   // The back pointer of a doubly linked chain: the next record's previous
   // field must name this one.
   int CheckBackPointer(orv::RecordKind kind, std::int32_t self, std::int32_t next,

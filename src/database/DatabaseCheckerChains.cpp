@@ -19,6 +19,7 @@
 #include "FileUtil.h"
 #include "MixedCase.h"
 #include "ORV3.h"
+#include "RecordDescriptions.h"
 #include "Ports.h"
 #include "StringTable.h"
 
@@ -279,6 +280,20 @@ int CDatabaseChecker::CheckCitationChain(std::int32_t first, std::int32_t owner,
                     false))
       return 0;
     const std::int32_t found = GetI32(buf.data() + 123);
+    if (found != owner && found > 0 &&
+        (before == 0 ? previous != 0 || CitationClaimedBy(c, found) : previous != before)) {
+      // The link leads into the chain of the owner the citation names, which
+      // still holds it: the link is the damaged end. The first link is cut
+      // (the citation pass gives the owner back a chain of its own); a later
+      // one is mended there from the back links.
+      if (before != 0) break;
+      const bool fixed = MendFields(ownerRec, {{ownerFieldOffset, 0}});
+      return LogProblem(Format("%s %lu first citation (%lu) names a citation of owner %lu, which "
+                               "holds it.%s",
+                               ownerKind.c_str(), U(owner), U(c), U(found),
+                               repair_ ? " Set to zero." : ""),
+                        fixed);
+    }
     if (found != owner) {
       bool fixed = false;
       if (repair_) {
@@ -313,4 +328,202 @@ bool CDatabaseChecker::GiveLinkItsMarriage(std::int32_t link, std::int32_t m,
   }
   PutI32(linkBytes + 1, m);
   return engine_.Records().WriteRaw(RecordKind::FamilyLink, link, linkBytes) != 0;
+}
+
+bool CDatabaseChecker::CitationClaimedBy(std::int32_t c, std::int32_t owner) {
+  auto& records = engine_.Records();
+  if (!citationClaimsRead_) {
+    citationClaimsRead_ = true;
+    for (const RecordKind kind :
+         {RecordKind::Individual, RecordKind::Marriage, RecordKind::FamilyLink, RecordKind::UserEvent}) {
+      std::vector<std::uint8_t> rec(LayoutOf(kind).size);
+      for (std::int32_t r = 1; r <= Highest(kind); ++r)
+        if (records.IsLive(kind, r, rec.data()) == 1)
+          for (const CitationHead& head : CitationHeadsOf(kind))
+            if (const std::int32_t first = GetI32(rec.data() + head.offset); first > 0)
+              citationClaims_[first].push_back(r);
+    }
+  }
+  const auto found = citationClaims_.find(c);
+  return found != citationClaims_.end() &&
+         std::find(found->second.begin(), found->second.end(), owner) != found->second.end();
+}
+
+int CDatabaseChecker::CheckCitationOwners() {
+  auto& records = engine_.Records();
+  const std::int32_t highest = Highest(RecordKind::Citation);
+  // Every place a chain of citations hangs, as the records hold it now.
+  struct Slot {
+    RecordKind kind;
+    std::int32_t record;
+    const CitationHead* head;
+    std::int32_t value;
+    bool cut = false;  // its link led into another owner's chain
+  };
+  std::vector<Slot> slots;
+  std::unordered_map<std::int32_t, std::vector<std::size_t>> claims;
+  static const std::pair<RecordKind, const char*> kOwners[] = {
+      {RecordKind::Individual, "Individual"},
+      {RecordKind::Marriage, "Marriage"},
+      {RecordKind::FamilyLink, "Family link"},
+      {RecordKind::UserEvent, "User event"}};
+  const auto kindName = [](RecordKind kind) {
+    for (const auto& [k, name] : kOwners)
+      if (k == kind) return name;
+    return "Record";
+  };
+  for (const auto& [kind, name] : kOwners) {
+    std::vector<std::uint8_t> rec(LayoutOf(kind).size);
+    for (std::int32_t r = 1; r <= Highest(kind) && !stopped_; ++r) {
+      if (records.IsLive(kind, r, rec.data()) != 1) continue;
+      for (const CitationHead& head : CitationHeadsOf(kind)) {
+        const std::int32_t value = GetI32(rec.data() + head.offset);
+        if (value > 0) claims[value].push_back(slots.size());
+        slots.push_back({kind, r, &head, value});
+      }
+    }
+  }
+  const auto setSlot = [&](Slot& slot, std::int32_t value) {
+    std::vector<std::uint8_t> rec(LayoutOf(slot.kind).size);
+    if (!repair_ || !records.ReadRaw(slot.kind, slot.record, rec.data())) return false;
+    PutI32(rec.data() + slot.head->offset, value);
+    return records.WriteRaw(slot.kind, slot.record, rec.data()) != 0;
+  };
+  std::vector<std::uint8_t> cit(CitationRec::kSize);
+  // The owner each citation is held to: its owner field, or the record a
+  // repair (or, in a check, would) give it to.
+  std::unordered_map<std::int32_t, std::int32_t> ownerOf;
+  const auto liveCitation = [&](std::int32_t c) {
+    return c > 0 && c <= highest && records.IsLive(RecordKind::Citation, c, cit.data()) == 1;
+  };
+  const auto namedOwner = [&](std::int32_t c) {
+    const auto at = ownerOf.find(c);
+    return at != ownerOf.end() ? at->second : GetI32(cit.data() + 123);
+  };
+  // A chain's first citation that names another owner: where that owner
+  // (its owner field, which a chain of that owner heads, or a citation
+  // before it) still holds it, this record's link is the damaged end and is
+  // cut; where nothing else holds it, its owner field is.
+  for (std::size_t i = 0; i < slots.size() && !stopped_; ++i) {
+    Slot& slot = slots[i];
+    if (!liveCitation(slot.value)) continue;
+    const std::int32_t named = namedOwner(slot.value);
+    if (named == slot.record) continue;
+    const bool othersHold =
+        GetI32(cit.data() + 119) != 0 ||
+        std::any_of(claims[slot.value].begin(), claims[slot.value].end(),
+                    [&](std::size_t j) { return j != i && slots[j].record == named; });
+    // An individual's and a marriage's own chains were judged with them
+    // (CheckCitationChain), and told there.
+    const bool told = slot.head->event < 0 &&
+                      (slot.kind == RecordKind::Individual || slot.kind == RecordKind::Marriage);
+    if (told) {
+      if (othersHold)
+        slot.cut = true;
+      else
+        ownerOf[slot.value] = slot.record;
+      continue;
+    }
+    if (othersHold) {
+      const bool fixed = setSlot(slot, 0);
+      if (!LogProblem(Format("%s %lu %s (%lu) names a citation of owner %lu, which holds it.%s",
+                             kindName(slot.kind), U(slot.record), slot.head->name, U(slot.value),
+                             U(named), repair_ ? " Set to zero." : ""),
+                      fixed))
+        return 0;
+      slot.cut = true;
+      continue;
+    }
+    PutI32(cit.data() + 123, slot.record);
+    const bool fixed = repair_ && records.WriteRaw(RecordKind::Citation, slot.value, cit.data()) != 0;
+    ownerOf[slot.value] = slot.record;
+    if (!LogProblem(Format("Citation %lu names owner %lu, but it heads the %s of %s %lu, which "
+                           "nothing else holds.%s",
+                           U(slot.value), U(named), slot.head->name, kindName(slot.kind),
+                           U(slot.record), repair_ ? " Set to it." : ""),
+                    fixed))
+      return 0;
+  }
+  // The citations the chains reach, each chain as far as its citations
+  // name its record and lead back.
+  std::vector<char> reached(static_cast<std::size_t>(std::max(highest, 0)) + 1, 0);
+  const auto walk = [&](std::int32_t first, std::int32_t record) {
+    for (std::int32_t c = first, before = 0;
+         liveCitation(c) && !reached[static_cast<std::size_t>(c)] && namedOwner(c) == record &&
+         GetI32(cit.data() + 119) == before;) {
+      reached[static_cast<std::size_t>(c)] = 1;
+      before = c;
+      c = GetI32(cit.data() + 115);
+    }
+  };
+  for (const Slot& slot : slots)
+    if (!slot.cut) walk(slot.value, slot.record);
+  // A citation that heads a chain no record's link reaches lost that link:
+  // it goes back to the record it names, to the one link of that record
+  // that names no chain (or names it in all but one byte). Where several
+  // could hold it, it is never left to no one: the record's own citations
+  // take it (else the first of its events that holds anything), and the
+  // report names the others.
+  for (std::int32_t c = 1; c <= highest && !stopped_; ++c) {
+    if (reached[static_cast<std::size_t>(c)] || !liveCitation(c) || GetI32(cit.data() + 119) != 0)
+      continue;
+    const std::int32_t owner = namedOwner(c);
+    if (owner <= 0) continue;
+    std::vector<std::size_t> could, oneByteOff;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      const Slot& slot = slots[i];
+      if (slot.record != owner) continue;
+      const bool free = slot.cut || slot.value <= 0 || slot.value > highest ||
+                        records.IsLive(RecordKind::Citation, slot.value) != 1;
+      if (!free) continue;
+      could.push_back(i);
+      if (slot.value != 0 && !slot.cut && BytesApart(slot.value, c) == 1) oneByteOff.push_back(i);
+    }
+    if (could.empty()) {
+      if (!LogProblem(Format("Citation %lu names owner %lu, but no citation link of a record of "
+                             "that number is free to hold it.  It is left as it is.",
+                             U(c), U(owner)),
+                      false))
+        return 0;
+      continue;
+    }
+    std::size_t chosen = could.front();
+    if (oneByteOff.size() == 1) {
+      chosen = oneByteOff.front();
+    } else if (could.size() > 1) {
+      std::vector<std::uint8_t> rec;
+      const auto holds = [&](std::size_t i) {
+        const Slot& slot = slots[i];
+        rec.assign(LayoutOf(slot.kind).size, 0);
+        return records.ReadRaw(slot.kind, slot.record, rec.data()) &&
+               HeadEventHolds(*slot.head, rec.data());
+      };
+      const auto own = std::find_if(could.begin(), could.end(),
+                                    [&](std::size_t i) { return slots[i].head->event < 0; });
+      const auto held = std::find_if(could.begin(), could.end(), holds);
+      chosen = own != could.end() ? *own : held != could.end() ? *held : could.front();
+    }
+    Slot& slot = slots[chosen];
+    const bool fixed = setSlot(slot, c);
+    std::string line = Format("Citation %lu starts citations of %s %lu that none of its links "
+                              "names.",
+                              U(c), kindName(slot.kind), U(owner));
+    if (could.size() > 1 && oneByteOff.size() != 1) {
+      std::string others;
+      for (const std::size_t i : could)
+        if (i != chosen)
+          others += Format("%s%s %lu's %s", others.empty() ? "" : ", ", kindName(slots[i].kind),
+                           U(owner), slots[i].head->name);
+      line += Format("  They may be the %s's or %s.", slot.head->name, others.c_str());
+      if (repair_)
+        line += Format("  Given to the %s; move them if they belong elsewhere.", slot.head->name);
+    } else if (repair_) {
+      line += Format("  Set the %s to it.", slot.head->name);
+    }
+    if (!LogProblem(line, fixed)) return 0;
+    slot.value = c;
+    slot.cut = false;
+    walk(c, slot.record);
+  }
+  return stopped_ ? 0 : 1;
 }

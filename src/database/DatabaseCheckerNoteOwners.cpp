@@ -22,14 +22,17 @@ struct NoteField {
   RecordKind liveKind;  // whose live test counts (an extension has none)
   int field;
   const char* name;
+  const char* what;  // the text the field names
 };
+// In the order a chain that several could own is given: notes first, as
+// most texts are.
 constexpr NoteField kNoteFields[] = {
-    {RecordKind::Individual, RecordKind::Individual, 226, "Individual"},
-    {RecordKind::Marriage, RecordKind::Marriage, 89, "Marriage"},
-    {RecordKind::Source, RecordKind::Source, 459, "Source"},
-    {RecordKind::SourceExt, RecordKind::Source, 8, "Source"},
-    {RecordKind::Citation, RecordKind::Citation, 1, "Citation"},
-    {RecordKind::Citation, RecordKind::Citation, 103, "Citation"}};
+    {RecordKind::Individual, RecordKind::Individual, 226, "Individual", "notes"},
+    {RecordKind::Marriage, RecordKind::Marriage, 89, "Marriage", "notes"},
+    {RecordKind::Source, RecordKind::Source, 459, "Source", "comments"},
+    {RecordKind::SourceExt, RecordKind::Source, 8, "Source", "notes"},
+    {RecordKind::Citation, RecordKind::Citation, 1, "Citation", "actual text"},
+    {RecordKind::Citation, RecordKind::Citation, 103, "Citation", "comments"}};
 
 // One record's chain as read: its blocks in chain order (up to the first
 // repeated or unreadable one), with each block's previous and owner fields.
@@ -54,10 +57,11 @@ int Fit(const Chain& c, std::size_t i) {
 // record's chain keeps lost the field that named it. The one record of the
 // owner's number whose notes field names no kept block (or the one whose
 // damaged field still differs from the block's number in a byte only)
-// gets it back; where
-// several records of that number could be the owner (a note block does not
-// say the owner's kind), the chain is freed and told, as no record can be
-// proved to be its owner.
+// gets it back. Where several records of that number could be the owner (a
+// note block does not say the owner's kind), the text is never freed: it
+// goes to the first of them in the order of kNoteFields, and the report
+// names the others, so that the user can move it. Only a chain no live
+// record could own is freed, its text in the report.
 int CDatabaseChecker::CheckLostNoteHeads(
     const std::map<std::int32_t, std::vector<std::pair<std::size_t, std::int32_t>>>& emptyChains) {
   auto& records = engine_.Records();
@@ -101,15 +105,11 @@ int CDatabaseChecker::CheckLostNoteHeads(
     // no block (below 0), or names a chain that keeps nothing. A field that
     // names something and differs from the block's number in one byte only
     // was that block's, and is the owner whatever the others hold.
-    // A deleted record of the number may have left it (a change cut short
-    // before its notes were freed): then it is no one's for sure.
     std::vector<const NoteField*> could, oneByteOff;
-    bool deletedOwner = false;
     for (const NoteField& field : kNoteFields) {
       if (owner > Highest(field.liveKind)) continue;
       std::vector<std::uint8_t> rec(LayoutOf(field.kind).size);
       const int live = records.IsLive(field.liveKind, owner);
-      if (live == -1) deletedOwner = true;
       if (live != 1 || !records.ReadRaw(field.kind, owner, rec.data())) continue;
       // A field whose chain kept nothing is judged by the block it named
       // (a repair has cleared it by now).
@@ -123,15 +123,11 @@ int CDatabaseChecker::CheckLostNoteHeads(
           }
       if (value > 0 && !keepsNothing) continue;
       could.push_back(&field);
-      const auto diff = static_cast<std::uint32_t>(value) ^ static_cast<std::uint32_t>(b);
-      int bytes = 0;
-      for (int shift = 0; shift < 32; shift += 8) bytes += ((diff >> shift) & 0xFFu) != 0;
-      if (value != 0 && bytes == 1) oneByteOff.push_back(&field);
+      if (value != 0 && BytesApart(value, b) == 1) oneByteOff.push_back(&field);
     }
-    if (oneByteOff.size() == 1)
-      could = oneByteOff;
-    else if (deletedOwner)
-      could.clear();
+    // A deleted record of the number does not count: a live one that could
+    // own the text keeps it.
+    if (oneByteOff.size() == 1) could = oneByteOff;
     // The chain as its own links run, while its blocks name the owner.
     std::vector<std::int32_t> blocks;
     std::unordered_set<std::int32_t> seen;
@@ -142,7 +138,7 @@ int CDatabaseChecker::CheckLostNoteHeads(
       blocks.push_back(x);
     for (const std::int32_t x : blocks) keptNoteBlocks_.insert(x);
     bool fixed = false;
-    if (could.size() == 1) {
+    if (!could.empty()) {
       const NoteField& field = *could.front();
       if (repair_) {
         std::vector<std::uint8_t> rec(LayoutOf(field.kind).size);
@@ -151,9 +147,25 @@ int CDatabaseChecker::CheckLostNoteHeads(
           fixed = records.WriteRaw(field.kind, owner, rec.data()) != 0;
         }
       }
-      if (!LogProblem(Format("Note block %lu starts the notes of %s %lu, but its notes field does "
+      std::string others;
+      for (std::size_t i = 1; i < could.size(); ++i)
+        others += Format("%s%s %lu's %s", i == 1 ? "" : ", ", could[i]->name, U(owner),
+                         could[i]->what);
+      if (could.size() == 1 &&
+          !LogProblem(Format("Note block %lu starts the notes of %s %lu, but its notes field does "
                              "not name it.%s",
                              U(b), field.name, U(owner), repair_ ? " Linked again." : ""),
+                      fixed))
+        return 0;
+      if (could.size() > 1 &&
+          !LogProblem(Format("Note block %lu starts notes of owner %lu that no record's notes "
+                             "field names; they may be %s %lu's %s or %s.%s",
+                             U(b), U(owner), field.name, U(owner), field.what, others.c_str(),
+                             repair_ ? Format(" Given to %s %lu's %s; move them if they belong "
+                                              "elsewhere.",
+                                              field.name, U(owner), field.what)
+                                           .c_str()
+                                     : ""),
                       fixed))
         return 0;
       continue;

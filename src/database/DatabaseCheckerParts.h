@@ -21,6 +21,15 @@ inline std::string Format(const char* format, ...) {
 
 inline unsigned long U(std::int64_t v) { return static_cast<unsigned long>(v); }
 
+// The bytes in which two numbers differ: a link that differs from a record's
+// number in one byte only was that record's before one byte was damaged.
+inline int BytesApart(std::int32_t a, std::int32_t b) {
+  const auto diff = static_cast<std::uint32_t>(a) ^ static_cast<std::uint32_t>(b);
+  int bytes = 0;
+  for (int shift = 0; shift < 32; shift += 8) bytes += ((diff >> shift) & 0xFFu) != 0;
+  return bytes;
+}
+
 inline constexpr const char* kSetToZero = "Set the pointer to 0.";
 // Where a note block's text starts: after its next, previous and owner fields.
 inline constexpr int kNoteTextAt = 12;

@@ -783,9 +783,15 @@ std::int32_t CDatabaseChecker::MultimediaOfOwnBackLink(std::int32_t rin, std::in
   if (heads == mediaHeadsOf_.end()) {
     // No item names the owner: a link to another owner's item took that
     // item's pictures; none is this owner's.
-    const bool others = value > 0 && IsValidPointer(value, kBlockMultimedia, 0) > 0 &&
-                        records.IsLive(RecordKind::Multimedia, value, item.data()) == 1 &&
-                        (GetI32(item.data()) != rin || item[28] != type);
+    // An item of this owner's number whose owner kind is none the record
+    // table names (damaged, and not told by its chain) is no other's.
+    const MarkField* ownerKind = OwnerMarkOf(RecordKind::Multimedia);
+    const bool others =
+        value > 0 && IsValidPointer(value, kBlockMultimedia, 0) > 0 &&
+        records.IsLive(RecordKind::Multimedia, value, item.data()) == 1 &&
+        (GetI32(item.data()) != rin ||
+         (item[28] != type && ownerKind != nullptr &&
+          ownerKind->Holds(item[static_cast<std::size_t>(ownerKind->offset)])));
     return others ? 0 : -1;
   }
   // One chain of the owner's: the link names its first item.
@@ -1414,7 +1420,8 @@ int CDatabaseChecker::CheckCitations() {
     return CheckPictureLink(rec, n, db::kCitation, "Citation");
   };
   return WalkRecords(RecordKind::Citation, "Checking Citations:", "Citation", false, deleted, check,
-                     "Record pointer %lu is not the first free.");
+                     "Record pointer %lu is not the first free.") &&
+         CheckCitationOwners();
 }
 
 int CDatabaseChecker::RestoreLostEventOwners() {
@@ -1515,6 +1522,69 @@ int CDatabaseChecker::RestoreLostMultimediaKinds() {
     const bool fixed = repair_ && records.WriteRaw(RecordKind::Multimedia, x, item.data()) != 0;
     if (!LogProblem(Format("Multimedia record %lu has lost its kind; its owner's chain holds it.%s",
                            U(x), repair_ ? Format(" Set to '%c'.", kind).c_str() : ""),
+                    fixed))
+      return 0;
+  }
+  return stopped_ ? 0 : 1;
+}
+
+int CDatabaseChecker::RestoreMultimediaOwnerKinds() {
+  // An item's owner kind that the record table does not name: the owner
+  // whose picture chain holds the item, or the items linked to it both ways,
+  // tell it. Without it the owner's passes would take the chain for another
+  // owner's and cut the owner's link, leaving the pictures to no one.
+  auto& records = engine_.Records();
+  if (blocks_[kBlockMultimedia].empty()) return 1;
+  const MarkField* ownerKind = OwnerMarkOf(RecordKind::Multimedia);
+  if (ownerKind == nullptr) return 1;
+  const std::int32_t highest = Highest(RecordKind::Multimedia);
+  std::vector<std::uint8_t> item(MultimediaRec::kSize), other(MultimediaRec::kSize);
+  static constexpr std::pair<RecordKind, int> kOwners[] = {
+      {RecordKind::Individual, db::kIndividual},
+      {RecordKind::Marriage, db::kMarriage},
+      {RecordKind::Source, db::kSource},
+      {RecordKind::Citation, db::kCitation}};
+  for (std::int32_t x = 1; x <= highest && !stopped_; ++x) {
+    if (records.LocateRecord(RecordKind::Multimedia, x) < 0) break;
+    if (records.IsLive(RecordKind::Multimedia, x, item.data()) != 1 ||
+        ownerKind->Holds(item[static_cast<std::size_t>(ownerKind->offset)]))
+      continue;
+    const std::int32_t owner = GetI32(item.data());
+    std::set<int> told;
+    // An owner of the item's number whose chain reaches it.
+    for (const auto& [kind, type] : kOwners) {
+      if (owner <= 0 || records.IsLive(kind, owner) != 1) continue;
+      std::unordered_set<std::int32_t> walked;
+      for (std::int32_t at = engine_.Owners().GetMultimediaHead(owner, type);
+           at > 0 && walked.insert(at).second &&
+           records.IsLive(RecordKind::Multimedia, at, other.data()) == 1 &&
+           GetI32(other.data()) == owner;
+           at = GetI32(other.data() + 4))
+        if (at == x) {
+          told.insert(type);
+          break;
+        }
+    }
+    // The items before and after it that link to it both ways.
+    for (const auto& [field, back] : {std::pair{4, 8}, std::pair{8, 4}}) {
+      const std::int32_t y = GetI32(item.data() + field);
+      if (y > 0 && y != x && records.IsLive(RecordKind::Multimedia, y, other.data()) == 1 &&
+          GetI32(other.data() + back) == x && GetI32(other.data()) == owner &&
+          ownerKind->Holds(other[static_cast<std::size_t>(ownerKind->offset)]))
+        told.insert(other[static_cast<std::size_t>(ownerKind->offset)]);
+    }
+    const int was = item[static_cast<std::size_t>(ownerKind->offset)];
+    bool fixed = false;
+    if (told.size() == 1) {
+      item[static_cast<std::size_t>(ownerKind->offset)] = static_cast<std::uint8_t>(*told.begin());
+      fixed = repair_ && records.WriteRaw(RecordKind::Multimedia, x, item.data()) != 0;
+    }
+    const std::string mend =
+        told.size() != 1 ? std::string(" Its owner's kind cannot be told; it is left as it is.")
+        : repair_        ? Format(" Set to %d, its owner's chain's.", *told.begin())
+                         : std::string();
+    if (!LogProblem(Format("Multimedia record %lu has an invalid owner kind of %d.%s", U(x), was,
+                           mend.c_str()),
                     fixed))
       return 0;
   }

@@ -117,6 +117,7 @@ int ORV3::OpenAndMend(bool createDefaultEventTypes) {
       for (int i = 1; i <= 4; ++i) records_.RecountMaxVars(i);
   }
   blocks_.TellImportLeft();
+  trees_.JudgeTreesAtWalk(false);
   if (!closedClean || blocks_.MetDamage()) {
     // A tree that does not reach every live record of its kind leaves them
     // out of every list shown from it until Check/Repair rebuilds it.
@@ -130,6 +131,9 @@ int ORV3::OpenAndMend(bool createDefaultEventTypes) {
     if (!(blocks_.MayMendAtOpen() && StampIndividuals(unstamped))) trees_.NoteWritesFrom(false);
   } else {
     trees_.NoteWritesFrom(true);
+    // Spared here: a tree damaged since (its file's time kept by a copy or
+    // a restore) is told at its first walk.
+    trees_.JudgeTreesAtWalk(true);
   }
   if (createDefaultEventTypes) AddMissingEventTypes();
   modifiedAtOpen_ = blocks_.FileModified();

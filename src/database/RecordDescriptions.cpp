@@ -144,9 +144,10 @@ const std::vector<RecordDescription>& EveryDescription() {
        {},
        true,
        {}},
-      // A photo, a sound or a video; 0 is a deleted item.
+      // A photo, a sound or a video; 0 is a deleted item. Its owner's kind
+      // is that of an individual, a marriage, a source or a citation.
       {K::Multimedia,
-       {{"kind", 29, "PSV"sv, 0}},
+       {{"kind", 29, "PSV"sv, 0}, {"owner kind", 28, "\x64\x66\x82\x84"sv, 0, false}},
        {{"owner", 0, K::Multimedia, false, true},
         {"next", 4, K::Multimedia},
         {"previous", 8, K::Multimedia}},
@@ -171,6 +172,13 @@ const MarkField& MarkOf(RecordKind kind) {
   return marks.empty() ? kNone : marks.front();
 }
 
+const MarkField* OwnerMarkOf(RecordKind kind) {
+  const auto& marks = DescriptionOf(kind).marks;
+  const auto found =
+      std::find_if(marks.begin(), marks.end(), [](const MarkField& m) { return !m.tellsRecord; });
+  return found != marks.end() ? &*found : nullptr;
+}
+
 const LinkField* PictureLinkOf(RecordKind kind) {
   if (kind == K::Multimedia) return nullptr;
   const auto& links = DescriptionOf(kind).links;
@@ -180,10 +188,53 @@ const LinkField* PictureLinkOf(RecordKind kind) {
   return found != links.end() ? &*found : nullptr;
 }
 
+const std::vector<CitationHead>& CitationHeadsOf(RecordKind kind) {
+  // Events are 38 bytes with their first citation at +26, ordinances 18
+  // with it at +10 (Records.h).
+  static const std::vector<CitationHead> kIndividual = {
+      {"first citation", 234, 'I'},
+      {"Birth citation", 22 + 26, 'B', 22},
+      {"Christening citation", 60 + 26, 'C', 60},
+      {"Death citation", 98 + 26, 'D', 98},
+      {"Burial citation", 136 + 26, 'R', 136},
+      {"Baptism citation", 174 + 10, 'A', 174, true},
+      {"Endowment citation", 196 + 10, 'E', 196, true}};
+  static const std::vector<CitationHead> kMarriage = {
+      {"first citation", 93, 'M'},
+      {"Marriage citation", 17 + 26, 'G', 17},
+      {"Sealing to Spouse citation", 55 + 10, 'S', 55, true}};
+  static const std::vector<CitationHead> kFamilyLink = {
+      {"Sealing to Parent citation", 17 + 10, 'p', 17, true}};
+  static const std::vector<CitationHead> kUserEvent = {{"citation", 21 + 26, 'U'}};
+  static const std::vector<CitationHead> kNone;
+  switch (kind) {
+    case K::Individual:
+      return kIndividual;
+    case K::Marriage:
+      return kMarriage;
+    case K::FamilyLink:
+      return kFamilyLink;
+    case K::UserEvent:
+      return kUserEvent;
+    default:
+      return kNone;
+  }
+}
+
+bool HeadEventHolds(const CitationHead& head, const std::uint8_t* bytes) {
+  if (head.event < 0) return true;
+  // A date (6 bytes), then four places of an event or the temple of an
+  // ordinance.
+  const std::uint8_t* e = bytes + head.event;
+  const int end = head.ordinance ? 10 : 22;
+  return std::any_of(e, e + end, [](std::uint8_t b) { return b != 0; });
+}
+
 bool LiveMarksHold(RecordKind kind, const std::uint8_t* bytes) {
   const auto& marks = DescriptionOf(kind).marks;
-  return std::all_of(marks.begin(), marks.end(),
-                     [&](const MarkField& m) { return m.Holds(bytes[m.offset]); });
+  return std::all_of(marks.begin(), marks.end(), [&](const MarkField& m) {
+    return !m.tellsRecord || m.Holds(bytes[m.offset]);
+  });
 }
 
 bool IsLiveShape(RecordKind kind, const std::uint8_t* bytes) {
@@ -216,7 +267,7 @@ bool CarriesMark(RecordKind kind, const std::uint8_t* bytes) {
   const RecordDescription& d = DescriptionOf(kind);
   if (d.blankMark.Kept() && bytes[d.blankMark.offset] == d.blankMark.value) return true;
   for (const MarkField& m : d.marks)
-    if (bytes[m.offset] != 0 && m.Holds(bytes[m.offset])) return true;
+    if (m.tellsRecord && bytes[m.offset] != 0 && m.Holds(bytes[m.offset])) return true;
   // A kind without marks is told by the record its required link names (a
   // contact by its individual).
   for (const LinkField& link : d.links)

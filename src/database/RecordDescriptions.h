@@ -28,6 +28,11 @@ struct MarkField {
   // nothing else tells the record's own (the check of a kind may know
   // better: a spouse's role, a picture's file).
   char mend;
+  // Whether the byte tells what the record is, for the open's rule for a
+  // slot and the rule for a block's kind. A byte that says whose a record
+  // is (a picture's owner kind) does not: Check mends it from the chain
+  // that holds the record.
+  bool tellsRecord = true;
   bool Holds(std::uint8_t value) const {
     return live.find(static_cast<char>(value)) != std::string_view::npos;
   }
@@ -85,15 +90,39 @@ struct RecordDescription {
 // Every kind's description, in the order of kEveryRecordKind.
 const std::vector<RecordDescription>& EveryDescription();
 const RecordDescription& DescriptionOf(RecordKind kind);
-// The mark of a kind that has one (each has at most one).
+// The mark that tells a record of the kind, for a kind that has one (each
+// has at most one; a picture's owner kind is a second mark that does not).
 const MarkField& MarkOf(RecordKind kind);
+// The mark that says whose a record is and not what it is (a picture's
+// owner kind); null for a kind without one.
+const MarkField* OwnerMarkOf(RecordKind kind);
 
 // The link of an owner's record that names its first picture (a marriage's,
 // a citation's, an individual's or a source's extension's); null for a kind
 // that owns none.
 const LinkField* PictureLinkOf(RecordKind kind);
 
-// Whether every mark of a live record of the kind holds a legal value.
+// Where a chain of citations hangs in a record: the record's own first
+// citation, or the first citation of one of its events or ordinances.
+struct CitationHead {
+  const char* name;
+  int offset;
+  // The owner letter of the chain (db::OwnerKind).
+  char letter;
+  // The event (or ordinance) the chain belongs to, -1 for the record's own.
+  int event = -1;
+  bool ordinance = false;
+};
+// Every citation chain a record of the kind heads (its citations name the
+// record as their owner; a family link's and a user event's by its own
+// number). Empty for a kind that owns none.
+const std::vector<CitationHead>& CitationHeadsOf(RecordKind kind);
+// Whether the event or ordinance a head belongs to holds anything (a date,
+// a place or temple); a record's own chain always does.
+bool HeadEventHolds(const CitationHead& head, const std::uint8_t* bytes);
+
+// Whether every mark of a live record of the kind that tells the record
+// (MarkField::tellsRecord) holds a legal value.
 bool LiveMarksHold(RecordKind kind, const std::uint8_t* bytes);
 // Whether a record that is not deleted is a live record of its kind as the
 // description has it: its marks legal, its required links named, and not

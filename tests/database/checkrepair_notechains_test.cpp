@@ -233,12 +233,13 @@ TEST_F(NoteNextLinkTest, ADamagedLinkToTheNextBlockIsFollowedByTheBackLinks) {
 // A record's notes field damaged to name no block: the chain's first block
 // still names its owner's number. When one record of that number can own
 // it, one repair links it again and the text is whole; when records of
-// several kinds could (a block does not say its owner's kind), the chain is
-// freed and told. Either way a second check finds nothing and the other
-// records keep their notes.
+// several kinds could (a block does not say its owner's kind), the text is
+// never freed: the individual's notes take it and the report names the
+// others. Either way a second check finds nothing and the other records
+// keep their notes.
 class LostNoteHeadTest : public SharedNoteChainsTest {};
 
-TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToItsOneOwnerOrFreed) {
+TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToAnOwnerAndNeverFreed) {
   const struct {
     const char* name;
     Owner cleared;
@@ -248,9 +249,10 @@ TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToItsOneOwnerOrFreed) {
   } cases[] = {
       {"individual 2", kSecond, false, "starts the notes of Individual 2"},
       {"individual 1 beside marriage 1's notes", kFirst, false, "starts the notes of Individual 1"},
-      {"individual 2 beside a marriage 2", kSecond, true, "that no record's notes field names"},
+      {"individual 2 beside a marriage 2", kSecond, true,
+       "they may be Individual 2's notes or Marriage 2's notes."},
       {"individual 2 beside a deleted marriage 2", kSecond, true,
-       "that no record's notes field names", true},
+       "starts the notes of Individual 2", true},
   };
   ASSERT_EQ(DbClose(), 1);
   const std::string clean = ReadAll(family);
@@ -274,14 +276,9 @@ TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToItsOneOwnerOrFreed) {
     EXPECT_GT(Check(0), 0u);
     EXPECT_NE(report.find(c.line), std::string::npos) << report;
     EXPECT_GT(Check(1), 0u);
-    // A freed note's text stays in the report, to be entered again.
-    if (c.anotherOwner) {
-      EXPECT_NE(report.find("names. Freed. Its text follows. (FIXED)\n" + texts[c.cleared] + "\n"),
-                std::string::npos)
-          << report;
-    }
+    EXPECT_EQ(report.find("Freed"), std::string::npos) << report;
     EXPECT_EQ(Check(0), 0u) << report;
-    EXPECT_EQ(Notes(c.cleared), c.anotherOwner ? std::string() : texts[c.cleared]);
+    EXPECT_EQ(Notes(c.cleared), texts[c.cleared]);
     for (const Owner other : {kFirst, kSecond, kMarriage})
       if (other != c.cleared) {
         EXPECT_EQ(Notes(other), texts[other]) << kNames[other];

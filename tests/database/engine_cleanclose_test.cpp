@@ -21,7 +21,9 @@
 #include "FileHandle.h"
 #include "FileLayout.h"
 #include "IndividualRecord.h"
+#include "EventTypeRecord.h"
 #include "ORV3.h"
+#include "SourceRecord.h"
 #include "OpenFamilyFixture.h"
 #include "RecordTrees.h"
 #include "SourceRecord.h"
@@ -122,6 +124,45 @@ TEST_F(CleanCloseTest, TheNoteSparesTheWalkOnlyWhileTheFileIsAsItsCloseLeftIt) {
       ASSERT_TRUE(SetModified(family, noted));
     }
     EXPECT_EQ(OpenTellsTreeDamage(), c.told);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+}
+
+// A tree damaged under a time the note still names (a copy that kept it):
+// the open spares the walk and says nothing, and the first list walked from
+// that tree judges it as the open would and tells it, with Check/Repair as
+// the next step; its other lists, and a second walk, tell nothing more.
+TEST_F(CleanCloseTest, AListFromATreeDamagedUnderAKeptTimeTellsIt) {
+  for (const char* title : {"Parish Register", "Census 1881", "Tax Roll"}) {
+    CSourceRecord source;
+    source.title = title;
+    ASSERT_GT(DbAddRecord(db::kSource, 1, &source), 0);
+  }
+  const std::int64_t sourceParent =
+      CurrentDatabase->engine->Records().LocateRecord(RecordKind::Source, 2) + 471;
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  const std::int64_t noted = NotedTime();
+  ASSERT_NE(noted, 0);
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "whole");
+    std::string bytes = ReadAll(family);
+    if (damaged) bytes[static_cast<std::size_t>(sourceParent)] ^= 0x40;
+    WriteAll(family, bytes);
+    ASSERT_TRUE(SetModified(family, noted));
+    EXPECT_FALSE(OpenTellsTreeDamage());
+    std::vector<CSourceRecord> sources;
+    ASSERT_EQ(CurrentDatabase->engine->Calls().O3_GetRecord(0, db::kSourceList, &sources), 1);
+    std::vector<CEventTypeRecord> types;
+    ASSERT_EQ(CurrentDatabase->engine->Calls().O3_GetRecord(0, db::kEventTypeList, &types), 1);
+    ASSERT_EQ(CurrentDatabase->engine->Calls().O3_GetRecord(0, db::kSourceList, &sources), 1);
+    int told = 0;
+    for (const auto& call : boxes.Calls()) told += call.text == TreeDamageBox();
+    EXPECT_EQ(told, damaged ? 1 : 0);
+    if (damaged) {
+      EXPECT_NE(TreeDamageBox().find("Check/Repair"), std::string::npos);
+    } else {
+      EXPECT_EQ(sources.size(), 3u);
+    }
     ASSERT_EQ(DbCloseCurrent(), 1);
   }
 }

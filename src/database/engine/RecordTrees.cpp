@@ -28,6 +28,8 @@
 #include "ORV3.h"
 #include "Ports.h"
 #include "RecordStore.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "StringStores.h"
 #include "TextMatch.h"
 
@@ -982,6 +984,11 @@ std::int32_t RecordTrees::TreeNext(RecordKind kind, std::int32_t r, Direction di
 
 std::vector<std::int32_t> RecordTrees::TreeInOrder(RecordKind kind) {
   BlockStore::ReadScope reading(blocks_);
+  if (judgeAtWalk_ && FieldsOf(kind) &&
+      std::find(judgedAtWalk_.begin(), judgedAtWalk_.end(), kind) == judgedAtWalk_.end()) {
+    judgedAtWalk_.push_back(kind);
+    if (!TreeIsWhole(kind, nullptr)) blocks_.ReportDamage(res::LoadString(res::kIdsTreeNotWholeWhat));
+  }
   std::vector<std::int32_t> out;
   const std::int32_t highest = records_.Highest(kind);
   for (std::int32_t r = TreeEnd(kind, kForward);

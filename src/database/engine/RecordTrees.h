@@ -114,8 +114,18 @@ class RecordTrees {
   std::int32_t TreeEnd(orv::RecordKind kind, Direction dir);
   // The record after r in the direction's key order; 0 at the end.
   std::int32_t TreeNext(orv::RecordKind kind, std::int32_t r, Direction dir);
-  // Every record of the tree in key order.
+  // Every record of the tree in key order. After JudgeTreesAtWalk, the
+  // first walk of each kind also judges its tree as the open does
+  // (TreeIsWhole) and tells a tree that does not reach every live record,
+  // so that no list shown from it leaves records out without a word.
   std::vector<std::int32_t> TreeInOrder(orv::RecordKind kind);
+  // An open that spared the walk of the trees (a file closed clean) leaves
+  // the judgement to each tree's first walk (on); one that walked them
+  // does not (off).
+  void JudgeTreesAtWalk(bool on) {
+    judgeAtWalk_ = on;
+    judgedAtWalk_.clear();
+  }
   // Record-number walk over live records (mode: db::WalkMode).
   std::int32_t WalkByNumber(orv::RecordKind kind, std::int32_t n, int mode);
   // The same walk over 1 to highest with a caller's live test.
@@ -311,4 +321,8 @@ class RecordTrees {
   int keysCodePage_ = -1;  // what the kept keys were made under
   std::uint64_t keysTextChanges_ = 0;
   std::vector<HeldLink> heldLinks_;  // in key order
+  // Whether the trees are judged at their first walk, and the kinds whose
+  // tree was.
+  bool judgeAtWalk_ = false;
+  std::vector<orv::RecordKind> judgedAtWalk_;
 };

@@ -1,0 +1,268 @@
+// Both ends of a link are witnesses: one link field damaged (set to 0, or
+// moved onto a record of another owner) in a small family that holds a
+// chain at every place the record table names one is found by a check, and
+// one repair gives back every note, citation, parent link and picture from
+// the end that still names it, so that every byte of every record is as
+// before and a second check finds nothing.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CheckRuns.h"
+#include "CitationRecord.h"
+#include "DbCalls.h"
+#include "DbCodes.h"
+#include "FamilyWorkout.h"
+#include "FileLayout.h"
+#include "KilledCalls.h"
+#include "MultimediaChain.h"
+#include "OpenFamilyFixture.h"
+#include "SourceRecord.h"
+#include "TestHelpers.h"
+
+using orv::RecordKind;
+
+namespace {
+
+// Every stored record of every kind, by kind and number.
+using Snapshot = std::map<std::pair<int, std::int32_t>, std::vector<std::uint8_t>>;
+
+Snapshot EveryRecord(ORV3& e) {
+  Snapshot out;
+  for (const RecordKind kind : orv::kEveryRecordKind)
+    for (std::int32_t r = 1; r <= e.Records().Highest(kind); ++r) {
+      std::vector<std::uint8_t> bytes(orv::LayoutOf(kind).size);
+      if (e.Records().LocateRecord(kind, r) >= 0 && e.Records().ReadRaw(kind, r, bytes.data()))
+        out[{static_cast<int>(kind), r}] = std::move(bytes);
+    }
+  return out;
+}
+
+// The fields that differ, one line each ("kind 7 record 3 +48: 12 -> 0").
+std::string Differences(const Snapshot& before, const Snapshot& after) {
+  std::ostringstream out;
+  for (const auto& [key, bytes] : before) {
+    const auto found = after.find(key);
+    if (found == after.end()) {
+      out << "kind " << key.first << " record " << key.second << " is gone\n";
+      continue;
+    }
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      if (bytes[i] != found->second[i])
+        out << "kind " << key.first << " record " << key.second << " +" << i << ": "
+            << int{bytes[i]} << " -> " << int{found->second[i]} << "\n";
+  }
+  for (const auto& [key, bytes] : after)
+    if (!before.count(key)) out << "kind " << key.first << " record " << key.second << " is new\n";
+  return out.str();
+}
+
+std::int32_t I32(ORV3& e, RecordKind kind, std::int32_t r, int offset) {
+  std::vector<std::uint8_t> buf(orv::LayoutOf(kind).size);
+  e.Records().ReadRaw(kind, r, buf.data());
+  return orv::GetI32(buf.data() + offset);
+}
+
+void PokeBytes(ORV3& e, RecordKind kind, std::int32_t r, int offset, std::int32_t value,
+               int width) {
+  std::vector<std::uint8_t> buf(orv::LayoutOf(kind).size);
+  ASSERT_EQ(e.Records().ReadRaw(kind, r, buf.data()), 1);
+  if (width == 4)
+    orv::PutI32(buf.data() + offset, value);
+  else
+    buf[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(value);
+  ASSERT_EQ(e.Records().WriteRaw(kind, r, buf.data()), 1);
+}
+
+// The small family, and beside it: every citation link of individual 3,
+// marriage 3 and family link 3 (so that each chain of number 3 has one
+// place to go back to); every note field of number 2 (individual, marriage,
+// a source's comments and text, a citation's text and comments); two
+// pictures of individual 4.
+bool BuildEveryLink(ORV3& e) {
+  bool ok = workout::BuildSmallFamily(e);
+  for (const char letter : {db::kOwnerIndividual, db::kOwnerBirth, db::kOwnerChristening,
+                            db::kOwnerDeath, db::kOwnerBurial, db::kOwnerBaptism,
+                            db::kOwnerEndowment})
+    ok &= e.Owners().NewCitation(false, 1, 3, letter) > 0;
+  for (const char letter :
+       {db::kOwnerMarriage, db::kOwnerMarriageEvent, db::kOwnerSealingToSpouse})
+    ok &= e.Owners().NewCitation(false, 2, 3, letter) > 0;
+  ok &= e.Owners().NewCitation(false, 2, 3, db::kOwnerFamilyLink) > 0;
+
+  ok &= e.Notes().SetNotes(2, "Ann's sister kept the farm.", 0, false, db::kIndividual) == 1;
+  ok &= e.Notes().SetNotes(2, "Banns read three times.", 0, false, db::kMarriage) == 1;
+  CSourceRecord source;
+  ok &= e.Calls().O3_GetRecord(2, db::kSource, &source, 1) == 1;
+  source.SetComments("Copied at the county office.");
+  source.SetActualText("Household of Bert Birch, farmer.");
+  ok &= e.Calls().UpdateRecord(2, db::kSource, &source) == 1;
+  CCitationRecord citation;
+  ok &= e.Calls().O3_GetRecord(2, db::kCitation, &citation, 1) == 1;
+  citation.SetActualText("Born the fourth of May.");
+  citation.SetComments("Entry faded.");
+  ok &= e.Calls().UpdateRecord(2, db::kCitation, &citation) == 1;
+
+  CMultimediaList pictures = std::make_unique<CMultimediaItem>();
+  pictures->fileName = "farm.jpg";
+  pictures->kind = CMultimediaItem::kPhoto;
+  pictures->next = std::make_unique<CMultimediaItem>();
+  pictures->next->fileName = "church.jpg";
+  pictures->next->kind = CMultimediaItem::kPhoto;
+  ok &= DbSaveMultimediaChain(4, pictures.get(), db::kIndividual) == 1;
+  return ok;
+}
+
+struct Damage {
+  const char* name;
+  RecordKind kind;
+  std::int32_t record;
+  int offset;
+  // The value written there; for a link moved onto another owner's record,
+  // made from the family (which record that is).
+  std::function<std::int32_t(ORV3&)> value;
+  int width = 4;
+};
+
+std::function<std::int32_t(ORV3&)> Zero() {
+  return [](ORV3&) { return 0; };
+}
+// The link a field of another record holds.
+std::function<std::int32_t(ORV3&)> LinkOf(RecordKind kind, std::int32_t r, int offset) {
+  return [=](ORV3& e) { return I32(e, kind, r, offset); };
+}
+
+const std::vector<Damage>& Damages() {
+  static const std::vector<Damage> rows = {
+      // Citation links set to 0: the citations still name their owner.
+      {"individual's first citation", RecordKind::Individual, 3, 234, Zero()},
+      {"birth citation", RecordKind::Individual, 3, 22 + 26, Zero()},
+      {"christening citation", RecordKind::Individual, 3, 60 + 26, Zero()},
+      {"death citation", RecordKind::Individual, 3, 98 + 26, Zero()},
+      {"burial citation", RecordKind::Individual, 3, 136 + 26, Zero()},
+      {"baptism citation", RecordKind::Individual, 3, 174 + 10, Zero()},
+      {"endowment citation", RecordKind::Individual, 3, 196 + 10, Zero()},
+      {"marriage's first citation", RecordKind::Marriage, 3, 93, Zero()},
+      {"marriage event citation", RecordKind::Marriage, 3, 17 + 26, Zero()},
+      {"sealing to spouse citation", RecordKind::Marriage, 3, 55 + 10, Zero()},
+      {"sealing to parents citation", RecordKind::FamilyLink, 3, 17 + 10, Zero()},
+      // Citation links moved onto another owner's citation.
+      {"first citation moved onto another person's",
+       RecordKind::Individual, 4, 234, LinkOf(RecordKind::Individual, 3, 234)},
+      {"birth citation moved onto another person's birth citation",
+       RecordKind::Individual, 6, 22 + 26, LinkOf(RecordKind::Individual, 5, 22 + 26)},
+      {"marriage citation moved onto another marriage's", RecordKind::Marriage, 2, 93,
+       LinkOf(RecordKind::Marriage, 1, 93)},
+      {"sealing citation moved onto another family link's", RecordKind::FamilyLink, 4, 17 + 10,
+       LinkOf(RecordKind::FamilyLink, 3, 17 + 10)},
+      // Note links set to 0: each block still names its owner.
+      {"individual's long notes", RecordKind::Individual, 1, 226, Zero()},
+      {"individual's notes", RecordKind::Individual, 2, 226, Zero()},
+      {"individual's short notes", RecordKind::Individual, 5, 226, Zero()},
+      {"marriage's notes of a number others share", RecordKind::Marriage, 1, 89, Zero()},
+      {"marriage's notes", RecordKind::Marriage, 2, 89, Zero()},
+      {"source's comments", RecordKind::Source, 2, 459, Zero()},
+      {"source's text", RecordKind::SourceExt, 2, 8, Zero()},
+      {"citation's text", RecordKind::Citation, 2, 1, Zero()},
+      {"citation's comments", RecordKind::Citation, 2, 103, Zero()},
+      // Family links: the family's ring still names the child.
+      {"child's first parent link", RecordKind::Individual, 6, 222, Zero()},
+      {"child's first parent link of a second family", RecordKind::Individual, 7, 222, Zero()},
+      // A picture's owner kind: its owner's chain still holds it.
+      {"first picture's owner kind set to 0", RecordKind::Multimedia, 1, 28, Zero(), 1},
+      {"last picture's owner kind set to 0", RecordKind::Multimedia, 2, 28, Zero(), 1},
+      {"picture's owner kind changed by a bit pattern", RecordKind::Multimedia, 1, 28,
+       [](ORV3&) { return db::kIndividual ^ 0x5A; }, 1},
+  };
+  return rows;
+}
+
+class WitnessTest : public OpenFamilyFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    OpenFamilyFixture::SetUp();
+    ASSERT_TRUE(BuildEveryLink(Engine()));
+  }
+  ORV3& Engine() { return *CurrentDatabase->engine; }
+  unsigned long Check(int repair) { return checkruns::OnCurrent(family, report, repair); }
+  std::string report = dir.File("family.rpt");
+};
+
+TEST_P(WitnessTest, CheckFindsItAndRepairGivesEveryRecordBackWhole) {
+  const Damage& damage = Damages()[static_cast<std::size_t>(GetParam())];
+  ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+  const Snapshot before = EveryRecord(Engine());
+  const std::string state = killed::FamilyState(Engine());
+  const std::int32_t value = damage.value(Engine());
+  ASSERT_NE(value, damage.width == 4 ? I32(Engine(), damage.kind, damage.record, damage.offset)
+                                     : -1);
+  PokeBytes(Engine(), damage.kind, damage.record, damage.offset, value, damage.width);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(Differences(before, EveryRecord(Engine())), "");
+
+  EXPECT_GE(Check(0), 1u) << "the damage is not found";
+  EXPECT_GE(Check(1), 1u);
+  const std::string repaired = ReadAll(report);
+  EXPECT_EQ(Differences(before, EveryRecord(Engine())), "") << repaired;
+  EXPECT_EQ(killed::FamilyState(Engine()), state);
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+}
+
+std::string DamageName(const ::testing::TestParamInfo<int>& info) {
+  return killed::TestName(Damages()[static_cast<std::size_t>(info.param)].name);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLink, WitnessTest,
+                         ::testing::Range(0, static_cast<int>(Damages().size())), DamageName);
+
+// A chain whose place among several of its owner's cannot be told (individual
+// 5's birth citation, while his other citation links are all free) is never
+// left to no one: the repair gives it to the individual's own citations and
+// the report names the places it may belong to.
+TEST_F(WitnessTest, ACitationWhosePlaceCannotBeToldStaysWithItsOwnerAndIsTold) {
+  ORV3& e = Engine();
+  const std::int32_t birth = I32(e, RecordKind::Individual, 5, 22 + 26);
+  ASSERT_GT(birth, 0);
+  PokeBytes(e, RecordKind::Individual, 5, 22 + 26, 0, 4);
+  EXPECT_GE(Check(0), 1u);
+  EXPECT_GE(Check(1), 1u);
+  const std::string text = ReadAll(report);
+  EXPECT_NE(text.find("Citation " + std::to_string(birth) + " starts citations of Individual 5"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Birth citation"), std::string::npos) << text;
+  std::vector<std::int32_t> own;
+  e.Owners().GetRinList(own, db::kCitation, 5, db::kOwnerIndividual);
+  EXPECT_EQ(own, std::vector<std::int32_t>{birth});
+  EXPECT_EQ(I32(e, RecordKind::Citation, birth, 123), 5);
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+}
+
+// A note chain that several records of its owner's number could hold is
+// never freed: it goes to the first of them and the report names the others.
+TEST_F(WitnessTest, NotesSeveralRecordsCouldHoldAreKeptAndTold) {
+  ORV3& e = Engine();
+  // Source 1's comments, while citation 1's text and comments are free.
+  CSourceRecord source;
+  ASSERT_EQ(e.Calls().O3_GetRecord(1, db::kSource, &source, 1), 1);
+  source.SetComments("From the vestry.");
+  ASSERT_EQ(e.Calls().UpdateRecord(1, db::kSource, &source), 1);
+  const std::int32_t first = I32(e, RecordKind::Source, 1, 459);
+  ASSERT_GT(first, 0);
+  PokeBytes(e, RecordKind::Source, 1, 459, 0, 4);
+  EXPECT_GE(Check(1), 1u);
+  const std::string text = ReadAll(report);
+  EXPECT_NE(text.find("may be Source 1's comments or"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Freed"), std::string::npos) << text;
+  EXPECT_EQ(I32(e, RecordKind::Source, 1, 459), first);
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+}
+
+}  // namespace
