@@ -45,6 +45,22 @@ bool OpenOld(CFamilyDatabase& source, const std::string& folder) {
   return opened == 1;
 }
 
+// Converts source into target in the File Converter; answer is given the
+// Convert Source Notes dialog when it comes up. The converter's result.
+template <class F>
+int ConvertAnswering(CFamilyDatabase& source, const std::string& target, bool& asked, F answer) {
+  CFileConverterDialog dialog(source, {}, target, nullptr);
+  WhenShown([&](QWidget*) {
+    QTimer::singleShot(0, [&] {
+      auto* notes = qobject_cast<CConvertSourceNotesDialog*>(QApplication::activeModalWidget());
+      QVERIFY(notes);
+      asked = true;
+      answer(*notes);
+    });
+  });
+  return dialog.DoModal();
+}
+
 }  // namespace
 
 class ConversionDialogsTest : public QObject {
@@ -127,6 +143,47 @@ class ConversionDialogsTest : public QObject {
     CSourceRecord made;
     QCOMPARE(DbGetRecord(1, db::kSource, &made), 1);
     QCOMPARE(made.title, std::string("Bible"));
+    DbCloseCurrent();
+    QVERIFY(boxes.Calls().empty());
+  }
+
+  // A page number longer than the file holds, answered with Convert All
+  // in the dialog that shows it whole: no source is made of the note, and
+  // its paragraph stays whole in the notes.
+  void aPageTheFileCannotHoldLeavesTheParagraphWhole() {
+    plat::FakeMessageBox boxes;
+    plat::ScopedMessageBox scopedBoxes{&boxes};
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    // Stored as two lines, which the notes reader joins with a blank.
+    const std::string first = "!BIRTH: Smith, Family Bible; worn; ; Film 1234567 item 5 frames";
+    const std::string second = "10 to 14 of the parish book of Lund cathedral copied 1950 and again in 1961";
+    const std::string paragraph = first + " " + second;
+    const std::string page = paragraph.substr(paragraph.find("Film"));
+    oldfamily::Writer w;
+    oldfamily::Individual p;
+    p.surname = "Pell";
+    p.given[0] = "Ann";
+    p.notes = {first, second};
+    w.Add(p);
+    w.Write(folder);
+    CFamilyDatabase source;
+    QVERIFY(OpenOld(source, folder));
+    const std::string target = folder + "new.orv";
+    bool asked = false;
+    QCOMPARE(ConvertAnswering(source, target, asked,
+                              [&](CConvertSourceNotesDialog& notes) {
+                                QCOMPARE(notes.GetControlText(shell::kIdcSourcePage), page);
+                                notes.Control<QPushButton>(shell::kIdcConvertAll)->click();
+                              }),
+             1);
+    QVERIFY(asked);
+    source.Close();
+    QCOMPARE(DbOpen(target, CFamilyDatabase::kCurrentFormat), 1);
+    QCOMPARE(DbGetRecordCount(db::kSource), 0);
+    std::string notes = DbGetNotes(1, 0, db::kIndividual, 0, 1, 0);
+    for (std::size_t at; (at = notes.find("\r\n")) != std::string::npos;) notes.replace(at, 2, " ");
+    QVERIFY2(notes.find(paragraph) != std::string::npos, notes.c_str());
     DbCloseCurrent();
     QVERIFY(boxes.Calls().empty());
   }
