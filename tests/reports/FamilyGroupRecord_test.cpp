@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChartBox.h"
@@ -102,9 +103,12 @@ class FamilyGroupRecordTest : public FamilyGroupFixture {
   };
 
   // Paginates and draws every page of the request.
-  Run RunReport(const FamilyGroupOptions& o, const rpt::ReportRequest& request) {
+  Run RunReport(const FamilyGroupOptions& o, const rpt::ReportRequest& request,
+                int paperWidth = 8500, int paperHeight = 11000) {
     Run run;
     RecordingDevice dc(1000);
+    dc.paperWidth = paperWidth;
+    dc.paperHeight = paperHeight;
     dc.SetMapMode(rpt::MM_HIENGLISH);
     rpt::PrintableArea area;
     rpt::GetPrintableMargins(dc, o.pageLM, o.pageTM, o.pageRM, o.pageBM, area, false);
@@ -435,6 +439,59 @@ TEST_F(FamilyGroupRecordTest, MarksFollowWhatTheCitationAppliesTo) {
     EXPECT_EQ(marks.date, c.atDate) << c.appliesTo;
     EXPECT_EQ(marks.place, c.atPlace) << c.appliesTo;
     EXPECT_EQ(marks.row, c.atRow) << c.appliesTo;
+  }
+}
+
+// An event with many citations: its caption and its date stay whole, and
+// its numbers after the caption take the room the two leave, those that do
+// not fit giving way to a mark ("-1,2,..."), on letter and A4 paper in
+// every layout.
+TEST_F(FamilyGroupRecordTest, ManyCitationsGiveWayToTheCaptionAndTheDate) {
+  CSourceRecord source;
+  source.title = "Parish Register";
+  const std::int32_t parish = DbAddRecord(db::kSource, 0, &source);
+  ASSERT_GT(parish, 0);
+  for (const int count : {1, 8, 10, 12}) {
+    const std::int32_t husband = fgfamily::Person("Hugh" + std::to_string(count), "Hale", 'M', 1850);
+    const std::int32_t mrin = fgfamily::Marry(husband, fgfamily::Person("Ann", "Hale", 'F', 1852));
+    ASSERT_GT(mrin, 0);
+    for (int i = 1; i <= count; ++i)
+      ASSERT_GT(fgfamily::Cite(parish, db::kOwnerBirth, husband, "page " + std::to_string(i)), 0);
+    std::string all;
+    for (int i = 1; i <= count; ++i) all += (i > 1 ? "," : "-") + std::to_string(i);
+    for (const auto& [width, height] : {std::pair{8500, 11000}, std::pair{8268, 11693}}) {
+      for (int layout = 0; layout <= 2; ++layout) {
+        SCOPED_TRACE(std::to_string(count) + " citations, paper " + std::to_string(width) +
+                     ", layout " + std::to_string(layout));
+        FamilyGroupOptions o;
+        o.sourceNotes = 1;
+        o.layout = layout;
+        const Run run = RunReport(o, FamilyRequest(mrin, husband), width, height);
+        ASSERT_GE(run.pageCount, 1);
+        std::vector<Call> texts;
+        for (const std::string& line : run.pages[0])
+          if (Parse(line).name == "TextOut") texts.push_back(Parse(line));
+        const auto marks = std::find_if(texts.begin(), texts.end(),
+                                        [](const Call& c) { return c.text.starts_with("-1"); });
+        ASSERT_NE(marks, texts.end());
+        const bool whole = marks->text == all;
+        EXPECT_TRUE(whole || (marks->text.ends_with(",...") &&
+                              all.starts_with(marks->text.substr(0, marks->text.size() - 3))))
+            << marks->text;
+        EXPECT_EQ(whole, count == 1) << marks->text;
+        const auto caption = std::find_if(texts.begin(), texts.end(), [&](const Call& c) {
+          return c.y == marks->y && c.x == run.geometry.sexX + 40;
+        });
+        ASSERT_NE(caption, texts.end());
+        EXPECT_EQ(caption->text, "Born");
+        EXPECT_EQ(caption->x + 50 * static_cast<int>(caption->text.size()), marks->x);
+        const auto date = std::find_if(texts.begin(), texts.end(),
+                                       [](const Call& c) { return c.text == "14 May 1850"; });
+        ASSERT_NE(date, texts.end());
+        EXPECT_GT(date->x, marks->x + 50 * static_cast<int>(marks->text.size()));
+        EXPECT_LE(date->x + 50 * static_cast<int>(date->text.size()), run.geometry.dateX);
+      }
+    }
   }
 }
 

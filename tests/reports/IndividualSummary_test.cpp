@@ -134,6 +134,24 @@ class IndividualSummaryTest : public ReportFamiliesFixture {
     return r;
   }
 
+  // The texts a page drew with TextOut, where it drew them.
+  struct Drawn {
+    int x = 0, y = 0;
+    std::string text;
+  };
+  static std::vector<Drawn> TextsOf(const RecordingDevice& dc) {
+    std::vector<Drawn> texts;
+    for (const std::string& call : dc.calls) {
+      Drawn d;
+      char text[256] = {};
+      if (std::sscanf(call.c_str(), "TextOut %d %d %255[^\n]", &d.x, &d.y, text) == 3) {
+        d.text = text;
+        texts.push_back(d);
+      }
+    }
+    return texts;
+  }
+
   rpt::HeadlessPaginatorWindow window;
 };
 
@@ -482,19 +500,7 @@ TEST_F(IndividualSummaryTest, ALongTextDateIsFittedBetweenTheLabelAndThePlace) {
   g.CreateSummaryFonts(&dc);
   dc.calls.clear();
   ASSERT_EQ(g.PrintSummaryPage(&dc, 1, true), 1);
-  struct Drawn {
-    int x = 0, y = 0;
-    std::string text;
-  };
-  std::vector<Drawn> texts;
-  for (const std::string& call : dc.calls) {
-    Drawn d;
-    char text[256] = {};
-    if (std::sscanf(call.c_str(), "TextOut %d %d %255[^\n]", &d.x, &d.y, text) == 3) {
-      d.text = text;
-      texts.push_back(d);
-    }
-  }
+  const std::vector<Drawn> texts = TextsOf(dc);
   const auto find = [&](const std::function<bool(const Drawn&)>& match) {
     const auto it = std::find_if(texts.begin(), texts.end(), match);
     return it != texts.end() ? *it : Drawn{};
@@ -513,6 +519,49 @@ TEST_F(IndividualSummaryTest, ALongTextDateIsFittedBetweenTheLabelAndThePlace) {
   EXPECT_LT(shown.text.size(), date.size());
   EXPECT_GT(shown.x, label.x + dc.charWidth * static_cast<int>(label.text.size()));
   EXPECT_EQ(shown.x + dc.charWidth * static_cast<int>(shown.text.size()), place.x - 200);
+}
+
+// A marriage place too long for the Marriages table is cut with a mark, and
+// it and its footnote number stay within the page's right edge.
+TEST_F(IndividualSummaryTest, ALongMarriagePlaceIsCutWithAMark) {
+  const std::int32_t wife = Person("Ida", "Wren", 'F', 1850);
+  const std::int32_t mrin = Marry(Person("Otto", "North", 'M', 1848), wife);
+  CMarriageRecord marriage;
+  ASSERT_EQ(family::Read(marriage, mrin), 1);
+  marriage.marriage.date.Set(1872, 6, 3);
+  marriage.marriage.place[0] = "Chapel of Saint Mary Magdalene by the Old Mill Bridge";
+  marriage.marriage.place[1] = "Little Snoring in the Marsh";
+  marriage.marriage.place[2] = "Norfolk";
+  marriage.marriage.place[3] = "England";
+  ASSERT_EQ(family::Update(marriage, 0), 1);
+  CSourceRecord source;
+  source.title = "Parish Register";
+  Cite(DbAddRecord(db::kSource, 0, &source), db::kOwnerMarriageEvent, mrin, "folio 4");
+  const std::string whole = marriage.marriage.place[0] + ", " + marriage.marriage.place[1] + ", " +
+                            marriage.marriage.place[2] + ", " + marriage.marriage.place[3];
+
+  const rpt::IndividualSummaryOptions o = Options();
+  RecordingDevice dc = Device(o, 10400);
+  ASSERT_EQ(Paginate(wife, rpt::MakeSummaryWalkSetup(&dc, o)), 1);
+  rpt::CIndividualSummaryGenerator g(o);
+  g.CreateSummaryFonts(&dc);
+  dc.calls.clear();
+  ASSERT_EQ(g.PrintSummaryPage(&dc, 1, true), 1);
+  const std::vector<Drawn> texts = TextsOf(dc);
+  int right = 0;  // the rules run to the right edge
+  for (const std::string& call : dc.calls)
+    if (int x = 0; std::sscanf(call.c_str(), "LineTo %d", &x) == 1) right = std::max(right, x);
+  const auto place = std::find_if(texts.begin(), texts.end(), [&](const Drawn& d) {
+    return d.text.size() > 3 && whole.starts_with(d.text.substr(0, 10));
+  });
+  ASSERT_NE(place, texts.end());
+  EXPECT_TRUE(place->text.ends_with("...")) << place->text;
+  EXPECT_TRUE(whole.starts_with(place->text.substr(0, place->text.size() - 3))) << place->text;
+  const int placeEnd = place->x + dc.charWidth * static_cast<int>(place->text.size());
+  const auto mark = std::find_if(texts.begin(), texts.end(),
+                                 [&](const Drawn& d) { return d.x == placeEnd && d.text == "1"; });
+  ASSERT_NE(mark, texts.end());
+  EXPECT_LE(mark->x + dc.charWidth, right);
 }
 
 TEST(SummaryTitle, JoinsPrefixNameAndSuffixWithSingleBlanks) {

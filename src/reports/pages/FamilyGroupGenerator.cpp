@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "AppOptions.h"
 #include "CalendarMonth.h"
@@ -210,6 +211,20 @@ std::string CFamilyGroupGenerator::Marks(const std::vector<std::int32_t>& number
   std::string text;
   for (const std::int32_t n : numbers) text += (text.empty() ? "" : ",") + std::to_string(n);
   return text;
+}
+
+std::string CFamilyGroupGenerator::MarksWithin(ReportDevice& dc, const std::string& lead,
+                                               const std::vector<std::int32_t>& numbers,
+                                               int room) const {
+  const std::string whole = lead + Marks(numbers);
+  if (numbers.size() < 2 || dc.GetTextExtent(whole).cx <= room) return whole;
+  std::string shown = lead + std::to_string(numbers[0]);
+  for (std::size_t n = 1; n + 1 < numbers.size(); ++n) {
+    std::string longer = shown + "," + std::to_string(numbers[n]);
+    if (dc.GetTextExtent(longer + ",...").cx > room) break;
+    shown = std::move(longer);
+  }
+  return shown + ",...";
 }
 
 int CFamilyGroupGenerator::Number(std::int32_t citation) {
@@ -679,10 +694,10 @@ void CFamilyGroupGenerator::DrawRow(ReportDevice& dc, const FamilyGroupRow& row,
   }
   // The caption shares its cell with the date: a long one (a user event's
   // title) is cut with a mark so that the date keeps its room beside it,
-  // and never runs past the cell over the place.
-  dc.SelectFont(citation_);
-  const int rowMarksWidth =
-      row.marks.row.empty() ? 0 : dc.GetTextExtent("-" + Marks(row.marks.row)).cx;
+  // and never runs past the cell over the place. The row's citation numbers
+  // follow the caption in the room the two leave; those that do not fit
+  // give way to a mark ("-1,2,..."), so that many citations cut neither the
+  // caption nor the date.
   int dateWanted = 0;
   if (!row.date.empty()) {
     dc.SelectFont(data_);
@@ -693,14 +708,21 @@ void CFamilyGroupGenerator::DrawRow(ReportDevice& dc, const FamilyGroupRow& row,
     }
   }
   const int cell = g_.dateX - 40 - (g_.sexX + 40);
-  const int captionRoom = std::max(cell / 3, cell - dateWanted) - rowMarksWidth;
+  const int captionAndMarks = std::max(cell / 3, cell - dateWanted);
+  dc.SelectFont(citation_);
+  const int leastMarks =
+      row.marks.row.empty() ? 0 : dc.GetTextExtent(MarksWithin(dc, "-", row.marks.row, 0)).cx;
   dc.SelectFont(smallCaption_);
-  const std::string caption = FitTextWithEllipsis(&dc, captionRoom, row.caption);
+  const std::string caption =
+      FitTextWithEllipsis(&dc, captionAndMarks - leastMarks, row.caption);
+  const int captionWidth = dc.GetTextExtent(caption).cx;
   Text(dc, g_.sexX + 40, top - g_.labelOffset, caption);
+  int rowMarksWidth = 0;
   if (!row.marks.row.empty()) {
-    const int x = g_.sexX + 40 + dc.GetTextExtent(caption).cx;
     dc.SelectFont(citation_);
-    Text(dc, x, top - g_.labelOffset, "-" + Marks(row.marks.row));
+    const std::string marks = MarksWithin(dc, "-", row.marks.row, captionAndMarks - captionWidth);
+    rowMarksWidth = dc.GetTextExtent(marks).cx;
+    Text(dc, g_.sexX + 40 + captionWidth, top - g_.labelOffset, marks);
     dc.SelectFont(smallCaption_);
   }
   if (!row.place.empty()) Text(dc, g_.dateX + 40, top - 20, S(res::kIdsPlaceFamilyGroup));
@@ -717,9 +739,7 @@ void CFamilyGroupGenerator::DrawRow(ReportDevice& dc, const FamilyGroupRow& row,
     // The date keeps right of the row's caption and its numbers: one too
     // long for its cell is cut with a mark, not run over the caption and the
     // form's edge.
-    dc.SelectFont(smallCaption_);
-    const int captionEnd = g_.sexX + 40 + dc.GetTextExtent(caption).cx + rowMarksWidth;
-    dc.SelectFont(data_);
+    const int captionEnd = g_.sexX + 40 + captionWidth + rowMarksWidth;
     const int room = g_.dateX - marksWidth - captionEnd - 40;
     const std::string date = FitTextWithEllipsis(&dc, room, row.date);
     const int width = dc.GetTextExtent(date).cx;

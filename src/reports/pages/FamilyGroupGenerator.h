@@ -119,6 +119,10 @@ class CFamilyGroupGenerator : public CReportPageGenerator {
   void RightText(ReportDevice& dc, int right, int y, const std::string& text);
   void Rule(ReportDevice& dc, int x1, int y1, int x2, int y2);
   std::string Marks(const std::vector<std::int32_t>& numbers) const;
+  // lead and the numbers when they are at most room wide in the selected
+  // font, else as many as fit followed by ",..." (the first always).
+  std::string MarksWithin(ReportDevice& dc, const std::string& lead,
+                          const std::vector<std::int32_t>& numbers, int room) const;
 
   FamilyGroupOptions o_;
   FamilyGroupRunPerson run_;

@@ -677,8 +677,11 @@ void CIndividualSummaryGenerator::DrawMarriageRow(ReportDevice* dc, const Frame&
   const std::string place = JoinPlaceParts(marriage.marriage.place);
   const int placeEnd = options_.showZel ? f.right - 1400 : f.right;
   if (!place.empty()) {
+    // A place too long for its column is cut with a mark, its numbers kept
+    // within the column after it.
     dc->SelectFont(columnFont_);
-    const std::string fitted = FitTextToWidth(dc, {placeX, y, placeEnd - 50, y - 170}, place);
+    const std::string fitted =
+        FitTextWithEllipsis(dc, placeEnd - 50 - placeX - MarksWidth(dc, eventMarks), place);
     Text(dc, columnFont_, placeX, y, fitted);
     dc->SelectFont(columnFont_);
     DrawMarks(dc, placeX + dc->GetTextExtent(fitted).cx, y, eventMarks);
