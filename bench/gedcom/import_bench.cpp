@@ -209,7 +209,7 @@ int RunOrders(const std::filesystem::path& dir, std::vector<int> sizes) {
   if (sizes.empty()) sizes = {20000, 200000};
   int result = 0;
   for (const int n : sizes) {
-    double cpu[2];
+    double cpu[2] = {0, 0};
     for (const bool sorted : {true, false}) {
       const std::string text = DistinctTexts(n, sorted);
       const double before = CpuSeconds();
