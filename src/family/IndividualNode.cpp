@@ -562,6 +562,12 @@ bool CIndividualNode::SetFromScreen(const CIndividualEditValues& model) {
   CSealingToParentsOrdinance* sealing = GetSealingToParents();
   if (sealing == nullptr || !links_ || rin_ == 0) return true;
   if (links_->parentLink == 0) {
+    // A sealing that holds nothing needs no link to carry it: none is made,
+    // so that a person whose parent link read as none (damaged, while his
+    // family still lists him) does not get a second, parentless one.
+    if (!sealing->date.IsSet() && sealing->templeCode.empty() && sealing->firstCitation == 0 &&
+        sealing->secondNumber == 0)
+      return true;
     // No link is made for an individual that cannot have one; that is not
     // a failure, a failed write is.
     const int failures = DbWriteFailures();

@@ -8,6 +8,7 @@
 
 #include "CitationEditing.h"
 #include "CodePage.h"
+#include "DatabaseChecker.h"
 #include "DetailPane.h"
 #include "EditFixture.h"
 #include "EditSessions.h"
@@ -17,6 +18,7 @@
 #include "FieldListRow.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
+#include "ORV3.h"
 #include "RowCitations.h"
 #include "ScopedCodePage.h"
 #include "StringIds.h"
@@ -384,6 +386,42 @@ TEST_F(EditSessionTest, ExistingIndividualRefusedSaveLeavesTheRecord) {
   CIndividualRecord back;
   ASSERT_EQ(family::Read(back, rin), 1);
   EXPECT_EQ(back.surname, "Hale");
+}
+
+// A child whose first parent link reads as none (one damaged byte) while
+// his family still lists him: a Save with nothing typed makes no second,
+// parentless link over it, so that Check/Repair gives him his parents back.
+TEST_F(EditSessionTest, ASaveWithNothingTypedKeepsParentsADamagedLinkHides) {
+  const std::int32_t father = Add("Hale", "Nils", 'M', 1870);
+  const std::int32_t mother = Add("Berg", "Maja", 'F', 1872);
+  const std::int32_t child = Add("Hale", "Olle", 'M', 1900);
+  const std::int32_t marriage = DbSetRelation(father, mother, db::kRelHusband, 0);
+  ASSERT_GT(marriage, 0);
+  ASSERT_GT(DbSetRelation(child, 0, db::kRelParents, marriage), 0);
+  ORV3& engine = *CurrentDatabase->engine;
+  std::uint8_t rec[orv::IndividualRec::kSize];
+  ASSERT_EQ(engine.Records().ReadRaw(orv::RecordKind::Individual, child, rec), 1);
+  const std::int32_t link = orv::GetI32(rec + 222);
+  orv::PutI32(rec + 222, 0);
+  ASSERT_EQ(engine.Records().WriteRaw(orv::RecordKind::Individual, child, rec), 1);
+  const std::int32_t links = engine.Records().Highest(orv::RecordKind::FamilyLink);
+
+  {
+    CIndividualEditSession session(Keep(Node(child)), nullptr, 0);
+    FakeList f;
+    session.Model().FillList(f.list);
+    EXPECT_EQ(session.Save(granted), editsession::kIdOk);
+  }
+  EXPECT_EQ(engine.Records().Highest(orv::RecordKind::FamilyLink), links)
+      << "the Save made a family link";
+  CDatabaseChecker repair(family, dir.File("family.rpt"), *CurrentDatabase, 1);
+  ASSERT_EQ(repair.Run(), 1);
+  repair.Finish();
+  ASSERT_EQ(engine.Records().ReadRaw(orv::RecordKind::Individual, child, rec), 1);
+  EXPECT_EQ(orv::GetI32(rec + 222), link);
+  std::vector<std::int32_t> parents;
+  DbGetRelationList(parents, db::kRelParents, 4, child, 0);
+  EXPECT_EQ(parents, std::vector<std::int32_t>{marriage});
 }
 
 // What a screen typed stays out of the recent-entry lists when its Save is
