@@ -7,7 +7,8 @@
 // first cousins marry (pedigree collapse), so the two people at the ends are
 // 8th cousins through four lines of descent on each side. Times the
 // relationship search between them and Set Relationship Indicators from one
-// of them.
+// of them, and the own-ancestor test of a link from the lattice's last
+// generation, whose ancestors are most of the file.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,7 @@
 #include "FakePorts.h"
 #include "FamilyDatabase.h"
 #include "IndividualRecord.h"
+#include "OwnAncestor.h"
 #include "RecordAccess.h"
 #include "RelationshipCalculator.h"
 #include "RelationshipIndicators.h"
@@ -142,6 +144,18 @@ int main() {
   const double indicatorsMs = Ms(start);
   std::printf("Set Relationship Indicators: %.0f ms (%s 10000 ms)\n", indicatorsMs,
               indicatorsMs < 10000 ? "under" : "NOT under");
+  // The last generation's ancestors fill the lattice: a link that is no
+  // circle walks them all, one that is finds its man on the way.
+  const std::int32_t last = Rin(kGenerations - 1, 0);
+  start = std::chrono::steady_clock::now();
+  const bool stranger = family::ParentOfChildMakesOwnAncestor(last, one);
+  const double strangerMs = Ms(start);
+  start = std::chrono::steady_clock::now();
+  const bool founder = family::ParentOfChildMakesOwnAncestor(last, Rin(0, 0));
+  const double founderMs = Ms(start);
+  std::printf("own-ancestor test: no circle (%s) %.1f ms, circle (%s) %.1f ms (%s 1000 ms)\n",
+              stranger ? "refused" : "allowed", strangerMs, founder ? "refused" : "allowed",
+              founderMs, strangerMs + founderMs < 1000 ? "under" : "NOT under");
   DbCloseCurrent();
   return 0;
 }

@@ -133,8 +133,12 @@ std::int32_t DbFindChildWithChildren(std::int32_t rin, std::int32_t preferredMri
 int DbHasParents(std::int32_t rin);
 // 1 when individual (kIndividual) or marriage (kMarriage) rin has a child.
 int DbHasChildren(std::int32_t rin, int type);
-// 'M', 'F' or another value for unknown.
+// 'M' or 'F' for every letter the record table holds legal for a man or a
+// woman (either case); another value (the stored byte) for unknown.
 int DbGetSex(std::int32_t rin);
+// The sex letter of a sex byte as the record table reads it: 'M' or 'F' for
+// every letter legal for a man or a woman (either case), else 'U'.
+char DbSexLetter(int stored);
 // kRelParents to kRelChildren (see ORV3::DLLSETORV3RELATION); -1 for another
 // relation.
 [[nodiscard]] std::int32_t DbSetRelation(std::int32_t rin, std::int32_t rin2, int relation,

@@ -10,6 +10,7 @@
 #include "EditWhole.h"
 #include "Orv2Reader.h"
 #include "Ports.h"
+#include "Records.h"
 
 using dbcall::Engine;
 using dbcall::EngineQuiet;
@@ -176,10 +177,20 @@ int DbHasChildren(std::int32_t rin, int type) {
 }
 
 int DbGetSex(std::int32_t rin) {
-  if (CFamilyDatabase* old = OldFormat()) return orv2::Sex(*old, rin);
-  ORV3* e = Engine(21);
-  return e ? e->Fields().GetSex(rin) : 0;
+  int stored = 0;
+  if (CFamilyDatabase* old = OldFormat()) {
+    stored = orv2::Sex(*old, rin);
+  } else {
+    ORV3* e = Engine(21);
+    stored = e ? e->Fields().GetSex(rin) : 0;
+  }
+  // A legal letter of a man or a woman in either case answers as 'M' or
+  // 'F'; any other byte is passed on as it is.
+  const char letter = DbSexLetter(stored);
+  return letter != 'U' ? letter : stored;
 }
+
+char DbSexLetter(int stored) { return orv::SexLetterOf(stored); }
 
 std::int32_t DbSetRelation(std::int32_t rin, std::int32_t rin2, int relation, std::int32_t extra) {
   ORV3* e = dbcall::ForChange(Engine(26));

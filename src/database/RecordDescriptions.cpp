@@ -1,6 +1,8 @@
 #include "RecordDescriptions.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 
 #include "Records.h"
 
@@ -177,6 +179,22 @@ const MarkField* OwnerMarkOf(RecordKind kind) {
   const auto found =
       std::find_if(marks.begin(), marks.end(), [](const MarkField& m) { return !m.tellsRecord; });
   return found != marks.end() ? &*found : nullptr;
+}
+
+char SexLetterOf(int stored) {
+  // One look-up per byte: individuals are read in bulk.
+  static const std::array<char, 256> kLetters = [] {
+    std::array<char, 256> letters{};
+    const MarkField& sex = MarkOf(K::Individual);
+    for (int b = 0; b < 256; ++b) {
+      const char upper = static_cast<char>(std::toupper(b));
+      letters[b] = b != 0 && sex.Holds(static_cast<std::uint8_t>(b)) && (upper == 'M' || upper == 'F')
+                       ? upper
+                       : 'U';
+    }
+    return letters;
+  }();
+  return stored >= 0 && stored < 256 ? kLetters[stored] : 'U';
 }
 
 const LinkField* PictureLinkOf(RecordKind kind) {

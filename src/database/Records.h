@@ -496,12 +496,10 @@ struct IndividualReadPlan {
 };
 IndividualReadPlan PlanForLevel(int level);
 
-// The sex letter of a stored sex byte: 'M' or 'F' (lower-case letters, which
-// some files hold, count as their capitals), else 'U'.
-inline char SexLetterOf(int stored) {
-  if (stored == 'M' || stored == 'm') return 'M';
-  if (stored == 'F' || stored == 'f') return 'F';
-  return 'U';
-}
+// The sex letter of a stored sex byte: 'M' or 'F' for every byte the
+// record table (RecordDescriptions.h) holds legal for a man or a woman
+// (lower-case letters, which some files hold, count as their capitals),
+// else 'U'. Every test of a person's sex reads the letter from here.
+char SexLetterOf(int stored);
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "DbWholeChange.h"
+#include "OwnAncestor.h"
 #include "RecordAccess.h"
 #include "StringIds.h"
 #include "StringTable.h"
@@ -97,7 +98,19 @@ bool CAddParentsModel::ChooseMarriage(std::int32_t mrin, const Hooks& hooks) {
     chosen_.reset();
     return false;
   }
+  if (family::ChildOfMarriageMakesOwnAncestor(child_, ChosenMrin())) {
+    Show(hooks, res::LoadString(res::kIdsOwnAncestorLink));
+    chosen_.reset();
+    return false;
+  }
   return true;
+}
+
+bool CAddParentsModel::RefusedAsParent(std::int32_t rin, const Hooks& hooks) const {
+  const bool refused = family::ParentOfChildMakesOwnAncestor(rin, child_) ||
+                       (chosen_ && family::SpouseInMarriageMakesOwnAncestor(rin, ChosenMrin()));
+  if (refused) Show(hooks, res::LoadString(res::kIdsOwnAncestorLink));
+  return refused;
 }
 
 void CAddParentsModel::TakeFound(std::int32_t number, bool marriage, const Hooks& hooks) {
@@ -115,7 +128,7 @@ void CAddParentsModel::TakeFound(std::int32_t number, bool marriage, const Hooks
 }
 
 void CAddParentsModel::TakeParent(std::int32_t rin, bool father, const Hooks& hooks) {
-  if (rin <= 0) return;
+  if (rin <= 0 || RefusedAsParent(rin, hooks)) return;
   if (chosen_) {
     // What the file holds is read again, so a link that failed (told by the
     // engine) is not shown.
@@ -127,7 +140,7 @@ void CAddParentsModel::TakeParent(std::int32_t rin, bool father, const Hooks& ho
 }
 
 void CAddParentsModel::TakeAsParent(std::int32_t rin, const Hooks& hooks) {
-  if (!Allowed(hooks)) return;
+  if (!Allowed(hooks) || RefusedAsParent(rin, hooks)) return;
   if (DbGetRelationCount(rin, db::kRelSpouses, 0, 1) > 0 && hooks.marriagesFor) {
     const std::int32_t mrin = hooks.marriagesFor(rin);
     if (mrin > 0) ChooseMarriage(mrin, hooks);
@@ -143,8 +156,13 @@ void CAddParentsModel::TakeAsParent(std::int32_t rin, const Hooks& hooks) {
   }
 }
 
-std::int32_t CAddParentsModel::Finish() {
+std::int32_t CAddParentsModel::Finish(const Hooks& hooks) {
   if (!chosen_) return 0;
+  // The marriage may have changed since it was chosen (its screen).
+  if (family::ChildOfMarriageMakesOwnAncestor(child_, ChosenMrin())) {
+    Show(hooks, res::LoadString(res::kIdsOwnAncestorLink));
+    return 0;
+  }
   const std::int32_t link = DbSetRelation(child_, 0, db::kRelParents, ChosenMrin());
   return link > 0 ? link : 0;
 }

@@ -40,7 +40,8 @@ class CAddParentsModel {
   // Reads and checks a candidate marriage: a family the child is already a
   // child of is refused (or, when the user can edit and agrees, replaced by
   // a new marriage of the same spouses), and so is one the child is a
-  // spouse in. False and nothing chosen when refused.
+  // spouse in or an ancestor of a spouse of. False and nothing chosen when
+  // refused.
   bool ChooseMarriage(std::int32_t mrin, const Hooks& hooks);
   // The Find dialog's answer: a marriage is checked as above, an individual
   // is taken as a parent.
@@ -54,11 +55,15 @@ class CAddParentsModel {
   // Reads the chosen marriage again (after the Marriage screen).
   void Reread();
   // OK: links the child to the chosen marriage; the new family link's
-  // number, 0 when none is chosen or the link failed.
-  std::int32_t Finish();
+  // number, 0 when none is chosen, the link failed or it would make the
+  // child his own ancestor (told).
+  std::int32_t Finish(const Hooks& hooks = {});
 
  private:
   bool Allowed(const Hooks& hooks) const { return !hooks.canEdit || hooks.canEdit(); }
+  // Shows the refusal when rin, as a parent of the child (and a spouse of
+  // the chosen marriage), would make someone his own ancestor.
+  bool RefusedAsParent(std::int32_t rin, const Hooks& hooks) const;
   bool Read(std::int32_t mrin);
   void AfterChosen(const Hooks& hooks);
 

@@ -5,6 +5,7 @@
 #include "DbCalls.h"
 #include "DbWholeChange.h"
 #include "MarriageRecord.h"
+#include "OwnAncestor.h"
 #include "RecordAccess.h"
 #include "StringIds.h"
 #include "StringTable.h"
@@ -12,7 +13,8 @@
 namespace addrelative {
 namespace {
 
-bool KnownSex(char sex) { return sex == 'M' || sex == 'F'; }
+// A man or a woman as the record table has it (lower-case letters too).
+bool KnownSex(char sex) { return DbSexLetter(static_cast<unsigned char>(sex)) != 'U'; }
 
 bool ReadMarriage(std::int32_t mrin, CMarriageRecord& record) {
   return mrin > 0 && family::Read(record, mrin) == 1;
@@ -40,6 +42,21 @@ LinkResult AsOneChange(const Link& link) {
   return LinkResult{};
 }
 
+LinkResult OwnAncestorRefusal() {
+  LinkResult result;
+  result.refusal = res::kIdsOwnAncestorLink;
+  return result;
+}
+
+// Whether the spouse of individual goes into freeMarriage: a marriage of
+// the individual, on its own side, whose other side is empty.
+bool JoinsFreeMarriage(std::int32_t individual, bool husband, std::int32_t freeMarriage) {
+  CMarriageRecord marriage;
+  return ReadMarriage(freeMarriage, marriage) &&
+         (husband ? marriage.husband : marriage.wife) == individual &&
+         (husband ? marriage.wife : marriage.husband) == 0;
+}
+
 }  // namespace
 
 int SexRefusal(Relative kind, char sex) {
@@ -55,8 +72,10 @@ char PresetSex(Relative kind, char focusSex) {
       return 'M';
     case Relative::kMother:
       return 'F';
-    case Relative::kSpouse:
-      return focusSex == 'M' ? 'F' : focusSex == 'F' ? 'M' : ' ';
+    case Relative::kSpouse: {
+      const char letter = DbSexLetter(static_cast<unsigned char>(focusSex));
+      return letter == 'M' ? 'F' : letter == 'F' ? 'M' : ' ';
+    }
     case Relative::kChild:
       break;
   }
@@ -81,6 +100,12 @@ bool CanAddParent(std::int32_t child, std::int32_t shownParentMarriage, bool fat
 
 LinkResult LinkParent(std::int32_t child, std::int32_t shownParentMarriage, std::int32_t parent,
                       bool father) {
+  if (child > 0 && parent > 0) {
+    const std::int32_t existing = ParentMarriageOf(child, shownParentMarriage);
+    if (existing != 0 ? family::SpouseInMarriageMakesOwnAncestor(parent, existing)
+                      : family::ParentOfChildMakesOwnAncestor(parent, child))
+      return OwnAncestorRefusal();
+  }
   return AsOneChange([&] {
     LinkResult result;
     if (child <= 0 || parent <= 0 || child == parent) return result;
@@ -107,16 +132,17 @@ LinkResult LinkParent(std::int32_t child, std::int32_t shownParentMarriage, std:
 }
 
 LinkResult LinkSpouse(std::int32_t individual, std::int32_t spouse, std::int32_t freeMarriage) {
+  if (individual <= 0 || spouse <= 0 || individual == spouse) return LinkResult{};
+  const char sex = static_cast<char>(DbGetSex(individual));
+  if (!KnownSex(sex)) return LinkResult{};
+  const bool husband = DbSexLetter(static_cast<unsigned char>(sex)) == 'M';
+  const bool joins = JoinsFreeMarriage(individual, husband, freeMarriage);
+  // Only a marriage with children can make the spouse an ancestor.
+  if (joins && family::SpouseInMarriageMakesOwnAncestor(spouse, freeMarriage))
+    return OwnAncestorRefusal();
   return AsOneChange([&] {
     LinkResult result;
-    if (individual <= 0 || spouse <= 0 || individual == spouse) return result;
-    const char sex = static_cast<char>(DbGetSex(individual));
-    if (!KnownSex(sex)) return result;
-    const bool husband = sex == 'M';
-    CMarriageRecord marriage;
-    if (ReadMarriage(freeMarriage, marriage) &&
-        (husband ? marriage.husband : marriage.wife) == individual &&
-        (husband ? marriage.wife : marriage.husband) == 0) {
+    if (joins) {
       if (DbSetRelation(spouse, 0, husband ? db::kRelWife : db::kRelHusband, freeMarriage) <= 0)
         return result;
       result.mrin = freeMarriage;
@@ -132,6 +158,9 @@ LinkResult LinkSpouse(std::int32_t individual, std::int32_t spouse, std::int32_t
 }
 
 LinkResult LinkChild(std::int32_t parent, std::int32_t marriage, std::int32_t child) {
+  if (marriage > 0 ? family::ChildOfMarriageMakesOwnAncestor(child, marriage)
+                   : family::ParentOfChildMakesOwnAncestor(parent, child))
+    return OwnAncestorRefusal();
   return AsOneChange([&] {
     LinkResult result;
     if (child <= 0 || child == parent) return result;
@@ -139,7 +168,8 @@ LinkResult LinkChild(std::int32_t parent, std::int32_t marriage, std::int32_t ch
     if (mrin <= 0) {
       const char sex = static_cast<char>(DbGetSex(parent));
       if (parent <= 0 || !KnownSex(sex)) return result;
-      mrin = DbSetRelation(parent, 0, sex == 'M' ? db::kRelHusband : db::kRelWife, 0);
+      const bool husband = DbSexLetter(static_cast<unsigned char>(sex)) == 'M';
+      mrin = DbSetRelation(parent, 0, husband ? db::kRelHusband : db::kRelWife, 0);
       if (mrin <= 0) return result;
       result.created = true;
     }

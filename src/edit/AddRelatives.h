@@ -21,9 +21,12 @@ char PresetSex(Relative kind, char focusSex);
 
 // The result of a link: the marriage the relative went into, and whether
 // that marriage was made by the link (then the Marriage screen may follow).
+// A link refused for a reason the user is told (one that would make someone
+// his own ancestor) carries the reason's message id and changes nothing.
 struct LinkResult {
   std::int32_t mrin = 0;
   bool created = false;
+  int refusal = 0;
   bool ok() const { return mrin > 0; }
 };
 
@@ -37,17 +40,21 @@ bool CanAddParent(std::int32_t child, std::int32_t shownParentMarriage, bool fat
 
 // Puts parent into the child's parent marriage (as husband or wife) when the
 // child has one; else makes a new marriage with the parent and the child as
-// its child. Fails (mrin 0) when that side of the marriage is taken.
+// its child. Fails (mrin 0) when that side of the marriage is taken, and is
+// refused when the parent is the child or descends from the child or from
+// another child of that marriage.
 LinkResult LinkParent(std::int32_t child, std::int32_t shownParentMarriage, std::int32_t parent,
                       bool father);
 
 // Gives individual (stored sex 'M' or 'F') the spouse: into freeMarriage when
 // it is a marriage of the individual whose other side is empty, else a new
-// marriage with the individual on its own side.
+// marriage with the individual on its own side. Refused when the spouse
+// descends from a child of freeMarriage; marrying a relative is not.
 LinkResult LinkSpouse(std::int32_t individual, std::int32_t spouse, std::int32_t freeMarriage);
 
 // Makes child a child of marriage, or with marriage 0 of a new marriage of
-// the parent (stored sex 'M' or 'F').
+// the parent (stored sex 'M' or 'F'). Refused when the child is a spouse of
+// that marriage (the parent) or an ancestor of one.
 LinkResult LinkChild(std::int32_t parent, std::int32_t marriage, std::int32_t child);
 
 // Who gets a child and where it goes, from the view's focus individual and

@@ -8,6 +8,7 @@
 #include "DbCodes.h"
 #include "IndividualNode.h"
 #include "IndividualRecord.h"
+#include "OwnAncestor.h"
 #include "Ports.h"
 #include "RecordAccess.h"
 #include "StringIds.h"
@@ -26,18 +27,10 @@ bool Contains(const std::vector<std::int32_t>& list, std::int32_t rin) {
   return std::find(list.begin(), list.end(), rin) != list.end();
 }
 
-// Husband and wife of a marriage (0 for a missing one).
-void Spouses(std::int32_t mrin, std::int32_t& husband, std::int32_t& wife) {
-  husband = wife = 0;
-  std::vector<std::int32_t> spouses;
-  if (mrin <= 0 || DbGetRelation(mrin, db::kRelSpouses, 2, spouses) <= 0) return;
-  if (!spouses.empty()) husband = spouses[0];
-  if (spouses.size() > 1) wife = spouses[1];
-}
-
 }  // namespace
 
-int CheckRelativeLink(std::int32_t rin, std::int32_t chosen, char requiredSex, bool& answered) {
+int CheckRelativeLink(std::int32_t rin, std::int32_t chosen, char requiredSex, bool& answered,
+                      LinkAs as) {
   if (requiredSex != 0) {
     if (requiredSex != 'M' && requiredSex != 'F') return res::kIdsMustBeMaleOrFemale;
     if (DbGetSex(chosen) != requiredSex)
@@ -45,12 +38,15 @@ int CheckRelativeLink(std::int32_t rin, std::int32_t chosen, char requiredSex, b
   }
   if (rin == 0) return 0;
   if (chosen == rin) return res::kIdsLinkedToItself;
+  if ((as == LinkAs::kParent && family::ParentOfChildMakesOwnAncestor(chosen, rin)) ||
+      (as == LinkAs::kChild && family::ParentOfChildMakesOwnAncestor(rin, chosen)))
+    return res::kIdsOwnAncestorLink;
 
   std::vector<std::int32_t> marriages;
   DbGetRelationList(marriages, db::kRelSpouses, 0, rin, 0);
   for (const std::int32_t mrin : marriages) {
     std::int32_t husband = 0, wife = 0;
-    Spouses(mrin, husband, wife);
+    family::SpousesOf(mrin, husband, wife);
     if (chosen == husband || chosen == wife) {
       const std::string question =
           res::FormatString(res::kIdsAskAnotherMarriage, {NameOf(rin), NameOf(chosen)});
@@ -73,7 +69,7 @@ int CheckRelativeLink(std::int32_t rin, std::int32_t chosen, char requiredSex, b
   for (const std::int32_t mrin : families) {
     if (mrin <= 0) continue;
     std::int32_t father = 0, mother = 0;
-    Spouses(mrin, father, mother);
+    family::SpousesOf(mrin, father, mother);
     if (chosen == father) return res::kIdsAlreadyFather;
     if (chosen == mother) return res::kIdsAlreadyMother;
   }

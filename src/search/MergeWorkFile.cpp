@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <unordered_set>
 #include <vector>
 
 #include "DbCalls.h"
@@ -12,6 +11,7 @@
 #include "DiskSort.h"
 #include "FamilyDatabase.h"
 #include "IndividualRecord.h"
+#include "OwnAncestor.h"
 #include "Ports.h"
 #include "RelationshipSearch.h"
 #include "Soundex.h"
@@ -170,38 +170,11 @@ int IsParentOrChildByRIN(std::int32_t a, std::int32_t b) {
   return parentOf(a, b) || parentOf(b, a) ? 1 : 0;
 }
 
-namespace {
-
-// Whether ancestor is found among the parents of person, their parents and so
-// on; each individual is looked at once, so a damaged file whose lines of
-// parents run in a circle ends too.
-bool IsAncestorOf(std::int32_t ancestor, std::int32_t person) {
-  std::unordered_set<std::int32_t> seen{person};
-  std::vector<std::int32_t> waiting{person};
-  std::vector<std::int32_t> families;
-  while (!waiting.empty()) {
-    const std::int32_t child = waiting.back();
-    waiting.pop_back();
-    families.clear();
-    DbGetRelationList(families, db::kRelParents, 4, child, 0);
-    for (std::int32_t mrin : families) {
-      std::int32_t parents[2] = {0, 0};
-      if (mrin <= 0 || !kin::SpousesOf(mrin, parents[0], parents[1])) continue;
-      for (std::int32_t parent : parents) {
-        if (parent <= 0) continue;
-        if (parent == ancestor) return true;
-        if (seen.insert(parent).second) waiting.push_back(parent);
-      }
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
 int IsAncestorOrDescendantByRIN(std::int32_t a, std::int32_t b) {
   if (a <= 0 || b <= 0 || a == b) return 0;
-  return IsAncestorOf(a, b) || IsAncestorOf(b, a) ? 1 : 0;
+  // The rule of every road that links relatives: merged, the two would be
+  // one person and his own ancestor.
+  return family::IsAncestorOrSelf(a, b) || family::IsAncestorOrSelf(b, a) ? 1 : 0;
 }
 
 void CMergeWorkFile::Close() {

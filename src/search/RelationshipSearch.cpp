@@ -6,6 +6,7 @@
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "IndividualRecord.h"
+#include "OwnAncestor.h"
 
 namespace kin {
 
@@ -17,12 +18,7 @@ std::int32_t PrimaryParentFamily(std::int32_t rin) {
 }
 
 bool SpousesOf(std::int32_t mrin, std::int32_t& husband, std::int32_t& wife) {
-  husband = wife = 0;
-  std::vector<std::int32_t> spouses;
-  if (mrin <= 0 || DbGetRelation(mrin, db::kRelSpouses, 2, spouses) <= 0) return false;
-  if (!spouses.empty()) husband = spouses[0];
-  if (spouses.size() > 1) wife = spouses[1];
-  return true;
+  return family::SpousesOf(mrin, husband, wife);
 }
 
 void CRelationshipSearch::Clear() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../family/Lineage.h"
 #include "AddParents.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -260,6 +261,91 @@ TEST_F(AddParentsTest, EveryRoadToParentsWithAndWithoutTheMarriageScreen) {
       }
     }
   }
+}
+
+// Add Parents over four generations (Lineage.h): every way a parent or a
+// parents' marriage reaches the model refuses one that would make someone
+// his own ancestor, shows why, and writes nothing.
+class AddParentsAncestors : public AddParentsTest {
+ protected:
+  void SetUp() override {
+    AddParentsTest::SetUp();
+    l = Lineage::Make();
+  }
+  Lineage l;
+};
+
+TEST_F(AddParentsAncestors, EveryRoadRefusesAnOwnAncestor) {
+  const std::string reason = res::LoadString(res::kIdsOwnAncestorLink);
+  const std::int32_t marriages = DbGetActiveRecordCount(db::kMarriage);
+  struct Case {
+    const char* what;
+    std::int32_t child;
+    std::function<void(CAddParentsModel&)> road;
+  };
+  const Case cases[] = {
+      {"great-grandson found as a person", l.adam,
+       [&](CAddParentsModel& m) { m.TakeFound(l.dan, false, hooks); }},
+      {"great-granddaughter found as mother", l.alma,
+       [&](CAddParentsModel& m) { m.TakeParent(l.dina, false, hooks); }},
+      {"the great-grandson's marriage found", l.adam,
+       [&](CAddParentsModel& m) { m.TakeFound(l.carls, true, hooks); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown.clear();
+    CAddParentsModel model(c.child);
+    c.road(model);
+    EXPECT_EQ(model.ChosenMrin(), 0);
+    EXPECT_EQ(shown, std::vector<std::string>{reason});
+    EXPECT_EQ(model.Finish(hooks), 0);
+    EXPECT_TRUE(ParentsOf(c.child).empty());
+    EXPECT_EQ(DbGetActiveRecordCount(db::kMarriage), marriages);
+  }
+
+  // Cora, no forebear of Adam, as his mother: her marriage with his
+  // great-grandson offered in Marriages for is refused, and she goes into a
+  // marriage of her own.
+  shown.clear();
+  hooks.marriagesFor = [&](std::int32_t) { return l.carls; };
+  CAddParentsModel adam(l.adam);
+  adam.TakeParent(l.cora, false, hooks);
+  hooks.marriagesFor = nullptr;
+  EXPECT_EQ(shown, std::vector<std::string>{reason});
+  ASSERT_GT(adam.ChosenMrin(), 0);
+  EXPECT_NE(adam.ChosenMrin(), l.carls);
+  EXPECT_EQ(adam.Wife(), l.cora);
+  EXPECT_EQ(adam.Husband(), 0);
+
+  // A parent found for a chosen marriage whose child he descends from:
+  // Fay's parents are to be Bob's marriage, whose child is Bea.
+  shown.clear();
+  CAddParentsModel fay(l.fay);
+  ASSERT_TRUE(fay.ChooseMarriage(l.bobs, hooks));
+  fay.TakeParent(l.dina, false, hooks);
+  EXPECT_EQ(shown, std::vector<std::string>{reason});
+  EXPECT_EQ(Marriage(l.bobs).wife, 0);
+  EXPECT_EQ(fay.Wife(), 0);
+  // Someone outside the line takes the free side, and Fay is linked.
+  const std::int32_t stranger = Add("Sand", "Ulla", 'F', 1900);
+  fay.TakeParent(stranger, false, hooks);
+  EXPECT_EQ(Marriage(l.bobs).wife, stranger);
+  EXPECT_GT(fay.Finish(hooks), 0);
+  EXPECT_EQ(ParentsOf(l.fay), std::vector<std::int32_t>{l.bobs});
+  EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(AddParentsAncestors, OkRefusesAMarriageTheMarriageScreenChanged) {
+  // Chosen while it was Fay's alone; on the Marriage screen Dan became its
+  // husband. OK then would make Adam a child of his great-grandson.
+  CAddParentsModel model(l.adam);
+  model.TakeFound(l.fay, false, hooks);
+  ASSERT_GT(model.ChosenMrin(), 0);
+  ASSERT_GT(DbSetRelation(l.dan, 0, db::kRelHusband, model.ChosenMrin()), 0);
+  model.Reread();
+  EXPECT_EQ(model.Finish(hooks), 0);
+  EXPECT_EQ(shown, std::vector<std::string>{res::LoadString(res::kIdsOwnAncestorLink)});
+  EXPECT_TRUE(ParentsOf(l.adam).empty());
 }
 
 }  // namespace

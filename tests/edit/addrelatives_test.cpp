@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
+#include "../family/Lineage.h"
 #include "EditFixture.h"
+#include "FamilyDatabase.h"
+#include "FileLayout.h"
+#include "ORV3.h"
+#include "Records.h"
 #include "StringIds.h"
+#include "StringTable.h"
 
 using namespace addrelative;
 
@@ -232,6 +239,151 @@ TEST_F(AddRelativeLinks, ChildCaptionsAndSurnames) {
   EXPECT_EQ(result.mrin, both);
   EXPECT_FALSE(result.created);
   EXPECT_EQ(ParentsOf(child), std::vector<std::int32_t>{both});
+}
+
+// Every link of the Add menu over four generations (Lineage.h): one that
+// would make anyone his own ancestor is refused with the reason, and the
+// file is left as it was; the same kind of link elsewhere is made.
+class AddRelativeAncestors : public AddRelativeLinks {
+ protected:
+  void SetUp() override {
+    AddRelativeLinks::SetUp();
+    l = Lineage::Make();
+  }
+  // What a refused link must leave as it was.
+  struct Picture {
+    std::int32_t marriages = 0;
+    std::vector<std::vector<std::int32_t>> parents;
+    bool operator==(const Picture&) const = default;
+  };
+  Picture Now() const {
+    Picture p;
+    p.marriages = DbGetActiveRecordCount(db::kMarriage);
+    for (std::int32_t rin : {l.adam, l.alma, l.bert, l.beth, l.bob, l.bea, l.carl, l.cora, l.dan,
+                             l.dina, l.fay})
+      p.parents.push_back(ParentsOf(rin));
+    for (std::int32_t mrin : {l.adams, l.bobs, l.berts, l.carls}) {
+      const CMarriageRecord m = Marriage(mrin);
+      p.parents.push_back({m.husband, m.wife});
+    }
+    return p;
+  }
+  Lineage l;
+};
+
+TEST_F(AddRelativeAncestors, ALinkThatMakesAnOwnAncestorIsRefusedWithTheReason) {
+  struct Case {
+    const char* what;
+    std::function<LinkResult()> link;
+  };
+  const Case cases[] = {
+      {"great-grandson as father", [&] { return LinkParent(l.adam, 0, l.dan, true); }},
+      {"great-granddaughter as mother", [&] { return LinkParent(l.alma, 0, l.dina, false); }},
+      {"oneself as father", [&] { return LinkParent(l.adam, 0, l.adam, true); }},
+      // Bea's parents' marriage has a free wife's side.
+      {"granddaughter as mother in the parents' marriage",
+       [&] { return LinkParent(l.bea, 0, l.dina, false); }},
+      {"great-grandfather as child of the marriage",
+       [&] { return LinkChild(l.carl, l.carls, l.adam); }},
+      {"great-grandmother as child, from the mother",
+       [&] { return LinkChild(l.cora, l.carls, l.alma); }},
+      {"great-grandfather as child of a new marriage", [&] { return LinkChild(l.dan, 0, l.adam); }},
+      {"great-grandfather as child of a marriage alone",
+       [&] { return LinkChild(0, l.carls, l.adam); }},
+      {"great-granddaughter as wife where her grandmother is the child",
+       [&] { return LinkSpouse(l.bob, l.dina, l.bobs); }},
+  };
+  const Picture before = Now();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LinkResult result = c.link();
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.refusal, res::kIdsOwnAncestorLink);
+    EXPECT_FALSE(OpensMarriageScreen(result, true));
+    EXPECT_TRUE(Now() == before);
+  }
+  // The box is the screen's.
+  EXPECT_TRUE(boxes.Calls().empty());
+  EXPECT_EQ(res::LoadString(res::kIdsOwnAncestorLink),
+            "You cannot link these two individuals because one would become his or her own "
+            "ancestor.");
+}
+
+TEST_F(AddRelativeAncestors, TheSameLinksElsewhereAreMade) {
+  // Marrying a relative makes no circle: Dina and her great-grandfather in
+  // a new marriage without children.
+  const LinkResult ancestorAsSpouse = LinkSpouse(l.dina, l.adam, 0);
+  ASSERT_TRUE(ancestorAsSpouse.ok());
+  EXPECT_TRUE(ancestorAsSpouse.created);
+  EXPECT_EQ(ancestorAsSpouse.refusal, 0);
+  EXPECT_EQ(Marriage(ancestorAsSpouse.mrin).husband, l.adam);
+  // A free side of a marriage with children takes someone outside its line.
+  const LinkResult intoFree = LinkSpouse(l.bob, l.fay, l.bobs);
+  EXPECT_EQ(intoFree.mrin, l.bobs);
+  EXPECT_EQ(Marriage(l.bobs).wife, l.fay);
+  // A stranger as mother of the great-grandfather, and a new child of the
+  // great-grandparents.
+  const LinkResult mother = LinkParent(l.adam, 0, l.fay, false);
+  ASSERT_TRUE(mother.ok());
+  EXPECT_EQ(Marriage(mother.mrin).wife, l.fay);
+  EXPECT_EQ(LinkChild(l.adam, l.adams, Add("Lund", "Ivo", 'M')).mrin, l.adams);
+  // A great-grandchild as child of the great-grandparents is odd but no
+  // circle.
+  EXPECT_EQ(LinkChild(l.adam, l.adams, l.dan).mrin, l.adams);
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// A sex letter the record table holds legal in lower case ('m', 'f') is a
+// man or a woman to every check: Add Spouse and Add Child take the person
+// as Edit Individual shows him.
+TEST_F(AddRelativeLinks, LowerCaseSexLettersAreMenAndWomen) {
+  RecordStore& records = CurrentDatabase->engine->Records();
+  const auto store = [&](std::int32_t rin, char letter) {
+    std::uint8_t buf[orv::IndividualRec::kSize];
+    ASSERT_EQ(records.ReadRaw(orv::RecordKind::Individual, rin, buf), 1);
+    buf[0] = static_cast<std::uint8_t>(letter);
+    ASSERT_EQ(records.WriteRaw(orv::RecordKind::Individual, rin, buf), 1);
+  };
+  struct Case {
+    char stored;
+    char letter;
+  };
+  for (const Case c : {Case{'m', 'M'}, Case{'f', 'F'}}) {
+    SCOPED_TRACE(std::string(1, c.stored));
+    const std::int32_t person = Add("Moss", "Robin", 'U');
+    store(person, c.stored);
+    EXPECT_EQ(DbGetSex(person), c.letter);
+    CIndividualRecord shown;
+    ASSERT_EQ(family::Read(shown, person), 1);
+    EXPECT_EQ(shown.sex, c.letter);
+    const char sex = static_cast<char>(DbGetSex(person));
+    for (const Relative kind : {Relative::kSpouse, Relative::kChild}) {
+      EXPECT_EQ(SexRefusal(kind, sex), 0);
+      EXPECT_EQ(SexRefusal(kind, c.stored), 0);
+    }
+    EXPECT_EQ(PresetSex(Relative::kSpouse, c.stored), c.letter == 'M' ? 'F' : 'M');
+
+    const std::int32_t spouse = Add("Moss", "Sam", c.letter == 'M' ? 'F' : 'M');
+    const LinkResult married = LinkSpouse(person, spouse, 0);
+    ASSERT_TRUE(married.ok());
+    const CMarriageRecord m = Marriage(married.mrin);
+    EXPECT_EQ(c.letter == 'M' ? m.husband : m.wife, person);
+    EXPECT_EQ(c.letter == 'M' ? m.wife : m.husband, spouse);
+
+    const std::int32_t child = Add("Moss", "Kit", 'F');
+    const LinkResult withChild = LinkChild(person, 0, child);
+    ASSERT_TRUE(withChild.ok());
+    EXPECT_EQ(c.letter == 'M' ? Marriage(withChild.mrin).husband : Marriage(withChild.mrin).wife,
+              person);
+    EXPECT_EQ(ParentsOf(child), std::vector<std::int32_t>{withChild.mrin});
+  }
+  // Other letters stay unknown; the stored byte is answered as it is.
+  const std::int32_t unknown = Add("Moss", "Lee", 'U');
+  store(unknown, 'u');
+  EXPECT_EQ(DbGetSex(unknown), 'u');
+  EXPECT_EQ(SexRefusal(Relative::kSpouse, 'u'), res::kIdsSpouseNeedsSex);
+  EXPECT_EQ(DbSexLetter('x'), 'U');
+  EXPECT_EQ(DbSexLetter(0), 'U');
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "EditFixture.h"
 #include "RelativeLink.h"
+#include "StringIds.h"
 
 namespace {
 
@@ -72,6 +73,45 @@ TEST_F(RelativeLinkTest, AnotherMarriageQuestionNamesBoth) {
             "Dora Ross is already in a marriage with Carl Hale.\n"
             "Do you want to create another marriage for them anyway?");
   EXPECT_EQ(boxes.Calls().back().flags & plat::kMbButtonMask, plat::kMbYesNo);
+}
+
+// A picker that knows what the chosen one becomes refuses a parent or a
+// child that would close a line of ancestors into a circle, before any
+// question; as a plain relative the same pair passes this test.
+TEST_F(RelativeLinkTest, APickedParentOrChildNeverBecomesHisOwnAncestor) {
+  const std::int32_t gus = Add("Hale", "Gus", 'M', 1975);
+  AddChild(Marry(Add("Wray", "Ian", 'M', 1948), eve), gus);  // Tom's great-grandson
+  struct Case {
+    const char* what;
+    std::int32_t rin, chosen;
+    char sex;
+    LinkAs as;
+    int expected;
+  };
+  const Case cases[] = {
+      {"great-grandson as father", tom, gus, 'M', LinkAs::kParent, res::kIdsOwnAncestorLink},
+      {"granddaughter as mother", ann, eve, 'F', LinkAs::kParent, res::kIdsOwnAncestorLink},
+      {"great-grandfather as child", gus, tom, 0, LinkAs::kChild, res::kIdsOwnAncestorLink},
+      {"grandmother as child", eve, ann, 0, LinkAs::kChild, res::kIdsOwnAncestorLink},
+      {"the wrong sex is told first", tom, eve, 'M', LinkAs::kParent, res::kIdsMustBeMale},
+      {"great-grandson as child", tom, gus, 0, LinkAs::kChild, 0},
+      {"grandfather as father", eve, tom, 'M', LinkAs::kParent, 0},
+      {"unrelated as mother", tom, fay, 'F', LinkAs::kParent, 0},
+      {"great-grandson as a relative", tom, gus, 0, LinkAs::kRelative, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool answered = false;
+    EXPECT_EQ(CheckRelativeLink(c.rin, c.chosen, c.sex, answered, c.as), c.expected);
+    EXPECT_FALSE(answered);
+  }
+  // A spouse who is also a descendant, as a parent: refused before the
+  // question of another marriage is asked.
+  ASSERT_GT(Marry(tom, eve), 0);
+  bool answered = false;
+  EXPECT_EQ(CheckRelativeLink(tom, eve, 'F', answered, LinkAs::kParent), res::kIdsOwnAncestorLink);
+  EXPECT_FALSE(answered);
+  EXPECT_TRUE(boxes.Calls().empty());
 }
 
 }  // namespace

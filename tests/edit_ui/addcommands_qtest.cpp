@@ -18,6 +18,7 @@
 #include "EditCommands.h"
 #include "EditIndividualDialog.h"
 #include "FamilyViewLayout.h"
+#include "FamilyDatabase.h"
 #include "FamilyViewModel.h"
 #include "FieldListTyping.h"
 #include "FindRecordDialog.h"
@@ -28,6 +29,8 @@
 #include "ListCommands.h"
 #include "MainFrame.h"
 #include "MarriageRecord.h"
+#include "ORV3.h"
+#include "Records.h"
 #include "PickerDialogs.h"
 #include "ScopedCodePage.h"
 #include "SmallRecordDialogs.h"
@@ -169,6 +172,108 @@ class AddCommandsTest : public QObject {
     QCOMPARE(h_.boxes.Calls().front().text,
              std::string("Kim Lind\n\nmust be Male or Female to add spouse"));
     QCOMPARE(DbGetActiveRecordCount(db::kMarriage), marriages);
+  }
+
+  // Each Add road that would make someone his own ancestor says why in a
+  // box and links nothing: a great-grandson as father, a
+  // great-granddaughter as mother, a great-grandfather as child (refused by
+  // the picker), and a great-grandson as husband of a marriage whose child
+  // is his forebear (refused when the link is made).
+  void anOwnAncestorIsRefusedInABox() {
+    h_.app->m_options.editMarr = 0;
+    // A son of the marriage and its partner.
+    const auto sonOf = [](std::int32_t mrin, const char* given, char sex) {
+      const std::int32_t son = AddLind(given, sex);
+      Stored(DbSetRelation(son, 0, db::kRelParents, mrin), given);
+      return son;
+    };
+    const std::int32_t nils = sonOf(DbSetRelation(child_, 0, db::kRelHusband, 0), "Nils", 'M');
+    const std::int32_t nilsFamily = DbSetRelation(nils, 0, db::kRelHusband, 0);
+    const std::int32_t ove = sonOf(nilsFamily, "Ove", 'M');
+    const std::int32_t pia = sonOf(nilsFamily, "Pia", 'F');
+    const std::string reason =
+        "You cannot link these two individuals because one would become his or her own ancestor.";
+    struct Case {
+      const char* what;
+      std::int32_t shown;
+      unsigned command;
+      std::int32_t picked, linked;  // linked: whose parents would change
+    };
+    const Case cases[] = {
+        {"great-grandson as father", father_, shell::kIdAddFather, ove, father_},
+        {"great-granddaughter as mother", wife_, shell::kIdAddMother, pia, wife_},
+        {"great-grandfather as child", ove, shell::kIdAddChild, father_, father_},
+    };
+    const auto parentsOf = [](std::int32_t rin) {
+      std::vector<std::int32_t> list;
+      DbGetRelationList(list, db::kRelParents, 4, rin, 0);
+      return list;
+    };
+    for (const Case& c : cases) {
+      Show(c.shown);
+      h_.boxes.Clear();
+      const std::int32_t marriages = DbGetActiveRecordCount(db::kMarriage);
+      const std::vector<std::int32_t> parents = parentsOf(c.linked);
+      PickExistingThroughFind(c.picked);
+      h_.app->GetMainFrame()->CommandAction(c.command)->trigger();
+      QVERIFY2(h_.boxes.Calls().size() == 1, c.what);
+      QCOMPARE(h_.boxes.Calls().front().text, reason);
+      QCOMPARE(DbGetActiveRecordCount(db::kMarriage), marriages);
+      QCOMPARE(parentsOf(c.linked), parents);
+    }
+
+    // Eva's marriage without a partner has a son Tor, whose grandson Vide
+    // is offered as her husband and the marriage shown is to take him.
+    const std::int32_t eva = AddLind("Eva", 'F');
+    const std::int32_t alone = DbSetRelation(eva, 0, db::kRelWife, 0);
+    const std::int32_t tor = sonOf(alone, "Tor", 'M');
+    const std::int32_t ulf = sonOf(DbSetRelation(tor, 0, db::kRelHusband, 0), "Ulf", 'M');
+    const std::int32_t vide = sonOf(DbSetRelation(ulf, 0, db::kRelHusband, 0), "Vide", 'M');
+    Show(eva);
+    h_.boxes.Clear();
+    h_.boxes.QueueAnswer(plat::kIdYes);  // into the marriage shown
+    const std::int32_t marriages = DbGetActiveRecordCount(db::kMarriage);
+    PickExistingThroughFind(vide);
+    h_.app->GetMainFrame()->CommandAction(shell::kIdAddSpouse)->trigger();
+    QCOMPARE(h_.boxes.Calls().size(), std::size_t{2});
+    QCOMPARE(h_.boxes.Calls().back().text, reason);
+    QCOMPARE(MarriageOf(alone).husband, 0);
+    QCOMPARE(DbGetActiveRecordCount(db::kMarriage), marriages);
+  }
+
+  // A sex letter the record table holds in lower case is a man or a woman
+  // to Add Spouse and Add Child, as Edit Individual shows him.
+  void lowerCaseSexLettersAddSpouseAndChild() {
+    h_.app->m_options.editMarr = 0;
+    RecordStore& records = CurrentDatabase->engine->Records();
+    std::uint8_t buf[orv::IndividualRec::kSize];
+    const std::int32_t erik = AddLind("Erik", 'M');
+    QCOMPARE(records.ReadRaw(orv::RecordKind::Individual, erik, buf), 1);
+    buf[0] = 'm';
+    QCOMPARE(records.WriteRaw(orv::RecordKind::Individual, erik, buf), 1);
+    const std::int32_t bride = AddLind("Stina", 'F');
+    Show(erik);
+    h_.boxes.Clear();
+    PickExistingThroughFind(bride);
+    h_.app->GetMainFrame()->CommandAction(shell::kIdAddSpouse)->trigger();
+    QVERIFY2(h_.boxes.Calls().empty(),
+             h_.boxes.Calls().empty() ? "" : h_.boxes.Calls().front().text.c_str());
+    std::vector<std::int32_t> marriages;
+    DbGetRelationList(marriages, db::kRelSpouses, 0, bride, 0);
+    QCOMPARE(marriages.size(), std::size_t{1});
+    QCOMPARE(MarriageOf(marriages.front()).husband, erik);
+
+    const std::int32_t son = AddLind("Arne", 'M');
+    Show(erik);
+    h_.boxes.Clear();
+    h_.boxes.QueueAnswer(plat::kIdNo);  // no other child
+    PickExistingThroughFind(son);
+    h_.app->GetMainFrame()->CommandAction(shell::kIdAddChild)->trigger();
+    QCOMPARE(h_.boxes.Calls().size(), std::size_t{1});  // the another-child question alone
+    std::vector<std::int32_t> parents;
+    DbGetRelationList(parents, db::kRelParents, 4, son, 0);
+    QCOMPARE(parents.size(), std::size_t{1});
+    QCOMPARE(MarriageOf(parents.front()).husband, erik);
   }
 
   // In the family view a spouse for a primary individual whose shown

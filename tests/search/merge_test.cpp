@@ -15,11 +15,13 @@
 #include "EventTypeRecord.h"
 #include "FamilyDatabase.h"
 #include "FamilyLinkRecord.h"
+#include "../family/Lineage.h"
 #include "KinFixture.h"
 #include "MarriageRecord.h"
 #include "MergeIndividuals.h"
 #include "MergeSession.h"
 #include "MergeWorkFile.h"
+#include "OwnAncestor.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
 #include "OrdinanceObject.h"
@@ -946,6 +948,32 @@ TEST_F(MergeWithKinTest, OnlyTheLineOfParentsMakesAnAncestor) {
     EXPECT_EQ(IsAncestorOrDescendantByRIN(kin.gustav, other), 0) << other;
   EXPECT_EQ(IsAncestorOrDescendantByRIN(kin.cousin, kin.grandparent), 1);
   EXPECT_EQ(IsAncestorOrDescendantByRIN(kin.gustav, kin.gustav), 0);
+}
+
+// Merge follows the rule of every road that links relatives: over four
+// generations (Lineage.h) a pair is refused exactly when one is the other's
+// ancestor through fathers or mothers, and a file whose parents already run
+// in a circle still gets an answer.
+TEST_F(MergeWithKinTest, MergeRefusesWhereTheLinkRoadsRefuse) {
+  const Lineage l = Lineage::Make();
+  const std::vector<std::int32_t> everyone{l.adam, l.alma, l.bert, l.beth, l.bob, l.bea,
+                                           l.carl, l.cora, l.dan,  l.dina, l.fay};
+  for (const std::int32_t a : everyone)
+    for (const std::int32_t b : everyone) {
+      if (a == b) continue;
+      const bool line = family::IsAncestorOrSelf(a, b) || family::IsAncestorOrSelf(b, a);
+      EXPECT_EQ(IsAncestorOrDescendantByRIN(a, b), line ? 1 : 0) << a << " " << b;
+      EXPECT_EQ(MergeRefusal(a, b) != 0, line || AreSpouses(a, b)) << a << " " << b;
+    }
+  // The mothers' line: a great-granddaughter and her great-grandmother.
+  EXPECT_EQ(MergeRefusal(l.dina, l.alma), res::kIdsAncestorOfOther);
+  EXPECT_EQ(MergeIndividuals(l.alma, l.dina, MergeChoices{}, MatchOptions{}), 0);
+  EXPECT_TRUE(Live(l.dina));
+
+  ASSERT_GT(DbSetRelation(l.adam, 0, db::kRelParents, l.carls), 0);
+  EXPECT_EQ(IsAncestorOrDescendantByRIN(l.fay, l.dan), 0);
+  EXPECT_EQ(IsAncestorOrDescendantByRIN(l.beth, l.dina), 0);
+  EXPECT_EQ(MergeRefusal(l.dina, l.bert), res::kIdsAncestorOfOther);
 }
 
 }  // namespace

@@ -80,11 +80,12 @@ std::int32_t AddNewIndividual(CKorApp* app, const std::string& caption, const st
   return dialog.Session().GetRin();
 }
 
-std::int32_t PickExisting(CKorApp* app, const CIndividualNode* node, unsigned titleId, char sex) {
+std::int32_t PickExisting(CKorApp* app, const CIndividualNode* node, unsigned titleId, char sex,
+                          LinkAs as) {
   int message = 0;
   const std::int32_t chosen =
       SelectExistingRelative(node, res::LoadString(titleId) + " " + NameOf(node), sex, message,
-                             true, 0, app->GetMainFrame());
+                             true, 0, app->GetMainFrame(), as);
   return message == 0 ? chosen : 0;
 }
 
@@ -100,8 +101,17 @@ void OpenMarriage(CKorApp* app, std::int32_t mrin) {
   ReleaseMarriageRef(node);
 }
 
+// A link refused for its reason (one that would make someone his own
+// ancestor) says so in a box; true when it was told.
+bool TellRefusal(const addrelative::LinkResult& result) {
+  if (result.refusal == 0) return false;
+  plat::MessageBox(res::LoadString(static_cast<unsigned>(result.refusal)),
+                   res::LoadString(res::kIdsAppName), plat::kMbOk | plat::kMbIconExclamation);
+  return true;
+}
+
 void Finish(CKorApp* app, std::int32_t rin, const addrelative::LinkResult& result) {
-  if (!result.ok()) return;
+  if (TellRefusal(result) || !result.ok()) return;
   DbFlush();
   app->ShowInActiveView(rin);
   if (addrelative::OpensMarriageScreen(result, app->m_options.editMarr != 0)) {
@@ -139,7 +149,8 @@ void AddParentTo(CKorApp* app, const ParentTarget& target, bool father, int road
   std::int32_t parent = 0;
   const char sex = addrelative::PresetSex(father ? Relative::kFather : Relative::kMother, 0);
   if (road == CAddOrSelectIndividualDialog::kSelectExisting)
-    parent = PickExisting(app, node, father ? res::kIdsFatherFor : res::kIdsMotherFor, sex);
+    parent = PickExisting(app, node, father ? res::kIdsFatherFor : res::kIdsMotherFor, sex,
+                          LinkAs::kParent);
   else if (road == CAddOrSelectIndividualDialog::kAddNew)
     parent =
         AddNewIndividual(app,
@@ -205,7 +216,7 @@ void AddSpouse(CKorApp* app, int road) {
     return;
   }
   if (road == CAddOrSelectIndividualDialog::kSelectExisting)
-    spouse = PickExisting(app, node, res::kIdsSpouseFor, other);
+    spouse = PickExisting(app, node, res::kIdsSpouseFor, other, LinkAs::kRelative);
   else if (road == CAddOrSelectIndividualDialog::kAddNew)
     spouse = AddNewIndividual(app, res::LoadString(res::kIdsAddSpouseFor) + " " + NameOf(node),
                               std::string(), other, 0);
@@ -282,11 +293,11 @@ bool AddChildTo(CKorApp* app, addrelative::ChildRoad& child, std::int32_t primar
   int message = 0;
   if (road == CAddOrSelectIndividualDialog::kSelectExisting && node)
     added = SelectExistingRelative(node, addrelative::ChildCaption(child, true, name), 0, message,
-                                   true, 0, app->GetMainFrame());
+                                   true, 0, app->GetMainFrame(), LinkAs::kChild);
   else if (road == CAddOrSelectIndividualDialog::kSelectExisting)
     added = PickRelativeByFind(PartnerOf(child.marriage), std::string(),
                                addrelative::ChildCaption(child, true, name), 0, message, true, 0,
-                               app->GetMainFrame());
+                               app->GetMainFrame(), LinkAs::kChild);
   else if (road == CAddOrSelectIndividualDialog::kAddNew)
     added = AddNewIndividual(app, addrelative::ChildCaption(child, false, name), surname, 0,
                              child.marriage);
@@ -297,7 +308,7 @@ bool AddChildTo(CKorApp* app, addrelative::ChildRoad& child, std::int32_t primar
   if (child.chooseMarriage) child.marriage = PickMarriageOf(app, child.parent);
   const addrelative::LinkResult result =
       addrelative::LinkChild(child.parent, child.marriage, added);
-  if (!result.ok()) return false;
+  if (TellRefusal(result) || !result.ok()) return false;
   child.marriage = result.mrin;
   child.chooseMarriage = false;
   const std::int32_t shown = child.parent > 0 ? child.parent

@@ -196,7 +196,7 @@ void CAddParentsDialog::FindParent(bool father) {
   int message = 0;
   const std::int32_t chosen = SelectExistingRelative(
       child, res::LoadString(father ? res::kIdsFatherFor : res::kIdsMotherFor) + " " + ChildName(),
-      father ? 'M' : 'F', message, false, 0, this);
+      father ? 'M' : 'F', message, false, 0, this, LinkAs::kParent);
   child->Release();
   if (chosen <= 0 || !addparents::AcceptFoundParent(message, hooks)) return;
   model_.TakeParent(chosen, father, hooks);
@@ -238,7 +238,7 @@ void CAddParentsDialog::OnOK() {
   // Linking the child writes the family file: a marriage found through
   // Search has asked nothing yet. Refused, the screen stays open.
   if (model_.ChosenMrin() > 0 && !gate.Allow()) return;
-  resultLink = model_.Finish();
+  resultLink = model_.Finish(hooks);
   done(resultLink > 0 ? fw::kIdOk : fw::kIdCancel);
 }
 

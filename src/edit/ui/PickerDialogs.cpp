@@ -175,7 +175,7 @@ void CAddOrSelectIndividualDialog::Build(bool showUnknown) {
 
 std::int32_t PickRelativeByFind(std::int32_t rin, const std::string& seed,
                                 const std::string& listTitle, char requiredSex, int& messageId,
-                                bool showMessage, int listMode, QWidget* parent) {
+                                bool showMessage, int listMode, QWidget* parent, LinkAs as) {
   CFindRecordDialog find(parent);
   find.find.marriageAllowed = false;
   find.find.marriageMode = false;
@@ -186,7 +186,7 @@ std::int32_t PickRelativeByFind(std::int32_t rin, const std::string& seed,
   if (find.exec() != fw::kIdOk) return 0;
   const std::int32_t chosen = find.find.number;
   bool answered = false;
-  messageId = CheckRelativeLink(rin, chosen, requiredSex, answered);
+  messageId = CheckRelativeLink(rin, chosen, requiredSex, answered, as);
   if (showMessage && messageId != 0 && !answered)
     plat::MessageBox(res::LoadString(static_cast<unsigned>(messageId)),
                      res::LoadString(res::kIdsAppName), plat::kMbOk | plat::kMbIconExclamation);
@@ -195,9 +195,9 @@ std::int32_t PickRelativeByFind(std::int32_t rin, const std::string& seed,
 
 std::int32_t SelectExistingRelative(const CIndividualNode* individual, const std::string& listTitle,
                                     char requiredSex, int& messageId, bool showMessage,
-                                    int listMode, QWidget* parent) {
+                                    int listMode, QWidget* parent, LinkAs as) {
   if (individual == nullptr) return 0;
   const std::string seed = individual->GetSurname() + ", " + individual->GetGivenNames();
   return PickRelativeByFind(individual->GetRin(), seed, listTitle, requiredSex, messageId,
-                            showMessage, listMode, parent);
+                            showMessage, listMode, parent, as);
 }

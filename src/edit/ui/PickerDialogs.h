@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DialogBase.h"
+#include "RelativeLink.h"
 
 class CIndividualNode;
 
@@ -82,13 +83,16 @@ class CAddOrSelectIndividualDialog : public fw::CDialogBase {
 
 // Finds an existing individual to link to rin: the Find dialog in individual
 // mode (listTitle replaces "Individual" in its Individual List's caption),
-// then CheckRelativeLink. messageId takes the check's answer; with
-// showMessage a refusal not already answered is shown. The chosen RIN
-// after OK (even when refused), 0 when the Find dialog was cancelled.
+// then CheckRelativeLink (as says what the chosen one becomes). messageId
+// takes the check's answer; with showMessage a refusal not already answered
+// is shown. The chosen RIN after OK (even when refused), 0 when the Find
+// dialog was cancelled.
 std::int32_t PickRelativeByFind(std::int32_t rin, const std::string& seed,
                                 const std::string& listTitle, char requiredSex, int& messageId,
-                                bool showMessage, int listMode, QWidget* parent = nullptr);
+                                bool showMessage, int listMode, QWidget* parent = nullptr,
+                                LinkAs as = LinkAs::kRelative);
 // The same for an individual (seed "Surname, Given names"); 0 without one.
 std::int32_t SelectExistingRelative(const CIndividualNode* individual, const std::string& listTitle,
                                     char requiredSex, int& messageId, bool showMessage,
-                                    int listMode, QWidget* parent = nullptr);
+                                    int listMode, QWidget* parent = nullptr,
+                                    LinkAs as = LinkAs::kRelative);
