@@ -1226,6 +1226,8 @@ void CKorApp::OnDeleteIndividual() {
   CKorView* pedigree = ActivePedigreeView();
   const std::int32_t root = pedigree ? pedigree->Tree().RinOf(0) : 0;
   const std::vector<std::int32_t> families = shell::DeleteIndividualRecord(rin);
+  // A delete that did not reach the file (told) leaves the view where it is.
+  if (DbIsRecordDeleted(db::kIndividual, rin) != 1) return;
   CKorDoc* document = GetCurrentDocument();
   if (document) {
     if (document->m_filterSet)

@@ -206,7 +206,9 @@ int DbTellLastFailureAgain(int shownBefore) {
 
 int DbChangesRefused() {
   ORV3* e = EngineQuiet();
-  return e ? e->Blocks().TimesTold(res::LoadString(res::kIdsChangeNotMadeKind)) : 0;
+  return e ? e->Blocks().TimesTold(res::LoadString(res::kIdsChangeNotMadeKind)) +
+                 e->Blocks().TimesTold(res::LoadString(res::kIdsChangeRefusedKind))
+           : 0;
 }
 
 int DbTellDamagedMapRefusal() {

@@ -78,8 +78,8 @@ int DbTellLastFailureAgain(int shownBefore);
 // distrusts: told as refused for that damage (the box names Check/Repair);
 // 1 when the file has such damage.
 int DbTellDamagedMapRefusal();
-// Changes the open file's engine refused for its damage (each told, the box
-// shown the first time only).
+// Changes the open file's engine refused for its damage or gave up for a
+// failed write (each told).
 int DbChangesRefused();
 std::int32_t DbGetRecordCount(int type);
 

@@ -192,6 +192,10 @@ class CFamilyDatabase {
   // all); the list ends at 0 or at an item that cannot be read. Null for an
   // empty chain and on the old format.
   CMultimediaList LoadMultimediaList(std::int32_t first, int maxCount = -1);
+  // The owner's own items, first to last (OwnerChains::MultimediaChain: a
+  // chain that runs into another owner's items is told once and ends
+  // there); null for none, an owner that is not live or of another type.
+  CMultimediaList LoadOwnerMultimedia(std::int32_t owner, int ownerType);
   // Stores name as the item's file name (string store kind 5), writing the
   // item only when the text changed. 1; 0 when the item cannot be read or
   // has no owner, or the file is open read-only (refused and told).

@@ -237,6 +237,9 @@ int CFamilyDatabase::DeleteMultimediaChain(std::int32_t owner, int ownerType) {
   const std::int32_t head = e->Owners().GetMultimediaHead(owner, ownerType);
   if (head < 0) return 0;
   if (head == 0) return 1;
+  // A chain that runs into another owner's items is told and left whole
+  // for Check/Repair: the owner's field is not written through it.
+  (void)e->Owners().MultimediaChain(owner, ownerType);
   // The chain is found from its head before the field lets go of it.
   const std::int32_t first = e->Owners().FirstMultimediaItem(head);
   if (e->Owners().SetMultimediaHead(owner, ownerType, 0) < 0) return 0;
@@ -259,6 +262,27 @@ CMultimediaList CFamilyDatabase::LoadMultimediaList(std::int32_t first, int maxC
     if (DbGetRecord(number, CMultimediaItem::kRecordType, item.get(), 0, db::kWalkExact) != 1)
       break;
     number = item->nextRecordNumber;
+    CMultimediaItem* added = item.get();
+    if (tail)
+      tail->next = std::move(item);
+    else
+      list = std::move(item);
+    tail = added;
+  }
+  return list;
+}
+
+CMultimediaList CFamilyDatabase::LoadOwnerMultimedia(std::int32_t owner, int ownerType) {
+  if (type == kOldFormat) return LoadMultimediaList(GetMultimediaHead(owner, ownerType));
+  ORV3* e = ChainEngine(*this);
+  if (!e || !IsOwnerType(ownerType) || e->Records().IsLive(OwnerKind(ownerType), owner) != 1)
+    return nullptr;
+  CMultimediaList list;
+  CMultimediaItem* tail = nullptr;
+  for (const std::int32_t number : e->Owners().MultimediaChain(owner, ownerType)) {
+    auto item = std::make_unique<CMultimediaItem>();
+    if (DbGetRecord(number, CMultimediaItem::kRecordType, item.get(), 0, db::kWalkExact) != 1)
+      break;
     CMultimediaItem* added = item.get();
     if (tail)
       tail->next = std::move(item);
@@ -319,15 +343,17 @@ std::int32_t DbGetFirstMultimediaItem(std::int32_t item) {
   return e->Owners().FirstMultimediaItem(item);
 }
 
+CMultimediaList DbGetOwnerMultimedia(std::int32_t owner, int ownerType) {
+  return CurrentDatabase ? CurrentDatabase->LoadOwnerMultimedia(owner, ownerType) : nullptr;
+}
+
 CMultimediaList DbGetDefaultMultimedia(std::int32_t owner, int ownerType, int* count) {
   if (count) *count = 0;
   CFamilyDatabase& db = *CurrentDatabase;
   if (!ChainEngine(db)) return nullptr;
-  const std::int32_t head = db.GetMultimediaHead(owner, ownerType);
-  if (head <= 0) return nullptr;
-  const std::int32_t first = DbGetFirstMultimediaItem(head);
-  if (first <= 0) return nullptr;
-  return PickDefaultItems(db.LoadMultimediaList(first, -1), count);
+  CMultimediaList items = db.LoadOwnerMultimedia(owner, ownerType);
+  if (!items) return nullptr;
+  return PickDefaultItems(std::move(items), count);
 }
 
 int DbSaveMultimediaChain(std::int32_t owner, CMultimediaItem* list, int ownerType) {

@@ -23,6 +23,10 @@ std::int32_t DbGetMultimediaHead(std::int32_t owner, int ownerType);
 // followed); 0 for 0 or an item that cannot be read.
 std::int32_t DbGetFirstMultimediaItem(std::int32_t item);
 
+// The owner's own items, first to last (CFamilyDatabase::LoadOwnerMultimedia);
+// null for none or without a family file.
+CMultimediaList DbGetOwnerMultimedia(std::int32_t owner, int ownerType);
+
 // The owner's default items: the first default photo, then the first
 // default sound of its chain; either may be missing. count, when given,
 // receives the number of items in the list.

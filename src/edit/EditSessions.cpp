@@ -30,11 +30,12 @@ bool StoreUserEvents(CEditModel& model) { return model.StoreUserEvents() >= 0; }
 // when it did not reach the file; the user events it added are then in
 // memory only again, so that OK stores them again.
 bool EndSaveChange(DbWholeChange& change, const DbChangeTelling& telling, bool stored,
-                   const std::vector<CUserEventRecord*>& added) {
+                   const std::vector<CUserEventRecord*>& added, bool joinFailed = false) {
   if (stored && change.End()) return true;
   if (!stored) change.GiveUp();
   CEditModel::ForgetStored(added);
-  telling.TellFailed(res::LoadString(res::kIdsUserEventsNotStored));
+  // A link the relative's road refused told why itself.
+  telling.TellFailed(joinFailed ? std::string() : res::LoadString(res::kIdsUserEventsNotStored));
   return false;
 }
 
@@ -147,6 +148,7 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
   const DbChangeTelling telling;
   const bool adding = isNew_ && GetRin() <= 0;
   DbWholeChange change;
+  bool joinFailed = false;
   const auto store = [&] {
     if (adding) {
       // The new individual joins the name tree and the name index once,
@@ -171,11 +173,17 @@ int CIndividualEditSession::Save(const EditSessionHooks& hooks) {
     ScratchIndividualRecord.SetFromIndividualNode(*node_);
     if (DbUpdateRecord(node_->GetRin(), db::kIndividual, &ScratchIndividualRecord, 0) != 1)
       return false;
-    return !isNew_ || !pendingMedia_ ||
-           DbSaveMultimediaChain(node_->GetRin(), pendingMedia_.get(), db::kIndividual) == 1;
+    if (isNew_ && pendingMedia_ &&
+        DbSaveMultimediaChain(node_->GetRin(), pendingMedia_.get(), db::kIndividual) != 1)
+      return false;
+    if (adding && join_ && !join_(node_->GetRin())) {
+      joinFailed = true;
+      return false;
+    }
+    return true;
   };
   const bool stored = store();
-  const bool ended = EndSaveChange(change, telling, stored, added);
+  const bool ended = EndSaveChange(change, telling, stored, added, joinFailed);
   model_.EndSealingStore(ended);
   if (adding) model_.EndNewCitationsStore(ended);
   if (!ended) {

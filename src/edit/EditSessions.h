@@ -76,6 +76,12 @@ class CIndividualEditSession {
   // screen (notes::CNotesSession's held text); Save writes them with it.
   std::string& PendingNotes() { return pendingNotes_; }
 
+  // For a new individual: a step its Save makes in the same change once the
+  // record is stored (Add Father, Mother, Spouse or Child > Add New link the
+  // new individual as the relative there). Its false gives the whole change
+  // up, so that no new individual is left behind unlinked.
+  void JoinOnSave(std::function<bool(std::int32_t rin)> join) { join_ = std::move(join); }
+
   // Save after the pending edit was taken: asks the gate, checks the names,
   // asks the sex of a new individual of unknown sex, then adds a new
   // individual's record with its notes and citations and writes the user
@@ -120,6 +126,7 @@ class CIndividualEditSession {
   int focusRow_ = 0;
   CMultimediaList pendingMedia_;
   std::string pendingNotes_;
+  std::function<bool(std::int32_t)> join_;
   // The recent-entry lists at opening: what the screen typed leaves them
   // again when its Save is refused for the edit password.
   CEditEnvironment::DittoLists dittoAtOpen_ = EditEnvironment().TakeDittoLists();

@@ -1045,15 +1045,13 @@ bool CGedcomExporter::WriteParentLinks(const CIndividualRecord& person, bool ful
   return w.Ok();
 }
 
-// The multimedia items of an individual or a marriage (type) in chain order;
-// a chain that loops is followed once round.
+// The multimedia items of an individual or a marriage (type) in chain order:
+// the owner's own items (a damaged chain ends where it leaves them).
 bool CGedcomExporter::WriteMultimedia(std::int32_t owner, int type) {
   GedcomLineWriter& w = *writer_;
-  std::set<std::int32_t> seen;
-  for (std::int32_t n = DbGetMultimediaHead(owner, type);
-       n > 0 && seen.insert(n).second;) {
-    CMultimediaItem item;
-    if (DbGetRecord(n, db::kMultimedia, &item) != 1) break;
+  CMultimediaList items = DbGetOwnerMultimedia(owner, type);
+  for (const CMultimediaItem* at = items.get(); at != nullptr; at = at->next.get()) {
+    const CMultimediaItem& item = *at;
     const std::string path = item.fileName.substr(0, item.fileName.find('\n'));
     std::string extension = std::filesystem::path(path).extension().string();
     if (!extension.empty()) extension.erase(0, 1);
@@ -1068,8 +1066,8 @@ bool CGedcomExporter::WriteMultimedia(std::int32_t owner, int type) {
     w.Plain(std::string("2 _TYPE ") + (item.kind == CMultimediaItem::kSound   ? "SOUND"
                                        : item.kind == CMultimediaItem::kVideo ? "VIDEO"
                                                                               : "PHOTO"));
-    n = item.nextRecordNumber;
   }
+  DbFreeMultimediaList(items);
   return w.Ok();
 }
 

@@ -66,9 +66,7 @@ CMultimediaCollection::CMultimediaCollection(std::int32_t owner, bool readOnly)
 
 void CMultimediaCollection::Load() {
   if (owner_ <= 0 || !CurrentDatabase) return;
-  const std::int32_t head = DbGetMultimediaHead(owner_, db::kIndividual);
-  if (head <= 0) return;
-  Unchain(CurrentDatabase->LoadMultimediaList(DbGetFirstMultimediaItem(head), -1));
+  Unchain(CurrentDatabase->LoadOwnerMultimedia(owner_, db::kIndividual));
 }
 
 void CMultimediaCollection::Adopt(CMultimediaList pending) { Unchain(std::move(pending)); }

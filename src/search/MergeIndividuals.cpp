@@ -185,12 +185,9 @@ std::vector<std::int32_t> TakenMarriages(std::int32_t duplicate, const MergeChoi
 // could not be stored.
 bool MergeMultimedia(std::int32_t duplicate, std::int32_t primary) {
   if (CurrentDatabase == nullptr) return true;
-  const std::int32_t theirHead = DbGetMultimediaHead(duplicate, db::kIndividual);
-  if (theirHead <= 0) return true;
-  CMultimediaList theirs = CurrentDatabase->LoadMultimediaList(theirHead);
+  CMultimediaList theirs = CurrentDatabase->LoadOwnerMultimedia(duplicate, db::kIndividual);
   if (!theirs) return true;
-  const std::int32_t ourHead = DbGetMultimediaHead(primary, db::kIndividual);
-  CMultimediaList ours = ourHead > 0 ? CurrentDatabase->LoadMultimediaList(ourHead) : nullptr;
+  CMultimediaList ours = CurrentDatabase->LoadOwnerMultimedia(primary, db::kIndividual);
   if (!ours) return DbSaveMultimediaChain(primary, theirs.get(), db::kIndividual) == 1;
   const auto picture = [](const CMultimediaItem& item) {
     return item.kind == CMultimediaItem::kPhoto || item.kind == 'K';

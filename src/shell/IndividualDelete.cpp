@@ -32,9 +32,17 @@ std::vector<std::int32_t> DeleteIndividualRecord(std::int32_t rin) {
   // The record is deleted only once nothing links to it, and both reach the
   // file as one change: after a kill or a failed write (told by the engine)
   // the individual stays whole and linked, or is gone.
+  // A delete the engine refused or could not write is told every time, and
+  // the individual stays as he was.
+  const DbChangeTelling telling;
   DbWholeChange change;
-  if (DbUnlinkRIN(rin, db::kIndividual) != 0) (void)DbDeleteRecord(rin, db::kIndividual);
-  (void)change.End();  // a failure is told by the engine; the lists read the file again
+  const bool done =
+      DbUnlinkRIN(rin, db::kIndividual) != 0 && DbDeleteRecord(rin, db::kIndividual) != 0;
+  if (!done) change.GiveUp();
+  if (!done || !change.End()) {
+    telling.TellFailed(std::string());
+    marriages.clear();
+  }
   return marriages;
 }
 

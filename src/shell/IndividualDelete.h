@@ -13,9 +13,11 @@ namespace shell {
 // link and one with the count of marriages when there are any.
 std::string DeleteIndividualQuestion(const std::string& name, bool isChild, int marriages);
 
-// Takes the individual out of every family and deletes its record. The
-// parents' marriages and its own marriages it was in are returned, for the
-// caller to delete those left empty.
+// Takes the individual out of every family and deletes its record, as one
+// change. The parents' marriages and its own marriages it was in are
+// returned, for the caller to delete those left empty; when the change was
+// refused or failed (told to the user every time) nothing is changed and
+// none is returned.
 std::vector<std::int32_t> DeleteIndividualRecord(std::int32_t rin);
 
 // The root the pedigree view shows after individual `deleted` went: the

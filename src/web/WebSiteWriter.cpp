@@ -610,9 +610,7 @@ std::string CWebSiteWriter::MediaLink(std::int32_t rin) {
 
 bool CWebSiteWriter::WriteScrapbookPage(std::int32_t rin) {
   if (!CurrentDatabase) return false;
-  const std::int32_t head = DbGetMultimediaHead(rin, db::kIndividual);
-  if (head <= 0) return false;
-  CMultimediaList list = CurrentDatabase->LoadMultimediaList(DbGetFirstMultimediaItem(head), -1);
+  CMultimediaList list = CurrentDatabase->LoadOwnerMultimedia(rin, db::kIndividual);
   if (!list) return false;
   Page page;
   page.file = (settings_.optFolder ? "images/" : "") + SiteFileNames::Scrapbook(rin);

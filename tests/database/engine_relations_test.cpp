@@ -605,9 +605,12 @@ TEST_F(RelationsTest, LoopingOwnerChainsEndWithAMessage) {
   std::vector<std::int32_t> list;
   EXPECT_EQ(engine->Owners().GetRinList(list, db::kUserEvent, I[1], db::kOwnerIndividual), 2);
   EXPECT_EQ(list, (std::vector<std::int32_t>{userEvent, second}));
+  // Told once, under the program's caption, with Check/Repair as the next step.
+  EXPECT_EQ(engine->Owners().GetRinList(list, db::kUserEvent, I[1], db::kOwnerIndividual), 2);
   ASSERT_EQ(boxes.Calls().size(), 1u);
-  EXPECT_EQ(boxes.Calls()[0].text, res::LoadString(res::kIdsLoopInUserEvents));
-  EXPECT_FALSE(boxes.Calls()[0].text.empty());
+  EXPECT_EQ(boxes.Calls()[0].text, res::LoadString(res::kIdsLoopInUserEvents) + "\n\n" +
+                                       res::LoadString(res::kIdsWhatToDoNext));
+  EXPECT_EQ(boxes.Calls()[0].caption, BlockStore::kFailureCaption);
 }
 
 TEST_F(RelationsTest, DeletingAfterDamageStillEnds) {
@@ -680,21 +683,40 @@ TEST_F(RelationsTest, NewCitationOfASealingNeedsAParentLink) {
   EXPECT_EQ(Join(CheckFamily()), "");
 }
 
+// A change is told once that it was refused, however many of its writes met
+// the damage; each later change refused is told again.
+TEST_F(RelationsTest, EachRefusedChangeIsToldOnce) {
+  BlockStore& blocks = engine->Blocks();
+  const int shown = blocks.FailureBoxesShown();
+  for (int change = 1; change <= 2; ++change) {
+    BlockStore::EditScope edit(blocks);
+    blocks.TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
+    blocks.TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
+    EXPECT_FALSE(edit.End());
+    EXPECT_EQ(blocks.FailureBoxesShown(), shown + change);
+  }
+  ASSERT_EQ(boxes.Calls().size(), 2u);
+  for (const auto& call : boxes.Calls())
+    EXPECT_EQ(call.text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+}
+
 // The count at closing names a kind of failure only when its box came the
-// first time alone: a kind told again at each Save it spoiled is left out,
-// and so is a kind whose box came more than once.
+// first time alone: a refusal for the file's damage is shown at every change
+// it refused, so it is left out, and so is a kind whose box came more than
+// once.
 TEST_F(RelationsTest, TheClosingCountNamesOnlyFailuresShownOnce) {
   BlockStore& blocks = engine->Blocks();
-  const std::string refused = res::LoadString(res::kIdsChangeNotMadeKind);
-  for (int save = 0; save < 3; ++save) {
+  const std::string refused = res::LoadString(res::kIdsChangeRefusedKind);
+  for (int change = 0; change < 3; ++change) {
     const int shown = blocks.FailureBoxesShown();
     blocks.TellDamagedPartRefused(res::kIdsChangeNotMadeDamaged);
-    if (save > 0) {
-      EXPECT_TRUE(blocks.TellLastFailureAgain(shown));
-    }
+    EXPECT_EQ(blocks.FailureBoxesShown(), shown + 1);
+    // Shown already: nothing to tell again.
+    EXPECT_FALSE(blocks.TellLastFailureAgain(shown));
   }
   EXPECT_EQ(blocks.TimesTold(refused), 3);
   EXPECT_EQ(blocks.TimesShown(refused), 3);
+  EXPECT_EQ(blocks.TimesTold(res::LoadString(res::kIdsChangeNotMadeKind)), 0);
   EXPECT_EQ(blocks.RepeatedFailures(), "");
   blocks.TellOnce("Damaged rings", "Damaged rings", "Korvane", 0);
   blocks.TellOnce("Damaged rings", "Damaged rings", "Korvane", 0);

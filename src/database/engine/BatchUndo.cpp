@@ -216,6 +216,7 @@ void BlockStore::UndoBrokenBatch() {
   pendingPos_ = -1;
   pending_.clear();
   batch_ = false;
+  batchRefusalTold_ = false;
   batchBroken_ = false;
   putBackAtEnd_ = true;
   // Its entries are on the undo file, read back by its name.

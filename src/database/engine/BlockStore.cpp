@@ -433,6 +433,7 @@ bool BlockStore::EndBatch() {
     return false;
   }
   batch_ = false;
+  batchRefusalTold_ = false;
   if (heldWritten) head_.SetByte(kHeadBatchMark, 0);
   // The counter area was held back for the whole batch; it carries the used
   // positions and group count that the next allocation relies on.

@@ -167,8 +167,10 @@ class BlockStore {
   // record of a chain a read found damaged (damagedRecords_); 0 when they
   // lie in neither. Never for Check/Repair, which mends them.
   unsigned DamagedPartAt(std::int64_t pos, std::size_t len) const;
-  // Tells once that a change was not made because it would write into a
-  // damaged part of the file (text: what DamagedPartAt named).
+  // Tells that a change was not made because it would write into a damaged
+  // part of the file (text: what DamagedPartAt named): once for each change
+  // (an edit that met it tells it at its first refused write; outside an
+  // edit each refused call is a change), and in a batch once.
   void TellDamagedPartRefused(unsigned text);
   // Tells, as TellDamagedPartRefused, that a change was not made because
   // the family file is open read-only.
@@ -598,6 +600,7 @@ class BlockStore {
   int editing_ = 0;  // EditScope depth
   bool editOfRepairs_ = false;  // the outermost EditScope is a Check/Repair's
   bool editRefused_ = false;    // the edit met the damaged part: it is given up
+  bool batchRefusalTold_ = false;  // the batch under way was told a refusal
   bool repairsWritten_ = false;  // an EditScope of Check/Repair's was begun
   Writes edit_;      // kept writes by position
   // Writes of an edit that stands (its journal is whole on the file) and

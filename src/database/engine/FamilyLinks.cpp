@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "BlockStore.h"
+#include "ChainDamage.h"
 #include "DbCodes.h"
 #include "FamilyLinks.h"
 #include "ORV3.h"
@@ -17,23 +18,12 @@ using namespace orv;
 
 namespace {
 
-// Tells once that a chain or ring is damaged, and notes its owner, the
-// records walked before the damage and the one met there, so that no change
-// writes through them before Check/Repair mends the chain.
+// Tells once that a chain or ring is damaged (TellDamagedChain).
 void ReportDamage(RecordStore& records, const char* kind, const std::string& what,
                   RecordKind ownerKind, std::int32_t owner, const char* at, RecordKind atKind,
                   std::int32_t r, const std::vector<std::int32_t>& walked) {
-  const auto note = [&records](RecordKind k, std::int32_t n) {
-    records.Blocks().NoteDamagedRecord(records.LocateRecord(k, n),
-                                       static_cast<std::size_t>(LayoutOf(k).size));
-  };
-  note(ownerKind, owner);
-  for (const std::int32_t n : walked) note(atKind, n);
-  note(atKind, r);
-  records.Blocks().TellOnce(kind,
-                            what + " " + std::to_string(owner) + " are damaged at " + at + " " +
-                                std::to_string(r) + "; the rest of them is not used.",
-                            BlockStore::kFailureCaption, plat::kMbOk);
+  TellDamagedChain(records, kind, DamagedChainText(what, owner, at, r), ownerKind, owner, atKind,
+                   walked, r);
 }
 
 // The link field that leads on around a ring, and the ring's owner a link

@@ -126,17 +126,29 @@ void BlockStore::NoteDamagedRecord(std::int64_t pos, std::size_t len) {
 void BlockStore::TellDamagedPartRefused(unsigned text) {
   // A change under way that met the damaged part is given up whole at its
   // end, whatever its caller makes of the failed step.
+  // Every refused change is told, once; a batch tells its first refusal
+  // only, and its end how it went.
+  const bool toldInChange = editing_ > 0 ? editRefused_ : batch_ && batchRefusalTold_;
   if (editing_ > 0) editRefused_ = true;
-  const std::string kind = res::LoadString(res::kIdsChangeNotMadeKind);
+  if (batch_) batchRefusalTold_ = true;
+  const std::string kind = res::LoadString(res::kIdsChangeRefusedKind);
   lastFailureText_ = res::LoadString(text);
   lastFailureKind_ = kind;
-  if (told_[kind]++ != 0) return;
+  ++told_[kind];
+  if (toldInChange) return;
   ++boxesShown_;
   ++shown_[kind];
   plat::MessageBox(lastFailureText_, kFailureCaption, plat::kMbOk | plat::kMbIconExclamation);
 }
 
-void BlockStore::TellReadOnlyRefused() { TellDamagedPartRefused(res::kIdsReadOnlyDevice); }
+void BlockStore::TellReadOnlyRefused() {
+  // A file open read-only refuses every change alike: its box comes once.
+  if (told_["read-only"]++ == 0) return TellDamagedPartRefused(res::kIdsReadOnlyDevice);
+  if (editing_ > 0) editRefused_ = true;
+  lastFailureText_ = res::LoadString(res::kIdsReadOnlyDevice);
+  lastFailureKind_ = res::LoadString(res::kIdsChangeRefusedKind);
+  ++told_[lastFailureKind_];
+}
 
 void BlockStore::ReportDamage(const std::string& what) {
   if (damageReported_ || host_->damageLeftToCheck) return;
@@ -190,7 +202,8 @@ int BlockStore::TimesShown(const std::string& kind) const {
 int BlockStore::WriteFailuresTold() const {
   // Asked after every record an import writes: nothing told, nothing to look up.
   if (told_.empty()) return 0;
-  return TimesTold(kWriteErrorKind) + TimesTold(res::LoadString(res::kIdsChangeNotMadeKind));
+  return TimesTold(kWriteErrorKind) + TimesTold(res::LoadString(res::kIdsChangeNotMadeKind)) +
+         TimesTold(res::LoadString(res::kIdsChangeRefusedKind));
 }
 
 void BlockStore::TellFailedCommit(bool restored) {

@@ -4,6 +4,7 @@
 // extension keeps, and moving citations and user events between owners.
 #include "OwnerChains.h"
 #include "BlockStore.h"
+#include "ChainDamage.h"
 
 #include <algorithm>
 #include <string>
@@ -28,6 +29,7 @@ constexpr int kCitedUserEvents = 73;
 constexpr int kCitedParentLinks = 74;
 constexpr int kLinkSealingHead = 17 + 10;
 constexpr int kUserEventHead = 21 + 26;
+constexpr const char* kDamagedUserEvents = "Damaged user events of a record";
 
 // Head field of an individual's or marriage's own chains, by owner letter.
 int IndividualHeadOffset(char letter) {
@@ -265,16 +267,32 @@ std::vector<std::int32_t> OwnerChains::UserEventChain(std::int32_t owner, char l
     plat::MessageBox("Unknown Owner type of User-Event Chain", "Yo", plat::kMbOk);
     return chain;
   }
+  // The chain holds the owner's own events only: one that names another
+  // owner (a damaged link into another owner's chain) or closes a loop is
+  // damage, told once, and no change writes through the chain before
+  // Check/Repair mends it.
+  const RecordKind ownerKind =
+      letter == db::kOwnerIndividual ? RecordKind::IndividualExt : RecordKind::Marriage;
   WalkedNumbers seen;
   for (std::int32_t e = first; e > 0;) {
     if (!seen.Insert(e)) {
-      plat::MessageBox(res::LoadString(res::kIdsLoopInUserEvents), "Yo", plat::kMbOk);
+      TellDamagedChain(records_, kDamagedUserEvents, res::LoadString(res::kIdsLoopInUserEvents),
+                       ownerKind, owner, RecordKind::UserEvent, chain, e);
       break;
     }
     UserEventRec rec;
     std::uint8_t buf[UserEventRec::kSize];
     if (records_.IsLive(RecordKind::UserEvent, e, buf) != 1) break;
     rec.Decode(buf);
+    if (rec.owner != owner || rec.ownerKind != static_cast<std::uint8_t>(letter)) {
+      TellDamagedChain(records_, kDamagedUserEvents,
+                       DamagedChainText(letter == db::kOwnerIndividual
+                                            ? "The user events of individual"
+                                            : "The user events of marriage",
+                                        owner, "user event", e),
+                       ownerKind, owner, RecordKind::UserEvent, chain, e);
+      break;
+    }
     chain.push_back(e);
     e = rec.next;
   }

@@ -10,7 +10,8 @@
 // Guarantees: a citation or user event is in at most one chain, its
 // owner field names that chain's owner and its previous field the record
 // before it in the chain (0 at the head); every walk stops at the first
-// damaged or repeated step (with a message for citations and user events);
+// damaged or repeated step, and a chain read for its owner at the first
+// record of another owner (with a message that names the damage);
 // an individual's extension counts the user events and parent links of his
 // that have citations.
 // Needs: RecordStore for the records, FamilyLinks for an individual's parent
@@ -86,6 +87,12 @@ class OwnerChains {
   // The first item of the chain that holds item (previous links followed);
   // 0 for 0, an item that cannot be read or a loop of previous links.
   std::int32_t FirstMultimediaItem(std::int32_t item);
+  // The items of an owner's chain (type as for GetMultimediaHead), first to
+  // last: the owner's own items, found from its head through previous and
+  // then next links. A link to an item of another owner, or one that closes
+  // a loop, is damage: told once, and no change writes through the chain
+  // before Check/Repair mends it.
+  std::vector<std::int32_t> MultimediaChain(std::int32_t owner, int type);
   // Deletes every item of the chain that holds item, first to last. An item
   // that names another owner or owner type (kIndividual, kMarriage, kSource,
   // kCitation; 0 for any),

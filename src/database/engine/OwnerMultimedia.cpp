@@ -3,9 +3,11 @@
 // a whole chain.
 #include "OwnerChains.h"
 
+#include "ChainDamage.h"
 #include "DbCodes.h"
 #include "RecordDeletes.h"
 #include "RecordStore.h"
+#include "WalkedNumbers.h"
 
 using namespace orv;
 
@@ -46,6 +48,33 @@ std::int32_t WithMultimediaHead(RecordStore& records, std::int32_t owner, int ty
     }
     default:
       return -1;
+  }
+}
+
+// The record that holds the head of an owner's chain, and the owner's name
+// in a box.
+RecordKind HeadRecordOf(int type) {
+  switch (type) {
+    case db::kIndividual:
+      return RecordKind::IndividualExt;
+    case db::kMarriage:
+      return RecordKind::Marriage;
+    case db::kSource:
+      return RecordKind::SourceExt;
+    default:
+      return RecordKind::Citation;
+  }
+}
+const char* OwnerWords(int type) {
+  switch (type) {
+    case db::kIndividual:
+      return "The multimedia items of individual";
+    case db::kMarriage:
+      return "The multimedia items of marriage";
+    case db::kSource:
+      return "The multimedia items of source";
+    default:
+      return "The multimedia items of citation";
   }
 }
 
@@ -124,4 +153,43 @@ std::int32_t OwnerChains::SetMultimediaHead(std::int32_t owner, int type, std::i
                               field = head;
                               return records_.Write(owner, rec) ? old : -1;
                             });
+}
+
+std::vector<std::int32_t> OwnerChains::MultimediaChain(std::int32_t owner, int type) {
+  std::vector<std::int32_t> chain;
+  const std::int32_t head = GetMultimediaHead(owner, type);
+  if (head <= 0) return chain;
+  const auto damaged = [&](const std::vector<std::int32_t>& walked, std::int32_t at) {
+    TellDamagedChain(records_, "Damaged multimedia items of a record",
+                     DamagedChainText(OwnerWords(type), owner, "multimedia item", at),
+                     HeadRecordOf(type), owner, RecordKind::Multimedia, walked, at);
+  };
+  // 1 for a live item of the owner, 0 for one that is not live, -1 for one
+  // that names another owner.
+  const auto own = [&](std::int32_t item, MultimediaRec& rec) {
+    if (records_.IsLive(RecordKind::Multimedia, item) != 1 || !records_.Read(item, rec)) return 0;
+    return rec.owner == owner && rec.value28 == type ? 1 : -1;
+  };
+  // The owner's field may name any item of its chain: the first is found
+  // through the previous links of the owner's items.
+  std::vector<std::int32_t> back;
+  WalkedNumbers before;
+  MultimediaRec rec;
+  for (std::int32_t item = head;;) {
+    const int found = before.Insert(item) ? own(item, rec) : -1;
+    if (found < 0) damaged(back, item);
+    if (found <= 0) break;
+    back.push_back(item);
+    if (rec.previous <= 0) break;
+    item = rec.previous;
+  }
+  if (back.empty()) return chain;
+  WalkedNumbers seen;
+  for (std::int32_t item = back.back(); item > 0; item = rec.next) {
+    const int found = seen.Insert(item) ? own(item, rec) : -1;
+    if (found < 0) damaged(chain, item);
+    if (found <= 0) break;
+    chain.push_back(item);
+  }
+  return chain;
 }

@@ -42,6 +42,8 @@ void Yo(ORV3& e, const char* text) { Box(e, text, BlockStore::kFailureCaption); 
 // "Write Error", it is counted with it rather than told again in the
 // engine's own words.
 void WriteFailed(ORV3& e, const char* text) {
+  // A change refused for the file's damage was told so.
+  if (e.Blocks().ChangeRefused()) return;
   if (e.Blocks().TimesTold(BlockStore::kWriteErrorKind) > 0)
     Box(e, "Write Error", BlockStore::kFailureCaption, BlockStore::kWriteErrorKind);
   else

@@ -1,5 +1,6 @@
 #include "AddCommands.h"
 
+#include <functional>
 #include <string>
 
 #include "AddRelatives.h"
@@ -69,9 +70,13 @@ int ChooseRoad(CKorApp* app, const CIndividualNode* node, unsigned promptId, boo
 }
 
 // The Edit Individual screen in add mode; the new RIN after OK, else 0.
+// join links the new individual as the relative in the change its Save
+// makes: when it fails, the Save writes nothing.
 std::int32_t AddNewIndividual(CKorApp* app, const std::string& caption, const std::string& surname,
-                              char sex, std::int32_t childMrin) {
+                              char sex, std::int32_t childMrin,
+                              std::function<bool(std::int32_t)> join) {
   CEditIndividualDialog dialog(app->GetMainFrame(), nullptr, nullptr, 1);
+  dialog.Session().JoinOnSave(std::move(join));
   dialog.caption = caption;
   dialog.presetSurname = surname;
   dialog.presetSex = sex == 'M' || sex == 'F' ? sex : 0;
@@ -147,19 +152,25 @@ void AddParentTo(CKorApp* app, const ParentTarget& target, bool father, int road
   if (road < 0)
     road = ChooseRoad(app, node, father ? res::kIdsAskFather : res::kIdsAskMother, false);
   std::int32_t parent = 0;
+  addrelative::LinkResult linked;
+  const auto link = [&](std::int32_t rin) {
+    linked = addrelative::LinkParent(child, target.shownParents, rin, father);
+    return linked.ok();
+  };
   const char sex = addrelative::PresetSex(father ? Relative::kFather : Relative::kMother, 0);
-  if (road == CAddOrSelectIndividualDialog::kSelectExisting)
+  if (road == CAddOrSelectIndividualDialog::kSelectExisting) {
     parent = PickExisting(app, node, father ? res::kIdsFatherFor : res::kIdsMotherFor, sex,
                           LinkAs::kParent);
-  else if (road == CAddOrSelectIndividualDialog::kAddNew)
+    if (parent > 0) (void)link(parent);
+  } else if (road == CAddOrSelectIndividualDialog::kAddNew) {
     parent =
         AddNewIndividual(app,
                          res::LoadString(father ? res::kIdsAddFatherFor : res::kIdsAddMotherFor) +
                              " " + NameOf(node),
-                         father ? node->GetSurname() : std::string(), sex, 0);
+                         father ? node->GetSurname() : std::string(), sex, 0, link);
+  }
   node->Release();
-  if (parent > 0)
-    Finish(app, child, addrelative::LinkParent(child, target.shownParents, parent, father));
+  if (parent > 0) Finish(app, child, linked);
 }
 
 // road: 0 new, 1 existing, -1 ask.
@@ -215,11 +226,29 @@ void AddSpouse(CKorApp* app, int road) {
     app->ShowInActiveView(rin);
     return;
   }
-  if (road == CAddOrSelectIndividualDialog::kSelectExisting)
+  // The pedigree view's current marriage takes the spouse when its other
+  // side is free; the family view asks before it fills the marriage shown.
+  addrelative::LinkResult linked;
+  const auto link = [&](std::int32_t chosen) {
+    std::int32_t free = 0;
+    if (!familyView)
+      free = app->ActiveViewMrin();
+    else if (focus.partnerless > 0 && focus.spouseFor == rin &&
+             AskYesNo(res::kIdsSpouseToCurrentMarriage))
+      free = focus.partnerless;
+    linked = addrelative::LinkSpouse(rin, chosen, free);
+    return linked.ok();
+  };
+  if (road == CAddOrSelectIndividualDialog::kSelectExisting) {
     spouse = PickExisting(app, node, res::kIdsSpouseFor, other, LinkAs::kRelative);
-  else if (road == CAddOrSelectIndividualDialog::kAddNew)
+  } else if (road == CAddOrSelectIndividualDialog::kAddNew) {
+    // A new spouse is linked by the Save that adds it, as one change.
     spouse = AddNewIndividual(app, res::LoadString(res::kIdsAddSpouseFor) + " " + NameOf(node),
-                              std::string(), other, 0);
+                              std::string(), other, 0, link);
+    node->Release();
+    if (spouse > 0) Finish(app, rin, linked);
+    return;
+  }
   node->Release();
   if (spouse <= 0) return;
   // A spouse the individual is already married to: one of their marriages
@@ -228,15 +257,8 @@ void AddSpouse(CKorApp* app, int road) {
     app->ShowInActiveView(rin);
     return;
   }
-  // The pedigree view's current marriage takes the spouse when its other
-  // side is free; the family view asks before it fills the marriage shown.
-  std::int32_t free = 0;
-  if (!familyView)
-    free = app->ActiveViewMrin();
-  else if (focus.partnerless > 0 && focus.spouseFor == rin &&
-           AskYesNo(res::kIdsSpouseToCurrentMarriage))
-    free = focus.partnerless;
-  Finish(app, rin, addrelative::LinkSpouse(rin, spouse, free));
+  (void)link(spouse);
+  Finish(app, rin, linked);
 }
 
 // A marriage of the parent picked by the user; 0 when none was picked.
@@ -291,6 +313,15 @@ bool AddChildTo(CKorApp* app, addrelative::ChildRoad& child, std::int32_t primar
   const std::string name = NameOf(node);
   std::int32_t added = 0;
   int message = 0;
+  // A parent without a marriage in focus picks one of its marriages; none
+  // picked makes a new one.
+  addrelative::LinkResult linked;
+  const auto link = [&](std::int32_t rin) {
+    std::int32_t marriage = child.marriage;
+    if (child.chooseMarriage) marriage = PickMarriageOf(app, child.parent);
+    linked = addrelative::LinkChild(child.parent, marriage, rin);
+    return linked.ok();
+  };
   if (road == CAddOrSelectIndividualDialog::kSelectExisting && node)
     added = SelectExistingRelative(node, addrelative::ChildCaption(child, true, name), 0, message,
                                    true, 0, app->GetMainFrame(), LinkAs::kChild);
@@ -300,14 +331,12 @@ bool AddChildTo(CKorApp* app, addrelative::ChildRoad& child, std::int32_t primar
                                app->GetMainFrame(), LinkAs::kChild);
   else if (road == CAddOrSelectIndividualDialog::kAddNew)
     added = AddNewIndividual(app, addrelative::ChildCaption(child, false, name), surname, 0,
-                             child.marriage);
+                             child.marriage, link);
   if (node) node->Release();
   if (added <= 0 || message != 0) return false;
-  // A parent without a marriage in focus picks one of its marriages; none
-  // picked makes a new one.
-  if (child.chooseMarriage) child.marriage = PickMarriageOf(app, child.parent);
-  const addrelative::LinkResult result =
-      addrelative::LinkChild(child.parent, child.marriage, added);
+  // A new child was linked by the Save that added it, as one change.
+  if (road != CAddOrSelectIndividualDialog::kAddNew) (void)link(added);
+  const addrelative::LinkResult result = linked;
   if (TellRefusal(result) || !result.ok()) return false;
   child.marriage = result.mrin;
   child.chooseMarriage = false;
@@ -353,7 +382,7 @@ void AddUnlinked(CKorApp* app) {
     return;
   }
   const std::int32_t rin =
-      AddNewIndividual(app, res::LoadString(res::kIdsAddNewIndividual), std::string(), 0, 0);
+      AddNewIndividual(app, res::LoadString(res::kIdsAddNewIndividual), std::string(), 0, 0, {});
   if (rin <= 0) return;
   DbFlush();
   app->ShowInActiveView(rin);

@@ -39,9 +39,7 @@ std::vector<const CMultimediaItem*> ScrapbookPictures(const CMultimediaItem* cha
 
 CMultimediaList LoadChain(std::int32_t rin) {
   if (CurrentDatabase == nullptr) return nullptr;
-  const std::int32_t head = DbGetMultimediaHead(rin, db::kIndividual);
-  if (head <= 0) return nullptr;
-  return CurrentDatabase->LoadMultimediaList(DbGetFirstMultimediaItem(head), -1);
+  return CurrentDatabase->LoadOwnerMultimedia(rin, db::kIndividual);
 }
 
 }  // namespace

@@ -32,9 +32,7 @@ ScrapbookRun& Run() {
 // The scrapbook pictures of an individual's chain.
 int CountPicturesOf(std::int32_t rin) {
   if (CurrentDatabase == nullptr) return 0;
-  const std::int32_t head = DbGetMultimediaHead(rin, db::kIndividual);
-  if (head <= 0) return 0;
-  CMultimediaList chain = CurrentDatabase->LoadMultimediaList(DbGetFirstMultimediaItem(head), -1);
+  CMultimediaList chain = CurrentDatabase->LoadOwnerMultimedia(rin, db::kIndividual);
   const int count = CountScrapbookPictures(chain.get());
   DbFreeMultimediaList(chain);
   return count;

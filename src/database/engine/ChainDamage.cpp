@@ -1,0 +1,29 @@
+#include "ChainDamage.h"
+
+#include "BlockStore.h"
+#include "Ports.h"
+#include "RecordStore.h"
+
+namespace orv {
+
+void TellDamagedChain(RecordStore& records, const std::string& kind, const std::string& text,
+                      RecordKind ownerKind, std::int32_t owner, RecordKind atKind,
+                      const std::vector<std::int32_t>& walked, std::int32_t at) {
+  const auto note = [&records](RecordKind k, std::int32_t n) {
+    if (n > 0)
+      records.Blocks().NoteDamagedRecord(records.LocateRecord(k, n),
+                                         static_cast<std::size_t>(LayoutOf(k).size));
+  };
+  note(ownerKind, owner);
+  for (const std::int32_t n : walked) note(atKind, n);
+  note(atKind, at);
+  records.Blocks().TellOnce(kind, text, BlockStore::kFailureCaption, plat::kMbOk);
+}
+
+std::string DamagedChainText(const std::string& what, std::int32_t owner, const std::string& atName,
+                             std::int32_t at) {
+  return what + " " + std::to_string(owner) + " are damaged at " + atName + " " +
+         std::to_string(at) + "; the rest of them is not used.";
+}
+
+}  // namespace orv

@@ -1,0 +1,28 @@
+#pragma once
+// Telling a chain or ring of one owner's records that a read found damaged:
+// it runs into another owner's records, loops, or leads where its owner's
+// records cannot be. Every chain reader tells it the same way.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FileLayout.h"
+
+class RecordStore;
+
+namespace orv {
+
+// Notes the owner's record, the records walked before the damage and the
+// one met there, so that no change writes through them before Check/Repair
+// mends the chain (BlockStore::NoteDamagedRecord), and tells text once per
+// kind of damage with Check/Repair as the next step.
+void TellDamagedChain(RecordStore& records, const std::string& kind, const std::string& text,
+                      RecordKind ownerKind, std::int32_t owner, RecordKind atKind,
+                      const std::vector<std::int32_t>& walked, std::int32_t at);
+
+// "<what> <owner> are damaged at <atName> <at>; the rest of them is not used."
+std::string DamagedChainText(const std::string& what, std::int32_t owner, const std::string& atName,
+                             std::int32_t at);
+
+}  // namespace orv

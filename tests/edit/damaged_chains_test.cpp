@@ -1,0 +1,330 @@
+// Chains of one owner's records (user events, multimedia items) damaged by
+// one byte so that they run into another owner's chain or loop: the owner's
+// list shows only its own records, the damage is told once with Check/Repair
+// as the next step, no change writes through the chain (so no other owner's
+// record moves), and the repair loses nothing. And the screens' changes that
+// add a relative, or delete one, in a file with a damaged family link: made
+// whole or not at all, each refusal told.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AddRelatives.h"
+#include "DamagedEdits.h"
+#include "DbCalls.h"
+#include "DbCodes.h"
+#include "EventTypeRecord.h"
+#include "FamilyLinks.h"
+#include "IndividualDelete.h"
+#include "IndividualNode.h"
+#include "MultimediaChain.h"
+#include "RecordAccess.h"
+#include "StringIds.h"
+#include "StringTable.h"
+#include "TestHelpers.h"
+#include "UserEventRecord.h"
+
+namespace {
+
+constexpr int kNext = 0;          // a user event's link to the next one
+constexpr int kItemNext = 4;      // a multimedia item's link to the next one
+constexpr int kRingNextChild = 5; // a family link's next link of its marriage's children
+
+// The sample family with user events and pictures: individual 1 ("other")
+// got his three events and two pictures first, so that they hold numbers 1
+// and on; individual 2 ("owner") has two of each after them.
+class DamagedChainsTest : public DamagedEditsFixture {
+ protected:
+  static constexpr std::int32_t kOther = 1, kOwner = 2;
+
+  void BuildFamilyFile() override {
+    DamagedEditsFixture::BuildFamilyFile();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    CEventTypeRecord type;
+    type.title = "Occupation";
+    type.shortTitle = type.title;
+    type.dateKind = 1;
+    typeNumber_ = DbAddRecord(db::kEventType, 0, &type);
+    ASSERT_GT(typeNumber_, 0);
+    for (const auto& [owner, count] : {std::pair{kOther, 3}, std::pair{kOwner, 2}}) {
+      for (int i = 0; i < count; ++i) {
+        CUserEventRecord event(owner, db::kOwnerIndividual, typeNumber_, 0);
+        event.date.year = static_cast<std::uint16_t>(1850 + i);
+        const std::int32_t number = DbAddRecord(db::kUserEvent, 0, &event);
+        ASSERT_GT(number, 0);
+        ASSERT_EQ(DbLinkRecord(number, db::kUserEvent, owner, db::kOwnerIndividual), 1);
+      }
+      CMultimediaList list;
+      CMultimediaItem* tail = nullptr;
+      for (int i = 0; i < 2; ++i) {
+        auto item = std::make_unique<CMultimediaItem>();
+        item->fileName = "photo" + std::to_string(owner) + "_" + std::to_string(i) + ".jpg";
+        item->kind = CMultimediaItem::kPhoto;
+        CMultimediaItem* raw = item.get();
+        (tail ? tail->next : list) = std::move(item);
+        tail = raw;
+      }
+      ASSERT_EQ(DbSaveMultimediaChain(owner, list.get(), db::kIndividual), 1);
+    }
+    ASSERT_EQ(Events(kOther), (std::vector<std::int32_t>{1, 2, 3}));
+    ASSERT_EQ(Events(kOwner), (std::vector<std::int32_t>{4, 5}));
+    ASSERT_EQ(Pictures(kOther), (std::vector<std::int32_t>{1, 2}));
+    ASSERT_EQ(Pictures(kOwner), (std::vector<std::int32_t>{3, 4}));
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+
+  static std::vector<std::int32_t> Events(std::int32_t owner) {
+    std::vector<std::int32_t> list;
+    DbGetRinList(list, db::kUserEvent, owner, db::kOwnerIndividual);
+    return list;
+  }
+  static std::vector<std::int32_t> Pictures(std::int32_t owner) {
+    std::vector<std::int32_t> list;
+    CMultimediaList items = DbGetOwnerMultimedia(owner, db::kIndividual);
+    for (const CMultimediaItem* i = items.get(); i; i = i->next.get())
+      list.push_back(i->recordNumber);
+    DbFreeMultimediaList(items);
+    return list;
+  }
+  // Edit Individual of rin saved with nothing typed, or with a new event
+  // of the fixture's type added.
+  int Save(std::int32_t rin, bool newEvent) const {
+    CIndividualRecord record;
+    if (family::Read(record, rin) != 1) return -1;
+    CIndividualNode* node = CIndividualNode::New(record, 3, 0, 0, nullptr);
+    node->AddRef();
+    int answer = 0;
+    {
+      CIndividualEditSession session(node, nullptr, 0);
+      if (newEvent) {
+        EXPECT_NE(session.AddUserEvent(typeNumber_, EditSessionHooks{}), nullptr);
+      }
+      answer = session.Save(EditSessionHooks{});
+    }
+    node->Release();
+    return answer;
+  }
+  // Opens the damaged file: the open itself tells nothing.
+  void OpenDamaged(const std::string& damaged) {
+    WriteAll(file, damaged);
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+  }
+  std::int32_t typeNumber_ = 0;
+  // The one box of the damage: its words, the program's caption and
+  // Check/Repair as the next step.
+  void ExpectToldOnce(const std::string& words) {
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_NE(boxes.Calls()[0].text.find(words), std::string::npos) << boxes.Calls()[0].text;
+    EXPECT_NE(boxes.Calls()[0].text.find("Check/Repair"), std::string::npos);
+    EXPECT_EQ(boxes.Calls()[0].caption, "Korvane");
+  }
+};
+
+// A person's last user event's next link damaged: one byte +1 leads it into
+// the other person's chain, and the first event's number makes a loop. His
+// list shows his own two events (read again, no second box); saving his
+// Edit Individual with nothing typed, or with an event added, is refused,
+// each told, and the file stays as it was; the repair leaves each his own
+// events, and the event is added after it.
+TEST_F(DamagedChainsTest, AUserEventChainIntoAnotherOwnersOrLoopingIsToldOnceAndNotWritten) {
+  struct Case {
+    const char* name;
+    std::int32_t next;
+    std::string told;
+  };
+  const Case cases[] = {
+      {"last event leads to the other's first (low byte +1)", 1,
+       "The user events of individual 2 are damaged at user event 1"},
+      {"last event leads to the other's last", 3,
+       "The user events of individual 2 are damaged at user event 3"},
+      {"last event leads back to his first", 4, res::LoadString(res::kIdsLoopInUserEvents)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string damaged =
+        Damaged(orv::RecordKind::UserEvent, 5, kNext, I32Bytes(c.next));
+    ASSERT_NO_FATAL_FAILURE(OpenDamaged(damaged));
+    EXPECT_EQ(Events(kOwner), (std::vector<std::int32_t>{4, 5}));
+    EXPECT_EQ(Events(kOwner), (std::vector<std::int32_t>{4, 5}));
+    ASSERT_NO_FATAL_FAILURE(ExpectToldOnce(c.told));
+    EXPECT_EQ(Events(kOther), (std::vector<std::int32_t>{1, 2, 3}));
+    const std::size_t read = boxes.Calls().size();
+    EXPECT_EQ(Save(kOwner, false), editsession::kStayOpen);
+    EXPECT_EQ(Save(kOwner, true), editsession::kStayOpen);
+    EXPECT_EQ(boxes.Calls().size(), read + 2) << "each refused Save is told";
+    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
+    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+    EXPECT_EQ(Events(kOwner), (std::vector<std::int32_t>{4, 5}));
+    EXPECT_EQ(Events(kOther), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(Save(kOwner, true), editsession::kIdOk);
+    EXPECT_EQ(Events(kOwner).size(), 3u);
+    EXPECT_EQ(Events(kOther), (std::vector<std::int32_t>{1, 2, 3}));
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+}
+
+// A person's last picture's next link damaged into the other person's
+// chain or back to his first: his pictures are his own two, told once; a
+// new list of pictures for him is refused and the file stays as it was;
+// the repair leaves each his own.
+TEST_F(DamagedChainsTest, AMultimediaChainIntoAnotherOwnersOrLoopingIsToldOnceAndNotWritten) {
+  struct Case {
+    const char* name;
+    std::int32_t next;
+  };
+  const Case cases[] = {{"last picture leads to the other's first (low byte +1)", 1},
+                        {"last picture leads to the other's last", 2},
+                        {"last picture leads back to his first", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string damaged =
+        Damaged(orv::RecordKind::Multimedia, 4, kItemNext, I32Bytes(c.next));
+    ASSERT_NO_FATAL_FAILURE(OpenDamaged(damaged));
+    EXPECT_EQ(Pictures(kOwner), (std::vector<std::int32_t>{3, 4}));
+    EXPECT_EQ(Pictures(kOwner), (std::vector<std::int32_t>{3, 4}));
+    ASSERT_NO_FATAL_FAILURE(ExpectToldOnce("The multimedia items of individual 2 are damaged at "
+                                           "multimedia item " +
+                                           std::to_string(c.next)));
+    EXPECT_EQ(Pictures(kOther), (std::vector<std::int32_t>{1, 2}));
+    const std::size_t read = boxes.Calls().size();
+    auto replaced = std::make_unique<CMultimediaItem>();
+    replaced->fileName = "new.jpg";
+    replaced->kind = CMultimediaItem::kPhoto;
+    EXPECT_NE(DbSaveMultimediaChain(kOwner, replaced.get(), db::kIndividual), 1);
+    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
+    EXPECT_EQ(Pictures(kOther), (std::vector<std::int32_t>{1, 2}));
+    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+    // Each keeps his own (a loop's repair may order them anew).
+    std::vector<std::int32_t> own = Pictures(kOwner);
+    std::sort(own.begin(), own.end());
+    EXPECT_EQ(own, (std::vector<std::int32_t>{3, 4}));
+    EXPECT_EQ(Pictures(kOther), (std::vector<std::int32_t>{1, 2}));
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+}
+
+// The sample family's damaged family links, with the screens' Add > Add New
+// and Delete Individual made on them.
+class DamagedRelativesTest : public DamagedEditsFixture {
+ protected:
+  // The Add New screen of a relative with a name typed, its Save linking
+  // the new individual by link: the Save's answer.
+  static int AddNewRelative(const std::function<bool(std::int32_t)>& link) {
+    CIndividualEditSession session(nullptr, nullptr, 1);
+    FakeList f;
+    session.Model().FillList(f.list);
+    TypeInto(session.Model(), f.list, res::kIdsGivenName, "Newcomer");
+    TypeInto(session.Model(), f.list, res::kIdsSurname, "Probe");
+    TypeInto(session.Model(), f.list, res::kIdsSex, "Male");
+    session.SetChanged();
+    session.JoinOnSave(link);
+    return session.Save(EditSessionHooks{});
+  }
+};
+
+// One children link of a marriage damaged (to another family's link, or to
+// a number past the file): Add Child > Add New is refused whole (no new
+// individual is written), each refusal and each Delete Individual of the
+// father is told, the father stays, and the file is as it was. The closing
+// count does not call the refusals write errors.
+TEST_F(DamagedRelativesTest, AddChildNewAndDeleteFatherOnADamagedChildRingAreRefusedWhole) {
+  std::int32_t marriage = 0, father = 0, firstLink = 0, strayLink = 0;
+  std::vector<std::int32_t> children;
+  OnClean([&] {
+    const std::int32_t mats = Named("Mats");
+    marriage = DbGetRelationChain(mats, db::kRelParents).front();
+    children = DbGetRelationChain(marriage, db::kRelChildren);
+    ASSERT_GE(children.size(), 2u);
+    CMarriageRecord m;
+    ASSERT_EQ(DbGetRecord(marriage, db::kMarriage, &m), 1);
+    father = m.husband;
+    firstLink = CurrentDatabase->engine->Families().Ring(FamilyLinks::kChildren, marriage).front();
+    // A link of another family's children.
+    for (std::int32_t other = 1; other <= DbGetRecordCount(db::kMarriage) && strayLink == 0;
+         ++other)
+      if (other != marriage)
+        for (const std::int32_t l :
+             CurrentDatabase->engine->Families().Ring(FamilyLinks::kChildren, other))
+          strayLink = l;
+  });
+  ASSERT_GT(father, 0);
+  ASSERT_GT(strayLink, 0);
+  for (const std::int32_t value : {strayLink, 100000}) {
+    SCOPED_TRACE("children link set to " + std::to_string(value));
+    const std::string damaged =
+        Damaged(orv::RecordKind::FamilyLink, firstLink, kRingNextChild, I32Bytes(value));
+    WriteAll(file, damaged);
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    (void)DbGetRelationChain(marriage, db::kRelChildren);
+    EXPECT_EQ(BoxesSaying("The children of marriage " + std::to_string(marriage)), 1);
+    const std::size_t read = boxes.Calls().size();
+    const std::int32_t individuals = DbGetRecordCount(db::kIndividual);
+    const auto addChild = [&](std::int32_t rin) {
+      return addrelative::LinkChild(0, marriage, rin).ok();
+    };
+    EXPECT_EQ(AddNewRelative(addChild), editsession::kStayOpen);
+    EXPECT_EQ(AddNewRelative(addChild), editsession::kStayOpen);
+    EXPECT_EQ(DbGetRecordCount(db::kIndividual), individuals);
+    EXPECT_EQ(boxes.Calls().size(), read + 2);
+    EXPECT_TRUE(shell::DeleteIndividualRecord(father).empty());
+    EXPECT_TRUE(shell::DeleteIndividualRecord(father).empty());
+    EXPECT_NE(DbIsRecordDeleted(db::kIndividual, father), 1);
+    EXPECT_EQ(boxes.Calls().size(), read + 4) << "a refused delete was not told";
+    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
+    const std::size_t beforeClose = boxes.Calls().size();
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    for (std::size_t i = beforeClose; i < boxes.Calls().size(); ++i)
+      EXPECT_EQ(boxes.Calls()[i].text.find(res::LoadString(res::kIdsChangeNotMadeKind)),
+                std::string::npos)
+          << boxes.Calls()[i].text;
+    EXPECT_TRUE(ReadAll(file) == damaged);
+    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+    EXPECT_EQ(DbGetRelationChain(marriage, db::kRelChildren), children);
+    // As the box says: the change again, now made whole.
+    EXPECT_EQ(AddNewRelative(addChild), editsession::kIdOk);
+    EXPECT_EQ(DbGetRecordCount(db::kIndividual), individuals + 1);
+    EXPECT_EQ(DbGetRelationChain(marriage, db::kRelChildren).size(), children.size() + 1);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+}
+
+// A child's parent-family link damaged to a marriage the file never made:
+// Add Father > Add New is refused whole, and no father is left unlinked.
+TEST_F(DamagedRelativesTest, AddFatherNewOnADamagedParentLinkIsRefusedWhole) {
+  std::int32_t mats = 0, link = 0, next = 0;
+  OnClean([&] {
+    mats = Named("Mats");
+    for (const std::int32_t l : CurrentDatabase->engine->Families().Ring(FamilyLinks::kParents, mats))
+      link = l;
+    next = DbGetRecordCount(db::kMarriage) + 1;
+  });
+  ASSERT_GT(link, 0);
+  const std::string damaged = Damaged(orv::RecordKind::FamilyLink, link, 1, I32Bytes(next));
+  WriteAll(file, damaged);
+  boxes.Clear();
+  ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+  (void)DbGetRelationChain(mats, db::kRelParents);
+  const std::size_t read = boxes.Calls().size();
+  ASSERT_EQ(read, 1u);
+  const std::int32_t individuals = DbGetRecordCount(db::kIndividual);
+  EXPECT_EQ(AddNewRelative([&](std::int32_t rin) {
+              return addrelative::LinkParent(mats, 0, rin, true).ok();
+            }),
+            editsession::kStayOpen);
+  EXPECT_EQ(DbGetRecordCount(db::kIndividual), individuals);
+  ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
+  ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+  EXPECT_EQ(DbGetRecordCount(db::kIndividual), individuals);
+  ASSERT_EQ(DbCloseCurrent(), 1);
+}
+
+}  // namespace
