@@ -60,8 +60,9 @@ int Fit(const Chain& c, std::size_t i) {
 // gets it back. Where several records of that number could be the owner (a
 // note block does not say the owner's kind), the text is never freed: it
 // goes to the first of them in the order of kNoteFields, and the report
-// names the others, so that the user can move it. Only a chain no live
-// record could own is freed, its text in the report.
+// names the others, so that the user can move it. A chain no live record
+// could own, or one a deleted record of the number may have left, is
+// freed, its text in the report.
 int CDatabaseChecker::CheckLostNoteHeads(
     const std::map<std::int32_t, std::vector<std::pair<std::size_t, std::int32_t>>>& emptyChains) {
   auto& records = engine_.Records();
@@ -106,10 +107,12 @@ int CDatabaseChecker::CheckLostNoteHeads(
     // names something and differs from the block's number in one byte only
     // was that block's, and is the owner whatever the others hold.
     std::vector<const NoteField*> could, oneByteOff;
+    bool deletedOwner = false;
     for (const NoteField& field : kNoteFields) {
       if (owner > Highest(field.liveKind)) continue;
       std::vector<std::uint8_t> rec(LayoutOf(field.kind).size);
       const int live = records.IsLive(field.liveKind, owner);
+      if (live == -1) deletedOwner = true;
       if (live != 1 || !records.ReadRaw(field.kind, owner, rec.data())) continue;
       // A field whose chain kept nothing is judged by the block it named
       // (a repair has cleared it by now).
@@ -125,9 +128,13 @@ int CDatabaseChecker::CheckLostNoteHeads(
       could.push_back(&field);
       if (value != 0 && BytesApart(value, b) == 1) oneByteOff.push_back(&field);
     }
-    // A deleted record of the number does not count: a live one that could
-    // own the text keeps it.
-    if (oneByteOff.size() == 1) could = oneByteOff;
+    // A deleted record of the number may have left it (a change cut short
+    // before its notes were freed): then no live record is its owner for
+    // sure, and the text goes to the report.
+    if (oneByteOff.size() == 1)
+      could = oneByteOff;
+    else if (deletedOwner)
+      could.clear();
     // The chain as its own links run, while its blocks name the owner.
     std::vector<std::int32_t> blocks;
     std::unordered_set<std::int32_t> seen;

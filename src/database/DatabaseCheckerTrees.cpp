@@ -414,28 +414,41 @@ bool CDatabaseChecker::RebuildNameTree(const StoreFields& store, std::vector<Nam
     }
   }
   plat::Progress().Begin("Rebuilding name tree...", static_cast<int>(entries.size()));
+  // The tree is made as the store's own adds make it: in key order (texts
+  // that collate equal by their stored letters, then in the order they were
+  // stored), each entry below every entry of higher priority. Such a tree
+  // is one for its entries whatever order they came in, so an intact
+  // store's tree is made again as it was, and sorted texts give no deep one.
+  std::vector<std::size_t> order(entries.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const NameEntry& x = entries[a];
+    const NameEntry& y = entries[b];
+    const int cmp = StoreCompare(x.text, y.text);
+    return cmp == kAlphaBefore ||
+           (cmp == kAlphaEqual && EntryTieOrder(x.kind, x.ansel, y.kind, y.ansel) == kAlphaBefore);
+  });
   std::vector<std::int32_t> lesser(entries.size(), 0), greater(entries.size(), 0),
       parent(entries.size(), 0);
-  std::unordered_map<std::int32_t, std::size_t> at;
-  for (std::size_t i = 0; i < entries.size(); ++i) at[entries[i].offset] = i;
-  for (std::size_t i = 1; i < entries.size(); ++i) {
-    if (i % 100 == 0) plat::Progress().SetPosition(static_cast<int>(i));
-    const NameEntry& e = entries[i];
-    std::size_t node = 0;
-    for (;;) {
-      const NameEntry& n = entries[node];
-      const int cmp = StoreCompare(e.text, n.text);
-      const bool less =
-          cmp == kAlphaBefore ||
-          (cmp == kAlphaEqual && EntryTieOrder(e.kind, e.ansel, n.kind, n.ansel) == kAlphaBefore);
-      std::int32_t& child = less ? lesser[node] : greater[node];
-      if (child == 0) {
-        child = e.offset;
-        parent[i] = n.offset;
-        break;
-      }
-      node = at[child];
+  std::vector<std::size_t> spine;  // the right spine of the tree made so far
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k % 1000 == 0) plat::Progress().SetPosition(static_cast<int>(k));
+    const std::size_t i = order[k];
+    const std::uint32_t priority = TreapPriority(entries[i].offset);
+    std::size_t below = entries.size();  // the last entry taken off the spine
+    while (!spine.empty() && TreapPriority(entries[spine.back()].offset) < priority) {
+      below = spine.back();
+      spine.pop_back();
     }
+    if (below != entries.size()) {
+      lesser[i] = entries[below].offset;
+      parent[below] = entries[i].offset;
+    }
+    if (!spine.empty()) {
+      greater[spine.back()] = entries[i].offset;
+      parent[i] = entries[spine.back()].offset;
+    }
+    spine.push_back(i);
   }
   bool written = true;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -453,7 +466,7 @@ bool CDatabaseChecker::RebuildNameTree(const StoreFields& store, std::vector<Nam
     e.greater = greater[i];
     e.parent = parent[i];
   }
-  head_.SetI32(store.rootField, entries.front().offset);
+  head_.SetI32(store.rootField, entries[spine.front()].offset);
   MarkHeaderDirty(store.rootField);
   plat::Progress().End();
   return written;

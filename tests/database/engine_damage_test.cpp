@@ -638,8 +638,9 @@ TEST_F(DamagedFileTest, CutFileWithZeroedHeaderIsRefusedUnwritten) {
   EXPECT_EQ(file.Bytes(), damaged);
 }
 
-// A larger family cut at a block boundary: every family, citation chain and
-// write that meets the cut says so once, not once per individual.
+// A larger family cut at a block boundary: every family and citation chain
+// that meets the cut says so once, not once per individual; a change refused
+// for the damage says so at each change it refused, never more.
 TEST_F(DamagedFileTest, CutFamilyTellsEachKindOfDamageOnce) {
   MemoryFile whole;
   {
@@ -683,11 +684,17 @@ TEST_F(DamagedFileTest, CutFamilyTellsEachKindOfDamageOnce) {
     ASSERT_EQ(Open(file), 1);
     boxes.DropAnswers();
     workout::ReadWhole(E());
-    for (int step = 0; step < 4; ++step) workout::EditOnce(E(), step);
-    EXPECT_LE(boxes.Calls().size(), 6u);
+    constexpr int kEdits = 4;
+    for (int step = 0; step < kEdits; ++step) workout::EditOnce(E(), step);
+    EXPECT_LE(boxes.Calls().size(), 6u + kEdits);
     std::map<std::string, int> told;
     for (const auto& call : boxes.Calls()) ++told[call.text];
-    for (const auto& [text, times] : told) EXPECT_EQ(times, 1) << text;
+    const std::string refused[] = {res::LoadString(res::kIdsChangeNotMadeDamaged),
+                                   res::LoadString(res::kIdsChangeNotMadeDamagedChain)};
+    for (const auto& [text, times] : told) {
+      const bool refusal = text == refused[0] || text == refused[1];
+      EXPECT_LE(times, refusal ? kEdits : 1) << text;
+    }
   }
 }
 

@@ -61,21 +61,27 @@ class FamilyGroupPdfTest : public QObject {
   TempDir dir_;
   std::string keep_;
   FamilyGroupFamily family_;
+  std::int32_t cited_ = 0, citedFamily_ = 0;  // a husband whose birth has 12 citations
 
-  rpt::ReportRequest Request() const {
+  rpt::ReportRequest Request() const { return Request(family_.husband, family_.family); }
+  static rpt::ReportRequest Request(std::int32_t husband, std::int32_t family) {
     rpt::ReportRequest request;
-    request.startRin = family_.husband;
-    request.familyMrin = family_.family;
+    request.startRin = husband;
+    request.familyMrin = family;
     return request;
   }
 
   int PrintPdf(const rpt::FamilyGroupOptions& o, const std::string& pdf,
                QPageSize::PageSizeId paper = QPageSize::Letter) {
+    return PrintPdf(o, pdf, Request(), paper);
+  }
+  static int PrintPdf(const rpt::FamilyGroupOptions& o, const std::string& pdf,
+                      const rpt::ReportRequest& request, QPageSize::PageSizeId paper) {
     QPrinter printer(QPrinter::HighResolution);
     SetUpPdfPrinter(printer, pdf, QPageSize(paper));
     fw::CQtReportDevice dc(&printer);
-    rpt::CFamilyGroupGenerator generator(o, {family_.husband, 1});
-    const int pages = PrintRecord(dc, o, Request(), generator, [&] { printer.newPage(); });
+    rpt::CFamilyGroupGenerator generator(o, {request.startRin, 1});
+    const int pages = PrintRecord(dc, o, request, generator, [&] { printer.newPage(); });
     rpt::CleanupFamilyGroupPages();
     return pages;
   }
@@ -98,6 +104,12 @@ class FamilyGroupPdfTest : public QObject {
     QCOMPARE(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
     family_ = BuildFamilyGroupFamily();
     QVERIFY(family_.family > 0 && family_.children.size() == 9);
+    cited_ = fgfamily::Person("Hugh", "Hale", 'M', 1850);
+    citedFamily_ = fgfamily::Marry(cited_, fgfamily::Person("Ann", "Hale", 'F', 1852));
+    QVERIFY(citedFamily_ > 0);
+    for (int i = 1; i <= 12; ++i)
+      QVERIFY(fgfamily::Cite(family_.source1, db::kOwnerBirth, cited_,
+                             "entry " + std::to_string(i)) > 0);
   }
   void cleanupTestCase() {
     DbCloseCurrent();
@@ -148,6 +160,27 @@ class FamilyGroupPdfTest : public QObject {
     for (const char* part :
          {"Prepared by", "Given name(s)", "Other marriages", "Notes and sources of information"})
       QVERIFY2(text.find(part) != std::string::npos, part);
+  }
+
+  // A birth with a dozen citations printed on A4 and on letter in every
+  // layout: "Born" and the whole date stay, the numbers after the caption
+  // give way to a mark.
+  void manyCitationsKeepTheCaptionAndTheDate_data() { AddPaperRows(); }
+  void manyCitationsKeepTheCaptionAndTheDate() {
+    QFETCH(int, paper);
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext is not installed");
+    for (int layout = 0; layout <= 2; ++layout) {
+      rpt::FamilyGroupOptions o;
+      o.layout = layout;
+      o.sourceNotes = 1;
+      const std::string pdf = keep_ + "fgr-citations-" + QTest::currentDataTag() + "-layout" +
+                              std::to_string(layout) + ".pdf";
+      QVERIFY(PrintPdf(o, pdf, Request(cited_, citedFamily_),
+                       static_cast<QPageSize::PageSizeId>(paper)) >= 1);
+      const std::string text = PdfText(pdf);
+      for (const char* part : {"Hugh Hale", "Born-1,2,", ",...", "14 May 1850"})
+        QVERIFY2(text.find(part) != std::string::npos, (pdf + ": " + part).c_str());
+    }
   }
 
   // Written as RTF on A4 and on letter, LibreOffice lays out the pages as

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -101,7 +102,7 @@ struct DialogChoice {
   int pageSet = 0;           // 0 All, 1 Odd, 2 Even Pages
   bool reverse = false;
   int copies = 1;
-  bool collate = true;
+  std::optional<bool> collate = true;  // nothing: left as the dialog opens
   std::vector<int> printed;  // the pages printed in order; empty: refused
 };
 
@@ -346,11 +347,17 @@ class ReportPrintingTest : public QObject {
   // with its message and is cancelled).
   static std::vector<int> PrintThroughTheDialog(const DialogChoice& choice, bool& refused,
                                                 QString& refusal, bool& choicesKept) {
+    QWidget window;
+    CReportPrinting printing(&window);
+    return PrintThroughTheDialog(printing, choice, refused, refusal, choicesKept);
+  }
+  // The same through the program's one printing, as one print of several.
+  static std::vector<int> PrintThroughTheDialog(CReportPrinting& printing,
+                                                const DialogChoice& choice, bool& refused,
+                                                QString& refusal, bool& choicesKept) {
     TempDir dir;
     const std::string pdf = dir.File("Släkt Åsa.pdf");
     ChosenFile chosen(QString::fromStdString(pdf));
-    QWidget window;
-    CReportPrinting printing(&window);
     printing.Printer().setOutputFormat(QPrinter::PdfFormat);
     printing.Printer().setOutputFileName(QString::fromStdString(pdf));
     const int pages = choice.pages;
@@ -398,7 +405,7 @@ class ReportPrintingTest : public QObject {
       set->setCurrentIndex(choice.pageSet);
       dialog->findChild<QCheckBox*>("reverse")->setChecked(choice.reverse);
       dialog->findChild<QSpinBox*>("copies")->setValue(choice.copies);
-      dialog->findChild<QCheckBox*>("collate")->setChecked(choice.collate);
+      if (choice.collate) dialog->findChild<QCheckBox*>("collate")->setChecked(*choice.collate);
       // Pressed once this look has returned: a box the dialog then shows
       // runs its own loop, in which this timer looks again.
       QTimer::singleShot(0, dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
@@ -407,10 +414,10 @@ class ReportPrintingTest : public QObject {
     timer.start();
     printing.Print();
     timer.stop();
-    // The next print's dialog opens on one copy of all pages in order.
+    // The next print's dialog opens on one collated copy of all pages in order.
     const QPrinter& printer = printing.Printer();
     choicesKept = printer.copyCount() != 1 || printer.pageOrder() != QPrinter::FirstPageFirst ||
-                  printer.printRange() != QPrinter::AllPages;
+                  printer.printRange() != QPrinter::AllPages || !printer.collateCopies();
     std::vector<int> printed;
     if (!std::filesystem::exists(pdf)) return printed;
     const QString text = QString::fromStdString(ReadPdfText(pdf, dir.Path()));
@@ -436,6 +443,10 @@ class ReportPrintingTest : public QObject {
         {"reverse", 2, 0, 0, "", 0, true, 1, true, {2, 1}},
         {"range 2 to 3, two copies", 5, 2, 3, "", 0, false, 2, true, {2, 3, 2, 3}},
         {"range, even pages", 9, 3, 8, "", 2, false, 1, true, {4, 6, 8}},
+        {"range 4 to 2", 5, 4, 2, "", 0, false, 1, true, {4, 3, 2}},
+        {"range 5 to 2", 6, 5, 2, "", 0, false, 1, true, {5, 4, 3, 2}},
+        {"range 5 to 2, odd, two copies", 6, 5, 2, "", 1, false, 2, true, {5, 3, 5, 3}},
+        {"range 5 to 2, reversed", 6, 5, 2, "", 0, true, 1, true, {2, 3, 4, 5}},
         {"typed 1", 3, 0, 0, "1", 0, false, 1, true, {1}},
         {"typed 2-3", 3, 0, 0, "2-3", 0, false, 1, true, {2, 3}},
         {"typed 2,5", 6, 0, 0, "2,5", 0, false, 1, true, {2, 5}},
@@ -452,6 +463,25 @@ class ReportPrintingTest : public QObject {
       QVERIFY2(!choicesKept, choice.name);
       QCOMPARE(refused, choice.printed.empty());
       if (refused) QCOMPARE(refusal, QStringLiteral("Invalid Pages Definition"));
+    }
+  }
+
+  // Collate is a choice of one print: after copies printed uncollated, the
+  // next print's dialog opens with it ticked, and two copies are collated.
+  void collateOpensTickedAfterAnUncollatedPrint() {
+    if (!OnPath("pdftotext")) QSKIP("pdftotext is not installed");
+    QWidget window;
+    CReportPrinting printing(&window);
+    const DialogChoice prints[] = {
+        {"uncollated", 3, 2, 3, "", 0, false, 2, false, {2, 2, 3, 3}},
+        {"collate as the dialog opens", 3, 2, 3, "", 0, false, 2, std::nullopt, {2, 3, 2, 3}},
+    };
+    for (const DialogChoice& choice : prints) {
+      bool refused = false, choicesKept = false;
+      QString refusal;
+      QCOMPARE(PrintThroughTheDialog(printing, choice, refused, refusal, choicesKept),
+               choice.printed);
+      QVERIFY2(!refused && !choicesKept, choice.name);
     }
   }
 

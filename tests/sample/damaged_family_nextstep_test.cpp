@@ -217,7 +217,8 @@ TEST_P(DamagedFamilyNextStepTest, EditsIntoBlocksOfAMovedKindAreRefusedUntilTheR
     int refusals = 0;
     for (const auto& call : boxes.Calls())
       refusals += call.text == res::LoadString(res::kIdsChangeNotMadeDamaged);
-    EXPECT_EQ(refusals, 1);
+    // Each refused change says so.
+    EXPECT_EQ(refusals, static_cast<int>(c.refused.size()));
     // As the box says: Check/Repair of the open file (File menu), then the
     // change again.
     for (int n = 0; n < 2 && Check(1) > 0; ++n) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 
 #include "QtPorts.h"
 
@@ -21,6 +22,18 @@ QRadioButton* PagesButton(const QDialog& dialog) {
   return dialog.findChild<QRadioButton*>("pagesRadioButton");
 }
 QLineEdit* PagesText(const QDialog& dialog) { return dialog.findChild<QLineEdit*>("pagesLineEdit"); }
+
+// The range as its two boxes show it, when the dialog's range button is
+// chosen: Qt's dialog leaves a backwards range in the printer as its first
+// page alone, and the print loop prints one backwards in reverse.
+std::optional<std::pair<int, int>> ShownRange(const QDialog& dialog) {
+  auto* range = dialog.findChild<QRadioButton*>("printRange");
+  auto* from = dialog.findChild<QSpinBox*>("from");
+  auto* to = dialog.findChild<QSpinBox*>("to");
+  if (range == nullptr || from == nullptr || to == nullptr || !range->isChecked())
+    return std::nullopt;
+  return std::pair{from->value(), to->value()};
+}
 
 // The pages typed, when the dialog's pages button is chosen.
 std::optional<std::vector<std::pair<int, int>>> TypedPages(const QDialog& dialog) {
@@ -86,6 +99,7 @@ PrintChoice CReportPrintDialog::ChoiceOf(const QPrinter& printer) {
 PrintChoice CReportPrintDialog::Choice() const {
   PrintChoice choice = ChoiceOf(*printer());
   if (const auto typed = TypedPages(*this)) choice.ranges = *typed;
+  if (const auto range = ShownRange(*this)) choice.ranges = {*range};
   if (QComboBox* set = PageSetList(*this); set != nullptr && set->isEnabled() && set->count() == 3)
     choice.pageSet = set->currentIndex() == 1   ? PrintChoice::PageSet::kOdd
                      : set->currentIndex() == 2 ? PrintChoice::PageSet::kEven

@@ -199,15 +199,16 @@ bool CReportPrinting::PrintablePage(const rpt::Rect& margins, int& width, int& h
 }
 
 // The printer keeps what its dialog chose; a choice belongs to one print
-// only, so every print dialog opens on one copy of all pages in order, and
-// the printer is given back without them. The print loop prints the pages
-// chosen, in their order and copies, so no printing system may pick or
-// repeat them a second time.
+// only, so every print dialog opens on one copy of all pages in order,
+// copies collated, and the printer is given back without them. The print
+// loop prints the pages chosen, in their order and copies, so no printing
+// system may pick or repeat them a second time.
 void CReportPrinting::ForgetChoices() {
   printer_.setPrintRange(QPrinter::AllPages);
   printer_.setFromTo(0, 0);
   printer_.setPageOrder(QPrinter::FirstPageFirst);
   printer_.setCopyCount(1);
+  printer_.setCollateCopies(true);
   if (QPrintEngine* engine = printer_.printEngine()) {
     const QVariant options = engine->property(CReportPrintDialog::kSystemOptions);
     if (options.isValid()) {
