@@ -421,13 +421,14 @@ bool CDatabaseChecker::RebuildNameTree(const StoreFields& store, std::vector<Nam
   // store's tree is made again as it was, and sorted texts give no deep one.
   std::vector<std::size_t> order(entries.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+  const auto before = [&](std::size_t a, std::size_t b) {
     const NameEntry& x = entries[a];
     const NameEntry& y = entries[b];
     const int cmp = StoreCompare(x.text, y.text);
     return cmp == kAlphaBefore ||
            (cmp == kAlphaEqual && EntryTieOrder(x.kind, x.ansel, y.kind, y.ansel) == kAlphaBefore);
-  });
+  };
+  std::stable_sort(order.begin(), order.end(), before);
   std::vector<std::int32_t> lesser(entries.size(), 0), greater(entries.size(), 0),
       parent(entries.size(), 0);
   std::vector<std::size_t> spine;  // the right spine of the tree made so far
@@ -435,8 +436,12 @@ bool CDatabaseChecker::RebuildNameTree(const StoreFields& store, std::vector<Nam
     if (k % 1000 == 0) plat::Progress().SetPosition(static_cast<int>(k));
     const std::size_t i = order[k];
     const std::uint32_t priority = TreapPriority(entries[i].offset);
+    // An entry the same as the one before it (a damaged store may hold two)
+    // goes to that one's greater side: a lesser side holds only entries
+    // that come before.
+    const bool same = k > 0 && !before(order[k - 1], i);
     std::size_t below = entries.size();  // the last entry taken off the spine
-    while (!spine.empty() && TreapPriority(entries[spine.back()].offset) < priority) {
+    while (!same && !spine.empty() && TreapPriority(entries[spine.back()].offset) < priority) {
       below = spine.back();
       spine.pop_back();
     }
