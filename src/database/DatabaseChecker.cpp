@@ -117,11 +117,23 @@ int CDatabaseChecker::Run() {
     return 0;
   }
   progressBase_ = 0;
-  // What the run reads as deleted holds for its stages only.
+  // What the run reads as deleted, and its maps of the records' deleted
+  // marks, hold for its stages only.
   struct Forget {
     RecordStore& records;
-    ~Forget() { records.ForgetTakenAsDeleted(); }
+    ~Forget() {
+      records.ForgetTakenAsDeleted();
+      records.KeepLiveMaps(false);
+    }
   } forget{engine_.Records()};
+  // The passes read every record and follow every link, in no order the
+  // block cache could keep up with on a large file: they read the file
+  // through a mapping of it while the run lasts.
+  struct ReadView {
+    plat::FileHandle& file;
+    explicit ReadView(plat::FileHandle& f) : file(f) { file.SetReadView(true); }
+    ~ReadView() { file.SetReadView(false); }
+  } view{database_.host.file};
   if (!engine_.Blocks().ReadAt(0, fileHead_.Data(), kHeaderSize)) fileHead_ = head_;
   FindDamagedMarks();
   if (!Stage("Checking File Header:")) return 0;
@@ -223,6 +235,9 @@ int CDatabaseChecker::RunPasses() {
 
   progressBase_ = 20;
   if (!Stage("Checking Blocks:")) return 0;
+  // The blocks are settled: the record passes ask whether records are live
+  // again and again, in no order of the file.
+  engine_.Records().KeepLiveMaps(true);
   constexpr int kPassStep = 79 / 18;
   const auto pass = [&](int result) {
     progressBase_ += kPassStep;

@@ -216,6 +216,9 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     other.chunkMap_.clear();
     other.chunkUsed_.clear();
     other.chunkRing_.clear();
+    view_ = std::exchange(other.view_, nullptr);
+    viewBytes_ = std::exchange(other.viewBytes_, 0);
+    viewSize_ = std::exchange(other.viewSize_, 0);
   }
   return *this;
 }
@@ -270,6 +273,7 @@ int FileHandle::Create(const std::string& path, bool exclusive) {
 void FileHandle::Close() {
   ClearCache();
   Unmap();
+  SetReadView(false);
   mapFailed_ = false;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
@@ -278,6 +282,10 @@ void FileHandle::Close() {
 }
 
 long long FileHandle::ReadSomeAt(std::uint64_t pos, void* data, std::size_t len) {
+  if (view_ && pos < viewSize_ && len <= viewSize_ - pos) {
+    if (CopyFromMapping(data, view_ + pos, len)) return static_cast<long long>(len);
+    SetReadView(false);
+  }
   if ((!mapped_ && mapResidentBytes_ == 0) || !EnsureMapped() || len == 0 || pos >= mapFileSize_)
     return ReadBlocks(pos, data, len);
   // The chunks that are mapped are read there, the others through the
@@ -456,6 +464,7 @@ bool FileHandle::Truncate(std::uint64_t size) {
     return false;
   }
   if (mapped_) mapFileSize_ = size;  // the chunks' pages past it are gone with it
+  viewSize_ = std::min<std::uint64_t>(viewSize_, size);
   return true;
 }
 
@@ -491,6 +500,21 @@ bool FileHandle::EnsureMapped() {
   mapped_ = true;
   mapFileSize_ = static_cast<std::uint64_t>(st.st_size);
   return true;
+}
+
+void FileHandle::SetReadView(bool on) {
+  if (view_) ::munmap(view_, viewBytes_);
+  view_ = nullptr;
+  viewBytes_ = viewSize_ = 0;
+  if (!on || fd_ < 0) return;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
+  const auto bytes = static_cast<std::uint64_t>(st.st_size);
+  void* m = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd_, 0);
+  if (m == MAP_FAILED) return;
+  GuardBusErrors();
+  view_ = static_cast<std::uint8_t*>(m);
+  viewBytes_ = viewSize_ = bytes;
 }
 
 void FileHandle::Unmap() {

@@ -132,6 +132,16 @@ class FileHandle : public RandomAccessFile {
   // off.
   void EnableMapping(std::size_t residentBytes);
   bool IsMapped() const { return mapped_; }
+
+  // While on, the whole file as it is now is mapped for reading: a read
+  // inside it copies from the mapping (no system call, nothing kept in the
+  // block cache), so that a run reading the whole file in no order costs
+  // what the system's copy costs. Reads past it and every write go on as
+  // before (writes reach the mapping through the system's copy); a
+  // truncation shortens it. A file that cannot be mapped, or a read that
+  // faults, goes on without it. Off, Close and a new open give it back.
+  void SetReadView(bool on);
+  bool HasReadView() const { return view_ != nullptr; }
   bool SmallWritesAreCheap() const override { return mapped_; }
 
  private:
@@ -204,6 +214,10 @@ class FileHandle : public RandomAccessFile {
   std::vector<std::uint8_t> chunkUsed_;   // by chunk: used since the hand passed it
   std::vector<std::uint64_t> chunkRing_;  // the mapped chunks, in their places
   std::size_t chunkHand_ = 0;
+
+  std::uint8_t* view_ = nullptr;  // the read view, or nullptr
+  std::uint64_t viewBytes_ = 0;   // mapped
+  std::uint64_t viewSize_ = 0;    // of those, the bytes the file still holds
 
   int fd_ = -1;
   bool readOnly_ = false;

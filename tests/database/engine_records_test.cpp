@@ -305,6 +305,60 @@ TEST_F(EngineTest, ExtensionReadsAllocateMissingBlocksAndFollowTheIndividualsSta
   ExpectCountsAgreeWithTypeMaps();
 }
 
+// With the maps of deleted marks kept (as Check/Repair's passes keep them),
+// every answer of the live test without a buffer is the record's own, through
+// deletions and revivals written at random (record writes and raw block
+// writes both), new records past the highest, and records taken as deleted.
+TEST_F(EngineTest, LiveMapsAnswerAsTheRecordsDo) {
+  const RecordKind kinds[] = {RecordKind::Individual, RecordKind::Citation, RecordKind::UserEvent};
+  std::mt19937 random(41);
+  auto& records = engine->Records();
+  records.KeepLiveMaps(true);
+  for (const RecordKind kind : kinds) {
+    const RecordLayout& l = LayoutOf(kind);
+    const auto fillLive = [](std::int32_t, std::uint8_t* rec) {
+      PutI32(rec, 1);
+      PutI32(rec + 8, 1);
+      rec[29] = 1;
+    };
+    for (int i = 0; i < 300; ++i) records.NewRecord(kind, false, fillLive);
+    std::vector<std::uint8_t> rec(l.size);
+    const auto expectSame = [&](int step) {
+      for (std::int32_t r = 0; r <= records.Highest(kind) + 1; ++r) {
+        const int read = records.IsLive(kind, r, rec.data());
+        ASSERT_EQ(records.IsLive(kind, r), read) << l.name << " record " << r << " step " << step;
+      }
+    };
+    expectSame(-1);
+    for (int step = 0; step < 60; ++step) {
+      const std::int32_t r = 1 + static_cast<std::int32_t>(random() % records.Highest(kind));
+      switch (random() % 4) {
+        case 0:  // deleted through the record write
+          MakeDeletedRecord(kind, rec.data(), 0);
+          ASSERT_EQ(records.WriteRaw(kind, r, rec.data()), 1);
+          break;
+        case 1: {  // made live again by a write of the block's bytes
+          std::fill(rec.begin(), rec.end(), 0);
+          fillLive(r, rec.data());
+          ASSERT_TRUE(engine->Blocks().Put(records.LocateRecord(kind, r), rec.data(), rec.size()));
+          break;
+        }
+        case 2:
+          records.NewRecord(kind, false, fillLive);
+          break;
+        default:
+          records.TakeAsDeleted(kind, r);
+          break;
+      }
+      // Asked of one record right after the change, then of them all.
+      ASSERT_EQ(records.IsLive(kind, r), records.IsLive(kind, r, rec.data())) << l.name;
+      expectSame(step);
+    }
+    records.ForgetTakenAsDeleted();
+  }
+  records.KeepLiveMaps(false);
+}
+
 TEST_F(EngineTest, LiveTestFollowsEachTypesDeletedMark) {
   const RecordKind kinds[] = {RecordKind::Individual, RecordKind::Marriage,  RecordKind::FamilyLink,
                               RecordKind::Citation,   RecordKind::Source,    RecordKind::Repository,

@@ -26,6 +26,7 @@ struct Shape {
   std::size_t maxBlocks;
   std::size_t mapBytes;  // 0: no mapping
   std::uint64_t span;    // positions used stay below this
+  bool readView = false;  // the whole file mapped for reading, now and then again
 };
 
 class FileModel {
@@ -46,6 +47,10 @@ class FileModel {
     Write(f, 0, start);
     f.EnableCache(shape_.blockSize, shape_.maxBlocks);
     if (shape_.mapBytes) f.EnableMapping(shape_.mapBytes);
+    if (shape_.readView) {
+      f.SetReadView(true);
+      if (!f.HasReadView() && start > 0) return "no read view of the file";
+    }
     std::string failure;
     for (int i = 0; i < steps && failure.empty(); ++i) {
       const std::uint64_t size = static_cast<std::uint64_t>(f.Size());
@@ -63,10 +68,15 @@ class FileModel {
         }
         if (pos + len > shape_.span) len = pos < shape_.span ? shape_.span - pos : 1;
         if (!Write(f, pos, len)) failure = "write failed";
-      } else if (what < 95) {
+      } else if (what < 93) {
         const std::uint64_t to = Pick(shape_.span);
         log_ << "truncate " << to << "\n";
         if (!f.Truncate(to)) failure = "truncate failed";
+      } else if (what < 95) {
+        // The view taken again of the file as it now is, or given up.
+        const bool on = shape_.readView && Pick(3) != 0;
+        log_ << "read view " << (on ? "on" : "off") << "\n";
+        f.SetReadView(on);
       } else {
         // Every block of the file in order, which evicts through the whole ring.
         for (std::uint64_t at = 0; at < size && failure.empty(); at += shape_.blockSize)
@@ -136,11 +146,14 @@ class FileModel {
 };
 
 // The shapes: one to four small blocks (the ring turns at every few reads),
-// and 4 KB blocks with the mapping over chunks of 16 KB, one or two at a time.
+// 4 KB blocks with the mapping over chunks of 16 KB, one or two at a time,
+// and each kind again under a read view of the whole file that the writes,
+// growth and truncation go on under.
 const Shape kShapes[] = {
     {16, 1, 0, 200},       {16, 2, 0, 200},        {16, 3, 0, 300},
     {16, 4, 0, 600},       {64, 2, 0, 1000},       {4096, 2, 0, 40000},
     {4096, 2, 16384, 90000}, {4096, 3, 32768, 90000},
+    {16, 2, 0, 300, true},   {4096, 2, 0, 40000, true}, {4096, 2, 16384, 90000, true},
 };
 
 TEST(FileHandleCacheModel, EveryReadIsWhatTheFileHolds) {
@@ -151,7 +164,8 @@ TEST(FileHandleCacheModel, EveryReadIsWhatTheFileHolds) {
     const int steps = shape.blockSize >= 4096 ? 40 : 80;
     for (int s = 0; s < kSequencesPerShape; ++s) {
       const std::uint32_t seed = static_cast<std::uint32_t>(s * 7919 + shape.blockSize +
-                                                            shape.maxBlocks * 131 + shape.mapBytes);
+                                                            shape.maxBlocks * 131 + shape.mapBytes +
+                                                            (shape.readView ? 7 : 0));
       // A new file each time: truncating one with unwritten data makes
       // some file systems write it out first.
       const std::string path = dir.File("model-" + std::to_string(sequences) + ".bin");
@@ -200,3 +214,29 @@ TEST(FileHandleCacheModel, AGivenUpLastBlockIsNotTakenAsTheEndAgain) {
 }
 
 }  // namespace
+
+// A file cut short by another program under the read view: a read of what
+// it lost faults in the mapping, and is answered as the file now stands.
+TEST(FileHandleCacheModel, AReadViewOfAFileCutShortReadsWhatTheFileHolds) {
+  TempDir dir;
+  const std::string path = dir.File("cut.bin");
+  plat::FileHandle f;
+  ASSERT_EQ(f.Create(path), plat::kFileOk);
+  std::vector<std::uint8_t> bytes(5 * 4096);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(1 + i % 251);
+  ASSERT_TRUE(f.WriteAt(0, bytes.data(), bytes.size()));
+  f.EnableCache(4096, 2);
+  f.SetReadView(true);
+  ASSERT_TRUE(f.HasReadView());
+  std::uint8_t b[16] = {};
+  ASSERT_TRUE(f.ReadAt(3 * 4096 + 5, b, sizeof b));
+  EXPECT_EQ(b[0], bytes[3 * 4096 + 5]);
+  const int other = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::ftruncate(other, 4096), 0);
+  ::close(other);
+  EXPECT_EQ(f.ReadSomeAt(3 * 4096 + 5, b, sizeof b), 0);
+  EXPECT_FALSE(f.HasReadView());
+  ASSERT_TRUE(f.ReadAt(100, b, sizeof b));
+  EXPECT_EQ(b[0], bytes[100]);
+}

@@ -253,11 +253,38 @@ int RecordStore::IsLive(RecordKind kind, std::int32_t r, std::uint8_t* buf) {
     if (!ReadRaw(kind, r, buf)) return 0;
     return IsDeletedRecord(kind, buf) || TakenAsDeleted(kind, r) ? -1 : 1;
   }
+  if (keepLiveMaps_)
+    if (const int mapped = MappedLive(kind, r); mapped != 0)
+      return mapped < 0 || TakenAsDeleted(kind, r) ? -1 : 1;
   // Without a buffer only the bytes that tell a deleted record are read.
   std::uint8_t head[kDeletedMarkBytes] = {};
   if (!ReadRawPart(kind, r, 0, std::min<std::size_t>(sizeof head, LayoutOf(kind).size), head))
     return 0;
   return IsDeletedRecord(kind, head) || TakenAsDeleted(kind, r) ? -1 : 1;
+}
+
+void RecordStore::KeepLiveMaps(bool on) {
+  keepLiveMaps_ = on;
+  liveMaps_.clear();
+  if (on) liveMaps_.resize(std::size(kEveryRecordKind));
+}
+
+int RecordStore::MappedLive(RecordKind kind, std::int32_t r) {
+  LiveMap& map = liveMaps_[static_cast<std::size_t>(kind)];
+  const std::int32_t highest = Highest(kind);
+  if (map.highest != highest || map.changes != blocks_.Changes()) {
+    // Reading the kind whole costs about what a sixteenth of its records
+    // read singly cost: a map gone stale by a write waits that long.
+    if (map.highest >= 0 && ++map.asked < std::max<std::int64_t>(64, highest / 16)) return 0;
+    map.asked = 0;
+    map.highest = highest;
+    map.changes = blocks_.Changes();
+    map.state.assign(static_cast<std::size_t>(highest) + 1, 0);
+    ForEachStored(kind, [&](std::int32_t n, const std::uint8_t* bytes) {
+      if (bytes) map.state[static_cast<std::size_t>(n)] = IsDeletedRecord(kind, bytes) ? -1 : 1;
+    });
+  }
+  return r >= 1 && r <= map.highest ? map.state[static_cast<std::size_t>(r)] : 0;
 }
 
 int RecordStore::IsOwnerLive(std::int32_t r, char letter) {

@@ -121,6 +121,14 @@ class RecordStore {
     return !takenAsDeleted_.empty() && takenAsDeleted_.count({static_cast<int>(kind), r}) != 0;
   }
   void ForgetTakenAsDeleted() { takenAsDeleted_.clear(); }
+  // While on, IsLive without a buffer answers from a map of every record's
+  // deleted mark, read in file order, a kind at a time: for a run that asks
+  // of records in no order the file keeps them in (Check/Repair's passes).
+  // A kind's map holds while the file is unchanged (BlockStore::Changes) and
+  // its highest number is the same; a stale one is read again only after as
+  // many single reads as make up for it. Records that cannot be read are
+  // read singly, as without the map.
+  void KeepLiveMaps(bool on);
   bool TakesAnyAsDeleted() const { return !takenAsDeleted_.empty(); }
   // 1 when the owner named by a kind letter and number is live.
   int IsOwnerLive(std::int32_t r, char letter);
@@ -179,6 +187,18 @@ class RecordStore {
   // Makes record r of an extension kind addressable when the record it
   // extends exists; false when it does not.
   bool EnsureExtension(orv::RecordKind extension, orv::RecordKind base, std::int32_t r);
+  // The state IsLive reads for r from the kind's map (1 live, -1 deleted
+  // before the records taken as deleted), or 0 when the map cannot tell.
+  int MappedLive(orv::RecordKind kind, std::int32_t r);
+
+  struct LiveMap {
+    std::uint64_t changes = 0;
+    std::int32_t highest = -1;  // -1: never read
+    std::vector<std::int8_t> state;  // by number: 1, -1, or 0 unreadable
+    std::int64_t asked = 0;          // single reads since it went stale
+  };
+  bool keepLiveMaps_ = false;
+  std::vector<LiveMap> liveMaps_;  // by kind
 
   EngineHost* host_;
   BlockStore& blocks_;
