@@ -32,6 +32,7 @@
 #include "StringTable.h"
 #include "StringStores.h"
 #include "TextMatch.h"
+#include "TreeRotation.h"
 
 using namespace orv;
 
@@ -471,20 +472,8 @@ void RecordTrees::RotateUp(RecordKind kind, std::int32_t x) {
   if (!ReadLinks(kind, x, X) || X.parent == 0 || !ReadLinks(kind, X.parent, P)) return;
   const std::int32_t p = X.parent;
   const std::int32_t g = P.parent;
-  std::int32_t moved;
-  if (P.lesser == x) {
-    moved = X.greater;
-    P.lesser = moved;
-    X.greater = p;
-  } else if (P.greater == x) {
-    moved = X.lesser;
-    P.greater = moved;
-    X.lesser = p;
-  } else {
-    return;  // the parent does not hold x: leave the damaged link alone
-  }
-  P.parent = x;
-  X.parent = g;
+  const std::int32_t moved = RotateLinks(x, p, X, P);
+  if (moved < 0) return;  // the parent does not hold x: leave the damaged link alone
   WriteLinks(kind, p, P);
   WriteLinks(kind, x, X);
   TreeLinks M;

@@ -15,6 +15,7 @@
 #include "Ports.h"
 #include "StringIds.h"
 #include "StringTable.h"
+#include "TreeRotation.h"
 
 using namespace orv;
 
@@ -343,24 +344,12 @@ bool StringStores::RaiseEntry(const StoreFields& store, std::int32_t x) {
     const std::int32_t p = X.parent;
     if (TreapPriority(p) >= priority || !read(p, P)) return true;
     const std::int32_t g = P.parent;
-    std::int32_t moved;
-    if (P.lesser == x) {
-      moved = X.greater;
-      P.lesser = moved;
-      X.greater = p;
-    } else if (P.greater == x) {
-      moved = X.lesser;
-      P.greater = moved;
-      X.lesser = p;
-    } else {
-      return true;  // the parent does not hold x: a damaged link is left alone
-    }
+    const std::int32_t moved = RotateLinks(x, p, X, P);
+    if (moved < 0) return true;  // the parent does not hold x: a damaged link is left alone
     EntryLinks G;
     if (g == 0 ? head_.I32(store.rootField) != p
                : !read(g, G) || (G.lesser != p && G.greater != p))
       return true;
-    P.parent = x;
-    X.parent = g;
     if (!write(p, P) || !write(x, X)) return false;
     if (moved != 0 && !WriteEntryField(moved, kEntryParent, p)) return false;
     if (g == 0) {
