@@ -1,10 +1,20 @@
-// Times Check and Check/Repair of the engine bench's family file (100,000
-// individuals with names, a birth and a place; 40,000 marriages with spouses
-// and children, built through the record calls). Without an argument the
-// engine bench is run to write the file; with one, that family file is
-// checked (a copy of it is repaired). Prints the times, the problems found
-// and peak memory.
+// Times Check and Check/Repair of a family file and prints the times, the
+// problems found and peak memory.
+//   checkrepair_bench               the engine bench's family file (100,000
+//                                   individuals with names, a birth and a
+//                                   place; 40,000 marriages with spouses and
+//                                   children, built through the record calls):
+//                                   engine_bench is run to write it
+//   checkrepair_bench FAMILY        that family file (a copy is repaired)
+//   checkrepair_bench --rows FAMILY the rows of a family file measured the
+//                                   way a user meets them: FAMILY first (a
+//                                   realistic family, imported once), then
+//                                   the engine bench's family; each Check and
+//                                   Check/Repair in a freshly started process
+//                                   of its own, then both again in a process
+//                                   that ran them once already (warm)
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,22 +32,36 @@
 
 namespace {
 
-bool TimeCheck(const std::string& path, const std::string& report, int repair) {
+// CPU seconds (user and system) of this process so far.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Opens the family as the Check/Repair command does, runs it and closes;
+// the open and the close are timed with the run. label names the row.
+bool TimeCheck(const std::string& path, const std::string& report, int repair,
+               const char* label = "") {
+  const auto start = std::chrono::steady_clock::now();
+  const double cpu = CpuSeconds();
   // Opened as the Check/Repair command opens a file: a damaged one without
   // the open's question whether to go on.
   if (CurrentDatabase->OpenForCheck(path, repair != 0) != 1) return false;
-  const auto start = std::chrono::steady_clock::now();
   CDatabaseChecker checker(path, report, *CurrentDatabase, repair);
   const int completed = checker.Run();
+  checker.Finish();
+  DbCloseCurrent();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  checker.Finish();
+  const double cpuSeconds = CpuSeconds() - cpu;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%s: %.3f s (%s 5 s), %lu problems, %s, peak %ld KB\n",
-              repair ? "check/repair" : "check", seconds, seconds < 5.0 ? "under" : "NOT under",
-              checker.ProblemCount(), completed ? "completed" : "STOPPED", usage.ru_maxrss);
-  DbCloseCurrent();
+  std::printf("%s%s: %.3f s, CPU %.3f s (%s 1 s), %lu problems, %s, peak %ld KB\n", label,
+              repair ? "check/repair" : "check", seconds, cpuSeconds,
+              cpuSeconds < 1.0 ? "under" : "NOT under", checker.ProblemCount(),
+              completed ? "completed" : "STOPPED", usage.ru_maxrss);
   return completed == 1;
 }
 
@@ -61,22 +85,80 @@ void RemoveFamily(const std::string& path) {
   plat::DeleteFile(path);
 }
 
+// Runs this bench again as a new process with args; true when it succeeded.
+bool RunFresh(const char* self, const std::string& args) {
+  const std::string command = std::string("'") + self + "' " + args;
+  std::fflush(stdout);
+  const int status = std::system(command.c_str());
+  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Makes the engine bench's family file in folder; its path, or "".
+std::string EngineBenchFamily(const std::string& folder) {
+  const std::string command = std::string("KORVANE_BENCH_KEEP='") + folder + "' '" +
+                              ENGINE_BENCH + "' '" + folder + "/bench.orv' > /dev/null";
+  if (std::system(command.c_str()) != 0) {
+    std::printf("engine bench: FAILED\n");
+    return "";
+  }
+  return folder + "/record-calls.orv";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "--one" && argc > 4) {
+    // One run in this process: --one check|repair|warm FAMILY LABEL.
+    SilentBoxes boxes;
+    NoShell shell;
+    plat::SetMessageBoxPort(&boxes);
+    plat::SetShellPort(&shell);
+    const std::string what = argv[2], family = argv[3];
+    const std::string label = std::string(argv[4]) + ", ";
+    const std::string report = family + ".rpt";
+    bool ok = true;
+    if (what == "warm") {
+      // Each once unprinted, then each again.
+      ok = TimeCheck(family, report, 0, "(first) ") && TimeCheck(family, report, 1, "(first) ") &&
+           TimeCheck(family, report, 0, (label + "warm ").c_str()) &&
+           TimeCheck(family, report, 1, (label + "warm ").c_str());
+    } else {
+      ok = TimeCheck(family, report, what == "repair" ? 1 : 0, (label + "fresh ").c_str());
+    }
+    plat::SetMessageBoxPort(nullptr);
+    plat::SetShellPort(nullptr);
+    plat::DeleteFile(report);
+    return ok ? 0 : 2;
+  }
   const std::string folder = plat::TempFolder() + "korvane-check-bench-" + std::to_string(getpid());
   if (!plat::MakeDirectory(folder)) return 1;
+  if (mode == "--rows" && argc > 2) {
+    // The realistic family first, then the engine bench's.
+    const std::string engineFamily = EngineBenchFamily(folder);
+    bool ok = !engineFamily.empty();
+    const std::pair<std::string, const char*> rows[] = {{argv[2], "realistic"},
+                                                        {engineFamily, "bench family"}};
+    for (const auto& [family, label] : rows) {
+      if (!ok) break;
+      const std::string copy = folder + "/checked.orv";
+      ok = CopyFileRaw(family, copy, false) == 0;
+      for (const char* what : {"check", "repair", "warm"})
+        ok = ok && RunFresh(argv[0], std::string("--one ") + what + " '" + copy + "' '" + label + "'");
+      RemoveFamily(copy);
+    }
+    for (const char* kept :
+         {"first-adds", "record-calls", "records", "name-tree-random", "name-tree-sorted"})
+      RemoveFamily(folder + "/" + kept + ".orv");
+    plat::RemoveDirectory(folder);
+    return ok ? 0 : 2;
+  }
   std::string family;
   if (argc > 1) {
     family = argv[1];
   } else {
-    const std::string command = std::string("KORVANE_BENCH_KEEP='") + folder + "' '" +
-                                ENGINE_BENCH + "' '" + folder + "/bench.orv' > /dev/null";
-    if (std::system(command.c_str()) != 0) {
-      std::printf("engine bench: FAILED\n");
-      return 1;
-    }
-    family = folder + "/record-calls.orv";
+    family = EngineBenchFamily(folder);
+    if (family.empty()) return 1;
   }
   const std::string copy = folder + "/checked.orv";
   const std::string report = folder + "/checkfix.rpt";
