@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -88,9 +89,11 @@ int RecordStore::WriteRecord(RecordKind kind, std::int32_t r, const std::uint8_t
   if (beforeWrite_) beforeWrite_(kind, r);
   if (kind == RecordKind::Individual) {
     const auto at = static_cast<std::size_t>(r);
-    if (individualWrites_.size() <= at)
-      individualWrites_.resize(std::max(at + 1, individualWrites_.size() * 2));
-    ++individualWrites_[at];
+    if (individualWrites_.size() <= at / kWritesChunk)
+      individualWrites_.resize(at / kWritesChunk + 1);
+    auto& chunk = individualWrites_[at / kWritesChunk];
+    if (!chunk) chunk = std::make_unique<std::uint32_t[]>(kWritesChunk);
+    ++chunk[at % kWritesChunk];
   }
   const std::size_t size = LayoutOf(kind).size;
   // A record of a kind that keeps a blank mark is never written as a slot
