@@ -511,7 +511,6 @@ bool ProgramRun(const std::string& path, int people, double openLimitMs) {
   return ok;
 }
 
-
 // ---- the rows a user waits on, on a realistic family -------------------------
 //
 // engine_bench --rows [N ...] (100,000 and 1,000,000 when none is given):
@@ -684,7 +683,8 @@ int RowsChild(const std::string& kind, const std::string& kept, int people) {
       DropFromCache(work);
       DropFromCache(ora);
     }
-    const Cost open = Measure([&] { ok = ok && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1; });
+    const Cost open =
+        Measure([&] { ok = ok && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1; });
     DbClose();
     if (pass < 2) {
       touchedCpu[pass] = open.cpu * 1000;

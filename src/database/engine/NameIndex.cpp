@@ -229,7 +229,8 @@ bool RecordTrees::WriteDeferredNameMoves() {
   for (const NameMove& move : moves) {
     for (const std::int32_t r : {move.rin, move.after})
       if (r >= 1 && r <= highest)
-        named[static_cast<std::size_t>(r) / 64] |= std::uint64_t{1} << (static_cast<std::size_t>(r) % 64);
+        named[static_cast<std::size_t>(r) / 64] |= std::uint64_t{1}
+                                                   << (static_cast<std::size_t>(r) % 64);
     if (move.after == 0) fromStart = true;
   }
   std::int32_t from = fromStart ? 0 : entries;
@@ -237,7 +238,8 @@ bool RecordTrees::WriteDeferredNameMoves() {
   std::vector<std::uint8_t> piece(4 * static_cast<std::size_t>(kPiece));
   for (std::int32_t first = 0; first < entries && first < from; first += kPiece) {
     const std::int32_t n = std::min(kPiece, entries - first);
-    if (!file.ReadAt(4 * static_cast<std::uint64_t>(first), piece.data(), 4 * static_cast<std::size_t>(n)))
+    if (!file.ReadAt(4 * static_cast<std::uint64_t>(first), piece.data(),
+                     4 * static_cast<std::size_t>(n)))
       return false;
     for (std::int32_t i = 0; i < n; ++i)
       if (isNamed(GetI32(piece.data() + 4 * static_cast<std::size_t>(i)))) {
@@ -252,7 +254,8 @@ bool RecordTrees::WriteDeferredNameMoves() {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (!order.empty() && !file.ReadAt(4 * static_cast<std::uint64_t>(from), order.data(), 4 * order.size()))
+  if (!order.empty() &&
+      !file.ReadAt(4 * static_cast<std::uint64_t>(from), order.data(), 4 * order.size()))
     return false;
   for (std::int32_t& r : order) r = GetI32(reinterpret_cast<const std::uint8_t*>(&r));
   // Every individual the moves name lies in the part read.
@@ -348,8 +351,7 @@ bool RecordTrees::TakeFromNameIndex(std::int32_t r, std::int32_t at, std::int32_
   return true;
 }
 
-void RecordTrees::WriteNameIndexFrom(std::int32_t position, std::int32_t wasStale,
-                                     bool deferred) {
+void RecordTrees::WriteNameIndexFrom(std::int32_t position, std::int32_t wasStale, bool deferred) {
   --nameIndexMovesLeft_;
   // A deferred move leaves the index unread; its first read applies it.
   if (!deferred) nameIndexReady_ = true;

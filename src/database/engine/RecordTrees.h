@@ -339,11 +339,11 @@ class RecordTrees {
   // Applies moves to an order through the caller's position lookup (from
   // 1; 0 when not listed), insert and erase: the first position changed, 0
   // for none, -1 when a move does not fit the order.
-  static std::int32_t ApplyNameMoves(
-      const std::vector<NameMove>& moves, const std::vector<std::int32_t>& order,
-      const std::function<std::int32_t(std::int32_t)>& positionOf,
-      const std::function<bool(std::int32_t, std::int32_t)>& insert,
-      const std::function<void(std::int32_t, std::int32_t)>& erase);
+  static std::int32_t ApplyNameMoves(const std::vector<NameMove>& moves,
+                                     const std::vector<std::int32_t>& order,
+                                     const std::function<std::int32_t(std::int32_t)>& positionOf,
+                                     const std::function<bool(std::int32_t, std::int32_t)>& insert,
+                                     const std::function<void(std::int32_t, std::int32_t)>& erase);
   int changing_ = 0;                        // ChangeMark depth
   // Kept nodes by RIN, in chunks that stay where they are as more are added.
   std::vector<std::unique_ptr<NameNode[]>> nameNodes_;       // a chunk made when first used
