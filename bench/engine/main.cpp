@@ -7,8 +7,12 @@
 // individual in name order. Before that, the first adds after opening a
 // large family: through the record calls, and along the program's road of
 // Add Individual with the new individual's place in name order asked after
-// it. Prints the times and peak memory.
+// it. Prints the times and peak memory. engine_bench --rows [N ...] prints
+// instead the steps a user waits on, on a realistic family (see RunRows).
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -26,11 +30,13 @@
 
 #include "AlphaNameRecord.h"
 #include "Clock.h"
+#include "CustomEventTable.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "DbWholeChange.h"
 #include "FamilyDatabase.h"
 #include "FileSystem.h"
+#include "GedcomImporter.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "ORV3.h"
@@ -505,9 +511,269 @@ bool ProgramRun(const std::string& path, int people, double openLimitMs) {
   return ok;
 }
 
+// ---- the rows a user waits on, on a realistic family -------------------------
+//
+// engine_bench --rows [N ...] (100,000 and 1,000,000 when none is given):
+// for the realistic family of N people (gen_gedcom.py --people N --seed 1,
+// imported once into a family file kept in the temporary folder and reused)
+// and for the bench family of names of the same size, each row is measured
+// in a freshly started process and again in the same process (warm):
+//   close:   the close after one Add Individual (CPU), and the bytes the add
+//            and the close wrote together (the family file and its index);
+//   add:     the first Add Individual after the open (CPU);
+//   touched: the open after another program touched the file (its time
+//            changed, its bytes the same), CPU and wall, and the same with
+//            the file out of the page cache (cold);
+//   idle:    what an open and close with nothing written, and a read-only
+//            open, write (bytes, and whether the file's time moved).
+// KORVANE_GEN_GEDCOM names the generator (/work/shared/tools/gen_gedcom.py
+// by default).
+
+std::string RowsFolder() { return plat::TempFolder(); }
+
+std::string CachedFamily(const char* kind, int people) {
+  return RowsFolder() + "korvane-rows-" + kind + "-" + std::to_string(people) + ".orv";
+}
+
+std::int64_t ModifiedOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0
+             ? std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec
+             : 0;
+}
+
+// Copies from to to with its time of last change, as a copy that keeps
+// times does.
+bool CopyKeepingTime(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) return false;
+  // On the disk before the rows are measured: the first flush of a session
+  // would otherwise write out the whole copy.
+  const int fd = ::open(to.c_str(), O_RDWR);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  struct stat st {};
+  if (!synced || ::stat(from.c_str(), &st) != 0) return false;
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  return ::utimensat(AT_FDCWD, to.c_str(), times, 0) == 0;
+}
+
+// Drops the file's pages from the page cache.
+void DropFromCache(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  (void)::fdatasync(fd);
+  (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
+// Stamps the file with the time now, its bytes untouched (as touch does).
+bool Touch(const std::string& path) { return ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0) == 0; }
+
+// After the family's first session: one more session that writes the file
+// (a byte written again as it stands) and closes it clean, and one that
+// builds the name index, so that the family stands as one the program has
+// worked on.
+bool SettleFamily(const std::string& path) {
+  if (!CloseAfterAWritingSession(path)) return false;
+  CAlphaNameRecord entry;
+  if (DbOpen(path, CFamilyDatabase::kCurrentFormat) != 1) return false;
+  const bool built = DbGetRecord(1, db::kAlphaNameOfRin, &entry) == 1;
+  DbClose();
+  return built;
+}
+
+// Imports the realistic family of people into path, in a process of its own.
+bool ImportRealistic(const std::string& path, int people) {
+  const char* env = std::getenv("KORVANE_GEN_GEDCOM");
+  const std::string generator = env ? env : "/work/shared/tools/gen_gedcom.py";
+  const std::string gedcom = path + ".ged";
+  const std::string command = "python3 '" + generator + "' --people " + std::to_string(people) +
+                              " --seed 1 > '" + gedcom + "'";
+  // A file generated already (by hand, the generator being slow at large
+  // sizes) is taken as it stands.
+  if (plat::FileSize(gedcom) <= 0 && std::system(command.c_str()) != 0) return false;
+  const pid_t child = fork();
+  if (child == 0) {
+    LoadCustomEventTable();
+    plat::DeleteFile(path);
+    bool ok = DbCreate(path, CFamilyDatabase::kCurrentFormat) == 1 &&
+              DbOpen(path, CFamilyDatabase::kCurrentFormat) == 1;
+    if (ok) {
+      (void)DbBeginUndoableBatch();
+      gedcom::CGedcomImporter importer(gedcom, path + ".lst", {});
+      ok = importer.Import() == 1;
+      ok = DbEndBatch() == 1 && ok;
+      DbClose();
+    }
+    std::_Exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  const bool imported = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                        WEXITSTATUS(status) == 0;
+  plat::DeleteFile(gedcom);
+  plat::DeleteFile(path + ".lst");
+  return imported;
+}
+
+// The family file of the kind at people, made once and kept.
+bool EnsureFamily(const char* kind, int people, std::string& path) {
+  path = CachedFamily(kind, people);
+  if (plat::FileSize(path) > 0 && plat::FileSize(AlphaIndexFile::PathFor(path, 'a')) > 0)
+    return true;
+  const std::string making = path + ".making.orv";
+  const bool made = std::string(kind) == "realistic" ? ImportRealistic(making, people)
+                                                     : MakeLargeFamily(making, people);
+  if (!made || !SettleFamily(making)) return false;
+  std::error_code ec;
+  std::filesystem::rename(making, path, ec);
+  std::filesystem::rename(AlphaIndexFile::PathFor(making, 'a'), AlphaIndexFile::PathFor(path, 'a'),
+                          ec);
+  return !ec;
+}
+
+// A work copy of the kept family and its index, times kept.
+bool WorkCopy(const std::string& kept, const std::string& work) {
+  return CopyKeepingTime(kept, work) &&
+         CopyKeepingTime(AlphaIndexFile::PathFor(kept, 'a'), AlphaIndexFile::PathFor(work, 'a'));
+}
+
+// One Add Individual as the program's edit screen makes it; its cost.
+Cost AddOneIndividual(int serial, bool& ok) {
+  CIndividualRecord person;
+  person.surname = "Rowbench" + NameOf(serial % 400, 3);
+  person.givenNames[0] = NameOf(serial % 50, 3);
+  person.sex = 'F';
+  return Measure([&] {
+    DbWholeChange change;
+    const std::int32_t rin = DbAddRecord(db::kIndividual, 1, &person);
+    ok = rin > 0 && DbUpdateRecord(rin, db::kIndividual, &person, 0) == 1;
+    ok = change.End() && ok;
+    DbFlush();
+  });
+}
+
+// The rows of one family in this process: each done twice, the first being
+// the process's first (fresh), the second warm. Prints one line a row.
+int RowsChild(const std::string& kind, const std::string& kept, int people) {
+  LoadCustomEventTable();  // as the program does at its start
+  const std::string work = RowsFolder() + "korvane-rows-work-" + std::to_string(getpid()) + ".orv";
+  const std::string ora = AlphaIndexFile::PathFor(work, 'a');
+  bool ok = true;
+  const char* labels[] = {"fresh", "warm"};
+  // The close after one add, and the add's own CPU.
+  double addCpu[2] = {}, closeCpu[2] = {};
+  long long bytes[2] = {};
+  for (int pass = 0; pass < 2 && ok; ++pass) {
+    ok = WorkCopy(kept, work) && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
+    if (!ok) break;
+    const Cost add = AddOneIndividual(people + pass, ok);
+    const Cost close = Measure([] { DbClose(); });
+    addCpu[pass] = add.cpu * 1000;
+    closeCpu[pass] = close.cpu * 1000;
+    bytes[pass] = add.bytes + close.bytes;
+  }
+  // The open after another program touched the file: warm, then cold.
+  double touchedCpu[2] = {}, touchedWall[2] = {}, coldCpu = 0, coldWall = 0;
+  for (int pass = 0; pass < 3 && ok; ++pass) {
+    ok = WorkCopy(kept, work) && Touch(work);
+    if (pass == 2) {
+      DropFromCache(work);
+      DropFromCache(ora);
+    }
+    const Cost open =
+        Measure([&] { ok = ok && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1; });
+    DbClose();
+    if (pass < 2) {
+      touchedCpu[pass] = open.cpu * 1000;
+      touchedWall[pass] = open.wall * 1000;
+    } else {
+      coldCpu = open.cpu * 1000;
+      coldWall = open.wall * 1000;
+    }
+  }
+  // A session that writes nothing, and a read-only one.
+  long long idleBytes = 0;
+  bool idleTimesKept = true;
+  if (ok && WorkCopy(kept, work)) {
+    const std::int64_t familyTime = ModifiedOf(work), indexTime = ModifiedOf(ora);
+    idleBytes += Measure([&] {
+                   ok = DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
+                   CIndividualRecord person;
+                   ok = ok && DbGetIndividualRecord(1, person, 1) > 0;
+                   DbClose();
+                 }).bytes;
+    idleBytes += Measure([&] {
+                   CFamilyDatabase check;
+                   ok = ok && check.OpenForCheck(work, false) == 1;
+                   check.Close();
+                 }).bytes;
+    idleTimesKept = ModifiedOf(work) == familyTime && ModifiedOf(ora) == indexTime;
+  }
+  plat::DeleteFile(work);
+  plat::DeleteFile(ora);
+  plat::DeleteFile(AlphaIndexFile::PathFor(work, 'x'));
+  if (!ok) {
+    std::printf("%s %d: FAILED\n", kind.c_str(), people);
+    return 1;
+  }
+  for (int pass = 0; pass < 2; ++pass)
+    std::printf(
+        "%-9s %8d %-5s | close after one add %6.1f ms CPU | first add %6.1f ms CPU | add and close "
+        "wrote %7lld bytes | open after touch %6.1f ms CPU, %7.1f ms wall\n",
+        kind.c_str(), people, labels[pass], closeCpu[pass], addCpu[pass], bytes[pass],
+        touchedCpu[pass], touchedWall[pass]);
+  std::printf(
+      "%-9s %8d cold  | open after touch, out of the page cache: %.1f ms CPU, %.1f ms wall | "
+      "nothing written and read-only: %lld bytes written, times %s | load %s\n",
+      kind.c_str(), people, coldCpu, coldWall, idleBytes, idleTimesKept ? "kept" : "MOVED",
+      LoadAverage().c_str());
+  return 0;
+}
+
+int RunRows(const std::vector<int>& sizes) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  // As in the program: a family's first open adds the default event types.
+  LoadCustomEventTable();
+  int result = 0;
+  for (const int people : sizes)
+    for (const char* kind : {"realistic", "bench"}) {
+      std::string kept;
+      if (!EnsureFamily(kind, people, kept)) {
+        std::printf("%s %d: the family could not be made\n", kind, people);
+        result = 1;
+        continue;
+      }
+      // Each family's rows in a process started for them.
+      const std::string self = plat::ProgramPath();
+      const std::string count = std::to_string(people);
+      const pid_t child = fork();
+      if (child == 0) {
+        execl(self.c_str(), self.c_str(), "--rows-child", kind, kept.c_str(), count.c_str(),
+              static_cast<char*>(nullptr));
+        std::_Exit(127);
+      }
+      int status = 0;
+      if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+          WEXITSTATUS(status) != 0)
+        result = 1;
+    }
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--rows") {
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {100000, 1000000};
+    return RunRows(sizes);
+  }
+  if (argc == 5 && std::string(argv[1]) == "--rows-child")
+    return RowsChild(argv[2], argv[3], std::atoi(argv[4]));
   // One file name per run, so that runs side by side do not share a file.
   const std::string path =
       argc > 1 ? argv[1]

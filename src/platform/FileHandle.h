@@ -91,6 +91,11 @@ class FileHandle : public RandomAccessFile {
 
   // Positioned transfers (ReadAt, the exact read, comes with the interface).
   long long ReadSomeAt(std::uint64_t pos, void* data, std::size_t len) override;
+  // The block cache is written through: the file holds what it holds.
+  long long ReadSomeAtPastCache(std::uint64_t pos, void* data, std::size_t len) override {
+    return mapped_ || mapResidentBytes_ != 0 ? ReadSomeAt(pos, data, len)
+                                             : ReadUncached(pos, data, len);
+  }
   [[nodiscard]] bool WriteAt(std::uint64_t pos, const void* data, std::size_t len) override;
 
   // Sequential transfers from the current position (the old 16-bit calls).

@@ -37,6 +37,13 @@ class RandomAccessFile {
   // given afterwards.
   virtual bool SetModifiedNanoseconds(std::int64_t) { return false; }
 
+  // ReadSomeAt of a long range read once (a walk of many records): a file
+  // that keeps blocks in memory reads it past them, so that it neither
+  // pushes out the blocks in use nor costs a call for each block.
+  virtual long long ReadSomeAtPastCache(std::uint64_t pos, void* data, std::size_t len) {
+    return ReadSomeAt(pos, data, len);
+  }
+
   // An exact positioned read: true only when every byte came.
   bool ReadAt(std::uint64_t pos, void* data, std::size_t len) {
     return ReadSomeAt(pos, data, len) == static_cast<long long>(len);

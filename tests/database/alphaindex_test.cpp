@@ -342,6 +342,26 @@ class AlphaIndexInPlaceTest : public AlphaIndexTest {
     person.givenNames[0] = given;
     ASSERT_EQ(DbUpdateRecord(rin, db::kIndividual, &person, 0), 1);
   }
+  // One change picked at random: an add (always while fewer than addBelow
+  // are live), or a delete or a rename of one of live.
+  void RandomChange(std::mt19937& pick, std::vector<std::int32_t>& live, std::size_t addBelow) {
+    const unsigned what = pick() % 3;
+    const std::size_t at = pick() % live.size();
+    if (what == 0 || live.size() < addBelow) {
+      live.push_back(AddPerson(Surname(pick()), Given(pick())));
+    } else if (what == 1) {
+      ASSERT_EQ(DbDeleteRecord(live[at], db::kIndividual), 1);
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+    } else {
+      Rename(live[at], Surname(pick()), Given(pick()));
+    }
+  }
+  // Closes the family and opens it again, its index kept current.
+  void ReopenIndexCurrent() {
+    DbClose();
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_EQ(CurrentDatabase->indexStale, 0);
+  }
   // The index answers like the name tree walked in order, in the calls
   // and, once the moves held back are written as the close writes them, in
   // the file (entries, then the closing slot).
@@ -377,16 +397,7 @@ TEST_F(AlphaIndexInPlaceTest, AddsDeletesAndRenamesAnswerLikeAFreshBuild) {
   std::mt19937 pick(7);
   for (int step = 0; step < 90; ++step) {
     SCOPED_TRACE(step);
-    const unsigned what = pick() % 3;
-    const std::size_t at = pick() % live.size();
-    if (what == 0 || live.size() < 10) {
-      live.push_back(AddPerson(Surname(pick()), Given(pick())));
-    } else if (what == 1) {
-      ASSERT_EQ(DbDeleteRecord(live[at], db::kIndividual), 1);
-      live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
-    } else {
-      Rename(live[at], Surname(pick()), Given(pick()));
-    }
+    ASSERT_NO_FATAL_FAILURE(RandomChange(pick, live, 10));
     ExpectAsFreshBuild(step % 4 == 3);
     // A process stopped now leaves a file stamped for no family file.
     ASSERT_EQ(Numbers(ora).back(), 0);
@@ -438,6 +449,67 @@ TEST_F(AlphaIndexInPlaceTest, MovesReachTheFileOnceAtTheClose) {
   ASSERT_EQ(CurrentDatabase->indexStale, 0);
   ExpectAsFreshBuild();
   EXPECT_EQ(Entries(), 62);
+}
+
+// Changes made before the index is first read in a session do not read it:
+// each is kept as a move and the closing slot cleared at once; the moves
+// reach the file at the close (or go into the index when it is first read),
+// which then lists everyone as a build from the tree would, with no rebuild.
+TEST_F(AlphaIndexInPlaceTest, ChangesBeforeTheIndexIsReadReachItAsAFreshBuild) {
+  std::vector<std::int32_t> live;
+  for (unsigned i = 0; i < 30; ++i) live.push_back(AddPerson(Surname(i * 7), Given(i)));
+  ASSERT_EQ(Entries(), 30);
+  const std::size_t builds = progress.titles.size();
+  std::mt19937 pick(11);
+  for (const bool readBetween : {false, true}) {
+    SCOPED_TRACE(readBetween ? "index read part of the way" : "index never read");
+    ReopenIndexCurrent();
+    std::vector<std::int32_t> kept = Numbers(ora);
+    kept.back() = 0;
+    for (int step = 0; step < 24; ++step) {
+      ASSERT_NO_FATAL_FAILURE(RandomChange(pick, live, 0));
+      if (!readBetween || step < 12) {
+        // Nothing of the file but its closing slot is written yet.
+        ASSERT_EQ(Numbers(ora), kept);
+        ASSERT_EQ(CurrentDatabase->indexStale, 0);
+      }
+      if (readBetween && step == 12) ExpectAsFreshBuild(false);
+    }
+    ReopenIndexCurrent();
+    ExpectAsFreshBuild();
+    EXPECT_EQ(progress.titles.size(), builds);
+  }
+  // Moves none of which goes first: only the file from the first entry they
+  // name on is read and written again.
+  ReopenIndexCurrent();
+  AddPerson("Miller", "Olof");
+  ASSERT_EQ(DbDeleteRecord(live[live.size() / 2], db::kIndividual), 1);
+  ReopenIndexCurrent();
+  ExpectAsFreshBuild();
+  EXPECT_EQ(progress.titles.size(), builds);
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// Moves that do not fit the file they were kept for (another writer changed
+// it meanwhile) leave no index that lists anyone wrongly: the file is
+// dropped at the close and built anew when next needed.
+TEST_F(AlphaIndexInPlaceTest, MovesThatDoNotFitTheFileLeaveItToARebuild) {
+  for (unsigned i = 0; i < 12; ++i) AddPerson(Surname(i * 5 + 1), Given(i));
+  ASSERT_EQ(Entries(), 12);
+  ReopenIndexCurrent();
+  const std::size_t builds = progress.titles.size();
+  // "Miller" goes after an individual the file no longer lists.
+  AddPerson("Miller", "Karl");
+  std::vector<std::int32_t> numbers = Numbers(ora);
+  std::string bytes(4 * numbers.size(), '\0');
+  for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
+    orv::PutI32(reinterpret_cast<std::uint8_t*>(bytes.data() + 4 * i), 900 + static_cast<int>(i));
+  WriteAll(ora, bytes);
+  DbClose();
+  EXPECT_FALSE(fs::exists(ora));
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ExpectAsFreshBuild();
+  EXPECT_EQ(progress.titles.size(), builds + 1);
 }
 
 // A long run of changes with no read of the index between them ends in a

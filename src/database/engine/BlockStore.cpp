@@ -355,6 +355,16 @@ bool BlockStore::ReadAt(std::int64_t pos, void* data, std::size_t len) {
   return true;
 }
 
+bool BlockStore::ReadRun(std::int64_t pos, void* data, std::size_t len) {
+  if (pos < 0) return false;
+  if (!edit_.empty() || journalUnfinished_ || behind_.On()) return ReadAt(pos, data, len);
+  if (host_->Io().ReadSomeAtPastCache(static_cast<std::uint64_t>(pos), data, len) !=
+      static_cast<long long>(len))
+    return false;
+  if (pendingPos_ >= 0 || heldCount_ != 0) OverlayHeld(pos, data, len);
+  return true;
+}
+
 long long BlockStore::ReadSomeAt(std::int64_t pos, void* data, std::size_t len) {
   if (pos < 0) return -1;
   long long got = behind_.On() ? behind_.Read(host_->Io(), pos, data, len)

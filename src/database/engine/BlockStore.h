@@ -444,6 +444,9 @@ class BlockStore {
   bool ReadAt(std::int64_t pos, void* data, std::size_t len);
   // Read of up to len bytes (near the end of the file); the count read, or -1.
   long long ReadSomeAt(std::int64_t pos, void* data, std::size_t len);
+  // ReadAt of a long range that a walk reads once, past the block cache
+  // (RandomAccessFile::ReadSomeAtPastCache) when nothing is held in memory.
+  bool ReadRun(std::int64_t pos, void* data, std::size_t len);
 
  private:
   void WriteDBMapCount(int g, int t);

@@ -3,6 +3,8 @@
 // position of each RIN once read, and kept current in place through single
 // changes of the name tree (in memory at once, in the file at its close).
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -19,6 +21,9 @@ namespace {
 // In-place moves allowed after each load, rebuild or use of the index.
 constexpr int kNameIndexMoves = 128;
 
+// The first entry deferred moves change is known once they are applied.
+constexpr std::int32_t kUnwrittenUnknown = std::numeric_limits<std::int32_t>::max();
+
 }  // namespace
 
 bool RecordTrees::EnsureNameIndex() {
@@ -27,8 +32,19 @@ bool RecordTrees::EnsureNameIndex() {
     nameIndexMovesLeft_ = kNameIndexMoves;
     return true;
   }
-  // Moves not written to a file read again or built anew are gone with it.
-  if (std::exchange(nameIndexUnwrittenFrom_, 0) != 0) host_->indexStale = 1;
+  // Moves deferred for a current index are applied once it is read; others
+  // not written to a file read again or built anew are gone with it.
+  const bool applyDeferred = !deferredNameMoves_.empty() && host_->indexStale == 0;
+  // When they do not fit the file, or it cannot be read, it is dropped.
+  const auto dropDeferred = [this] {
+    deferredNameMoves_.clear();
+    nameIndexUnwrittenFrom_ = 0;
+    host_->indexStale = 1;
+  };
+  if (!applyDeferred) {
+    deferredNameMoves_.clear();
+    if (std::exchange(nameIndexUnwrittenFrom_, 0) != 0) host_->indexStale = 1;
+  }
   try {
     namePosition_.assign(
         static_cast<std::size_t>(std::max(records_.Highest(RecordKind::Individual), 0)) + 1, 0);
@@ -49,10 +65,15 @@ bool RecordTrees::EnsureNameIndex() {
     if (built == CAlphaIndexBuilder::kCancelled) return false;
   }
   if (host_->indexStale == 0 && host_->alphaFile.IsOpen() && LoadNamePositions()) {
+    if (applyDeferred && !ApplyDeferredNameMoves()) {
+      dropDeferred();
+      return EnsureNameIndex();  // built anew
+    }
     nameIndexReady_ = true;
     nameIndexMovesLeft_ = kNameIndexMoves;
     return true;
   }
+  if (applyDeferred) dropDeferred();
   // No index file can be kept beside the family file (no path, or a folder
   // that takes no files): the same order is kept in memory only.
   nameIndex_ = TreeInOrder(RecordKind::Individual);
@@ -116,15 +137,165 @@ bool RecordTrees::NameIndexKeptInPlace() {
   // A batch (an import, a merge) changes many entries: its index is built
   // once when next needed.
   if (blocks_.InBatch()) return false;
-  // A current index file not read yet is read now (no rebuild), so that the
-  // change leaves it current rather than to be built again.
-  if (!nameIndexReady_ && host_->indexStale == 0 && host_->alphaFile.IsOpen()) EnsureNameIndex();
-  return nameIndexReady_ && nameIndexMovesLeft_ > 0;
+  if (nameIndexReady_) return nameIndexMovesLeft_ > 0;
+  // A current index file not read yet is not read for a change (a large
+  // family's is megabytes): the change leaves it current by a deferred move.
+  return host_->indexStale == 0 && host_->alphaFile.IsOpen() &&
+         deferredNameMoves_.size() < static_cast<std::size_t>(kNameIndexMoves);
 }
 
-bool RecordTrees::PlaceInNameIndex(std::int32_t r, std::int32_t wasStale) {
+bool RecordTrees::InsertNameEntry(std::int32_t r, std::int32_t position) {
+  try {
+    if (static_cast<std::size_t>(r) >= namePosition_.size())
+      namePosition_.resize(static_cast<std::size_t>(r) + 1, 0);
+    nameIndex_.insert(nameIndex_.begin() + (position - 1), r);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (std::int32_t& p : namePosition_)
+    if (p >= position) ++p;
+  namePosition_[r] = position;
+  return true;
+}
+
+void RecordTrees::EraseNameEntry(std::int32_t r, std::int32_t at) {
+  nameIndex_.erase(nameIndex_.begin() + (at - 1));
+  for (std::int32_t& p : namePosition_)
+    if (p > at) --p;
+  namePosition_[r] = 0;
+}
+
+std::int32_t RecordTrees::ApplyNameMoves(
+    const std::vector<NameMove>& moves, const std::vector<std::int32_t>& order,
+    const std::function<std::int32_t(std::int32_t)>& positionOf,
+    const std::function<bool(std::int32_t, std::int32_t)>& insert,
+    const std::function<void(std::int32_t, std::int32_t)>& erase) {
+  std::int32_t first = 0;
+  for (const NameMove& move : moves) {
+    const std::int32_t r = move.rin;
+    if (r < 1) return -1;
+    const std::int32_t listed = positionOf(r);
+    std::int32_t position = 1;
+    if (move.after == kTakenOut) {
+      if (listed < 1) return -1;
+      erase(r, listed);
+      position = std::min(listed, static_cast<std::int32_t>(order.size()) + 1);
+    } else {
+      if (listed != 0) return -1;
+      if (move.after != 0) {
+        position = positionOf(move.after) + 1;
+        if (position < 2) return -1;
+      }
+      if (!insert(r, position)) return -1;
+    }
+    first = first == 0 ? position : std::min(first, position);
+  }
+  return first;
+}
+
+bool RecordTrees::ApplyDeferredNameMoves() {
+  const std::vector<NameMove> moves = std::exchange(deferredNameMoves_, {});
+  const std::int32_t first = ApplyNameMoves(
+      moves, nameIndex_,
+      [this](std::int32_t r) {
+        if (r < 1 || static_cast<std::size_t>(r) >= namePosition_.size()) return 0;
+        const std::int32_t at = namePosition_[static_cast<std::size_t>(r)];
+        return at >= 1 && nameIndex_[static_cast<std::size_t>(at - 1)] == r ? at : 0;
+      },
+      [this](std::int32_t r, std::int32_t position) { return InsertNameEntry(r, position); },
+      [this](std::int32_t r, std::int32_t at) { EraseNameEntry(r, at); });
+  if (first < 0) return false;
+  if (first > 0)
+    nameIndexUnwrittenFrom_ =
+        nameIndexUnwrittenFrom_ == 0 ? first : std::min(nameIndexUnwrittenFrom_, first);
+  return true;
+}
+
+bool RecordTrees::WriteDeferredNameMoves() {
+  const std::vector<NameMove> moves = std::exchange(deferredNameMoves_, {});
+  auto& file = host_->alphaFile;
+  const std::int32_t entries = host_->alphaEntries;
+  if (!file.IsOpen() || host_->readOnly || entries < 0) return false;
+  // The file is searched in pieces for the individuals the moves name; only
+  // its part from the first of them on is read whole, changed and written:
+  // a large family's index is not held in memory for a few moves.
+  const std::int32_t highest = records_.Highest(RecordKind::Individual);
+  std::vector<std::uint64_t> named(static_cast<std::size_t>(std::max(highest, 0)) / 64 + 1, 0);
+  const auto isNamed = [&](std::int32_t r) {
+    return r >= 1 && r <= highest &&
+           (named[static_cast<std::size_t>(r) / 64] >> (static_cast<std::size_t>(r) % 64) & 1) != 0;
+  };
+  bool fromStart = false;
+  for (const NameMove& move : moves) {
+    for (const std::int32_t r : {move.rin, move.after})
+      if (r >= 1 && r <= highest)
+        named[static_cast<std::size_t>(r) / 64] |= std::uint64_t{1}
+                                                   << (static_cast<std::size_t>(r) % 64);
+    if (move.after == 0) fromStart = true;
+  }
+  std::int32_t from = fromStart ? 0 : entries;
+  constexpr std::int32_t kPiece = 16384;
+  std::vector<std::uint8_t> piece(4 * static_cast<std::size_t>(kPiece));
+  for (std::int32_t first = 0; first < entries && first < from; first += kPiece) {
+    const std::int32_t n = std::min(kPiece, entries - first);
+    if (!file.ReadAt(4 * static_cast<std::uint64_t>(first), piece.data(),
+                     4 * static_cast<std::size_t>(n)))
+      return false;
+    for (std::int32_t i = 0; i < n; ++i)
+      if (isNamed(GetI32(piece.data() + 4 * static_cast<std::size_t>(i)))) {
+        from = first + i;
+        break;
+      }
+  }
+  std::vector<std::int32_t> order;
+  try {
+    order.reserve(static_cast<std::size_t>(entries - from) + moves.size());
+    order.resize(static_cast<std::size_t>(entries - from));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!order.empty() &&
+      !file.ReadAt(4 * static_cast<std::uint64_t>(from), order.data(), 4 * order.size()))
+    return false;
+  for (std::int32_t& r : order) r = GetI32(reinterpret_cast<const std::uint8_t*>(&r));
+  // Every individual the moves name lies in the part read.
+  const std::int32_t applied = ApplyNameMoves(
+      moves, order,
+      [&](std::int32_t r) {
+        const auto it = std::find(order.begin(), order.end(), r);
+        return it == order.end() ? 0 : static_cast<std::int32_t>(it - order.begin()) + 1;
+      },
+      [&](std::int32_t r, std::int32_t position) {
+        order.insert(order.begin() + (position - 1), r);  // room reserved
+        return true;
+      },
+      [&](std::int32_t, std::int32_t at) { order.erase(order.begin() + (at - 1)); });
+  if (applied < 0) return false;
+  const std::int32_t total = from + static_cast<std::int32_t>(order.size());
+  order.push_back(0);  // the closing slot, stamped at the close
+  for (std::int32_t& r : order) PutI32(reinterpret_cast<std::uint8_t*>(&r), r);
+  const std::uint64_t end = 4 * (static_cast<std::uint64_t>(total) + 1);
+  if (!file.WriteAt(4 * static_cast<std::uint64_t>(from), order.data(), 4 * order.size()) ||
+      !(file.Size() == static_cast<long long>(end) || file.Truncate(end)))
+    return false;
+  host_->alphaEntries = total;
+  return true;
+}
+
+bool RecordTrees::DeferNameMove(const NameMove& move, std::int32_t wasStale) {
+  try {
+    deferredNameMoves_.push_back(move);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  WriteNameIndexFrom(kUnwrittenUnknown, wasStale, true);
+  return true;
+}
+
+bool RecordTrees::PlaceInNameIndex(std::int32_t r, std::int32_t wasStale, bool deferred) {
   constexpr RecordKind kind = RecordKind::Individual;
-  if (r < 1 || (static_cast<std::size_t>(r) < namePosition_.size() && namePosition_[r] != 0))
+  if (r < 1 ||
+      (!deferred && static_cast<std::size_t>(r) < namePosition_.size() && namePosition_[r] != 0))
     return false;
   // The entry goes after the individual's in-order predecessor: the last
   // node of its lesser subtree, else the nearest parent it lies greater of.
@@ -156,41 +327,34 @@ bool RecordTrees::PlaceInNameIndex(std::int32_t r, std::int32_t wasStale) {
     }
   }
   if (steps >= limit) return false;
+  if (deferred) return DeferNameMove({r, before}, wasStale);
   std::int32_t position = 1;
   if (before != 0) {
     if (before < 1 || static_cast<std::size_t>(before) >= namePosition_.size()) return false;
     position = namePosition_[before] + 1;
     if (position < 2 || nameIndex_[static_cast<std::size_t>(position - 2)] != before) return false;
   }
-  try {
-    if (static_cast<std::size_t>(r) >= namePosition_.size())
-      namePosition_.resize(static_cast<std::size_t>(r) + 1, 0);
-    nameIndex_.insert(nameIndex_.begin() + (position - 1), r);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  for (std::int32_t& p : namePosition_)
-    if (p >= position) ++p;
-  namePosition_[r] = position;
-  WriteNameIndexFrom(position, wasStale);
+  if (!InsertNameEntry(r, position)) return false;
+  WriteNameIndexFrom(position, wasStale, false);
   return true;
 }
 
-bool RecordTrees::TakeFromNameIndex(std::int32_t r, std::int32_t at, std::int32_t wasStale) {
+bool RecordTrees::TakeFromNameIndex(std::int32_t r, std::int32_t at, std::int32_t wasStale,
+                                    bool deferred) {
+  if (deferred) return DeferNameMove({r, kTakenOut}, wasStale);
   if (at < 1 || static_cast<std::size_t>(at) > nameIndex_.size() ||
       nameIndex_[static_cast<std::size_t>(at - 1)] != r)
     return false;
-  nameIndex_.erase(nameIndex_.begin() + (at - 1));
-  for (std::int32_t& p : namePosition_)
-    if (p > at) --p;
-  namePosition_[r] = 0;
-  WriteNameIndexFrom(std::min(at, static_cast<std::int32_t>(nameIndex_.size()) + 1), wasStale);
+  EraseNameEntry(r, at);
+  WriteNameIndexFrom(std::min(at, static_cast<std::int32_t>(nameIndex_.size()) + 1), wasStale,
+                     false);
   return true;
 }
 
-void RecordTrees::WriteNameIndexFrom(std::int32_t position, std::int32_t wasStale) {
+void RecordTrees::WriteNameIndexFrom(std::int32_t position, std::int32_t wasStale, bool deferred) {
   --nameIndexMovesLeft_;
-  nameIndexReady_ = true;
+  // A deferred move leaves the index unread; its first read applies it.
+  if (!deferred) nameIndexReady_ = true;
   host_->indexStale = wasStale;
   if (wasStale != 0) return;  // kept in memory only
   if (nameIndexUnwrittenFrom_ != 0) {
@@ -214,6 +378,14 @@ void RecordTrees::WriteNameIndexFrom(std::int32_t position, std::int32_t wasStal
 }
 
 void RecordTrees::WriteNameIndexBack() {
+  // Moves deferred for an index never read are applied to the file's order
+  // alone; one that does not fit it leaves the index to be built again.
+  if (!deferredNameMoves_.empty()) {
+    const bool written = host_->indexStale == 0 && !nameIndexReady_ && WriteDeferredNameMoves();
+    deferredNameMoves_.clear();
+    if (std::exchange(nameIndexUnwrittenFrom_, 0) != 0 && !written) host_->indexStale = 1;
+    return;
+  }
   const std::int32_t from = std::exchange(nameIndexUnwrittenFrom_, 0);
   if (from == 0 || host_->indexStale != 0) return;
   // The entries from the first one moved to the end, the closing 0 and the

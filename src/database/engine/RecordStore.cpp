@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -88,9 +89,11 @@ int RecordStore::WriteRecord(RecordKind kind, std::int32_t r, const std::uint8_t
   if (beforeWrite_) beforeWrite_(kind, r);
   if (kind == RecordKind::Individual) {
     const auto at = static_cast<std::size_t>(r);
-    if (individualWrites_.size() <= at)
-      individualWrites_.resize(std::max(at + 1, individualWrites_.size() * 2));
-    ++individualWrites_[at];
+    if (individualWrites_.size() <= at / kWritesChunk)
+      individualWrites_.resize(at / kWritesChunk + 1);
+    auto& chunk = individualWrites_[at / kWritesChunk];
+    if (!chunk) chunk = std::make_unique<std::uint32_t[]>(kWritesChunk);
+    ++chunk[at % kWritesChunk];
   }
   const std::size_t size = LayoutOf(kind).size;
   // A record of a kind that keeps a blank mark is never written as a slot
@@ -210,23 +213,60 @@ void RecordStore::ForEachStored(RecordKind kind,
                                 const std::function<void(std::int32_t, const std::uint8_t*)>& visit) {
   const RecordLayout& l = LayoutOf(kind);
   const std::int32_t highest = Highest(kind);
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(l.perBlock) * l.size);
+  // The records of one block lie one after the other; blocks near each
+  // other in the file are read as one run (the few bytes between them
+  // cost less than a read of each), past the block cache.
+  struct Piece {
+    std::int32_t first = 0, n = 0;
+    std::int64_t pos = 0;
+  };
+  constexpr std::int64_t kRunBytes = std::int64_t{1} << 20;
+  constexpr std::int64_t kGapBytes = 4 * std::int64_t{kBlockSize};
+  std::vector<Piece> run;
+  // Not cleared: a run is read over it whole (only the pages used are
+  // touched).
+  const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[kRunBytes]);
+  std::vector<std::uint8_t> one(l.size);
+  const auto readRun = [&] {
+    if (run.empty()) return;
+    const std::int64_t from = run.front().pos;
+    const std::int64_t to = run.back().pos + std::int64_t{run.back().n} * l.size;
+    if (blocks_.ReadRun(from, bytes.get(), static_cast<std::size_t>(to - from))) {
+      for (const Piece& p : run)
+        for (std::int32_t i = 0; i < p.n; ++i)
+          visit(p.first + i, bytes.get() + static_cast<std::size_t>(p.pos - from) +
+                                 static_cast<std::size_t>(i) * l.size);
+    } else {
+      // A run that cannot be read whole (its end past the file's) is read
+      // record by record.
+      for (const Piece& p : run)
+        for (std::int32_t i = 0; i < p.n; ++i) {
+          const std::int64_t at = p.pos + std::int64_t{i} * l.size;
+          visit(p.first + i, blocks_.ReadAt(at, one.data(), l.size) ? one.data() : nullptr);
+        }
+    }
+    run.clear();
+  };
   for (std::int32_t first = 1; first >= 1 && first <= highest; first += l.perBlock) {
     const std::int32_t n = std::min<std::int32_t>(l.perBlock, highest - first + 1);
     const std::int64_t pos = LocateRecord(kind, first);
-    const std::size_t len = static_cast<std::size_t>(n) * l.size;
-    // The records of one block lie one after the other.
-    if (pos >= 0 && LocateRecord(kind, first + n - 1) == pos + std::int64_t{n - 1} * l.size &&
-        blocks_.ReadAt(pos, block.data(), len)) {
-      for (std::int32_t i = 0; i < n; ++i)
-        visit(first + i, block.data() + static_cast<std::size_t>(i) * l.size);
+    if (pos >= 0 && LocateRecord(kind, first + n - 1) == pos + std::int64_t{n - 1} * l.size) {
+      if (!run.empty()) {
+        const std::int64_t end = run.back().pos + std::int64_t{run.back().n} * l.size;
+        if (pos < end || pos - end > kGapBytes ||
+            pos + std::int64_t{n} * l.size - run.front().pos > kRunBytes)
+          readRun();
+      }
+      run.push_back({first, n, pos});
       continue;
     }
+    readRun();
     for (std::int32_t i = 0; i < n; ++i) {
       const std::int64_t at = LocateRecord(kind, first + i);
-      visit(first + i, at >= 0 && blocks_.ReadAt(at, block.data(), l.size) ? block.data() : nullptr);
+      visit(first + i, at >= 0 && blocks_.ReadAt(at, one.data(), l.size) ? one.data() : nullptr);
     }
   }
+  readRun();
 }
 
 int RecordStore::ReadSourceExt(std::int32_t source, SourceExtRec& rec, bool forChange) {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <type_traits>
 #include <utility>
@@ -60,8 +61,10 @@ class RecordStore {
   // written apart, do not count): what is kept of a record from a read
   // stays right while this is unchanged.
   std::uint32_t IndividualWrites(std::int32_t r) const {
-    return r >= 0 && static_cast<std::size_t>(r) < individualWrites_.size()
-               ? individualWrites_[static_cast<std::size_t>(r)]
+    const auto at = static_cast<std::size_t>(r);
+    return r >= 0 && at / kWritesChunk < individualWrites_.size() &&
+                   individualWrites_[at / kWritesChunk]
+               ? individualWrites_[at / kWritesChunk][at % kWritesChunk]
                : 0;
   }
   // Typed reads and writes with the per-type rules above.
@@ -203,7 +206,10 @@ class RecordStore {
   EngineHost* host_;
   BlockStore& blocks_;
   orv::FileHead& head_;                          // the header BlockStore keeps
-  std::vector<std::uint32_t> individualWrites_;  // by RIN
+  // Write counts by RIN, in chunks made at a chunk's first write: the first
+  // add after opening a large family touches one chunk, not a table of all.
+  static constexpr std::size_t kWritesChunk = 1024;
+  std::vector<std::unique_ptr<std::uint32_t[]>> individualWrites_;
   std::set<std::pair<int, std::int32_t>> takenAsDeleted_;  // kind, number
   std::function<void(orv::RecordKind, std::int32_t)> beforeWrite_;
 };

@@ -508,6 +508,7 @@ int RecordTrees::InsertInTree(RecordKind kind, std::int32_t r, std::uint8_t* rec
   if (!fields || r < 1 || r > records_.Highest(kind)) return 0;
   const bool individual = kind == RecordKind::Individual;
   const bool inPlace = individual && NameIndexKeptInPlace();
+  const bool deferred = inPlace && !nameIndexReady_;
   const std::int32_t wasStale = host_->indexStale;
   MarkTreeChanged(kind);
   ChangeMark mark(*this);
@@ -613,7 +614,7 @@ int RecordTrees::InsertInTree(RecordKind kind, std::int32_t r, std::uint8_t* rec
     // node need not read it again.
     KeepNode(r, mine, now);
   }
-  if (inPlace && result == 1) (void)PlaceInNameIndex(r, wasStale);
+  if (inPlace && result == 1) (void)PlaceInNameIndex(r, wasStale, deferred);
   return result;
 }
 
@@ -624,9 +625,11 @@ int RecordTrees::RemoveFromTree(RecordKind kind, std::int32_t r, std::uint8_t* r
   if (!ReadLinks(kind, r, a)) return 0;
   if (a.lesser == r || a.greater == r) return 1;
   const bool inPlace = kind == RecordKind::Individual && NameIndexKeptInPlace();
+  const bool deferred = inPlace && !nameIndexReady_;
   const std::int32_t wasStale = host_->indexStale;
-  const std::int32_t at =
-      inPlace && static_cast<std::size_t>(r) < namePosition_.size() ? namePosition_[r] : 0;
+  const std::int32_t at = inPlace && !deferred && static_cast<std::size_t>(r) < namePosition_.size()
+                              ? namePosition_[r]
+                              : 0;
   MarkTreeChanged(kind);
   ChangeMark mark(*this);
   // Rotate r down until it has at most one child, the child of higher
@@ -679,7 +682,7 @@ int RecordTrees::RemoveFromTree(RecordKind kind, std::int32_t r, std::uint8_t* r
     PutI32(rec + fields->linkOffset + 4, r);
     PutI32(rec + fields->linkOffset + 8, 0);
   }
-  if (inPlace) (void)TakeFromNameIndex(r, at, wasStale);
+  if (inPlace) (void)TakeFromNameIndex(r, at, wasStale, deferred);
   return 1;
 }
 

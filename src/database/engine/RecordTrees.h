@@ -203,7 +203,10 @@ class RecordTrees {
   struct NameSortKeys {
     std::string surname, given;
   };
-  static constexpr std::size_t kNodeChunk = 4096;
+  // Nodes by chunk of RINs. A descent of a large tree meets nodes far apart
+  // in number, each in a chunk of its own: a small chunk keeps the first
+  // descents after an open from making megabytes of nodes.
+  static constexpr std::size_t kNodeChunk = 128;
   // The kept node of individual r while it holds, else nullptr.
   const NameNode* KeptNode(std::int32_t r) const;
   NameNode* NameNodeIfAny(std::int32_t r);
@@ -282,18 +285,38 @@ class RecordTrees {
   // read error.
   bool LoadNamePositions();
   // Whether the next change of the name tree may move its one entry in the
-  // index in place.
+  // index in place: in memory when the index was read, else noted as a
+  // deferred move (deferredNameMoves_) for when it is.
   bool NameIndexKeptInPlace();
   // After an individual r went into the name tree / out of it (from
   // position at): its entry moved in the index, which is current again with
   // host stale flag wasStale; false (the index stays stale) when the tree
   // and the index do not agree.
-  bool PlaceInNameIndex(std::int32_t r, std::int32_t wasStale);
-  bool TakeFromNameIndex(std::int32_t r, std::int32_t at, std::int32_t wasStale);
+  bool PlaceInNameIndex(std::int32_t r, std::int32_t wasStale, bool deferred);
+  bool TakeFromNameIndex(std::int32_t r, std::int32_t at, std::int32_t wasStale, bool deferred);
+  // A move of the index not read yet: an individual placed after another
+  // (0: first) or taken out (kTakenOut). A change need not read the whole
+  // index; its first read, or the close, applies the moves.
+  struct NameMove {
+    std::int32_t rin = 0, after = 0;
+  };
+  static constexpr std::int32_t kTakenOut = -1;
+  // Notes a move of an index not read yet (its closing slot cleared).
+  bool DeferNameMove(const NameMove& move, std::int32_t wasStale);
+  // Applies the deferred moves to the index just read; false (the index
+  // is then to be built again) when one does not fit it.
+  bool ApplyDeferredNameMoves();
+  // Writes the deferred moves into the ".ora" file without reading the
+  // index into memory; false when one does not fit or a write failed.
+  bool WriteDeferredNameMoves();
   // Ends a move: the index is current again (host stale flag wasStale) and
   // its file is to be written from position on (WriteNameIndexBack); a
   // failed write leaves the order in memory only, the file dropped at close.
-  void WriteNameIndexFrom(std::int32_t position, std::int32_t wasStale);
+  void WriteNameIndexFrom(std::int32_t position, std::int32_t wasStale, bool deferred);
+  // Puts individual r at position (from 1) of the index in memory / takes
+  // it from there.
+  bool InsertNameEntry(std::int32_t r, std::int32_t position);
+  void EraseNameEntry(std::int32_t r, std::int32_t at);
 
   EngineHost* host_;
   BlockStore& blocks_;
@@ -311,6 +334,16 @@ class RecordTrees {
   // so a long run of them with no read between (a whole-file rename) costs
   // about one rebuild at most.
   int nameIndexMovesLeft_ = 0;
+  // Moves of a current index not read yet, in the order made (NameMove).
+  std::vector<NameMove> deferredNameMoves_;
+  // Applies moves to an order through the caller's position lookup (from
+  // 1; 0 when not listed), insert and erase: the first position changed, 0
+  // for none, -1 when a move does not fit the order.
+  static std::int32_t ApplyNameMoves(const std::vector<NameMove>& moves,
+                                     const std::vector<std::int32_t>& order,
+                                     const std::function<std::int32_t(std::int32_t)>& positionOf,
+                                     const std::function<bool(std::int32_t, std::int32_t)>& insert,
+                                     const std::function<void(std::int32_t, std::int32_t)>& erase);
   int changing_ = 0;                        // ChangeMark depth
   // Kept nodes by RIN, in chunks that stay where they are as more are added.
   std::vector<std::unique_ptr<NameNode[]>> nameNodes_;       // a chunk made when first used
