@@ -146,7 +146,8 @@ class Reader {
         return;
       }
       if (!visited.insert(r).second) {
-        out << " -> loop";
+        // A ring (a family's children, a child's parents) ends where it began.
+        out << (r == first ? " -> ring" : " -> loop");
         return;
       }
       reached_.insert(K(kind, r));
@@ -344,10 +345,12 @@ inline RootSet Roots(ORV3& e) {
 // root by number).
 inline Snapshot Read(ORV3& e, const RootSet* known = nullptr) { return Reader(e, known).Read(); }
 
-// What differs, readably: each record only one side holds, and each line of
-// a record both hold that only one side has ("- " the expected, "+ " the
-// other). Empty when they are the same.
-inline std::string Difference(const Snapshot& expected, const Snapshot& got) {
+// What differs, readably: each record only one side holds, and the lines
+// of a record both hold as a line diff ("- " the expected, "+ " the other).
+// Empty when they are the same. newRootsAllowed: roots the expected side
+// lacks that were made after it (named by their texts) are no difference.
+inline std::string Difference(const Snapshot& expected, const Snapshot& got,
+                              bool newRootsAllowed = false) {
   const auto lines = [](const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -363,14 +366,27 @@ inline std::string Difference(const Snapshot& expected, const Snapshot& got) {
     }
     if (found->second == fields) continue;
     out << "in " << id << ":\n";
+    // The longest common run of lines, then what each side holds besides.
     const auto a = lines(fields), b = lines(found->second);
-    for (const std::string& line : a)
-      if (std::ranges::find(b, line) == b.end()) out << "- " << line << "\n";
-    for (const std::string& line : b)
-      if (std::ranges::find(a, line) == a.end()) out << "+ " << line << "\n";
+    std::vector<std::vector<int>> common(a.size() + 1, std::vector<int>(b.size() + 1, 0));
+    for (std::size_t i = a.size(); i-- > 0;)
+      for (std::size_t j = b.size(); j-- > 0;)
+        common[i][j] = a[i] == b[j] ? common[i + 1][j + 1] + 1
+                                    : std::max(common[i + 1][j], common[i][j + 1]);
+    std::size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+      if (i < a.size() && j < b.size() && a[i] == b[j]) {
+        ++i, ++j;
+      } else if (j == b.size() || (i < a.size() && common[i + 1][j] >= common[i][j + 1])) {
+        out << "- " << a[i++] << "\n";
+      } else {
+        out << "+ " << b[j++] << "\n";
+      }
+    }
   }
   for (const auto& [id, fields] : got)
-    if (!expected.count(id)) out << "unexpected: " << id << "\n";
+    if (!expected.count(id) && !(newRootsAllowed && id.find(" new ") != std::string::npos))
+      out << "unexpected: " << id << "\n";
   return out.str();
 }
 
