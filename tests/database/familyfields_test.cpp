@@ -33,6 +33,16 @@ bool OnlyOrders(const orv::LinkField& link) {
   return name == "lesser" || name == "greater" || name == "parent" || name == "previous";
 }
 
+// The first link of the ring a family link's field at (5: the family's
+// children, 9: the child's parents) leads on in.
+std::int32_t RingFirst(ORV3& e, const std::vector<std::uint8_t>& link, int at) {
+  const orv::RecordKind owner = at == 5 ? orv::RecordKind::Marriage : orv::RecordKind::Individual;
+  std::vector<std::uint8_t> raw(static_cast<std::size_t>(orv::LayoutOf(owner).size));
+  const std::int32_t number = orv::GetI32(link.data() + (at == 5 ? 1 : 13));
+  if (e.Records().ReadRaw(owner, number, raw.data()) != 1) return -1;
+  return orv::GetI32(raw.data() + (at == 5 ? 13 : 222));
+}
+
 // Each link of each live record set to 0, one at a time, shows in the
 // picture, and the picture is the same again once the link is back.
 TEST_F(FamilyFieldsTest, EveryLinkTheTableNamesShows) {
@@ -53,7 +63,11 @@ TEST_F(FamilyFieldsTest, EveryLinkTheTableNamesShows) {
       for (const orv::CitationHead& head : orv::CitationHeadsOf(kind)) fields.push_back(head.offset);
       for (const int at : fields) {
         const std::int32_t was = orv::GetI32(bytes.data() + at);
-        if (was == 0) continue;
+        // The last link of a ring leads back to the first, which reads as
+        // a chain that ends at 0.
+        if (was == 0 || (kind == orv::RecordKind::FamilyLink && (at == 5 || at == 9) &&
+                         was == RingFirst(e, bytes, at)))
+          continue;
         ++links;
         std::vector<std::uint8_t> changed = bytes;
         orv::PutI32(changed.data() + at, 0);

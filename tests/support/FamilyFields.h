@@ -146,8 +146,9 @@ class Reader {
         return;
       }
       if (!visited.insert(r).second) {
-        // A ring (a family's children, a child's parents) ends where it began.
-        out << (r == first ? " -> ring" : " -> loop");
+        // A ring (a family's children, a child's parents) ends where it
+        // began, as a chain ends at 0.
+        if (r != first) out << " -> loop";
         return;
       }
       reached_.insert(K(kind, r));
