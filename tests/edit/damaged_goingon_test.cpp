@@ -856,10 +856,11 @@ struct LinkFigures {
   struct Counts {
     long rows = 0, saidYes = 0, losses = 0;
   };
-  std::map<std::string, Counts> chains, edits;
+  std::map<std::string, Counts> chains, edits, fields;
   std::map<std::string, std::string> first;
-  void Count(const std::string& chain, const std::string& edit, bool yes, const std::string& loss) {
-    for (Counts* c : {&chains[chain], &edits[edit]}) {
+  void Count(const std::string& chain, const std::string& edit, const std::string& field, bool yes,
+             const std::string& loss) {
+    for (Counts* c : {&chains[chain], &edits[edit], &fields[field]}) {
       ++c->rows;
       c->saidYes += yes;
       c->losses += !loss.empty();
@@ -868,7 +869,8 @@ struct LinkFigures {
   }
   std::string Text() const {
     std::string out;
-    for (const auto& [title, table] : {std::pair{"chain kind", &chains}, std::pair{"edit", &edits}})
+    for (const auto& [title, table] : {std::pair{"chain kind", &chains}, std::pair{"edit", &edits},
+                                       std::pair{"field", &fields}})
       for (const auto& [name, c] : *table)
         out += std::string(title) + " " + name + ": rows " + std::to_string(c.rows) +
                ", edits made " + std::to_string(c.saidYes) + ", losses " +
@@ -1121,7 +1123,8 @@ class LinkWalk : public DamagedGoingOn {
             bool asked = false, yes = false;
             const std::string loss = RunLink(row, aim, edit, goOn, asked, yes);
             const std::string name = names[static_cast<std::size_t>(edit + 1)];
-            f.Count(row.chain, name, yes,
+            f.Count(row.chain, name,
+                    std::string(orv::LayoutOf(row.kind).name) + " " + row.field, yes,
                     loss.empty() ? "" :
                     std::string(orv::LayoutOf(row.kind).name) + " " + std::to_string(row.record) +
                         " " + row.field + " = " + std::to_string(row.value) + " (aim " +
@@ -1242,21 +1245,32 @@ using LinkWalkEveryChain = LinkWalkOf<LinkFamily::kEveryChain>;
 class WholeByteWalkLinkChains : public LinkWalkEveryChain {};
 TEST_F(WholeByteWalkLinkChains, EveryChainLinkDamagedThenEveryEditLosesNothing) { WalkChains(); }
 
-constexpr int kLinkShards = 16;
+// Shards of each family (sample, second, third, every chain), each a few
+// minutes long: the second and third families hold ten times the links.
+constexpr int kLinkShards[] = {24, 240, 240, 16};
+constexpr int kAllLinkShards = 24 + 240 + 240 + 16;
+// The family and shard of a parameter.
+std::pair<int, int> LinkShard(int param) {
+  int family = 0;
+  while (param >= kLinkShards[family]) param -= kLinkShards[family++];
+  return {family, param};
+}
 class WholeByteWalkLinks : public LinkWalk, public ::testing::WithParamInterface<int> {
  protected:
-  LinkFamily Which() const override { return static_cast<LinkFamily>(GetParam() / kLinkShards); }
+  LinkFamily Which() const override {
+    return static_cast<LinkFamily>(LinkShard(GetParam()).first);
+  }
 };
 TEST_P(WholeByteWalkLinks, EveryLinkWithEveryValueThenEveryEdit) {
-  WalkLinks(GetParam() % kLinkShards, kLinkShards,
-            [](const LinkRow&, std::size_t, int) { return true; });
+  const auto [family, shard] = LinkShard(GetParam());
+  WalkLinks(shard, kLinkShards[family], [](const LinkRow&, std::size_t, int) { return true; });
 }
 std::string LinkShardName(const ::testing::TestParamInfo<int>& info) {
   static const char* const kNames[] = {"Sample", "Second", "Third", "EveryChain"};
-  return std::string(kNames[info.param / kLinkShards]) + "Shard" +
-         std::to_string(info.param % kLinkShards);
+  const auto [family, shard] = LinkShard(info.param);
+  return std::string(kNames[family]) + "Shard" + std::to_string(shard);
 }
-INSTANTIATE_TEST_SUITE_P(Families, WholeByteWalkLinks, ::testing::Range(0, 4 * kLinkShards),
+INSTANTIATE_TEST_SUITE_P(Families, WholeByteWalkLinks, ::testing::Range(0, kAllLinkShards),
                          LinkShardName);
 
 }  // namespace
