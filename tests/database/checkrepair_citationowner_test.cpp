@@ -1,4 +1,5 @@
-// A chain of citations whose link was lost goes back to the record that
+// A chain whose link was lost goes back to the record that names it. A
+// chain of citations whose link was lost goes back to the record that
 // names it: where an individual and a user event of the same number both
 // have a free link, the individual's event that holds a date and place takes
 // it, not the user event whose citations the chain never was.
@@ -45,6 +46,32 @@ TEST_F(CitationOwnerTest, ABirthCitationLostGoesBackToTheBirthNotToAUserEvent) {
   EXPECT_EQ(I32(orv::RecordKind::Individual, 3, 22 + 26), birth) << ReadAll(report);
   EXPECT_EQ(I32(orv::RecordKind::UserEvent, 3, 21 + 26), 0) << ReadAll(report);
   EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+}
+
+}  // namespace
+
+namespace {
+
+// A marriage's link to its first user event set past the events the file
+// holds is found, and the repair gives the marriage back its own chain (or
+// none where it has no events).
+TEST_F(CitationOwnerTest, AMarriageFirstUserEventPastTheEventsGoesBackToItsOwn) {
+  ORV3& e = Engine();
+  ASSERT_TRUE(BuildEveryChain(e));
+  ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+  const std::int32_t past = e.Records().Highest(orv::RecordKind::UserEvent) + 40;
+  for (const std::int32_t m : {1, 2}) {
+    const std::int32_t first = I32(orv::RecordKind::Marriage, m, 85);
+    ASSERT_EQ(first > 0, m == 1);
+    std::vector<std::uint8_t> raw(orv::LayoutOf(orv::RecordKind::Marriage).size);
+    ASSERT_EQ(e.Records().ReadRaw(orv::RecordKind::Marriage, m, raw.data()), 1);
+    orv::PutI32(raw.data() + 85, past);
+    ASSERT_EQ(e.Records().WriteRaw(orv::RecordKind::Marriage, m, raw.data()), 1);
+    EXPECT_GE(Check(0), 1u) << "marriage " << m;
+    EXPECT_GE(Check(1), 1u);
+    EXPECT_EQ(I32(orv::RecordKind::Marriage, m, 85), first) << ReadAll(report);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  }
 }
 
 }  // namespace
