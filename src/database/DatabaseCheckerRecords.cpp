@@ -1203,6 +1203,9 @@ int CDatabaseChecker::CheckMarriages() {
         !CheckInPlace(rec, 93, kBlockCitations, "Marriage", "Citation") ||
         !CheckCitationChain(GetI32(b + 93), m, rec, 93, "Marriage"))
       return 0;
+    // A first user event past the events the file holds names none: it goes,
+    // and the chain check below finds the marriage's own first event.
+    if (!CheckInPlace(rec, 85, kBlockUserEvents, "Marriage", "first User event")) return 0;
     return CheckUserEventChain(GetI32(b + 85), rec, 85, "marriage");
   };
   // The chain is checked as every other: a damaged link would hand out a

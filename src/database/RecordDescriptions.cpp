@@ -223,7 +223,8 @@ const std::vector<CitationHead>& CitationHeadsOf(RecordKind kind) {
       {"Sealing to Spouse citation", 55 + 10, 'S', 55, true}};
   static const std::vector<CitationHead> kFamilyLink = {
       {"Sealing to Parent citation", 17 + 10, 'p', 17, true}};
-  static const std::vector<CitationHead> kUserEvent = {{"citation", 21 + 26, 'U'}};
+  // A user event's citations are those of its event (at 21).
+  static const std::vector<CitationHead> kUserEvent = {{"citation", 21 + 26, 'U', 21}};
   static const std::vector<CitationHead> kNone;
   switch (kind) {
     case K::Individual:

@@ -22,16 +22,25 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "AddRelatives.h"
 #include "CitationEditing.h"
 #include "CitationRecord.h"
+#include "Clock.h"
 #include "ContactFields.h"
 #include "DamagedEdits.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "DiskSync.h"
+#include "EveryLinkFamily.h"
+#include "FakePorts.h"
+#include "FamilyFields.h"
 #include "FamilyLines.h"
+#include "GedcomImporter.h"
+#include "GlobalReplace.h"
 #include "IndividualDelete.h"
 #include "IndividualNode.h"
 #include "MarriageRecord.h"
@@ -44,6 +53,8 @@
 #include "RecordAccess.h"
 #include "Records.h"
 #include "SecondFamily.h"
+#include "SourceEditing.h"
+#include "SourceRecord.h"
 #include "ThirdFamily.h"
 
 namespace {
@@ -334,15 +345,7 @@ class DamagedGoingOn : public DamagedEditsFixture {
            // The order asked of the children both lists hold: the repair may
            // mend the damaged link itself.
            kept = [m, asked]() -> bool {
-             const std::vector<std::int32_t> now = DbGetRelationChain(m, db::kRelChildren);
-             const auto common = [](const std::vector<std::int32_t>& from,
-                                    const std::vector<std::int32_t>& other) {
-               std::vector<std::int32_t> out;
-               for (const std::int32_t n : from)
-                 if (std::ranges::find(other, n) != other.end()) out.push_back(n);
-               return out;
-             };
-             return common(now, asked) == common(asked, now) && !common(now, asked).empty();
+             return KeepsOrder(DbGetRelationChain(m, db::kRelChildren), asked);
            };
            return true;
          }},
@@ -492,9 +495,193 @@ class DamagedGoingOn : public DamagedEditsFixture {
            };
            return true;
          }},
+        {"Order Spouses",
+         [p](std::function<bool()>& kept) {
+           COrderList order;
+           order.Load(p, COrderList::kSpouses, 0);
+           if (order.Numbers().size() < 2 || !order.MoveCurrent(1) || order.Store() == 0)
+             return false;
+           kept = [p, asked = order.Numbers()]() -> bool {
+             return KeepsOrder(DbGetRelationChain(p, db::kRelMarriages), asked);
+           };
+           return true;
+         }},
+        {"Unlink Individual",
+         [m](std::function<bool()>& kept) {
+           // A new child of the aimed marriage, then unlinked from it as the
+           // family view's Unlink does.
+           const std::int32_t child = NewPerson('M');
+           if (child == 0 || !addrelative::LinkChild(0, m, child).ok() ||
+               DbUnSetRelation(m, child, db::kRelChildren) < 0)
+             return false;
+           kept = [m, child]() -> bool {
+             const auto parents = DbGetRelationChain(child, db::kRelParents);
+             const auto now = DbGetRelationChain(m, db::kRelChildren);
+             return DbIsRecordDeleted(db::kIndividual, child) == 0 &&
+                    std::ranges::find(parents, m) == parents.end() &&
+                    std::ranges::find(now, child) == now.end();
+           };
+           return true;
+         }},
+        {"Delete Marriage",
+         [this, p](std::function<bool()>& kept) {
+           // A new marriage of the aimed individual, deleted on its screen.
+           const std::int32_t spouse = NewPerson(DbGetSex(p) == 'M' ? 'F' : 'M');
+           if (spouse == 0) return false;
+           const addrelative::LinkResult linked = addrelative::LinkSpouse(p, spouse, 0);
+           CMarriageRecord record;
+           if (!linked.ok() || family::Read(record, linked.mrin) != 1) return false;
+           CMarriageNode* node = nullptr;
+           SetMarriageRef(node, CMarriageNode::New(record));
+           bool deleted = false;
+           {
+             CMarriageEditSession session(node);
+             boxes.QueueAnswer(plat::kIdOk);
+             (void)session.Delete(EditSessionHooks{});
+             boxes.DropAnswers();
+             deleted = session.IsDeleted();
+           }
+           ReleaseMarriageRef(node);
+           if (!deleted) return false;
+           kept = [p, mrin = linked.mrin]() -> bool {
+             const auto chain = DbGetRelationChain(p, db::kRelMarriages);
+             return DbIsRecordDeleted(db::kMarriage, mrin) == 1 &&
+                    std::ranges::find(chain, mrin) == chain.end();
+           };
+           return true;
+         }},
+        {"Merge Sources",
+         [p](std::function<bool()>& kept) {
+           // Two sources alike, the second cited for the individual, merged.
+           std::int32_t twins[2] = {};
+           for (std::int32_t& twin : twins) {
+             CSourceRecord source;
+             source.title = "Probe Register";
+             source.author = "Vestry";
+             twin = DbAddRecord(db::kSource, 0, &source);
+             if (twin <= 0) return false;
+           }
+           CCitationRecord citation;
+           citation.sourceRin = twins[1];
+           citation.ownerLetter = db::kOwnerIndividual;
+           citation.ownerNumber = p;
+           citation.pageText = "Merged source";
+           if (DbAddRecord(db::kCitation, 0, &citation) <= 0) return false;
+           plat::FakeProgress progress;
+           plat::ScopedProgress shown{&progress};
+           sources::CSourceListCache::Instance().Clear();
+           const sources::MergeCounts counts = sources::MergeDuplicateSources(false);
+           sources::CSourceListCache::Instance().Clear();
+           if (counts.sources == 0) return false;
+           kept = [p]() -> bool {
+             std::vector<std::int32_t> citations;
+             DbGetRinList(citations, db::kCitation, p, db::kOwnerIndividual);
+             for (const std::int32_t c : citations) {
+               CCitationRecord cited;
+               CSourceRecord source;
+               if (DbGetRecord(c, db::kCitation, &cited) == 1 && cited.pageText == "Merged source")
+                 return DbGetRecord(cited.sourceRin, db::kSource, &source) == 1 &&
+                        source.title == "Probe Register";
+             }
+             return false;
+           };
+           return true;
+         }},
+        {"Global Search and Replace",
+         [p](std::function<bool()>& kept) {
+           // The individual's birth place, renamed wherever it stands.
+           CIndividualRecord person;
+           if (DbGetIndividualRecord(p, person, 11) != 1 || person.birth.place[0].empty())
+             return false;
+           CGlobalReplaceJob job;
+           job.target = CGlobalReplaceJob::kPlacesTarget;
+           job.search = person.birth.place[0];
+           job.replacement = person.birth.place[0] + " Parish";
+           // A record whose new place cannot be stored is passed over: the
+           // change the walk asks for is the aimed individual's.
+           const auto renamed = [p, place = job.replacement]() -> bool {
+             CIndividualRecord now;
+             return DbGetIndividualRecord(p, now, 11) == 1 && now.birth.place[0] == place;
+           };
+           if (job.ReplacePlaces(nullptr) == 0 || !renamed()) return false;
+           kept = renamed;
+           return true;
+         }},
+        {"a user event",
+         [p](std::function<bool()>& kept) {
+           std::int32_t type = 0;
+           for (std::int32_t t = 1; t <= DbGetRecordCount(db::kEventType) && type == 0; ++t)
+             if (DbIsRecordDeleted(db::kEventType, t) == 0) type = t;
+           if (type == 0) return false;
+           const auto had = UserEvents(p);
+           if (EditIndividual(p, [type](CIndividualEditSession& s) {
+                 (void)s.AddUserEvent(type, EditSessionHooks{});
+               }) != editsession::kIdOk)
+             return false;
+           kept = [p, had]() -> bool {
+             const auto now = UserEvents(p);
+             return now.size() == had.size() + 1 &&
+                    std::ranges::equal(had, std::vector<std::int32_t>(now.begin(), now.end() - 1));
+           };
+           return true;
+         }},
+        {"a marriage's picture",
+         [m](std::function<bool()>& kept) {
+           CMultimediaList items = CurrentDatabase->LoadMultimediaList(
+               DbGetMultimediaHead(m, db::kMarriage));
+           CMultimediaList* end = &items;
+           while (*end) end = &(*end)->next;
+           *end = std::make_unique<CMultimediaItem>();
+           (*end)->fileName = "wedding.jpg";
+           (*end)->kind = CMultimediaItem::kPhoto;
+           if (DbSaveMultimediaChain(m, items.get(), db::kMarriage) != 1) return false;
+           kept = [m]() -> bool {
+             const CMultimediaList now =
+                 CurrentDatabase->LoadMultimediaList(DbGetMultimediaHead(m, db::kMarriage));
+             for (const CMultimediaItem* item = now.get(); item; item = item->next.get())
+               if (item->fileName == "wedding.jpg") return true;
+             return false;
+           };
+           return true;
+         }},
+        {"an import",
+         [this](std::function<bool()>& kept) {
+           const std::string gedcom = dir.File("more.ged");
+           WriteAll(gedcom,
+                    "0 HEAD\n1 CHAR ANSEL\n1 GEDC\n2 VERS 5.5\n0 @I1@ INDI\n"
+                    "1 NAME Imported /Probe/\n1 SEX F\n1 BIRT\n2 DATE 1901\n2 PLAC Lund\n"
+                    "1 NOTE Came with the import.\n0 TRLR\n");
+           gedcom::CGedcomImporter importer(gedcom, gedcom + ".lst", {}, nullptr);
+           if (importer.Import() != 1) return false;
+           const std::int32_t rin = importer.RecordOf("I1");
+           kept = [rin]() -> bool {
+             CIndividualRecord person;
+             return rin > 0 && DbGetIndividualRecord(rin, person, 11) == 1 &&
+                    person.givenNames[0] == "Imported" &&
+                    DbGetNotes(rin, 0, db::kIndividual, 0, 1, 0) == "Came with the import.";
+           };
+           return true;
+         }},
     };
   }
 
+  // Whether now holds the entries both lists hold in the order asked.
+  static bool KeepsOrder(const std::vector<std::int32_t>& now,
+                         const std::vector<std::int32_t>& asked) {
+    const auto common = [](const std::vector<std::int32_t>& from,
+                           const std::vector<std::int32_t>& other) {
+      std::vector<std::int32_t> out;
+      for (const std::int32_t n : from)
+        if (std::ranges::find(other, n) != other.end()) out.push_back(n);
+      return out;
+    };
+    return common(now, asked) == common(asked, now) && !common(now, asked).empty();
+  }
+  static std::vector<std::int32_t> UserEvents(std::int32_t rin) {
+    std::vector<std::int32_t> list;
+    DbGetRinList(list, db::kUserEvent, rin, db::kOwnerIndividual);
+    return list;
+  }
   // A new individual of a sex, as Add Individual stores one; 0 when refused.
   static std::int32_t NewPerson(char sex) {
     CIndividualRecord person;
@@ -652,6 +839,313 @@ class DamagedGoingOn : public DamagedEditsFixture {
   std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> spouses_;
 };
 
+// ---- The link walk -------------------------------------------------------
+// Every link field of every record the record table names (each citation
+// head among them) set to 0, to a number that names another record of its
+// kind (of another owner where the family has one), and to the walks' other
+// values (its low byte changed by 0x5A, set to 0x74, 0 and 0xFF, one up and
+// one down); then each edit of the list, alone, aimed at the damaged
+// record's owner and at the owner of the record the link now names, and
+// Check/Repair of the closed file. Every field of every record of the
+// repaired file (FamilyFields.h) is as in the clean file after the same
+// edit, or as in the clean file where the edit was not made.
+
+// Rows walked and rows with a loss, by chain kind and by edit, with the
+// first loss of each.
+struct LinkFigures {
+  struct Counts {
+    long rows = 0, saidYes = 0, losses = 0;
+  };
+  std::map<std::string, Counts> chains, edits, fields;
+  std::map<std::string, std::string> first;
+  void Count(const std::string& chain, const std::string& edit, const std::string& field, bool yes,
+             const std::string& loss) {
+    for (Counts* c : {&chains[chain], &edits[edit], &fields[field]}) {
+      ++c->rows;
+      c->saidYes += yes;
+      c->losses += !loss.empty();
+    }
+    if (!loss.empty() && !first.count(chain + " / " + edit)) first[chain + " / " + edit] = loss;
+  }
+  std::string Text() const {
+    std::string out;
+    for (const auto& [title, table] : {std::pair{"chain kind", &chains}, std::pair{"edit", &edits},
+                                       std::pair{"field", &fields}})
+      for (const auto& [name, c] : *table)
+        out += std::string(title) + " " + name + ": rows " + std::to_string(c.rows) +
+               ", edits made " + std::to_string(c.saidYes) + ", losses " +
+               std::to_string(c.losses) + "\n";
+    return out;
+  }
+};
+
+// The families the link walk damages.
+enum class LinkFamily { kSample, kSecond, kThird, kEveryChain };
+
+// The walk compares what files hold, not what reaches the disk: its
+// thousands of opens and closes are not made to wait for the disk.
+class NoDiskSync : public plat::DiskSyncPort {
+ public:
+  int SyncFile(int) override { return 0; }
+  int SyncFileSystem(const std::string&) override { return 0; }
+  int SyncFolder(const std::string&) override { return 0; }
+};
+
+class LinkWalk : public DamagedGoingOn {
+ protected:
+  NoDiskSync noSync_;
+  plat::ScopedDiskSync unsynced_{&noSync_};
+  // One damaged link field and one value.
+  struct LinkRow {
+    orv::RecordKind kind;
+    std::int32_t record;
+    std::int64_t at;  // the field's place in the file
+    std::string field, chain;
+    std::int32_t value;
+    bool another;  // the value names another live record of the link's kind
+    std::vector<Aim> aims;
+  };
+
+  virtual LinkFamily Which() const = 0;
+  void BuildFamilyFile() override {
+    switch (Which()) {
+      case LinkFamily::kSample:
+        DamagedGoingOn::BuildFamilyFile();
+        return;
+      case LinkFamily::kSecond:
+      case LinkFamily::kThird:
+        LoadCustomEventTable();
+        imported_ = true;
+        if (Which() == LinkFamily::kSecond)
+          BuildSecondFamily(file, dir.File("family.ged"));
+        else
+          BuildThirdFamily(file, dir.File("family.ged"));
+        if (HasFatalFailure()) return;
+        OnClean([] {});  // the first open's stamps, written once
+        return;
+      case LinkFamily::kEveryChain:
+        ASSERT_EQ(DbCreate(file, CFamilyDatabase::kCurrentFormat), 1);
+        OnClean([] { ASSERT_TRUE(BuildEveryChain(*CurrentDatabase->engine)); });
+        return;
+    }
+  }
+  void SetUp() override {
+    // The clean and the damaged file's edits stamp what they make alike.
+    plat::SetFixedTime(LocalTimeOf(2001, 7, 3, 9, 5));
+    DamagedGoingOn::SetUp();
+    if (HasFatalFailure()) return;
+    OnClean([&] {
+      known_ = familyfields::Roots(*CurrentDatabase->engine);
+      cleanFields_ = familyfields::Read(*CurrentDatabase->engine, &known_);
+      LearnLinks();
+    });
+  }
+  void TearDown() override {
+    DamagedGoingOn::TearDown();
+    if (imported_) FreeCustomEventTable();
+    plat::SetFixedTime(0);
+  }
+
+  static std::string ChainOf(orv::RecordKind kind, const orv::LinkField& link) {
+    using K = orv::RecordKind;
+    const std::string name = link.name;
+    if (name == "lesser" || name == "greater" || name == "parent") return "record trees";
+    switch (link.anyKind ? kind : link.target) {
+      case K::NoteBlock:
+        return "notes";
+      case K::Citation:
+        return "citations";
+      case K::UserEvent:
+        return "user events";
+      case K::Multimedia:
+        return "pictures";
+      case K::FamilyLink:
+        return "family links";
+      case K::Marriage:
+        if (kind == K::Individual || kind == K::Marriage) return "marriages";
+        [[fallthrough]];
+      default:
+        return "other links";
+    }
+  }
+
+  // Each link field of each record of the clean file, open, with its values
+  // and aims.
+  void LearnLinks() {
+    ORV3& engine = *CurrentDatabase->engine;
+    for (const Region& region : regions_) {
+      if (region.record == 0) continue;
+      std::vector<std::uint8_t> raw(static_cast<std::size_t>(region.size));
+      if (engine.Records().ReadRaw(region.kind, region.record, raw.data()) != 1) continue;
+      std::vector<orv::LinkField> links = orv::DescriptionOf(region.kind).links;
+      for (const orv::CitationHead& head : orv::CitationHeadsOf(region.kind))
+        if (std::ranges::none_of(links, [&](const auto& l) { return l.offset == head.offset; }))
+          links.push_back({head.name, head.offset, orv::RecordKind::Citation});
+      for (const orv::LinkField& link : links) {
+        const std::int32_t was = orv::GetI32(raw.data() + link.offset);
+        const orv::RecordKind target = link.anyKind ? orv::RecordKind::Individual : link.target;
+        const auto low = [was](int byte) { return (was & ~0xFF) | (byte & 0xFF); };
+        const std::int32_t another = Another(engine, target, was, region);
+        std::vector<std::int32_t> values = {0,
+                                            another,
+                                            low((was & 0xFF) ^ 0x5A),
+                                            low(0x74),
+                                            low(0x00),
+                                            low(0xFF),
+                                            low((was & 0xFF) + 1),
+                                            low((was & 0xFF) - 1)};
+        std::ranges::sort(values);
+        values.erase(std::unique(values.begin(), values.end()), values.end());
+        for (const std::int32_t value : values) {
+          if (value == was || value < 0) continue;
+          LinkRow row{region.kind, region.record, region.at + link.offset, link.name,
+                      ChainOf(region.kind, link), value, value == another && another != 0,
+                      {region.aim}};
+          const Aim named = NamedAim(engine, target, value);
+          if (named.person != region.aim.person || named.marriage != region.aim.marriage)
+            row.aims.push_back(named);
+          links_.push_back(std::move(row));
+        }
+      }
+    }
+  }
+  // A live record of the kind other than was (and than the record itself),
+  // one another individual leads to where the family has one; 0 when none.
+  std::int32_t Another(ORV3& engine, orv::RecordKind kind, std::int32_t was,
+                       const Region& region) const {
+    std::int32_t any = 0;
+    for (std::int32_t r = 1; r <= engine.Records().Highest(kind); ++r) {
+      if (r == was || (kind == region.kind && r == region.record) ||
+          engine.Records().IsLive(kind, r) != 1)
+        continue;
+      if (any == 0) any = r;
+      if (NamedAim(engine, kind, r).person != region.aim.person) return r;
+    }
+    return any;
+  }
+  // What the edits aim at for record r of a kind.
+  Aim NamedAim(ORV3& engine, orv::RecordKind kind, std::int32_t r) const {
+    if (r <= 0 || r > engine.Records().Highest(kind) || engine.Records().LocateRecord(kind, r) < 0)
+      return fallback_;
+    return AimOf(engine, Region{"", kind, r, engine.Records().LocateRecord(kind, r),
+                                orv::LayoutOf(kind).size});
+  }
+
+  // The clean file with edit (-1: none) aimed at aim made: whether it said
+  // yes, and what the file holds.
+  std::pair<bool, familyfields::Snapshot> CleanAfter(int edit, const Aim& aim) {
+    const auto key = std::tuple{edit, aim.person, aim.marriage};
+    if (const auto found = cleanAfter_.find(key); found != cleanAfter_.end()) return found->second;
+    std::pair<bool, familyfields::Snapshot> out{false, cleanFields_};
+    WriteAll(file, clean);
+    boxes.Clear();
+    if (edit >= 0) {
+      EXPECT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+      newcomer_ = 0;
+      std::function<bool()> kept;
+      out.first = Edits(Case{"", orv::RecordKind::Individual, 0, 0, 0, aim.person, aim.marriage})
+                      [static_cast<std::size_t>(edit)]
+                          .run(kept);
+      DbCloseCurrent();
+      EXPECT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+      out.second = familyfields::Read(*CurrentDatabase->engine, &known_);
+      DbCloseCurrent();
+    }
+    return cleanAfter_[key] = out;
+  }
+
+  // One row: the damaged file opened (with OK at the open's question when
+  // goOn), read, edited, closed and repaired; the loss, or "".
+  std::string RunLink(const LinkRow& row, const Aim& aim, int edit, bool goOn, bool& asked,
+                      bool& yes) {
+    const auto cleanAfter = CleanAfter(edit, aim);
+    std::string damaged = clean;
+    char bytes[4];
+    orv::PutI32(reinterpret_cast<std::uint8_t*>(bytes), row.value);
+    damaged.replace(static_cast<std::size_t>(row.at), 4, bytes, 4);
+    WriteAll(file, damaged);
+    boxes.Clear();
+    if (goOn) boxes.QueueAnswer(plat::kIdOk);
+    int opened = DbOpen(file, CFamilyDatabase::kCurrentFormat);
+    boxes.DropAnswers();
+    asked = opened != 1;
+    if (opened != 1) {
+      DbCloseCurrent();
+      RepairClosed();
+      boxes.Clear();
+      opened = DbOpen(file, CFamilyDatabase::kCurrentFormat);
+      if (opened != 1) return "the repaired file is refused";
+    }
+    (void)Family();
+    yes = false;
+    if (edit >= 0) {
+      newcomer_ = 0;
+      std::function<bool()> kept;
+      yes = Edits(Case{"", row.kind, row.record, row.at, 0, aim.person, aim.marriage})
+                [static_cast<std::size_t>(edit)]
+                    .run(kept);
+    }
+    if (DbCloseCurrent() != 1) return "the close failed";
+    RepairClosed();
+    boxes.Clear();
+    if (DbOpen(file, CFamilyDatabase::kCurrentFormat) != 1) return "the repaired file is refused";
+    std::string loss;
+    if (Check(0) != 0) loss = "a check after the repair finds: " + report;
+    // An edit the walk makes in steps (a new person, then the link) may
+    // have kept a new record before the step that was not made.
+    loss += familyfields::Difference(yes ? cleanAfter.second : cleanFields_,
+                                     familyfields::Read(*CurrentDatabase->engine, &known_), !yes);
+    DbCloseCurrent();
+    return loss;
+  }
+
+  // The rows of shard (of shards), each with no edit and each edit, each
+  // aim; chains only: the links of chains alone. The counts are printed,
+  // every loss fails the test.
+  void WalkLinks(int shard, int shards,
+                 const std::function<bool(const LinkRow&, std::size_t, int)>& walked) {
+    LinkFigures f;
+    const std::size_t editCount = Edits(Case{}).size();
+    std::vector<std::string> names = {"none"};
+    for (const Edit& e : Edits(Case{})) names.push_back(e.name);
+    long n = 0, chosen = 0;
+    for (std::size_t i = 0; i < links_.size(); ++i)
+      for (int edit = -1; edit < static_cast<int>(editCount); ++edit)
+        if (walked(links_[i], i, edit)) chosen += static_cast<long>(links_[i].aims.size());
+    std::printf("%ld rows of %zu damaged links\n", chosen / shards, links_.size());
+    std::fflush(stdout);
+    for (std::size_t i = 0; i < links_.size(); ++i) {
+      const LinkRow& row = links_[i];
+      for (const Aim& aim : row.aims)
+        for (int edit = -1; edit < static_cast<int>(editCount); ++edit) {
+          if (!walked(row, i, edit) || n++ % shards != shard) continue;
+          for (const bool goOn : {false, true}) {
+            bool asked = false, yes = false;
+            const std::string loss = RunLink(row, aim, edit, goOn, asked, yes);
+            const std::string name = names[static_cast<std::size_t>(edit + 1)];
+            f.Count(row.chain, name,
+                    std::string(orv::LayoutOf(row.kind).name) + " " + row.field, yes,
+                    loss.empty() ? "" :
+                    std::string(orv::LayoutOf(row.kind).name) + " " + std::to_string(row.record) +
+                        " " + row.field + " = " + std::to_string(row.value) + " (aim " +
+                        std::to_string(aim.person) + "/" + std::to_string(aim.marriage) +
+                        (goOn ? ", OK at the open" : "") + "):\n" + loss);
+            if (!asked) break;  // OK at a question never asked walks the same
+          }
+        }
+    }
+    std::printf("%s", f.Text().c_str());
+    for (const auto& [where, loss] : f.first) ADD_FAILURE() << where << ": " << loss;
+  }
+
+  familyfields::RootSet known_;
+  familyfields::Snapshot cleanFields_;
+  std::vector<LinkRow> links_;
+  std::map<std::tuple<int, std::int32_t, std::int32_t>, std::pair<bool, familyfields::Snapshot>>
+      cleanAfter_;
+  bool imported_ = false;
+};
+
 // A few bytes of every region and the link fields of the family records.
 TEST_F(DamagedGoingOn, EditsAimedAtTheDamageOfEveryRegionLoseNothing) { WalkCases(false, 0, 1); }
 
@@ -726,5 +1220,57 @@ TEST_P(WholeByteWalkGoingOnEditsThirdFamily, EveryByteOfTheThirdFamily) {
   WalkCases(true, GetParam(), kShards);
 }
 INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkGoingOnEditsThirdFamily, ::testing::Range(0, kShards));
+
+// The link walk, in the walk's label (bytewalk): the links of the chains of
+// every owner in the family of every chain set to 0 and to another record of
+// their kind, each row with no edit and one edit of the list in turn; and in
+// shards, every link of each family with every value and every edit.
+template <LinkFamily F>
+class LinkWalkOf : public LinkWalk {
+ protected:
+  LinkFamily Which() const override { return F; }
+  // Each link of a chain set to 0 and to another record of its kind, read
+  // and repaired without an edit and with one edit of the list, the next
+  // edit for the next row.
+  void WalkChains() {
+    const int edits = static_cast<int>(Edits(Case{}).size());
+    WalkLinks(0, 1, [edits](const LinkRow& row, std::size_t i, int edit) {
+      return row.chain != "record trees" && row.chain != "other links" &&
+             (row.value == 0 || row.another) &&
+             (edit < 0 || edit == static_cast<int>(i % static_cast<std::size_t>(edits)));
+    });
+  }
+};
+using LinkWalkEveryChain = LinkWalkOf<LinkFamily::kEveryChain>;
+class WholeByteWalkLinkChains : public LinkWalkEveryChain {};
+TEST_F(WholeByteWalkLinkChains, EveryChainLinkDamagedThenEveryEditLosesNothing) { WalkChains(); }
+
+// Shards of each family (sample, second, third, every chain), each a few
+// minutes long: the second and third families hold ten times the links.
+constexpr int kLinkShards[] = {24, 240, 240, 16};
+constexpr int kAllLinkShards = 24 + 240 + 240 + 16;
+// The family and shard of a parameter.
+std::pair<int, int> LinkShard(int param) {
+  int family = 0;
+  while (param >= kLinkShards[family]) param -= kLinkShards[family++];
+  return {family, param};
+}
+class WholeByteWalkLinks : public LinkWalk, public ::testing::WithParamInterface<int> {
+ protected:
+  LinkFamily Which() const override {
+    return static_cast<LinkFamily>(LinkShard(GetParam()).first);
+  }
+};
+TEST_P(WholeByteWalkLinks, EveryLinkWithEveryValueThenEveryEdit) {
+  const auto [family, shard] = LinkShard(GetParam());
+  WalkLinks(shard, kLinkShards[family], [](const LinkRow&, std::size_t, int) { return true; });
+}
+std::string LinkShardName(const ::testing::TestParamInfo<int>& info) {
+  static const char* const kNames[] = {"Sample", "Second", "Third", "EveryChain"};
+  const auto [family, shard] = LinkShard(info.param);
+  return std::string(kNames[family]) + "Shard" + std::to_string(shard);
+}
+INSTANTIATE_TEST_SUITE_P(Families, WholeByteWalkLinks, ::testing::Range(0, kAllLinkShards),
+                         LinkShardName);
 
 }  // namespace

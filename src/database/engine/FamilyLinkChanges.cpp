@@ -169,8 +169,10 @@ std::int32_t FamilyLinks::MakeChild(std::int32_t child, std::int32_t marriage) {
       children = Ring(kChildren, marriage);
       for (std::int32_t l : children) {
         FamilyLinkRec link;
-        if (records_.Read(l, link) && link.child == child) {
-          // Reached from the marriage but not from the child: join the child's ring.
+        // Reached from the marriage but not from the child: join the child's
+        // ring, unless another child's ring holds it (its child field is then
+        // the damaged end, and the link is that child's).
+        if (records_.Read(l, link) && link.child == child && link.nextInChild == 0) {
           parents.push_back(l);
           return WriteRing(kParents, child, parents) ? l : 0;
         }
@@ -247,9 +249,12 @@ int FamilyLinks::DetachFamilyLink(std::int32_t link) {
 int FamilyLinks::DeleteLinkCompletely(std::int32_t link) { return deletes_.DeleteFamilyLink(link); }
 
 int FamilyLinks::TakeChildOut(std::int32_t mrin, std::int32_t child) {
+  // The child's link is one both ends hold: a damaged child field may name
+  // him in a link that another child's ring holds, and that link is not his.
+  const std::vector<std::int32_t> own = Ring(kParents, child);
   for (std::int32_t l : Ring(kChildren, mrin)) {
     FamilyLinkRec link;
-    if (records_.Read(l, link) && link.child == child) {
+    if (records_.Read(l, link) && link.child == child && std::ranges::find(own, l) != own.end()) {
       const int done = DeleteLinkCompletely(l);
       LogLink(db::kLogChildLink, db::kLogUnlink, child, mrin);
       return done;
