@@ -562,8 +562,10 @@ int CDatabaseChecker::RetypeBlocks(const std::vector<std::vector<std::uint8_t>>&
     }
     // A block shown as a kind it has too many of cannot be that kind's when
     // the numbers it would hold all lie past the kind's highest number in the
-    // header, even were every block of the kind too many before it, and it
-    // holds bytes: the header's records have their blocks.
+    // header, even were every block of the kind too many before it in its
+    // group, and it holds bytes: the header's records have their blocks.
+    // (The blocks too many lie in this group: the earlier groups' blocks of
+    // the kind hold its first numbers.)
     for (Candidate& c : candidates) {
       if (c.fitsShown == Fit::No || c.shown < 1 || c.shown > kMapTypes) continue;
       const RecordLayout* layout = LayoutOfBlockType(c.shown);
@@ -571,9 +573,12 @@ int CDatabaseChecker::RetypeBlocks(const std::vector<std::vector<std::uint8_t>>&
       if (!layout || excess <= 0) continue;
       const auto& shownBlocks = blocks_[c.shown];
       const std::int64_t offset = BlockOffset(g, c.position);
-      const std::int64_t before =
-          std::lower_bound(shownBlocks.begin(), shownBlocks.end(), offset) - shownBlocks.begin();
-      const std::int64_t lowest = std::max<std::int64_t>(before - excess, 0) * layout->perBlock + 1;
+      const auto groupStart =
+          std::lower_bound(shownBlocks.begin(), shownBlocks.end(), FirstBlockOffset(g));
+      const auto at = std::lower_bound(groupStart, shownBlocks.end(), offset);
+      const std::int64_t before = at - shownBlocks.begin();
+      const std::int64_t lowest =
+          (before - std::min<std::int64_t>(excess, at - groupStart)) * layout->perBlock + 1;
       if (lowest <= headerBefore.I32(layout->highestField) ||
           !blocks.ReadAt(offset, block.data(), kBlockSize) ||
           std::all_of(block.begin(), block.end(), [](std::uint8_t b) { return b == 0; }))

@@ -13,6 +13,8 @@
 // The default run takes a few bytes of every region and the links of the
 // family records; the walk over every byte (label bytewalk, in shards)
 // gives each byte its bits changed by 0x5A, the value 0x74, 0 and 0xFF.
+// A family of two block groups (TwoGroupFamily.h) gets the same over each
+// group's type-map mark and type bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +58,7 @@
 #include "SourceEditing.h"
 #include "SourceRecord.h"
 #include "ThirdFamily.h"
+#include "TwoGroupFamily.h"
 
 namespace {
 
@@ -1272,5 +1275,58 @@ std::string LinkShardName(const ::testing::TestParamInfo<int>& info) {
 }
 INSTANTIATE_TEST_SUITE_P(Families, WholeByteWalkLinks, ::testing::Range(0, kAllLinkShards),
                          LinkShardName);
+
+// A family of two block groups (TwoGroupFamily.h): each group's type-map
+// mark and type bytes (of the full first group, the first and the last
+// block of each kind) are the regions, one byte each. The edits aim at
+// person 1 and marriage 1 for the first group's bytes and at the first
+// person of the second group for its own.
+class DamagedGoingOnTwoGroups : public DamagedGoingOn {
+ protected:
+  void BuildFamilyFile() override { ASSERT_TRUE(two_groups::Build(file, later_)); }
+  void SetUp() override {
+    DamagedGoingOn::SetUp();
+    if (HasFatalFailure()) return;
+    OnClean([&] { GroupRegions(); });
+  }
+  void GroupRegions() {
+    ORV3& engine = *CurrentDatabase->engine;
+    ASSERT_EQ(engine.Blocks().GroupCount(), 2);
+    regions_.clear();
+    for (int g = 0; g < 2; ++g) {
+      const orv::GroupIndex* group = engine.Blocks().Group(g);
+      ASSERT_NE(group, nullptr);
+      const std::string name = "group " + std::to_string(g);
+      const Aim aim = g == 0 ? fallback_ : PersonAim(later_);
+      regions_.push_back({name + " mark", orv::RecordKind::Individual, 0,
+                          orv::FirstBlockOffset(g), 1, aim});
+      for (const int k : two_groups::WalkedPositions(*group))
+        regions_.push_back({name + " type byte", orv::RecordKind::Individual, 0,
+                            orv::FirstBlockOffset(g) + k, 1, aim});
+    }
+  }
+  std::int32_t later_ = 0;
+};
+
+// Each group's mark and its first type byte, bits changed (each row takes
+// seconds: the file is 64 MB).
+TEST_F(DamagedGoingOnTwoGroups, EditsAfterEachGroupsDamagedMapLoseNothing) {
+  std::vector<Region> kept;
+  for (const Region& region : regions_)
+    if (region.name.ends_with(" mark") ||
+        (region.name.ends_with(" type byte") && kept.back().name.ends_with(" mark")))
+      kept.push_back(region);
+  ASSERT_EQ(kept.size(), 4u);
+  regions_ = kept;
+  WalkCases(false, 0, 1, 0);
+}
+
+class WholeByteWalkGoingOnEditsTwoGroups : public DamagedGoingOnTwoGroups,
+                                           public ::testing::WithParamInterface<int> {};
+
+TEST_P(WholeByteWalkGoingOnEditsTwoGroups, EveryGroupsMarkAndTypeBytes) {
+  WalkCases(true, GetParam(), kShards);
+}
+INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkGoingOnEditsTwoGroups, ::testing::Range(0, kShards));
 
 }  // namespace

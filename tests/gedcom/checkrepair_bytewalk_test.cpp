@@ -1322,7 +1322,7 @@ class ByteWalk {
       const orv::GroupIndex* group = e.Blocks().Group(g);
       if (!group) continue;
       const std::string of = g == 0 ? std::string() : " of group " + std::to_string(g);
-      const std::vector<int> positions = WalkedPositions(*group);
+      const std::vector<int> positions = two_groups::WalkedPositions(*group);
       // Every type byte of the group shown as every kind a block may be,
       // and free (see BlockKinds).
       for (const int k : positions)
@@ -1348,22 +1348,6 @@ class ByteWalk {
           {static_cast<std::size_t>(orv::BlockNumberOffset(map) + i), "the DBMap's counts"});
       Wide(static_cast<std::size_t>(orv::BlockNumberOffset(map) + i));
     }
-  }
-
-  // The used positions of a group whose type bytes the walks damage: all of
-  // a small group's; of a full one (thousands of note blocks), the first
-  // and the last block of each kind.
-  static std::vector<int> WalkedPositions(const orv::GroupIndex& group) {
-    std::set<int> out;
-    const bool every = group.UsedPositions() <= 256;
-    for (int k = 1; every && k < group.UsedPositions(); ++k) out.insert(k);
-    for (int t = 1; !every && t <= orv::kMapTypes; ++t)
-      if (group.TypeCount(t) > 0) {
-        out.insert(group.Position(t, 0));
-        out.insert(group.Position(t, group.TypeCount(t) - 1));
-      }
-    out.erase(0);
-    return {out.begin(), out.end()};
   }
 
   // A byte that also takes 0, 0xFF and one less and one more than it holds.
@@ -1409,6 +1393,12 @@ struct Figures {
        refusedIntact = 0, repairedRefused = 0, readBoxClean = 0, readBoxRepaired = 0, readWrote = 0,
        cancelled = 0, oneByteAway = 0, editRefused = 0;
   std::map<std::string, long> regions, failedRegions;
+  // Per block group of the damaged byte: the rows walked, those with a
+  // loss, and those that failed in any way.
+  struct GroupCounts {
+    long rows = 0, losses = 0, failed = 0;
+  };
+  std::map<int, GroupCounts> groups;
   std::vector<std::string> first;  // the first few cases of each kind of failure
   std::map<std::string, int> shown;
 };
@@ -1433,6 +1423,14 @@ Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::strin
     for (const std::uint8_t byte : values) {
       const ByteWalk::Outcome o = walk.Run(at, byte, goOn);
       ++f.cases;
+      Figures::GroupCounts* group =
+          at >= static_cast<std::size_t>(orv::kBlocksOffset)
+              ? &f.groups[static_cast<int>((at - orv::kBlocksOffset) / orv::kGroupBytes)]
+              : nullptr;
+      if (group) {
+        ++group->rows;
+        group->losses += o.loss;
+      }
       ++f.regions[role.empty() ? region : role];
       f.losses += o.loss;
       f.untold += o.untold;
@@ -1454,6 +1452,7 @@ Figures Walk(ByteWalk& walk, const std::vector<std::pair<std::size_t, std::strin
       if (o.loss || o.untold || o.cleanButDistrusted || o.notConverged || o.repairedRefused ||
           refusedIntact || readFailed || o.editRefused) {
         ++f.failedRegions[role.empty() ? region : role];
+        if (group) ++group->failed;
         const std::string kind = o.loss           ? "loss"
                                  : o.editRefused  ? "edit refused"
                                  : o.notConverged ? "not converged"
@@ -1480,6 +1479,10 @@ void ExpectNothingLost(const Figures& f) {
   for (const auto& [region, n] : f.regions)
     regions += "\n  " + region + ": " + std::to_string(n) + " cases, " +
                std::to_string(f.failedRegions.count(region) ? f.failedRegions.at(region) : 0) +
+               " failed";
+  for (const auto& [g, counts] : f.groups)
+    regions += "\n  group " + std::to_string(g) + ": " + std::to_string(counts.rows) + " rows, " +
+               std::to_string(counts.losses) + " with a loss, " + std::to_string(counts.failed) +
                " failed";
   std::printf(
       "%ld cases: %ld losses, %ld untold, %ld clean over a distrusted open, %ld not "
@@ -1738,7 +1741,11 @@ INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkGoingOnSecondFamily, ::testing::Ra
 // mark and type bytes (of the full first group, the first and last block of
 // each kind) with every value of the walk over every byte, every kind a
 // block may be among them; without and with the user's four edits between
-// the open and the check. The figures are printed per group.
+// the open and the check. The figures are printed per group. A row takes
+// seconds (each open, check and export reads the 64 MB file): in shards of
+// a few dozen rows each, which run side by side.
+constexpr int kGroupShards = 24;
+
 std::vector<std::pair<std::size_t, std::string>> GroupMapBytes(const ByteWalk& walk, int shard) {
   const std::set<std::size_t> bytes = ChosenBytes();
   std::vector<std::pair<std::size_t, std::string>> roles;
@@ -1748,7 +1755,7 @@ std::vector<std::pair<std::size_t, std::string>> GroupMapBytes(const ByteWalk& w
         (bytes.empty() || bytes.count(role.first)))
       roles.push_back(role);
   std::vector<std::pair<std::size_t, std::string>> out;
-  for (std::size_t i = static_cast<std::size_t>(shard); i < roles.size(); i += kRoleShards)
+  for (std::size_t i = static_cast<std::size_t>(shard); i < roles.size(); i += kGroupShards)
     out.push_back(roles[i]);
   return out;
 }
@@ -1761,15 +1768,18 @@ TEST_P(WholeByteWalkTwoGroups, EveryGroupsMarkAndTypeBytes) {
   ASSERT_EQ(std::count_if(roles.begin(), roles.end(),
                           [](const auto& role) { return role.second == "the type map's mark of group 1"; }),
             1);
+  std::printf("Two block groups, shard %d, without edits after the open:\n", GetParam());
   ExpectNothingLost(Walk(*ByteWalk::Family(), GroupMapBytes(*ByteWalk::Family(), GetParam()), true));
 }
 
 TEST_P(WholeByteWalkTwoGroups, EditsAfterTheOpenOfEveryGroupsMarkAndTypeBytes) {
   ASSERT_TRUE(ByteWalk::Family());
+  std::printf("Two block groups, shard %d, with the user's four edits after the open:\n",
+              GetParam());
   ExpectNothingLost(
       Walk(*ByteWalk::Family(), GroupMapBytes(*ByteWalk::Family(), GetParam()), true, true));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkTwoGroups, ::testing::Range(0, kRoleShards));
+INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkTwoGroups, ::testing::Range(0, kGroupShards));
 
 }  // namespace

@@ -3,12 +3,15 @@
 // at once, in the sample family and in a generated family of 60 people:
 // one Check/Repair gives every block that reads back as one kind that kind,
 // so every record and text comes back as it was, and a second check finds
-// nothing.
+// nothing. The same holds in a family of two block groups for each group's
+// type bytes and type-map mark, and the user's next edits then hold.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "ParamNames.h"
 #include "StringStore.h"
 #include "TestHelpers.h"
+#include "TwoGroupFamily.h"
 
 namespace {
 
@@ -200,5 +204,152 @@ TEST_P(DamagedBlockKindTest, OneRepairKeepsEveryBlockThatReadsAsItsKind) {
 
 INSTANTIATE_TEST_SUITE_P(Families, DamagedBlockKindTest, ::testing::ValuesIn(BlockKindCases()),
                          [](const auto& info) { return ParamName(info.param.name); });
+
+// A family of two block groups (TwoGroupFamily.h), made once for the suite:
+// each group's type bytes (of the full first group, the first and the last
+// block of each kind) typed free, as a kind the format does not use, as the
+// descriptors' kind and as the kind of the next walked block, and each
+// group's type-map mark set to its bits changed by 0x5A, 0x74, 0, 0xFF and
+// one less and one more. One Check/Repair gives every block back, and the
+// user's next edits (a new person, a note on a person of each group) then
+// check clean and read back without a group opened over the file.
+struct TwoGroupRow {
+  std::string name;
+  std::size_t at;
+  std::uint8_t value;
+};
+
+class TwoGroupBlockKindTest : public ::testing::Test, protected DamagedFamilyFile {
+ protected:
+  struct Made {
+    std::string clean, header;
+    Blocks expected;
+    std::vector<TwoGroupRow> rows;
+    std::int32_t later = 0;
+  };
+  static Made* made_;
+  static void TearDownTestSuite() {
+    delete made_;
+    made_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!made_) {
+      auto made = std::make_unique<Made>();
+      ASSERT_TRUE(two_groups::Build(file, made->later));
+      made->clean = ReadAll(file);
+      ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+      ORV3& engine = *CurrentDatabase->engine;
+      ASSERT_EQ(engine.Blocks().GroupCount(), 2);
+      made->expected = BlocksByType(made->clean);
+      made->header = made->clean.substr(0, orv::kHeaderSize);
+      for (int g = 0; g < 2; ++g) {
+        const orv::GroupIndex* group = engine.Blocks().Group(g);
+        ASSERT_NE(group, nullptr);
+        const std::string of = "group " + std::to_string(g);
+        const auto first = static_cast<std::size_t>(orv::FirstBlockOffset(g));
+        for (const int v : {orv::kBlockFirst ^ 0x5A, 0x74, 0x00, 0xFF, orv::kBlockFirst - 1,
+                            orv::kBlockFirst + 1})
+          made->rows.push_back({of + " mark set to " + std::to_string(v), first,
+                                static_cast<std::uint8_t>(v)});
+        const std::vector<int> positions = two_groups::WalkedPositions(*group);
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+          const int type = group->TypeAt(positions[i]);
+          int next = type;
+          for (std::size_t j = 1; j < positions.size() && next == type; ++j)
+            next = group->TypeAt(positions[(i + j) % positions.size()]);
+          for (const int v : {0, 16, int{orv::kBlockDescriptors}, next})
+            if (v != type)
+              made->rows.push_back({of + " position " + std::to_string(positions[i]) + " (type " +
+                                        std::to_string(type) + ") typed " + std::to_string(v),
+                                    first + static_cast<std::size_t>(positions[i]),
+                                    static_cast<std::uint8_t>(v)});
+        }
+      }
+      ASSERT_EQ(DbCloseCurrent(), 1);
+      made_ = made.release();
+    }
+    clean = made_->clean;
+  }
+  void TearDown() override { DbCloseCurrent(); }
+
+  // Opens the file as a user who answers OK to every question.
+  int OpenGoingOnAll() {
+    for (int i = 0; i < 4; ++i) boxes.QueueAnswer(plat::kIdOk);
+    const int opened = DbOpen(file, CFamilyDatabase::kCurrentFormat);
+    boxes.DropAnswers();
+    return opened;
+  }
+
+  void Walk(const std::vector<TwoGroupRow>& rows) {
+    ASSERT_FALSE(rows.empty());
+    const Made& m = *made_;
+    for (const TwoGroupRow& row : rows) {
+      SCOPED_TRACE(row.name);
+      std::string bytes = m.clean;
+      bytes[row.at] = static_cast<char>(row.value);
+      WriteAll(file, bytes);
+      ASSERT_EQ(OpenGoingOnAll(), 1);
+      EXPECT_GT(Check(0), 0u) << "the damage was not found";
+      Check(1);
+      ExpectRepairedTo(m.expected, {}, m.header);
+      if (HasFatalFailure()) return;
+      // The user's next edits on the repaired family.
+      boxes.Clear();
+      ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+      CIndividualRecord person;
+      person.surname = "Probe";
+      person.givenNames[0] = "Newcomer";
+      const std::int32_t added = DbAddRecord(db::kIndividual, 0, &person);
+      EXPECT_GT(added, m.later);
+      for (const std::int32_t r : {std::int32_t{1}, m.later})
+        EXPECT_GT(DbSetNotes(r, "Written after the repair.", 0, 0, db::kIndividual), 0) << r;
+      EXPECT_EQ(CurrentDatabase->engine->Blocks().GroupCount(), 2);
+      EXPECT_EQ(Check(0), 0u) << report;
+      ASSERT_EQ(DbCloseCurrent(), 1);
+      boxes.Clear();
+      ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+      EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+      CIndividualRecord back;
+      EXPECT_EQ(DbGetIndividualRecord(added, back, 10), 1);
+      EXPECT_EQ(back.surname, "Probe");
+      for (const std::int32_t r : {std::int32_t{1}, m.later})
+        EXPECT_EQ(DbGetNotes(r, 0, db::kIndividual, 0, 1, 0), "Written after the repair.") << r;
+      ASSERT_EQ(DbCloseCurrent(), 1);
+    }
+  }
+};
+
+TwoGroupBlockKindTest::Made* TwoGroupBlockKindTest::made_ = nullptr;
+
+// Each group's mark with its bits changed and its first walked type byte
+// typed free (each row takes seconds: the file is 64 MB).
+TEST_F(TwoGroupBlockKindTest, EachGroupsMarkAndFirstTypeByte) {
+  std::vector<TwoGroupRow> rows;
+  for (const TwoGroupRow& row : made_->rows) {
+    const bool mark = row.value == (orv::kBlockFirst ^ 0x5A) && row.name.find(" mark ") != std::string::npos;
+    const bool firstFree = row.value == 0 && row.name.find(" position ") != std::string::npos &&
+                           !rows.empty() && rows.back().name.find(" mark ") != std::string::npos;
+    if (mark || firstFree) rows.push_back(row);
+  }
+  ASSERT_EQ(rows.size(), 4u);
+  Walk(rows);
+}
+
+// Every row, in shards that run side by side.
+constexpr int kTwoGroupShards = 4;
+class WholeByteWalkTwoGroupBlockKinds : public TwoGroupBlockKindTest,
+                                        public ::testing::WithParamInterface<int> {};
+
+TEST_P(WholeByteWalkTwoGroupBlockKinds, EveryGroupsMarkAndTypeBytes) {
+  std::vector<TwoGroupRow> rows;
+  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < made_->rows.size();
+       i += kTwoGroupShards)
+    rows.push_back(made_->rows[i]);
+  Walk(rows);
+  std::printf("%zu rows of %zu\n", rows.size(), made_->rows.size());
+}
+INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkTwoGroupBlockKinds,
+                         ::testing::Range(0, kTwoGroupShards));
 
 }  // namespace

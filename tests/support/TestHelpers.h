@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by tests: a whole file read or written, a local
 // time, and a write of a test family that must not fail.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -13,8 +14,15 @@
 #include "CodePage.h"
 
 inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  // One read of the whole size: a family file of block groups is tens of
+  // megabytes, which a read letter by letter takes seconds over.
+  std::string out(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(out.data(), static_cast<std::streamsize>(out.size()));
+  out.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return out;
 }
 
 // Replaces the file's contents by bytes.

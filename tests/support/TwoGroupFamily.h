@@ -5,11 +5,14 @@
 // in the second. Left closed.
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "FamilyDatabase.h"
+#include "FileLayout.h"
 #include "IndividualRecord.h"
 #include "ORV3.h"
 #include "SourceRecord.h"
@@ -68,6 +71,22 @@ inline bool Build(const std::string& path, std::int32_t& first) {
                                                        db::kOwnerIndividual) > 0;
   ok = DbEndBatch() == 1 && ok;
   return DbCloseCurrent() == 1 && ok;
+}
+
+// The used positions of a group whose type bytes the walks damage: all of
+// a small group's; of a full one (thousands of note blocks), the first and
+// the last block of each kind.
+inline std::vector<int> WalkedPositions(const orv::GroupIndex& group) {
+  std::set<int> out;
+  const bool every = group.UsedPositions() <= 256;
+  for (int k = 1; every && k < group.UsedPositions(); ++k) out.insert(k);
+  for (int t = 1; !every && t <= orv::kMapTypes; ++t)
+    if (group.TypeCount(t) > 0) {
+      out.insert(group.Position(t, 0));
+      out.insert(group.Position(t, group.TypeCount(t) - 1));
+    }
+  out.erase(0);
+  return {out.begin(), out.end()};
 }
 
 }  // namespace two_groups
