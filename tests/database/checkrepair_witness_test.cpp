@@ -19,6 +19,7 @@
 #include "CitationRecord.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "EveryLinkFamily.h"
 #include "FamilyWorkout.h"
 #include "FileLayout.h"
 #include "KilledCalls.h"
@@ -79,45 +80,6 @@ void PokeBytes(ORV3& e, RecordKind kind, std::int32_t r, int offset, std::int32_
   else
     buf[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(value);
   ASSERT_EQ(e.Records().WriteRaw(kind, r, buf.data()), 1);
-}
-
-// The small family, and beside it: every citation link of individual 3,
-// marriage 3 and family link 3 (so that each chain of number 3 has one
-// place to go back to); every note field of number 2 (individual, marriage,
-// a source's comments and text, a citation's text and comments); two
-// pictures of individual 4.
-bool BuildEveryLink(ORV3& e) {
-  bool ok = workout::BuildSmallFamily(e);
-  for (const char letter : {db::kOwnerIndividual, db::kOwnerBirth, db::kOwnerChristening,
-                            db::kOwnerDeath, db::kOwnerBurial, db::kOwnerBaptism,
-                            db::kOwnerEndowment})
-    ok &= e.Owners().NewCitation(false, 1, 3, letter) > 0;
-  for (const char letter :
-       {db::kOwnerMarriage, db::kOwnerMarriageEvent, db::kOwnerSealingToSpouse})
-    ok &= e.Owners().NewCitation(false, 2, 3, letter) > 0;
-  ok &= e.Owners().NewCitation(false, 2, 3, db::kOwnerFamilyLink) > 0;
-
-  ok &= e.Notes().SetNotes(2, "Ann's sister kept the farm.", 0, false, db::kIndividual) == 1;
-  ok &= e.Notes().SetNotes(2, "Banns read three times.", 0, false, db::kMarriage) == 1;
-  CSourceRecord source;
-  ok &= e.Calls().O3_GetRecord(2, db::kSource, &source, 1) == 1;
-  source.SetComments("Copied at the county office.");
-  source.SetActualText("Household of Bert Birch, farmer.");
-  ok &= e.Calls().UpdateRecord(2, db::kSource, &source) == 1;
-  CCitationRecord citation;
-  ok &= e.Calls().O3_GetRecord(2, db::kCitation, &citation, 1) == 1;
-  citation.SetActualText("Born the fourth of May.");
-  citation.SetComments("Entry faded.");
-  ok &= e.Calls().UpdateRecord(2, db::kCitation, &citation) == 1;
-
-  CMultimediaList pictures = std::make_unique<CMultimediaItem>();
-  pictures->fileName = "farm.jpg";
-  pictures->kind = CMultimediaItem::kPhoto;
-  pictures->next = std::make_unique<CMultimediaItem>();
-  pictures->next->fileName = "church.jpg";
-  pictures->next->kind = CMultimediaItem::kPhoto;
-  ok &= DbSaveMultimediaChain(4, pictures.get(), db::kIndividual) == 1;
-  return ok;
 }
 
 struct Damage {
