@@ -1,12 +1,13 @@
 // Every command of the main frame that changes the family file, found at
 // run time, run on the sample family with one link of the record it aims at
 // damaged: its dialogs accepted as a user accepts them, the file closed and
-// repaired, and every record compared with the same command's run on the
-// clean file (or with the clean file, when the change was refused with its
-// box). A command that writes is one that asks the edit password gate (run
-// with the gate closed) or one whose enabling rule holds on a writable file
-// and not on a read-only one; each is walked, or named below with the reason
-// it cannot be, and a new one is walked without a change here.
+// repaired, and every record compared, byte for byte and field by field,
+// with the same command's run on the clean file (or with the clean file,
+// when the change was refused with its box). A command that writes is one
+// that asks the edit password gate (run with the gate closed) or one whose
+// enabling rule holds on a writable file and not on a read-only one; each
+// is walked, or named below with the reason it cannot be, and a new one is
+// walked without a change here.
 #pragma once
 
 #include <QAction>
@@ -22,9 +23,11 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Clock.h"
 #include "CommandRules.h"
 #include "FrameTables.h"
 #include "DamagedCommandRuns.h"
@@ -342,7 +345,23 @@ class CommandWalkTest : public QObject {
       if (q.text == refusal || q.text == refusalKind) refusalShown = true;
     const std::string report = run_.dir.filePath(QStringLiteral("walk.rpt")).toStdString();
     if (RepairClosed(run_.path, report) < 0) return {};
+    fields_ = FieldsOf(run_.path, &roots_);
     return RecordsOf(run_.path);
+  }
+
+  // The fields of the last RunAndRepair's file, and the roots of the clean
+  // file they are told by.
+  familyfields::Snapshot fields_;
+  familyfields::RootSet roots_;
+
+  // The lines of the field-by-field difference, those of noise left out.
+  static std::vector<std::string> FieldDifferences(const familyfields::Snapshot& want,
+                                                   const familyfields::Snapshot& got) {
+    std::vector<std::string> lines;
+    std::istringstream in(familyfields::Difference(want, got));
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) lines.push_back(line);
+    return lines;
   }
 
   // The damages of the records a command in situation s aims at: the
@@ -393,9 +412,18 @@ class CommandWalkTest : public QObject {
     boxes_.saveAnswer = plat::kIdYes;
     boxes_.nameAnswer = plat::kIdYes;
     clean_ = ReadAll(run_.path);
+    // Every run stamps its records with the same second.
+    plat::SetFixedTime(LocalTimeOf(2001, 7, 3, 9, 5));
+    if (DbOpen(run_.path, CFamilyDatabase::kCurrentFormat) == 1) {
+      roots_ = familyfields::Roots(*CurrentDatabase->engine);
+      DbCloseCurrent();
+    }
     Discover();
   }
-  void cleanupTestCase() { run_.End(); }
+  void cleanupTestCase() {
+    run_.End();
+    plat::SetFixedTime(0);
+  }
 
   // Each command that writes is walked or named as not walkable with its
   // reason, and the commands that write are reported.
@@ -441,6 +469,8 @@ class CommandWalkTest : public QObject {
     // it (it writes its default event types), repaired.
     const Snapshot opened = RunAndRepair(0, 0, clean_, offered, shown);
     QVERIFY(!opened.empty());
+    const familyfields::Snapshot openedFields = fields_;
+    QVERIFY(!openedFields.empty());
     // Each damage repaired with no command run: a damage Check/Repair alone
     // does not undo is told once and judges no command.
     std::map<std::string, bool> repairable;
@@ -448,6 +478,7 @@ class CommandWalkTest : public QObject {
       if ((!f.asksGate && !f.writableOnly) || WhyNotWalked(id) || f.situation < 0) continue;
       const Snapshot cleanRun = RunAndRepair(id, f.situation, clean_, offered, shown);
       QVERIFY2(offered, qPrintable(f.text + " is not offered on the clean file"));
+      const familyfields::Snapshot cleanRunFields = fields_;
       Noise noise;
       {
         const Snapshot again = RunAndRepair(id, f.situation, clean_, offered, shown);
@@ -462,7 +493,9 @@ class CommandWalkTest : public QObject {
         auto known = repairable.find(d.Name());
         if (known == repairable.end()) {
           const Snapshot alone = RunAndRepair(0, 0, bytes, offered, shown);
-          const std::vector<std::string> lines = Differences(opened, alone, noise);
+          std::vector<std::string> lines = Differences(opened, alone, noise);
+          for (std::string& line : FieldDifferences(openedFields, fields_))
+            lines.push_back("field " + line);
           known = repairable.emplace(d.Name(), lines.empty()).first;
           if (!lines.empty())
             beyond << QString::fromStdString(d.Name() + ": " + lines.front()) +
@@ -475,8 +508,14 @@ class CommandWalkTest : public QObject {
         }
         const Snapshot got = RunAndRepair(id, f.situation, bytes, offered, shown);
         const QString row = f.text + QStringLiteral(" / ") + QString::fromStdString(d.Name());
-        const std::vector<std::string> fromRun = Differences(cleanRun, got, noise);
-        const std::vector<std::string> fromFile = Differences(opened, got, noise);
+        // A row is as a run when every byte of every record is, and every
+        // field read through the record table is.
+        std::vector<std::string> fromRun = Differences(cleanRun, got, noise);
+        std::vector<std::string> fromFile = Differences(opened, got, noise);
+        for (std::string& line : FieldDifferences(cleanRunFields, fields_))
+          fromRun.push_back("field " + line);
+        for (std::string& line : FieldDifferences(openedFields, fields_))
+          fromFile.push_back("field " + line);
         if (offered && fromRun.empty()) {
           ++c.same;
         } else if (fromFile.empty()) {

@@ -3,8 +3,8 @@
 // dialog needs input), and the pieces that judge what a run left: which
 // commands change the family file, the link bytes of a record damaged one at
 // a time, Check/Repair of the closed file, and every stored record compared
-// byte for byte. Needs the sample family (SampleFamilyRun.h) and every
-// screen library's commands.
+// byte for byte and field by field. Needs the sample family
+// (SampleFamilyRun.h) and every screen library's commands.
 #pragma once
 
 #include <QAction>
@@ -25,6 +25,7 @@
 #include "CommandIds.h"
 #include "DatabaseChecker.h"
 #include "DbCalls.h"
+#include "FamilyFields.h"
 #include "FamilyDatabase.h"
 #include "FileLayout.h"
 #include "KorApp.h"
@@ -98,8 +99,21 @@ inline Snapshot RecordsOf(const std::string& path) {
   return out;
 }
 
-// Bytes that may differ between two runs of the same command on the same
-// file (the time of a change): each record's differing offsets.
+// Every field of every record of the closed family file at path, read
+// through the record table, roots told by number where known holds them.
+inline familyfields::Snapshot FieldsOf(const std::string& path,
+                                       const familyfields::RootSet* known) {
+  if (DbOpen(path, CFamilyDatabase::kCurrentFormat) != 1 || !CurrentDatabase->engine) {
+    if (CurrentDatabase->IsOpen()) DbCloseCurrent();
+    return {};
+  }
+  familyfields::Snapshot out = familyfields::Read(*CurrentDatabase->engine, known);
+  DbCloseCurrent();
+  return out;
+}
+
+// Bytes that differ between two runs of the same command on the same file
+// (what a run may vary by itself): each record's differing offsets.
 using Noise = std::map<std::pair<int, std::int32_t>, std::set<std::size_t>>;
 
 inline void AddNoise(Noise& noise, const Snapshot& a, const Snapshot& b) {
@@ -109,26 +123,6 @@ inline void AddNoise(Noise& noise, const Snapshot& a, const Snapshot& b) {
     for (std::size_t i = 0; i < bytes.size() && i < other->second.size(); ++i)
       if (bytes[i] != other->second[i]) noise[key].insert(i);
   }
-}
-
-// The time stamps a record keeps (offset and width): a run stamps them with
-// the second it runs in, so two runs agree on whether a stamp is there, not
-// on its value.
-inline bool InStamp(int kind, std::size_t at) {
-  switch (static_cast<orv::RecordKind>(kind)) {
-    case orv::RecordKind::Individual:
-      return at >= 254 && at < 262;
-    case orv::RecordKind::IndividualExt:
-      return at < 4;
-    default:
-      return false;
-  }
-}
-inline bool StampsAgree(int kind, std::size_t at, const std::vector<std::uint8_t>& a,
-                        const std::vector<std::uint8_t>& b) {
-  if (!InStamp(kind, at)) return false;
-  const std::size_t start = at - (at % 4);
-  return orv::GetI32(a.data() + start) != 0 && orv::GetI32(b.data() + start) != 0;
 }
 
 // The records that differ between the two (noise left out), one line each:
@@ -149,8 +143,7 @@ inline std::vector<std::string> Differences(const Snapshot& want, const Snapshot
     const auto quiet = noise.find(key);
     std::ostringstream at;
     for (std::size_t i = 0; i < bytes.size(); ++i)
-      if (bytes[i] != found->second[i] && (quiet == noise.end() || !quiet->second.count(i)) &&
-          !StampsAgree(key.first, i, bytes, found->second))
+      if (bytes[i] != found->second[i] && (quiet == noise.end() || !quiet->second.count(i)))
         at << " +" << i << " " << int{bytes[i]} << "->" << int{found->second[i]};
     if (!at.str().empty()) lines.push_back(name(key) + ":" + at.str());
   }
