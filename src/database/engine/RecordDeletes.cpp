@@ -70,16 +70,16 @@ int RecordDeletes::DeleteIndividual(std::int32_t rin) {
   families_.O3_UnlinkRIN(rin, db::kIndividual);
   if (host_->liveIndividuals > 0) --host_->liveIndividuals;
   notes_.FreeNoteChain(person.firstNote, rin, NoteChains::NoteField::kIndividual);
-  DeleteChain(RecordKind::Citation, person.firstCitation);
+  DeleteChain(RecordKind::Citation, person.firstCitation, rin);
   for (const PackedEvent* e : {&person.birth, &person.christening, &person.death, &person.burial})
-    DeleteChain(RecordKind::Citation, e->firstCitation);
-  DeleteChain(RecordKind::Citation, person.baptism.firstCitation);
-  DeleteChain(RecordKind::Citation, person.endowment.firstCitation);
+    DeleteChain(RecordKind::Citation, e->firstCitation, rin);
+  DeleteChain(RecordKind::Citation, person.baptism.firstCitation, rin);
+  DeleteChain(RecordKind::Citation, person.endowment.firstCitation, rin);
   std::uint8_t extBuf[IndividualExtRec::kSize];
   if (records_.ReadRaw(RecordKind::IndividualExt, rin, extBuf)) {
     IndividualExtRec ext;
     ext.Decode(extBuf);
-    DeleteChain(RecordKind::UserEvent, ext.firstUserEvent);
+    DeleteChain(RecordKind::UserEvent, ext.firstUserEvent, rin, db::kOwnerIndividual);
     if (ext.contact > 0) DeleteContact(ext.contact);
     owners_.DeleteMultimediaChainOf(ext.firstMultimediaLink, rin, db::kIndividual);
     std::fill(extBuf, extBuf + IndividualExtRec::kSize, 0);
@@ -97,10 +97,10 @@ int RecordDeletes::DeleteMarriage(std::int32_t mrin) {
   if (host_->liveMarriages > 0) --host_->liveMarriages;
   families_.O3_UnlinkRIN(mrin, db::kMarriage);
   notes_.FreeNoteChain(marriage.firstNote, mrin, NoteChains::NoteField::kMarriage);
-  DeleteChain(RecordKind::Citation, marriage.firstCitation);
-  DeleteChain(RecordKind::Citation, marriage.marriage.firstCitation);
-  DeleteChain(RecordKind::Citation, marriage.sealing.firstCitation);
-  DeleteChain(RecordKind::UserEvent, marriage.firstUserEvent);
+  DeleteChain(RecordKind::Citation, marriage.firstCitation, mrin);
+  DeleteChain(RecordKind::Citation, marriage.marriage.firstCitation, mrin);
+  DeleteChain(RecordKind::Citation, marriage.sealing.firstCitation, mrin);
+  DeleteChain(RecordKind::UserEvent, marriage.firstUserEvent, mrin, db::kOwnerMarriage);
   owners_.DeleteMultimediaChainOf(marriage.firstMultimedia, mrin, db::kMarriage);
   return records_.DeleteToChain(RecordKind::Marriage, mrin, "Failed to erase marr info",
                                 "Failed to add marriage to delete chain", "Yo", plat::kMbOk);
@@ -111,7 +111,7 @@ int RecordDeletes::DeleteFamilyLink(std::int32_t link) {
   if (records_.IsLive(RecordKind::FamilyLink, link, buf) != 1) return 1;
   FamilyLinkRec rec;
   rec.Decode(buf);
-  DeleteChain(RecordKind::Citation, rec.sealing.firstCitation);
+  DeleteChain(RecordKind::Citation, rec.sealing.firstCitation, link);
   families_.DetachFamilyLink(link);
   return records_.DeleteToChain(RecordKind::FamilyLink, link, "Failed to erase family link info",
                                 "Failed to add family link to delete chain", kProgramCaption,
@@ -255,7 +255,7 @@ int RecordDeletes::DeleteUserEvent(std::int32_t event) {
   if (records_.IsLive(RecordKind::UserEvent, event, buf) != 1) return 1;
   UserEventRec rec;
   rec.Decode(buf);
-  DeleteChain(RecordKind::Citation, rec.event.firstCitation);
+  DeleteChain(RecordKind::Citation, rec.event.firstCitation, event);
   owners_.DetachUserEvent(event);
   return records_.DeleteToChain(RecordKind::UserEvent, event, "Failed to erase user event info",
                                 "Failed to add user event to delete chain", "Yo", plat::kMbOk);
@@ -284,14 +284,26 @@ int RecordDeletes::DeleteMultimedia(std::int32_t item) {
                                 "Delete chain failure", "Delete Media", plat::kMbOk);
 }
 
-void RecordDeletes::DeleteChain(RecordKind kind, std::int32_t first) {
-  // Citations lead on by their next field, user events by their first.
-  const int nextField = kind == RecordKind::Citation ? 115 : 0;
+void RecordDeletes::DeleteChain(RecordKind kind, std::int32_t first, std::int32_t owner,
+                                char ownerKind) {
+  // Citations lead on by their next field, user events by their first; each
+  // names its owner. A damaged link may lead into another owner's chain:
+  // what names another owner is left where it is, for Check/Repair.
+  const bool citations = kind == RecordKind::Citation;
+  const int nextField = citations ? 115 : 0;
+  const int ownerField = citations ? 123 : 8;
   const std::int32_t highest = records_.Highest(kind);
   std::int32_t r = first;
   for (std::int32_t steps = 0; r > 0 && steps <= highest; ++steps) {
     std::uint8_t rec[std::max(CitationRec::kSize, UserEventRec::kSize)];
     if (records_.IsLive(kind, r, rec) != 1) break;
+    // An owner field left 0 (an older writer's) names no one else.
+    const std::int32_t named = GetI32(rec + ownerField);
+    const std::uint8_t kindNamed = citations ? 0 : rec[12];
+    if ((named != 0 && named != owner) ||
+        ((kindNamed == db::kOwnerIndividual || kindNamed == db::kOwnerMarriage) &&
+         kindNamed != static_cast<std::uint8_t>(ownerKind)))
+      break;
     const std::int32_t next = GetI32(rec + nextField);
     DeleteRecord(kind, r);
     r = next;

@@ -49,8 +49,11 @@ class RecordDeletes {
   int DeleteMultimedia(std::int32_t item);
 
  private:
-  // Deletes the live citations or user events of the chain from first.
-  void DeleteChain(orv::RecordKind kind, std::int32_t first);
+  // Deletes the live citations or user events of the chain from first that
+  // name owner as theirs (a user event of the owner kind given too); the
+  // chain ends at a record that is another owner's.
+  void DeleteChain(orv::RecordKind kind, std::int32_t first, std::int32_t owner,
+                   char ownerKind = 0);
 
   EngineHost* host_;
   RecordStore& records_;

@@ -1,0 +1,576 @@
+// Every command of the main frame that changes the family file, found at
+// run time, run on the sample family with one link of the record it aims at
+// damaged: its dialogs accepted as a user accepts them, the file closed and
+// repaired, and every record compared, byte for byte and field by field,
+// with the same command's run on the clean file (or with the clean file,
+// when the change was refused with its box). A command that writes is one
+// that asks the edit password gate (run with the gate closed) or one whose
+// enabling rule holds on a writable file and not on a read-only one; each
+// is walked, or named below with the reason it cannot be, and a new one is
+// walked without a change here.
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QtTest>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Clock.h"
+#include "CommandRules.h"
+#include "FrameTables.h"
+#include "DamagedCommandRuns.h"
+#include "FileDialogRun.h"
+#include "FamilyViewLayout.h"
+#include "CharacterMapPopup.h"
+#include "FieldListCtrl.h"
+#include "FieldListWidget.h"
+#include "FamilyViewModel.h"
+#include "KorView2.h"
+#include "MarriageNode.h"
+#include "StringIds.h"
+#include "StringTable.h"
+
+namespace cmdwalk {
+
+using namespace shell;
+using namespace shell::famview;
+
+// Where the family view is when a command runs: the individual shown and
+// the pane selected. A command runs in the first of these that enables it.
+struct Situation {
+  const char* name;
+  const char* given;
+  int pane;
+  int row;
+};
+inline const Situation kSituations[] = {
+    {"Johan", "Johan", kPanePrimary, -1},
+    {"Johan's marriage pane", "Johan", kPaneMarriage, -1},
+    {"Johan's father pane", "Johan", kPaneFather, -1},
+    {"Johan's first child", "Johan", kPaneChildren, 0},
+    {"Anders", "Anders", kPanePrimary, -1},
+};
+
+// The commands that change the family file and cannot be walked, each with
+// the reason.
+struct NotWalked {
+  unsigned id;
+  const char* why;
+};
+inline const NotWalked kNotWalked[] = {
+    {kIdFileCheckRepair, "it is the walk's own mend: each row ends with it"},
+    {kIdFileRestore, "it replaces the whole family file with a backup's: nothing of the damaged "
+                     "file is meant to be left"},
+    {kIdFileDelete, "it removes the family file: no records are left to compare"},
+    {kIdFileBackup, "it writes a backup beside the family file; the family file's records are "
+                    "not its change (its close count aside)"},
+};
+
+inline const char* WhyNotWalked(unsigned id) {
+  for (const NotWalked& n : kNotWalked)
+    if (n.id == id) return n.why;
+  return nullptr;
+}
+
+// Rows that lose data today, each with its cause: the walk fails on a loss
+// not named here, and on a row named here that no longer loses (then it is
+// taken out).
+struct OpenLoss {
+  unsigned id;
+  const char* damage;  // Damage::Name()
+  const char* cause;
+};
+inline const OpenLoss kOpenLosses[] = {
+    {kIdEditDeleteIndividual, "individual 5 first parent link 0",
+     "a first parent link of 0 reads as no parents, so the delete leaves the family link that "
+     "names him as a child; Check/Repair then keeps that link, naming a deleted individual, in "
+     "his parents' children"},
+    {kIdAddChild, "individual 5 first marriage 0",
+     "a first marriage link of 0 reads as no marriage although two marriages name him: the child "
+     "goes into a new family, which the repair puts first in his marriages"},
+    {kIdAddSpouse, "individual 5 first marriage 0",
+     "as for Add Child: the new marriage is made his first, not his last"},
+};
+inline const OpenLoss* FindOpenLoss(unsigned id, const std::string& damage) {
+  for (const OpenLoss& loss : kOpenLosses)
+    if (loss.id == id && damage == loss.damage) return &loss;
+  return nullptr;
+}
+
+// The fill steps: the input a command's windows need before OK makes a
+// change. Keyed by command id; a command without one is accepted as shown.
+// Types text into the value cell of the line labelled label in the first
+// field list of window that has one, and leaves the cell as Tab does; false
+// when window has no such line.
+inline bool TypeIntoLine(QWidget* window, unsigned label, const QString& text) {
+  for (CFieldListWidget* list : window->findChildren<CFieldListWidget*>()) {
+    CFieldListCtrl& grid = list->List();
+    const int line = grid.FindRowIndexById(static_cast<int>(label));
+    if (line < 0 || grid.BeginEdit(1, line, true) != 1 || grid.GetCurrentCell() == nullptr)
+      continue;
+    auto* editor = dynamic_cast<QWidget*>(grid.GetCurrentCell()->GetEditor());
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) edit = combo->lineEdit();
+    if (edit == nullptr) continue;
+    edit->selectAll();
+    for (const QChar c : text) QTest::keyClick(edit, c.toLatin1());
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QApplication::processEvents();
+    return true;
+  }
+  return false;
+}
+
+inline FillStep FillFor(unsigned id) {
+  // The individual screens: a new individual gets a name, and an edited one
+  // a new given name, in the first screen that shows the line.
+  static const unsigned kIndividualScreens[] = {
+      kIdEditIndividual, kIdAddIndividual, kIdAddUnlinkedIndividual, kIdAddFather,
+      kIdAddFatherBox,   kIdAddMother,     kIdAddMotherBox,          kIdAddSpouse,
+      kIdAddChild};
+  if (std::find(std::begin(kIndividualScreens), std::end(kIndividualScreens), id) !=
+      std::end(kIndividualScreens))
+    return [typed = std::make_shared<bool>(false)](QWidget* window) {
+      if (*typed) return;
+      *typed = TypeIntoLine(window, res::kIdsGivenName, QStringLiteral("Walker"));
+    };
+  // The Notes window saves what was typed.
+  if (id == kIdEditNotes)
+    return [](QWidget* window) {
+      if (auto* plain = window->findChild<QPlainTextEdit*>())
+        plain->appendPlainText(QStringLiteral("Walked."));
+      else if (auto* rich = window->findChild<QTextEdit*>())
+        rich->append(QStringLiteral("Walked."));
+    };
+  return {};
+}
+
+// The file a command's file dialogs choose (empty: they are cancelled, so
+// that no command writes another file by the walk): Import reads a small
+// GEDCOM file of one family written for the walk.
+inline QString FileFor(unsigned id, const QTemporaryDir& dir) {
+  if (id != kIdFileImport) return {};
+  const QString path = dir.filePath(QStringLiteral("walk.ged"));
+  if (!QFile::exists(path))
+    WriteAll(path.toStdString(),
+             "0 HEAD\n1 CHAR ANSI\n1 GEDC\n2 VERS 5.5\n0 @I1@ INDI\n1 NAME Erik /Walk/\n"
+             "1 SEX M\n1 BIRT\n2 DATE 4 MAR 1901\n1 FAMS @F1@\n0 @I2@ INDI\n"
+             "1 NAME Maja /Walk/\n1 SEX F\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n"
+             "1 WIFE @I2@\n0 TRLR\n");
+  return path;
+}
+
+// A command's menu place ("Edit > Notes..."); where no menu holds it, the
+// text of its action (the pedigree boxes' commands) or its key.
+inline QString MenuPlace(const std::vector<MenuItem>& items, unsigned id, const QString& above) {
+  for (const MenuItem& item : items) {
+    const QString text = PlainText(QString::fromStdString(item.text));
+    const QString here = above.isEmpty() ? text : above + QStringLiteral(" > ") + text;
+    if (item.IsPopup()) {
+      const QString found = MenuPlace(item.items, id, here);
+      if (!found.isEmpty()) return found;
+    } else if (item.id == id) {
+      return here;
+    }
+  }
+  return {};
+}
+inline QString CommandName(unsigned id, const QAction* action = nullptr) {
+  for (const unsigned menu : {kMenuDocument, kMenuNoDocument}) {
+    const QString place = MenuPlace(FrameMenu(menu), id, {});
+    if (!place.isEmpty()) return place;
+  }
+  if (action && !action->text().isEmpty()) return PlainText(action->text()) + QStringLiteral(" (box)");
+  const std::string keys = AcceleratorKeys(id);
+  return keys.empty() ? QStringLiteral("command %1").arg(id)
+                      : QStringLiteral("key %1").arg(QString::fromStdString(keys));
+}
+
+// A command as the discovery found it.
+struct Found {
+  unsigned id = 0;
+  QString text;
+  int situation = -1;  // index in kSituations; -1 never enabled
+  bool asksGate = false;
+  bool writableOnly = false;  // its rule holds on a writable file, not on a read-only one
+  QStringList windows;
+};
+
+// What the rows of a command came to: the same as on the clean file,
+// refused with the damage box, refused without it, not offered, data lost,
+// and damages Check/Repair alone does not undo (which judge no command).
+struct Counts {
+  int rows = 0, same = 0, refused = 0, silent = 0, notOffered = 0, losses = 0, beyondRepair = 0;
+  int open = 0;  // losses of a row named in kOpenLosses
+};
+
+class CommandWalkTest : public QObject {
+  Q_OBJECT
+
+ protected:
+  // The damages of a command's row set: every one (the long walk), or a few.
+  virtual bool Everything() const = 0;
+
+  SampleFamilyApp run_;
+  WalkBoxes boxes_;
+  std::string clean_;
+  std::map<unsigned, Found> found_;
+
+  // The family view placed as s has it; false when it cannot be.
+  bool Place(const Situation& s) {
+    if (!CurrentDatabase->IsOpen()) return false;
+    CKorView2* view = run_.FamilyView();
+    if (!view) {
+      run_.app->ShowFamilyView();
+      view = run_.FamilyView();
+    }
+    if (!view || !CurrentDatabase->IsOpen()) return false;
+    const std::int32_t rin = RinOf(s.given);
+    if (rin <= 0) return false;
+    run_.app->ShowInActiveView(rin);
+    view->Model()->Click(s.pane, s.row);
+    run_.app->UpdateCommandStates();
+    QApplication::processEvents();
+    return true;
+  }
+
+  bool StartOn(const std::string& bytes) {
+    WriteAll(run_.path, bytes);
+    boxes_.asked.clear();
+    boxes_.NextAction();
+    return run_.Start();
+  }
+
+  // Runs the command in its situation with its dialogs accepted; false when
+  // it was not offered there.
+  bool RunCommand(unsigned id, int situation, QStringList* windows = nullptr) {
+    if (!Place(kSituations[situation])) return false;
+    QAction* action = run_.app->GetMainFrame()->CommandAction(id);
+    if (!action || !action->isEnabled()) return false;
+    AcceptingHandler accept(FillFor(id));
+    const QString file = FileFor(id, run_.dir);
+    fw::ScopedFileDialogAnswerer answer([file](QFileDialog& dialog) {
+      if (file.isEmpty()) return static_cast<QDialog&>(dialog).reject();
+      dialog.selectFile(file);
+      static_cast<QDialog&>(dialog).accept();
+    });
+    boxes_.NextAction();
+    action->trigger();
+    QApplication::processEvents();
+    if (windows) *windows = accept.windows;
+    return true;
+  }
+
+  // Every command of the frame, run with the edit password set and refused:
+  // those that ask it change the family file. Their rules are read too.
+  void Discover() {
+    QVERIFY(StartOn(clean_));
+    const auto lock = [this] {
+      run_.app->m_options.password = "Oak";
+      run_.app->m_editGate = {};
+      run_.app->m_editGate.decided = 1;
+      run_.app->m_editGate.granted = 0;
+    };
+    lock();
+    std::map<unsigned, QPointer<QAction>> commands = FrameCommandIds(*run_.app->GetMainFrame());
+    QVERIFY(commands.size() > 40);
+    for (const auto& command : commands) {
+      const unsigned id = command.first;
+      if (id == kIdAppExit) continue;  // it ends the program
+      Found f;
+      f.id = id;
+      f.text = CommandName(id, command.second);
+      CommandRule rule;
+      if (FindCommandRule(id, rule) && Place(kSituations[0])) {
+        // Every situation's context: a rule met in any of them on a
+        // writable file and never on a read-only one.
+        bool any = false, anyReadOnly = false;
+        for (const Situation& s : kSituations) {
+          if (!Place(s)) continue;
+          CommandContext c = run_.app->CommandStateContext();
+          c.readOnly = false;
+          any |= IsRuleMet(rule, c);
+          c.readOnly = true;
+          anyReadOnly |= IsRuleMet(rule, c);
+        }
+        f.writableOnly = any && !anyReadOnly;
+      }
+      for (int s = 0; s < static_cast<int>(std::size(kSituations)); ++s) {
+        if (!Place(kSituations[s])) break;
+        QAction* action = run_.app->GetMainFrame()->CommandAction(id);
+        if (!action || !action->isEnabled()) continue;
+        const int refusals = boxes_.refusals;
+        f.situation = s;
+        RunCommand(id, s, &f.windows);
+        f.asksGate = boxes_.refusals != refusals;
+        break;
+      }
+      found_[id] = f;
+      if (!CurrentDatabase->IsOpen() || !run_.FamilyView()) {
+        // The file was closed or left: the discovery goes on in a new start.
+        run_.Stop();
+        QVERIFY(StartOn(clean_));
+        lock();
+      }
+    }
+    run_.Stop();
+  }
+
+  // The records after the command ran on bytes, the file closed and
+  // repaired; offered tells whether the command ran, refused whether a box
+  // named the damage and Check/Repair.
+  Snapshot RunAndRepair(unsigned id, int situation, const std::string& bytes, bool& offered,
+                        bool& refusalShown) {
+    offered = false;
+    refusalShown = false;
+    if (!StartOn(bytes)) return {};
+    // Id 0: the file only opened in the program and closed again.
+    offered = id == 0 || RunCommand(id, situation);
+    const std::string refusal = res::LoadString(res::kIdsChangeNotMadeDamagedChain);
+    const std::string refusalKind = res::LoadString(res::kIdsChangeNotMadeDamaged);
+    run_.Stop();
+    for (const WalkBoxes::Asked& q : boxes_.asked)
+      if (q.text == refusal || q.text == refusalKind) refusalShown = true;
+    const std::string report = run_.dir.filePath(QStringLiteral("walk.rpt")).toStdString();
+    if (RepairClosed(run_.path, report) < 0) return {};
+    fields_ = FieldsOf(run_.path, &roots_);
+    return RecordsOf(run_.path);
+  }
+
+  // The fields of the last RunAndRepair's file, and the roots of the clean
+  // file they are told by.
+  familyfields::Snapshot fields_;
+  familyfields::RootSet roots_;
+
+  // The lines of the field-by-field difference, those of noise left out.
+  static std::vector<std::string> FieldDifferences(const familyfields::Snapshot& want,
+                                                   const familyfields::Snapshot& got) {
+    std::vector<std::string> lines;
+    std::istringstream in(familyfields::Difference(want, got));
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) lines.push_back(line);
+    return lines;
+  }
+
+  // The damages of the records a command in situation s aims at: the
+  // individual shown (with his extension) and the view's current marriage.
+  std::vector<Damage> DamagesFor(int situation) {
+    std::vector<Damage> out;
+    WriteAll(run_.path, clean_);
+    if (DbOpen(run_.path, CFamilyDatabase::kCurrentFormat) != 1) return out;
+    const Situation& s = kSituations[situation];
+    const std::int32_t person = RinOf(s.given);
+    std::vector<std::int32_t> marriages;
+    DbGetRelationList(marriages, db::kRelMarriages, 4, person, 0);
+    std::vector<std::pair<orv::RecordKind, std::int32_t>> targets = {
+        {orv::RecordKind::Individual, person}, {orv::RecordKind::IndividualExt, person}};
+    if (!marriages.empty()) targets.push_back({orv::RecordKind::Marriage, marriages.front()});
+    for (const auto& [kind, record] : targets)
+      for (const orv::LinkField& link : orv::DescriptionOf(kind).links) {
+        const std::int32_t value = LinkValue(kind, record, link);
+        if (value < 0) continue;
+        const std::int32_t highest = CurrentDatabase->engine->Records().Highest(link.target);
+        std::vector<std::pair<std::string, std::int32_t>> values = WalkValues(value, highest);
+        // The short walk: each link set to 0 and to another record of its
+        // kind.
+        if (!Everything()) std::erase_if(values, [](const auto& v) {
+            return v.first != "0" && v.first != "other";
+          });
+        for (const auto& [how, v] : values) out.push_back({kind, record, &link, v, how});
+      }
+    DbCloseCurrent();
+    return out;
+  }
+
+ private slots:
+  void initTestCase() {
+    // The offscreen platform's note at every window shown would fill Qt
+    // Test's budget of warnings and hide the walk's counts.
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+          if (type == QtWarningMsg && text.contains(QLatin1String("propagateSizeHints"))) return;
+          if (previous) previous(type, context, text);
+        });
+    run_.Begin(boxes_);
+    QCOMPARE(QString::fromStdString(run_.Prepare()), QString());
+    boxes_.defaults = true;
+    boxes_.confirm = true;
+    // Save questions answered Yes: the user meant what the screen holds.
+    boxes_.saveAnswer = plat::kIdYes;
+    boxes_.nameAnswer = plat::kIdYes;
+    clean_ = ReadAll(run_.path);
+    // Every run stamps its records with the same second.
+    plat::SetFixedTime(LocalTimeOf(2001, 7, 3, 9, 5));
+    if (DbOpen(run_.path, CFamilyDatabase::kCurrentFormat) == 1) {
+      roots_ = familyfields::Roots(*CurrentDatabase->engine);
+      DbCloseCurrent();
+    }
+    Discover();
+  }
+  void cleanupTestCase() {
+    run_.End();
+    plat::SetFixedTime(0);
+  }
+
+  // Each command that writes is walked or named as not walkable with its
+  // reason, and the commands that write are reported.
+  void everyWritingCommandIsWalkedOrNamed() {
+    QStringList walked, named, unnamed, ruleMisses;
+    for (const auto& [id, f] : found_) {
+      if (!f.asksGate && !f.writableOnly) continue;
+      if (f.asksGate && !f.writableOnly) ruleMisses << f.text;
+      if (const char* why = WhyNotWalked(id))
+        named << QStringLiteral("%1 (%2): %3").arg(f.text).arg(id).arg(QLatin1String(why));
+      else if (f.situation < 0)
+        unnamed << QStringLiteral("%1 (%2): never enabled").arg(f.text).arg(id);
+      else
+        walked << QStringLiteral("%1 (%2) in %3").arg(f.text).arg(id).arg(
+                      QLatin1String(kSituations[f.situation].name));
+    }
+    QStringList others;
+    for (const auto& [id, f] : found_)
+      if (!f.asksGate && !f.writableOnly)
+        others << QStringLiteral("%1 (%2) in %3: %4")
+                      .arg(f.text)
+                      .arg(id)
+                      .arg(QLatin1String(f.situation < 0 ? "none" : kSituations[f.situation].name))
+                      .arg(f.windows.join(QLatin1Char(',')));
+    qInfo("not writing (%d):\n  %s", static_cast<int>(others.size()),
+          qPrintable(others.join(QStringLiteral("\n  "))));
+    qInfo("walked (%d):\n  %s", static_cast<int>(walked.size()),
+          qPrintable(walked.join(QStringLiteral("\n  "))));
+    qInfo("not walked (%d):\n  %s", static_cast<int>(named.size()),
+          qPrintable(named.join(QStringLiteral("\n  "))));
+    qInfo("writing commands the read-only rule does not tell: %s",
+          qPrintable(ruleMisses.join(QStringLiteral(", "))));
+    QVERIFY(walked.size() >= 10);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
+  }
+
+  void damagedLinksLoseNothing() {
+    QStringList losses, silent, table, beyond;
+    std::set<const OpenLoss*> openSeen;
+    Counts total;
+    bool offered = false, shown = false;
+    // The clean file as the program leaves it when it only opens and closes
+    // it (it writes its default event types), repaired.
+    const Snapshot opened = RunAndRepair(0, 0, clean_, offered, shown);
+    QVERIFY(!opened.empty());
+    const familyfields::Snapshot openedFields = fields_;
+    QVERIFY(!openedFields.empty());
+    // Each damage repaired with no command run: a damage Check/Repair alone
+    // does not undo is told once and judges no command.
+    std::map<std::string, bool> repairable;
+    for (const auto& [id, f] : found_) {
+      if ((!f.asksGate && !f.writableOnly) || WhyNotWalked(id) || f.situation < 0) continue;
+      const Snapshot cleanRun = RunAndRepair(id, f.situation, clean_, offered, shown);
+      QVERIFY2(offered, qPrintable(f.text + " is not offered on the clean file"));
+      const familyfields::Snapshot cleanRunFields = fields_;
+      Noise noise;
+      {
+        const Snapshot again = RunAndRepair(id, f.situation, clean_, offered, shown);
+        AddNoise(noise, cleanRun, again);
+      }
+      const bool changes = !Differences(opened, cleanRun, noise).empty();
+      Counts c;
+      for (const Damage& d : DamagesFor(f.situation)) {
+        const std::string bytes = Damaged(run_.path, clean_, d);
+        if (bytes.empty()) continue;
+        ++c.rows;
+        auto known = repairable.find(d.Name());
+        if (known == repairable.end()) {
+          const Snapshot alone = RunAndRepair(0, 0, bytes, offered, shown);
+          std::vector<std::string> lines = Differences(opened, alone, noise);
+          for (std::string& line : FieldDifferences(openedFields, fields_))
+            lines.push_back("field " + line);
+          known = repairable.emplace(d.Name(), lines.empty()).first;
+          if (!lines.empty())
+            beyond << QString::fromStdString(d.Name() + ": " + lines.front()) +
+                          (lines.size() > 1 ? QStringLiteral(" (and %1 more)").arg(lines.size() - 1)
+                                            : QString());
+        }
+        if (!known->second) {
+          ++c.beyondRepair;
+          continue;
+        }
+        const Snapshot got = RunAndRepair(id, f.situation, bytes, offered, shown);
+        const QString row = f.text + QStringLiteral(" / ") + QString::fromStdString(d.Name());
+        // A row is as a run when every byte of every record is, and every
+        // field read through the record table is.
+        std::vector<std::string> fromRun = Differences(cleanRun, got, noise);
+        std::vector<std::string> fromFile = Differences(opened, got, noise);
+        for (std::string& line : FieldDifferences(cleanRunFields, fields_))
+          fromRun.push_back("field " + line);
+        for (std::string& line : FieldDifferences(openedFields, fields_))
+          fromFile.push_back("field " + line);
+        if (offered && fromRun.empty()) {
+          ++c.same;
+        } else if (fromFile.empty()) {
+          if (!offered) {
+            ++c.notOffered;
+          } else if (shown) {
+            ++c.refused;
+          } else {
+            ++c.silent;
+            silent << row;
+          }
+        } else if (const OpenLoss* open = FindOpenLoss(id, d.Name())) {
+          ++c.open;
+          openSeen.insert(open);
+          qInfo("open fault: %s: %s", qPrintable(row), open->cause);
+        } else {
+          ++c.losses;
+          const std::vector<std::string>& lines = offered ? fromRun : fromFile;
+          for (std::size_t i = 0; i < lines.size() && i < 4; ++i)
+            qInfo("  %s: %s", qPrintable(row), lines[i].c_str());
+          losses << row + QStringLiteral(": ") + QString::fromStdString(lines.front()) +
+                        (lines.size() > 1 ? QStringLiteral(" (and %1 more)").arg(lines.size() - 1)
+                                          : QString());
+        }
+      }
+      table << QStringLiteral("%1: rows %2, as clean %3, refused %4, refused silently %5, "
+                              "not offered %6, losses %7 (open faults %8), beyond Check/Repair %9%10")
+                   .arg(f.text)
+                   .arg(c.rows)
+                   .arg(c.same)
+                   .arg(c.refused)
+                   .arg(c.silent)
+                   .arg(c.notOffered)
+                   .arg(c.losses + c.open)
+                   .arg(c.open)
+                   .arg(c.beyondRepair)
+                   .arg(changes ? QString() : QStringLiteral(" (no change on the clean file)"));
+      total.rows += c.rows;
+      total.losses += c.losses;
+      total.silent += c.silent;
+    }
+    qInfo("per command:\n  %s", qPrintable(table.join(QStringLiteral("\n  "))));
+    qInfo("rows %d, losses %d, silent refusals %d", total.rows, total.losses, total.silent);
+    qInfo("damages Check/Repair alone does not undo (%d):\n  %s", static_cast<int>(beyond.size()),
+          qPrintable(beyond.join(QStringLiteral("\n  "))));
+    QVERIFY(total.rows > 0);
+    QVERIFY2(silent.isEmpty(), qPrintable("refused without a box:\n" + silent.join('\n')));
+    QVERIFY2(losses.isEmpty(), qPrintable("lost:\n" + losses.join('\n')));
+    QStringList mended;
+    for (const OpenLoss& loss : kOpenLosses)
+      if (!openSeen.count(&loss))
+        mended << CommandName(loss.id) + QStringLiteral(" / ") + QLatin1String(loss.damage);
+    QVERIFY2(mended.isEmpty(),
+             qPrintable("no longer lost (take them out of the open faults): " + mended.join("; ")));
+  }
+};
+
+}  // namespace cmdwalk
