@@ -103,6 +103,25 @@ inline const OpenLoss kOpenLosses[] = {
     {kIdAddSpouse, "individual 5 first marriage 0",
      "as for Add Child: the new marriage is made his first, not his last"},
 };
+// The walk in shards that run side by side: KORVANE_WALK_SHARD="k/n" walks
+// every n-th walked command from the k-th on (all of them when unset).
+struct Shard {
+  int index = 0;
+  int count = 1;
+  bool Takes(int n) const { return n % count == index; }
+};
+inline Shard ShardFromEnvironment() {
+  Shard shard;
+  const QByteArray value = qgetenv("KORVANE_WALK_SHARD");
+  const QList<QByteArray> parts = value.split('/');
+  if (parts.size() == 2) {
+    bool ok1 = false, ok2 = false;
+    const int k = parts[0].toInt(&ok1), n = parts[1].toInt(&ok2);
+    if (ok1 && ok2 && n > 0 && k >= 0 && k < n) shard = {k, n};
+  }
+  return shard;
+}
+
 inline const OpenLoss* FindOpenLoss(unsigned id, const std::string& damage) {
   for (const OpenLoss& loss : kOpenLosses)
     if (loss.id == id && damage == loss.damage) return &loss;
@@ -474,8 +493,13 @@ class CommandWalkTest : public QObject {
     // Each damage repaired with no command run: a damage Check/Repair alone
     // does not undo is told once and judges no command.
     std::map<std::string, bool> repairable;
+    const Shard shard = ShardFromEnvironment();
+    std::set<unsigned> walkedHere;
+    int walkedIndex = 0;
     for (const auto& [id, f] : found_) {
       if ((!f.asksGate && !f.writableOnly) || WhyNotWalked(id) || f.situation < 0) continue;
+      if (!shard.Takes(walkedIndex++)) continue;
+      walkedHere.insert(id);
       const Snapshot cleanRun = RunAndRepair(id, f.situation, clean_, offered, shown);
       QVERIFY2(offered, qPrintable(f.text + " is not offered on the clean file"));
       const familyfields::Snapshot cleanRunFields = fields_;
@@ -566,7 +590,7 @@ class CommandWalkTest : public QObject {
     QVERIFY2(losses.isEmpty(), qPrintable("lost:\n" + losses.join('\n')));
     QStringList mended;
     for (const OpenLoss& loss : kOpenLosses)
-      if (!openSeen.count(&loss))
+      if (walkedHere.count(loss.id) && !openSeen.count(&loss))
         mended << CommandName(loss.id) + QStringLiteral(" / ") + QLatin1String(loss.damage);
     QVERIFY2(mended.isEmpty(),
              qPrintable("no longer lost (take them out of the open faults): " + mended.join("; ")));
