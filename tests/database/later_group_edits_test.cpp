@@ -13,7 +13,7 @@
 #include <string>
 
 #include "CustomEventTable.h"
-#include "DatabaseChecker.h"
+#include "CheckRuns.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "FakePorts.h"
@@ -31,11 +31,7 @@ namespace {
 class LaterGroupEditsTest : public ::testing::Test {
  protected:
   unsigned long Check(int repair) {
-    CDatabaseChecker checker(file, reportPath, *CurrentDatabase, repair);
-    checker.Run();
-    checker.Finish();
-    report = ReadAll(reportPath);
-    return checker.ProblemCount();
+    return checkruns::Reported(file, reportPath, repair, report);
   }
   void SetUp() override { LoadCustomEventTable(); }
   void TearDown() override {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseChecker.h"
+#include "CheckRuns.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "FakePorts.h"
@@ -103,11 +103,7 @@ class LaterGroupMarkTest : public ::testing::TestWithParam<std::uint8_t> {
     return opened;
   }
   unsigned long Check(int repair) {
-    CDatabaseChecker checker(file, reportPath, *CurrentDatabase, repair);
-    checker.Run();
-    checker.Finish();
-    report = ReadAll(reportPath);
-    return checker.ProblemCount();
+    return checkruns::Reported(file, reportPath, repair, report);
   }
   // The bytes of the second group's first block but its mark.
   std::string TypeBytes(const std::string& of) const {

@@ -23,6 +23,18 @@ inline unsigned long OnCurrent(const std::string& family, const std::string& rep
   return checker.ProblemCount();
 }
 
+// A check or repair of the current database that may stop short (damage
+// that stops it is what some tests show): the problems it found, with the
+// report's text in report.
+inline unsigned long Reported(const std::string& family, const std::string& reportPath,
+                              int repair, std::string& report) {
+  CDatabaseChecker checker(family, reportPath, *CurrentDatabase, repair);
+  checker.Run();
+  checker.Finish();
+  report = ReadAll(reportPath);
+  return checker.ProblemCount();
+}
+
 // The closed family file opened for Check/Repair, checked or repaired with
 // its report at reportPath and closed again; the problems found, with the
 // report's text in report.
