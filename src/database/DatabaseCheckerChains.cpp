@@ -360,8 +360,10 @@ int CDatabaseChecker::CheckCitationOwners() {
     std::int32_t value;
     bool cut = false;  // its link led into another owner's chain
   };
+  // The links that name something, in the order of kOwners, record and
+  // head; a free link (0) is made a slot only when a lost chain may go to it
+  // (ownerSlots): a family holds many more free links than chains.
   std::vector<Slot> slots;
-  std::unordered_map<std::int32_t, std::vector<std::size_t>> claims;
   static const std::pair<RecordKind, const char*> kOwners[] = {
       {RecordKind::Individual, "Individual"},
       {RecordKind::Marriage, "Marriage"},
@@ -376,13 +378,54 @@ int CDatabaseChecker::CheckCitationOwners() {
     std::vector<std::uint8_t> rec(LayoutOf(kind).size);
     for (std::int32_t r = 1; r <= Highest(kind) && !stopped_; ++r) {
       if (records.IsLive(kind, r, rec.data()) != 1) continue;
-      for (const CitationHead& head : CitationHeadsOf(kind)) {
-        const std::int32_t value = GetI32(rec.data() + head.offset);
-        if (value > 0) claims[value].push_back(slots.size());
-        slots.push_back({kind, r, &head, value});
-      }
+      for (const CitationHead& head : CitationHeadsOf(kind))
+        if (const std::int32_t value = GetI32(rec.data() + head.offset); value != 0)
+          slots.push_back({kind, r, &head, value});
     }
   }
+  const std::size_t ordered = slots.size();
+  // The slots by the chain they name (those naming one in slot order).
+  std::vector<std::pair<std::int32_t, std::size_t>> claims;
+  for (std::size_t i = 0; i < ordered; ++i)
+    if (slots[i].value > 0) claims.emplace_back(slots[i].value, i);
+  std::sort(claims.begin(), claims.end());
+  const auto claimsOf = [&](std::int32_t value) {
+    return std::equal_range(claims.begin(), claims.end(),
+                            std::pair<std::int32_t, std::size_t>{value, 0},
+                            [](const auto& a, const auto& b) { return a.first < b.first; });
+  };
+  const auto kindOrder = [](RecordKind kind) {
+    return std::find_if(std::begin(kOwners), std::end(kOwners),
+                        [&](const auto& owner) { return owner.first == kind; }) -
+           std::begin(kOwners);
+  };
+  // Every citation link of the live records numbered owner, in slot order;
+  // free ones are made slots (after the ordered ones) when first asked.
+  const auto ownerSlots = [&](std::int32_t owner) {
+    std::vector<std::size_t> found;
+    for (const auto& [kind, name] : kOwners) {
+      if (records.IsLive(kind, owner) != 1) continue;
+      // The ordered slots of the record, then those made for it since.
+      const auto key = std::make_pair(kindOrder(kind), owner);
+      const auto from = static_cast<std::size_t>(
+          std::lower_bound(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(ordered), key,
+                           [&](const Slot& slot, const auto& k) {
+                             return std::make_pair(kindOrder(slot.kind), slot.record) < k;
+                           }) -
+          slots.begin());
+      for (const CitationHead& head : CitationHeadsOf(kind)) {
+        std::size_t at = slots.size();
+        for (std::size_t j = from; j < ordered && slots[j].kind == kind && slots[j].record == owner;
+             ++j)
+          if (slots[j].head == &head) at = j;
+        for (std::size_t j = ordered; at == slots.size() && j < slots.size(); ++j)
+          if (slots[j].kind == kind && slots[j].record == owner && slots[j].head == &head) at = j;
+        if (at == slots.size()) slots.push_back({kind, owner, &head, 0});
+        found.push_back(at);
+      }
+    }
+    return found;
+  };
   const auto setSlot = [&](Slot& slot, std::int32_t value) {
     std::vector<std::uint8_t> rec(LayoutOf(slot.kind).size);
     if (!repair_ || !records.ReadRaw(slot.kind, slot.record, rec.data())) return false;
@@ -409,10 +452,11 @@ int CDatabaseChecker::CheckCitationOwners() {
     if (!liveCitation(slot.value)) continue;
     const std::int32_t named = namedOwner(slot.value);
     if (named == slot.record) continue;
+    const auto [claimFrom, claimTo] = claimsOf(slot.value);
     const bool othersHold =
-        GetI32(cit.data() + 119) != 0 ||
-        std::any_of(claims[slot.value].begin(), claims[slot.value].end(),
-                    [&](std::size_t j) { return j != i && slots[j].record == named; });
+        GetI32(cit.data() + 119) != 0 || std::any_of(claimFrom, claimTo, [&](const auto& claim) {
+          return claim.second != i && slots[claim.second].record == named;
+        });
     // An individual's and a marriage's own chains were judged with them
     // (CheckCitationChain), and told there.
     const bool told = slot.head->event < 0 &&
@@ -470,9 +514,8 @@ int CDatabaseChecker::CheckCitationOwners() {
     const std::int32_t owner = namedOwner(c);
     if (owner <= 0) continue;
     std::vector<std::size_t> could, oneByteOff;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
+    for (const std::size_t i : ownerSlots(owner)) {
       const Slot& slot = slots[i];
-      if (slot.record != owner) continue;
       const bool free = slot.cut || slot.value <= 0 || slot.value > highest ||
                         records.IsLive(RecordKind::Citation, slot.value) != 1;
       if (!free) continue;

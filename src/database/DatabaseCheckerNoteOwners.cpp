@@ -3,6 +3,7 @@
 // the record whose chain keeps it.
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -212,14 +213,36 @@ int CDatabaseChecker::CheckNoteOwners() {
   // The block after each block of a chain, as the back links and owners
   // show it: a damaged link to the next block is followed to the one block
   // whose back link names the block and whose owner is the chain's record.
-  std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> after;  // (previous, owner)
-  for (std::int32_t b = 1; b <= highestNote; ++b) {
-    if (!records.ReadRaw(RecordKind::NoteBlock, b, note.data())) continue;
-    const std::int32_t previous = GetI32(note.data() + 4), owner = GetI32(note.data() + 8);
-    if (previous <= 0 || owner <= 0) continue;
-    const auto [at, added] = after.try_emplace({previous, owner}, b);
-    if (!added) at->second = 0;  // two blocks claim the place: neither is sure
+  // Kept as (previous, owner, block), sorted, one entry a place.
+  std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>> after;
+  records.ForEachStored(RecordKind::NoteBlock, [&](std::int32_t b, const std::uint8_t* bytes) {
+    if (!bytes) return;
+    const std::int32_t previous = GetI32(bytes + 4), owner = GetI32(bytes + 8);
+    if (previous > 0 && owner > 0) after.emplace_back(previous, owner, b);
+  });
+  std::sort(after.begin(), after.end());
+  {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < after.size();) {
+      std::size_t j = i + 1;
+      while (j < after.size() && std::get<0>(after[j]) == std::get<0>(after[i]) &&
+             std::get<1>(after[j]) == std::get<1>(after[i]))
+        ++j;
+      after[out] = after[i];
+      if (j - i > 1) std::get<2>(after[out]) = 0;  // two blocks claim the place: neither is sure
+      ++out;
+      i = j;
+    }
+    after.resize(out);
   }
+  // The block after b in owner's chain by the back links, 0 when unsure,
+  // -1 when none.
+  const auto blockAfter = [&](std::int32_t b, std::int32_t owner) {
+    const auto at = std::lower_bound(after.begin(), after.end(), std::make_tuple(b, owner, 0));
+    return at != after.end() && std::get<0>(*at) == b && std::get<1>(*at) == owner
+               ? std::get<2>(*at)
+               : -1;
+  };
   // The live records' note fields, each with its first block. Owner numbers
   // do not tell a record's kind, so a block another record names as its
   // first is that record's, whatever its back link says.
@@ -228,7 +251,7 @@ int CDatabaseChecker::CheckNoteOwners() {
     std::int32_t record, first;
   };
   std::vector<Head> heads;
-  std::unordered_set<std::int32_t> firstBlocks;
+  std::vector<char> firstBlocks(static_cast<std::size_t>(std::max(highestNote, 0)) + 1, 0);
   for (const NoteField& field : kNoteFields) {
     std::vector<std::uint8_t> rec(LayoutOf(field.kind).size);
     const std::int32_t highest = Highest(field.liveKind);
@@ -241,28 +264,32 @@ int CDatabaseChecker::CheckNoteOwners() {
         continue;
       if (const std::int32_t first = GetI32(rec.data() + field.field); first > 0) {
         heads.push_back({&field, r, first});
-        firstBlocks.insert(first);
+        if (first <= highestNote) firstBlocks[static_cast<std::size_t>(first)] = 1;
       }
     }
   }
   std::vector<std::pair<std::int32_t, std::int32_t>> relinked;  // block, its next
   std::vector<Chain> chains;
+  chains.reserve(heads.size());
+  // The blocks met by each chain's walk, marked with the chain's number
+  // (from 1).
+  std::vector<std::uint32_t> seenBy(firstBlocks.size(), 0);
   for (const auto& [fieldOf, r, first] : heads) {
     const NoteField& field = *fieldOf;
     Chain c{&field, r, first, {}, {}, {}, 0};
-    std::unordered_set<std::int32_t> seen;
-    for (std::int32_t b = first, next = 0; b > 0 && b <= highestNote && seen.insert(b).second;
-         b = next) {
+    const auto stamp = static_cast<std::uint32_t>(chains.size() + 1);
+    const auto seen = [&](std::int32_t b) { return seenBy[static_cast<std::size_t>(b)] == stamp; };
+    for (std::int32_t b = first, next = 0; b > 0 && b <= highestNote && !seen(b); b = next) {
+      seenBy[static_cast<std::size_t>(b)] = stamp;
       if (!records.ReadRaw(RecordKind::NoteBlock, b, note.data())) break;
       c.blocks.push_back(b);
       c.previous.push_back(GetI32(note.data() + 4));
       c.owner.push_back(GetI32(note.data() + 8));
       next = GetI32(note.data());
-      const auto found = after.find({b, r});
-      if (c.owner.back() == r && found != after.end() && found->second != 0 &&
-          found->second != next && !seen.count(found->second) &&
-          !firstBlocks.count(found->second)) {
-        next = found->second;
+      const std::int32_t found = blockAfter(b, r);
+      if (c.owner.back() == r && found > 0 && found != next && !seen(found) &&
+          !firstBlocks[static_cast<std::size_t>(found)]) {
+        next = found;
         relinked.emplace_back(b, next);
       }
     }

@@ -1617,16 +1617,27 @@ int CDatabaseChecker::RestoreMultimediaOwners() {
   const auto at = [&](std::int32_t x) { return items[static_cast<std::size_t>(x)].data(); };
   // The owners whose head names each item, with their owner type.
   std::multimap<std::int32_t, std::pair<std::int32_t, int>> headOf;
-  static constexpr std::pair<RecordKind, int> kOwners[] = {
-      {RecordKind::Individual, db::kIndividual},
-      {RecordKind::Marriage, db::kMarriage},
-      {RecordKind::Source, db::kSource},
-      {RecordKind::Citation, db::kCitation}};
-  for (const auto& [kind, type] : kOwners)
-    for (std::int32_t n = 1; n <= Highest(kind) && !stopped_; ++n)
-      if (records.IsLive(kind, n) == 1)
+  static constexpr struct {
+    RecordKind kind, headKind;  // the owner, and the record that holds its head
+    int type;
+  } kOwners[] = {{RecordKind::Individual, RecordKind::IndividualExt, db::kIndividual},
+                 {RecordKind::Marriage, RecordKind::Marriage, db::kMarriage},
+                 {RecordKind::Source, RecordKind::SourceExt, db::kSource},
+                 {RecordKind::Citation, RecordKind::Citation, db::kCitation}};
+  for (const auto& [kind, headKind, type] : kOwners) {
+    // An owner's head reads as the field of its head record or as none (an
+    // extension that is not the owner's): only the owners whose field names
+    // a live item are asked, the fields read in file order.
+    const int field = PictureLinkOf(headKind)->offset;
+    std::vector<std::int32_t> naming;
+    records.ForEachStored(headKind, [&](std::int32_t n, const std::uint8_t* bytes) {
+      if (bytes && isLive(GetI32(bytes + field))) naming.push_back(n);
+    });
+    for (const std::int32_t n : naming)
+      if (n <= Highest(kind) && !stopped_ && records.IsLive(kind, n) == 1)
         if (const std::int32_t head = engine_.Owners().GetMultimediaHead(n, type); isLive(head))
           headOf.emplace(head, std::pair{n, type});
+  }
   // The chains as the items' links tell them both ways: an item's next
   // counts only where the next item leads back to it.
   std::vector<std::int32_t> mutualNext(static_cast<std::size_t>(highest) + 1, 0);

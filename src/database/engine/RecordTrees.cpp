@@ -876,32 +876,122 @@ int RecordTrees::RebuildTree(RecordKind kind) {
   return result;
 }
 
+namespace {
+
+template <class ReadFn>
+std::vector<std::int32_t> InOrderBy(std::int32_t root, std::int32_t highest, const ReadFn& read);
+
+}  // namespace
+
 std::vector<RecordTrees::OrderFault> RecordTrees::KeyOrderFaults(RecordKind kind) {
   std::vector<OrderFault> faults;
-  if (!FieldsOf(kind)) return faults;
+  const TreeFields* fields = FieldsOf(kind);
+  if (!fields) return faults;
   BlockStore::ReadScope reading(blocks_);
-  const std::int32_t highest = records_.Highest(kind);
-  std::unordered_map<std::int32_t, TreeKey> keys;
-  const auto keyOf = [&](std::int32_t r) -> const TreeKey& {
-    auto it = keys.find(r);
-    if (it == keys.end()) it = keys.emplace(r, KeyOfRecord(kind, r, nullptr)).first;
-    return it->second;
+  const std::int32_t highest = std::max(records_.Highest(kind), 0);
+  // Every record's links and liveness, read once in number (file) order:
+  // the walks below then read nothing of the file.
+  const auto count = static_cast<std::size_t>(highest) + 1;
+  std::vector<TreeLinks> links(count);
+  constexpr std::uint8_t kLinksRead = 1, kLive = 2;
+  std::vector<std::uint8_t> state(count, 0);
+  for (std::int32_t r = 1; r <= highest; ++r) {
+    const auto at = static_cast<std::size_t>(r);
+    if (ReadLinks(kind, r, links[at])) state[at] |= kLinksRead;
+    if (records_.IsLive(kind, r) == 1) state[at] |= kLive;
+  }
+  const auto readLinks = [&](std::int32_t r, TreeLinks& out) {
+    if (r < 1 || r > highest || !(state[static_cast<std::size_t>(r)] & kLinksRead)) return false;
+    out = links[static_cast<std::size_t>(r)];
+    return true;
+  };
+  const auto live = [&](std::int32_t r) {
+    return r >= 1 && r <= highest && (state[static_cast<std::size_t>(r)] & kLive);
+  };
+  // The sort keys of the records compared, all in one text, each followed
+  // by a zero (as CompareSortKeys reads a key's terminating zero): no
+  // allocation per record. The texts are read as the file holds them now
+  // (a check may have mended the stores since any key was kept); a name
+  // that many records share is made once.
+  struct Kept {
+    std::size_t at = 0;
+    std::uint32_t length = 0;
+    bool empty = true;
+  };
+  struct Key {
+    Kept surname, given;
+  };
+  std::string text;
+  std::vector<Key> keys(count);
+  const auto keep = [&](const std::string& named) {
+    const std::string key = TreeSortKey(named);
+    Kept kept{text.size(), static_cast<std::uint32_t>(key.size()), named.empty()};
+    text.append(key).push_back('\0');
+    return kept;
+  };
+  std::unordered_map<std::int32_t, Kept> surnames;
+  std::unordered_map<GivenRefs, Kept, GivenRefsHash> givens;
+  // Made in number order, which is the file's: the comparisons in tree
+  // order below read nothing.
+  for (std::int32_t r = 1; r <= highest; ++r) {
+    if (!live(r)) continue;
+    Key& key = keys[static_cast<std::size_t>(r)];
+    std::uint8_t
+        rec[IndividualRec::kSize > SourceRec::kSize ? IndividualRec::kSize : SourceRec::kSize];
+    records_.ReadRaw(kind, r, rec);
+    if (kind == RecordKind::Individual) {
+      const std::int32_t surname = GetI32(rec + 1);
+      auto found = surnames.find(surname);
+      if (found == surnames.end()) found = surnames.emplace(surname, keep(NameText(surname))).first;
+      key.surname = found->second;
+      const GivenRefs given{GetI32(rec + 5), GetI32(rec + 9), GetI32(rec + 13)};
+      auto same = givens.find(given);
+      if (same == givens.end()) same = givens.emplace(given, keep(GivenNamesText(given))).first;
+      key.given = same->second;
+    } else {
+      key.surname = keep(KeyOfRecord(kind, r, rec).surname);
+      key.given = keep(std::string());
+    }
+  }
+  // The order of two kept keys, as CompareSortKeys: unsigned bytes over the
+  // shorter key and its terminating zero.
+  const auto compareKept = [&](const Kept& a, const Kept& b) {
+    const int c = std::memcmp(text.data() + a.at, text.data() + b.at,
+                              std::min(a.length, b.length) + std::size_t{1});
+    return c == 0 ? kAlphaEqual : c > 0 ? kAlphaAfter : kAlphaBefore;
+  };
+  // kAlphaEqual, kAlphaAfter (r sorts after node) or kAlphaBefore, as
+  // CompareKeys orders the records' texts.
+  const auto compare = [&](std::int32_t r, std::int32_t node) {
+    const Key& a = keys[static_cast<std::size_t>(r)];
+    const Key& b = keys[static_cast<std::size_t>(node)];
+    return CompareTreeKeys(
+        kind, a.surname.empty, a.given.empty, b.surname.empty, b.given.empty,
+        [&] { return compareKept(a.surname, b.surname); },
+        [&] { return compareKept(a.given, b.given); });
   };
   for (std::int32_t r = 1; r <= highest; ++r) {
-    TreeLinks links;
-    if (records_.IsLive(kind, r) != 1 || !ReadLinks(kind, r, links)) continue;
+    if (!live(r) || !(state[static_cast<std::size_t>(r)] & kLinksRead)) continue;
+    const TreeLinks& at = links[static_cast<std::size_t>(r)];
     for (const bool greater : {false, true}) {
-      const std::int32_t child = greater ? links.greater : links.lesser;
-      if (child <= 0 || child == r || records_.IsLive(kind, child) != 1) continue;
-      const int c = CompareKeys(kind, keyOf(child), keyOf(r));
+      const std::int32_t child = greater ? at.greater : at.lesser;
+      if (child <= 0 || child == r || !live(child)) continue;
+      const int c = compare(child, r);
       if (c == (greater ? kAlphaBefore : kAlphaAfter)) faults.push_back({r, child, greater});
     }
   }
   if (!faults.empty()) return faults;
-  const std::vector<std::int32_t> order = TreeInOrder(kind);
+  // The key-order walk, over the links read above; a tree's first walk is
+  // judged as TreeInOrder judges it.
+  if (judgeAtWalk_ &&
+      std::find(judgedAtWalk_.begin(), judgedAtWalk_.end(), kind) == judgedAtWalk_.end()) {
+    judgedAtWalk_.push_back(kind);
+    if (!TreeIsWhole(kind, nullptr))
+      blocks_.ReportDamage(res::LoadString(res::kIdsTreeNotWholeWhat));
+  }
+  const std::vector<std::int32_t> order = InOrderBy(TreeRoot(kind), highest, readLinks);
   for (std::size_t i = 1; i < order.size(); ++i)
-    if (CompareKeys(kind, keyOf(order[i]), keyOf(order[i - 1])) == kAlphaBefore)
-      faults.push_back({order[i], 0, false});
+    if (compare(order[i], order[i - 1]) == kAlphaBefore) faults.push_back({order[i], 0, false});
   std::sort(faults.begin(), faults.end(),
             [](const OrderFault& a, const OrderFault& b) { return a.node < b.node; });
   return faults;
@@ -931,14 +1021,15 @@ std::int32_t After(const RecordTrees::TreeLinks& links, RecordTrees::Direction d
   return dir == RecordTrees::kForward ? links.greater : links.lesser;
 }
 
-}  // namespace
-
-std::int32_t RecordTrees::TreeEnd(RecordKind kind, Direction dir) {
-  std::int32_t node = TreeRoot(kind);
-  const std::int64_t limit = StepLimit(records_.Highest(kind));
-  TreeLinks links;
+// The walks of a tree (its root, the step limit of its highest number) over
+// the links read(r, links) gives (false: unreadable).
+template <class ReadFn>
+std::int32_t TreeEndBy(std::int32_t root, std::int64_t limit, RecordTrees::Direction dir,
+                       const ReadFn& read) {
+  std::int32_t node = root;
+  RecordTrees::TreeLinks links;
   for (std::int64_t steps = 0; node != 0 && steps < limit; ++steps) {
-    if (!ReadLinks(kind, node, links)) return 0;
+    if (!read(node, links)) return 0;
     const std::int32_t before = Before(links, dir);
     if (before == 0 || before == node) return node;
     node = before;
@@ -946,16 +1037,17 @@ std::int32_t RecordTrees::TreeEnd(RecordKind kind, Direction dir) {
   return node;
 }
 
-std::int32_t RecordTrees::TreeNext(RecordKind kind, std::int32_t r, Direction dir) {
-  TreeLinks links;
-  if (!ReadLinks(kind, r, links)) return 0;
-  const std::int64_t limit = StepLimit(records_.Highest(kind));
+template <class ReadFn>
+std::int32_t TreeNextBy(std::int32_t r, std::int64_t limit, RecordTrees::Direction dir,
+                        const ReadFn& read) {
+  RecordTrees::TreeLinks links;
+  if (!read(r, links)) return 0;
   const std::int32_t after = After(links, dir);
   if (after != 0 && after != r) {
     // The nearest record of the subtree beyond r.
     std::int32_t node = after;
     for (std::int64_t steps = 0; steps < limit; ++steps) {
-      if (!ReadLinks(kind, node, links)) return 0;
+      if (!read(node, links)) return 0;
       const std::int32_t before = Before(links, dir);
       if (before == 0 || before == node) return node;
       node = before;
@@ -966,12 +1058,36 @@ std::int32_t RecordTrees::TreeNext(RecordKind kind, std::int32_t r, Direction di
   std::int32_t child = r;
   std::int32_t parent = links.parent;
   for (std::int64_t steps = 0; parent != 0 && steps < limit; ++steps) {
-    if (!ReadLinks(kind, parent, links)) return 0;
+    if (!read(parent, links)) return 0;
     if (Before(links, dir) == child) return parent;
     child = parent;
     parent = links.parent;
   }
   return 0;
+}
+
+// Every record of a tree in key order, as far as highest records.
+template <class ReadFn>
+std::vector<std::int32_t> InOrderBy(std::int32_t root, std::int32_t highest, const ReadFn& read) {
+  std::vector<std::int32_t> out;
+  const std::int64_t limit = StepLimit(highest);
+  for (std::int32_t r = TreeEndBy(root, limit, RecordTrees::kForward, read);
+       r != 0 && static_cast<std::int32_t>(out.size()) < highest;
+       r = TreeNextBy(r, limit, RecordTrees::kForward, read))
+    out.push_back(r);
+  return out;
+}
+
+}  // namespace
+
+std::int32_t RecordTrees::TreeEnd(RecordKind kind, Direction dir) {
+  return TreeEndBy(TreeRoot(kind), StepLimit(records_.Highest(kind)), dir,
+                   [&](std::int32_t r, TreeLinks& links) { return ReadLinks(kind, r, links); });
+}
+
+std::int32_t RecordTrees::TreeNext(RecordKind kind, std::int32_t r, Direction dir) {
+  return TreeNextBy(r, StepLimit(records_.Highest(kind)), dir,
+                    [&](std::int32_t n, TreeLinks& links) { return ReadLinks(kind, n, links); });
 }
 
 std::vector<std::int32_t> RecordTrees::TreeInOrder(RecordKind kind) {
@@ -981,12 +1097,8 @@ std::vector<std::int32_t> RecordTrees::TreeInOrder(RecordKind kind) {
     judgedAtWalk_.push_back(kind);
     if (!TreeIsWhole(kind, nullptr)) blocks_.ReportDamage(res::LoadString(res::kIdsTreeNotWholeWhat));
   }
-  std::vector<std::int32_t> out;
-  const std::int32_t highest = records_.Highest(kind);
-  for (std::int32_t r = TreeEnd(kind, kForward);
-       r != 0 && static_cast<std::int32_t>(out.size()) < highest; r = TreeNext(kind, r, kForward))
-    out.push_back(r);
-  return out;
+  return InOrderBy(TreeRoot(kind), records_.Highest(kind),
+                   [&](std::int32_t r, TreeLinks& links) { return ReadLinks(kind, r, links); });
 }
 
 std::int32_t RecordTrees::NumberWalk(std::int32_t n, int mode, std::int32_t highest,
