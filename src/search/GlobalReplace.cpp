@@ -57,8 +57,20 @@ bool CGlobalReplaceJob::ReplaceInPlace(CEventValue& event) const {
   return true;
 }
 
-std::uint32_t CGlobalReplaceJob::ReplacePlaces(plat::ProgressPort* progress) const {
-  std::uint32_t changes = 0;
+std::uint32_t CGlobalReplaceJob::ReplacePlaces(plat::ProgressPort* progress,
+                                               std::uint32_t* passedOver) const {
+  std::uint32_t changes = 0, kept = 0;
+  // A record whose change did not reach the file keeps its old places and
+  // counts neither as changed.
+  const auto stored = [&kept](int updated) {
+    if (updated == 1) return true;
+    ++kept;
+    return false;
+  };
+  const auto done = [&] {
+    if (passedOver) *passedOver = kept;
+    return changes;
+  };
   long records = 0;
   const auto tick = [&]() {
     ++records;
@@ -74,18 +86,17 @@ std::uint32_t CGlobalReplaceJob::ReplacePlaces(plat::ProgressPort* progress) con
       for (CEventValue* event :
            {&person.birth, &person.christening, &person.death, &person.burial, &person.fifthEvent})
         if (ReplaceInPlace(*event)) ++replaced;
-      // As for the multimedia names: what cannot be stored is not counted.
-      if (replaced > 0 && family::Update(person, 0) == 1) changes += replaced;
+      if (replaced > 0 && stored(family::Update(person, 0))) changes += replaced;
     }
-    if (tick()) return changes;
+    if (tick()) return done();
   }
   const std::int32_t marriages = DbGetMaxRecordCount(db::kMarriage);
   for (std::int32_t mrin = 1; mrin <= marriages; ++mrin) {
     CMarriageRecord marriage;
     if (family::Read(marriage, mrin) == 1 && ReplaceInPlace(marriage.marriage) &&
-        family::Update(marriage, 0) == 1)
+        stored(family::Update(marriage, 0)))
       ++changes;
-    if (tick()) return changes;
+    if (tick()) return done();
   }
   const std::int32_t userEvents = DbGetMaxRecordCount(db::kUserEvent);
   for (std::int32_t rin = 1; rin <= userEvents; ++rin) {
@@ -95,16 +106,21 @@ std::uint32_t CGlobalReplaceJob::ReplacePlaces(plat::ProgressPort* progress) con
     if (place != nullptr &&
         ReplaceText(place->GetPlace(), search, replacement, caseSensitive, changed)) {
       std::string error;
-      place->SetPlaceText(changed, nullptr, error);
-      if (family::Update(event, 0) == 1) ++changes;
+      if (place->SetPlaceText(changed, nullptr, error) == 1 && stored(family::Update(event, 0)))
+        ++changes;
     }
-    if (tick()) return changes;
+    if (tick()) return done();
   }
-  return changes;
+  return done();
 }
 
-std::uint32_t CGlobalReplaceJob::ReplaceMultimediaNames(plat::ProgressPort* progress) const {
-  std::uint32_t changes = 0;
+std::uint32_t CGlobalReplaceJob::ReplaceMultimediaNames(plat::ProgressPort* progress,
+                                                        std::uint32_t* passedOver) const {
+  std::uint32_t changes = 0, kept = 0;
+  const auto done = [&] {
+    if (passedOver) *passedOver = kept;
+    return changes;
+  };
   const std::int32_t items = DbGetMaxRecordCount(db::kMultimedia);
   for (std::int32_t n = 1; n <= items; ++n) {
     CMultimediaItem item;
@@ -112,16 +128,19 @@ std::uint32_t CGlobalReplaceJob::ReplaceMultimediaNames(plat::ProgressPort* prog
     if (DbGetRecord(n, db::kMultimedia, &item) == 1 &&
         ReplaceText(item.fileName, search, replacement, caseSensitive, changed)) {
       item.fileName = changed;
-      // A read-only file refuses the new name; the item keeps its old one.
-      if (DbUpdateRecord(n, db::kMultimedia, &item, 0) == 1) ++changes;
+      // An item whose new name is refused keeps its old one.
+      if (DbUpdateRecord(n, db::kMultimedia, &item, 0) == 1)
+        ++changes;
+      else
+        ++kept;
     }
     if (n % 100 == 0 && progress != nullptr) {
       progress->SetPosition(static_cast<int>(n));
-      if (progress->CancelRequested()) return changes;
+      if (progress->CancelRequested()) return done();
     }
   }
   if (progress != nullptr) progress->SetPosition(static_cast<int>(items));
-  return changes;
+  return done();
 }
 
 bool RefuseReadOnlyReplace(const std::string& title) {
@@ -142,14 +161,20 @@ long CGlobalReplaceJob::Run(plat::ProgressPort& progress, const std::string& tit
                             : static_cast<long>(DbGetMaxRecordCount(db::kMultimedia));
   progress.Begin(title, static_cast<int>(total));
   progress.SetText(res::LoadString(places ? res::kIdsChangingPlaces : res::kIdsChangingItems));
+  std::uint32_t kept = 0;
   const std::uint32_t changed =
-      places ? ReplacePlaces(&progress) : ReplaceMultimediaNames(&progress);
+      places ? ReplacePlaces(&progress, &kept) : ReplaceMultimediaNames(&progress, &kept);
   progress.End();
   const std::string count = std::to_string(static_cast<unsigned long>(changed));
-  plat::MessageBox(
-      FormatInsertsAndArgs(res::LoadString(places ? res::kIdsChangedPlaces : res::kIdsChangedItems),
-                           {count}, {count}),
-      title, plat::kMbOk);
+  std::string text = FormatInsertsAndArgs(
+      res::LoadString(places ? res::kIdsChangedPlaces : res::kIdsChangedItems), {count}, {count});
+  if (kept > 0) {
+    const std::string keptCount = std::to_string(static_cast<unsigned long>(kept));
+    text += "\n\n" + FormatInsertsAndArgs(res::LoadString(res::kIdsRecordsNotReplaced),
+                                           {keptCount}, {keptCount});
+  }
+  const unsigned icon = kept > 0 ? static_cast<unsigned>(plat::kMbIconExclamation) : 0u;
+  plat::MessageBox(text, title, static_cast<unsigned>(plat::kMbOk) | icon);
   return static_cast<long>(changed);
 }
 

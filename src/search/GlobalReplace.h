@@ -34,18 +34,24 @@ class CGlobalReplaceJob {
   // parts: true when it changed.
   bool ReplaceInPlace(CEventValue& event) const;
   // Every place of the individuals, marriages and user events; records that cannot be
-  // read, or whose new places cannot be stored, are passed over. progress (may be
+  // read are passed over, and those whose new places cannot be stored (a
+  // damaged part of the file, a failed write: the engine tells why) keep
+  // their old ones and are counted in passedOver (may be null). progress (may be
   // null) is set every 100 records and its Cancel ends the run after the current
   // record, keeping the changes. The number of places changed.
-  std::uint32_t ReplacePlaces(plat::ProgressPort* progress) const;
-  // Every multimedia item's file name; items that cannot be read, or whose
-  // new name cannot be stored, are passed over. Progress and Cancel as for
-  // the places. The number of items changed.
-  std::uint32_t ReplaceMultimediaNames(plat::ProgressPort* progress) const;
+  std::uint32_t ReplacePlaces(plat::ProgressPort* progress,
+                              std::uint32_t* passedOver = nullptr) const;
+  // Every multimedia item's file name; items that cannot be read are passed
+  // over, and those whose new name cannot be stored are counted in
+  // passedOver. Progress and Cancel as for the places. The number of items
+  // changed.
+  std::uint32_t ReplaceMultimediaNames(plat::ProgressPort* progress,
+                                       std::uint32_t* passedOver = nullptr) const;
   // The chosen target under a progress window captioned title, ending with
-  // the count of changes in a message box. Another target does nothing and
-  // answers -1; a family open read-only is refused (RefuseReadOnlyReplace)
-  // and answers 0.
+  // the count of changes in a message box, which also tells how many
+  // records could not be changed and that Check/Repair comes next. Another
+  // target does nothing and answers -1; a family open read-only is refused
+  // (RefuseReadOnlyReplace) and answers 0.
   long Run(plat::ProgressPort& progress, const std::string& title) const;
 };
 

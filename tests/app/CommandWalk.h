@@ -92,17 +92,7 @@ struct OpenLoss {
   const char* damage;  // Damage::Name()
   const char* cause;
 };
-inline const OpenLoss kOpenLosses[] = {
-    {kIdEditDeleteIndividual, "individual 5 first parent link 0",
-     "a first parent link of 0 reads as no parents, so the delete leaves the family link that "
-     "names him as a child; Check/Repair then keeps that link, naming a deleted individual, in "
-     "his parents' children"},
-    {kIdAddChild, "individual 5 first marriage 0",
-     "a first marriage link of 0 reads as no marriage although two marriages name him: the child "
-     "goes into a new family, which the repair puts first in his marriages"},
-    {kIdAddSpouse, "individual 5 first marriage 0",
-     "as for Add Child: the new marriage is made his first, not his last"},
-};
+inline const std::vector<OpenLoss> kOpenLosses = {};
 // The walk in shards that run side by side: KORVANE_WALK_SHARD="k/n" walks
 // every n-th walked command from the k-th on (all of them when unset).
 struct Shard {

@@ -628,6 +628,37 @@ TEST_F(RelationsTest, DeletingAfterDamageStillEnds) {
   EXPECT_FALSE(boxes.Calls().empty());
 }
 
+// A user event moved from an owner whose number its owner field does not
+// hold is damage: the move is refused with the damage box (never a
+// debugging box), and nothing is written.
+TEST_F(RelationsTest, MovingAUserEventThatNamesAnotherOwnerIsRefusedAsDamage) {
+  const std::int32_t second = NewUserEvent();
+  ASSERT_EQ(engine->Owners().LinkRecord(second, db::kUserEvent, I[1], db::kOwnerIndividual), 1);
+  UserEventRec damaged = Get<UserEventRec>(second);
+  damaged.owner = I[9];
+  Put(second, damaged);
+  // The stored bytes of both events and of both owners' extensions.
+  const auto bytes = [&] {
+    std::vector<std::uint8_t> all;
+    for (const auto& [kind, r] : {std::pair{RecordKind::UserEvent, second},
+                                  std::pair{RecordKind::UserEvent, userEvent},
+                                  std::pair{RecordKind::IndividualExt, I[1]},
+                                  std::pair{RecordKind::IndividualExt, I[3]}}) {
+      std::vector<std::uint8_t> raw(LayoutOf(kind).size);
+      engine->Records().ReadRaw(kind, r, raw.data());
+      all.insert(all.end(), raw.begin(), raw.end());
+    }
+    return all;
+  };
+  const auto before = bytes();
+  boxes.Clear();
+  EXPECT_EQ(engine->Owners().MoveUserEvent(second, I[3], I[1], db::kOwnerIndividual), 0);
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].caption, "Korvane");
+  EXPECT_EQ(boxes.Calls()[0].text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+  EXPECT_EQ(bytes(), before);
+}
+
 TEST_F(RelationsTest, BadCodesAnswerWithTheirMessages) {
   struct Case {
     std::function<int()> call;

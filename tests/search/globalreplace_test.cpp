@@ -12,8 +12,10 @@
 #include "MarriageRecord.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
+#include "ORV3.h"
 #include "OtherProcess.h"
 #include "PlaceEventObject.h"
+#include "RecordStore.h"
 #include "ScopedCodePage.h"
 #include "StringIds.h"
 #include "StringTable.h"
@@ -321,6 +323,66 @@ TEST_F(PlacesPassTest, MultimediaFileNamesChangeOncePerItem) {
   // Case sensitive, "c:/photos/" no longer matches the remaining "C:/Photos/".
   job.caseSensitive = true;
   EXPECT_EQ(job.ReplaceMultimediaNames(nullptr), 0u);
+}
+
+// A record that a read found in a damaged ring is not written until
+// Check/Repair: the replace passes over it, counts only what reached the
+// file, and its closing box says how many records kept their old text and
+// that Check/Repair comes next.
+TEST_F(PlacesPassTest, RecordsInADamagedPartAreToldNotCounted) {
+  const std::int32_t anna = BornIn("Anna", "Ulm", "");
+  const std::int32_t bo = BornIn("Bo", "Bonn", "");
+  const std::int32_t family1 = Marry(anna, 0);
+  const std::int32_t family2 = Marry(bo, 0);
+  {
+    CMarriageRecord m;
+    ASSERT_EQ(family::Read(m, family1), 1);
+    m.marriage.place[0] = "Ulm";
+    ASSERT_EQ(family::Update(m, 0), 1);
+  }
+  for (const char* given : {"Cai", "Dag"}) ChildOf(family1, given, 'M');
+  ChildOf(family2, "Eva", 'F');
+  std::vector<std::int32_t> links1, links2;
+  DbGetRelationList(links1, db::kRelFamilyLinks, db::kRelChildren, family1, 0);
+  DbGetRelationList(links2, db::kRelFamilyLinks, db::kRelChildren, family2, 0);
+  ASSERT_EQ(links1.size(), 2u);
+  ASSERT_EQ(links2.size(), 1u);
+  // One damaged link: the second child's link of family 1 leads into
+  // family 2's ring. A read of family 1's children finds it and tells it.
+  RecordStore& records = CurrentDatabase->engine->Records();
+  orv::FamilyLinkRec link;
+  ASSERT_EQ(records.Read(links1[1], link), 1);
+  link.nextInMarriage = links2[0];
+  ASSERT_EQ(records.Write(links1[1], link), 1);
+  std::vector<std::int32_t> children;
+  DbGetRelationList(children, db::kRelChildren, 0, family1, 0);
+  ASSERT_FALSE(boxes.Calls().empty());
+  boxes.Clear();
+  plat::FakeProgress progress;
+  CGlobalReplaceJob job;
+  job.target = CGlobalReplaceJob::kPlacesTarget;
+  job.search = "Ulm";
+  job.replacement = "Neu-Ulm";
+  EXPECT_EQ(job.Run(progress, "Korvane"), 1);
+  EXPECT_EQ(Get(anna).birth.place[0], "Neu-Ulm");
+  CMarriageRecord m;
+  ASSERT_EQ(family::Read(m, family1), 1);
+  EXPECT_EQ(m.marriage.place[0], "Ulm");
+  ASSERT_FALSE(boxes.Calls().empty());
+  const std::string refusal = res::LoadString(res::kIdsChangeNotMadeDamagedChain);
+  for (std::size_t i = 0; i + 1 < boxes.Calls().size(); ++i)
+    EXPECT_EQ(boxes.Calls()[i].text, refusal);
+  const std::string closing = boxes.Calls().back().text;
+  EXPECT_EQ(closing.rfind("Changed 1 places.\n\n1 records could not be changed", 0), 0u) << closing;
+  EXPECT_NE(closing.find("Check/Repair"), std::string::npos) << closing;
+  // Without damage met the closing box is the count alone.
+  boxes.Clear();
+  job.search = "Bonn";
+  job.replacement = "Koeln";
+  EXPECT_EQ(job.Run(progress, "Korvane"), 1);
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].text, "Changed 1 places.");
+  boxes.Clear();
 }
 
 TEST(CanReplaceTest, Table) {

@@ -25,9 +25,12 @@
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
 #include "OrdinanceObject.h"
+#include "ORV3.h"
 #include "OverLongNotes.h"
+#include "RecordStore.h"
 #include "SourceRecord.h"
 #include "StringIds.h"
+#include "StringTable.h"
 #include "UserEventRecord.h"
 #include "WriteFaultRun.h"
 
@@ -166,6 +169,77 @@ TEST_F(MergeTest, UserEventsMoveToThePrimary) {
   std::vector<std::int32_t> events;
   DbGetRinList(events, db::kUserEvent, primary, db::kOwnerIndividual);
   EXPECT_EQ(events, (std::vector<std::int32_t>{e}));
+}
+
+// A user event whose owner field names another individual than the one
+// whose chain holds it is damage: the merge of that individual is refused
+// with the damage box before anything is written (or it moves the events
+// that are his and leaves the stray one for Check/Repair), never with a
+// debugging box, and nothing is lost.
+TEST_F(MergeTest, AUserEventNamingAnotherOwnerIsDamageNotADebugBox) {
+  struct Case {
+    const char* what;
+    int damaged;    // which of the duplicate's two events
+    int namesWhom;  // 0 primary, 1 a third individual
+    bool duplicateIsPrimaryOfMerge;
+  };
+  const Case cases[] = {
+      {"first event names the primary", 0, 0, false},
+      {"second event names the primary", 1, 0, false},
+      {"first event names a third", 0, 1, false},
+      {"second event names a third", 1, 1, false},
+      {"the damaged chain is the primary's", 1, 1, true},
+  };
+  CEventTypeRecord type;
+  type.title = "Apprenticeship";
+  const std::int32_t typeNumber = DbAddRecord(db::kEventType, 0, &type);
+  ASSERT_GT(typeNumber, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t primary = Person("Anna", 'F', 1900);
+    const std::int32_t duplicate = Person("Ana", 'F', 1900);
+    const std::int32_t third = Person("Bo", 'M', 1900);
+    std::vector<std::int32_t> held;
+    for (int i = 0; i < 2; ++i) {
+      CUserEventRecord event(duplicate, db::kOwnerIndividual, typeNumber, 0);
+      const std::int32_t e = DbAddRecord(db::kUserEvent, 0, &event);
+      ASSERT_GT(e, 0);
+      ASSERT_EQ(DbLinkRecord(e, db::kUserEvent, duplicate, db::kOwnerIndividual), 1);
+      held.push_back(e);
+    }
+    RecordStore& records = CurrentDatabase->engine->Records();
+    orv::UserEventRec damaged;
+    ASSERT_EQ(records.Read(held[c.damaged], damaged), 1);
+    damaged.owner = c.namesWhom == 0 ? primary : third;
+    ASSERT_EQ(records.Write(held[c.damaged], damaged), 1);
+    const std::int32_t into = c.duplicateIsPrimaryOfMerge ? duplicate : primary;
+    const std::int32_t from = c.duplicateIsPrimaryOfMerge ? primary : duplicate;
+    boxes.Clear();
+    (void)MergeIndividuals(into, from, MergeChoices{}, MatchOptions{});
+    // The damage is told in the program's own boxes: the damaged chain,
+    // and the merge refused.
+    for (const auto& call : boxes.Calls()) {
+      EXPECT_EQ(call.caption, "Korvane") << call.text;
+      EXPECT_TRUE(call.text == res::LoadString(res::kIdsChangeNotMadeDamagedChain) ||
+                  call.text.rfind("The user events of individual ", 0) == 0)
+          << call.text;
+    }
+    // Every event is still live, and each is in the chain of an individual
+    // that is live.
+    for (const std::int32_t e : held) {
+      orv::UserEventRec rec;
+      ASSERT_EQ(records.IsLive(orv::RecordKind::UserEvent, e), 1) << e;
+      ASSERT_EQ(records.Read(e, rec), 1);
+      bool chained = false;
+      for (const std::int32_t owner : {primary, duplicate, third}) {
+        std::vector<std::int32_t> chain;
+        if (Live(owner)) DbGetRinList(chain, db::kUserEvent, owner, db::kOwnerIndividual);
+        chained |= std::find(chain.begin(), chain.end(), e) != chain.end();
+      }
+      EXPECT_TRUE(chained || Live(rec.owner)) << e;
+    }
+    boxes.Clear();
+  }
 }
 
 namespace {

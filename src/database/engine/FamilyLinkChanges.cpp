@@ -61,6 +61,9 @@ int FamilyLinks::AppendToSpouseChain(std::int32_t rin, std::int32_t mrin, int si
   }
   if (!present) {
     if (tail == 0) {
+      // An empty chain is his first marriage only when no other marriage
+      // names him.
+      if (!EmptyHeadsWitnessed(rin, false, true, mrin)) return 0;
       person.firstMarriage = mrin;
       if (!records_.Write(rin, person)) return 0;
     } else {
@@ -178,6 +181,9 @@ std::int32_t FamilyLinks::MakeChild(std::int32_t child, std::int32_t marriage) {
         }
       }
     }
+    // A child without parent links gets his first only when no link names
+    // him as its child.
+    if (parents.empty() && !EmptyHeadsWitnessed(child, true, false)) return 0;
     const std::int32_t l =
         records_.NewRecord(RecordKind::FamilyLink, true, [&](std::int32_t, std::uint8_t* rec) {
           rec[0] = code;
@@ -301,6 +307,7 @@ std::int32_t FamilyLinks::DLLSETORV3RELATION(std::int32_t individual, std::int32
           IndividualRec person;
           if (!records_.Read(individual, person)) return 0;
           if (person.firstParentLink > 0) return person.firstParentLink;
+          if (!EmptyHeadsWitnessed(individual, true, false)) return 0;
           const std::int32_t l = records_.NewRecord(
               RecordKind::FamilyLink, true,
               [&](std::int32_t, std::uint8_t* rec) { PutI32(rec + 13, individual); });
@@ -417,6 +424,9 @@ int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
   return WholeEdit(records_.Blocks(), [&]() -> int {
     if (type == db::kIndividual) {
       if (records_.IsLive(RecordKind::Individual, record) != 1) return 0;
+      // Links that still name him from the other end, with his own head
+      // lost, would outlive him.
+      if (!EmptyHeadsWitnessed(record, true, true)) return 0;
       for (std::int32_t l : Ring(kParents, record)) {
         FamilyLinkRec link;
         if (!records_.Read(l, link)) continue;

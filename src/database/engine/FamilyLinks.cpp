@@ -1,6 +1,7 @@
 // Walking the spouse chains and the children and parents rings, and the
 // relation queries built on them.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <unordered_set>
 
@@ -385,6 +386,71 @@ bool FamilyLinks::ParentLinkHeld(std::int32_t child, std::int32_t marriage) {
   note(RecordKind::Individual, child);
   for (const std::int32_t l : unheld) note(RecordKind::FamilyLink, l);
   records_.Blocks().TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
+  return false;
+}
+
+bool FamilyLinks::EmptyHeadsWitnessed(std::int32_t rin, bool parents, bool marriages,
+                                      std::int32_t except) {
+  BlockStore& blocks = records_.Blocks();
+  if (blocks.InBatch() || host_->damageLeftToCheck) return true;
+  std::vector<std::pair<RecordKind, std::int32_t>> naming;
+  {
+    BlockStore::ReadScope reading(blocks);
+    IndividualRec person;
+    if (records_.IsLive(RecordKind::Individual, rin) != 1 || !records_.Read(rin, person))
+      return true;
+    if (parents && person.firstParentLink == 0)
+      records_.ForEachStored(RecordKind::FamilyLink, [&](std::int32_t l, const std::uint8_t* rec) {
+        // A family link's child is at 13; a marriage's husband at 5, wife at 9.
+        if (rec && !IsDeletedRecord(RecordKind::FamilyLink, rec) && GetI32(rec + 13) == rin)
+          naming.push_back({RecordKind::FamilyLink, l});
+      });
+    if (marriages && person.firstMarriage == 0)
+      records_.ForEachStored(RecordKind::Marriage, [&](std::int32_t m, const std::uint8_t* rec) {
+        if (rec && m != except && !IsDeletedRecord(RecordKind::Marriage, rec) &&
+            (GetI32(rec + 5) == rin || GetI32(rec + 9) == rin))
+          naming.push_back({RecordKind::Marriage, m});
+      });
+  }
+  // A link whose parents ring is another individual's (his first parent
+  // link is in it) is his: its child field is the damaged end, and it tells
+  // nothing of this individual. Found by one more scan, only where a link
+  // names him (damage).
+  std::map<std::int32_t, std::size_t> ringOf;  // ring member -> its entry in naming
+  for (std::size_t k = 0; k < naming.size(); ++k) {
+    if (naming[k].first != RecordKind::FamilyLink) continue;
+    BlockStore::ReadScope reading(blocks);
+    for (std::int32_t l = naming[k].second, steps = 0; l > 0 && steps < 4096; ++steps) {
+      FamilyLinkRec link;
+      if (ringOf.count(l) || records_.IsLive(RecordKind::FamilyLink, l) != 1 ||
+          !records_.Read(l, link))
+        break;
+      ringOf[l] = k;
+      l = link.nextInChild;
+    }
+  }
+  if (!ringOf.empty()) {
+    std::vector<bool> held(naming.size(), false);
+    {
+      BlockStore::ReadScope reading(blocks);
+      // An individual's first parent link is at 222.
+      records_.ForEachStored(RecordKind::Individual, [&](std::int32_t i, const std::uint8_t* rec) {
+        if (!rec || i == rin || IsDeletedRecord(RecordKind::Individual, rec)) return;
+        const auto at = ringOf.find(GetI32(rec + 222));
+        if (at != ringOf.end()) held[at->second] = true;
+      });
+    }
+    std::vector<std::pair<RecordKind, std::int32_t>> kept;
+    for (std::size_t k = 0; k < naming.size(); ++k)
+      if (!held[k]) kept.push_back(naming[k]);
+    naming = std::move(kept);
+  }
+  if (naming.empty()) return true;
+  naming.push_back({RecordKind::Individual, rin});
+  for (const auto& [kind, n] : naming)
+    blocks.NoteDamagedRecord(records_.LocateRecord(kind, n),
+                             static_cast<std::size_t>(LayoutOf(kind).size));
+  blocks.TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
   return false;
 }
 

@@ -502,12 +502,14 @@ int OwnerChains::MoveUserEvent(std::int32_t event, std::int32_t newOwner, std::i
   if (records_.IsLive(RecordKind::UserEvent, event) != 1 || !records_.Read(event, rec)) return 0;
   // An owner that cannot take the event leaves it where it is.
   if (records_.IsOwnerLive(newOwner, letter) != 1) return 0;
-  // The event leaves the chain it is in (its owner field says which), which
-  // is normally oldOwner's.
+  // The event leaves oldOwner's chain. One whose owner field names another
+  // owner than the one it is moved from is damage (the field or a link of
+  // a chain): nothing is moved before Check/Repair settles whose it is.
   if (rec.owner != oldOwner) {
-    plat::MessageBox("User event " + std::to_string(event) + " belongs to " +
-                         std::to_string(rec.owner) + ", not to " + std::to_string(oldOwner) + ".",
-                     "Yo", plat::kMbOk);
+    records_.Blocks().NoteDamagedRecord(records_.LocateRecord(RecordKind::UserEvent, event),
+                                        static_cast<std::size_t>(UserEventRec::kSize));
+    records_.Blocks().TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
+    return 0;
   }
   // The chain the event is in must let go of it whole before it joins the
   // new one; an event in no chain has nothing to leave.

@@ -64,6 +64,9 @@ int RecordDeletes::DeleteRecord(RecordKind kind, std::int32_t r) {
 int RecordDeletes::DeleteIndividual(std::int32_t rin) {
   std::uint8_t buf[IndividualRec::kSize];
   if (records_.IsLive(RecordKind::Individual, rin, buf) != 1) return 1;
+  // A family link or marriage that names him while his own head link is
+  // lost would outlive him: refused (told) before anything is written.
+  if (!families_.EmptyHeadsWitnessed(rin, true, true)) return 0;
   trees_.RemoveFromTree(RecordKind::Individual, rin, buf);
   IndividualRec person;
   person.Decode(buf);
@@ -258,20 +261,20 @@ int RecordDeletes::DeleteUserEvent(std::int32_t event) {
   DeleteChain(RecordKind::Citation, rec.event.firstCitation, event);
   owners_.DetachUserEvent(event);
   return records_.DeleteToChain(RecordKind::UserEvent, event, "Failed to erase user event info",
-                                "Failed to add user event to delete chain", "Yo", plat::kMbOk);
+                                "Failed to add user event to delete chain", kProgramCaption, kWarning);
 }
 
 int RecordDeletes::DeleteEventType(std::int32_t type) {
   if (records_.IsLive(RecordKind::EventType, type) != 1) return 1;
   trees_.RemoveFromTree(RecordKind::EventType, type);
   return records_.DeleteToChain(RecordKind::EventType, type, "Failed to erase event type info",
-                                "Failed to add event type to delete chain", "Yo", plat::kMbOk);
+                                "Failed to add event type to delete chain", kProgramCaption, kWarning);
 }
 
 int RecordDeletes::DeleteContact(std::int32_t contact) {
   if (records_.IsLive(RecordKind::Contact, contact) != 1) return 1;
   return records_.DeleteToChain(RecordKind::Contact, contact, "Failed to erase contact info",
-                                "Failed to add contact to delete chain", "Yo", plat::kMbOk);
+                                "Failed to add contact to delete chain", kProgramCaption, kWarning);
 }
 
 int RecordDeletes::DeleteMultimediaItem(std::int32_t item) {

@@ -1,0 +1,146 @@
+// An individual whose first parent link or first marriage link reads 0 while
+// a family link or a marriage still names him from the other end is not
+// taken for one without parents or marriages: a change that would rely on
+// the lost head (a delete, a first marriage, a first parent family) is
+// refused as damage, with nothing written, until Check/Repair links him
+// again. Where no record names him the same changes go through.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RecordCalls.h"
+#include "RecordDeletes.h"
+#include "RelationsFixture.h"
+#include "StringIds.h"
+#include "StringTable.h"
+
+namespace {
+
+using namespace orv;
+
+class EmptyHeadsTest : public RelationsTest {
+ public:
+  // Every stored byte of the records a family change writes.
+  std::vector<std::uint8_t> Records() {
+    std::vector<std::uint8_t> all;
+    for (RecordKind kind : {RecordKind::Individual, RecordKind::Marriage, RecordKind::FamilyLink}) {
+      const std::int32_t highest = engine->Records().Highest(kind);
+      all.push_back(static_cast<std::uint8_t>(highest));
+      std::vector<std::uint8_t> raw(LayoutOf(kind).size);
+      for (std::int32_t r = 1; r <= highest; ++r) {
+        engine->Records().ReadRaw(kind, r, raw.data());
+        all.insert(all.end(), raw.begin(), raw.end());
+      }
+    }
+    return all;
+  }
+  void LoseHead(std::int32_t rin, bool parents) {
+    IndividualRec person = Get<IndividualRec>(rin);
+    (parents ? person.firstParentLink : person.firstMarriage) = 0;
+    Put(rin, person);
+  }
+  // A marriage of I2 without a husband.
+  std::int32_t wifeAlone = 0;
+  void Build() {
+    CreateFamilyFile();
+    I.clear();
+    M.clear();
+    BuildFamily();
+    wifeAlone = engine->Families().DLLSETORV3RELATION(I[2], 0, db::kRelWife, 0);
+    ASSERT_GT(wifeAlone, 0);
+  }
+  bool NotedDamaged(RecordKind kind, std::int32_t r) {
+    return engine->Blocks().DamagedPartAt(engine->Records().LocateRecord(kind, r),
+                                          static_cast<std::size_t>(LayoutOf(kind).size)) != 0;
+  }
+  bool Refused() {
+    return !boxes.Calls().empty() &&
+           boxes.Calls().back().text == res::LoadString(res::kIdsChangeNotMadeDamagedChain);
+  }
+};
+
+struct Case {
+  const char* name;
+  bool parents;  // the head lost: first parent link, else first marriage
+  std::function<long(EmptyHeadsTest&, std::int32_t)> change;
+};
+
+const Case kCases[] = {
+    {"delete, no parents read", true,
+     [](EmptyHeadsTest& t, std::int32_t rin) {
+       return t.engine->Calls().DllDeleteRecord(rin, db::kIndividual);
+     }},
+    {"delete, no marriage read", false,
+     [](EmptyHeadsTest& t, std::int32_t rin) {
+       return t.engine->Calls().DllDeleteRecord(rin, db::kIndividual);
+     }},
+    {"unlink, no parents read", true,
+     [](EmptyHeadsTest& t, std::int32_t rin) {
+       return t.engine->Families().O3_UnlinkRIN(rin, db::kIndividual);
+     }},
+    {"unlink, no marriage read", false,
+     [](EmptyHeadsTest& t, std::int32_t rin) {
+       return t.engine->Families().O3_UnlinkRIN(rin, db::kIndividual);
+     }},
+    {"new marriage as husband", false,
+     [](EmptyHeadsTest& t, std::int32_t rin) {
+       return t.engine->Families().DLLSETORV3RELATION(rin, 0, db::kRelHusband, 0);
+     }},
+    {"spouse of a marriage without one", false,
+     [](EmptyHeadsTest& t, std::int32_t rin) {
+       return t.engine->Families().DLLSETORV3RELATION(rin, 0, db::kRelHusband, t.wifeAlone);
+     }},
+    {"child added without a marriage", false,
+     [](EmptyHeadsTest& t, std::int32_t rin) {
+       return t.engine->Families().DLLSETORV3RELATION(rin, t.I[5], db::kRelChildren, 0);
+     }},
+    {"child of another family", true,
+     [](EmptyHeadsTest& t, std::int32_t rin) {
+       return t.engine->Families().DLLSETORV3RELATION(rin, 0, db::kRelParents, t.M[3]);
+     }},
+    {"child of a new family", true,
+     [](EmptyHeadsTest& t, std::int32_t rin) {
+       return t.engine->Families().DLLSETORV3RELATION(rin, 0, db::kRelParents, 0);
+     }},
+    {"link without parents", true,
+     [](EmptyHeadsTest& t, std::int32_t rin) {
+       return t.engine->Families().DLLSETORV3RELATION(rin, 0, db::kRelParents, -1);
+     }},
+};
+
+// I3 is a child of M1 and the husband of M3: each head lost in turn.
+TEST_F(EmptyHeadsTest, ALostHeadThatItsOtherEndStillNamesRefusesTheChange) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Build();
+    const std::int32_t link3 = Get<IndividualRec>(I[3]).firstParentLink;
+    LoseHead(I[3], c.parents);
+    const std::vector<std::uint8_t> before = Records();
+    boxes.Clear();
+    const long answer = c.change(*this, I[3]);
+    EXPECT_LE(answer, 0);
+    EXPECT_TRUE(Refused());
+    EXPECT_EQ(Records(), before);
+    // Nothing is written into him, nor into the records that name him,
+    // until Check/Repair.
+    EXPECT_TRUE(NotedDamaged(RecordKind::Individual, I[3]));
+    EXPECT_TRUE(c.parents ? NotedDamaged(RecordKind::FamilyLink, link3)
+                          : NotedDamaged(RecordKind::Marriage, M[3]));
+  }
+}
+
+TEST_F(EmptyHeadsTest, HeadsThatNoRecordNamesAreNoDamage) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Build();
+    // I9 has no parents and no marriage, and nothing names him.
+    boxes.Clear();
+    EXPECT_GT(c.change(*this, I[9]), 0);
+    EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+    EXPECT_EQ(Join(CheckFamily()), "");
+  }
+}
+
+}  // namespace
