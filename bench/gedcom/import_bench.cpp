@@ -222,9 +222,12 @@ int RunOrders(const std::filesystem::path& dir, std::vector<int> sizes) {
       std::printf("%7d surnames, places and event kinds %-8s: %8.3f s (CPU %8.3f s)\n", n,
                   sorted ? "sorted" : "shuffled", wall, cpu[sorted ? 0 : 1]);
     }
-    const double ratio = cpu[1] > 0 ? cpu[0] / cpu[1] : 0.0;
-    std::printf("%7d texts: sorted / shuffled CPU %.2f (at most 1.5: %s)\n", n, ratio,
-                ratio <= 1.5 ? "within" : "OVER");
+    // Either order may be the slow one: the slower against the faster.
+    const double slower = std::max(cpu[0], cpu[1]), faster = std::min(cpu[0], cpu[1]);
+    const double ratio = faster > 0 ? slower / faster : 0.0;
+    std::printf("%7d texts: sorted / shuffled CPU %.2f, the slower %.2fx the faster (at most "
+                "1.5: %s)\n",
+                n, cpu[1] > 0 ? cpu[0] / cpu[1] : 0.0, ratio, ratio <= 1.5 ? "within" : "OVER");
     if (ratio > 1.5) result = 1;
   }
   return result;

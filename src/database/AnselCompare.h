@@ -41,6 +41,8 @@ class StoreComparer {
   int operator()(std::string_view storedAnsel) const;
   // The same against an entry's key kept from StoredSortKey.
   int ByKey(const std::string& storedKey) const;
+  // The sort key of a, compared with CompareSortKeys' rule.
+  const std::string& Key() const { return key_; }
 
  private:
   std::string key_;

@@ -112,6 +112,7 @@ int DbBeginUndoableBatch() {
 int DbEndBatch() {
   ORV3* e = Engine(4);
   if (e == nullptr) return 0;
+  e->Strings().EndOfBatch();
   if (e->Blocks().EndBatch()) return 1;
   // A batch a write of which failed was put back on the file: the engine
   // reads the file again.

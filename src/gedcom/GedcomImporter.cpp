@@ -445,6 +445,9 @@ std::int32_t CGedcomImporter::ResolveXref(int type, const std::string& id, const
   e.defined = defining;
   e.position = pos;
   xrefOrder_.push_back(xref);
+  // The kind the file first defines it as is asked only of identifiers
+  // without an entry yet.
+  firstKinds_.erase(xref);
   return rin;
 }
 
@@ -846,32 +849,41 @@ bool CGedcomImporter::WriteLog(const std::string& failure) {
     log +=
         "The following lines in the GEDCOM file could not be processed due to\nunrecognizable "
         "tags or invalid data:\n\n";
-  log += errorText_;
-  if (!notKept_.empty()) {
-    log +=
+  // The lines of errorText_ go to the file from where they are, and the
+  // places of the structures not kept one kind at a time: a large import's
+  // log is not held twice.
+  const auto writeRest = [this](plat::FileHandle& f) {
+    const auto put = [&f](const std::string& part) {
+      return f.Write(part.data(), part.size()) == static_cast<long long>(part.size());
+    };
+    if (!put(errorText_)) return false;
+    if (notKept_.empty()) return true;
+    std::string rest =
         "These standard structures were read but are not kept: the family file has no place "
         "for them.\n\n";
     for (const NotKeptKind& k : notKept_)
-      log += "    " + plat::AnsiToUtf8(k.kind) + ": " + std::to_string(k.count) + "\n";
+      rest += "    " + plat::AnsiToUtf8(k.kind) + ": " + std::to_string(k.count) + "\n";
     // Where they are: each place, and how many more have none.
-    log += "\nWhere they are in the file:\n\n";
+    rest += "\nWhere they are in the file:\n\n";
+    if (!put(rest)) return false;
     for (const NotKeptKind& k : notKept_) {
       std::string places;
       for (const LinePosition& at : k.where) places += (places.empty() ? "" : "; ") + Position(at);
       const long elsewhere = k.count - static_cast<long>(k.where.size());
       if (elsewhere > 0)
         places += (places.empty() ? "" : "; and ") + std::to_string(elsewhere) + " more";
-      log += "    " + plat::AnsiToUtf8(k.kind) + ": " + places + "\n";
+      if (!put("    " + plat::AnsiToUtf8(k.kind) + ": " + places + "\n")) return false;
     }
-  }
+    return true;
+  };
   // What took the log's place since its name was chosen is kept, and so is
   // the GEDCOM file itself: the log goes to a free name beside it.
   std::string free = FreeLogPath(logPath_, path_);
   int cause = plat::kFileAccessDenied;
   if (!free.empty()) {
     logPath_ = std::move(free);
-    cause = ReplaceFileContents(logPath_, [&log](plat::FileHandle& f) {
-      return f.Write(log.data(), log.size()) == static_cast<long long>(log.size());
+    cause = ReplaceFileContents(logPath_, [&](plat::FileHandle& f) {
+      return f.Write(log.data(), log.size()) == static_cast<long long>(log.size()) && writeRest(f);
     });
   }
   if (cause != plat::kFileOk) {
@@ -1026,12 +1038,10 @@ int CGedcomImporter::Import() {
                      "GEDCOM Import");
     return 0;
   }
-  // Room for the identifiers up front, about one record per 128 bytes of a
-  // typical file, rather than growing the table again and again.
-  std::error_code sizeError;
-  const auto bytes = std::filesystem::file_size(path_, sizeError);
-  if (!sizeError)
-    xrefs_.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / 128, 1 << 22)));
+  // Room for the identifiers up front rather than growing the table again
+  // and again: as many as the file defines (the scan counted them), with
+  // room for a few only referred to.
+  xrefs_.reserve(firstKinds_.size() + firstKinds_.size() / 8 + 64);
   std::vector<CEventTypeRecord> types;
   DbGetRecord(0, db::kEventTypeList, &types);
   for (const CEventTypeRecord& t : types) {

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -455,8 +456,8 @@ class CGedcomImporter : public GedcomReportSink {
     std::vector<LinePosition> lines;
   };
   std::vector<SpouseLinkDetails> spouseLinkDetails_;
-  std::map<std::string, std::int32_t> eventTypes_[2];  // 'I' and 'M', by upper-case tag
-  std::set<std::int32_t> addedEventTypes_;             // the types this import made
+  std::unordered_map<std::string, std::int32_t> eventTypes_[2];  // 'I' and 'M', by upper-case tag
+  std::unordered_set<std::int32_t> addedEventTypes_;   // the types this import made
   std::set<std::string> definedTypes_;                 // _EVENT_DEFN names read, upper case
   std::vector<std::pair<std::int32_t, std::int32_t>> changeStamps_;  // RIN, CHAN stamp
   std::vector<std::string> temples_;       // known codes, upper case, sorted

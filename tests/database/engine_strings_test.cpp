@@ -1,8 +1,11 @@
 // The string stores: texts stored once per kind, the store tree, block
 // starts, the code-page conversion and in-place replacement.
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -437,4 +440,123 @@ TEST_F(StringStoreTest, SortedTextsLeaveAShallowTree) {
     EXPECT_GT(engine->Strings().FindOrAddString("Text", c.kind), 0);
     EXPECT_TRUE(boxes.Calls().empty());
   }
+}
+
+// An undoable batch (an import) holds what its descents need of each entry
+// in memory rather than reading it from the file. Texts of two stores in
+// shuffled order, some met again, and a store's root rewritten in place
+// while the batch runs, leave the very tree that one edit of the same
+// changes leaves, whose descents read every entry from the file, and every
+// search answers alike; the batch held entries while it ran and lets them
+// go at its end.
+TEST_F(StringStoreTest, ABatchLeavesTheTreeAnEditLeaves) {
+  constexpr int kTexts = 2400;
+  std::vector<std::string> texts;
+  for (int i = 0; i < kTexts; ++i) {
+    char b[24];
+    // Long texts that begin alike are told apart past their first bytes.
+    std::snprintf(b, sizeof b, "Townsborough%05d", i);
+    texts.emplace_back(b);
+  }
+  std::shuffle(texts.begin(), texts.end(), std::mt19937(7));
+  const auto kindOf = [](int i) { return i % 3 == 0 ? 5 : i % 3; };
+  struct Outcome {
+    // Each entry by place, kind and text, with its tree neighbours named the
+    // same way.
+    std::map<std::string, std::array<std::string, 3>> shape;
+    std::vector<std::string> answers;  // what each search found, named so
+  };
+  const auto run = [&, shuffled = texts](bool batch, Outcome& out) {
+    std::vector<std::string> texts = shuffled;
+    engine.reset();
+    CreateFamilyFile();
+    host->path = path;  // the undo file goes beside it
+    const auto name = [&](std::int32_t at) {
+      StringEntry e;
+      if (at <= 0 || engine->Strings().ReadEntry(at, e, true) <= 0) return std::to_string(at);
+      // Both runs store the same texts in the same order, at the same places.
+      return std::to_string(at) + " " + std::to_string(e.kind) + ":" + e.text;
+    };
+    std::optional<BlockStore::EditScope> edit;
+    if (batch) {
+      ASSERT_TRUE(engine->Blocks().BeginUndoableBatch());
+    } else {
+      edit.emplace(engine->Blocks());
+    }
+    std::vector<std::int32_t> entries;
+    bool rewritten = false;
+    for (int i = 0; i < kTexts; ++i) {
+      entries.push_back(engine->Strings().FindOrAddString(texts[i], kindOf(i)));
+      ASSERT_GT(entries.back(), 0) << texts[i];
+      if (i % 4 == 3) {
+        // A text met again is found at its entry until a rewrite in place
+        // leaves texts out of the tree's order.
+        const std::int32_t again = engine->Strings().FindOrAddString(texts[i / 2], kindOf(i / 2));
+        if (!rewritten) {
+          ASSERT_EQ(again, entries[i / 2]);
+        }
+        out.answers.push_back(name(again));
+      }
+      if (i == kTexts / 2) {
+        // A text rewritten in place stays where it was in the tree and is
+        // weighed by what it says now: the root of a store, which every
+        // later descent of the store meets, is rewritten to sort first.
+        const std::int32_t root = engine->Blocks().Head().I32(StoreOfKind(5).rootField);
+        const auto at = static_cast<std::size_t>(
+            std::find(entries.begin(), entries.end(), root) - entries.begin());
+        ASSERT_LT(at, entries.size());
+        std::string now = texts[at];
+        now[0] = 'A';
+        ASSERT_EQ(engine->Strings().ReplaceEntryText(root, now, true), 1);
+        texts[at] = now;
+        rewritten = true;
+      }
+    }
+    if (batch) {
+      EXPECT_GT(engine->Strings().HeldNodes(), static_cast<std::size_t>(kTexts / 2));
+      ASSERT_TRUE(engine->Blocks().EndBatch());
+      engine->Strings().EndOfBatch();
+      EXPECT_EQ(engine->Strings().HeldNodes(), 0u);
+    } else {
+      ASSERT_TRUE(edit->End());
+    }
+    ASSERT_EQ(Reopen(), 1);
+    for (const int kind : {0, 5}) {
+      std::vector<std::int32_t> todo{engine->Blocks().Head().I32(StoreOfKind(kind).rootField)};
+      while (!todo.empty()) {
+        const std::int32_t at = todo.back();
+        todo.pop_back();
+        StringEntry e;
+        ASSERT_GT(engine->Strings().ReadEntry(at, e, true), 0);
+        ASSERT_TRUE(out.shape.emplace(name(at), std::array{name(e.lesser), name(e.greater),
+                                                           name(e.parent)})
+                        .second);
+        ASSERT_LE(out.shape.size(), static_cast<std::size_t>(2 * kTexts));
+        for (const std::int32_t child : {e.lesser, e.greater})
+          if (child != 0) todo.push_back(child);
+      }
+    }
+    for (int i = 0; i < kTexts; i += 7) {
+      std::int32_t parent = 0;
+      out.answers.push_back(name(engine->Strings().FindString(texts[i], kindOf(i), parent)));
+    }
+  };
+  Outcome byBatch, byEdit;
+  run(true, byBatch);
+  run(false, byEdit);
+  EXPECT_GE(byEdit.shape.size(), static_cast<std::size_t>(kTexts));
+  // The entries whose place differs, each with its neighbours in both.
+  std::vector<std::string> differ;
+  for (const auto& [text, links] : byBatch.shape)
+    if (const auto other = byEdit.shape.find(text);
+        other == byEdit.shape.end() || other->second != links)
+      differ.push_back(text + " [" + links[0] + " " + links[1] + " " + links[2] + "] [" +
+                       (other == byEdit.shape.end()
+                            ? std::string("missing")
+                            : other->second[0] + " " + other->second[1] + " " + other->second[2]) +
+                       "]");
+  EXPECT_EQ(byBatch.shape.size(), byEdit.shape.size());
+  EXPECT_EQ(differ, std::vector<std::string>{});
+  EXPECT_EQ(byBatch.answers, byEdit.answers);
+  EXPECT_TRUE(boxes.Calls().empty());
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Ansel.h"
@@ -284,6 +285,70 @@ TEST_F(TreeTest, NodesAreWeighedByTheirNamesAsTheyReadNow) {
   const std::int32_t added = AddPerson("Pppp");
   EXPECT_EQ(engine->Trees().TreeInOrder(RecordKind::Individual),
             (std::vector<std::int32_t>{added, kept}));
+}
+
+// An event type is weighed by the title it names now: types renamed to
+// titles far from their old ones are passed on the side of their new titles
+// by the types inserted after them. Titles arrive shuffled, in a batch and
+// outside one.
+TEST_F(TreeTest, EventTypesAreWeighedByTheTitlesTheyNameNow) {
+  for (const bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "in a batch" : "outside a batch");
+    CreateFamilyFile();
+    if (batch) engine->Blocks().BeginBatch();
+    const auto title = [](int i) {
+      char b[24];
+      std::snprintf(b, sizeof b, "Kind of event %04d", i);
+      return std::string(b);
+    };
+    // The even numbers first, the odd ones after the renames.
+    std::vector<std::string> even, odd;
+    for (int i = 0; i < 600; ++i) (i % 2 ? odd : even).push_back(title(i));
+    std::shuffle(even.begin(), even.end(), std::mt19937(3));
+    std::shuffle(odd.begin(), odd.end(), std::mt19937(4));
+    std::vector<std::pair<std::string, std::int32_t>> model;  // title, RIN
+    const auto expectOrder = [&](const char* when) {
+      // Equal titles keep their insertion order (a stable sort).
+      std::stable_sort(model.begin(), model.end(), [](const auto& a, const auto& b) {
+        return KeyCompare(a.first, b.first, true) == kAlphaBefore;
+      });
+      std::vector<std::int32_t> want;
+      for (const auto& m : model) want.push_back(m.second);
+      EXPECT_EQ(engine->Trees().TreeInOrder(RecordKind::EventType), want) << when;
+      EXPECT_EQ(Structure(RecordKind::EventType), want) << when;
+    };
+    for (const std::string& t : even) model.emplace_back(t, AddEventType(t));
+    expectOrder("first inserts");
+    // Every tenth type takes the title just after one half the order away.
+    for (std::size_t j = 0; j < model.size(); j += 10) {
+      const std::int32_t r = model[j].second;
+      model[j].first = model[(j + model.size() / 2) % model.size()].first + "a";
+      std::uint8_t rec[EventTypeRec::kSize];
+      ASSERT_EQ(engine->Records().ReadRaw(RecordKind::EventType, r, rec), 1);
+      PutI32(rec, engine->Strings().FindOrAddString(model[j].first, 4));
+      ASSERT_EQ(engine->Trees().Resort(RecordKind::EventType, r, rec), 1);
+      ASSERT_EQ(engine->Records().WriteRaw(RecordKind::EventType, r, rec), 1);
+    }
+    for (const std::string& t : odd) model.emplace_back(t, AddEventType(t));
+    expectOrder("after the renames");
+    if (batch) {
+      ASSERT_TRUE(engine->Blocks().EndBatch());
+    }
+    EXPECT_TRUE(boxes.Calls().empty());
+  }
+}
+
+// What an insert keeps of an event type follows the stored title: a title
+// rewritten in place is weighed by what it says now.
+TEST_F(TreeTest, EventTypesAreWeighedByTheirTitlesAsTheyReadNow) {
+  const std::int32_t kept = AddEventType("Mmmm");
+  const std::int32_t first = AddEventType("Aaaa");  // its descent meets "Mmmm"
+  ASSERT_EQ(engine->Strings().ReplaceEntryText(engine->Strings().FindOrAddString("Mmmm", 4),
+                                               "Zzzz", true),
+            1);
+  const std::int32_t added = AddEventType("Pppp");
+  EXPECT_EQ(engine->Trees().TreeInOrder(RecordKind::EventType),
+            (std::vector<std::int32_t>{first, added, kept}));
 }
 
 TEST_F(TreeTest, RemovingKeepsTheOrderOfTheRest) {

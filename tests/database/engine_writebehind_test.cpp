@@ -86,6 +86,25 @@ TEST(WriteBehindTest, AdjacentChangesGoOutInOneWrite) {
   EXPECT_EQ(inner.Bytes()[200], Filled(kPage, 3)[200]) << "bytes between changes kept";
 }
 
+TEST(WriteBehindTest, ALongRunGoesOutInPiecesInFileOrder) {
+  // Six hundred new pages written whole make one run: it goes out in pieces
+  // of kRunPages, so that the bytes gathered for a write stay small, and
+  // the file holds what the writes made.
+  constexpr std::size_t kPages = 600;
+  MemoryFile inner(Filled(kPage, 3)), direct(Filled(kPage, 3));
+  OneWriteFailsFile file(inner);
+  WriteBehind behind;
+  behind.Start(file.Size());
+  for (std::size_t p = 1; p <= kPages; ++p) {
+    const std::vector<std::uint8_t> page = Filled(kPage, static_cast<std::uint8_t>(p));
+    ASSERT_TRUE(behind.Keep(file, static_cast<std::int64_t>(p * kPage), page.data(), kPage));
+    ASSERT_TRUE(direct.WriteAt(p * kPage, page.data(), kPage));
+  }
+  ASSERT_TRUE(behind.WriteOut(file));
+  EXPECT_EQ(file.Writes(), (kPages + WriteBehind::kRunPages - 1) / WriteBehind::kRunPages);
+  EXPECT_EQ(inner.Bytes(), direct.Bytes());
+}
+
 TEST(WriteBehindTest, AFailedWriteOutKeepsEverything) {
   MemoryFile inner(Filled(2 * kPage, 2)), direct(Filled(2 * kPage, 2));
   OneWriteFailsFile file(inner, 1);

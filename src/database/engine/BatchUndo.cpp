@@ -99,6 +99,7 @@ bool BlockStore::BeginUndoableBatch() {
     return plainImport();
   }
   batch_ = true;
+  ++undoableBatches_;
   behind_.Start(size, kBlocksOffset);
   return true;
 }

@@ -79,6 +79,9 @@ class BlockStore {
   // could not undo. true while the batch is undoable.
   [[nodiscard]] bool BeginUndoableBatch();
   bool BatchUndoable() const;
+  // How many undoable batches have begun: what is kept for one batch alone
+  // is told from the next one's.
+  std::uint64_t UndoableBatches() const { return undoableBatches_; }
   // true when this open put back a batch that was cut short, or when
   // EndBatch put back an undoable batch a write of which failed.
   bool BatchUndone() const { return batchUndone_; }
@@ -596,6 +599,7 @@ class BlockStore {
   int newRecordWaits_ = 0;
   std::uint64_t writeFailures_ = 0;  // failed writes since the file was opened
   std::uint64_t changes_ = 0;        // see Changes()
+  std::uint64_t undoableBatches_ = 0;  // see UndoableBatches()
   bool commitTellHeld_ = false;      // an edit's commit tells its failure itself
   std::uint64_t failuresAtAdd_ = 0;  // ... when the add mark was set
   std::int64_t pendingPos_ = -1;     // the waiting first write of a new record

@@ -239,6 +239,7 @@ void RecordTrees::ForgetKept() {
       for (std::size_t i = 0; i < kNodeChunk; ++i) chunk[i].writesPlusOne = 0;
   surnameKeys_.clear();
   givenKeys_.clear();
+  std::vector<TitleKey>().swap(eventTypeKeys_);
   heldLinks_.clear();
   for (const RecordKind kind : kTreeKinds) MarkTreeChanged(kind);
   if (host_->nameLinks.IsOpen()) host_->nameLinks.Close();
@@ -406,6 +407,7 @@ void RecordTrees::KeepNameKeysCurrent() {
   keysTextChanges_ = strings_.TextChanges();
   surnameKeys_.clear();
   givenKeys_.clear();
+  std::vector<TitleKey>().swap(eventTypeKeys_);
   for (const auto& chunk : nameNodes_)
     if (chunk)
       for (std::size_t i = 0; i < kNodeChunk; ++i) chunk[i].writesPlusOne = 0;
@@ -462,6 +464,25 @@ const RecordTrees::NameNode* RecordTrees::IndividualNode(std::int32_t r) {
   NameKeysOf(rec + 1, keys);
   KeepNode(r, keys, links);
   return NameNodeIfAny(r);
+}
+
+const std::string* RecordTrees::EventTypeKey(std::int32_t r, TreeLinks& links) {
+  constexpr RecordKind kind = RecordKind::EventType;
+  std::uint8_t rec[EventTypeRec::kSize];
+  if (r < 1 || r > records_.Highest(kind) || !records_.ReadRaw(kind, r, rec)) return nullptr;
+  if (!HeldLinks(kind, r, links)) links = LinksAt(rec + FieldsOf(kind)->linkOffset);
+  KeepNameKeysCurrent();
+  const auto at = static_cast<std::size_t>(r);
+  if (eventTypeKeys_.size() <= at) eventTypeKeys_.resize(at + 1);
+  TitleKey& kept = eventTypeKeys_[at];
+  const std::int32_t ref = GetI32(rec);
+  // A title is named by its entry, whose text stays while the kept keys
+  // hold; a record that names another entry has its key made again.
+  if (kept.ref != ref || ref == 0) {
+    kept.key = TreeSortKey(NameText(ref));
+    kept.ref = ref;
+  }
+  return &kept.key;
 }
 
 // ---- insert, remove, re-sort -----------------------------------------------
@@ -572,6 +593,10 @@ int RecordTrees::InsertInTree(RecordKind kind, std::int32_t r, std::uint8_t* rec
               const int h = CompareKeyHeads(givenHead, kept->givenHead);
               return h != kHeadsUndecided ? h : CompareSortKeys(mine.given, KeptKeys(at).given);
             });
+      } else if (kind == RecordKind::EventType) {
+        const std::string* nodeKey = EventTypeKey(node, links);
+        if (!nodeKey) break;
+        c = surname->ByKey(*nodeKey);
       } else {
         TreeKey nodeKey;
         if (!NodeKey(kind, node, nodeKey, links)) break;

@@ -244,6 +244,16 @@ class RecordTrees {
   // Keys kept at most: a file of many names makes them again now and then
   // rather than keep them all.
   static constexpr std::size_t kMaxEntryKeys = 1 << 16;
+  // The sort key of event type r's title and its links, from one read of
+  // its record; nullptr when the record cannot be read. The key is kept by
+  // the title's reference while the kept keys hold (KeepNameKeysCurrent), so
+  // that a descent through many event types makes none again.
+  const std::string* EventTypeKey(std::int32_t r, TreeLinks& links);
+  struct TitleKey {
+    std::int32_t ref = 0;  // 0: nothing kept
+    std::string key;
+  };
+  std::vector<TitleKey> eventTypeKeys_;  // by RIN
   // Keeps the node of individual r from its names' sort keys and its links.
   void KeepNode(std::int32_t r, const NameKeys& keys, const TreeLinks& links);
   // The node of an individual on a descent, read again when its record was

@@ -138,6 +138,8 @@ std::int32_t StringStores::FindStored(const std::string& text, const std::string
   if (sameBytes)
     if (const std::int32_t known = KnownEntry(foundHash, ansel, kind, parent)) return known;
   const StoreComparer compare(text);
+  const bool held = NodesHeld();
+  const std::uint64_t keyHead = held ? SortKeyHead(compare.Key()) : 0;
   std::int32_t from = 0;  // the entry whose child node is (0: the root)
   for (std::int64_t steps = 0;; ++steps) {
     if (steps > maxSteps) {
@@ -148,19 +150,29 @@ std::int32_t StringStores::FindStored(const std::string& text, const std::string
     // The links and kind of each entry on the way; its text only when its
     // sort key is not kept or the keys tie.
     StringEntry entry;
-    std::uint8_t head[kEntryText];
-    if (!InStoreBlock(node, kEntryText + 1) || !blocks_.ReadAt(node, head, kEntryText))
-      return kTreeDamaged;
-    entry.lesser = GetI32(head + kEntryLesser);
-    entry.greater = GetI32(head + kEntryGreater);
-    entry.parent = GetI32(head + kEntryParent);
-    entry.kind = head[kEntryKind];
+    const EntryNode* kept = held ? HeldNode(node) : nullptr;
+    if (kept) {
+      entry.lesser = kept->lesser;
+      entry.greater = kept->greater;
+      entry.parent = kept->parent;
+      entry.kind = kept->kind;
+    } else {
+      std::uint8_t head[kEntryText];
+      if (!InStoreBlock(node, kEntryText + 1) || !blocks_.ReadAt(node, head, kEntryText))
+        return kTreeDamaged;
+      entry.lesser = GetI32(head + kEntryLesser);
+      entry.greater = GetI32(head + kEntryGreater);
+      entry.parent = GetI32(head + kEntryParent);
+      entry.kind = head[kEntryKind];
+    }
     // Each entry names the one it hangs under: a link that damage moved
     // leads to bytes that do not, and a new entry hung there would be
     // written over another's text.
     if (entry.parent != from || !StoreOfKindHolds(store, entry.kind)) return kTreeDamaged;
+    if (held && !kept) kept = HoldNode(node, entry, StoredSortKey(AnselTextOf(node)));
     bool lesser;
-    switch (compare.ByKey(EntrySortKey(node))) {
+    switch (kept ? CompareHeld(compare.Key(), keyHead, *kept)
+                 : compare.ByKey(EntrySortKey(node))) {
       case kAlphaEqual: {
         const std::string stored = kind == entry.kind ? AnselTextOf(node) : std::string();
         const int tie = EntryTieOrder(kind, sameBytes ? ansel : stored, entry.kind, stored);
@@ -302,7 +314,16 @@ std::int32_t StringStores::AddEntry(const std::string& ansel, int kind, std::int
   PutI32(buf + kEntryParent, found < 0 ? parent : 0);
   buf[kEntryKind] = static_cast<std::uint8_t>(kind);
   std::memcpy(buf + kEntryText, ansel.data(), ansel.size());
-  if (!blocks_.Put(next, buf, static_cast<std::size_t>(size))) return 0;
+  if (!blocks_.Put(next, buf, static_cast<std::size_t>(size))) {
+    DropNodes();
+    return 0;
+  }
+  if (NodesHeld()) {
+    StringEntry links;
+    links.parent = GetI32(buf + kEntryParent);
+    links.kind = kind;
+    (void)HoldNode(next, links, StoredSortKey(ansel));
+  }
   const std::int32_t count = head_.I32(store.countField);
   head_.SetI32(store.countField,
                count < std::numeric_limits<std::int32_t>::max() ? count + 1 : count);
@@ -323,6 +344,10 @@ bool StringStores::Rebalances() const {
 
 bool StringStores::RaiseEntry(const StoreFields& store, std::int32_t x) {
   const auto read = [this](std::int32_t at, EntryLinks& links) {
+    if (const EntryNode* kept = HeldNode(at)) {
+      links = {kept->lesser, kept->greater, kept->parent};
+      return true;
+    }
     std::uint8_t b[12];
     if (at <= 0 || !InStoreBlock(at, kEntryText + 1) || !blocks_.ReadAt(at, b, sizeof b))
       return false;
@@ -334,7 +359,11 @@ bool StringStores::RaiseEntry(const StoreFields& store, std::int32_t x) {
     PutI32(b + kEntryLesser, links.lesser);
     PutI32(b + kEntryGreater, links.greater);
     PutI32(b + kEntryParent, links.parent);
-    return blocks_.Put(at, b, sizeof b);
+    const bool written = blocks_.Put(at, b, sizeof b);
+    LinkWritten(at, kEntryLesser, links.lesser, written);
+    LinkWritten(at, kEntryGreater, links.greater, written);
+    LinkWritten(at, kEntryParent, links.parent, written);
+    return written;
   };
   const std::uint32_t priority = TreapPriority(x);
   // Each rotation takes x one level up: the tree's depth bounds them.
@@ -420,6 +449,7 @@ int StringStores::ReplaceEntryText(std::int32_t offset, const std::string& text,
   if (host_->readOnly) return 1;
   ++textChanges_;
   entryKeys_.erase(offset);
+  DropNodes();
   if (!blocks_.Put(std::int64_t{offset} + kEntryText, ansel.data(), ansel.size())) return 0;
   entryTexts_[offset] = ansel;
   return 1;
@@ -431,7 +461,103 @@ void StringStores::ForgetKept() {
   entryKeys_.clear();
   foundEntries_.clear();
   foundCount_ = 0;
+  DropNodes();
   ++textChanges_;
+}
+
+bool StringStores::NodesHeld() {
+  const bool batch = !host_->readOnly && blocks_.InBatch() && blocks_.BatchUndoable();
+  const int codePage = plat::ActiveCodePage();
+  if (!batch || nodesBatch_ != blocks_.UndoableBatches() || nodesCodePage_ != codePage) {
+    DropNodes();
+    nodesBatch_ = blocks_.UndoableBatches();
+    nodesCodePage_ = codePage;
+  }
+  return batch;
+}
+
+namespace {
+
+// The slot of offset in a table of nodes (a power of two in size), or the
+// empty slot where it goes.
+template <class Node>
+std::size_t NodeSlot(const std::vector<Node>& nodes, std::int32_t offset) {
+  const std::size_t mask = nodes.size() - 1;
+  std::size_t at = static_cast<std::size_t>(static_cast<std::uint32_t>(offset) * 0x9E3779B1u) & mask;
+  while (nodes[at].offset != 0 && nodes[at].offset != offset) at = (at + 1) & mask;
+  return at;
+}
+
+// Entries held at most (32 bytes each, the table at most three quarters
+// full), and the bytes of their keys.
+constexpr std::size_t kMaxHeldNodes = std::size_t{3} << 19;
+constexpr std::size_t kMaxHeldKeyBytes = std::size_t{64} << 20;
+
+}  // namespace
+
+StringStores::EntryNode* StringStores::HeldNode(std::int32_t offset) {
+  if (nodes_.empty() || offset <= 0) return nullptr;
+  EntryNode& node = nodes_[NodeSlot(nodes_, offset)];
+  return node.offset == offset ? &node : nullptr;
+}
+
+StringStores::EntryNode* StringStores::HoldNode(std::int32_t offset, const StringEntry& links,
+                                                const std::string& key) {
+  if (offset <= 0 || nodeCount_ >= kMaxHeldNodes ||
+      nodeKeys_.size() + key.size() + 1 > kMaxHeldKeyBytes ||
+      key.size() > std::numeric_limits<std::uint16_t>::max())
+    return nullptr;
+  if ((nodeCount_ + 1) * 4 > nodes_.size() * 3) {
+    std::vector<EntryNode> held;
+    held.swap(nodes_);
+    nodes_.resize(std::max<std::size_t>(4096, held.size() * 2));
+    for (const EntryNode& node : held)
+      if (node.offset != 0) nodes_[NodeSlot(nodes_, node.offset)] = node;
+  }
+  EntryNode& node = nodes_[NodeSlot(nodes_, offset)];
+  if (node.offset == 0) ++nodeCount_;
+  node.offset = offset;
+  node.lesser = links.lesser;
+  node.greater = links.greater;
+  node.parent = links.parent;
+  node.kind = static_cast<std::uint8_t>(links.kind);
+  node.head = SortKeyHead(key);
+  node.keyAt = static_cast<std::uint32_t>(nodeKeys_.size());
+  node.keyLength = static_cast<std::uint16_t>(key.size());
+  nodeKeys_.insert(nodeKeys_.end(), key.begin(), key.end());
+  nodeKeys_.push_back('\0');
+  return &node;
+}
+
+void StringStores::LinkWritten(std::int32_t offset, int field, std::int32_t value, bool written) {
+  if (nodes_.empty()) return;
+  // A write of anything but a link (a kind, a text) leaves nothing held.
+  if (!written ||
+      (field != kEntryLesser && field != kEntryGreater && field != kEntryParent)) {
+    DropNodes();
+    return;
+  }
+  EntryNode* node = HeldNode(offset);
+  if (!node) return;
+  if (field == kEntryLesser) node->lesser = value;
+  if (field == kEntryGreater) node->greater = value;
+  if (field == kEntryParent) node->parent = value;
+}
+
+int StringStores::CompareHeld(const std::string& key, std::uint64_t head,
+                              const EntryNode& node) const {
+  const int byHead = CompareKeyHeads(head, node.head);
+  if (byHead != kHeadsUndecided) return byHead;
+  // Over the shorter key and its terminating zero, as CompareSortKeys.
+  const int r = std::memcmp(key.c_str(), nodeKeys_.data() + node.keyAt,
+                            std::min<std::size_t>(key.size(), node.keyLength) + 1);
+  return r == 0 ? kAlphaEqual : (r > 0 ? kAlphaAfter : kAlphaBefore);
+}
+
+void StringStores::DropNodes() {
+  std::vector<EntryNode>().swap(nodes_);
+  std::vector<char>().swap(nodeKeys_);
+  nodeCount_ = 0;
 }
 
 const std::string& StringStores::EntrySortKey(std::int32_t offset) {
@@ -449,7 +575,9 @@ int StringStores::WriteEntryField(std::int32_t offset, int fieldOffset, std::int
   if (offset <= 0 || !InStoreBlock(offset, kEntryText + 1)) return 0;
   std::uint8_t b[4];
   PutI32(b, value);
-  return blocks_.Put(std::int64_t{offset} + fieldOffset, b, 4) ? 1 : 0;
+  const bool written = blocks_.Put(std::int64_t{offset} + fieldOffset, b, 4);
+  LinkWritten(offset, fieldOffset, value, written);
+  return written ? 1 : 0;
 }
 
 int StringStores::FindText(const std::string& text, int kind, std::string& out) {

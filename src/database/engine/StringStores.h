@@ -84,6 +84,12 @@ class StringStores {
   // Forgets the texts and keys kept from the stores (after an edit was
   // given up, the file holds other texts where they were read).
   void ForgetKept();
+  // Lets go of what was kept for the descents of an undoable batch (its
+  // end).
+  void EndOfBatch() { DropNodes(); }
+  // Entries whose links and sort keys are held for the descents of the
+  // undoable batch under way.
+  std::size_t HeldNodes() const { return nodeCount_; }
 
   static constexpr std::int32_t kTreeDamaged = -4;
 
@@ -133,6 +139,38 @@ class StringStores {
   // Keeps offset as the entry found for the text of hash.
   void KeepFound(std::uint64_t hash, std::int32_t offset);
 
+  // Within an undoable batch (an import) a descent needs of each entry on
+  // its way only its links, kind and sort key: they are held in one flat
+  // table by entry offset, so that a descent of texts arriving in any order
+  // reads nothing of the file and mostly touches one cache line per entry.
+  // Only this class writes entries during such a batch: the table follows
+  // each of its writes, and is dropped at a failed write, with the batch,
+  // when the code page changes, with ForgetKept and when a text is
+  // rewritten in place.
+  struct EntryNode {
+    std::int32_t offset = 0;  // 0: an empty slot
+    std::int32_t lesser = 0, greater = 0, parent = 0;
+    std::uint64_t head = 0;      // SortKeyHead of the key
+    std::uint32_t keyAt = 0;     // the key's bytes in nodeKeys_, then a zero
+    std::uint16_t keyLength = 0;
+    std::uint8_t kind = 0;
+  };
+  // Whether the table may be used now; drops one kept from another batch
+  // or code page.
+  bool NodesHeld();
+  // The held node of the entry at offset, or nullptr.
+  EntryNode* HeldNode(std::int32_t offset);
+  // Holds the entry at offset with its links, kind and sort key; nullptr
+  // when the table is full.
+  EntryNode* HoldNode(std::int32_t offset, const orv::StringEntry& links, const std::string& key);
+  // Follows a write of one link field (kEntryLesser, kEntryGreater or
+  // kEntryParent) of the entry at offset, or drops the table when the write
+  // failed.
+  void LinkWritten(std::int32_t offset, int field, std::int32_t value, bool written);
+  // The order of key (with head) against a held node's key.
+  int CompareHeld(const std::string& key, std::uint64_t head, const EntryNode& node) const;
+  void DropNodes();
+
   EngineHost* host_;
   BlockStore& blocks_;
   orv::FileHead& head_;  // the header BlockStore keeps
@@ -160,4 +198,9 @@ class StringStores {
   std::uint64_t readChanges_ = 0;
   int readCodePage_ = -1;
   std::uint64_t textChanges_ = 0;
+  std::vector<EntryNode> nodes_;  // open addressing by offset, a power of two
+  std::size_t nodeCount_ = 0;
+  std::vector<char> nodeKeys_;  // the held nodes' keys, each followed by a zero
+  std::uint64_t nodesBatch_ = 0;  // the batch the nodes were held in
+  int nodesCodePage_ = -1;
 };

@@ -90,6 +90,9 @@ bool WriteBehind::WriteOut(plat::RandomAccessFile& io) {
     while (j < order.size() && order[j]->index == order[j - 1]->index + 1 &&
            order[j - 1]->to == kPage && order[j]->from == 0 && rank(order[j]) == rank(order[i]))
       ++j;
+    // A long run goes out in pieces of kRunPages, in file order: the bytes
+    // gathered for one write stay small beside the pages kept.
+    j = std::min(j, i + kRunPages);
     const Page& first = *order[i];
     const std::uint64_t pos = first.index * kPage + first.from;
     run_.clear();

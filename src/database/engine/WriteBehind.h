@@ -20,6 +20,8 @@ class WriteBehind {
   static constexpr std::size_t kPage = 4096;
   // Pages kept before they are all written out (16 MB).
   static constexpr std::size_t kMaxPages = 4096;
+  // Pages written out by one write at most (1 MB).
+  static constexpr std::size_t kRunPages = 256;
 
   // Starts keeping the writes of a file of size bytes whose structures
   // begin with a head of headEnd bytes (see WriteOut).
