@@ -274,12 +274,29 @@ int CDatabaseChecker::CheckCitationChain(std::int32_t first, std::int32_t owner,
       continue;
     }
     const std::int32_t previous = GetI32(buf.data() + 119);
-    if (previous != before &&
-        !LogProblem(Format("%s %lu citation %lu previous pointer should be %lu but is %lu.",
-                           ownerKind.c_str(), U(owner), U(c), U(before), U(previous)),
-                    false))
-      return 0;
     const std::int32_t found = GetI32(buf.data() + 123);
+    // A link onto the first citation of a chain a record links is the
+    // damaged end; the citation pass cuts it.
+    if (before != 0 && previous == 0 && CitationClaimedBy(c, found)) break;
+    if (previous != before) {
+      // A citation of this owner that no other citation leads to takes its
+      // back link from the chain that reaches it.
+      std::vector<std::uint8_t> other(CitationRec::kSize);
+      const bool ownBackLinkOnly =
+          found == owner && (previous <= 0 || previous == c ||
+                             records.IsLive(RecordKind::Citation, previous, other.data()) != 1 ||
+                             GetI32(other.data() + 115) != c);
+      bool fixed = false;
+      if (repair_ && ownBackLinkOnly) {
+        PutI32(buf.data() + 119, before);
+        fixed = records.WriteRaw(RecordKind::Citation, c, buf.data()) != 0;
+      }
+      if (!LogProblem(Format("%s %lu citation %lu previous pointer should be %lu but is %lu.%s",
+                             ownerKind.c_str(), U(owner), U(c), U(before), U(previous),
+                             fixed ? Format(" Set to %lu.", U(before)).c_str() : ""),
+                      fixed))
+        return 0;
+    }
     if (found != owner && found > 0 &&
         (before == 0 ? previous != 0 || CitationClaimedBy(c, found) : previous != before)) {
       // The link leads into the chain of the owner the citation names, which
@@ -432,6 +449,15 @@ int CDatabaseChecker::CheckCitationOwners() {
     PutI32(rec.data() + slot.head->offset, value);
     return records.WriteRaw(slot.kind, slot.record, rec.data()) != 0;
   };
+  // Cuts a slot's link, told with why.
+  const auto cutSlot = [&](Slot& slot, const std::string& why) {
+    const bool fixed = setSlot(slot, 0);
+    slot.cut = true;
+    return LogProblem(Format("%s %lu %s (%lu) %s.%s", kindName(slot.kind), U(slot.record),
+                             slot.head->name, U(slot.value), why.c_str(),
+                             repair_ ? " Set to zero." : ""),
+                      fixed);
+  };
   std::vector<std::uint8_t> cit(CitationRec::kSize);
   // The owner each citation is held to: its owner field, or the record a
   // repair (or, in a check, would) give it to.
@@ -451,8 +477,26 @@ int CDatabaseChecker::CheckCitationOwners() {
     Slot& slot = slots[i];
     if (!liveCitation(slot.value)) continue;
     const std::int32_t named = namedOwner(slot.value);
-    if (named == slot.record) continue;
     const auto [claimFrom, claimTo] = claimsOf(slot.value);
+    if (named == slot.record) {
+      // Two links of the owner's number name one chain: an event's link
+      // whose event holds nothing gives it up to the one whose holds it.
+      const auto holds = [&](const Slot& s) {
+        std::vector<std::uint8_t> rec(LayoutOf(s.kind).size);
+        return records.ReadRaw(s.kind, s.record, rec.data()) && HeadEventHolds(*s.head, rec.data());
+      };
+      const bool yields =
+          claimTo - claimFrom > 1 && !holds(slot) &&
+          std::any_of(claimFrom, claimTo, [&](const auto& claim) {
+            const std::size_t j = claim.second;
+            return j != i && !slots[j].cut && slots[j].record == named && holds(slots[j]);
+          });
+      if (yields && !cutSlot(slot, Format("names the citations another link of owner %lu "
+                                          "holds, and its event holds nothing",
+                                          U(named))))
+        return 0;
+      continue;
+    }
     const bool othersHold =
         GetI32(cit.data() + 119) != 0 || std::any_of(claimFrom, claimTo, [&](const auto& claim) {
           return claim.second != i && slots[claim.second].record == named;
@@ -469,13 +513,8 @@ int CDatabaseChecker::CheckCitationOwners() {
       continue;
     }
     if (othersHold) {
-      const bool fixed = setSlot(slot, 0);
-      if (!LogProblem(Format("%s %lu %s (%lu) names a citation of owner %lu, which holds it.%s",
-                             kindName(slot.kind), U(slot.record), slot.head->name, U(slot.value),
-                             U(named), repair_ ? " Set to zero." : ""),
-                      fixed))
+      if (!cutSlot(slot, Format("names a citation of owner %lu, which holds it", U(named))))
         return 0;
-      slot.cut = true;
       continue;
     }
     PutI32(cit.data() + 123, slot.record);

@@ -1383,6 +1383,11 @@ std::int32_t CDatabaseChecker::CitationNextByBackLinks(std::int32_t n, const std
   // another's, and it ends the chain.
   if (after > 0) return after;
   if (next == n) return 0;
+  // A citation that names another owner, or heads a chain a record links
+  // as its first, is that chain's: the link into it is the damaged end.
+  if (GetI32(buf.data() + 123) != GetI32(rec + 123) ||
+      (previous == 0 && CitationClaimedBy(next, GetI32(buf.data() + 123))))
+    return 0;
   std::vector<std::uint8_t> other(CitationRec::kSize);
   if (previous > 0 && records.IsLive(RecordKind::Citation, previous, other.data()) == 1 &&
       GetI32(other.data() + 115) == next)

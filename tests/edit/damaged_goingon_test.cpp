@@ -21,9 +21,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -855,18 +859,44 @@ class DamagedGoingOn : public DamagedEditsFixture {
 
 // Rows walked and rows with a loss, by chain kind and by edit, with the
 // first loss of each.
+// Whether two pictures of a family differ only in order: each line of
+// each record the same, the words after its field's name in any order.
+inline bool SameButOrder(const familyfields::Snapshot& a, const familyfields::Snapshot& b) {
+  const auto unordered = [](const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::multiset<std::string>> out;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      out.emplace_back(std::istream_iterator<std::string>(words),
+                       std::istream_iterator<std::string>());
+    }
+    return out;
+  };
+  return a.size() == b.size() && std::ranges::all_of(a, [&](const auto& record) {
+           const auto found = b.find(record.first);
+           return found != b.end() && unordered(record.second) == unordered(found->second);
+         });
+}
+
 struct LinkFigures {
   struct Counts {
     long rows = 0, saidYes = 0, losses = 0;
+    // Of the losses: of a link whose other record names nothing back, and
+    // of records kept whole in another order; nothing in the file tells
+    // either damaged value from a true one.
+    long oneEnded = 0, orderOnly = 0;
   };
   std::map<std::string, Counts> chains, edits, fields;
   std::map<std::string, std::string> first;
   void Count(const std::string& chain, const std::string& edit, const std::string& field, bool yes,
-             const std::string& loss) {
+             const std::string& loss, bool oneEnded = false, bool orderOnly = false) {
+    const bool order = !loss.empty() && !oneEnded && orderOnly;
     for (Counts* c : {&chains[chain], &edits[edit], &fields[field]}) {
       ++c->rows;
       c->saidYes += yes;
       c->losses += !loss.empty();
+      c->oneEnded += !loss.empty() && oneEnded;
+      c->orderOnly += order;
     }
     if (!loss.empty() && !first.count(chain + " / " + edit)) first[chain + " / " + edit] = loss;
   }
@@ -877,7 +907,8 @@ struct LinkFigures {
       for (const auto& [name, c] : *table)
         out += std::string(title) + " " + name + ": rows " + std::to_string(c.rows) +
                ", edits made " + std::to_string(c.saidYes) + ", losses " +
-               std::to_string(c.losses) + "\n";
+               std::to_string(c.losses) + " (one end only " + std::to_string(c.oneEnded) +
+               ", order only " + std::to_string(c.orderOnly) + ")\n";
     return out;
   }
 };
@@ -907,6 +938,7 @@ class LinkWalk : public DamagedGoingOn {
     std::int32_t value;
     bool another;  // the value names another live record of the link's kind
     std::vector<Aim> aims;
+    bool oneEnded = false;  // the record it names names nothing back
   };
 
   virtual LinkFamily Which() const = 0;
@@ -947,6 +979,26 @@ class LinkWalk : public DamagedGoingOn {
     DamagedGoingOn::TearDown();
     if (imported_) FreeCustomEventTable();
     plat::SetFixedTime(0);
+  }
+
+  // Whether a link has one end only: the kind it names holds no link back
+  // to the kind that holds it (an individual and its extension, a source
+  // and its extension, count as one), no owner field, and is no chain.
+  static bool OneEnded(orv::RecordKind kind, const orv::LinkField& link) {
+    using K = orv::RecordKind;
+    const auto base = [](K k) {
+      return k == K::IndividualExt ? K::Individual : k == K::SourceExt ? K::Source : k;
+    };
+    if (link.anyKind) return false;
+    const auto namesBack = [&](K target) {
+      return std::ranges::any_of(orv::DescriptionOf(target).links, [&](const orv::LinkField& l) {
+        return l.anyKind || base(l.target) == base(kind) || std::string_view(l.name) == "previous";
+      });
+    };
+    const K target = base(link.target);
+    return !namesBack(target) &&
+           !(target == K::Individual && namesBack(K::IndividualExt)) &&
+           !(target == K::Source && namesBack(K::SourceExt));
   }
 
   static std::string ChainOf(orv::RecordKind kind, const orv::LinkField& link) {
@@ -1003,7 +1055,7 @@ class LinkWalk : public DamagedGoingOn {
           if (value == was || value < 0) continue;
           LinkRow row{region.kind, region.record, region.at + link.offset, link.name,
                       ChainOf(region.kind, link), value, value == another && another != 0,
-                      {region.aim}};
+                      {region.aim}, OneEnded(region.kind, link)};
           const Aim named = NamedAim(engine, target, value);
           if (named.person != region.aim.person || named.marriage != region.aim.marriage)
             row.aims.push_back(named);
@@ -1060,7 +1112,7 @@ class LinkWalk : public DamagedGoingOn {
   // One row: the damaged file opened (with OK at the open's question when
   // goOn), read, edited, closed and repaired; the loss, or "".
   std::string RunLink(const LinkRow& row, const Aim& aim, int edit, bool goOn, bool& asked,
-                      bool& yes) {
+                      bool& yes, bool& orderOnly) {
     const auto cleanAfter = CleanAfter(edit, aim);
     std::string damaged = clean;
     char bytes[4];
@@ -1096,8 +1148,9 @@ class LinkWalk : public DamagedGoingOn {
     if (Check(0) != 0) loss = "a check after the repair finds: " + report;
     // An edit the walk makes in steps (a new person, then the link) may
     // have kept a new record before the step that was not made.
-    loss += familyfields::Difference(yes ? cleanAfter.second : cleanFields_,
-                                     familyfields::Read(*CurrentDatabase->engine, &known_), !yes);
+    const familyfields::Snapshot after = familyfields::Read(*CurrentDatabase->engine, &known_);
+    orderOnly = loss.empty() && SameButOrder(yes ? cleanAfter.second : cleanFields_, after);
+    loss += familyfields::Difference(yes ? cleanAfter.second : cleanFields_, after, !yes);
     DbCloseCurrent();
     return loss;
   }
@@ -1123,16 +1176,22 @@ class LinkWalk : public DamagedGoingOn {
         for (int edit = -1; edit < static_cast<int>(editCount); ++edit) {
           if (!walked(row, i, edit) || n++ % shards != shard) continue;
           for (const bool goOn : {false, true}) {
-            bool asked = false, yes = false;
-            const std::string loss = RunLink(row, aim, edit, goOn, asked, yes);
+            bool asked = false, yes = false, orderOnly = false;
+            const std::string loss = RunLink(row, aim, edit, goOn, asked, yes, orderOnly);
             const std::string name = names[static_cast<std::size_t>(edit + 1)];
+            if (!loss.empty())
+              std::printf("LOSS %s %d %s = %d (aim %d/%d, edit %s%s):\n%s\n",
+                          orv::LayoutOf(row.kind).name, row.record, row.field.c_str(), row.value,
+                          aim.person, aim.marriage, name.c_str(), goOn ? ", OK at the open" : "",
+                          loss.c_str());
             f.Count(row.chain, name,
                     std::string(orv::LayoutOf(row.kind).name) + " " + row.field, yes,
                     loss.empty() ? "" :
                     std::string(orv::LayoutOf(row.kind).name) + " " + std::to_string(row.record) +
                         " " + row.field + " = " + std::to_string(row.value) + " (aim " +
                         std::to_string(aim.person) + "/" + std::to_string(aim.marriage) +
-                        (goOn ? ", OK at the open" : "") + "):\n" + loss);
+                        (goOn ? ", OK at the open" : "") + "):\n" + loss,
+                    row.oneEnded, orderOnly);
             if (!asked) break;  // OK at a question never asked walks the same
           }
         }

@@ -1,0 +1,115 @@
+// A damaged link inside a chain of citations is mended from the citations'
+// other ends: a next link that leads into the chain of another owner (or
+// onto the first citation another record links) is cut, and that citation
+// stays with the owner that links it; a chain's first citation whose back
+// link names a citation that does not lead to it is given its place back;
+// an empty event's link onto a chain another link of the same owner number
+// holds is cut.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "CheckRuns.h"
+#include "EveryLinkFamily.h"
+#include "FileLayout.h"
+#include "OpenFamilyFixture.h"
+#include "TestHelpers.h"
+
+namespace {
+
+using orv::RecordKind;
+
+// The family of every chain holds these citations: individual 1's first
+// citation 1 and individual 3's first citation 4 and Birth citation 5
+// (owner 3), and marriage 3's first citation 11 (owner 3), each a chain of one.
+class CitationChainTest : public OpenFamilyFixture {
+ protected:
+  void SetUp() override {
+    OpenFamilyFixture::SetUp();
+    ASSERT_TRUE(BuildEveryChain(Engine()));
+    ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+  }
+  ORV3& Engine() { return *CurrentDatabase->engine; }
+  unsigned long Check(int repair) { return checkruns::OnCurrent(family, report, repair); }
+  std::int32_t I32(RecordKind kind, std::int32_t r, int at) {
+    std::vector<std::uint8_t> raw(orv::LayoutOf(kind).size);
+    EXPECT_EQ(Engine().Records().ReadRaw(kind, r, raw.data()), 1);
+    return orv::GetI32(raw.data() + at);
+  }
+  void Set(RecordKind kind, std::int32_t r, int at, std::int32_t value) {
+    std::vector<std::uint8_t> raw(orv::LayoutOf(kind).size);
+    ASSERT_EQ(Engine().Records().ReadRaw(kind, r, raw.data()), 1);
+    orv::PutI32(raw.data() + at, value);
+    ASSERT_EQ(Engine().Records().WriteRaw(kind, r, raw.data()), 1);
+  }
+  // Next, previous and owner of citation c.
+  std::vector<std::int32_t> Links(std::int32_t c) {
+    return {I32(RecordKind::Citation, c, 115), I32(RecordKind::Citation, c, 119),
+            I32(RecordKind::Citation, c, 123)};
+  }
+  std::string report = dir.File("family.rpt");
+};
+
+struct Damage {
+  std::int32_t citation;
+  int field;  // 115 next, 119 previous
+  std::int32_t value;
+};
+
+TEST_F(CitationChainTest, TheFamilyHoldsTheChainsTheCasesDamage) {
+  EXPECT_EQ(I32(RecordKind::Individual, 1, 234), 1);
+  EXPECT_EQ(I32(RecordKind::Individual, 3, 234), 4);
+  EXPECT_EQ(I32(RecordKind::Individual, 3, 22 + 26), 5);
+  EXPECT_EQ(I32(RecordKind::Marriage, 3, 93), 11);
+  EXPECT_EQ(Links(1), (std::vector<std::int32_t>{0, 0, 1}));
+  for (const std::int32_t c : {4, 5, 11}) EXPECT_EQ(Links(c), (std::vector<std::int32_t>{0, 0, 3}));
+}
+
+TEST_F(CitationChainTest, ALinkIntoAnotherChainIsCutAndEachOwnerKeepsItsCitations) {
+  for (const Damage& d : {Damage{4, 115, 1},    // into another owner's chain
+                          Damage{11, 115, 1},   // a marriage's chain, the same
+                          Damage{4, 115, 5},    // onto the Birth chain of the same owner
+                          Damage{11, 115, 4},   // onto the individual's of the same number
+                          Damage{1, 115, 4}}) { // and the other way
+    SCOPED_TRACE(::testing::Message() << "citation " << d.citation << " next = " << d.value);
+    const std::vector<std::int32_t> damaged = Links(d.citation), named = Links(d.value);
+    Set(RecordKind::Citation, d.citation, d.field, d.value);
+    EXPECT_GE(Check(0), 1u);
+    EXPECT_GE(Check(1), 1u);
+    EXPECT_EQ(Links(d.citation), damaged) << ReadAll(report);
+    EXPECT_EQ(Links(d.value), named) << ReadAll(report);
+    EXPECT_EQ(I32(RecordKind::Individual, 1, 234), 1);
+    EXPECT_EQ(I32(RecordKind::Individual, 3, 234), 4);
+    EXPECT_EQ(I32(RecordKind::Individual, 3, 22 + 26), 5);
+    EXPECT_EQ(I32(RecordKind::Marriage, 3, 93), 11);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  }
+}
+
+TEST_F(CitationChainTest, AFirstCitationsBackLinkIsMendedFromTheLinkThatHeadsIt) {
+  for (const Damage& d : {Damage{1, 119, 2}, Damage{4, 119, 1}, Damage{11, 119, 1}}) {
+    SCOPED_TRACE(::testing::Message() << "citation " << d.citation << " previous = " << d.value);
+    const std::vector<std::int32_t> before = Links(d.citation);
+    Set(RecordKind::Citation, d.citation, d.field, d.value);
+    EXPECT_GE(Check(0), 1u);
+    EXPECT_GE(Check(1), 1u);
+    EXPECT_EQ(Links(d.citation), before) << ReadAll(report);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  }
+}
+
+TEST_F(CitationChainTest, AnEmptyEventsLinkOntoAChainItsOwnerNumberHoldsIsCut) {
+  // Family link 1 shares its number with individual 1; its sealing holds
+  // neither a date nor a temple, and no citations.
+  ASSERT_EQ(I32(RecordKind::FamilyLink, 1, 17 + 10), 0);
+  Set(RecordKind::FamilyLink, 1, 17 + 10, 1);
+  EXPECT_GE(Check(0), 1u);
+  EXPECT_GE(Check(1), 1u);
+  EXPECT_EQ(I32(RecordKind::FamilyLink, 1, 17 + 10), 0) << ReadAll(report);
+  EXPECT_EQ(I32(RecordKind::Individual, 1, 234), 1) << ReadAll(report);
+  EXPECT_EQ(Links(1), (std::vector<std::int32_t>{0, 0, 1}));
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+}
+
+}  // namespace
