@@ -496,6 +496,9 @@ class CDatabaseChecker {
   // The citation after each one by its back link and owner (0 where two
   // claim the place), read when first asked.
   std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> citationsAfter_;
+  // The links a repair set to 0 as invalid, by record kind, number and field:
+  // their old values still tell which lost chain they named (one byte off).
+  std::map<std::tuple<int, std::int32_t, int>, std::int32_t> zeroedLinks_;
   bool citationsAfterRead_ = false;
   // The next link citation n (its bytes rec) should hold when its own is
   // damaged: the citation whose back link and owner name it, or 0 when the

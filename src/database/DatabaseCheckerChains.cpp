@@ -559,7 +559,14 @@ int CDatabaseChecker::CheckCitationOwners() {
                         records.IsLive(RecordKind::Citation, slot.value) != 1;
       if (!free) continue;
       could.push_back(i);
-      if (slot.value != 0 && !slot.cut && BytesApart(slot.value, c) == 1) oneByteOff.push_back(i);
+      // A link a repair set to 0 as invalid is judged by the value it held.
+      std::int32_t held = slot.value;
+      if (held == 0)
+        if (const auto zeroed = zeroedLinks_.find(
+                {static_cast<int>(slot.kind), slot.record, slot.head->offset});
+            zeroed != zeroedLinks_.end())
+          held = zeroed->second;
+      if (held != 0 && !slot.cut && BytesApart(held, c) == 1) oneByteOff.push_back(i);
     }
     if (could.empty()) {
       if (!LogProblem(Format("Citation %lu names owner %lu, but no citation link of a record of "

@@ -120,6 +120,8 @@ int CDatabaseChecker::SetInvalidPointer(Rec& rec, int fieldOffset, std::int32_t 
                                         const std::string& kindName,
                                         const std::string& pointerName) {
   const std::int32_t value = GetI32(rec.bytes.data() + fieldOffset);
+  if (to == 0 && value != 0 && repair_)
+    zeroedLinks_[{static_cast<int>(rec.kind), rec.number, fieldOffset}] = value;
   const bool fixed = MendFields(rec, {{fieldOffset, to}});
   const std::string fix = !repair_  ? ""
                           : to != 0 ? Format("Set to %lu.", U(to))

@@ -112,4 +112,25 @@ TEST_F(CitationChainTest, AnEmptyEventsLinkOntoAChainItsOwnerNumberHoldsIsCut) {
   EXPECT_EQ(Check(0), 0u) << ReadAll(report);
 }
 
+TEST_F(CitationChainTest, ALinkSetToZeroAsInvalidStillTellsWhichChainItNamed) {
+  // Marriage 3's own citation 11 joined to its Marriage event's chain (+43,
+  // citation 12): the marriage's own link is free. The event's link, its
+  // second byte damaged, is set to 0 by the records' pass; the citations it
+  // named go back to it, not to the free link of the marriage.
+  const std::int32_t first = I32(RecordKind::Marriage, 3, 43);
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(Links(first), (std::vector<std::int32_t>{0, 0, 3}));
+  Set(RecordKind::Marriage, 3, 93, 0);
+  Set(RecordKind::Citation, first, 115, 11);
+  Set(RecordKind::Citation, 11, 119, first);
+  ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+  Set(RecordKind::Marriage, 3, 43, first ^ 0x5A00);
+  EXPECT_GE(Check(0), 1u);
+  EXPECT_GE(Check(1), 1u);
+  EXPECT_EQ(I32(RecordKind::Marriage, 3, 43), first) << ReadAll(report);
+  EXPECT_EQ(I32(RecordKind::Marriage, 3, 93), 0) << ReadAll(report);
+  EXPECT_EQ(Links(first), (std::vector<std::int32_t>{11, 0, 3}));
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+}
+
 }  // namespace
