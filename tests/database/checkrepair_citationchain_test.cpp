@@ -14,6 +14,7 @@
 #include "EveryLinkFamily.h"
 #include "FileLayout.h"
 #include "OpenFamilyFixture.h"
+#include "RawFields.h"
 #include "TestHelpers.h"
 
 namespace {
@@ -33,15 +34,10 @@ class CitationChainTest : public OpenFamilyFixture {
   ORV3& Engine() { return *CurrentDatabase->engine; }
   unsigned long Check(int repair) { return checkruns::OnCurrent(family, report, repair); }
   std::int32_t I32(RecordKind kind, std::int32_t r, int at) {
-    std::vector<std::uint8_t> raw(orv::LayoutOf(kind).size);
-    EXPECT_EQ(Engine().Records().ReadRaw(kind, r, raw.data()), 1);
-    return orv::GetI32(raw.data() + at);
+    return rawfields::Get(Engine(), kind, r, at);
   }
   void Set(RecordKind kind, std::int32_t r, int at, std::int32_t value) {
-    std::vector<std::uint8_t> raw(orv::LayoutOf(kind).size);
-    ASSERT_EQ(Engine().Records().ReadRaw(kind, r, raw.data()), 1);
-    orv::PutI32(raw.data() + at, value);
-    ASSERT_EQ(Engine().Records().WriteRaw(kind, r, raw.data()), 1);
+    rawfields::Set(Engine(), kind, r, at, value);
   }
   // Next, previous and owner of citation c.
   std::vector<std::int32_t> Links(std::int32_t c) {

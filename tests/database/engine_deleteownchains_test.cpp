@@ -15,6 +15,7 @@
 #include "IndividualRecord.h"
 #include "ORV3.h"
 #include "OpenFamilyFixture.h"
+#include "RawFields.h"
 #include "SourceRecord.h"
 #include "UserEventRecord.h"
 
@@ -47,15 +48,10 @@ class DeleteOwnChainsTest : public OpenFamilyFixture {
     return number;
   }
   std::int32_t Field(RecordKind kind, std::int32_t r, int at) {
-    std::vector<std::uint8_t> bytes(orv::LayoutOf(kind).size);
-    EXPECT_EQ(Engine().Records().ReadRaw(kind, r, bytes.data()), 1);
-    return orv::GetI32(bytes.data() + at);
+    return rawfields::Get(Engine(), kind, r, at);
   }
   void SetField(RecordKind kind, std::int32_t r, int at, std::int32_t value) {
-    std::vector<std::uint8_t> bytes(orv::LayoutOf(kind).size);
-    ASSERT_EQ(Engine().Records().ReadRaw(kind, r, bytes.data()), 1);
-    orv::PutI32(bytes.data() + at, value);
-    ASSERT_TRUE(Engine().Records().WriteRaw(kind, r, bytes.data()));
+    rawfields::Set(Engine(), kind, r, at, value);
   }
 };
 
