@@ -7,7 +7,8 @@
 // its peak memory is its own. gedcom_bench --sizes imports both kinds at
 // 10,000, 50,000, 100,000 and 200,000 individuals and prints the time per
 // individual, which stays about the same when the import grows linearly.
-// gedcom_bench --write seeded|realistic FILE [N] only writes that file.
+// gedcom_bench --write seeded|realistic|sorted|shuffled FILE [N] only writes
+// that file (sorted and shuffled: the texts of --orders below).
 // gedcom_bench --shapes imports files of a single lopsided shape (one
 // family with many children, one person with many events, one person with
 // many marriages, one link to parents with many distinct custom tags) at two
@@ -410,7 +411,13 @@ int main(int argc, char** argv) {
     if (kind == "seeded") return WriteSample(argv[3]) ? 0 : 1;
     if (kind == "realistic")
       return WriteRealisticFamily(argv[3], kIndividuals, kRealisticSeed) ? 0 : 1;
-    std::fprintf(stderr, "--write seeded|realistic FILE [N]\n");
+    if (kind == "sorted" || kind == "shuffled") {
+      const std::string text = DistinctTexts(kIndividuals, kind == "sorted");
+      std::FILE* f = std::fopen(argv[3], "wb");
+      const bool written = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+      return f && std::fclose(f) == 0 && written ? 0 : 1;
+    }
+    std::fprintf(stderr, "--write seeded|realistic|sorted|shuffled FILE [N]\n");
     return 1;
   }
   if (std::getenv("KORVANE_BENCH_KEEP")) plat::SetFixedTime(1700000000);

@@ -118,13 +118,13 @@ void CGedcomImporter::ReadFamilyChild(const CGedcomLine& sub, std::int32_t mrin,
     ReadUnder(sub, &pending, "Family Child Record");
     return;
   }
-  family.children.push_back(child);
+  childLinks_.Append(family.children, child);
   FamcLink link;
   link.family = mrin;
   if (!ReadChildLinkDetails(link, pending)) return;
   Xref& person = *Entry(sub.value);
   bool found = false;
-  for (auto& p : person.parentFamilies)
+  for (auto& p : parentLinks_.Items(person.parentFamilies))
     if (p.family == mrin) {
       const bool differs =
           link.given && p.given && (p.father != link.father || p.mother != link.mother);
@@ -148,7 +148,7 @@ void CGedcomImporter::ReadFamilyChild(const CGedcomLine& sub, std::int32_t mrin,
       }
       found = true;
     }
-  if (!found) person.parentFamilies.push_back(link);
+  if (!found) parentLinks_.Append(person.parentFamilies, link);
 }
 
 // A family event other than the first marriage; a DIV line with lines

@@ -322,15 +322,16 @@ void CGedcomImporter::ReadSealingToParents(const CGedcomLine& sub, CIndividualRe
     keep(sealings_[static_cast<std::size_t>(self.unplacedSealing)]);
     return;
   }
-  auto it = std::find_if(self.parentFamilies.begin(), self.parentFamilies.end(),
+  const auto links = parentLinks_.Items(self.parentFamilies);
+  auto it = std::find_if(links.begin(), links.end(),
                          [&](const FamcLink& f) { return f.family == ordinanceFamily_; });
-  if (it == self.parentFamilies.end()) {
-    self.parentFamilies.emplace_back();
-    it = self.parentFamilies.end() - 1;
-    it->family = ordinanceFamily_;
+  FamcLink* link = it != links.end() ? &*it : nullptr;
+  if (!link) {
+    link = &parentLinks_.Append(self.parentFamilies, {});
+    link->family = ordinanceFamily_;
   }
-  it->sealed = true;
-  keep(SealingOf(*it));
+  link->sealed = true;
+  keep(SealingOf(*link));
 }
 
 COrdinanceValue& CGedcomImporter::SealingOf(FamcLink& link) {
@@ -427,7 +428,6 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
     known->type = db::kIndividual;
     known->defined = true;
     known->position = line.position;
-    xrefOrder_.push_back(line.xref);
   } else {
     rin = DefineRecord(db::kIndividual, line, key);
     if (rin < 0) return;
@@ -522,10 +522,8 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
       std::int32_t family = 0;
       if (sub.pointer) {
         family = ResolveXref(db::kMarriage, sub.value, sub.position, false);
-        if (family > 0) {
-          self.spouseFamilies.push_back(family);
-          self.spouseLines.emplace_back(sub.value, sub.position);
-        }
+        if (family > 0)
+          spouseLinks_.Append(self.spouseLines, {xrefs_.find(sub.value), sub.position});
       }
       ReadSpouseLinkDetails(sub, family, key, pending);
     } else if (tag == kTagNote) {
@@ -825,7 +823,7 @@ void CGedcomImporter::ReadChildToFamilyLink(const CGedcomLine& line, Xref& entry
   if (family < 0) return;
   link.family = family;
   link.givenByFamc = link.given;
-  auto& families = entry.parentFamilies;
+  const auto families = parentLinks_.Items(entry.parentFamilies);
   // The family's CHIL line or a sealing may have named this family first:
   // its relationships stand unless this FAMC gives its own.
   auto same = std::find_if(families.begin(), families.end(),
@@ -847,13 +845,13 @@ void CGedcomImporter::ReadChildToFamilyLink(const CGedcomLine& line, Xref& entry
     }
     // The primary parents come first: they are the family the individual is
     // shown as a child of.
-    if (primary) std::rotate(families.begin(), same, same + 1);
+    if (primary) parentLinks_.MoveToFront(entry.parentFamilies, same);
     return;
   }
   if (primary)
-    families.insert(families.begin(), link);
+    parentLinks_.Prepend(entry.parentFamilies, link);
   else
-    families.push_back(link);
+    parentLinks_.Append(entry.parentFamilies, link);
 }
 
 void CGedcomImporter::ReadSpouseLinkDetails(const CGedcomLine& line, std::int32_t family,

@@ -128,7 +128,6 @@ void CGedcomImporter::ReadNoteRecord(const CGedcomLine& line) {
     n.type = kNoteType;
     n.defined = true;
     n.position = line.position;
-    xrefOrder_.push_back(line.xref);
     ++made_[kNotes];
   }
   noteTexts_.AddParagraph(line.xref, text.empty() ? std::string(" ") : text);

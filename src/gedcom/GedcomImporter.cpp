@@ -389,7 +389,7 @@ std::int32_t CGedcomImporter::ResolveXref(int type, const std::string& id, const
                                           bool defining) {
   // A record without an identifier cannot be referred to: it gets a key of
   // its own that no identifier of the file can have.
-  const std::string xref = id.empty() && defining ? "\x01" + std::to_string(xrefOrder_.size()) : id;
+  const std::string xref = id.empty() && defining ? "\x01" + std::to_string(xrefs_.size()) : id;
   if (Xref* e = Entry(xref)) {
     if (e->type != type) {
       Error(pos, Format("'@%s@' is %s here, but it names %s.",
@@ -444,7 +444,6 @@ std::int32_t CGedcomImporter::ResolveXref(int type, const std::string& id, const
   e.rin = rin;
   e.defined = defining;
   e.position = pos;
-  xrefOrder_.push_back(xref);
   // The kind the file first defines it as is asked only of identifiers
   // without an entry yet.
   firstKinds_.erase(xref);
@@ -465,7 +464,7 @@ std::int32_t CGedcomImporter::DefineRecord(int type, const CGedcomLine& line, st
     SkipDeeper(0);
     return rin;
   }
-  if (key.empty()) key = xrefOrder_.back();
+  if (key.empty()) key = xrefs_.back().first;
   return rin;
 }
 
@@ -474,7 +473,7 @@ std::string CGedcomImporter::KeptApartKey(int type, const std::string& xref,
   const auto [at, added] = keptApart_.try_emplace({type, xref});
   if (added) {
     // A key that no identifier of the file can have, as a record without one gets.
-    at->second = "\x01" + std::to_string(xrefOrder_.size());
+    at->second = "\x01" + std::to_string(xrefs_.size());
     apartXrefs_.emplace(at->second, xref);
     Warning(pos, Format("'@%s@' is %s here, but it names %s: this record is kept as a new one, "
                         "which the file's pointers to '@%s@' do not reach.",
@@ -539,7 +538,7 @@ void CGedcomImporter::StorePending(Pending& p) {
     if (DbSetNotes(p.owner, p.notes, 0, 0, type) <= 0)
       Error({}, "Can't store the notes of '" + p.xref + "'.");
     const Xref* owner = p.xref.empty() ? nullptr : Entry(p.xref);
-    TellNoteCut(cuts, owner ? owner->position : LinePosition{}, p.xref);
+    TellNoteCut(cuts, owner ? LinePosition(owner->position) : LinePosition{}, p.xref);
   }
   for (auto& c : p.citations) {
     c.record.ownerNumber = p.owner;
@@ -572,17 +571,10 @@ void CGedcomImporter::LinkRecords() {
   progress_->SetStatus("Linking records");
   // Here and in LinkNotes a failed write is counted by the file, and the
   // import ends as incomplete (Import); the linking goes on with the rest.
-  // The entries in the order they were met, looked up once for all passes.
-  std::vector<std::pair<const std::string*, Xref*>> ordered;
-  ordered.reserve(xrefOrder_.size());
-  for (const std::string& key : xrefOrder_) {
-    auto& [mapKey, entry] = *xrefs_.try_emplace(key).first;
-    ordered.emplace_back(&mapKey, &entry);
-  }
+  // Each pass meets the entries in the order they were met.
   // Undefined records first: every kind is named in the log.
-  for (const auto& [keyOf, entry] : ordered) {
-    const std::string& key = Shown(*keyOf);
-    Xref& e = *entry;
+  for (const auto& [keyOf, e] : xrefs_) {
+    const std::string& key = Shown(keyOf);
     if (e.defined || e.rin <= 0) continue;
     switch (e.type) {
       case db::kIndividual: {
@@ -606,8 +598,7 @@ void CGedcomImporter::LinkRecords() {
     }
   }
   // Spouses, in the order the families were met.
-  for (const auto& [keyOf, entry] : ordered) {
-    const Xref& f = *entry;
+  for (const auto& [keyOf, f] : xrefs_) {
     if (f.type != db::kMarriage) continue;
     if (f.husband > 0) (void)DbSetRelation(f.husband, 0, db::kRelHusband, f.rin);
     if (f.wife > 0) (void)DbSetRelation(f.wife, 0, db::kRelWife, f.rin);
@@ -624,22 +615,21 @@ void CGedcomImporter::LinkRecords() {
     const std::int32_t link = DbSetRelation(child, 0, db::kRelParents, family);
     if (link > 0) links[k] = link;
   };
-  for (const auto& [keyOf, entry] : ordered) {
-    const Xref& f = *entry;
+  for (const auto& [keyOf, f] : xrefs_) {
     if (f.type == db::kMarriage)
-      for (std::int32_t child : f.children) makeChild(f.rin, child);
+      for (std::int32_t child : childLinks_.Items(f.children)) makeChild(f.rin, child);
   }
-  for (const auto& [keyOf, entry] : ordered) {
-    const std::string& key = Shown(*keyOf);
-    const Xref& p = *entry;
+  std::vector<std::int32_t> marriages;
+  for (const auto& [keyOf, p] : xrefs_) {
     if (p.type != db::kIndividual || p.rin <= 0) continue;
-    for (const FamcLink& famc : p.parentFamilies) {
+    const std::string& key = Shown(keyOf);
+    for (const FamcLink& famc : parentLinks_.Items(p.parentFamilies)) {
       makeChild(famc.family, p.rin);
       const auto it = links.find(pairKey(famc.family, p.rin));
       if (it == links.end()) continue;
       // The family file keeps one relationship for both parents and no status.
       // Said at the line that gave the last relationship or the status.
-      const LinePosition& said = famc.said.line != 0 ? famc.said : p.position;
+      const LinePosition said = famc.said.line() != 0 ? famc.said : p.position;
       if (famc.father != famc.mother)
         Warning(said, Format("The child '%s' has the relationships '%s' and '%s' to the "
                                    "parents of family '%s'; '%s' is kept for both.",
@@ -665,29 +655,31 @@ void CGedcomImporter::LinkRecords() {
     if (!p.parentFamilies.empty()) {
       // Mostly the parents are already the first the file named: the read
       // without names tells so, and only a change reads the whole record.
+      const std::int32_t primary = parentLinks_.Front(p.parentFamilies).family;
       CIndividualRecord r;
       if (DbGetIndividualRecord(p.rin, r, 2) == 1 &&
-          r.numbers[CIndividualRecord::kParentsMrin] != p.parentFamilies.front().family &&
+          r.numbers[CIndividualRecord::kParentsMrin] != primary &&
           DbGetRecord(p.rin, db::kIndividual, &r) == 1 &&
-          r.numbers[CIndividualRecord::kParentsMrin] != p.parentFamilies.front().family) {
-        r.numbers[CIndividualRecord::kParentsMrin] = p.parentFamilies.front().family;
+          r.numbers[CIndividualRecord::kParentsMrin] != primary) {
+        r.numbers[CIndividualRecord::kParentsMrin] = primary;
         (void)DbUpdateRecord(p.rin, db::kIndividual, &r);
       }
     }
     // A family is a marriage of its husband and wife alone.
-    for (const auto& [family, at] : p.spouseLines) {
-      const Xref* f = Entry(family);
-      if (f && f->type == db::kMarriage && f->husband != p.rin && f->wife != p.rin)
+    marriages.clear();
+    for (const auto& [family, at] : spouseLinks_.Items(p.spouseLines)) {
+      const Xref& f = family->second;
+      marriages.push_back(f.rin);
+      if (f.type == db::kMarriage && f.husband != p.rin && f.wife != p.rin)
         Warning(at, Format("The family '%s' does not name '%s' as a spouse; the FAMS line is not "
                            "kept.",
-                           {family, key}));
+                           {family->first, key}));
     }
     // The marriages in the order of the individual's FAMS lines.
-    if (p.spouseFamilies.size() >= 2) {
+    if (marriages.size() >= 2) {
       if (p.sex == 0 || p.sex == 'U')
         Error(p.position, Format("Can't determine the sex of individual '%s'.", {key}));
-      (void)DbSetOrder(p.rin, p.spouseFamilies, db::kRelMarriages,
-                       static_cast<int>(p.spouseFamilies.size()));
+      (void)DbSetOrder(p.rin, marriages, db::kRelMarriages, static_cast<int>(marriages.size()));
     }
   }
 }
@@ -696,7 +688,8 @@ void CGedcomImporter::PlaceSealing(const std::string& key, const Xref& person) {
   const COrdinanceValue& sealing = sealings_[static_cast<std::size_t>(person.unplacedSealing)];
   // The link to the parent family: the primary one the file named, else the
   // first the individual has; without any, a link without a family.
-  const std::int32_t wanted = person.parentFamilies.empty() ? 0 : person.parentFamilies[0].family;
+  const std::int32_t wanted =
+      person.parentFamilies.empty() ? 0 : parentLinks_.Front(person.parentFamilies).family;
   std::vector<std::int32_t> numbers;
   DbGetRelationList(numbers, db::kRelFamilyLinks, db::kRelParents, person.rin, 0);
   std::int32_t number = 0;
@@ -784,9 +777,9 @@ void CGedcomImporter::LinkNotes() {
   // A note is kept only in the records that point to it: one that no record
   // points to has no place in the family file, and is named with its first
   // words so that the user can find its text in the file.
-  for (const std::string& key : xrefOrder_) {
-    const Xref* e = Entry(key);
-    if (!e || e->type != kNoteType || linked.contains(key)) continue;
+  for (const auto& [key, entry] : xrefs_) {
+    const Xref* e = &entry;
+    if (e->type != kNoteType || linked.contains(key)) continue;
     ++looseNotes_;
     (void)noteTexts_.Text(key, text);
     std::string start = Trim(text);
@@ -905,10 +898,8 @@ std::pair<long, long> CGedcomImporter::TakeOutStored() {
   for (int kind = 0; kind < kTakenOutKinds; ++kind) {
     const int type = kTakenOut[kind];
     std::set<std::int32_t> stored;
-    for (const std::string& key : xrefOrder_)
-      if (const auto* entry = xrefs_.find(key);
-          entry && entry->second.type == type && entry->second.rin > 0)
-        stored.insert(entry->second.rin);
+    for (const auto& [key, entry] : xrefs_)
+      if (entry.type == type && entry.rin > 0) stored.insert(entry.rin);
     // A deleted record's number the import reused holds a record now.
     for (const std::int32_t rin : freeAtStart_[kind])
       if (IsLive(type, rin)) stored.insert(rin);

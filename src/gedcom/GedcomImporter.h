@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChainedLists.h"
 #include "CitationRecord.h"
 #include "EventValue.h"
 #include "GedcomHeader.h"
@@ -179,33 +180,40 @@ class CGedcomImporter : public GedcomReportSink {
     std::vector<PendingMedia> media;
   };
 
+  // Held for each link of a child to parents the file names: kept small.
   struct FamcLink {
     std::int32_t family = 0;
     char father = 'b', mother = 'b', status = 'V';
     bool given = false;         // the relationships were given by PEDI lines, not by default
     bool givenByFamc = false;   // and by the individual's FAMC line, not the family's CHIL line
-    LinePosition said;          // the last line that gave a relationship or the status
     bool sealed = false;        // a sealing to these parents was read
     std::int32_t sealing = -1;  // its place in sealings_ (few links have one)
+    PackedPosition said;        // the last line that gave a relationship or the status
   };
+  // One per identifier: held for the whole import, so kept small. The lists
+  // of links lie in spouseLinks_, parentLinks_ and childLinks_.
   struct Xref {
+    PackedPosition position;
     int type = 0;  // record type; db::kNoteBlock for a note
     std::int32_t rin = 0;
     bool defined = false;
-    LinePosition position;
     char sex = 0;              // 'M', 'F', 'U' when the file says unknown, 0 when it says nothing
     bool sexFromRole = false;  // sex is a HUSB or WIFE line's, read before any SEX line
-    std::vector<std::int32_t> spouseFamilies;
-    // The identifier and line of each FAMS line, to say one whose family
-    // does not name the individual.
-    std::vector<std::pair<std::string, LinePosition>> spouseLines;
-    std::vector<FamcLink> parentFamilies;
     // A sealing to parents read without a FAMC line (its place in sealings_):
     // linking gives it to the link to the parent family, or to a link
     // without a family when there is none.
     std::int32_t unplacedSealing = -1;
-    std::vector<std::int32_t> children;  // of a family, in CHIL order
     std::int32_t husband = 0, wife = 0;
+    // The FAMS lines that named a family, in file order: the marriages' order,
+    // and each said when its family does not name the individual.
+    ChainedList spouseLines;     // SpouseLine
+    ChainedList parentFamilies;  // FamcLink, the primary one first
+    ChainedList children;        // record numbers, in CHIL order
+  };
+  // A FAMS line of an individual that named a family.
+  struct SpouseLine {
+    XrefTable<Xref>::Entry* family;  // the family's entry: its identifier and number
+    PackedPosition line;
   };
   struct NoteLink {
     char kind;  // 'I', 'M', '1' citation, '2' repository, '3' source
@@ -435,12 +443,14 @@ class CGedcomImporter : public GedcomReportSink {
   CGedcomLineReader reader_;
   CGedcomHeaderInfo header_;
 
-  XrefTable<Xref> xrefs_;
+  XrefTable<Xref> xrefs_;  // in the order the identifiers were met
+  ChainedLists<SpouseLine> spouseLinks_;
+  ChainedLists<FamcLink> parentLinks_;
+  ChainedLists<std::int32_t> childLinks_;
   // The kind (record type) of the first level-0 line that defines each
   // identifier of the chosen file, read before the records: a pointer of
   // another kind reaches nothing, wherever it comes.
   std::unordered_map<std::string, int> firstKinds_;
-  std::vector<std::string> xrefOrder_;  // identifiers in the order they were met
   NoteTextStore noteTexts_;
   std::vector<NoteLink> noteLinks_;
   std::unordered_map<std::string, PendingMedia> mediaObjects_;

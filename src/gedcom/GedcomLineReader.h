@@ -39,6 +39,31 @@ struct LinePosition {
   long line = 0;
 };
 
+// A LinePosition held in 8 bytes, where one is kept for each of many
+// entries: the part in the high 16 bits, the line number below. A part past
+// 65,535 or a line number past 2^48 is held as the highest of its field.
+class PackedPosition {
+ public:
+  PackedPosition() = default;
+  PackedPosition(const LinePosition& pos)  // NOLINT: held in its place
+      : bits_(Clamp(pos.part, kPartMax) << kLineBits | Clamp(pos.line, kLineMax)) {}
+  operator LinePosition() const {  // NOLINT: read where a position is
+    return {static_cast<int>(bits_ >> kLineBits), static_cast<long>(bits_ & kLineMax)};
+  }
+  long line() const { return static_cast<long>(bits_ & kLineMax); }
+
+ private:
+  static constexpr int kLineBits = 48;
+  static constexpr std::uint64_t kLineMax = (std::uint64_t{1} << kLineBits) - 1;
+  static constexpr std::uint64_t kPartMax = 0xFFFF;
+  static std::uint64_t Clamp(long value, std::uint64_t highest) {
+    if (value <= 0) return 0;
+    return static_cast<std::uint64_t>(value) > highest ? highest
+                                                        : static_cast<std::uint64_t>(value);
+  }
+  std::uint64_t bits_ = 0;
+};
+
 struct CGedcomLine {
   int level = 0;
   std::string xref;  // without its "@"s

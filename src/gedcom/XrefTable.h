@@ -52,6 +52,7 @@ class XrefTable {
   T& operator[](const std::string& key) { return try_emplace(key).first->second; }
 
   std::size_t size() const { return entries_.size(); }
+  const Entry& back() const { return entries_.back(); }
   auto begin() const { return entries_.begin(); }
   auto end() const { return entries_.end(); }
 

@@ -560,3 +560,58 @@ TEST_F(StringStoreTest, ABatchLeavesTheTreeAnEditLeaves) {
   EXPECT_EQ(byBatch.answers, byEdit.answers);
   EXPECT_TRUE(boxes.Calls().empty());
 }
+
+// Texts that agree over their first letters and differ, or end, at any
+// letter after them: a batch's descents, which weigh the keys they hold,
+// order them as the file's own comparison does, so that the tree walks in
+// order and a descent that reads the file finds each of them.
+TEST_F(StringStoreTest, ABatchOrdersTextsThatBeginAlike) {
+  const std::string stem = "Vanderbroekhuizenstraat";
+  std::vector<std::string> texts;
+  for (std::size_t length = 3; length <= stem.size(); ++length) {
+    texts.push_back(stem.substr(0, length));
+    for (const char last : {'a', 'm', 'z'}) texts.push_back(stem.substr(0, length - 1) + last);
+  }
+  std::sort(texts.begin(), texts.end());
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  std::vector<std::string> inOrder = texts;
+  std::sort(inOrder.begin(), inOrder.end(), [](const std::string& a, const std::string& b) {
+    return StoreCompare(a, b) == kAlphaBefore;
+  });
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    std::shuffle(texts.begin(), texts.end(), std::mt19937(seed));
+    engine.reset();
+    CreateFamilyFile();
+    host->path = path;  // the undo file goes beside it
+    ASSERT_TRUE(engine->Blocks().BeginUndoableBatch());
+    for (const std::string& text : texts) ASSERT_GT(engine->Strings().FindOrAddString(text, 5), 0);
+    EXPECT_GT(engine->Strings().HeldNodes(), texts.size() / 2);
+    ASSERT_TRUE(engine->Blocks().EndBatch());
+    engine->Strings().EndOfBatch();
+    ASSERT_EQ(Reopen(), 1);
+    // The tree in order, from the root.
+    std::vector<std::string> walked;
+    std::vector<std::int32_t> path;
+    std::int32_t at = engine->Blocks().Head().I32(StoreOfKind(5).rootField);
+    while ((at != 0 || !path.empty()) && walked.size() <= texts.size()) {
+      StringEntry e;
+      if (at != 0) {
+        ASSERT_GT(engine->Strings().ReadEntry(at, e, true), 0);
+        path.push_back(at);
+        at = e.lesser;
+        continue;
+      }
+      at = path.back();
+      path.pop_back();
+      ASSERT_GT(engine->Strings().ReadEntry(at, e, true), 0);
+      walked.push_back(e.text);
+      at = e.greater;
+    }
+    EXPECT_EQ(walked, inOrder);
+    for (const std::string& text : texts) {
+      std::int32_t parent = 0;
+      EXPECT_GT(engine->Strings().FindString(text, 5, parent, false), 0) << text;
+    }
+  }
+}

@@ -34,6 +34,7 @@ TEST(XrefTable, FindsEachIdentifierThroughGrowthAndKeepsEntriesInPlace) {
     EXPECT_EQ(entry->second, 0);
     entry->second = static_cast<int>(i) + 1;
     places.push_back(&entry->second);
+    EXPECT_EQ(&table.back().second, places.back());  // the last added
   }
   ASSERT_EQ(table.size(), keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "StringStores.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -140,6 +141,7 @@ std::int32_t StringStores::FindStored(const std::string& text, const std::string
   const StoreComparer compare(text);
   const bool held = NodesHeld();
   const std::uint64_t keyHead = held ? SortKeyHead(compare.Key()) : 0;
+  const std::uint64_t keyNext = held ? KeyBytesAfterHead(compare.Key()) : 0;
   std::int32_t from = 0;  // the entry whose child node is (0: the root)
   for (std::int64_t steps = 0;; ++steps) {
     if (steps > maxSteps) {
@@ -171,7 +173,7 @@ std::int32_t StringStores::FindStored(const std::string& text, const std::string
     if (entry.parent != from || !StoreOfKindHolds(store, entry.kind)) return kTreeDamaged;
     if (held && !kept) kept = HoldNode(node, entry, StoredSortKey(AnselTextOf(node)));
     bool lesser;
-    switch (kept ? CompareHeld(compare.Key(), keyHead, *kept)
+    switch (kept ? CompareHeld(compare.Key(), keyHead, keyNext, *kept)
                  : compare.ByKey(EntrySortKey(node))) {
       case kAlphaEqual: {
         const std::string stored = kind == entry.kind ? AnselTextOf(node) : std::string();
@@ -488,7 +490,9 @@ std::size_t NodeSlot(const std::vector<Node>& nodes, std::int32_t offset) {
   return at;
 }
 
-// Entries held at most (32 bytes each, the table at most three quarters
+// The key bytes a SortKeyHead holds.
+constexpr std::size_t kHeadBytes = 7;
+// Entries held at most (40 bytes each, the table at most three quarters
 // full), and the bytes of their keys.
 constexpr std::size_t kMaxHeldNodes = std::size_t{3} << 19;
 constexpr std::size_t kMaxHeldKeyBytes = std::size_t{64} << 20;
@@ -522,6 +526,7 @@ StringStores::EntryNode* StringStores::HoldNode(std::int32_t offset, const Strin
   node.parent = links.parent;
   node.kind = static_cast<std::uint8_t>(links.kind);
   node.head = SortKeyHead(key);
+  node.next = KeyBytesAfterHead(key);
   node.keyAt = static_cast<std::uint32_t>(nodeKeys_.size());
   node.keyLength = static_cast<std::uint16_t>(key.size());
   nodeKeys_.insert(nodeKeys_.end(), key.begin(), key.end());
@@ -544,10 +549,26 @@ void StringStores::LinkWritten(std::int32_t offset, int field, std::int32_t valu
   if (field == kEntryParent) node->parent = value;
 }
 
-int StringStores::CompareHeld(const std::string& key, std::uint64_t head,
+std::uint64_t StringStores::KeyBytesAfterHead(const std::string& key) {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = kHeadBytes; i < kHeadBytes + 8; ++i)
+    bytes = bytes << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0U);
+  return bytes;
+}
+
+int StringStores::CompareHeld(const std::string& key, std::uint64_t head, std::uint64_t next,
                               const EntryNode& node) const {
   const int byHead = CompareKeyHeads(head, node.head);
   if (byHead != kHeadsUndecided) return byHead;
+  // The heads' bytes are equal and neither key ends within them. As
+  // CompareSortKeys, the bytes up to the shorter key's terminating zero
+  // decide: where they lie within the next eight, those tell it.
+  const std::size_t shorter = std::min<std::size_t>(key.size(), node.keyLength);
+  if (next != node.next) {
+    const auto first = kHeadBytes + static_cast<std::size_t>(std::countl_zero(next ^ node.next)) / 8;
+    if (first <= shorter) return next < node.next ? kAlphaBefore : kAlphaAfter;
+  }
+  if (shorter < kHeadBytes + 8) return kAlphaEqual;
   // Over the shorter key and its terminating zero, as CompareSortKeys.
   const int r = std::memcmp(key.c_str(), nodeKeys_.data() + node.keyAt,
                             std::min<std::size_t>(key.size(), node.keyLength) + 1);

@@ -151,6 +151,7 @@ class StringStores {
     std::int32_t offset = 0;  // 0: an empty slot
     std::int32_t lesser = 0, greater = 0, parent = 0;
     std::uint64_t head = 0;      // SortKeyHead of the key
+    std::uint64_t next = 0;      // KeyBytesAfterHead of the key
     std::uint32_t keyAt = 0;     // the key's bytes in nodeKeys_, then a zero
     std::uint16_t keyLength = 0;
     std::uint8_t kind = 0;
@@ -167,8 +168,13 @@ class StringStores {
   // kEntryParent) of the entry at offset, or drops the table when the write
   // failed.
   void LinkWritten(std::int32_t offset, int field, std::int32_t value, bool written);
-  // The order of key (with head) against a held node's key.
-  int CompareHeld(const std::string& key, std::uint64_t head, const EntryNode& node) const;
+  // The key's eight bytes after those of its head, big-endian, zero past
+  // its end: texts that share their first letters (numbered names, places
+  // of one town) are mostly told apart by them without their whole keys.
+  static std::uint64_t KeyBytesAfterHead(const std::string& key);
+  // The order of key (with its head and next bytes) against a held node's key.
+  int CompareHeld(const std::string& key, std::uint64_t head, std::uint64_t next,
+                  const EntryNode& node) const;
   void DropNodes();
 
   EngineHost* host_;
