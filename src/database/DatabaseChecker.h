@@ -363,10 +363,6 @@ class CDatabaseChecker {
   // For a damaged (negative) note field of rec: the first block of rec's own
   // note chain that its low bytes still name; 0 when they name none.
   std::int32_t NoteHeadBelowDamage(const Rec& rec, std::int32_t value, int targetType);
-  // The value a link field holds as its chain's number: what it held before
-  // the records' pass set it to 0 as invalid, else `value` itself.
-  std::int32_t HeldBeforeZeroed(orv::RecordKind kind, std::int32_t record, int field,
-                                std::int32_t value) const;
   // The text and citation pointers of an event (or ordinance) sub-block at
   // offset, named by its label in the lines.
   int CheckEventFields(Rec& rec, int offset, bool ordinance, const std::string& kindName,

@@ -560,8 +560,12 @@ int CDatabaseChecker::CheckCitationOwners() {
       if (!free) continue;
       could.push_back(i);
       // A link a repair set to 0 as invalid is judged by the value it held.
-      const std::int32_t held =
-          HeldBeforeZeroed(slot.kind, slot.record, slot.head->offset, slot.value);
+      std::int32_t held = slot.value;
+      if (held == 0)
+        if (const auto zeroed = zeroedLinks_.find(
+                {static_cast<int>(slot.kind), slot.record, slot.head->offset});
+            zeroed != zeroedLinks_.end())
+          held = zeroed->second;
       if (held != 0 && !slot.cut && BytesApart(held, c) == 1) oneByteOff.push_back(i);
     }
     if (could.empty()) {

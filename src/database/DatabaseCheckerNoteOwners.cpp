@@ -127,9 +127,7 @@ int CDatabaseChecker::CheckLostNoteHeads(
           }
       if (value > 0 && !keepsNothing) continue;
       could.push_back(&field);
-      // A field a repair set to 0 as invalid is judged by the value it held.
-      const std::int32_t held = HeldBeforeZeroed(field.kind, owner, field.field, value);
-      if (held != 0 && BytesApart(held, b) == 1) oneByteOff.push_back(&field);
+      if (value != 0 && BytesApart(value, b) == 1) oneByteOff.push_back(&field);
     }
     // A deleted record of the number may have left it (a change cut short
     // before its notes were freed): then no live record is its owner for

@@ -97,13 +97,6 @@ std::int32_t CDatabaseChecker::NoteHeadBelowDamage(const Rec& rec, std::int32_t 
   return GetI32(block + 4) == 0 && GetI32(block + 8) == rec.number ? low : 0;
 }
 
-std::int32_t CDatabaseChecker::HeldBeforeZeroed(RecordKind kind, std::int32_t record, int field,
-                                                std::int32_t value) const {
-  if (value != 0) return value;
-  const auto zeroed = zeroedLinks_.find({static_cast<int>(kind), record, field});
-  return zeroed != zeroedLinks_.end() ? zeroed->second : value;
-}
-
 int CDatabaseChecker::CheckInPlace(Rec& rec, int fieldOffset, int targetType,
                                    const std::string& kindName, const std::string& pointerName,
                                    std::int32_t owner) {

@@ -297,11 +297,11 @@ TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToAnOwnerAndNeverFreed) 
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
 }
 
-// A notes field one byte of which was damaged so that it names no block is
-// set to 0 by the records' pass; the value it held still tells whose lost
-// chain it named. The chain goes back to that record even where another
-// record of the number could hold it (individual 1 without notes beside
-// marriage 1) or a deleted record of the number may have left it.
+// A notes field one byte of which was damaged so that it names no block
+// still tells whose lost chain it named. The chain goes back to that record
+// even where another record of the number could hold it (individual 1
+// without notes beside marriage 1) or a deleted record of the number may
+// have left it.
 TEST_F(LostNoteHeadTest, AFieldSetToZeroAsInvalidStillTellsWhoseChainItNamed) {
   const struct {
     const char* name;
