@@ -297,6 +297,54 @@ TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToAnOwnerAndNeverFreed) 
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
 }
 
+// A notes field one byte of which was damaged so that it names no block
+// still tells whose lost chain it named. The chain goes back to that record
+// even where another record of the number could hold it (individual 1
+// without notes beside marriage 1) or a deleted record of the number may
+// have left it.
+TEST_F(LostNoteHeadTest, AFieldSetToZeroAsInvalidStillTellsWhoseChainItNamed) {
+  const struct {
+    const char* name;
+    Owner damaged;
+    bool firstWithoutNotes;   // individual 1's notes taken away first
+    bool deletedMarriageTwo;  // a marriage 2 added and deleted again
+  } cases[] = {{"marriage 1 beside individual 1 without notes", kMarriage, true, false},
+               {"individual 2 beside a deleted marriage 2", kSecond, false, true}};
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (const auto& c : cases)
+    for (const int byte : {0, 1, 2}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", byte " << byte);
+      ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+      if (c.firstWithoutNotes) {
+        ASSERT_EQ(DbDeleteNotes(1, db::kIndividual), 1);
+      }
+      if (c.deletedMarriageTwo) {
+        ASSERT_EQ(DbSetRelation(1, 0, db::kRelHusband, 0), 2);
+        ASSERT_EQ(DbDeleteRecord(2, db::kMarriage), 1);
+      }
+      const RecordKind kind = c.damaged == kMarriage ? RecordKind::Marriage : RecordKind::Individual;
+      const int field = c.damaged == kMarriage ? 89 : 226;
+      const std::int32_t first = Chain(c.damaged).at(0);
+      PutLink(*CurrentDatabase->engine, kind, Number(c.damaged), field, first ^ (0x5A << (8 * byte)));
+      EXPECT_GT(Check(0), 0u);
+      EXPECT_GT(Check(1), 0u);
+      EXPECT_NE(report.find("Note block " + std::to_string(first) + " starts the notes of " +
+                            (c.damaged == kMarriage ? "Marriage 1" : "Individual 2")),
+                std::string::npos)
+          << report;
+      EXPECT_EQ(Check(0), 0u) << report;
+      EXPECT_EQ(Notes(c.damaged), texts[c.damaged]);
+      EXPECT_EQ(Notes(kFirst), c.firstWithoutNotes ? std::string() : texts[kFirst]);
+      for (const Owner other : {kSecond, kMarriage})
+        if (other != c.damaged) {
+          EXPECT_EQ(Notes(other), texts[other]) << kNames[other];
+        }
+      ASSERT_EQ(DbClose(), 1);
+    }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
 // A chain named by an event's notes field (as files from elsewhere hold) is
 // that event's: Check neither frees it nor gives it to its owner's notes.
 TEST_F(LostNoteHeadTest, AChainAnEventNamesIsLeftToTheEvent) {

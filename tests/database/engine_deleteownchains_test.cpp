@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckRuns.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "EventTypeRecord.h"
@@ -62,13 +63,16 @@ struct HeadRow {
   RecordKind headKind;  // the record that holds the head link
   int headAt;
   RecordKind chainKind;
+  // Her own citation still names her while none of her citation heads leads
+  // to it (the others read 0): the delete is refused as damage.
+  bool refused;
 };
 
 TEST_F(DeleteOwnChainsTest, AHeadLinkIntoAnotherOwnersChainDeletesNoneOfItsRecords) {
   const HeadRow rows[] = {
-      {"first citation", RecordKind::Individual, 234, RecordKind::Citation},
-      {"birth citation", RecordKind::Individual, 22 + 26, RecordKind::Citation},
-      {"first user event", RecordKind::IndividualExt, 4, RecordKind::UserEvent},
+      {"first citation", RecordKind::Individual, 234, RecordKind::Citation, true},
+      {"birth citation", RecordKind::Individual, 22 + 26, RecordKind::Citation, true},
+      {"first user event", RecordKind::IndividualExt, 4, RecordKind::UserEvent, false},
   };
   CSourceRecord source;
   source.title = "Husförhör";
@@ -94,10 +98,13 @@ TEST_F(DeleteOwnChainsTest, AHeadLinkIntoAnotherOwnersChainDeletesNoneOfItsRecor
     // The damage: Ada's head names Berit's record.
     SetField(row.headKind, gone, row.headAt, other);
 
-    ASSERT_EQ(DbDeleteRecord(gone, db::kIndividual), 1);
+    ASSERT_EQ(DbDeleteRecord(gone, db::kIndividual), row.refused ? 0 : 1);
+    EXPECT_EQ(Engine().Records().IsLive(RecordKind::Individual, gone), row.refused ? 1 : -1);
     EXPECT_EQ(Engine().Records().IsLive(row.chainKind, other), 1) << "Berit's record was deleted";
     EXPECT_EQ(Field(row.chainKind, other, row.chainKind == RecordKind::Citation ? 123 : 8), kept);
     EXPECT_EQ(Field(row.headKind, kept, row.headAt), other);
+    // The records the refusal noted take no change before Check/Repair.
+    if (row.refused) checkruns::OnCurrent(family, dir.File("family.rpt"), 1);
   }
 }
 

@@ -191,6 +191,10 @@ class BlockStore {
   // refused for that damage (TellDamagedPartRefused); false, telling
   // nothing, for a file without.
   bool TellDistrustedRefusal();
+  // Whether a change that relies on an owner's empty head link looks for
+  // records that still name the owner from the other end: not in a batch
+  // (an import, whose new records no other names yet) nor for Check/Repair.
+  bool JudgesEmptyHeads() const;
   // Whether the open distrusts the blocks of some kind (its box told so).
   bool DistrustsAKind() const { return !distrustedKinds_.empty(); }
   // Notes the record at pos (len bytes) as part of a chain or ring a read

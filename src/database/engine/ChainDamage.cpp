@@ -3,6 +3,7 @@
 #include "BlockStore.h"
 #include "Ports.h"
 #include "RecordStore.h"
+#include "StringIds.h"
 
 namespace orv {
 
@@ -18,6 +19,15 @@ void TellDamagedChain(RecordStore& records, const std::string& kind, const std::
   for (const std::int32_t n : walked) note(atKind, n);
   note(atKind, at);
   records.Blocks().TellOnce(kind, text, BlockStore::kFailureCaption, plat::kMbOk);
+}
+
+bool RefuseWitnessedEmptyHead(RecordStore& records,
+                              const std::vector<std::pair<RecordKind, std::int32_t>>& named) {
+  for (const auto& [kind, n] : named)
+    records.Blocks().NoteDamagedRecord(records.LocateRecord(kind, n),
+                                       static_cast<std::size_t>(LayoutOf(kind).size));
+  records.Blocks().TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
+  return false;
 }
 
 std::string DamagedChainText(const std::string& what, std::int32_t owner, const std::string& atName,

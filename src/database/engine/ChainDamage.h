@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FileLayout.h"
@@ -20,6 +21,13 @@ namespace orv {
 void TellDamagedChain(RecordStore& records, const std::string& kind, const std::string& text,
                       RecordKind ownerKind, std::int32_t owner, RecordKind atKind,
                       const std::vector<std::int32_t>& walked, std::int32_t at);
+
+// Refuses the change under way because an owner's head link reads 0 while
+// records still name the owner from the other end (named: the owner first,
+// then those records): notes them all, so that nothing is written into them
+// before Check/Repair links them again, and tells the refusal. Always false.
+bool RefuseWitnessedEmptyHead(RecordStore& records,
+                              const std::vector<std::pair<RecordKind, std::int32_t>>& named);
 
 // "<what> <owner> are damaged at <atName> <at>; the rest of them is not used."
 std::string DamagedChainText(const std::string& what, std::int32_t owner, const std::string& atName,

@@ -392,7 +392,7 @@ bool FamilyLinks::ParentLinkHeld(std::int32_t child, std::int32_t marriage) {
 bool FamilyLinks::EmptyHeadsWitnessed(std::int32_t rin, bool parents, bool marriages,
                                       std::int32_t except) {
   BlockStore& blocks = records_.Blocks();
-  if (blocks.InBatch() || host_->damageLeftToCheck) return true;
+  if (!blocks.JudgesEmptyHeads()) return true;
   std::vector<std::pair<RecordKind, std::int32_t>> naming;
   {
     BlockStore::ReadScope reading(blocks);
@@ -446,12 +446,8 @@ bool FamilyLinks::EmptyHeadsWitnessed(std::int32_t rin, bool parents, bool marri
     naming = std::move(kept);
   }
   if (naming.empty()) return true;
-  naming.push_back({RecordKind::Individual, rin});
-  for (const auto& [kind, n] : naming)
-    blocks.NoteDamagedRecord(records_.LocateRecord(kind, n),
-                             static_cast<std::size_t>(LayoutOf(kind).size));
-  blocks.TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
-  return false;
+  naming.insert(naming.begin(), {RecordKind::Individual, rin});
+  return RefuseWitnessedEmptyHead(records_, naming);
 }
 
 int FamilyLinks::HasChildren(std::int32_t record, int type) {

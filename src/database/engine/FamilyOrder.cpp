@@ -120,6 +120,9 @@ int FamilyLinks::SetRinList(std::span<const std::int32_t> list, int type, std::i
       const RecordKind ownerKind =
           ownerLetter == db::kOwnerIndividual ? RecordKind::Individual : RecordKind::Marriage;
       if (records_.IsLive(ownerKind, owner) != 1) return 0;
+      // Events that name the owner while his head reads 0 lost that head:
+      // a list written over it would leave them for good.
+      if (!owners_.EmptyUserEventHeadWitnessed(owner, ownerLetter, wanted)) return 0;
       for (std::int32_t e : owners_.UserEventChain(owner, ownerLetter))
         if (std::find(wanted.begin(), wanted.end(), e) == wanted.end()) deletes_.DeleteUserEvent(e);
       // Rebuilt from an empty chain: each listed event leaves the chain it is

@@ -141,6 +141,8 @@ void BlockStore::TellDamagedPartRefused(unsigned text) {
   plat::MessageBox(lastFailureText_, kFailureCaption, plat::kMbOk | plat::kMbIconExclamation);
 }
 
+bool BlockStore::JudgesEmptyHeads() const { return !batch_ && !host_->damageLeftToCheck; }
+
 void BlockStore::TellReadOnlyRefused() {
   // A file open read-only refuses every change alike: its box comes once.
   if (told_["read-only"]++ == 0) return TellDamagedPartRefused(res::kIdsReadOnlyDevice);

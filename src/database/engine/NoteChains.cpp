@@ -9,6 +9,7 @@
 
 #include "Ansel.h"
 #include "BlockStore.h"
+#include "ChainDamage.h"
 #include "DbCodes.h"
 #include "Ports.h"
 #include "RecordStore.h"
@@ -383,8 +384,45 @@ std::int32_t NoteChains::WriteNoteChainAnsel(std::int32_t first, const std::stri
   return first;
 }
 
+bool NoteChains::EmptyNoteHeadWitnessed(std::int32_t owner, RecordKind kind,
+                                        std::int32_t held) {
+  if (owner <= 0 || !blocks_.JudgesEmptyHeads()) return true;
+  BlockStore::ReadScope reading(blocks_);
+  std::vector<std::int32_t> heads;
+  records_.ForEachStored(RecordKind::NoteBlock, [&](std::int32_t b, const std::uint8_t* rec) {
+    if (rec && GetI32(rec + kOwnerField) == owner && GetI32(rec + kPreviousField) == 0)
+      heads.push_back(b);
+  });
+  if (heads.empty()) return true;
+  // The notes fields of the records of the number, those of their events
+  // too (files from elsewhere hold such notes).
+  static const struct {
+    RecordKind kind, liveKind;
+    int fields[7];
+  } kFields[] = {
+      {RecordKind::Individual, RecordKind::Individual, {226, 52, 90, 128, 166, 188, 210}},
+      {RecordKind::Marriage, RecordKind::Marriage, {89, 47, 69}},
+      {RecordKind::FamilyLink, RecordKind::FamilyLink, {31}},
+      {RecordKind::UserEvent, RecordKind::UserEvent, {51}},
+      {RecordKind::Source, RecordKind::Source, {459}},
+      {RecordKind::SourceExt, RecordKind::Source, {8}},
+      {RecordKind::Citation, RecordKind::Citation, {1, 103}},
+  };
+  std::unordered_set<std::int32_t> named{held};
+  std::uint8_t rec[kBlockSize];  // room for a record of any kind
+  for (const auto& f : kFields)
+    if (records_.IsLive(f.liveKind, owner) == 1 && records_.LocateRecord(f.kind, owner) >= 0 &&
+        records_.ReadRaw(f.kind, owner, rec))
+      for (const int field : f.fields)
+        if (field > 0) named.insert(GetI32(rec + field));
+  std::vector<std::pair<RecordKind, std::int32_t>> damaged{{kind, owner}};
+  for (const std::int32_t b : heads)
+    if (!named.count(b)) damaged.push_back({RecordKind::NoteBlock, b});
+  return damaged.size() == 1 || RefuseWitnessedEmptyHead(records_, damaged);
+}
+
 int NoteChains::SetNoteText(std::int32_t& field, const std::string& text, std::int32_t owner,
-                            NoteField which) {
+                            NoteField which, std::int32_t held) {
   if (text.empty()) {
     FreeNoteChain(field, owner, which);
     field = 0;
@@ -400,6 +438,12 @@ int NoteChains::SetNoteText(std::int32_t& field, const std::string& text, std::i
     return blocks_.InEdit() ? 1 : 0;
   }
   if (field <= 0) {
+    // Blocks that name the owner while its field reads 0 lost that field.
+    const RecordKind kind = which == NoteField::kSourceComments ? RecordKind::Source
+                            : which == NoteField::kSourceText   ? RecordKind::SourceExt
+                                                                : RecordKind::Citation;
+    if (which != NoteField::kAny && !EmptyNoteHeadWitnessed(owner, kind, held))
+      return blocks_.InEdit() ? 1 : 0;
     field = NewNoteBlock(true, owner);
     if (field == 0) return 0;
   }
@@ -594,6 +638,7 @@ int NoteChains::SetNotesNow(std::int32_t recordOrBlock, const std::string& text,
     if (RefusedForDamagedLink(recordOrBlock, type, first)) return 0;
     if (first <= 0) {
       if (mode == 0 && text.empty()) return 1;
+      if (!EmptyNoteHeadWitnessed(recordOrBlock, NoteOwnerKind(type))) return 0;
       first = CreateFirstNoteBlock(recordOrBlock, type);
       if (first <= 0) return 0;
       if (mode == 2) mode = 1;

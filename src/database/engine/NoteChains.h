@@ -97,11 +97,25 @@ class NoteChains {
   // or that another field (which: the field's own) of a record of the same
   // number holds, is not written: the change is refused as one into damage
   // (under an edit scope, given up at its end, 1; else 0).
+  // held: as for EmptyNoteHeadWitnessed.
   int SetNoteText(std::int32_t& field, const std::string& text, std::int32_t owner,
-                  NoteField which = NoteField::kAny);
+                  NoteField which = NoteField::kAny, std::int32_t held = 0);
   // Adds text at the end of the chain from first, as far as the chain then
   // stays within kMaxChainBlocks (a cut counted); returns first.
   std::int32_t AppendNotes(std::int32_t first, const std::string& text);
+
+  // Whether a change may rely on an empty notes field of the record
+  // numbered owner (kind: its kind, noted with the rest): no note block
+  // that heads a chain (no block before it) names owner while no notes
+  // field of a live record of that number names the block. A block does not
+  // say its owner's kind, so such a block refuses the first notes of every
+  // record of the number. Where one is left so, it and the record are noted
+  // as damaged and the change under way is refused (told), so that
+  // Check/Repair, which gives the chain back, loses nothing. The note blocks
+  // are scanned once, in file order; never in a batch.
+  // held: a block the owner holds that its record does not show yet (a
+  // change that writes two of its texts before the record).
+  bool EmptyNoteHeadWitnessed(std::int32_t owner, orv::RecordKind kind, std::int32_t held = 0);
 
   // ---- notes of a record ----
   // Notes of an individual (db::kIndividual) or marriage (db::kMarriage),

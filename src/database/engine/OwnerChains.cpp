@@ -30,6 +30,21 @@ constexpr int kCitedParentLinks = 74;
 constexpr int kLinkSealingHead = 17 + 10;
 constexpr int kUserEventHead = 21 + 26;
 constexpr const char* kDamagedUserEvents = "Damaged user events of a record";
+constexpr const char* kDamagedCitations = "Damaged citation chains";
+
+// "The citations of individual" and so on, by the kind holding the head.
+std::string CitationsOf(RecordKind kind) {
+  switch (kind) {
+    case RecordKind::Individual:
+      return "The citations of individual";
+    case RecordKind::Marriage:
+      return "The citations of marriage";
+    case RecordKind::FamilyLink:
+      return "The citations of family link";
+    default:
+      return "The citations of user event";
+  }
+}
 
 // Head field of an individual's or marriage's own chains, by owner letter.
 int IndividualHeadOffset(char letter) {
@@ -168,7 +183,7 @@ std::vector<std::int32_t> OwnerChains::CitationChain(std::int32_t first) {
       // No change writes through the chain before Check/Repair mends it.
       for (const std::int32_t n : chain) NoteDamagedCitation(n);
       NoteDamagedCitation(c);
-      records_.Blocks().TellOnce("Damaged citation chains",
+      records_.Blocks().TellOnce(kDamagedCitations,
                                  "The citation chain that starts at citation " +
                                      std::to_string(first) + " is damaged at citation " +
                                      std::to_string(c) + "; the rest of it is not used.",
@@ -184,19 +199,70 @@ std::vector<std::int32_t> OwnerChains::CitationChain(std::int32_t first) {
 // The chain that holds a citation at its head, looked for among the owners
 // its owner number can name, in the order individual, its parent links,
 // family link, marriage, user event.
-bool OwnerChains::FindCitationHead(std::int32_t citation, std::int32_t owner, CitationSlot& slot) {
-  std::vector<CitationSlot> candidates;
+std::vector<OwnerChains::CitationSlot> OwnerChains::SlotsNumbered(std::int32_t owner,
+                                                                  bool parentLinks) {
+  std::vector<CitationSlot> slots;
   CitationSlot s;
   for (char letter : {db::kOwnerIndividual, db::kOwnerBirth, db::kOwnerChristening, db::kOwnerDeath,
                       db::kOwnerBurial, db::kOwnerBaptism, db::kOwnerEndowment})
-    if (CitationSlotOf(owner, letter, s)) candidates.push_back(s);
-  for (std::int32_t l : families_.Ring(FamilyLinks::kParents, owner))
-    if (CitationSlotOf(l, db::kOwnerFamilyLink, s)) candidates.push_back(s);
-  if (CitationSlotOf(owner, db::kOwnerFamilyLink, s)) candidates.push_back(s);
+    if (CitationSlotOf(owner, letter, s)) slots.push_back(s);
+  if (parentLinks)
+    for (std::int32_t l : families_.Ring(FamilyLinks::kParents, owner))
+      if (CitationSlotOf(l, db::kOwnerFamilyLink, s)) slots.push_back(s);
+  if (CitationSlotOf(owner, db::kOwnerFamilyLink, s)) slots.push_back(s);
   for (char letter : {db::kOwnerMarriage, db::kOwnerMarriageEvent, db::kOwnerSealingToSpouse,
                       db::kOwnerIndividualUserEvent})
-    if (CitationSlotOf(owner, letter, s)) candidates.push_back(s);
-  for (const CitationSlot& c : candidates) {
+    if (CitationSlotOf(owner, letter, s)) slots.push_back(s);
+  return slots;
+}
+
+std::vector<std::int32_t> OwnerChains::SlotChain(const CitationSlot& slot, bool* damaged) {
+  if (damaged) *damaged = false;
+  std::vector<std::int32_t> chain = CitationChain(SlotHead(slot));
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    CitationRec rec, before;
+    if (!records_.Read(chain[i], rec)) break;
+    const bool intoMiddle = i == 0 && rec.previous > 0 &&
+                            records_.IsLive(RecordKind::Citation, rec.previous) == 1 &&
+                            records_.Read(rec.previous, before) && before.next == chain[i];
+    if ((rec.owner == 0 || rec.owner == slot.owner) && !intoMiddle) continue;
+    TellDamagedChain(records_, kDamagedCitations,
+                     DamagedChainText(CitationsOf(slot.kind), slot.record, "citation", chain[i]),
+                     slot.kind, slot.record, RecordKind::Citation,
+                     std::vector<std::int32_t>(chain.begin(), chain.begin() + static_cast<long>(i)),
+                     chain[i]);
+    chain.resize(i);
+    if (damaged) *damaged = true;
+    break;
+  }
+  return chain;
+}
+
+bool OwnerChains::EmptyCitationHeadWitnessed(std::int32_t owner, RecordKind ownerKind,
+                                             std::int32_t except) {
+  BlockStore& blocks = records_.Blocks();
+  if (owner <= 0 || !blocks.JudgesEmptyHeads()) return true;
+  std::vector<std::int32_t> naming;
+  BlockStore::ReadScope reading(blocks);
+  // A citation's owner is at 123.
+  records_.ForEachStored(RecordKind::Citation, [&](std::int32_t c, const std::uint8_t* rec) {
+    if (rec && c != except && !IsDeletedRecord(RecordKind::Citation, rec) &&
+        GetI32(rec + 123) == owner)
+      naming.push_back(c);
+  });
+  if (naming.empty()) return true;
+  // Those a chain of a record of the number holds are that record's.
+  std::unordered_set<std::int32_t> held;
+  for (const CitationSlot& slot : SlotsNumbered(owner, false))
+    for (const std::int32_t c : CitationChain(SlotHead(slot))) held.insert(c);
+  std::vector<std::pair<RecordKind, std::int32_t>> named{{ownerKind, owner}};
+  for (const std::int32_t c : naming)
+    if (!held.count(c)) named.push_back({RecordKind::Citation, c});
+  return named.size() == 1 || RefuseWitnessedEmptyHead(records_, named);
+}
+
+bool OwnerChains::FindCitationHead(std::int32_t citation, std::int32_t owner, CitationSlot& slot) {
+  for (const CitationSlot& c : SlotsNumbered(owner, true)) {
     if (SlotHead(c) == citation) {
       slot = c;
       return true;
@@ -211,8 +277,16 @@ int OwnerChains::AppendCitation(std::int32_t citation, std::int32_t owner, char 
   if (records_.IsLive(RecordKind::Citation, citation) != 1 ||
       !CitationSlotOf(owner, ownerLetter, slot) || !records_.Read(citation, rec))
     return 0;
-  const std::vector<std::int32_t> chain = CitationChain(SlotHead(slot));
+  bool damaged = false;
+  const std::vector<std::int32_t> chain = SlotChain(slot, &damaged);
   if (std::find(chain.begin(), chain.end(), citation) != chain.end()) return 1;
+  // A chain found damaged takes nothing before Check/Repair; an empty head
+  // that citations still name from the other end is damage too.
+  if (damaged) {
+    records_.Blocks().TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
+    return 0;
+  }
+  if (chain.empty() && !EmptyCitationHeadWitnessed(slot.owner, slot.kind, citation)) return 0;
   rec.next = 0;
   rec.previous = chain.empty() ? 0 : chain.back();
   rec.owner = slot.owner;
@@ -250,23 +324,47 @@ int OwnerChains::DetachCitation(std::int32_t citation) {
   return records_.Write(citation, rec) && ok ? 1 : 0;
 }
 
-std::vector<std::int32_t> OwnerChains::UserEventChain(std::int32_t owner, char letter) {
-  std::vector<std::int32_t> chain;
-  std::int32_t first = 0;
+std::int32_t OwnerChains::UserEventHead(std::int32_t owner, char letter) {
   if (letter == db::kOwnerIndividual) {
     IndividualExtRec ext;
     if (records_.IsLive(RecordKind::Individual, owner) != 1 ||
         !records_.ReadIndividualExt(owner, ext, false))
-      return chain;
-    first = ext.firstUserEvent;
-  } else if (letter == db::kOwnerMarriage) {
-    MarriageRec m;
-    if (records_.IsLive(RecordKind::Marriage, owner) != 1 || !records_.Read(owner, m)) return chain;
-    first = m.firstUserEvent;
-  } else {
+      return -1;
+    return ext.firstUserEvent;
+  }
+  MarriageRec m;
+  if (letter != db::kOwnerMarriage || records_.IsLive(RecordKind::Marriage, owner) != 1 ||
+      !records_.Read(owner, m))
+    return -1;
+  return m.firstUserEvent;
+}
+
+bool OwnerChains::EmptyUserEventHeadWitnessed(std::int32_t owner, char letter,
+                                              std::span<const std::int32_t> except) {
+  BlockStore& blocks = records_.Blocks();
+  if (!blocks.JudgesEmptyHeads() || UserEventHead(owner, letter) != 0) return true;
+  std::vector<std::pair<RecordKind, std::int32_t>> named{
+      {letter == db::kOwnerIndividual ? RecordKind::IndividualExt : RecordKind::Marriage, owner}};
+  {
+    BlockStore::ReadScope reading(blocks);
+    // A user event's owner is at 8, its letter at 12.
+    records_.ForEachStored(RecordKind::UserEvent, [&](std::int32_t e, const std::uint8_t* rec) {
+      if (rec && !IsDeletedRecord(RecordKind::UserEvent, rec) && GetI32(rec + 8) == owner &&
+          rec[12] == static_cast<std::uint8_t>(letter) &&
+          std::find(except.begin(), except.end(), e) == except.end())
+        named.push_back({RecordKind::UserEvent, e});
+    });
+  }
+  return named.size() == 1 || RefuseWitnessedEmptyHead(records_, named);
+}
+
+std::vector<std::int32_t> OwnerChains::UserEventChain(std::int32_t owner, char letter) {
+  std::vector<std::int32_t> chain;
+  if (letter != db::kOwnerIndividual && letter != db::kOwnerMarriage) {
     plat::MessageBox("Unknown Owner type of User-Event Chain", "Yo", plat::kMbOk);
     return chain;
   }
+  const std::int32_t first = UserEventHead(owner, letter);
   // The chain holds the owner's own events only: one that names another
   // owner (a damaged link into another owner's chain) or closes a loop is
   // damage, told once, and no change writes through the chain before
@@ -419,7 +517,7 @@ int OwnerChains::GetRinList(std::vector<std::int32_t>& list, int type, std::int3
   if (type == db::kCitation) {
     CitationSlot slot;
     if (!CitationSlotOf(owner, ownerLetter, slot)) return 0;
-    list = CitationChain(SlotHead(slot));
+    list = SlotChain(slot);
   } else if (type == db::kUserEvent) {
     list = UserEventChain(owner, ownerLetter);
   } else {
@@ -442,8 +540,11 @@ int OwnerChains::LinkRecord(std::int32_t record, int type, std::int32_t owner, c
       DetachCitation(record);
       return AppendCitation(record, owner, ownerLetter);
     }
-    case db::kUserEvent:
+    case db::kUserEvent: {
+      const std::int32_t moved[] = {record};
+      if (!EmptyUserEventHeadWitnessed(owner, ownerLetter, moved)) return 0;
       return AppendUserEvent(record, owner, ownerLetter);
+    }
     default:
       plat::MessageBox("Invalid call to LinkRecord", "Yo", plat::kMbOk);
       return 0;
@@ -457,7 +558,7 @@ int OwnerChains::UnLinkRecord(std::int32_t record, int type, std::int32_t owner,
   }
   CitationSlot slot;
   if (!CitationSlotOf(owner, ownerLetter, slot)) return 0;
-  const std::vector<std::int32_t> chain = CitationChain(SlotHead(slot));
+  const std::vector<std::int32_t> chain = SlotChain(slot);
   if (std::find(chain.begin(), chain.end(), record) == chain.end()) return 0;
   return DetachCitation(record);
 }
@@ -479,7 +580,9 @@ std::int32_t OwnerChains::NewCitation(bool reuse, std::int32_t source, std::int3
         PutI32(rec + 123, owner);
         if (fill) fill(r, rec);
       });
-  if (c > 0) AppendCitation(c, owner, ownerLetter);
+  // A citation its owner's chain refuses is not added (the change is given
+  // up whole).
+  if (c > 0 && !AppendCitation(c, owner, ownerLetter)) return 0;
   return c;
 }
 
@@ -519,6 +622,8 @@ int OwnerChains::MoveUserEvent(std::int32_t event, std::int32_t newOwner, std::i
     const std::vector<std::int32_t> chain = UserEventChain(rec.owner, from);
     chained = std::find(chain.begin(), chain.end(), event) != chain.end();
   }
+  const std::int32_t moved[] = {event};
+  if (!EmptyUserEventHeadWitnessed(newOwner, letter, moved)) return 0;
   if (DetachUserEvent(event) != 1 && chained) return 0;
   return AppendUserEvent(event, newOwner, letter);
 }
@@ -528,9 +633,15 @@ int OwnerChains::MoveSealingCitations(std::int32_t fromLink, std::int32_t toLink
   if (fromLink == toLink || !CitationSlotOf(fromLink, db::kOwnerFamilyLink, from) ||
       !CitationSlotOf(toLink, db::kOwnerFamilyLink, to))
     return 0;
-  const std::vector<std::int32_t> moved = CitationChain(SlotHead(from));
-  if (moved.empty()) return 1;
-  const std::vector<std::int32_t> kept = CitationChain(SlotHead(to));
+  bool damaged = false;
+  const std::vector<std::int32_t> moved = SlotChain(from, &damaged);
+  if (moved.empty() && !damaged) return 1;
+  const std::vector<std::int32_t> kept = damaged ? moved : SlotChain(to, &damaged);
+  if (damaged) {
+    records_.Blocks().TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
+    return 0;
+  }
+  if (kept.empty() && !EmptyCitationHeadWitnessed(to.owner, to.kind)) return 0;
   for (std::size_t i = 0; i < moved.size(); ++i) {
     CitationRec rec;
     if (!records_.Read(moved[i], rec)) return 0;

@@ -19,6 +19,7 @@
 // chain delete takes.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "RecordStore.h"
@@ -66,6 +67,23 @@ class OwnerChains {
   int AppendUserEvent(std::int32_t event, std::int32_t owner, char ownerLetter);
   // Takes a user event out of its owner's chain.
   int DetachUserEvent(std::int32_t event);
+  // Whether a change may rely on an empty citation head of a record numbered
+  // owner (ownerKind: its kind, noted with the rest): no live citation but
+  // except names owner while no chain of a record of that number holds it.
+  // A citation does not say which record of the number owns it, so one
+  // left out refuses a first citation of every record of the number.
+  // Where one is left out, it and the owner are noted as damaged and the
+  // change under way is refused (told), so that Check/Repair, which links
+  // it again, loses nothing. The citations are scanned once, in file order;
+  // never in a batch.
+  bool EmptyCitationHeadWitnessed(std::int32_t owner, orv::RecordKind ownerKind,
+                                  std::int32_t except = 0);
+  // The same for the user events of an owner (db::kOwnerIndividual or
+  // db::kOwnerMarriage), whose head reads 0: no live user event but those
+  // of except names it with its letter. Judged only where the head reads 0
+  // (1 otherwise, at no cost).
+  bool EmptyUserEventHeadWitnessed(std::int32_t owner, char letter,
+                                   std::span<const std::int32_t> except = {});
   // Adds delta to an individual's count (field 73 user events, 74 parent
   // links) of chains with citations, kept within 0 to 255.
   void AdjustCitedCount(std::int32_t rin, int field, int delta);
@@ -119,6 +137,19 @@ class OwnerChains {
     int countField = 0;         // 73 user events, 74 parent links, 0 none
   };
   bool CitationSlotOf(std::int32_t owner, char letter, CitationSlot& slot);
+  // The places a chain of citations naming owner can hang: the records of
+  // that number (individual and its events, family link, marriage and its
+  // events, user event), and with parentLinks the individual's parent links.
+  std::vector<CitationSlot> SlotsNumbered(std::int32_t owner, bool parentLinks);
+  // The chain of a slot: its own citations from its head. One that names
+  // another owner (0 is an older writer's, no one else's), or a head that a
+  // citation before it leads to (a link into the middle of a chain), is
+  // damage: told once, and no change writes through the chain before
+  // Check/Repair (damaged, when given, is set).
+  std::vector<std::int32_t> SlotChain(const CitationSlot& slot, bool* damaged = nullptr);
+  // The head of an owner's user events (db::kOwnerIndividual or
+  // db::kOwnerMarriage); -1 when the owner cannot be read.
+  std::int32_t UserEventHead(std::int32_t owner, char letter);
   std::int32_t SlotHead(const CitationSlot& slot);
   bool SetSlotHead(const CitationSlot& slot, std::int32_t head);
   bool FindCitationHead(std::int32_t citation, std::int32_t owner, CitationSlot& slot);

@@ -67,9 +67,20 @@ int RecordDeletes::DeleteIndividual(std::int32_t rin) {
   // A family link or marriage that names him while his own head link is
   // lost would outlive him: refused (told) before anything is written.
   if (!families_.EmptyHeadsWitnessed(rin, true, true)) return 0;
-  trees_.RemoveFromTree(RecordKind::Individual, rin, buf);
   IndividualRec person;
   person.Decode(buf);
+  // So would notes, citations or user events that name him while the head
+  // that should lead to them reads 0.
+  const bool citationHeadEmpty =
+      person.firstCitation == 0 || person.birth.firstCitation == 0 ||
+      person.christening.firstCitation == 0 || person.death.firstCitation == 0 ||
+      person.burial.firstCitation == 0 || person.baptism.firstCitation == 0 ||
+      person.endowment.firstCitation == 0;
+  if ((person.firstNote == 0 && !notes_.EmptyNoteHeadWitnessed(rin, RecordKind::Individual)) ||
+      (citationHeadEmpty && !owners_.EmptyCitationHeadWitnessed(rin, RecordKind::Individual)) ||
+      !owners_.EmptyUserEventHeadWitnessed(rin, db::kOwnerIndividual))
+    return 0;
+  trees_.RemoveFromTree(RecordKind::Individual, rin, buf);
   families_.O3_UnlinkRIN(rin, db::kIndividual);
   if (host_->liveIndividuals > 0) --host_->liveIndividuals;
   notes_.FreeNoteChain(person.firstNote, rin, NoteChains::NoteField::kIndividual);
@@ -97,6 +108,15 @@ int RecordDeletes::DeleteMarriage(std::int32_t mrin) {
   if (records_.IsLive(RecordKind::Marriage, mrin, buf) != 1) return 1;
   MarriageRec marriage;
   marriage.Decode(buf);
+  // Notes, citations or user events that name it while the head that should
+  // lead to them reads 0 would outlive it: refused (told).
+  const bool citationHeadEmpty = marriage.firstCitation == 0 ||
+                                 marriage.marriage.firstCitation == 0 ||
+                                 marriage.sealing.firstCitation == 0;
+  if ((marriage.firstNote == 0 && !notes_.EmptyNoteHeadWitnessed(mrin, RecordKind::Marriage)) ||
+      (citationHeadEmpty && !owners_.EmptyCitationHeadWitnessed(mrin, RecordKind::Marriage)) ||
+      !owners_.EmptyUserEventHeadWitnessed(mrin, db::kOwnerMarriage))
+    return 0;
   if (host_->liveMarriages > 0) --host_->liveMarriages;
   families_.O3_UnlinkRIN(mrin, db::kMarriage);
   notes_.FreeNoteChain(marriage.firstNote, mrin, NoteChains::NoteField::kMarriage);

@@ -287,7 +287,7 @@ int StoreCitationRecord(ORV3& e, std::int32_t r, const CCitationRecord& obj) {
   if (!e.Notes().SetNoteText(cit.firstNoteA, obj.actualText, r,
                              NoteChains::NoteField::kCitationText) ||
       !e.Notes().SetNoteText(cit.firstNoteB, obj.comments, r,
-                             NoteChains::NoteField::kCitationComments))
+                             NoteChains::NoteField::kCitationComments, cit.firstNoteA))
     return 0;
   if (!StoreOwnedItem(e, cit.multimedia, obj.image.get(), r, CMultimediaItem::kOwnerCitation))
     return 0;

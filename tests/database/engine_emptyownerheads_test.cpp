@@ -1,0 +1,242 @@
+// An owner whose first-citation, notes or first-user-event link reads 0
+// while records still name it from the other end (a citation's or user
+// event's owner, a note block's owner number) is not taken for one without
+// them: a change that relies on the lost head (the first citation, notes or
+// user event, the owner's delete) is refused as damage, with nothing
+// written, until Check/Repair links them again. An owner's first-citation
+// link that leads to another owner's citation, or into the middle of a
+// chain, is read as damage: the owner shows none of those citations and
+// nothing is written through the link. Where nothing names an owner the
+// same changes go through.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CheckRuns.h"
+#include "CitationRecord.h"
+#include "DbCalls.h"
+#include "DbCodes.h"
+#include "EveryLinkFamily.h"
+#include "FileLayout.h"
+#include "OpenFamilyFixture.h"
+#include "RawFields.h"
+#include "SourceRecord.h"
+#include "StringIds.h"
+#include "StringTable.h"
+#include "TestHelpers.h"
+
+namespace {
+
+using orv::RecordKind;
+
+// The family of every chain: individuals 1 to 8, marriages 1 to 3, sources 1
+// and 2; every citation link of individual 3, marriage 3 and family link 3;
+// the notes of individual 1 and 5, marriage 1, and every note field of
+// number 2; user events of individuals 1 and 2 and of marriage 1.
+// Individual 8 has no notes, citations or user events.
+class EmptyOwnerHeadsTest : public OpenFamilyFixture {
+ public:
+  void SetUp() override {
+    OpenFamilyFixture::SetUp();
+    ASSERT_TRUE(BuildEveryChain(Engine()));
+    ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+    boxes.Clear();
+  }
+  ORV3& Engine() { return *CurrentDatabase->engine; }
+  unsigned long Check(int repair) { return checkruns::OnCurrent(family, report, repair); }
+  std::int32_t I32(RecordKind kind, std::int32_t r, int at) {
+    return rawfields::Get(Engine(), kind, r, at);
+  }
+  void Set(RecordKind kind, std::int32_t r, int at, std::int32_t value) {
+    rawfields::Set(Engine(), kind, r, at, value);
+  }
+  // Every stored byte of the records these changes write.
+  std::vector<std::uint8_t> Records() {
+    std::vector<std::uint8_t> all;
+    for (const RecordKind kind :
+         {RecordKind::Individual, RecordKind::IndividualExt, RecordKind::Marriage,
+          RecordKind::FamilyLink, RecordKind::Citation, RecordKind::Source, RecordKind::SourceExt,
+          RecordKind::NoteBlock, RecordKind::UserEvent}) {
+      const RecordKind numbered = kind == RecordKind::IndividualExt ? RecordKind::Individual
+                                  : kind == RecordKind::SourceExt   ? RecordKind::Source
+                                                                    : kind;
+      const std::int32_t highest = Engine().Records().Highest(numbered);
+      all.push_back(static_cast<std::uint8_t>(highest));
+      std::vector<std::uint8_t> raw(orv::LayoutOf(kind).size);
+      for (std::int32_t r = 1; r <= highest; ++r)
+        if (Engine().Records().ReadRaw(kind, r, raw.data()))
+          all.insert(all.end(), raw.begin(), raw.end());
+    }
+    return all;
+  }
+  bool NotedDamaged(RecordKind kind, std::int32_t r) {
+    return Engine().Blocks().DamagedPartAt(Engine().Records().LocateRecord(kind, r),
+                                           static_cast<std::size_t>(orv::LayoutOf(kind).size)) != 0;
+  }
+  bool Refused() {
+    for (const auto& call : boxes.Calls())
+      if (call.text == res::LoadString(res::kIdsChangeNotMadeDamagedChain)) return true;
+    return false;
+  }
+  std::int32_t AddCitation(std::int32_t owner, char letter) {
+    CCitationRecord citation;
+    citation.sourceRin = 1;
+    citation.ownerNumber = owner;
+    citation.ownerLetter = letter;
+    return DbAddRecord(db::kCitation, 0, &citation);
+  }
+  // Sets source 2's comments, or citation 2's actual text, to text.
+  long SetSourceComments(const std::string& text) {
+    CSourceRecord source;
+    if (DbGetRecord(2, db::kSource, &source) != 1) return -1;
+    source.SetComments(text);
+    return DbUpdateRecord(2, db::kSource, &source);
+  }
+  long SetCitationText(const std::string& text) {
+    CCitationRecord citation;
+    if (DbGetRecord(2, db::kCitation, &citation) != 1) return -1;
+    citation.SetActualText(text);
+    return DbUpdateRecord(2, db::kCitation, &citation);
+  }
+  std::vector<std::int32_t> Citations(std::int32_t owner, char letter) {
+    std::vector<std::int32_t> list;
+    DbGetRinList(list, db::kCitation, owner, letter);
+    return list;
+  }
+  std::string report = dir.File("family.rpt");
+};
+
+struct LostHead {
+  const char* name;
+  RecordKind kind;  // the record whose head link is set to 0
+  std::int32_t record;
+  int field;
+  RecordKind named;  // a record that still names the owner
+  std::function<long(EmptyOwnerHeadsTest&)> change;
+};
+
+const LostHead kLostHeads[] = {
+    {"a birth's first citation, a birth citation added", RecordKind::Individual, 3, 22 + 26,
+     RecordKind::Citation, [](EmptyOwnerHeadsTest& t) { return t.AddCitation(3, db::kOwnerBirth); }},
+    {"an individual's first citation, his delete", RecordKind::Individual, 3, 234,
+     RecordKind::Citation, [](EmptyOwnerHeadsTest&) { return DbDeleteRecord(3, db::kIndividual); }},
+    {"a marriage's first citation, a citation added", RecordKind::Marriage, 3, 93,
+     RecordKind::Citation,
+     [](EmptyOwnerHeadsTest& t) { return t.AddCitation(3, db::kOwnerMarriage); }},
+    {"a marriage event's first citation, the marriage's delete", RecordKind::Marriage, 3, 17 + 26,
+     RecordKind::Citation, [](EmptyOwnerHeadsTest&) { return DbDeleteRecord(3, db::kMarriage); }},
+    {"an individual's notes, notes written", RecordKind::Individual, 2, 226,
+     RecordKind::NoteBlock,
+     [](EmptyOwnerHeadsTest&) { return DbSetNotes(2, "Written anew.", 0, 0, db::kIndividual); }},
+    {"an individual's notes, his delete", RecordKind::Individual, 2, 226, RecordKind::NoteBlock,
+     [](EmptyOwnerHeadsTest&) { return DbDeleteRecord(2, db::kIndividual); }},
+    {"a marriage's notes, notes added", RecordKind::Marriage, 2, 89, RecordKind::NoteBlock,
+     [](EmptyOwnerHeadsTest&) { return DbSetNotes(2, "Added.", 1, 0, db::kMarriage); }},
+    {"a marriage's notes, its delete", RecordKind::Marriage, 2, 89, RecordKind::NoteBlock,
+     [](EmptyOwnerHeadsTest&) { return DbDeleteRecord(2, db::kMarriage); }},
+    {"a source's comments, comments saved", RecordKind::Source, 2, 459, RecordKind::NoteBlock,
+     [](EmptyOwnerHeadsTest& t) { return t.SetSourceComments("Seen again."); }},
+    {"a citation's text, text saved", RecordKind::Citation, 2, 1, RecordKind::NoteBlock,
+     [](EmptyOwnerHeadsTest& t) { return t.SetCitationText("Read again."); }},
+    {"an individual's first user event, his events saved", RecordKind::IndividualExt, 1, 4,
+     RecordKind::UserEvent,
+     [](EmptyOwnerHeadsTest&) { return DbSetRinList({}, db::kUserEvent, 1, db::kOwnerIndividual); }},
+    {"an individual's first user event, his delete", RecordKind::IndividualExt, 1, 4,
+     RecordKind::UserEvent, [](EmptyOwnerHeadsTest&) { return DbDeleteRecord(1, db::kIndividual); }},
+    {"a marriage's first user event, its events saved", RecordKind::Marriage, 1, 85,
+     RecordKind::UserEvent,
+     [](EmptyOwnerHeadsTest&) { return DbSetRinList({}, db::kUserEvent, 1, db::kOwnerMarriage); }},
+    {"a marriage's first user event, its delete", RecordKind::Marriage, 1, 85,
+     RecordKind::UserEvent, [](EmptyOwnerHeadsTest&) { return DbDeleteRecord(1, db::kMarriage); }},
+};
+
+TEST_F(EmptyOwnerHeadsTest, ALostHeadThatItsOtherEndStillNamesRefusesTheChange) {
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (const LostHead& c : kLostHeads) {
+    SCOPED_TRACE(c.name);
+    WriteAll(family, clean);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    const std::int32_t head = I32(c.kind, c.record, c.field);
+    ASSERT_GT(head, 0);
+    Set(c.kind, c.record, c.field, 0);
+    const std::vector<std::uint8_t> before = Records();
+    boxes.Clear();
+    EXPECT_LE(c.change(*this), 0);
+    EXPECT_TRUE(Refused());
+    EXPECT_EQ(Records(), before);
+    // Nothing is written into the owner, nor into what names it, until
+    // Check/Repair.
+    EXPECT_TRUE(NotedDamaged(c.kind, c.record));
+    EXPECT_TRUE(NotedDamaged(c.named, head));
+    EXPECT_GE(Check(1), 1u);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+    ASSERT_EQ(DbClose(), 1);
+  }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
+TEST_F(EmptyOwnerHeadsTest, EmptyHeadsThatNoRecordNamesAreNoDamage) {
+  const std::function<long()> changes[] = {
+      [&] { return AddCitation(8, db::kOwnerBirth); },
+      [&] { return DbSetNotes(8, "A first note.", 0, 0, db::kIndividual); },
+      [&] { return DbSetNotes(3, "A first note.", 0, 0, db::kMarriage); },
+      [&] {
+        std::vector<std::int32_t> events;
+        DbGetRinList(events, db::kUserEvent, 2, db::kOwnerIndividual);
+        return events.empty() ? 0 : DbMoveUserEvent(events[0], 0, 8, 2, db::kOwnerIndividual);
+      },
+      [&] { return DbDeleteRecord(3, db::kMarriage); },
+      [&] { return DbDeleteRecord(8, db::kIndividual); },
+  };
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(i);
+    boxes.Clear();
+    EXPECT_GT(changes[i](), 0);
+    EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+  }
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+}
+
+// Individual 1's first-citation link moved onto individual 3's citation 4,
+// or marriage 3's onto the second citation of individual 3's chain: the
+// owner shows none of them, a citation added to it is refused, and the
+// chain it leads into is as it was.
+TEST_F(EmptyOwnerHeadsTest, AFirstCitationLinkIntoAnotherChainIsDamageNoAddWritesThrough) {
+  const std::int32_t second = AddCitation(3, db::kOwnerIndividual);
+  ASSERT_GT(second, 0);
+  ASSERT_EQ(Citations(3, db::kOwnerIndividual), (std::vector<std::int32_t>{4, second}));
+  const struct {
+    const char* name;
+    RecordKind kind;
+    std::int32_t record;
+    int field;
+    char letter;
+    std::int32_t into;
+  } cases[] = {{"another owner's citation", RecordKind::Individual, 1, 234, db::kOwnerIndividual, 4},
+               {"the middle of a chain of the same number", RecordKind::Marriage, 3, 93,
+                db::kOwnerMarriage, second}};
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAll(family, clean);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    Set(c.kind, c.record, c.field, c.into);
+    boxes.Clear();
+    EXPECT_TRUE(Citations(c.record, c.letter).empty());
+    EXPECT_FALSE(boxes.Calls().empty());
+    const std::vector<std::uint8_t> before = Records();
+    EXPECT_LE(AddCitation(c.record, c.letter), 0);
+    EXPECT_TRUE(Refused());
+    EXPECT_EQ(Records(), before);
+    EXPECT_EQ(Citations(3, db::kOwnerIndividual), (std::vector<std::int32_t>{4, second}));
+    ASSERT_EQ(DbClose(), 1);
+  }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
+}  // namespace
