@@ -13,6 +13,12 @@
 //                                   Check/Repair in a freshly started process
 //                                   of its own, then both again in a process
 //                                   that ran them once already (warm)
+//   checkrepair_bench --spouse FAMILY a copy of FAMILY opened for editing:
+//                                   the test that an individual without
+//                                   marriages is named by no marriage (what
+//                                   an Add Spouse to him runs), then the Add
+//                                   Spouse itself that marries two such
+//                                   individuals
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,13 +27,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "DatabaseChecker.h"
 #include "DbCalls.h"
+#include "DbCodes.h"
 #include "FamilyDatabase.h"
 #include "FileCopy.h"
 #include "FileSystem.h"
 #include "FileUtil.h"
+#include "ORV3.h"
 #include "Ports.h"
 
 namespace {
@@ -104,6 +113,65 @@ std::string EngineBenchFamily(const std::string& folder) {
   return folder + "/record-calls.orv";
 }
 
+// The highest-numbered live individuals of the open family without a
+// marriage, at most count of them.
+std::vector<std::int32_t> Unmarried(ORV3& engine, std::size_t count) {
+  std::vector<std::int32_t> found;
+  auto& records = engine.Records();
+  for (std::int32_t r = records.Highest(orv::RecordKind::Individual);
+       r >= 1 && found.size() < count; --r) {
+    orv::IndividualRec person;
+    if (records.IsLive(orv::RecordKind::Individual, r) == 1 && records.Read(r, person) &&
+        person.firstMarriage == 0)
+      found.push_back(r);
+  }
+  return found;
+}
+
+// The spouse rows of --spouse on a copy of family in folder.
+bool TimeAddSpouse(const std::string& family, const std::string& folder) {
+  const std::string copy = folder + "/spouse.orv";
+  if (CopyFileRaw(family, copy, false) != 0) return false;
+  SilentBoxes boxes;
+  NoShell shell;
+  plat::SetMessageBoxPort(&boxes);
+  plat::SetShellPort(&shell);
+  bool ok = DbOpen(copy, CFamilyDatabase::kCurrentFormat) == 1 && CurrentDatabase->engine;
+  if (ok) {
+    ORV3& engine = *CurrentDatabase->engine;
+    const std::vector<std::int32_t> pair = Unmarried(engine, 2);
+    ok = pair.size() == 2;
+    for (int round = 0; ok && round < 3; ++round) {
+      const auto start = std::chrono::steady_clock::now();
+      const double cpu = CpuSeconds();
+      ok = engine.Families().EmptyHeadsWitnessed(pair[0], false, true);
+      std::printf("no marriage names individual %ld (%s): %.1f ms, CPU %.1f ms\n",
+                  static_cast<long>(pair[0]), round == 0 ? "first" : "again",
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                            start)
+                      .count(),
+                  (CpuSeconds() - cpu) * 1000);
+    }
+    if (ok) {
+      const auto start = std::chrono::steady_clock::now();
+      const double cpu = CpuSeconds();
+      const std::int32_t marriage = DbSetRelation(pair[0], pair[1], db::kRelHusband, 0);
+      ok = marriage > 0;
+      std::printf("add spouse (marriage %ld): %.1f ms, CPU %.1f ms\n", static_cast<long>(marriage),
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                            start)
+                      .count(),
+                  (CpuSeconds() - cpu) * 1000);
+    }
+  }
+  DbCloseCurrent();
+  plat::SetMessageBoxPort(nullptr);
+  plat::SetShellPort(nullptr);
+  RemoveFamily(copy);
+  if (!ok) std::printf("add spouse: FAILED\n");
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,6 +201,11 @@ int main(int argc, char** argv) {
   }
   const std::string folder = plat::TempFolder() + "korvane-check-bench-" + std::to_string(getpid());
   if (!plat::MakeDirectory(folder)) return 1;
+  if (mode == "--spouse" && argc > 2) {
+    const bool ok = TimeAddSpouse(argv[2], folder);
+    plat::RemoveDirectory(folder);
+    return ok ? 0 : 2;
+  }
   if (mode == "--rows" && argc > 2) {
     // The realistic family first, then the engine bench's.
     const std::string engineFamily = EngineBenchFamily(folder);

@@ -17,6 +17,7 @@
 // be written the report says that nothing was mended.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -305,6 +306,10 @@ class CDatabaseChecker {
   int CheckEventTypes();
   int CheckMultimedia();
 
+  // Calls visit(r, bytes) for the live records of a kind (as IsLive with a
+  // buffer judges them) in number order, read in long runs of the file.
+  void ForEachLive(orv::RecordKind kind,
+                   const std::function<void(std::int32_t, const std::uint8_t*)>& visit);
   // Walks records 1 to highest of a kind under a stage title; live records go
   // to check (which answers 0 to stop); deleted ones are listed and, with a
   // chainLine, the delete chain is checked against them.
@@ -515,6 +520,16 @@ class CDatabaseChecker {
   // The live family links by the marriage they name, read when first asked.
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> linksByMarriage_;
   bool linksByMarriageRead_ = false;
-  // The note blocks the owners' chains keep.
-  std::unordered_set<std::int32_t> keptNoteBlocks_;
+  // The note blocks the owners' chains keep, marked by block number.
+  std::vector<std::uint8_t> keptNoteBlocks_;
+  bool KeptNoteBlock(std::int32_t b) const {
+    return b > 0 && static_cast<std::size_t>(b) < keptNoteBlocks_.size() &&
+           keptNoteBlocks_[static_cast<std::size_t>(b)] != 0;
+  }
+  void KeepNoteBlock(std::int32_t b) {
+    if (b <= 0) return;
+    if (static_cast<std::size_t>(b) >= keptNoteBlocks_.size())
+      keptNoteBlocks_.resize(static_cast<std::size_t>(b) + 1, 0);
+    keptNoteBlocks_[static_cast<std::size_t>(b)] = 1;
+  }
 };

@@ -5,6 +5,7 @@
 // mended: the report names each circle, for the user to unlink the wrong
 // parents.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -19,14 +20,14 @@ using namespace checkrepair;
 
 std::vector<std::int32_t> CDatabaseChecker::ParentsOf(std::int32_t person) {
   auto& records = engine_.Records();
-  std::vector<std::uint8_t> buf(std::max({IndividualRec::kSize, MarriageRec::kSize,
-                                          FamilyLinkRec::kSize}));
+  std::array<std::uint8_t, std::max({IndividualRec::kSize, MarriageRec::kSize, FamilyLinkRec::kSize})>
+      buf;
   std::vector<std::int32_t> parents;
   if (records.IsLive(RecordKind::Individual, person, buf.data()) != 1) return parents;
   IndividualRec individual;
   individual.Decode(buf.data());
-  std::unordered_set<std::int32_t> visited;
-  for (std::int32_t l = individual.firstParentLink; l > 0 && visited.insert(l).second;) {
+  Visited visited;
+  for (std::int32_t l = individual.firstParentLink; l > 0 && visited.Insert(l);) {
     // The chain ends where it leaves the individual's own links.
     FamilyLinkRec link;
     if (records.IsLive(RecordKind::FamilyLink, l, buf.data()) != 1) break;

@@ -57,10 +57,9 @@ void CDatabaseChecker::ReadKindsAsked() {
     }
   AskedKinds asked{kindsAskedRow_, kindsAsked_};
   RecordStore& records = engine_.Records();
-  std::uint8_t buf[IndividualRec::kSize];  // the largest of the records read here
-  for (std::int32_t r = 1; r <= Highest(RecordKind::Individual); ++r) {
+  // Each kind's live records are read in file order.
+  ForEachLive(RecordKind::Individual, [&](std::int32_t r, const std::uint8_t* buf) {
     IndividualRec person;
-    if (records.IsLive(RecordKind::Individual, r, buf) != 1) continue;
     person.Decode(buf);
     for (const std::int32_t name : person.names) asked.Ask(name, maps::kKindName);
     for (const PackedEvent* event :
@@ -69,43 +68,39 @@ void CDatabaseChecker::ReadKindsAsked() {
     asked.AskOrdinance(person.baptism);
     asked.AskOrdinance(person.endowment);
     IndividualExtRec ext;
-    if (!records.ReadIndividualExt(r, ext, false)) continue;
+    if (!records.ReadIndividualExt(r, ext, false, buf)) return;
     static constexpr int kExtKinds[] = {maps::kKindName,   maps::kKindName, maps::kKindName,
                                         maps::kKindOther7, maps::kKindName, maps::kKindOther7};
     for (std::size_t i = 0; i < ext.textRefs.size(); ++i) asked.Ask(ext.textRefs[i], kExtKinds[i]);
     if (ext.hasFourTexts)
       for (const std::int32_t text : ext.fourTexts) asked.Ask(text, maps::kKindPlace);
     asked.Ask(ext.relationshipText, maps::kKindOther);
-  }
-  for (std::int32_t r = 1; r <= Highest(RecordKind::Marriage); ++r) {
+  });
+  ForEachLive(RecordKind::Marriage, [&](std::int32_t, const std::uint8_t* buf) {
     MarriageRec marriage;
-    if (records.IsLive(RecordKind::Marriage, r, buf) != 1) continue;
     marriage.Decode(buf);
     asked.AskEvent(marriage.marriage);
     asked.AskOrdinance(marriage.sealing);
-  }
-  for (std::int32_t r = 1; r <= Highest(RecordKind::FamilyLink); ++r) {
+  });
+  ForEachLive(RecordKind::FamilyLink, [&](std::int32_t, const std::uint8_t* buf) {
     FamilyLinkRec link;
-    if (records.IsLive(RecordKind::FamilyLink, r, buf) != 1) continue;
     link.Decode(buf);
     asked.AskOrdinance(link.sealing);
-  }
-  for (std::int32_t r = 1; r <= Highest(RecordKind::UserEvent); ++r) {
+  });
+  ForEachLive(RecordKind::UserEvent, [&](std::int32_t, const std::uint8_t* buf) {
     UserEventRec event;
-    if (records.IsLive(RecordKind::UserEvent, r, buf) != 1) continue;
     event.Decode(buf);
     asked.AskEvent(event.event);
     asked.AskDate(event.secondDate);
     asked.Ask(event.description, maps::kKindOther5);
-  }
-  for (std::int32_t r = 1; r <= Highest(RecordKind::EventType); ++r) {
+  });
+  ForEachLive(RecordKind::EventType, [&](std::int32_t, const std::uint8_t* buf) {
     EventTypeRec eventType;
-    if (records.IsLive(RecordKind::EventType, r, buf) != 1) continue;
     eventType.Decode(buf);
     for (const std::int32_t text :
          {eventType.title, eventType.verbPhrase, eventType.placePreposition})
       asked.Ask(text, maps::kKindOther);
-  }
+  });
   for (std::int32_t r = 1; r <= Highest(RecordKind::Source); ++r) {
     SourceExtRec ext;
     if (records.IsLive(RecordKind::Source, r) != 1 || !records.ReadSourceExt(r, ext, false)) continue;
@@ -113,19 +108,17 @@ void CDatabaseChecker::ReadKindsAsked() {
     asked.Ask(ext.textRef2, maps::kKindOther);
     asked.Ask(GetI32(ext.raw.data() + maps::kSourceExtSupplement), maps::kKindOther);
   }
-  for (std::int32_t r = 1; r <= Highest(RecordKind::Contact); ++r) {
+  ForEachLive(RecordKind::Contact, [&](std::int32_t, const std::uint8_t* buf) {
     ContactRec contact;
-    if (records.IsLive(RecordKind::Contact, r, buf) != 1) continue;
     contact.Decode(buf);
     for (const std::int32_t text : contact.texts) asked.Ask(text, maps::kKindOther5);
-  }
-  for (std::int32_t r = 1; r <= Highest(RecordKind::Multimedia); ++r) {
+  });
+  ForEachLive(RecordKind::Multimedia, [&](std::int32_t, const std::uint8_t* buf) {
     MultimediaRec item;
-    if (records.IsLive(RecordKind::Multimedia, r, buf) != 1) continue;
     item.Decode(buf);
     asked.Ask(item.path, maps::kKindOther5);
     for (const std::int32_t text : item.texts) asked.Ask(text, maps::kKindOther5);
-  }
+  });
 }
 
 bool CDatabaseChecker::NamedByField(std::int32_t offset, int type) {

@@ -4,6 +4,7 @@
 // were journaled) leaves them disagreeing. The side that is missing is
 // added, so that nobody leaves a family the other side still shows.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <string>
 #include <unordered_map>
@@ -38,11 +39,11 @@ constexpr int kLinkChild = 13;
 
 bool CDatabaseChecker::SpouseChainHolds(std::int32_t p, std::int32_t m) {
   auto& records = engine_.Records();
-  std::vector<std::uint8_t> buf(std::max(IndividualRec::kSize, MarriageRec::kSize));
+  std::array<std::uint8_t, std::max(IndividualRec::kSize, MarriageRec::kSize)> buf;
   if (records.IsLive(RecordKind::Individual, p, buf.data()) != 1) return false;
-  std::unordered_set<std::int32_t> visited;
+  Visited visited;
   for (std::int32_t x = GetI32(buf.data() + kPersonFirstMarriage);
-       x > 0 && visited.insert(x).second;) {
+       x > 0 && visited.Insert(x);) {
     if (x == m) return true;
     if (records.IsLive(RecordKind::Marriage, x, buf.data()) == 0) return false;
     if (GetI32(buf.data() + kMarriageHusband) == p)
@@ -57,11 +58,11 @@ bool CDatabaseChecker::SpouseChainHolds(std::int32_t p, std::int32_t m) {
 
 bool CDatabaseChecker::ChildOfMarriage(std::int32_t p, std::int32_t m) {
   auto& records = engine_.Records();
-  std::vector<std::uint8_t> buf(std::max(MarriageRec::kSize, FamilyLinkRec::kSize));
+  std::array<std::uint8_t, std::max(MarriageRec::kSize, FamilyLinkRec::kSize)> buf;
   if (records.IsLive(RecordKind::Marriage, m, buf.data()) != 1) return false;
-  std::unordered_set<std::int32_t> visited;
+  Visited visited;
   for (std::int32_t l = GetI32(buf.data() + kMarriageFirstChildLink);
-       l > 0 && visited.insert(l).second;) {
+       l > 0 && visited.Insert(l);) {
     if (records.IsLive(RecordKind::FamilyLink, l, buf.data()) != 1) return false;
     if (GetI32(buf.data() + kLinkChild) == p) return true;
     l = GetI32(buf.data() + kLinkNextInMarriage);
@@ -96,8 +97,8 @@ bool CDatabaseChecker::AppendToSpouseChain(std::int32_t p, std::uint8_t* person,
   // nowhere, to itself, or back to a marriage met before.
   std::int32_t last = 0;
   int lastField = 0;
-  std::unordered_set<std::int32_t> visited;
-  for (std::int32_t x = GetI32(person + kPersonFirstMarriage); x > 0 && visited.insert(x).second;) {
+  Visited visited;
+  for (std::int32_t x = GetI32(person + kPersonFirstMarriage); x > 0 && visited.Insert(x);) {
     if (records.IsLive(RecordKind::Marriage, x, other.data()) != 1) return false;
     const int field = GetI32(other.data() + kMarriageHusband) == p ? kMarriageHusbandNext
                       : GetI32(other.data() + kMarriageWife) == p  ? kMarriageWifeNext
@@ -126,12 +127,12 @@ bool CDatabaseChecker::AppendToSpouseChain(std::int32_t p, std::uint8_t* person,
 bool CDatabaseChecker::RingHolds(orv::RecordKind ownerKind, std::int32_t owner, std::int32_t link) {
   auto& records = engine_.Records();
   const bool children = ownerKind == RecordKind::Marriage;
-  std::vector<std::uint8_t> buf(std::max(MarriageRec::kSize, IndividualRec::kSize));
+  std::array<std::uint8_t, std::max(MarriageRec::kSize, IndividualRec::kSize)> buf;
   if (!records.ReadRaw(ownerKind, owner, buf.data())) return false;
   const std::int32_t first =
       GetI32(buf.data() + (children ? kMarriageFirstChildLink : kPersonFirstParentLink));
-  std::unordered_set<std::int32_t> visited;
-  for (std::int32_t l = first; l > 0 && visited.insert(l).second;) {
+  Visited visited;
+  for (std::int32_t l = first; l > 0 && visited.Insert(l);) {
     if (l == link) return true;
     if (records.IsLive(RecordKind::FamilyLink, l, buf.data()) != 1) return false;
     l = GetI32(buf.data() + (children ? kLinkNextInMarriage : kLinkNextInChild));
@@ -154,8 +155,8 @@ bool CDatabaseChecker::JoinRing(orv::RecordKind ownerKind, std::int32_t owner, s
   // The ring's last link: the one that leads back to the first, nowhere, or
   // to a link met before.
   std::int32_t last = 0;
-  std::unordered_set<std::int32_t> visited;
-  for (std::int32_t l = first; l > 0 && visited.insert(l).second;) {
+  Visited visited;
+  for (std::int32_t l = first; l > 0 && visited.Insert(l);) {
     if (records.IsLive(RecordKind::FamilyLink, l, buf.data()) != 1) return false;
     last = l;
     const std::int32_t next = GetI32(buf.data() + nextField);
@@ -315,14 +316,15 @@ int CDatabaseChecker::CheckOneSidedLinks() {
   // children) and calls check(link, bytes) for each member the ring's owner
   // field names; ends at the first member that is not, which the other
   // stages judge.
+  std::vector<std::int32_t> members;  // of the ring walked, kept for each walk
   const auto walk = [&](RecordKind kind, std::int32_t n, auto&& check) -> int {
     const bool children = kind == RecordKind::Marriage;
     if (records.IsLive(kind, n, owner.data()) != 1) return 1;
     const std::int32_t first =
         GetI32(owner.data() + (children ? kMarriageFirstChildLink : kPersonFirstParentLink));
-    std::unordered_set<std::int32_t> visited;
-    std::vector<std::int32_t> members;
-    for (std::int32_t l = first; l > 0 && visited.insert(l).second;) {
+    Visited visited;
+    members.clear();
+    for (std::int32_t l = first; l > 0 && visited.Insert(l);) {
       if (records.IsLive(RecordKind::FamilyLink, l, link.data()) != 1 ||
           GetI32(link.data() + (children ? kLinkMarriage : kLinkChild)) != n)
         break;

@@ -35,21 +35,30 @@ constexpr NoteField kNoteFields[] = {
     {RecordKind::Citation, RecordKind::Citation, 1, "Citation", "actual text"},
     {RecordKind::Citation, RecordKind::Citation, 103, "Citation", "comments"}};
 
+// A block of a chain as read, with its previous and owner fields.
+struct ChainBlock {
+  std::int32_t block, previous, owner;
+};
+
 // One record's chain as read: its blocks in chain order (up to the first
-// repeated or unreadable one), with each block's previous and owner fields.
+// repeated or unreadable one), kept one after the other with every other
+// chain's in one array (from start, count of them).
 struct Chain {
   const NoteField* field;
   std::int32_t record;
   std::int32_t first;  // the block the record's field names
-  std::vector<std::int32_t> blocks, previous, owner;
+  std::size_t start, count;
   std::size_t kept;  // the blocks from the first that stay in the chain
+  const ChainBlock& At(const std::vector<ChainBlock>& all, std::size_t i) const {
+    return all[start + i];
+  }
 };
 
 // How well a block at position i of a chain fits it: its back link names
 // the block before it (or none for the first), and its owner the record.
-int Fit(const Chain& c, std::size_t i) {
-  const std::int32_t before = i == 0 ? 0 : c.blocks[i - 1];
-  return 2 * (c.previous[i] == before) + (c.owner[i] == c.record);
+int Fit(const std::vector<ChainBlock>& all, const Chain& c, std::size_t i) {
+  const std::int32_t before = i == 0 ? 0 : c.At(all, i - 1).block;
+  return 2 * (c.At(all, i).previous == before) + (c.At(all, i).owner == c.record);
 }
 
 }  // namespace
@@ -88,15 +97,13 @@ int CDatabaseChecker::CheckLostNoteHeads(
                      {RecordKind::UserEvent, {51}}};
   std::unordered_set<std::int32_t> eventNotes;
   for (const auto& events : kEventNotes) {
-    std::vector<std::uint8_t> rec(LayoutOf(events.kind).size);
-    for (std::int32_t r = 1; r <= Highest(events.kind); ++r)
-      if (records.IsLive(events.kind, r, rec.data()) == 1)
-        for (const int field : events.fields)
-          if (field > 0 && GetI32(rec.data() + field) > 0)
-            eventNotes.insert(GetI32(rec.data() + field));
+    ForEachLive(events.kind, [&](std::int32_t, const std::uint8_t* rec) {
+      for (const int field : events.fields)
+        if (field > 0 && GetI32(rec + field) > 0) eventNotes.insert(GetI32(rec + field));
+    });
   }
   for (std::int32_t b = 1; b <= highestNote; ++b) {
-    if (keptNoteBlocks_.count(b) || freeList.count(b) || eventNotes.count(b) ||
+    if (KeptNoteBlock(b) || freeList.count(b) || eventNotes.count(b) ||
         records.TakenAsDeleted(RecordKind::NoteBlock, b) ||
         !records.ReadRaw(RecordKind::NoteBlock, b, note.data()) ||
         std::all_of(note.begin() + 8, note.end(), [](std::uint8_t v) { return v == 0; }))
@@ -140,11 +147,11 @@ int CDatabaseChecker::CheckLostNoteHeads(
     std::vector<std::int32_t> blocks;
     std::unordered_set<std::int32_t> seen;
     for (std::int32_t x = b;
-         x > 0 && x <= highestNote && !keptNoteBlocks_.count(x) && seen.insert(x).second &&
+         x > 0 && x <= highestNote && !KeptNoteBlock(x) && seen.insert(x).second &&
          records.ReadRaw(RecordKind::NoteBlock, x, note.data()) && GetI32(note.data() + 8) == owner;
          x = GetI32(note.data()))
       blocks.push_back(x);
-    for (const std::int32_t x : blocks) keptNoteBlocks_.insert(x);
+    for (const std::int32_t x : blocks) KeepNoteBlock(x);
     bool fixed = false;
     if (!could.empty()) {
       const NoteField& field = *could.front();
@@ -215,9 +222,18 @@ int CDatabaseChecker::CheckNoteOwners() {
   // whose back link names the block and whose owner is the chain's record.
   // Kept as (previous, owner, block), sorted, one entry a place.
   std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>> after;
+  // Each block's next, previous and owner fields, read with them: the
+  // chains' walks below read nothing of the file.
+  struct BlockLinks {
+    std::int32_t next = 0, previous = 0, owner = 0;
+    bool read = false;
+  };
+  std::vector<BlockLinks> links(static_cast<std::size_t>(std::max(highestNote, 0)) + 1);
   records.ForEachStored(RecordKind::NoteBlock, [&](std::int32_t b, const std::uint8_t* bytes) {
     if (!bytes) return;
     const std::int32_t previous = GetI32(bytes + 4), owner = GetI32(bytes + 8);
+    if (b > 0 && b <= highestNote)
+      links[static_cast<std::size_t>(b)] = {GetI32(bytes), previous, owner, true};
     if (previous > 0 && owner > 0) after.emplace_back(previous, owner, b);
   });
   std::sort(after.begin(), after.end());
@@ -253,47 +269,49 @@ int CDatabaseChecker::CheckNoteOwners() {
   std::vector<Head> heads;
   std::vector<char> firstBlocks(static_cast<std::size_t>(std::max(highestNote, 0)) + 1, 0);
   for (const NoteField& field : kNoteFields) {
-    std::vector<std::uint8_t> rec(LayoutOf(field.kind).size);
-    const std::int32_t highest = Highest(field.liveKind);
-    for (std::int32_t r = 1; r <= highest; ++r) {
-      // The live test reads the record itself; an extension is read after
-      // its record's test.
-      if (field.kind == field.liveKind ? records.IsLive(field.kind, r, rec.data()) != 1
-                                       : records.IsLive(field.liveKind, r) != 1 ||
-                                             !records.ReadRaw(field.kind, r, rec.data()))
-        continue;
-      if (const std::int32_t first = GetI32(rec.data() + field.field); first > 0) {
+    const auto head = [&](std::int32_t r, const std::uint8_t* rec) {
+      if (const std::int32_t first = GetI32(rec + field.field); first > 0) {
         heads.push_back({&field, r, first});
         if (first <= highestNote) firstBlocks[static_cast<std::size_t>(first)] = 1;
       }
+    };
+    if (field.kind == field.liveKind) {
+      ForEachLive(field.kind, head);
+      continue;
     }
+    // An extension is read after its record's test.
+    const std::int32_t highest = Highest(field.liveKind);
+    std::vector<std::uint8_t> rec(LayoutOf(field.kind).size);
+    for (std::int32_t r = 1; r <= highest; ++r)
+      if (records.IsLive(field.liveKind, r) == 1 && records.ReadRaw(field.kind, r, rec.data()))
+        head(r, rec.data());
   }
   std::vector<std::pair<std::int32_t, std::int32_t>> relinked;  // block, its next
   std::vector<Chain> chains;
   chains.reserve(heads.size());
+  std::vector<ChainBlock> walked;
   // The blocks met by each chain's walk, marked with the chain's number
   // (from 1).
   std::vector<std::uint32_t> seenBy(firstBlocks.size(), 0);
   for (const auto& [fieldOf, r, first] : heads) {
     const NoteField& field = *fieldOf;
-    Chain c{&field, r, first, {}, {}, {}, 0};
+    Chain c{&field, r, first, walked.size(), 0, 0};
     const auto stamp = static_cast<std::uint32_t>(chains.size() + 1);
     const auto seen = [&](std::int32_t b) { return seenBy[static_cast<std::size_t>(b)] == stamp; };
     for (std::int32_t b = first, next = 0; b > 0 && b <= highestNote && !seen(b); b = next) {
       seenBy[static_cast<std::size_t>(b)] = stamp;
-      if (!records.ReadRaw(RecordKind::NoteBlock, b, note.data())) break;
-      c.blocks.push_back(b);
-      c.previous.push_back(GetI32(note.data() + 4));
-      c.owner.push_back(GetI32(note.data() + 8));
-      next = GetI32(note.data());
+      const BlockLinks& block = links[static_cast<std::size_t>(b)];
+      if (!block.read) break;
+      walked.push_back({b, block.previous, block.owner});
+      next = block.next;
       const std::int32_t found = blockAfter(b, r);
-      if (c.owner.back() == r && found > 0 && found != next && !seen(found) &&
+      if (block.owner == r && found > 0 && found != next && !seen(found) &&
           !firstBlocks[static_cast<std::size_t>(found)]) {
         next = found;
         relinked.emplace_back(b, next);
       }
     }
-    c.kept = c.blocks.size();
+    c.count = c.kept = walked.size() - c.start;
     chains.push_back(std::move(c));
   }
 
@@ -315,8 +333,8 @@ int CDatabaseChecker::CheckNoteOwners() {
   std::vector<int> firstChain(static_cast<std::size_t>(std::max(highestNote, 0)) + 1, -1);
   std::map<std::int32_t, std::vector<std::pair<int, std::size_t>>> shared;
   for (std::size_t c = 0; c < chains.size(); ++c)
-    for (std::size_t i = 0; i < chains[c].blocks.size(); ++i) {
-      const std::int32_t b = chains[c].blocks[i];
+    for (std::size_t i = 0; i < chains[c].count; ++i) {
+      const std::int32_t b = chains[c].At(walked, i).block;
       if (firstChain[b] < 0) {
         firstChain[b] = static_cast<int>(c);
         continue;
@@ -324,9 +342,9 @@ int CDatabaseChecker::CheckNoteOwners() {
       auto& on = shared[b];
       if (on.empty()) {
         const Chain& first = chains[firstChain[b]];
-        on.emplace_back(firstChain[b], static_cast<std::size_t>(
-                                           std::find(first.blocks.begin(), first.blocks.end(), b) -
-                                           first.blocks.begin()));
+        std::size_t at = 0;
+        while (at < first.count && first.At(walked, at).block != b) ++at;
+        on.emplace_back(firstChain[b], at);
       }
       on.emplace_back(static_cast<int>(c), i);
     }
@@ -338,7 +356,7 @@ int CDatabaseChecker::CheckNoteOwners() {
       std::size_t keeperAt = 0;
       for (const auto& [c, i] : on) {
         if (i >= chains[c].kept) continue;
-        if (keeper < 0 || Fit(chains[c], i) > Fit(chains[keeper], keeperAt)) {
+        if (keeper < 0 || Fit(walked, chains[c], i) > Fit(walked, chains[keeper], keeperAt)) {
           keeper = c;
           keeperAt = i;
         }
@@ -362,11 +380,12 @@ int CDatabaseChecker::CheckNoteOwners() {
           PutI32(rec.data() + chain.field->field, 0);
           fixed = records.WriteRaw(chain.field->kind, chain.record, rec.data()) != 0;
         }
-      } else if (records.ReadRaw(RecordKind::NoteBlock, chain.blocks[chain.kept - 1],
+      } else if (records.ReadRaw(RecordKind::NoteBlock, chain.At(walked, chain.kept - 1).block,
                                  note.data())) {
         PutI32(note.data(), 0);
         fixed =
-            records.WriteRaw(RecordKind::NoteBlock, chain.blocks[chain.kept - 1], note.data()) != 0;
+            records.WriteRaw(RecordKind::NoteBlock, chain.At(walked, chain.kept - 1).block,
+                             note.data()) != 0;
       }
     }
     const std::string ended = repair_ ? Format("  Ended the notes of %s %lu before it.",
@@ -374,7 +393,7 @@ int CDatabaseChecker::CheckNoteOwners() {
                                       : "";
     if (!LogProblem(Format("The notes of %s %lu run into the notes of %s %lu at note block %lu.%s",
                            chain.field->name, U(chain.record), other.field->name, U(other.record),
-                           U(chain.blocks[chain.kept]), ended.c_str()),
+                           U(chain.At(walked, chain.kept).block), ended.c_str()),
                     fixed))
       return 0;
   }
@@ -382,19 +401,19 @@ int CDatabaseChecker::CheckNoteOwners() {
   // Every block a chain keeps names its record as the owner. One that does
   // not (or names none, and so reads as free and would be handed out again)
   // gets its owner back.
-  keptNoteBlocks_.clear();
+  keptNoteBlocks_.assign(static_cast<std::size_t>(std::max(highestNote, 0)) + 1, 0);
   for (const Chain& c : chains)
     for (std::size_t i = 0; i < c.kept; ++i) {
-      const std::int32_t b = c.blocks[i];
-      keptNoteBlocks_.insert(b);
-      if (c.owner[i] == c.record) continue;
+      const std::int32_t b = c.At(walked, i).block;
+      KeepNoteBlock(b);
+      if (c.At(walked, i).owner == c.record) continue;
       bool fixed = false;
       if (repair_ && records.ReadRaw(RecordKind::NoteBlock, b, note.data())) {
         PutI32(note.data() + 8, c.record);
         fixed = records.WriteRaw(RecordKind::NoteBlock, b, note.data()) != 0;
       }
       if (!LogProblem(Format("Note block %lu names owner %lu but belongs to %s %lu.", U(b),
-                             U(c.owner[i]), c.field->name, U(c.record)),
+                             U(c.At(walked, i).owner), c.field->name, U(c.record)),
                       fixed))
         return 0;
     }

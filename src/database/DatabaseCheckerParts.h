@@ -1,10 +1,13 @@
 #pragma once
 // Helpers shared by the stages of the Check/Repair run (DatabaseChecker*.cpp).
 
+#include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 
 #include "FileLayout.h"
 
@@ -44,5 +47,29 @@ inline bool KindOfBlockType(int type, orv::RecordKind& kind) {
   kind = layout->kind;
   return true;
 }
+
+// The links a walk of a chain or ring has met. Most chains are short: their
+// first links are kept in place and searched through, and only a long
+// chain's in a set, so that a walk of a short one allocates nothing.
+class Visited {
+ public:
+  // False when v was met already.
+  bool Insert(std::int32_t v) {
+    if (!set_.empty()) return set_.insert(v).second;
+    if (std::find(listed_.begin(), listed_.begin() + count_, v) != listed_.begin() + count_)
+      return false;
+    if (count_ < listed_.size()) {
+      listed_[count_++] = v;
+      return true;
+    }
+    set_.insert(listed_.begin(), listed_.end());
+    return set_.insert(v).second;
+  }
+
+ private:
+  std::array<std::int32_t, 32> listed_{};
+  std::size_t count_ = 0;
+  std::unordered_set<std::int32_t> set_;
+};
 
 }  // namespace checkrepair

@@ -1,6 +1,7 @@
 #include "DatabaseChecker.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "AlphaIndexFile.h"
 #include "Ansel.h"
@@ -57,9 +59,13 @@ int CDatabaseChecker::IsValidPointer(std::int32_t value, int type, std::int32_t 
   }
   RecordKind kind;
   if (!KindOfBlockType(type, kind)) return 2;
+  // Only a contact's owner is read from the record; any other target is
+  // judged by the live map, not by a read of its record.
+  if (type != kBlockContacts || owner <= 0)
+    return engine_.Records().IsLiveWhole(kind, value) == 1 ? 1 : 0;
   std::vector<std::uint8_t> buf(LayoutOf(kind).size);
   if (engine_.Records().IsLive(kind, value, buf.data()) != 1) return 0;
-  if (type == kBlockContacts && owner > 0) {
+  {
     const std::int32_t contactOwner = GetI32(buf.data());
     if (contactOwner != owner) {
       bool fixed = false;
@@ -196,6 +202,17 @@ int CDatabaseChecker::CheckEventFields(Rec& rec, int offset, bool ordinance,
   return stopped_ ? 0 : 1;
 }
 
+void CDatabaseChecker::ForEachLive(
+    RecordKind kind, const std::function<void(std::int32_t, const std::uint8_t*)>& visit) {
+  auto& records = engine_.Records();
+  const std::int32_t highest = records.Highest(kind);
+  records.ForEachStored(kind, [&](std::int32_t r, const std::uint8_t* bytes) {
+    if (bytes && r >= 1 && r <= highest && !IsDeletedRecord(kind, bytes) &&
+        !records.TakenAsDeleted(kind, r))
+      visit(r, bytes);
+  });
+}
+
 template <class Fn>
 int CDatabaseChecker::WalkRecords(RecordKind kind, const std::string& title,
                                   const std::string& kindName, bool resetWithLine,
@@ -324,7 +341,7 @@ int CDatabaseChecker::CheckFreeNoteBlocks() {
     const auto stray =
         std::count_if(bytes.begin() + 8, bytes.end(), [](std::uint8_t v) { return v != 0; });
     if (stray == 0) continue;
-    if (stray != 1 || keptNoteBlocks_.count(b) != 0) break;
+    if (stray != 1 || KeptNoteBlock(b)) break;
     records.TakeAsDeleted(RecordKind::NoteBlock, b);
     bool cleared = false;
     if (repair_) {
@@ -455,7 +472,7 @@ int CDatabaseChecker::CheckNotes() {
 // up to it. The letters after it are kept, the lost one shown as '?'. (A
 // free block's stray bytes are the free blocks' stage's.)
 int CDatabaseChecker::CheckNoteText(Rec& rec) {
-  if (keptNoteBlocks_.count(rec.number) == 0) return 1;
+  if (!KeptNoteBlock(rec.number)) return 1;
   std::uint8_t* const text = rec.bytes.data() + kNoteTextAt;
   int end = NoteBlockRec::kTextSize;
   while (end > 0 && text[end - 1] == 0) --end;
@@ -1024,8 +1041,23 @@ int CDatabaseChecker::TreeReachLines(RecordKind kind, int rootField, int lesserO
                                      const std::string& kindName, const std::string& treeName,
                                      std::vector<std::string>& lines) {
   auto& records = engine_.Records();
-  std::vector<std::uint8_t> buf(LayoutOf(kind).size);
-  std::unordered_set<std::int32_t> reached;
+  // Every record's lesser and greater links and whether it is live, read
+  // once in file order: the walk from the root then reads nothing.
+  const std::int32_t highest = std::max(Highest(kind), 0);
+  const auto count = static_cast<std::size_t>(highest) + 1;
+  std::vector<std::array<std::int32_t, 2>> links(count, {0, 0});
+  // 1 live, 2 not, 0 not read whole.
+  std::vector<std::uint8_t> live(count, 0);
+  records.ForEachStored(kind, [&](std::int32_t r, const std::uint8_t* bytes) {
+    if (!bytes || r < 1 || r > highest) return;
+    const auto at = static_cast<std::size_t>(r);
+    live[at] = IsDeletedRecord(kind, bytes) || records.TakenAsDeleted(kind, r) ? 2 : 1;
+    links[at] = {GetI32(bytes + lesserOffset), GetI32(bytes + lesserOffset + 4)};
+  });
+  const auto inRange = [&](std::int32_t r) { return r >= 1 && r <= highest; };
+  // Reached once: numbers of the kind by a mark, any other in a set.
+  std::vector<std::uint8_t> reached(count, 0);
+  std::unordered_set<std::int32_t> reachedOutside;
   std::vector<std::int32_t> todo;
   const std::int32_t root = head_.I32(rootField);
   if (root != 0) todo.push_back(root);
@@ -1035,25 +1067,27 @@ int CDatabaseChecker::TreeReachLines(RecordKind kind, int rootField, int lesserO
     todo.pop_back();
     // Met again: the tree (and every list walked from it) would show the
     // record twice.
-    if (!reached.insert(r).second) {
+    const bool first = inRange(r) ? std::exchange(reached[static_cast<std::size_t>(r)], 1) == 0
+                                  : reachedOutside.insert(r).second;
+    if (!first) {
       lines.push_back(Format("%s %lu is reached twice in the %s tree.", kindName.c_str(), U(r),
                              treeName.c_str()));
       continue;
     }
     if ((++visits & 63) == 0 && !Step(0, -1)) return 0;
-    if (records.IsLive(kind, r, buf.data()) != 1) {
+    if (!inRange(r) || live[static_cast<std::size_t>(r)] != 1) {
       lines.push_back(Format("%s %lu in the %s tree is not a live record.", kindName.c_str(), U(r),
                              treeName.c_str()));
       continue;
     }
-    for (const int offset : {lesserOffset, lesserOffset + 4}) {
-      const std::int32_t child = GetI32(buf.data() + offset);
+    for (const std::int32_t child : links[static_cast<std::size_t>(r)])
       if (child > 0 && child != r) todo.push_back(child);
-    }
   }
-  const std::int32_t highest = Highest(kind);
+  // A record not read whole is live by its deleted mark alone here.
   for (std::int32_t n = 1; n <= highest; ++n)
-    if (!reached.count(n) && records.IsLive(kind, n) == 1)
+    if (!reached[static_cast<std::size_t>(n)] &&
+        (live[static_cast<std::size_t>(n)] == 1 ||
+         (live[static_cast<std::size_t>(n)] == 0 && records.IsLive(kind, n) == 1)))
       lines.push_back(Format("%s %lu is not connected to the %s tree.", kindName.c_str(), U(n),
                              treeName.c_str()));
   return stopped_ ? 0 : 1;

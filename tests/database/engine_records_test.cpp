@@ -306,7 +306,8 @@ TEST_F(EngineTest, ExtensionReadsAllocateMissingBlocksAndFollowTheIndividualsSta
 }
 
 // With the maps of deleted marks kept (as Check/Repair's passes keep them),
-// every answer of the live test without a buffer is the record's own, through
+// every answer of the live test without a buffer, and of the test that judges
+// the whole record, is the record's own, through
 // deletions and revivals written at random (record writes and raw block
 // writes both), new records past the highest, and records taken as deleted.
 TEST_F(EngineTest, LiveMapsAnswerAsTheRecordsDo) {
@@ -327,6 +328,8 @@ TEST_F(EngineTest, LiveMapsAnswerAsTheRecordsDo) {
       for (std::int32_t r = 0; r <= records.Highest(kind) + 1; ++r) {
         const int read = records.IsLive(kind, r, rec.data());
         ASSERT_EQ(records.IsLive(kind, r), read) << l.name << " record " << r << " step " << step;
+        ASSERT_EQ(records.IsLiveWhole(kind, r), read)
+            << l.name << " record " << r << " step " << step;
       }
     };
     expectSame(-1);
@@ -352,6 +355,7 @@ TEST_F(EngineTest, LiveMapsAnswerAsTheRecordsDo) {
       }
       // Asked of one record right after the change, then of them all.
       ASSERT_EQ(records.IsLive(kind, r), records.IsLive(kind, r, rec.data())) << l.name;
+      ASSERT_EQ(records.IsLiveWhole(kind, r), records.IsLive(kind, r, rec.data())) << l.name;
       expectSame(step);
     }
     records.ForgetTakenAsDeleted();

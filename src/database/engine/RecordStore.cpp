@@ -303,6 +303,16 @@ int RecordStore::IsLive(RecordKind kind, std::int32_t r, std::uint8_t* buf) {
   return IsDeletedRecord(kind, head) || TakenAsDeleted(kind, r) ? -1 : 1;
 }
 
+int RecordStore::IsLiveWhole(RecordKind kind, std::int32_t r) {
+  if (r < 1 || r > Highest(kind)) return 0;
+  // The map's marks come from whole records; one it cannot tell is read.
+  if (keepLiveMaps_)
+    if (const int mapped = MappedLive(kind, r); mapped != 0)
+      return mapped < 0 || TakenAsDeleted(kind, r) ? -1 : 1;
+  wholeRead_.resize(static_cast<std::size_t>(LayoutOf(kind).size));
+  return IsLive(kind, r, wholeRead_.data());
+}
+
 void RecordStore::KeepLiveMaps(bool on) {
   keepLiveMaps_ = on;
   liveMaps_.clear();

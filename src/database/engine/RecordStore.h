@@ -113,6 +113,10 @@ class RecordStore {
   // 1 live, -1 deleted, 0 outside 1 to highest or unreadable; the record is
   // left in buf when one is given (record size bytes).
   int IsLive(orv::RecordKind kind, std::int32_t r, std::uint8_t* buf = nullptr);
+  // The answer IsLive gives with a buffer (a record that cannot be read
+  // whole is 0), from the map of deleted marks while it holds, so that the
+  // record itself is not read.
+  int IsLiveWhole(orv::RecordKind kind, std::int32_t r);
   // A slot of a delete chain whose deleted mark alone is damaged (a free
   // note block with one stray byte) reads as deleted (free) while a
   // Check/Repair that found it runs (it tells and mends it): its other
@@ -202,6 +206,7 @@ class RecordStore {
   };
   bool keepLiveMaps_ = false;
   std::vector<LiveMap> liveMaps_;  // by kind
+  std::vector<std::uint8_t> wholeRead_;  // room for IsLiveWhole's reads
 
   EngineHost* host_;
   BlockStore& blocks_;
