@@ -11,6 +11,7 @@
 #include <numeric>
 #include <set>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -1843,38 +1844,45 @@ int CDatabaseChecker::CheckMultimedia() {
   std::vector<std::int32_t> deleted;
   auto& records = engine_.Records();
   std::vector<std::uint8_t> other(MultimediaRec::kSize);
-  // Per owner, the item each item's next (4) and previous (8) link names, as
-  // the item named finds it: the link of an item is told by the back link
-  // of the item the other way.
-  std::unordered_map<std::uint64_t, std::int32_t> namedBy[2];  // by next, by previous
+  // Per owner (its number and kind: a source and a citation of one number
+  // are two owners), the item each item's next (4) and previous (8) link
+  // names, as the item named finds it: the link of an item is told by the
+  // back link of the item the other way.
+  using OwnerLink = std::tuple<std::int32_t, std::uint8_t, std::int32_t>;
+  const auto ownerLink = [](const std::uint8_t* item, std::int32_t link) {
+    return OwnerLink{GetI32(item), item[28], link};
+  };
+  const auto sameOwner = [](const std::uint8_t* a, const std::uint8_t* b) {
+    return GetI32(a) == GetI32(b) && a[28] == b[28];
+  };
+  std::map<OwnerLink, std::int32_t> namedBy[2];  // by next, by previous
   for (std::int32_t x = 1; x <= Highest(RecordKind::Multimedia); ++x) {
     if (records.LocateRecord(RecordKind::Multimedia, x) < 0) break;
     if (records.IsLive(RecordKind::Multimedia, x, other.data()) != 1) continue;
     for (const int field : {4, 8})
       if (const std::int32_t to = GetI32(other.data() + field); to > 0 && to != x)
-        namedBy[field == 4 ? 0 : 1].emplace(OwnerLinkKey(GetI32(other.data()), to), x);
+        namedBy[field == 4 ? 0 : 1].emplace(ownerLink(other.data(), to), x);
   }
   // A next or previous link that names no item, or an item whose link back
   // or owner is another's, is taken back from the item of the same owner
   // whose link the other way names this one.
   const auto fromBackLink = [&](Rec& rec, int field) -> int {
     const std::int32_t n = rec.number, link = GetI32(rec.bytes.data() + field);
-    const std::int32_t owner = GetI32(rec.bytes.data());
     const auto& backs = namedBy[field == 4 ? 1 : 0];
-    const auto at = backs.find(OwnerLinkKey(owner, n));
+    const auto at = backs.find(ownerLink(rec.bytes.data(), n));
     const int back = field == 4 ? 8 : 4;
     // With no item the other way, a link to an item of another owner (or
     // below 0) ends the chain here.
     const bool foreign = at == backs.end() && link > 0 &&
                          IsValidPointer(link, kBlockMultimedia, 0) != 0 &&
                          records.IsLive(RecordKind::Multimedia, link, other.data()) == 1 &&
-                         GetI32(other.data()) != owner;
+                         !sameOwner(other.data(), rec.bytes.data());
     // A link below 0 names no item.
     if (!foreign && link >= 0 && (at == backs.end() || at->second == link)) return stopped_ ? 0 : 1;
     const std::int32_t found = at == backs.end() ? 0 : at->second;
     if (!foreign && link > 0 && IsValidPointer(link, kBlockMultimedia, 0) != 0 &&
         records.IsLive(RecordKind::Multimedia, link, other.data()) == 1 &&
-        GetI32(other.data()) == owner && GetI32(other.data() + back) == n)
+        sameOwner(other.data(), rec.bytes.data()) && GetI32(other.data() + back) == n)
       return stopped_ ? 0 : 1;
     const bool fixed = MendFields(rec, {{field, found}});
     return LogProblem(

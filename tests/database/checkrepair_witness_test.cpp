@@ -150,31 +150,36 @@ class WitnessTest : public OpenFamilyFixture, public ::testing::WithParamInterfa
  protected:
   void SetUp() override {
     OpenFamilyFixture::SetUp();
-    ASSERT_TRUE(BuildEveryLink(Engine()));
+    ASSERT_TRUE(Build(Engine()));
   }
+  virtual bool Build(ORV3& e) { return BuildEveryLink(e); }
   ORV3& Engine() { return *CurrentDatabase->engine; }
   unsigned long Check(int repair) { return checkruns::OnCurrent(family, report, repair); }
+  // The damage is found by a check, and one repair gives every record back
+  // as it was.
+  void ExpectFoundAndMended(const Damage& damage) {
+    ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+    const Snapshot before = EveryRecord(Engine());
+    const std::string state = killed::FamilyState(Engine());
+    const std::int32_t value = damage.value(Engine());
+    ASSERT_NE(value, damage.width == 4 ? I32(Engine(), damage.kind, damage.record, damage.offset)
+                                       : -1);
+    PokeBytes(Engine(), damage.kind, damage.record, damage.offset, value, damage.width);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(Differences(before, EveryRecord(Engine())), "");
+
+    EXPECT_GE(Check(0), 1u) << "the damage is not found";
+    EXPECT_GE(Check(1), 1u);
+    const std::string repaired = ReadAll(report);
+    EXPECT_EQ(Differences(before, EveryRecord(Engine())), "") << repaired;
+    EXPECT_EQ(killed::FamilyState(Engine()), state);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  }
   std::string report = dir.File("family.rpt");
 };
 
 TEST_P(WitnessTest, CheckFindsItAndRepairGivesEveryRecordBackWhole) {
-  const Damage& damage = Damages()[static_cast<std::size_t>(GetParam())];
-  ASSERT_EQ(Check(0), 0u) << ReadAll(report);
-  const Snapshot before = EveryRecord(Engine());
-  const std::string state = killed::FamilyState(Engine());
-  const std::int32_t value = damage.value(Engine());
-  ASSERT_NE(value, damage.width == 4 ? I32(Engine(), damage.kind, damage.record, damage.offset)
-                                     : -1);
-  PokeBytes(Engine(), damage.kind, damage.record, damage.offset, value, damage.width);
-  ASSERT_FALSE(HasFatalFailure());
-  ASSERT_NE(Differences(before, EveryRecord(Engine())), "");
-
-  EXPECT_GE(Check(0), 1u) << "the damage is not found";
-  EXPECT_GE(Check(1), 1u);
-  const std::string repaired = ReadAll(report);
-  EXPECT_EQ(Differences(before, EveryRecord(Engine())), "") << repaired;
-  EXPECT_EQ(killed::FamilyState(Engine()), state);
-  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  ExpectFoundAndMended(Damages()[static_cast<std::size_t>(GetParam())]);
 }
 
 std::string DamageName(const ::testing::TestParamInfo<int>& info) {
@@ -226,5 +231,41 @@ TEST_F(WitnessTest, NotesSeveralRecordsCouldHoldAreKeptAndTold) {
   EXPECT_EQ(I32(e, RecordKind::Source, 1, 459), first);
   EXPECT_EQ(Check(0), 0u) << ReadAll(report);
 }
+
+// Pictures of owners of one number and different kinds (marriage 1, source 1
+// and citation 1 hold items 3-4, 5-6 and 7-8): a back link moved onto the
+// item of another kind's owner is mended from the other end, and the owner
+// it now names keeps its own chain.
+const std::vector<Damage>& ChainDamages() {
+  static const std::vector<Damage> rows = {
+      {"citation's picture led back to a source's", RecordKind::Multimedia, 8, 8,
+       LinkOf(RecordKind::Multimedia, 5, 4)},
+      {"source's picture led back to a marriage's", RecordKind::Multimedia, 6, 8,
+       LinkOf(RecordKind::Multimedia, 3, 4)},
+  };
+  return rows;
+}
+
+class ChainWitnessTest : public WitnessTest {
+ protected:
+  bool Build(ORV3& e) override { return BuildEveryChain(e); }
+};
+
+TEST_P(ChainWitnessTest, CheckFindsItAndRepairGivesEveryRecordBackWhole) {
+  const Damage& damage = ChainDamages()[static_cast<std::size_t>(GetParam())];
+  // The rows name the items the family is built with.
+  for (const std::int32_t item : {damage.record, damage.value(Engine())})
+    ASSERT_NE(I32(Engine(), RecordKind::Multimedia, item, 0), 0);
+  ASSERT_EQ(I32(Engine(), RecordKind::Multimedia, damage.record, 0),
+            I32(Engine(), RecordKind::Multimedia, damage.value(Engine()), 0));
+  ExpectFoundAndMended(damage);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLink, ChainWitnessTest,
+                         ::testing::Range(0, static_cast<int>(ChainDamages().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return killed::TestName(
+                               ChainDamages()[static_cast<std::size_t>(info.param)].name);
+                         });
 
 }  // namespace
