@@ -235,11 +235,14 @@ TEST_F(RecordCallsTest, MarriageFamilyLinkAndUserEventRoundTrips) {
 
   // The event type is stored at 17; 4 is the owner chain's previous pointer,
   // which an update of the record leaves alone.
+  // Each event is linked as soon as it is added, as the program does: an
+  // unlinked event that names an owner whose chain is empty reads as a lost
+  // head, and the next link into that chain is refused as damage.
+  ASSERT_EQ(engine->Owners().LinkRecord(u, db::kUserEvent, h, db::kOwnerIndividual), 1);
   CUserEventRecord later(h, db::kOwnerIndividual, 9, 0);
   const std::int32_t u2 = engine->Calls().AddRecord(db::kUserEvent, false, &later);
   ASSERT_GT(u2, 0);
-  for (std::int32_t e : {u, u2})
-    ASSERT_EQ(engine->Owners().LinkRecord(e, db::kUserEvent, h, db::kOwnerIndividual), 1);
+  ASSERT_EQ(engine->Owners().LinkRecord(u2, db::kUserEvent, h, db::kOwnerIndividual), 1);
   later.eventTypeNumber = 11;
   ASSERT_EQ(engine->Calls().UpdateRecord(u2, db::kUserEvent, &later), 1);
   std::uint8_t raw[orv::UserEventRec::kSize];
