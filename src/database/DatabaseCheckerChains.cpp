@@ -552,11 +552,22 @@ int CDatabaseChecker::CheckCitationOwners() {
       continue;
     const std::int32_t owner = namedOwner(c);
     if (owner <= 0) continue;
-    std::vector<std::size_t> could, oneByteOff;
+    // Two links of the number that name one chain, one byte off from c: one
+    // of them was moved off c. Which one nothing tells, but c stays with
+    // them rather than going to a record of the number that never held it.
+    std::vector<std::size_t> could, oneByteOff, shared;
     for (const std::size_t i : ownerSlots(owner)) {
       const Slot& slot = slots[i];
       const bool free = slot.cut || slot.value <= 0 || slot.value > highest ||
                         records.IsLive(RecordKind::Citation, slot.value) != 1;
+      if (!free && BytesApart(slot.value, c) == 1) {
+        const auto [from, to] = claimsOf(slot.value);
+        if (std::any_of(from, to, [&](const auto& claim) {
+              return claim.second != i && !slots[claim.second].cut &&
+                     slots[claim.second].record == owner;
+            }))
+          shared.push_back(i);
+      }
       if (!free) continue;
       could.push_back(i);
       // A link a repair set to 0 as invalid is judged by the value it held.
@@ -567,6 +578,10 @@ int CDatabaseChecker::CheckCitationOwners() {
             zeroed != zeroedLinks_.end())
           held = zeroed->second;
       if (held != 0 && !slot.cut && BytesApart(held, c) == 1) oneByteOff.push_back(i);
+    }
+    if (oneByteOff.size() != 1 && !shared.empty()) {
+      could = shared;
+      oneByteOff.clear();
     }
     if (could.empty()) {
       if (!LogProblem(Format("Citation %lu names owner %lu, but no citation link of a record of "

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "KilledCalls.h"
 #include "MultimediaChain.h"
 #include "OpenFamilyFixture.h"
+#include "RecordDescriptions.h"
 #include "SourceRecord.h"
 #include "TestHelpers.h"
 
@@ -267,5 +269,32 @@ INSTANTIATE_TEST_SUITE_P(EachLink, ChainWitnessTest,
                            return killed::TestName(
                                ChainDamages()[static_cast<std::size_t>(info.param)].name);
                          });
+
+// Individual 3's death citation link moved onto his christening citations:
+// his death citations head a chain no link reaches, and two of his links
+// name one chain. Nothing tells which of the two was moved, but the lost
+// chain goes back to one of them, never to user event 3 (another person's
+// event of the number), and the report names both places.
+TEST_F(ChainWitnessTest, AChainTwoLinksOfItsOwnerShareGoesBackToOneOfThem) {
+  ORV3& e = Engine();
+  constexpr int kDeath = 98 + 26, kChristening = 60 + 26;
+  const std::int32_t death = I32(e, RecordKind::Individual, 3, kDeath);
+  const std::int32_t christening = I32(e, RecordKind::Individual, 3, kChristening);
+  ASSERT_GT(death, 0);
+  ASSERT_GT(christening, 0);
+  ASSERT_EQ((death ^ christening) & ~0xFF, 0) << "one damaged byte makes the one the other";
+  ASSERT_EQ(e.Records().IsLive(RecordKind::UserEvent, 3), 1);
+  const int eventCitation = orv::CitationHeadsOf(RecordKind::UserEvent).front().offset;
+  ASSERT_EQ(I32(e, RecordKind::UserEvent, 3, eventCitation), 0);
+  PokeBytes(e, RecordKind::Individual, 3, kDeath, christening, 4);
+  EXPECT_GE(Check(1), 1u);
+  const std::string text = ReadAll(report);
+  EXPECT_EQ(I32(e, RecordKind::UserEvent, 3, eventCitation), 0) << text;
+  const std::set<std::int32_t> heads = {I32(e, RecordKind::Individual, 3, kDeath),
+                                        I32(e, RecordKind::Individual, 3, kChristening)};
+  EXPECT_EQ(heads, (std::set<std::int32_t>{death, christening})) << text;
+  EXPECT_NE(text.find("They may be the"), std::string::npos) << text;
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+}
 
 }  // namespace
