@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "CheckRuns.h"
-#include "EveryLinkFamily.h"
+#include "EveryChainFixture.h"
 #include "FileLayout.h"
 #include "OpenFamilyFixture.h"
 #include "RawFields.h"
@@ -24,27 +24,13 @@ using orv::RecordKind;
 // The family of every chain holds these citations: individual 1's first
 // citation 1 and individual 3's first citation 4 and Birth citation 5
 // (owner 3), and marriage 3's first citation 11 (owner 3), each a chain of one.
-class CitationChainTest : public OpenFamilyFixture {
+class CitationChainTest : public EveryChainFixture {
  protected:
-  void SetUp() override {
-    OpenFamilyFixture::SetUp();
-    ASSERT_TRUE(BuildEveryChain(Engine()));
-    ASSERT_EQ(Check(0), 0u) << ReadAll(report);
-  }
-  ORV3& Engine() { return *CurrentDatabase->engine; }
-  unsigned long Check(int repair) { return checkruns::OnCurrent(family, report, repair); }
-  std::int32_t I32(RecordKind kind, std::int32_t r, int at) {
-    return rawfields::Get(Engine(), kind, r, at);
-  }
-  void Set(RecordKind kind, std::int32_t r, int at, std::int32_t value) {
-    rawfields::Set(Engine(), kind, r, at, value);
-  }
   // Next, previous and owner of citation c.
   std::vector<std::int32_t> Links(std::int32_t c) {
     return {I32(RecordKind::Citation, c, 115), I32(RecordKind::Citation, c, 119),
             I32(RecordKind::Citation, c, 123)};
   }
-  std::string report = dir.File("family.rpt");
 };
 
 struct Damage {

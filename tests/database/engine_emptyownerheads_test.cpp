@@ -19,7 +19,7 @@
 #include "CitationRecord.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
-#include "EveryLinkFamily.h"
+#include "EveryChainFixture.h"
 #include "FileLayout.h"
 #include "OpenFamilyFixture.h"
 #include "RawFields.h"
@@ -37,21 +37,11 @@ using orv::RecordKind;
 // the notes of individual 1 and 5, marriage 1, and every note field of
 // number 2; user events of individuals 1 and 2 and of marriage 1.
 // Individual 8 has no notes, citations or user events.
-class EmptyOwnerHeadsTest : public OpenFamilyFixture {
+class EmptyOwnerHeadsTest : public EveryChainFixture {
  public:
   void SetUp() override {
-    OpenFamilyFixture::SetUp();
-    ASSERT_TRUE(BuildEveryChain(Engine()));
-    ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+    EveryChainFixture::SetUp();
     boxes.Clear();
-  }
-  ORV3& Engine() { return *CurrentDatabase->engine; }
-  unsigned long Check(int repair) { return checkruns::OnCurrent(family, report, repair); }
-  std::int32_t I32(RecordKind kind, std::int32_t r, int at) {
-    return rawfields::Get(Engine(), kind, r, at);
-  }
-  void Set(RecordKind kind, std::int32_t r, int at, std::int32_t value) {
-    rawfields::Set(Engine(), kind, r, at, value);
   }
   // Every stored byte of the records these changes write.
   std::vector<std::uint8_t> Records() {
@@ -106,7 +96,6 @@ class EmptyOwnerHeadsTest : public OpenFamilyFixture {
     DbGetRinList(list, db::kCitation, owner, letter);
     return list;
   }
-  std::string report = dir.File("family.rpt");
 };
 
 struct LostHead {
