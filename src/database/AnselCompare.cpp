@@ -292,6 +292,28 @@ int CompareKeyHeads(std::uint64_t a, std::uint64_t b) {
   return shorter < 7 ? kAlphaEqual : kHeadsUndecided;
 }
 
+std::uint64_t SortKeyNext(const std::string& key) {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 7; i < 15; ++i)
+    bytes = bytes << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0U);
+  return bytes;
+}
+
+int CompareKeyStarts(std::uint64_t headA, std::uint64_t nextA, std::uint64_t headB,
+                     std::uint64_t nextB) {
+  const int byHead = CompareKeyHeads(headA, headB);
+  if (byHead != kHeadsUndecided) return byHead;
+  // The heads' bytes are equal and neither key ends within them: the bytes
+  // up to the shorter key's terminating zero decide, and where they lie
+  // within the next eight, those tell it.
+  const std::uint64_t shorter = std::min(headA & 0x7f, headB & 0x7f);
+  if (nextA != nextB) {
+    const auto first = 7 + static_cast<std::uint64_t>(std::countl_zero(nextA ^ nextB)) / 8;
+    if (first <= shorter) return nextA < nextB ? kAlphaBefore : kAlphaAfter;
+  }
+  return shorter < 15 ? kAlphaEqual : kHeadsUndecided;
+}
+
 int KeyCompare(std::string_view a, std::string_view b, bool convert) {
   return AlphaCompareCommon(a, b, convert, false);
 }

@@ -59,6 +59,8 @@ class KeyComparer {
   int operator()(std::string_view b) const;
   // The same against a key kept from TreeSortKey(b) (convert only).
   int ByKey(const std::string& treeKey) const;
+  // The sort key of a (TreeSortKey of a, with convert).
+  const std::string& Key() const { return key_; }
 
  private:
   std::string key_;
@@ -99,3 +101,11 @@ std::uint64_t SortKeyHead(const std::string& key);
 // kHeadsUndecided when the heads alone cannot tell it.
 inline constexpr int kHeadsUndecided = -1;
 int CompareKeyHeads(std::uint64_t a, std::uint64_t b);
+// The eight bytes of a sort key after those of its head, big-endian, zero
+// past its end: keys that share their first letters (numbered names, places
+// of one town) are mostly told apart by them without their whole keys.
+std::uint64_t SortKeyNext(const std::string& key);
+// CompareSortKeys's order of two keys from their heads and next bytes, or
+// kHeadsUndecided when those alone cannot tell it.
+int CompareKeyStarts(std::uint64_t headA, std::uint64_t nextA, std::uint64_t headB,
+                     std::uint64_t nextB);

@@ -113,6 +113,7 @@ int DbEndBatch() {
   ORV3* e = Engine(4);
   if (e == nullptr) return 0;
   e->Strings().EndOfBatch();
+  e->Trees().EndOfBatch();
   if (e->Blocks().EndBatch()) return 1;
   // A batch a write of which failed was put back on the file: the engine
   // reads the file again.

@@ -3,11 +3,14 @@
 // balance under sorted input, the walks, the find by name, the name-tree
 // side file, the index files and the delete cascades.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -838,4 +841,97 @@ TEST_F(TreeTest, HeldLinksThatCannotBeWrittenLeaveTheBatchMark) {
     EXPECT_TRUE(engine->Trees().TreeIsWhole(RecordKind::Individual));
     EXPECT_EQ(engine->Trees().TreeInOrder(RecordKind::Individual), order);
   }
+}
+
+// In an undoable batch (an import) a descent of the event-type tree takes
+// each node's links and the start of its title's key from what it keeps:
+// titles that begin alike and differ, or end, at any letter after that,
+// added in a random order with titles rewritten now and then, leave the same
+// tree as the same adds in an edit, in title order, and every node kept
+// holds the links its record holds.
+TEST_F(TreeTest, ABatchKeepsTheEventTypeNodesTheRecordsHold) {
+  const std::string stem = "Ordination of a Deaconess";
+  std::vector<std::string> titles;
+  for (std::size_t length = 3; length <= stem.size(); ++length) {
+    titles.push_back(stem.substr(0, length));
+    for (const char last : {'a', 'q', 'z'}) titles.push_back(stem.substr(0, length - 1) + last);
+  }
+  for (int i = 0; i < 40; ++i) titles.push_back("Kind" + std::to_string(1000 + i * 7));
+  std::sort(titles.begin(), titles.end(),
+            [](const std::string& a, const std::string& b) { return KeyCompare(a, b, true) == kAlphaBefore; });
+  titles.erase(std::unique(titles.begin(), titles.end(),
+                           [](const std::string& a, const std::string& b) {
+                             return KeyCompare(a, b, true) == kAlphaEqual;
+                           }),
+               titles.end());
+  std::shuffle(titles.begin(), titles.end(), std::mt19937(7));
+  using Shape = std::map<std::string, std::array<std::string, 3>>;
+  const auto run = [&](bool batch, Shape& shape) {
+    engine.reset();
+    CreateFamilyFile();
+    host->path = path;  // the undo file goes beside it
+    std::optional<BlockStore::EditScope> edit;
+    if (batch)
+      ASSERT_TRUE(engine->Blocks().BeginUndoableBatch());
+    else
+      edit.emplace(engine->Blocks());
+    std::vector<std::string> now;  // by RIN - 1
+    std::size_t keptAtMost = 0;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+      ASSERT_EQ(AddEventType(titles[i]), static_cast<std::int32_t>(i + 1));
+      now.push_back(titles[i]);
+      if (i % 9 == 8) {
+        // A title rewritten: its record is written whole after its re-sort.
+        const auto r = static_cast<std::int32_t>(i / 2 + 1);
+        now[i / 2] += " (again)";
+        std::vector<std::uint8_t> rec(LayoutOf(RecordKind::EventType).size);
+        ASSERT_EQ(engine->Records().ReadRaw(RecordKind::EventType, r, rec.data()), 1);
+        PutI32(rec.data(), engine->Strings().FindOrAddString(now[i / 2], 4));
+        ASSERT_EQ(engine->Trees().Resort(RecordKind::EventType, r, rec.data()), 1);
+        ASSERT_EQ(engine->Records().WriteRaw(RecordKind::EventType, r, rec.data()), 1);
+      }
+      std::size_t kept = 0;
+      for (std::int32_t r = 1; r <= static_cast<std::int32_t>(i + 1); ++r) {
+        RecordTrees::TreeLinks links;
+        if (!engine->Trees().KeptTitleLinks(r, links)) continue;
+        ++kept;
+        const Links stored = LinksOf(RecordKind::EventType, r);
+        ASSERT_EQ(std::vector<std::int32_t>({links.lesser, links.greater, links.parent}),
+                  std::vector<std::int32_t>({stored.lesser, stored.greater, stored.parent}))
+            << "event type " << r << " after " << i + 1 << " adds";
+      }
+      keptAtMost = std::max(keptAtMost, kept);
+    }
+    if (batch) {
+      EXPECT_GT(keptAtMost, titles.size() / 2);
+      ASSERT_TRUE(engine->Blocks().EndBatch());
+      engine->Trees().EndOfBatch();
+      RecordTrees::TreeLinks links;
+      EXPECT_FALSE(engine->Trees().KeptTitleLinks(1, links));
+    } else {
+      EXPECT_EQ(keptAtMost, 0u);
+      ASSERT_TRUE(edit->End());
+    }
+    ASSERT_EQ(Reopen(), 1);
+    std::vector<std::string> walked;
+    for (const std::int32_t r : Structure(RecordKind::EventType)) {
+      walked.push_back(now[static_cast<std::size_t>(r - 1)]);
+      const Links l = LinksOf(RecordKind::EventType, r);
+      const auto title = [&](std::int32_t at) {
+        return at <= 0 ? std::string() : now[static_cast<std::size_t>(at - 1)];
+      };
+      shape[walked.back()] = {title(l.lesser), title(l.greater), title(l.parent)};
+    }
+    std::vector<std::string> inOrder = now;
+    std::sort(inOrder.begin(), inOrder.end(), [](const std::string& a, const std::string& b) {
+      return KeyCompare(a, b, true) == kAlphaBefore;
+    });
+    EXPECT_EQ(walked, inOrder);
+  };
+  Shape byBatch, byEdit;
+  run(true, byBatch);
+  run(false, byEdit);
+  EXPECT_EQ(byBatch.size(), titles.size());
+  EXPECT_EQ(byBatch, byEdit);
+  EXPECT_TRUE(boxes.Calls().empty());
 }

@@ -74,7 +74,11 @@ std::int64_t StepLimit(std::int32_t highest) { return std::int64_t{highest} + 2;
 RecordTrees::RecordTrees(EngineHost* host, BlockStore& blocks, RecordStore& records,
                          StringStores& strings)
     : host_(host), blocks_(blocks), records_(records), strings_(strings), head_(blocks.Head()) {
-  records_.SetBeforeWrite([this](RecordKind kind, std::int32_t r) { NoteWrite(kind, r); });
+  records_.SetBeforeWrite([this](RecordKind kind, std::int32_t r) {
+    NoteWrite(kind, r);
+    if (kind == RecordKind::EventType)
+      if (TitleNode* kept = TitleNodeIfAny(r)) kept->held = 0;
+  });
 }
 
 int RecordTrees::LoCodeToHiCode(int blockType) {
@@ -117,6 +121,7 @@ bool RecordTrees::ReadLinks(RecordKind kind, std::int32_t r, TreeLinks& links) {
       return true;
     }
   }
+  if (kind == RecordKind::EventType && KeptTitleLinks(r, links)) return true;
   if (HeldLinks(kind, r, links)) return true;
   const std::int64_t pos = records_.LocateRecord(kind, r);
   std::uint8_t b[12];
@@ -160,6 +165,8 @@ bool RecordTrees::WriteLinks(RecordKind kind, std::int32_t r, const TreeLinks& l
   // What is kept of the node follows its links.
   if (kind == RecordKind::Individual)
     if (NameNode* kept = NameNodeIfAny(r)) kept->links = links;
+  if (kind == RecordKind::EventType)
+    if (TitleNode* kept = TitleNodeIfAny(r)) kept->links = links;
   // A change's links are written when it ends: a record's links changed
   // again and again by the rotations of one insert reach the file once.
   if (changing_ > 0) {
@@ -202,6 +209,8 @@ bool RecordTrees::WriteLinksNow(RecordKind kind, std::int32_t r, const TreeLinks
     // The node is read again, as the file has it.
     if (kind == RecordKind::Individual)
       if (NameNode* kept = NameNodeIfAny(r)) kept->writesPlusOne = 0;
+    if (kind == RecordKind::EventType)
+      if (TitleNode* kept = TitleNodeIfAny(r)) kept->held = 0;
     return false;
   }
   if (kind == RecordKind::Individual && host_->nameLinks.IsOpen() && !host_->readOnly) {
@@ -240,6 +249,7 @@ void RecordTrees::ForgetKept() {
   surnameKeys_.clear();
   givenKeys_.clear();
   std::vector<TitleKey>().swap(eventTypeKeys_);
+  DropTitleNodes();
   heldLinks_.clear();
   for (const RecordKind kind : kTreeKinds) MarkTreeChanged(kind);
   if (host_->nameLinks.IsOpen()) host_->nameLinks.Close();
@@ -408,6 +418,7 @@ void RecordTrees::KeepNameKeysCurrent() {
   surnameKeys_.clear();
   givenKeys_.clear();
   std::vector<TitleKey>().swap(eventTypeKeys_);
+  DropTitleNodes();
   for (const auto& chunk : nameNodes_)
     if (chunk)
       for (std::size_t i = 0; i < kNodeChunk; ++i) chunk[i].writesPlusOne = 0;
@@ -485,6 +496,46 @@ const std::string* RecordTrees::EventTypeKey(std::int32_t r, TreeLinks& links) {
   return &kept.key;
 }
 
+RecordTrees::TitleNode* RecordTrees::TitleNodeIfAny(std::int32_t r) {
+  const auto at = static_cast<std::size_t>(r);
+  return r > 0 && at < titleNodes_.size() ? &titleNodes_[at] : nullptr;
+}
+
+bool RecordTrees::TitleNodesHeld() {
+  // Only where the batch's own writes are all that change the records.
+  if (host_->readOnly || !blocks_.InBatch() || !blocks_.BatchUndoable()) {
+    DropTitleNodes();
+    return false;
+  }
+  if (titleNodesBatch_ != blocks_.UndoableBatches()) {
+    DropTitleNodes();
+    titleNodesBatch_ = blocks_.UndoableBatches();
+  }
+  return true;
+}
+
+const RecordTrees::TitleNode* RecordTrees::EventTypeNode(std::int32_t r) {
+  if (!TitleNodesHeld()) return nullptr;
+  if (const TitleNode* kept = TitleNodeIfAny(r); kept && kept->held) return kept;
+  TreeLinks links;
+  // Made before the node is had: it may drop what is kept.
+  const std::string* key = EventTypeKey(r, links);
+  if (!key) return nullptr;
+  const auto at = static_cast<std::size_t>(r);
+  if (titleNodes_.size() <= at)
+    titleNodes_.resize(std::max<std::size_t>(at + 1, titleNodes_.size() * 2));
+  TitleNode& node = titleNodes_[at];
+  node = TitleNode{links, 1, SortKeyHead(*key), SortKeyNext(*key)};
+  return &node;
+}
+
+bool RecordTrees::KeptTitleLinks(std::int32_t r, TreeLinks& links) {
+  const TitleNode* kept = TitleNodesHeld() ? TitleNodeIfAny(r) : nullptr;
+  if (!kept || !kept->held) return false;
+  links = kept->links;
+  return true;
+}
+
 // ---- insert, remove, re-sort -----------------------------------------------
 
 // Rotates x above its parent, keeping the key order.
@@ -533,6 +584,9 @@ int RecordTrees::InsertInTree(RecordKind kind, std::int32_t r, std::uint8_t* rec
   const std::int32_t wasStale = host_->indexStale;
   MarkTreeChanged(kind);
   ChangeMark mark(*this);
+  // The record may come with another title: its node is made again.
+  if (kind == RecordKind::EventType)
+    if (TitleNode* kept = TitleNodeIfAny(r)) kept->held = 0;
   // The new record's key is compared with every node on the way down.
   NameKeys mine;
   TreeKey key;
@@ -570,6 +624,8 @@ int RecordTrees::InsertInTree(RecordKind kind, std::int32_t r, std::uint8_t* rec
     bool found = false;
     const std::uint64_t surnameHead = SortKeyHead(mine.surname);
     const std::uint64_t givenHead = SortKeyHead(mine.given);
+    const std::uint64_t titleHead = surname ? SortKeyHead(surname->Key()) : 0;
+    const std::uint64_t titleNext = surname ? SortKeyNext(surname->Key()) : 0;
     for (std::int64_t steps = 0; steps < limit; ++steps) {
       if (node == r) break;
       int c;
@@ -594,9 +650,16 @@ int RecordTrees::InsertInTree(RecordKind kind, std::int32_t r, std::uint8_t* rec
               return h != kHeadsUndecided ? h : CompareSortKeys(mine.given, KeptKeys(at).given);
             });
       } else if (kind == RecordKind::EventType) {
-        const std::string* nodeKey = EventTypeKey(node, links);
-        if (!nodeKey) break;
-        c = surname->ByKey(*nodeKey);
+        if (const TitleNode* kept = EventTypeNode(node)) {
+          links = kept->links;
+          c = CompareKeyStarts(titleHead, titleNext, kept->keyHead, kept->keyNext);
+          if (c == kHeadsUndecided)
+            c = surname->ByKey(eventTypeKeys_[static_cast<std::size_t>(node)].key);
+        } else {
+          const std::string* nodeKey = EventTypeKey(node, links);
+          if (!nodeKey) break;
+          c = surname->ByKey(*nodeKey);
+        }
       } else {
         TreeKey nodeKey;
         if (!NodeKey(kind, node, nodeKey, links)) break;

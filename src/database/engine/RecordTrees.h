@@ -163,6 +163,12 @@ class RecordTrees {
   // the close or before the file is read); a failed write leaves the index
   // stale, to be built again.
   void WriteNameIndexBack();
+  // Lets go of what was kept for the descents of an undoable batch (its
+  // end).
+  void EndOfBatch() { DropTitleNodes(); }
+  // The links kept of event type r for the batch under way; false when none
+  // are kept.
+  bool KeptTitleLinks(std::int32_t r, TreeLinks& links);
 
  private:
   struct TreeKey {
@@ -254,6 +260,28 @@ class RecordTrees {
     std::string key;
   };
   std::vector<TitleKey> eventTypeKeys_;  // by RIN
+  // During an undoable batch (an import) a descent of the event-type tree
+  // reads nothing of the records it passes: what it needs of each node is
+  // kept by RIN, its links as last written and the start of its title's
+  // sort key (SortKeyHead, SortKeyNext; the whole key in eventTypeKeys_).
+  // A node follows every link write of the trees and is dropped at a write
+  // of its whole record or a failed link write; all go with the kept keys
+  // and at the batch's end.
+  struct alignas(32) TitleNode {
+    TreeLinks links;
+    std::uint32_t held = 0;  // 0: nothing kept
+    std::uint64_t keyHead = 0, keyNext = 0;
+  };
+  std::vector<TitleNode> titleNodes_;  // by RIN
+  std::uint64_t titleNodesBatch_ = 0;  // the batch they were kept in
+  // The kept node of event type r on a descent, kept now when it was not;
+  // nullptr outside an undoable batch or when its record cannot be read.
+  const TitleNode* EventTypeNode(std::int32_t r);
+  // Whether title nodes may be used now; drops those of another batch.
+  bool TitleNodesHeld();
+  // The kept node of event type r, or nullptr.
+  TitleNode* TitleNodeIfAny(std::int32_t r);
+  void DropTitleNodes() { std::vector<TitleNode>().swap(titleNodes_); }
   // Keeps the node of individual r from its names' sort keys and its links.
   void KeepNode(std::int32_t r, const NameKeys& keys, const TreeLinks& links);
   // The node of an individual on a descent, read again when its record was

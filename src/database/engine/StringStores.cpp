@@ -141,7 +141,7 @@ std::int32_t StringStores::FindStored(const std::string& text, const std::string
   const StoreComparer compare(text);
   const bool held = NodesHeld();
   const std::uint64_t keyHead = held ? SortKeyHead(compare.Key()) : 0;
-  const std::uint64_t keyNext = held ? KeyBytesAfterHead(compare.Key()) : 0;
+  const std::uint64_t keyNext = held ? SortKeyNext(compare.Key()) : 0;
   std::int32_t from = 0;  // the entry whose child node is (0: the root)
   for (std::int64_t steps = 0;; ++steps) {
     if (steps > maxSteps) {
@@ -252,7 +252,7 @@ std::size_t StringStores::FoundSlot(std::uint64_t hash) const {
 void StringStores::KeepFound(std::uint64_t hash, std::int32_t offset) {
   // At most half the slots are used, so that a probe ends soon.
   if ((foundCount_ + 1) * 2 > foundEntries_.size()) {
-    std::vector<FoundEntry> held;
+    FoundTable held;
     held.swap(foundEntries_);
     foundEntries_.resize(std::max<std::size_t>(1024, held.size() * 2));
     for (const FoundEntry& entry : held)
@@ -482,16 +482,14 @@ namespace {
 
 // The slot of offset in a table of nodes (a power of two in size), or the
 // empty slot where it goes.
-template <class Node>
-std::size_t NodeSlot(const std::vector<Node>& nodes, std::int32_t offset) {
+template <class Table>
+std::size_t NodeSlot(const Table& nodes, std::int32_t offset) {
   const std::size_t mask = nodes.size() - 1;
   std::size_t at = static_cast<std::size_t>(static_cast<std::uint32_t>(offset) * 0x9E3779B1u) & mask;
   while (nodes[at].offset != 0 && nodes[at].offset != offset) at = (at + 1) & mask;
   return at;
 }
 
-// The key bytes a SortKeyHead holds.
-constexpr std::size_t kHeadBytes = 7;
 // Entries held at most (40 bytes each, the table at most three quarters
 // full), and the bytes of their keys.
 constexpr std::size_t kMaxHeldNodes = std::size_t{3} << 19;
@@ -512,7 +510,7 @@ StringStores::EntryNode* StringStores::HoldNode(std::int32_t offset, const Strin
       key.size() > std::numeric_limits<std::uint16_t>::max())
     return nullptr;
   if ((nodeCount_ + 1) * 4 > nodes_.size() * 3) {
-    std::vector<EntryNode> held;
+    NodeTable held;
     held.swap(nodes_);
     nodes_.resize(std::max<std::size_t>(4096, held.size() * 2));
     for (const EntryNode& node : held)
@@ -526,7 +524,7 @@ StringStores::EntryNode* StringStores::HoldNode(std::int32_t offset, const Strin
   node.parent = links.parent;
   node.kind = static_cast<std::uint8_t>(links.kind);
   node.head = SortKeyHead(key);
-  node.next = KeyBytesAfterHead(key);
+  node.next = SortKeyNext(key);
   node.keyAt = static_cast<std::uint32_t>(nodeKeys_.size());
   node.keyLength = static_cast<std::uint16_t>(key.size());
   nodeKeys_.insert(nodeKeys_.end(), key.begin(), key.end());
@@ -549,26 +547,10 @@ void StringStores::LinkWritten(std::int32_t offset, int field, std::int32_t valu
   if (field == kEntryParent) node->parent = value;
 }
 
-std::uint64_t StringStores::KeyBytesAfterHead(const std::string& key) {
-  std::uint64_t bytes = 0;
-  for (std::size_t i = kHeadBytes; i < kHeadBytes + 8; ++i)
-    bytes = bytes << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0U);
-  return bytes;
-}
-
 int StringStores::CompareHeld(const std::string& key, std::uint64_t head, std::uint64_t next,
                               const EntryNode& node) const {
-  const int byHead = CompareKeyHeads(head, node.head);
-  if (byHead != kHeadsUndecided) return byHead;
-  // The heads' bytes are equal and neither key ends within them. As
-  // CompareSortKeys, the bytes up to the shorter key's terminating zero
-  // decide: where they lie within the next eight, those tell it.
-  const std::size_t shorter = std::min<std::size_t>(key.size(), node.keyLength);
-  if (next != node.next) {
-    const auto first = kHeadBytes + static_cast<std::size_t>(std::countl_zero(next ^ node.next)) / 8;
-    if (first <= shorter) return next < node.next ? kAlphaBefore : kAlphaAfter;
-  }
-  if (shorter < kHeadBytes + 8) return kAlphaEqual;
+  const int byStart = CompareKeyStarts(head, next, node.head, node.next);
+  if (byStart != kHeadsUndecided) return byStart;
   // Over the shorter key and its terminating zero, as CompareSortKeys.
   const int r = std::memcmp(key.c_str(), nodeKeys_.data() + node.keyAt,
                             std::min<std::size_t>(key.size(), node.keyLength) + 1);
@@ -576,7 +558,7 @@ int StringStores::CompareHeld(const std::string& key, std::uint64_t head, std::u
 }
 
 void StringStores::DropNodes() {
-  std::vector<EntryNode>().swap(nodes_);
+  NodeTable().swap(nodes_);
   std::vector<char>().swap(nodeKeys_);
   nodeCount_ = 0;
 }

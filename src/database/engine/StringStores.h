@@ -151,7 +151,7 @@ class StringStores {
     std::int32_t offset = 0;  // 0: an empty slot
     std::int32_t lesser = 0, greater = 0, parent = 0;
     std::uint64_t head = 0;      // SortKeyHead of the key
-    std::uint64_t next = 0;      // KeyBytesAfterHead of the key
+    std::uint64_t next = 0;      // SortKeyNext of the key
     std::uint32_t keyAt = 0;     // the key's bytes in nodeKeys_, then a zero
     std::uint16_t keyLength = 0;
     std::uint8_t kind = 0;
@@ -168,10 +168,6 @@ class StringStores {
   // kEntryParent) of the entry at offset, or drops the table when the write
   // failed.
   void LinkWritten(std::int32_t offset, int field, std::int32_t value, bool written);
-  // The key's eight bytes after those of its head, big-endian, zero past
-  // its end: texts that share their first letters (numbered names, places
-  // of one town) are mostly told apart by them without their whole keys.
-  static std::uint64_t KeyBytesAfterHead(const std::string& key);
   // The order of key (with its head and next bytes) against a held node's key.
   int CompareHeld(const std::string& key, std::uint64_t head, std::uint64_t next,
                   const EntryNode& node) const;
@@ -195,7 +191,8 @@ class StringStores {
     std::uint64_t hash = 0;  // 0: an empty slot
     std::int32_t offset = 0;
   };
-  std::vector<FoundEntry> foundEntries_;
+  using FoundTable = std::vector<FoundEntry>;
+  FoundTable foundEntries_;
   std::size_t foundCount_ = 0;  // slots in use
   int foundCodePage_ = -1;
   // GetText's texts by reference, in the code page readCodePage_, read while
@@ -204,7 +201,8 @@ class StringStores {
   std::uint64_t readChanges_ = 0;
   int readCodePage_ = -1;
   std::uint64_t textChanges_ = 0;
-  std::vector<EntryNode> nodes_;  // open addressing by offset, a power of two
+  using NodeTable = std::vector<EntryNode>;
+  NodeTable nodes_;  // open addressing by offset, a power of two
   std::size_t nodeCount_ = 0;
   std::vector<char> nodeKeys_;  // the held nodes' keys, each followed by a zero
   std::uint64_t nodesBatch_ = 0;  // the batch the nodes were held in
