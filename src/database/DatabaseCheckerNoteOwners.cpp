@@ -115,6 +115,9 @@ int CDatabaseChecker::CheckLostNoteHeads(
     // names something and differs from the block's number in one byte only
     // was that block's, and is the owner whatever the others hold.
     std::vector<const NoteField*> could, oneByteOff;
+    // Each live field of the number with the block it names (for a chain
+    // that kept nothing, the block it named).
+    std::vector<std::pair<const NoteField*, std::int32_t>> named;
     bool deletedOwner = false;
     for (const NoteField& field : kNoteFields) {
       if (owner > Highest(field.liveKind)) continue;
@@ -132,6 +135,7 @@ int CDatabaseChecker::CheckLostNoteHeads(
             keepsNothing = true;
             value = named;
           }
+      named.emplace_back(&field, value);
       if (value > 0 && !keepsNothing) continue;
       could.push_back(&field);
       if (value != 0 && BytesApart(value, b) == 1) oneByteOff.push_back(&field);
@@ -162,11 +166,37 @@ int CDatabaseChecker::CheckLostNoteHeads(
           fixed = records.WriteRaw(field.kind, owner, rec.data()) != 0;
         }
       }
+      // Two fields of the number that named one chain: the chain went to
+      // one of them, and nothing in the file tells which of the two this
+      // one was.
+      std::string shared;
+      const auto given = std::find_if(named.begin(), named.end(),
+                                      [&](const auto& n) { return n.first == &field; });
+      if (given != named.end() && given->second > 0)
+        for (const auto& [other, value] : named)
+          if (other != &field && value == given->second)
+            shared = Format(" %s %lu's %s named note block %lu as well, and nothing tells which "
+                            "of the two these notes are; %s",
+                            field.name, U(owner), field.what, U(value),
+                            repair_ ? Format("given to %s %lu's %s: move them to %s %lu's %s and "
+                                             "those to it if they belong the other way.",
+                                             field.name, U(owner), field.what, other->name,
+                                             U(owner), other->what)
+                                          .c_str()
+                                    : Format("they may be %s %lu's %s.", other->name, U(owner),
+                                             other->what)
+                                          .c_str());
       std::string others;
       for (std::size_t i = 1; i < could.size(); ++i)
         others += Format("%s%s %lu's %s", i == 1 ? "" : ", ", could[i]->name, U(owner),
                          could[i]->what);
-      if (could.size() == 1 &&
+      if (could.size() == 1 && !shared.empty() &&
+          !LogProblem(Format("Note block %lu starts notes of owner %lu that no record's notes "
+                             "field names.%s",
+                             U(b), U(owner), shared.c_str()),
+                      fixed))
+        return 0;
+      if (could.size() == 1 && shared.empty() &&
           !LogProblem(Format("Note block %lu starts the notes of %s %lu, but its notes field does "
                              "not name it.%s",
                              U(b), field.name, U(owner), repair_ ? " Linked again." : ""),
@@ -285,6 +315,44 @@ int CDatabaseChecker::CheckNoteOwners() {
     for (std::int32_t r = 1; r <= highest; ++r)
       if (records.IsLive(field.liveKind, r) == 1 && records.ReadRaw(field.kind, r, rec.data()))
         head(r, rec.data());
+  }
+  // A field that names a block in the middle of its record's own chain
+  // (a back link names the block before it) lost the chain's head: the
+  // back links, each named by the next link of the block it names and each
+  // block naming the record, lead to a first block that no other field
+  // names, and the field is set to it.
+  for (Head& head : heads) {
+    const auto at = [&](std::int32_t b) -> const BlockLinks& {
+      return links[static_cast<std::size_t>(b)];
+    };
+    if (head.first > highestNote || !at(head.first).read || at(head.first).previous == 0) continue;
+    std::int32_t x = head.first;
+    for (std::size_t steps = 0; steps <= links.size(); ++steps) {
+      const std::int32_t previous = at(x).previous;
+      if (previous <= 0 || previous > highestNote || !at(previous).read ||
+          at(previous).next != x || at(previous).owner != head.record)
+        break;
+      x = previous;
+    }
+    if (x == head.first || at(x).previous != 0 || at(x).owner != head.record ||
+        firstBlocks[static_cast<std::size_t>(x)])
+      continue;
+    bool fixed = false;
+    if (repair_) {
+      std::vector<std::uint8_t> rec(LayoutOf(head.field->kind).size);
+      if (records.ReadRaw(head.field->kind, head.record, rec.data())) {
+        PutI32(rec.data() + head.field->field, x);
+        fixed = records.WriteRaw(head.field->kind, head.record, rec.data()) != 0;
+      }
+    }
+    if (!LogProblem(Format("The %s of %s %lu start at note block %lu, but its %s field names note "
+                           "block %lu, in their middle.%s",
+                           head.field->what, head.field->name, U(head.record), U(x),
+                           head.field->what, U(head.first), repair_ ? " Linked again." : ""),
+                    fixed))
+      return 0;
+    head.first = x;
+    firstBlocks[static_cast<std::size_t>(x)] = 1;
   }
   std::vector<std::pair<std::int32_t, std::int32_t>> relinked;  // block, its next
   std::vector<Chain> chains;

@@ -1381,6 +1381,7 @@ int CDatabaseChecker::CheckSources() {
     if (records.LocateRecord(RecordKind::SourceExt, n) < 0) return 1;
     Rec ext{RecordKind::SourceExt, n, std::vector<std::uint8_t>(SourceExtRec::kSize)};
     if (!records.ReadRaw(RecordKind::SourceExt, n, ext.bytes.data())) return 1;
+    if (!CheckInPlace(ext, 8, kBlockNotes, "Source", "notes")) return 0;
     for (const TextFields& texts : DescriptionOf(RecordKind::SourceExt).texts)
       for (int i = 0; i < texts.count; ++i)
         if (!CheckInPlace(ext, texts.offset + 4 * i, texts.blockType, "Source", "Other name record"))

@@ -98,6 +98,14 @@ struct Damage {
 std::function<std::int32_t(ORV3&)> Zero() {
   return [](ORV3&) { return 0; };
 }
+// The note block after the first block of the chain a field names.
+std::function<std::int32_t(ORV3&)> SecondBlockOf(RecordKind kind, std::int32_t r, int offset) {
+  return [=](ORV3& e) { return I32(e, RecordKind::NoteBlock, I32(e, kind, r, offset), 0); };
+}
+// A note block number past the last.
+std::function<std::int32_t(ORV3&)> PastTheLastNoteBlock(std::int32_t by) {
+  return [=](ORV3& e) { return e.Records().Highest(RecordKind::NoteBlock) + by; };
+}
 // The link a field of another record holds.
 std::function<std::int32_t(ORV3&)> LinkOf(RecordKind kind, std::int32_t r, int offset) {
   return [=](ORV3& e) { return I32(e, kind, r, offset); };
@@ -136,6 +144,18 @@ const std::vector<Damage>& Damages() {
       {"source's text", RecordKind::SourceExt, 2, 8, Zero()},
       {"citation's text", RecordKind::Citation, 2, 1, Zero()},
       {"citation's comments", RecordKind::Citation, 2, 103, Zero()},
+      // A note link moved into the middle of its own chain: its blocks'
+      // back links lead to the head.
+      {"individual's long notes moved onto their second block", RecordKind::Individual, 1, 226,
+       SecondBlockOf(RecordKind::Individual, 1, 226)},
+      // An empty note link set past the last block: no block names the
+      // record.
+      {"empty source text set past the last block", RecordKind::SourceExt, 1, 8,
+       PastTheLastNoteBlock(1)},
+      {"empty source text set far past the last block", RecordKind::SourceExt, 1, 8,
+       PastTheLastNoteBlock(200)},
+      {"empty individual notes set past the last block", RecordKind::Individual, 4, 226,
+       PastTheLastNoteBlock(1)},
       // Family links: the family's ring still names the child.
       {"child's first parent link", RecordKind::Individual, 6, 222, Zero()},
       {"child's first parent link of a second family", RecordKind::Individual, 7, 222, Zero()},
@@ -231,6 +251,32 @@ TEST_F(WitnessTest, NotesSeveralRecordsCouldHoldAreKeptAndTold) {
   EXPECT_NE(text.find("may be Source 1's comments or"), std::string::npos) << text;
   EXPECT_EQ(text.find("Freed"), std::string::npos) << text;
   EXPECT_EQ(I32(e, RecordKind::Source, 1, 459), first);
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+}
+
+// Individual 2's notes link moved onto marriage 2's notes: both name one
+// chain, and individual 2's own notes head a chain no field names. Nothing
+// in a note block tells its owner's kind, so nothing tells which of the two
+// links was moved: both texts are kept, one on each record, and the report
+// says they may be the other way.
+TEST_F(WitnessTest, NotesTwoRecordsOfOneNumberNamedAreKeptAndTheDoubtTold) {
+  ORV3& e = Engine();
+  const std::int32_t person = I32(e, RecordKind::Individual, 2, 226);
+  const std::int32_t marriage = I32(e, RecordKind::Marriage, 2, 89);
+  ASSERT_GT(person, 0);
+  ASSERT_GT(marriage, 0);
+  PokeBytes(e, RecordKind::Individual, 2, 226, marriage, 4);
+  EXPECT_GE(Check(0), 1u);
+  EXPECT_GE(Check(1), 1u);
+  const std::string text = ReadAll(report);
+  EXPECT_EQ((std::set<std::int32_t>{I32(e, RecordKind::Individual, 2, 226),
+                                    I32(e, RecordKind::Marriage, 2, 89)}),
+            (std::set<std::int32_t>{person, marriage}))
+      << text;
+  EXPECT_EQ(text.find("Freed"), std::string::npos) << text;
+  EXPECT_NE(text.find("nothing tells which of the two these notes are"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("if they belong the other way"), std::string::npos) << text;
   EXPECT_EQ(Check(0), 0u) << ReadAll(report);
 }
 
