@@ -365,8 +365,15 @@ int DbSaveMultimediaChain(std::int32_t owner, CMultimediaItem* list, int ownerTy
   if (!dbcall::ForChange(e)) return 0;
   // Items are only made for an owner that can take them.
   if (db.GetMultimediaHead(owner, ownerType) < 0) return 0;
+  // The old chain's delete, the new items and the owner's head reach the
+  // file together or not at all: an owner a read found damaged refuses its
+  // head last, after the items are made.
+  BlockStore::EditScope whole(e->Blocks());
   const int deleted = db.DeleteMultimediaChain(owner, ownerType);
-  if (deleted != 1 || !list) return deleted;
+  if (deleted != 1 || !list) {
+    if (deleted != 1) whole.GiveUp();
+    return whole.End() ? deleted : 0;
+  }
 
   CMultimediaItem* previous = nullptr;
   int added = 0;
@@ -388,7 +395,10 @@ int DbSaveMultimediaChain(std::int32_t owner, CMultimediaItem* list, int ownerTy
     previous = item;
     ++added;
   }
-  if (added == 0) return 0;
+  if (added == 0) {
+    whole.GiveUp();
+    return 0;
+  }
 
   CMultimediaItem* item = list;
   for (int i = 0; i < added; ++i, item = item->next.get())
@@ -396,7 +406,11 @@ int DbSaveMultimediaChain(std::int32_t owner, CMultimediaItem* list, int ownerTy
   // The database object's setter answers the old head, 0 also for a failure:
   // the engine's answer tells them apart.
   if (e->Owners().SetMultimediaHead(owner, ownerType, list->recordNumber) < 0) failed = true;
-  return failed ? 0 : 1;
+  if (failed) {
+    whole.GiveUp();
+    return 0;
+  }
+  return whole.End() ? 1 : 0;
 }
 
 void DbFreeMultimediaList(CMultimediaList& list) { FreeNodeChain(list); }

@@ -5,6 +5,7 @@
 #include "CodePage.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "DbWholeChange.h"
 #include "EventValue.h"
 #include "FamilyDatabase.h"
 #include "FileCopy.h"
@@ -57,22 +58,57 @@ bool CGlobalReplaceJob::ReplaceInPlace(CEventValue& event) const {
   return true;
 }
 
+// The replace is one change: a record the engine refuses for the file's
+// damage (or a failed write) ends it, and none of its records is changed, as
+// the engine's box says; one whose new text cannot be stored for another
+// reason is passed over.
+class CGlobalReplaceJob::WholeReplace {
+ public:
+  WholeReplace(std::uint32_t* passedOver, bool* givenUp)
+      : passedOver_(passedOver), givenUp_(givenUp) {
+    if (givenUp_) *givenUp_ = false;
+  }
+  // Whether one record's change reached the file; a record kept counts.
+  bool Stored(bool stored) {
+    if (!stored) ++kept_;
+    return stored;
+  }
+  bool Refused() const {
+    return DbChangesRefused() != refused_ || DbWriteFailures() != failures_;
+  }
+  // Ends the change: the count of changes made, 0 when it was given up.
+  std::uint32_t Done(std::uint32_t changes) {
+    const bool refused = Refused();
+    if (refused) change_.GiveUp();
+    if (refused || !change_.End()) {
+      changes = 0;
+      kept_ = 0;
+      if (givenUp_) *givenUp_ = true;
+    }
+    if (passedOver_) *passedOver_ = kept_;
+    return changes;
+  }
+
+ private:
+  std::uint32_t* passedOver_;
+  bool* givenUp_;
+  std::uint32_t kept_ = 0;
+  const int refused_ = DbChangesRefused();
+  const int failures_ = DbWriteFailures();
+  DbWholeChange change_;
+};
+
 std::uint32_t CGlobalReplaceJob::ReplacePlaces(plat::ProgressPort* progress,
-                                               std::uint32_t* passedOver) const {
-  std::uint32_t changes = 0, kept = 0;
+                                               std::uint32_t* passedOver, bool* givenUp) const {
+  std::uint32_t changes = 0;
+  WholeReplace whole(passedOver, givenUp);
   // A record whose change did not reach the file keeps its old places and
   // counts neither as changed.
-  const auto stored = [&kept](int updated) {
-    if (updated == 1) return true;
-    ++kept;
-    return false;
-  };
-  const auto done = [&] {
-    if (passedOver) *passedOver = kept;
-    return changes;
-  };
+  const auto stored = [&whole](int updated) { return whole.Stored(updated == 1); };
+  const auto done = [&] { return whole.Done(changes); };
   long records = 0;
   const auto tick = [&]() {
+    if (whole.Refused()) return true;
     ++records;
     if (records % 100 != 0 || progress == nullptr) return false;
     progress->SetPosition(static_cast<int>(records));
@@ -115,12 +151,11 @@ std::uint32_t CGlobalReplaceJob::ReplacePlaces(plat::ProgressPort* progress,
 }
 
 std::uint32_t CGlobalReplaceJob::ReplaceMultimediaNames(plat::ProgressPort* progress,
-                                                        std::uint32_t* passedOver) const {
-  std::uint32_t changes = 0, kept = 0;
-  const auto done = [&] {
-    if (passedOver) *passedOver = kept;
-    return changes;
-  };
+                                                        std::uint32_t* passedOver,
+                                                        bool* givenUp) const {
+  std::uint32_t changes = 0;
+  WholeReplace whole(passedOver, givenUp);
+  const auto done = [&] { return whole.Done(changes); };
   const std::int32_t items = DbGetMaxRecordCount(db::kMultimedia);
   for (std::int32_t n = 1; n <= items; ++n) {
     CMultimediaItem item;
@@ -129,10 +164,8 @@ std::uint32_t CGlobalReplaceJob::ReplaceMultimediaNames(plat::ProgressPort* prog
         ReplaceText(item.fileName, search, replacement, caseSensitive, changed)) {
       item.fileName = changed;
       // An item whose new name is refused keeps its old one.
-      if (DbUpdateRecord(n, db::kMultimedia, &item, 0) == 1)
-        ++changes;
-      else
-        ++kept;
+      if (whole.Stored(DbUpdateRecord(n, db::kMultimedia, &item, 0) == 1)) ++changes;
+      if (whole.Refused()) return done();
     }
     if (n % 100 == 0 && progress != nullptr) {
       progress->SetPosition(static_cast<int>(n));
@@ -162,9 +195,17 @@ long CGlobalReplaceJob::Run(plat::ProgressPort& progress, const std::string& tit
   progress.Begin(title, static_cast<int>(total));
   progress.SetText(res::LoadString(places ? res::kIdsChangingPlaces : res::kIdsChangingItems));
   std::uint32_t kept = 0;
-  const std::uint32_t changed =
-      places ? ReplacePlaces(&progress, &kept) : ReplaceMultimediaNames(&progress, &kept);
+  bool givenUp = false;
+  const DbChangeTelling telling;
+  const std::uint32_t changed = places ? ReplacePlaces(&progress, &kept, &givenUp)
+                                       : ReplaceMultimediaNames(&progress, &kept, &givenUp);
   progress.End();
+  // Given up whole, the change is told as the engine refused it, and
+  // nothing was changed to count.
+  if (givenUp) {
+    telling.TellFailed("");
+    return 0;
+  }
   const std::string count = std::to_string(static_cast<unsigned long>(changed));
   std::string text = FormatInsertsAndArgs(
       res::LoadString(places ? res::kIdsChangedPlaces : res::kIdsChangedItems), {count}, {count});

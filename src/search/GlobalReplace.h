@@ -33,26 +33,32 @@ class CGlobalReplaceJob {
   // The event's place joined with ", ", replaced and split back into its four
   // parts: true when it changed.
   bool ReplaceInPlace(CEventValue& event) const;
-  // Every place of the individuals, marriages and user events; records that cannot be
-  // read are passed over, and those whose new places cannot be stored (a
-  // damaged part of the file, a failed write: the engine tells why) keep
-  // their old ones and are counted in passedOver (may be null). progress (may be
-  // null) is set every 100 records and its Cancel ends the run after the current
-  // record, keeping the changes. The number of places changed.
-  std::uint32_t ReplacePlaces(plat::ProgressPort* progress,
-                              std::uint32_t* passedOver = nullptr) const;
-  // Every multimedia item's file name; items that cannot be read are passed
-  // over, and those whose new name cannot be stored are counted in
-  // passedOver. Progress and Cancel as for the places. The number of items
-  // changed.
+  // Every place of the individuals, marriages and user events, as one
+  // change; records that cannot be read are passed over, and those whose
+  // new places cannot be stored keep their old ones and are counted in
+  // passedOver (may be null). A record the engine refuses for the file's
+  // damage, or a failed write, gives the whole replace up: no record is
+  // changed (the engine tells why), 0 is answered and givenUp (may be null)
+  // set. progress (may be null) is set every 100 records and its Cancel ends
+  // the run after the current record, keeping the changes. The number of
+  // places changed.
+  std::uint32_t ReplacePlaces(plat::ProgressPort* progress, std::uint32_t* passedOver = nullptr,
+                              bool* givenUp = nullptr) const;
+  // Every multimedia item's file name, as the places are; items that cannot
+  // be read are passed over. The number of items changed.
   std::uint32_t ReplaceMultimediaNames(plat::ProgressPort* progress,
-                                       std::uint32_t* passedOver = nullptr) const;
+                                       std::uint32_t* passedOver = nullptr,
+                                       bool* givenUp = nullptr) const;
   // The chosen target under a progress window captioned title, ending with
   // the count of changes in a message box, which also tells how many
-  // records could not be changed and that Check/Repair comes next. Another
+  // records could not be changed; a replace given up is told by the
+  // engine's box alone, which names Check/Repair, and answers 0. Another
   // target does nothing and answers -1; a family open read-only is refused
   // (RefuseReadOnlyReplace) and answers 0.
   long Run(plat::ProgressPort& progress, const std::string& title) const;
+
+ private:
+  class WholeReplace;
 };
 
 // On a family file open read-only: says that it cannot be changed (string

@@ -230,6 +230,48 @@ TEST_F(NoteNextLinkTest, ADamagedLinkToTheNextBlockIsFollowedByTheBackLinks) {
   EXPECT_EQ(Notes(kFirst), texts[kFirst]);
 }
 
+// A next link set to 0 cuts a chain short at a full block: the blocks after
+// it still name the owner and the cut block before them. Rewriting the
+// notes, appending to them or deleting them then would leave that tail
+// behind, so each is refused as a change into damage with nothing written,
+// and one repair gives the whole text back. A chain whose last block is
+// full with nothing after it (every chain here) takes each change.
+TEST_F(NoteNextLinkTest, ANextLinkCutToZeroRefusesEveryChangeUntilTheRepair) {
+  const struct {
+    Owner owner;
+    std::size_t cutAfter;
+  } kCuts[] = {{kFirst, 0}, {kFirst, 2}, {kMarriage, 0}, {kSecond, 1}};
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (const auto& cut : kCuts) {
+    SCOPED_TRACE(std::string(kNames[cut.owner]) + " cut after block " +
+                 std::to_string(cut.cutAfter));
+    ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+    const std::vector<std::int32_t> chain = Chain(cut.owner);
+    ASSERT_GT(chain.size(), cut.cutAfter + 1);
+    ASSERT_NO_FATAL_FAILURE(SetNext(*CurrentDatabase->engine, chain[cut.cutAfter], 0));
+    const std::string damaged = ReadAll(family);
+    boxes.Clear();
+    EXPECT_EQ(DbSetNotes(Number(cut.owner), "Written over.", 0, 0, Type(cut.owner)), 0);
+    EXPECT_EQ(DbSetNotes(Number(cut.owner), "Appended.", 1, 0, Type(cut.owner)), 0);
+    EXPECT_EQ(DbDeleteNotes(Number(cut.owner), Type(cut.owner)), 0);
+    ASSERT_EQ(boxes.Calls().size(), 3u);
+    for (const auto& box : boxes.Calls())
+      EXPECT_EQ(box.text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+    EXPECT_EQ(ReadAll(family), damaged);
+    EXPECT_GT(Check(1), 0u);
+    EXPECT_EQ(Check(0), 0u) << report;
+    EXPECT_EQ(Notes(cut.owner), texts[cut.owner]) << report;
+    // Whole again, its full last block takes an appended text.
+    boxes.Clear();
+    ASSERT_GT(DbSetNotes(Number(cut.owner), "Appended.", 1, 0, Type(cut.owner)), 0);
+    EXPECT_EQ(Notes(cut.owner), texts[cut.owner] + "Appended.");
+    EXPECT_TRUE(boxes.Calls().empty());
+    ASSERT_EQ(DbClose(), 1);
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+}
+
 // A record's notes field damaged to name no block: the chain's first block
 // still names its owner's number. When one record of that number can own
 // it, one repair links it again and the text is whole; when records of

@@ -19,7 +19,11 @@
 #include "IndividualRecord.h"
 #include "MultimediaChain.h"
 #include "OpenFamilyFixture.h"
+#include "RecordStore.h"
+#include "Records.h"
 #include "SourceRecord.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "TestHelpers.h"
 
 namespace {
@@ -591,6 +595,64 @@ TEST_F(MultimediaChainTest, PictureCacheLivesForReportPagination) {
   EXPECT_EQ(CurrentDatabase->pictureCache->Test(9), 0);
   SetReportImageMode(0);
   EXPECT_EQ(CurrentDatabase->pictureCache, nullptr);
+}
+
+// A marriage whose children ring a read found damaged takes no picture
+// until Check/Repair: the save is refused with the damage box, and it writes
+// nothing, neither a new item (whose owner field would give it to the
+// marriage at the repair) nor a change to the items it had.
+TEST_F(MultimediaChainTest, APictureOfAMarriageAReadFoundDamagedWritesNothing) {
+  for (const bool hadPictures : {false, true}) {
+    SCOPED_TRACE(hadPictures ? "with pictures" : "without pictures");
+    DbCloseCurrent();
+    const std::string file = dir.File(hadPictures ? "pictures.orv" : "none.orv");
+    ASSERT_EQ(DbCreate(file, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    const std::int32_t ann = AddPerson("Lund"), bo = AddPerson("Berg");
+    const std::int32_t cai = AddPerson("Cai"), dag = AddPerson("Dag");
+    const std::int32_t marriage = DbSetRelation(bo, ann, db::kRelHusband, 0);
+    const std::int32_t other = DbSetRelation(cai, 0, db::kRelHusband, 0);
+    ASSERT_GT(marriage, 0);
+    ASSERT_GT(other, 0);
+    ASSERT_GT(DbSetRelation(cai, 0, db::kRelParents, marriage), 0);
+    ASSERT_GT(DbSetRelation(dag, 0, db::kRelParents, other), 0);
+    if (hadPictures) {
+      CMultimediaList had = MakeList({{"old.jpg", 'P', false}});
+      ASSERT_EQ(DbSaveMultimediaChain(marriage, had.get(), db::kMarriage), 1);
+    }
+    // The marriage's one child link leads on into the other family's ring;
+    // a read of its children finds it and tells it.
+    std::vector<std::int32_t> mine, theirs;
+    DbGetRelationList(mine, db::kRelFamilyLinks, db::kRelChildren, marriage, 0);
+    DbGetRelationList(theirs, db::kRelFamilyLinks, db::kRelChildren, other, 0);
+    ASSERT_EQ(mine.size(), 1u);
+    ASSERT_EQ(theirs.size(), 1u);
+    RecordStore& records = CurrentDatabase->engine->Records();
+    orv::FamilyLinkRec link;
+    ASSERT_EQ(records.Read(mine[0], link), 1);
+    link.nextInMarriage = theirs[0];
+    ASSERT_EQ(records.Write(mine[0], link), 1);
+    std::vector<std::int32_t> children;
+    DbGetRelationList(children, db::kRelChildren, 0, marriage, 0);
+    ASSERT_FALSE(boxes.Calls().empty());
+    boxes.Clear();
+
+    const std::vector<std::string> before = StoredChain(marriage, db::kMarriage);
+    const std::int32_t highest = DbGetRecordCount(db::kMultimedia);
+    CMultimediaList wedding = MakeList({{"wedding.jpg", 'P', false}});
+    EXPECT_NE(DbSaveMultimediaChain(marriage, wedding.get(), db::kMarriage), 1);
+    ASSERT_FALSE(boxes.Calls().empty());
+    EXPECT_EQ(boxes.Calls().front().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+    EXPECT_EQ(StoredChain(marriage, db::kMarriage), before);
+    EXPECT_EQ(DbGetRecordCount(db::kMultimedia), highest);
+    for (std::int32_t n = 1; n <= std::max(highest, wedding->recordNumber); ++n) {
+      CMultimediaItem item;
+      if (DbGetRecord(n, db::kMultimedia, &item) == 1) {
+        EXPECT_NE(item.fileName, "wedding.jpg");
+      }
+    }
+    boxes.Clear();
+  }
 }
 
 TEST_F(MultimediaChainTest, OtherDatabaseTypesAreRefused) {

@@ -326,10 +326,10 @@ TEST_F(PlacesPassTest, MultimediaFileNamesChangeOncePerItem) {
 }
 
 // A record that a read found in a damaged ring is not written until
-// Check/Repair: the replace passes over it, counts only what reached the
-// file, and its closing box says how many records kept their old text and
-// that Check/Repair comes next.
-TEST_F(PlacesPassTest, RecordsInADamagedPartAreToldNotCounted) {
+// Check/Repair, and the replace is one change: it is refused whole with the
+// damage box, which says that the family file is as it was, and no record
+// is changed, not even those before the damaged one.
+TEST_F(PlacesPassTest, RecordsInADamagedPartRefuseTheWholeReplace) {
   const std::int32_t anna = BornIn("Anna", "Ulm", "");
   const std::int32_t bo = BornIn("Bo", "Bonn", "");
   const std::int32_t family1 = Marry(anna, 0);
@@ -363,18 +363,26 @@ TEST_F(PlacesPassTest, RecordsInADamagedPartAreToldNotCounted) {
   job.target = CGlobalReplaceJob::kPlacesTarget;
   job.search = "Ulm";
   job.replacement = "Neu-Ulm";
-  EXPECT_EQ(job.Run(progress, "Korvane"), 1);
-  EXPECT_EQ(Get(anna).birth.place[0], "Neu-Ulm");
-  CMarriageRecord m;
-  ASSERT_EQ(family::Read(m, family1), 1);
-  EXPECT_EQ(m.marriage.place[0], "Ulm");
-  ASSERT_FALSE(boxes.Calls().empty());
   const std::string refusal = res::LoadString(res::kIdsChangeNotMadeDamagedChain);
-  for (std::size_t i = 0; i + 1 < boxes.Calls().size(); ++i)
-    EXPECT_EQ(boxes.Calls()[i].text, refusal);
-  const std::string closing = boxes.Calls().back().text;
-  EXPECT_EQ(closing.rfind("Changed 1 places.\n\n1 records could not be changed", 0), 0u) << closing;
-  EXPECT_NE(closing.find("Check/Repair"), std::string::npos) << closing;
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "asked again" : "asked first");
+    EXPECT_EQ(job.Run(progress, "Korvane"), 0);
+    EXPECT_EQ(Get(anna).birth.place[0], "Ulm");
+    CMarriageRecord m;
+    ASSERT_EQ(family::Read(m, family1), 1);
+    EXPECT_EQ(m.marriage.place[0], "Ulm");
+    // The one box, for each time the replace is asked.
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text, refusal);
+    EXPECT_NE(boxes.Calls()[0].text.find("Check/Repair"), std::string::npos);
+    boxes.Clear();
+  }
+  std::uint32_t kept = 9;
+  bool givenUp = false;
+  EXPECT_EQ(job.ReplacePlaces(nullptr, &kept, &givenUp), 0u);
+  EXPECT_TRUE(givenUp);
+  EXPECT_EQ(kept, 0u);
+  EXPECT_EQ(Get(anna).birth.place[0], "Ulm");
   // Without damage met the closing box is the count alone.
   boxes.Clear();
   job.search = "Bonn";
@@ -382,6 +390,12 @@ TEST_F(PlacesPassTest, RecordsInADamagedPartAreToldNotCounted) {
   EXPECT_EQ(job.Run(progress, "Korvane"), 1);
   ASSERT_EQ(boxes.Calls().size(), 1u);
   EXPECT_EQ(boxes.Calls()[0].text, "Changed 1 places.");
+  EXPECT_EQ(Get(bo).birth.place[0], "Koeln");
+  givenUp = true;
+  job.search = "Koeln";
+  job.replacement = "Bonn";
+  EXPECT_EQ(job.ReplacePlaces(nullptr, &kept, &givenUp), 1u);
+  EXPECT_FALSE(givenUp);
   boxes.Clear();
 }
 

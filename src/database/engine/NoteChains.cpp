@@ -433,7 +433,7 @@ int NoteChains::SetNoteText(std::int32_t& field, const std::string& text, std::i
   // an edit scope it is given up whole at its end, and its caller goes on.
   std::int32_t stray = 0;
   if (field > 0 && ((!ReadChain(field, owner, nullptr, stray) && stray != 0) ||
-                    SharedWithOtherField(field, owner, which))) {
+                    SharedWithOtherField(field, owner, which) || TailLost(field, owner))) {
     blocks_.TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
     return blocks_.InEdit() ? 1 : 0;
   }
@@ -547,9 +547,30 @@ bool NoteChains::ChainIsOwners(std::int32_t owner, int type, std::int32_t first)
     TellDamagedNotes(owner, type, stray, true);
     return false;
   }
-  if (!SharedWithOtherField(first, owner, FieldOf(type))) return true;
-  TellDamagedNotes(owner, type, first, true);
-  return false;
+  if (SharedWithOtherField(first, owner, FieldOf(type))) {
+    TellDamagedNotes(owner, type, first, true);
+    return false;
+  }
+  return !TailLost(first, owner);
+}
+
+bool NoteChains::TailLost(std::int32_t first, std::int32_t owner) {
+  const std::vector<std::int32_t> chain = ChainBlocks(first);
+  std::uint8_t block[NoteBlockRec::kSize];
+  // A chain ends in a block its text does not fill (nearly always): only a
+  // full last block may have lost the blocks after it.
+  if (chain.empty() || !records_.ReadRaw(RecordKind::NoteBlock, chain.back(), block) ||
+      PieceLength(block) < NoteBlockRec::kTextSize)
+    return false;
+  BlockStore::ReadScope reading(blocks_);
+  const std::unordered_set<std::int32_t> own(chain.begin(), chain.end());
+  bool lost = false;
+  records_.ForEachStored(RecordKind::NoteBlock, [&](std::int32_t b, const std::uint8_t* rec) {
+    if (rec && !own.count(b) && GetI32(rec + kOwnerField) == owner &&
+        GetI32(rec + kPreviousField) == chain.back())
+      lost = true;
+  });
+  return lost;
 }
 
 std::vector<std::int32_t> NoteChains::ChainBlocks(std::int32_t first) {

@@ -94,8 +94,9 @@ class NoteChains {
   // A non-empty text goes into the chain of field (a block is taken when
   // field <= 0); an empty text frees the owner's blocks of the chain and
   // sets field to 0. 1 or 0. A chain that reaches a block of another owner,
-  // or that another field (which: the field's own) of a record of the same
-  // number holds, is not written: the change is refused as one into damage
+  // that another field (which: the field's own) of a record of the same
+  // number holds, or whose tail a damaged next link lost (TailLost), is not
+  // written: the change is refused as one into damage
   // (under an edit scope, given up at its end, 1; else 0).
   // held: as for EmptyNoteHeadWitnessed.
   int SetNoteText(std::int32_t& field, const std::string& text, std::int32_t owner,
@@ -139,8 +140,13 @@ class NoteChains {
   bool FirstLinkSound(std::int32_t owner, int type, std::int32_t first);
   // Whether every block of the chain from first names owner (a link into
   // another record's chain, or into a free block, does not); a block that
-  // does not is told once as damage, with what to do.
+  // does not is told once as damage, with what to do. A chain whose tail a
+  // damaged next link lost (TailLost) is not the owner's whole chain either.
   bool ChainIsOwners(std::int32_t owner, int type, std::int32_t first);
+  // Whether the chain from first ends in a full block that a block of owner
+  // outside the chain still names as its previous one: a next link lost to
+  // damage, whose blocks a rewrite of the chain would leave behind.
+  bool TailLost(std::int32_t first, std::int32_t owner);
   // Whether the chain from first, held by owner in field, shares a block
   // with a chain that another field of a live record numbered owner holds:
   // a link damaged into the chain of a record of another kind (the blocks
