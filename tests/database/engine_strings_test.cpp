@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AlikeTexts.h"
 #include "Ansel.h"
 #include "CodePage.h"
 #include "EngineFixture.h"
@@ -566,12 +567,7 @@ TEST_F(StringStoreTest, ABatchLeavesTheTreeAnEditLeaves) {
 // order them as the file's own comparison does, so that the tree walks in
 // order and a descent that reads the file finds each of them.
 TEST_F(StringStoreTest, ABatchOrdersTextsThatBeginAlike) {
-  const std::string stem = "Vanderbroekhuizenstraat";
-  std::vector<std::string> texts;
-  for (std::size_t length = 3; length <= stem.size(); ++length) {
-    texts.push_back(stem.substr(0, length));
-    for (const char last : {'a', 'm', 'z'}) texts.push_back(stem.substr(0, length - 1) + last);
-  }
+  std::vector<std::string> texts = alike::TextsThatBeginAlike("Vanderbroekhuizenstraat", {'a', 'm', 'z'});
   std::sort(texts.begin(), texts.end());
   texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
   std::vector<std::string> inOrder = texts;

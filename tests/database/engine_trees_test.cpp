@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "AlikeTexts.h"
 #include "Ansel.h"
 #include "AnselCompare.h"
 #include "CodePage.h"
@@ -850,12 +851,7 @@ TEST_F(TreeTest, HeldLinksThatCannotBeWrittenLeaveTheBatchMark) {
 // tree as the same adds in an edit, in title order, and every node kept
 // holds the links its record holds.
 TEST_F(TreeTest, ABatchKeepsTheEventTypeNodesTheRecordsHold) {
-  const std::string stem = "Ordination of a Deaconess";
-  std::vector<std::string> titles;
-  for (std::size_t length = 3; length <= stem.size(); ++length) {
-    titles.push_back(stem.substr(0, length));
-    for (const char last : {'a', 'q', 'z'}) titles.push_back(stem.substr(0, length - 1) + last);
-  }
+  std::vector<std::string> titles = alike::TextsThatBeginAlike("Ordination of a Deaconess", {'a', 'q', 'z'});
   for (int i = 0; i < 40; ++i) titles.push_back("Kind" + std::to_string(1000 + i * 7));
   std::sort(titles.begin(), titles.end(),
             [](const std::string& a, const std::string& b) { return KeyCompare(a, b, true) == kAlphaBefore; });
