@@ -24,6 +24,20 @@ class StringStoreTest : public EngineTest {
  protected:
   ScopedCodePage page_{plat::kCodePageWestern};
 
+  // A new family file, whose undoable batches keep their undo file beside it.
+  void NewFamilyFile() {
+    engine.reset();
+    CreateFamilyFile();
+    host->path = path;
+  }
+
+  // An entry by its place, kind and text; the number alone for none.
+  std::string EntryName(std::int32_t at) {
+    StringEntry e;
+    if (at <= 0 || engine->Strings().ReadEntry(at, e, true) <= 0) return std::to_string(at);
+    return std::to_string(at) + " " + std::to_string(e.kind) + ":" + e.text;
+  }
+
   // Every entry of the store, stepping through its blocks by entry size
   // from the first entry, as Check/Repair walks them.
   std::vector<StringEntry> WalkStore(int kind) {
@@ -469,15 +483,9 @@ TEST_F(StringStoreTest, ABatchLeavesTheTreeAnEditLeaves) {
   };
   const auto run = [&, shuffled = texts](bool batch, Outcome& out) {
     std::vector<std::string> texts = shuffled;
-    engine.reset();
-    CreateFamilyFile();
-    host->path = path;  // the undo file goes beside it
-    const auto name = [&](std::int32_t at) {
-      StringEntry e;
-      if (at <= 0 || engine->Strings().ReadEntry(at, e, true) <= 0) return std::to_string(at);
-      // Both runs store the same texts in the same order, at the same places.
-      return std::to_string(at) + " " + std::to_string(e.kind) + ":" + e.text;
-    };
+    NewFamilyFile();
+    // Both runs store the same texts in the same order, at the same places.
+    const auto name = [&](std::int32_t at) { return EntryName(at); };
     std::optional<BlockStore::EditScope> edit;
     if (batch) {
       ASSERT_TRUE(engine->Blocks().BeginUndoableBatch());
@@ -501,7 +509,11 @@ TEST_F(StringStoreTest, ABatchLeavesTheTreeAnEditLeaves) {
       if (i == kTexts / 2) {
         // A text rewritten in place stays where it was in the tree and is
         // weighed by what it says now: the root of a store, which every
-        // later descent of the store meets, is rewritten to sort first.
+        // later descent of the store meets, is rewritten to sort first. A
+        // search by collation weighs the whole tree, so what waits for the
+        // tree is in it when its root is taken.
+        std::int32_t above = 0;
+        EXPECT_GT(engine->Strings().FindString(texts[0], kindOf(0), above, false), 0);
         const std::int32_t root = engine->Blocks().Head().I32(StoreOfKind(5).rootField);
         const auto at = static_cast<std::size_t>(
             std::find(entries.begin(), entries.end(), root) - entries.begin());
@@ -609,5 +621,135 @@ TEST_F(StringStoreTest, ABatchOrdersTextsThatBeginAlike) {
       std::int32_t parent = 0;
       EXPECT_GT(engine->Strings().FindString(text, 5, parent, false), 0) << text;
     }
+  }
+}
+
+// In an undoable batch, new texts of a store whose every entry the batch
+// knows are written at once and hung in their tree later, in key order.
+// Texts that begin alike, of kinds of both stores, sorted, falling or
+// shuffled, some already stored before the batch and some met again in it,
+// with a search by collation that needs the tree while entries wait, leave
+// each entry at the place and in the tree that the same texts stored one by
+// one leave, and every text is found at the entry it got.
+TEST_F(StringStoreTest, TextsThatWaitForTheTreeLeaveTheTreeOfOneByOneInserts) {
+  std::vector<std::string> stems;
+  for (const char* stem : {"Vanderbroekhuizenstraat", "Oosterhoutsebaan", "Kind of event"})
+    for (std::string& text : alike::TextsThatBeginAlike(stem, {'a', 'm', 'z', ' '}))
+      stems.push_back(std::move(text));
+  for (int i = 0; i < 600; ++i) {
+    char b[32];
+    std::snprintf(b, sizeof b, "Place%05d, County, Land", (i * 7919) % 1000);
+    stems.emplace_back(b);
+  }
+  std::sort(stems.begin(), stems.end());
+  stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
+  // Kinds of both stores; a text stored under two kinds is two entries.
+  struct Text {
+    std::string text;
+    int kind;
+  };
+  std::vector<Text> texts;
+  const int kinds[] = {0, 2, 3, 4, 5};
+  for (std::size_t i = 0; i < stems.size(); ++i) {
+    texts.push_back({stems[i], kinds[i % 5]});
+    if (i % 9 == 0) texts.push_back({stems[i], kinds[(i + 2) % 5]});
+  }
+  const auto before = [](const Text& a, const Text& b) {
+    const int c = StoreCompare(a.text, b.text);
+    if (c != kAlphaEqual) return c == kAlphaBefore;
+    return EntryTieOrder(a.kind, a.text, b.kind, b.text) == kAlphaBefore;
+  };
+  enum class Order { Sorted, Falling, Shuffled };
+  struct Outcome {
+    std::map<std::string, std::array<std::string, 3>> shape;  // each entry and its links
+    std::vector<std::string> answers;  // what each search found
+    std::size_t mostWaiting = 0;
+  };
+  const auto run = [&](Order order, bool batch, Outcome& out) {
+    std::vector<Text> in = texts;
+    std::sort(in.begin(), in.end(), before);
+    if (order == Order::Falling) std::reverse(in.begin(), in.end());
+    if (order == Order::Shuffled) std::shuffle(in.begin(), in.end(), std::mt19937(11));
+    NewFamilyFile();
+    const auto name = [&](std::int32_t at) { return EntryName(at); };
+    // Every fourth text is stored before the batch, in an edit of its own.
+    std::map<std::pair<std::string, int>, std::int32_t> entries;
+    for (std::size_t i = 0; i < in.size(); i += 4) {
+      BlockStore::EditScope edit(engine->Blocks());
+      entries[{in[i].text, in[i].kind}] = engine->Strings().FindOrAddString(in[i].text, in[i].kind);
+      ASSERT_TRUE(edit.End());
+    }
+    std::optional<BlockStore::EditScope> edit;
+    if (batch) {
+      ASSERT_TRUE(engine->Blocks().BeginUndoableBatch());
+    } else {
+      edit.emplace(engine->Blocks());
+    }
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      const std::int32_t at = engine->Strings().FindOrAddString(in[i].text, in[i].kind);
+      ASSERT_GT(at, 0) << in[i].text;
+      // A text stored before is found at its entry, and so is one met again.
+      const auto [kept, added] = entries.try_emplace({in[i].text, in[i].kind}, at);
+      ASSERT_EQ(at, kept->second) << in[i].text;
+      if (i % 5 == 4) {
+        const Text& again = in[i / 2];
+        EXPECT_EQ(engine->Strings().FindOrAddString(again.text, again.kind),
+                  (entries[{again.text, again.kind}]));
+      }
+      out.mostWaiting = std::max(out.mostWaiting, engine->Strings().WaitingEntries());
+      if (i == in.size() / 2) {
+        // A search by collation weighs the tree: what waits is hung first.
+        for (const int kind : {2, 5}) {
+          std::int32_t parent = 0;
+          out.answers.push_back(
+              name(engine->Strings().FindString(in[i / 3].text, kind, parent, false)));
+          out.answers.push_back(name(parent));
+        }
+        EXPECT_EQ(engine->Strings().WaitingEntries(), 0u);
+      }
+    }
+    if (batch) {
+      // The batch's end hangs what still waits.
+      ASSERT_TRUE(engine->Blocks().EndBatch());
+      EXPECT_EQ(engine->Strings().WaitingEntries(), 0u);
+      engine->Strings().EndOfBatch();
+    } else {
+      ASSERT_TRUE(edit->End());
+    }
+    ASSERT_EQ(Reopen(), 1);
+    for (const int kind : {0, 4}) {
+      const std::int32_t count = engine->Blocks().Head().I32(StoreOfKind(kind).countField);
+      std::vector<std::int32_t> todo{engine->Blocks().Head().I32(StoreOfKind(kind).rootField)};
+      std::size_t reached = 0;
+      while (!todo.empty()) {
+        const std::int32_t at = todo.back();
+        todo.pop_back();
+        StringEntry e;
+        ASSERT_GT(engine->Strings().ReadEntry(at, e, true), 0);
+        ASSERT_LE(++reached, static_cast<std::size_t>(count));
+        out.shape[name(at)] = {name(e.lesser), name(e.greater), name(e.parent)};
+        for (const std::int32_t child : {e.lesser, e.greater})
+          if (child != 0) todo.push_back(child);
+      }
+      EXPECT_EQ(reached, static_cast<std::size_t>(count));
+    }
+    // Each text is found through the tree at the entry it got.
+    for (const auto& [text, at] : entries) {
+      std::int32_t parent = 0;
+      EXPECT_EQ(engine->Strings().FindString(text.first, text.second, parent, false), at)
+          << text.first;
+    }
+    EXPECT_TRUE(boxes.Calls().empty());
+  };
+  for (const Order order : {Order::Sorted, Order::Falling, Order::Shuffled}) {
+    SCOPED_TRACE(::testing::Message() << "order " << static_cast<int>(order));
+    Outcome byBatch, byEdit;
+    run(order, true, byBatch);
+    run(order, false, byEdit);
+    EXPECT_GT(byBatch.mostWaiting, texts.size() / 4);
+    EXPECT_EQ(byEdit.mostWaiting, 0u);
+    ASSERT_EQ(byEdit.shape.size(), texts.size());
+    EXPECT_EQ(byBatch.shape, byEdit.shape);
+    EXPECT_EQ(byBatch.answers, byEdit.answers);
   }
 }

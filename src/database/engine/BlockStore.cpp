@@ -429,6 +429,7 @@ void BlockStore::MarkAdd(bool on) {
 
 bool BlockStore::EndBatch() {
   putBackAtEnd_ = false;
+  if (batch_ && !batchBroken_ && beforeBatchEnd_) beforeBatchEnd_();
   if (batchBroken_) {
     UndoBrokenBatch();
     return false;

@@ -428,6 +428,10 @@ class BlockStore {
   // Called when the writes of an edit were given up: what the engine keeps
   // of the file in memory is read again.
   void SetOnEditDropped(std::function<void()> f) { onEditDropped_ = std::move(f); }
+  // Called first by EndBatch of a batch no failed write broke: writes the
+  // parts hold back for the batch's end (the string stores' entries that
+  // wait to be hung in their trees) reach the file with the batch.
+  void SetBeforeBatchEnd(std::function<void()> f) { beforeBatchEnd_ = std::move(f); }
   // The family file's length, with what an edit keeps in memory past its end.
   long long FileSize() const;
   // true when the open found the header's edit mark with a journal record
@@ -627,6 +631,7 @@ class BlockStore {
   bool editHeldHeader_ = false, editHeldDBMap_ = false;
   std::vector<std::optional<orv::GroupIndex>> editGroups_;  // none: not read
   std::function<void()> onEditDropped_;
+  std::function<void()> beforeBatchEnd_;
   std::int64_t undoLength_ = 0;      // the file's length when it began
   std::int64_t undoEnd_ = 0;         // where the next kept block goes
   std::vector<bool> undoKept_;       // by block below undoLength_

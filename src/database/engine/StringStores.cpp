@@ -29,6 +29,10 @@ constexpr std::size_t kMaxCachedTexts = 1 << 20;
 constexpr std::size_t kMaxCachedKeys = 1 << 18;
 constexpr std::size_t kMaxFoundTexts = 1 << 18;
 constexpr std::size_t kMaxReadTexts = 1 << 16;
+// The most entries a store may hold when a batch first searches it to be
+// read whole then, and how many new entries wait for a tree at most.
+constexpr std::int32_t kWholeLoadLimit = 1 << 16;
+constexpr std::size_t kMaxWaiting = std::size_t{1} << 16;
 
 // An entry's three tree links.
 struct EntryLinks {
@@ -38,7 +42,11 @@ struct EntryLinks {
 }  // namespace
 
 StringStores::StringStores(EngineHost* host, BlockStore& blocks)
-    : host_(host), blocks_(blocks), head_(blocks.Head()) {}
+    : host_(host), blocks_(blocks), head_(blocks.Head()) {
+  blocks_.SetBeforeBatchEnd([this] { (void)HangAllWaiting(); });
+}
+
+StringStores::~StringStores() { blocks_.SetBeforeBatchEnd(nullptr); }
 
 bool StringStores::InStoreBlock(std::int32_t offset, int len) {
   const int type = blocks_.BlockTypeAt(offset);
@@ -122,16 +130,19 @@ std::int32_t StringStores::FindString(const std::string& text, int kind, std::in
 }
 
 std::int32_t StringStores::FindStored(const std::string& text, const std::string& ansel, int kind,
-                                      std::int32_t& parent, bool sameBytes) {
+                                      std::int32_t& parent, bool sameBytes, bool forAdd) {
   parent = 0;
   const StoreFields& store = StoreOfKind(kind);
-  std::int32_t node = head_.I32(store.rootField);
-  if (node == 0) return 0;
-  // A tree that loops cannot be searched to an end. The header's count is
-  // only the first bound: a count that damage lowered must not cut short a
-  // search of a sound tree, so the room of the store's blocks bounds it.
-  std::int64_t maxSteps = std::int64_t{head_.I32(store.countField)} + 2;
-  bool roomBound = false;
+  if (head_.I32(store.rootField) == 0) return 0;
+  const bool held = NodesHeld();
+  if (held && WholeInBatch(kind)) {
+    if (forAdd && sameBytes) {
+      const std::int32_t known = KnownWholeEntry(ansel, kind, parent);
+      return known > 0 ? known : kWaitForTree;
+    }
+    // A search that weighs the tree needs every entry hung in it.
+    if (!HangWaiting(StoreIndex(kind))) return -3;
+  }
   // Texts the collation weighs as equal (differing only in marks it ignores)
   // are still different texts: only the same stored bytes find an entry, and
   // the bytes order such entries after the kind.
@@ -139,9 +150,25 @@ std::int32_t StringStores::FindStored(const std::string& text, const std::string
   if (sameBytes)
     if (const std::int32_t known = KnownEntry(foundHash, ansel, kind, parent)) return known;
   const StoreComparer compare(text);
-  const bool held = NodesHeld();
-  const std::uint64_t keyHead = held ? SortKeyHead(compare.Key()) : 0;
-  const std::uint64_t keyNext = held ? SortKeyNext(compare.Key()) : 0;
+  const std::string& key = compare.Key();
+  return Descend(store, key, held ? SortKeyHead(key) : 0, held ? SortKeyNext(key) : 0, kind,
+                 sameBytes, held, foundHash, parent,
+                 [&]() -> const std::string& { return ansel; });
+}
+
+template <class TieText>
+std::int32_t StringStores::Descend(const StoreFields& store, const std::string& key,
+                                   std::uint64_t keyHead, std::uint64_t keyNext, int kind,
+                                   bool sameBytes, bool held, std::uint64_t foundHash,
+                                   std::int32_t& parent, TieText tieText) {
+  parent = 0;
+  std::int32_t node = head_.I32(store.rootField);
+  if (node == 0) return 0;
+  // A tree that loops cannot be searched to an end. The header's count is
+  // only the first bound: a count that damage lowered must not cut short a
+  // search of a sound tree, so the room of the store's blocks bounds it.
+  std::int64_t maxSteps = std::int64_t{head_.I32(store.countField)} + 2;
+  bool roomBound = false;
   std::int32_t from = 0;  // the entry whose child node is (0: the root)
   for (std::int64_t steps = 0;; ++steps) {
     if (steps > maxSteps) {
@@ -173,14 +200,14 @@ std::int32_t StringStores::FindStored(const std::string& text, const std::string
     if (entry.parent != from || !StoreOfKindHolds(store, entry.kind)) return kTreeDamaged;
     if (held && !kept) kept = HoldNode(node, entry, StoredSortKey(AnselTextOf(node)));
     bool lesser;
-    switch (kept ? CompareHeld(compare.Key(), keyHead, keyNext, *kept)
-                 : compare.ByKey(EntrySortKey(node))) {
+    switch (kept ? CompareHeld(key, keyHead, keyNext, *kept)
+                 : CompareSortKeys(key, EntrySortKey(node))) {
       case kAlphaEqual: {
         const std::string stored = kind == entry.kind ? AnselTextOf(node) : std::string();
-        const int tie = EntryTieOrder(kind, sameBytes ? ansel : stored, entry.kind, stored);
+        const int tie = EntryTieOrder(kind, sameBytes ? tieText() : stored, entry.kind, stored);
         if (tie == kAlphaEqual) {
           parent = entry.parent;
-          if (sameBytes) KeepFound(foundHash, node);
+          if (sameBytes && foundHash != 0) KeepFound(foundHash, node);
           return node;
         }
         lesser = tie == kAlphaBefore;
@@ -279,18 +306,25 @@ std::int32_t StringStores::KnownEntry(std::uint64_t hash, const std::string& ans
   // A text whose hash another has meets that one's entry, which fails the
   // check as well.
   const std::int32_t offset = found.offset;
+  if (!EntryHolds(offset, ansel, kind, parent)) {
+    found.offset = 0;
+    return 0;
+  }
+  return offset;
+}
+
+bool StringStores::EntryHolds(std::int32_t offset, const std::string& ansel, int kind,
+                              std::int32_t& parent) {
   const std::size_t len = kEntryText + ansel.size() + 1;
   std::uint8_t entry[kEntryMaxSize];
   const int type = blocks_.BlockTypeAt(offset);
   if ((type != kBlockNames && type != kBlockOtherNames) ||
       !blocks_.InBlockOfType(offset, static_cast<std::int64_t>(len), type) ||
       !blocks_.ReadAt(offset, entry, len) || entry[kEntryKind] != kind ||
-      std::memcmp(entry + kEntryText, ansel.data(), ansel.size()) != 0 || entry[len - 1] != 0) {
-    found.offset = 0;
-    return 0;
-  }
+      std::memcmp(entry + kEntryText, ansel.data(), ansel.size()) != 0 || entry[len - 1] != 0)
+    return false;
   parent = GetI32(entry + kEntryParent);
-  return offset;
+  return true;
 }
 
 std::int32_t StringStores::AddEntry(const std::string& ansel, int kind, std::int32_t parent,
@@ -320,12 +354,14 @@ std::int32_t StringStores::AddEntry(const std::string& ansel, int kind, std::int
     DropNodes();
     return 0;
   }
+  bool heldNode = false;
   if (NodesHeld()) {
     StringEntry links;
     links.parent = GetI32(buf + kEntryParent);
     links.kind = kind;
-    (void)HoldNode(next, links, StoredSortKey(ansel));
+    heldNode = HoldNode(next, links, StoredSortKey(ansel)) != nullptr;
   }
+  entryTexts_[next] = ansel;
   const std::int32_t count = head_.I32(store.countField);
   head_.SetI32(store.countField,
                count < std::numeric_limits<std::int32_t>::max() ? count + 1 : count);
@@ -336,7 +372,23 @@ std::int32_t StringStores::AddEntry(const std::string& ansel, int kind, std::int
     written = WriteEntryField(parent, found == -2 ? kEntryLesser : kEntryGreater, next) && written;
     if (written && Rebalances()) written = RaiseEntry(store, next);
   }
-  entryTexts_[next] = ansel;
+  BatchStore& batch = batchStores_[StoreIndex(kind)];
+  if (found == kUnlinked && batch.whole == 1) {
+    // Hung under nothing for damage: what is known no longer answers for
+    // the store.
+    batch.whole = -1;
+    written = HangWaiting(StoreIndex(kind)) && written;
+  } else if (batch.whole == 1) {
+    KnowText(ansel, kind, next);
+  }
+  if (found == kWaitForTree) {
+    batch.waiting.push_back(next);
+    // An entry whose sort key cannot be held is hung at once, with those
+    // waiting, and the store is searched through its tree from then on.
+    if (!heldNode) batch.whole = -1;
+    if (!heldNode || batch.waiting.size() >= kMaxWaiting)
+      written = HangWaiting(StoreIndex(kind)) && written;
+  }
   return written ? next : 0;
 }
 
@@ -401,7 +453,7 @@ std::int32_t StringStores::FindOrAddString(const std::string& text, int kind, bo
 std::int32_t StringStores::FindOrAddStored(const std::string& text, const std::string& ansel,
                                            int kind, bool replace) {
   std::int32_t parent = 0;
-  const std::int32_t found = FindStored(text, ansel, kind, parent, !replace);
+  const std::int32_t found = FindStored(text, ansel, kind, parent, !replace, true);
   if (found > 0) {
     if (!replace) return found;
     // Rewriting in place keeps the entry's size, which the walks through a
@@ -429,6 +481,7 @@ std::int32_t StringStores::FindOrAddStored(const std::string& text, const std::s
   // at the store's position hung under nothing, so that the record keeps its
   // text, and Check/Repair hangs it into the tree it rebuilds.
   if (found == kTreeDamaged) return AddEntry(ansel, kind, 0, kUnlinked);
+  if (found == kWaitForTree) return AddEntry(ansel, kind, 0, kWaitForTree);
   if (found < -2) return 0;
   return AddEntry(ansel, kind, parent, found);
 }
@@ -449,6 +502,15 @@ int StringStores::ReplaceEntryText(std::int32_t offset, const std::string& text,
   if (ansel.size() > static_cast<std::size_t>(kEntryMaxText)) ansel.resize(kEntryMaxText);
   if (static_cast<int>(ansel.size()) != entry.storedLength) return 0;
   if (host_->readOnly) return 1;
+  // The waiting entries are hung by the texts they were written with. A
+  // text rewritten may leave the tree out of its order, where a descent no
+  // longer meets every text: the stores are searched through their trees
+  // for the rest of the batch, as outside one.
+  if (NodesHeld()) {
+    if (!HangAllWaiting()) return 0;
+    rewriteInBatch_ = true;
+    rewriteBatch_ = blocks_.UndoableBatches();
+  }
   ++textChanges_;
   entryKeys_.erase(offset);
   DropNodes();
@@ -561,6 +623,153 @@ void StringStores::DropNodes() {
   NodeTable().swap(nodes_);
   std::vector<char>().swap(nodeKeys_);
   nodeCount_ = 0;
+  // An entry still waiting is left hung under nothing: only where the
+  // batch is given up (a failed write) or the file read again.
+  for (BatchStore& batch : batchStores_) {
+    batch.whole = 0;
+    std::vector<std::int32_t>().swap(batch.waiting);
+  }
+  std::vector<TextSlot>().swap(batchTexts_);
+  batchTextCount_ = 0;
+}
+
+void StringStores::EndOfBatch() {
+  if (NodesHeld()) (void)HangAllWaiting();
+  DropNodes();
+}
+
+bool StringStores::WholeInBatch(int kind) {
+  BatchStore& batch = batchStores_[StoreIndex(kind)];
+  if (rewriteInBatch_ && rewriteBatch_ == blocks_.UndoableBatches()) batch.whole = -1;
+  if (batch.whole == 0) batch.whole = LoadWhole(StoreOfKind(kind)) ? 1 : -1;
+  return batch.whole == 1;
+}
+
+bool StringStores::LoadWhole(const StoreFields& store) {
+  const std::int32_t count = head_.I32(store.countField);
+  const std::int32_t root = head_.I32(store.rootField);
+  if (count < 0 || count > kWholeLoadLimit) return false;
+  // In key order is not needed: every entry once, each naming the one above
+  // it, as many as the store counts.
+  std::vector<std::pair<std::int32_t, std::int32_t>> todo;  // entry, the one above
+  if (root != 0) todo.emplace_back(root, 0);
+  std::int32_t reached = 0;
+  struct Known {
+    std::int32_t at;
+    int kind;
+    std::string text;
+  };
+  std::vector<Known> known;
+  while (!todo.empty()) {
+    const auto [at, from] = todo.back();
+    todo.pop_back();
+    StringEntry entry;
+    if (++reached > count || !QuietEntry(at, entry) || entry.parent != from ||
+        !StoreOfKindHolds(store, entry.kind) || blocks_.BlockTypeAt(at) != store.blockType)
+      return false;
+    if (!HeldNode(at) && !HoldNode(at, entry, StoredSortKey(entry.text))) return false;
+    known.push_back({at, entry.kind, std::move(entry.text)});
+    for (const std::int32_t child : {entry.lesser, entry.greater})
+      if (child != 0) todo.emplace_back(child, at);
+  }
+  if (reached != count) return false;
+  for (const Known& k : known) KnowText(k.text, k.kind, k.at);
+  return true;
+}
+
+std::uint64_t StringStores::TextHash(std::string_view ansel, int kind) {
+  const std::uint64_t hash = std::hash<std::string_view>{}(ansel) * 0x9E3779B97F4A7C15u +
+                             static_cast<std::uint64_t>(kind) + 1;
+  return hash == 0 ? 1 : hash;
+}
+
+void StringStores::KnowText(const std::string& ansel, int kind, std::int32_t offset) {
+  if ((batchTextCount_ + 1) * 2 > batchTexts_.size()) {
+    std::vector<TextSlot> held;
+    held.swap(batchTexts_);
+    batchTexts_.resize(std::max<std::size_t>(4096, held.size() * 2));
+    const std::size_t mask = batchTexts_.size() - 1;
+    for (const TextSlot& slot : held) {
+      if (slot.hash == 0) continue;
+      std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
+      while (batchTexts_[at].hash != 0) at = (at + 1) & mask;
+      batchTexts_[at] = slot;
+    }
+  }
+  const std::uint64_t hash = TextHash(ansel, kind);
+  const std::size_t mask = batchTexts_.size() - 1;
+  std::size_t at = static_cast<std::size_t>(hash) & mask;
+  while (batchTexts_[at].hash != 0) at = (at + 1) & mask;
+  batchTexts_[at] = {hash, offset};
+  ++batchTextCount_;
+}
+
+std::int32_t StringStores::KnownWholeEntry(const std::string& ansel, int kind,
+                                           std::int32_t& parent) {
+  if (batchTexts_.empty()) return 0;
+  const std::uint64_t hash = TextHash(ansel, kind);
+  const std::size_t mask = batchTexts_.size() - 1;
+  // Texts of one hash (of another text as well) are each looked at.
+  for (std::size_t at = static_cast<std::size_t>(hash) & mask; batchTexts_[at].hash != 0;
+       at = (at + 1) & mask)
+    if (batchTexts_[at].hash == hash && EntryHolds(batchTexts_[at].offset, ansel, kind, parent))
+      return batchTexts_[at].offset;
+  return 0;
+}
+
+bool StringStores::HangWaiting(int storeIndex) {
+  BatchStore& batch = batchStores_[storeIndex];
+  if (batch.waiting.empty()) return true;
+  const StoreFields& store = StoreOfKind(storeIndex == 0 ? 0 : 4);
+  struct Waiting {
+    std::uint64_t head, next;
+    std::uint32_t keyAt;
+    std::uint16_t keyLength;
+    std::uint8_t kind;
+    std::int32_t offset;
+  };
+  std::vector<Waiting> order;
+  order.reserve(batch.waiting.size());
+  for (const std::int32_t offset : batch.waiting) {
+    const EntryNode* node = HeldNode(offset);
+    if (!node) {
+      // Every waiting entry's node is held (else it was hung at once): the
+      // table was dropped with them.
+      batch.waiting.clear();
+      return false;
+    }
+    order.push_back({node->head, node->next, node->keyAt, node->keyLength, node->kind, offset});
+  }
+  batch.waiting.clear();
+  // The tree's order: the sort key, then the kind, then the stored bytes.
+  const auto before = [this](const Waiting& a, const Waiting& b) {
+    int c = CompareKeyStarts(a.head, a.next, b.head, b.next);
+    if (c == kHeadsUndecided) {
+      const int r = std::memcmp(nodeKeys_.data() + a.keyAt, nodeKeys_.data() + b.keyAt,
+                                std::min(a.keyLength, b.keyLength) + std::size_t{1});
+      c = r == 0 ? kAlphaEqual : (r > 0 ? kAlphaAfter : kAlphaBefore);
+    }
+    if (c == kAlphaEqual)
+      c = EntryTieOrder(a.kind, AnselTextOf(a.offset), b.kind, AnselTextOf(b.offset));
+    return c == kAlphaBefore;
+  };
+  std::sort(order.begin(), order.end(), before);
+  std::string key;
+  for (const Waiting& w : order) {
+    key.assign(nodeKeys_.data() + w.keyAt, w.keyLength);
+    std::int32_t parent = 0;
+    const std::int32_t found =
+        Descend(store, key, w.head, w.next, w.kind, true, true, 0, parent,
+                [&]() -> std::string { return AnselTextOf(w.offset); });
+    // An entry the tree cannot take (damage on the way, or its very text
+    // hung already) stays hung under nothing, for Check/Repair to hang.
+    if (found != -1 && found != -2) continue;
+    if (!WriteEntryField(w.offset, kEntryParent, parent) ||
+        !WriteEntryField(parent, found == -2 ? kEntryLesser : kEntryGreater, w.offset) ||
+        (Rebalances() && !RaiseEntry(store, w.offset)))
+      return false;
+  }
+  return true;
 }
 
 const std::string& StringStores::EntrySortKey(std::int32_t offset) {

@@ -34,6 +34,7 @@ class BlockStore;
 class StringStores {
  public:
   StringStores(EngineHost* host, BlockStore& blocks);
+  ~StringStores();
   StringStores(const StringStores&) = delete;
   StringStores& operator=(const StringStores&) = delete;
 
@@ -84,18 +85,27 @@ class StringStores {
   // Forgets the texts and keys kept from the stores (after an edit was
   // given up, the file holds other texts where they were read).
   void ForgetKept();
-  // Lets go of what was kept for the descents of an undoable batch (its
-  // end).
-  void EndOfBatch() { DropNodes(); }
+  // Hangs the entries that wait for their trees and lets go of what was
+  // kept for the descents of an undoable batch (its end).
+  void EndOfBatch();
   // Entries whose links and sort keys are held for the descents of the
   // undoable batch under way.
   std::size_t HeldNodes() const { return nodeCount_; }
+
+  // New entries of the undoable batch under way not yet hung in their
+  // store's tree (see WaitsForTree below).
+  std::size_t WaitingEntries() const {
+    return batchStores_[0].waiting.size() + batchStores_[1].waiting.size();
+  }
 
   static constexpr std::int32_t kTreeDamaged = -4;
 
  private:
   // What AddEntry is given for an entry hung under no other.
   static constexpr std::int32_t kUnlinked = -5;
+  // What FindStored answers for a new text of a store known whole in the
+  // batch, and AddEntry is given for an entry that waits for its tree.
+  static constexpr std::int32_t kWaitForTree = -6;
   // The most entries the store's blocks can hold: the bound of a search
   // when the header's count is less than the tree's depth.
   std::int64_t StoreRoom(const orv::StoreFields& store) const;
@@ -109,8 +119,17 @@ class StringStores {
   static bool StoreOfKindHolds(const orv::StoreFields& store, int kind);
   // FindString and FindOrAddString of a text whose stored (ANSEL) form,
   // ansel, is known.
+  // With forAdd, a new text of a store known whole is answered
+  // kWaitForTree without a descent.
   std::int32_t FindStored(const std::string& text, const std::string& ansel, int kind,
-                          std::int32_t& parent, bool sameBytes);
+                          std::int32_t& parent, bool sameBytes, bool forAdd = false);
+  // The descent of FindStored from the store's root for a text of kind with
+  // sort key key (head and next its SortKeyHead and SortKeyNext, used when
+  // held); tieText gives its stored bytes when keys tie.
+  template <class TieText>
+  std::int32_t Descend(const orv::StoreFields& store, const std::string& key, std::uint64_t head,
+                       std::uint64_t next, int kind, bool sameBytes, bool held,
+                       std::uint64_t foundHash, std::int32_t& parent, TieText tieText);
   std::int32_t FindOrAddStored(const std::string& text, const std::string& ansel, int kind,
                                bool replace);
   // StoredSortKey of the entry at offset; kept for the tree descents of
@@ -132,6 +151,8 @@ class StringStores {
   // when it still holds ansel and kind (parent = its parent), else 0.
   std::int32_t KnownEntry(std::uint64_t hash, const std::string& ansel, int kind,
                           std::int32_t& parent);
+  // true when the entry at offset holds ansel and kind (parent = its parent).
+  bool EntryHolds(std::int32_t offset, const std::string& ansel, int kind, std::int32_t& parent);
   // A hash of kind and text; never 0.
   static std::uint64_t FoundHash(const std::string& text, int kind);
   // The slot of hash in foundEntries_, or the empty slot where it goes.
@@ -173,6 +194,40 @@ class StringStores {
                   const EntryNode& node) const;
   void DropNodes();
 
+  // Within an undoable batch a store is known whole when every entry it
+  // holds is known by its stored bytes and kind (batchTexts_): it held
+  // nothing when the batch first searched it, or few enough entries to be
+  // read then (kWholeLoadLimit), and each entry since was written here. A
+  // text that is not known is then new without a descent: its entry is
+  // written at once, hung under nothing, and waits for the tree. The
+  // waiting entries are hung in the tree's order, so that each descent
+  // walks mostly the path of the one before and texts arriving in any order
+  // cost what sorted ones do: when kMaxWaiting wait, before a search that
+  // weighs the tree, before a text is rewritten and before the batch ends.
+  // A treap's shape follows from its entries and their priorities alone:
+  // the tree is the one the entries hung one by one leave.
+  struct BatchStore {
+    int whole = 0;  // 1 known whole, -1 not, 0 not yet decided
+    std::vector<std::int32_t> waiting;  // in the order written
+  };
+  static int StoreIndex(int kind) { return kind >= 4 ? 1 : 0; }
+  // Whether the store of kind is known whole in the batch under way (held
+  // nodes in use); decided at its first search.
+  bool WholeInBatch(int kind);
+  // Reads every entry of a store of at most kWholeLoadLimit entries through
+  // its tree and knows each; false for a larger store or one whose tree
+  // does not reach every entry it counts.
+  bool LoadWhole(const orv::StoreFields& store);
+  void KnowText(const std::string& ansel, int kind, std::int32_t offset);
+  // The entry of ansel and kind in a store known whole (parent = its
+  // parent), or 0.
+  std::int32_t KnownWholeEntry(const std::string& ansel, int kind, std::int32_t& parent);
+  static std::uint64_t TextHash(std::string_view ansel, int kind);
+  // Hangs the store's waiting entries in key order; false when a write
+  // failed.
+  bool HangWaiting(int storeIndex);
+  bool HangAllWaiting() { return HangWaiting(0) && HangWaiting(1); }
+
   EngineHost* host_;
   BlockStore& blocks_;
   orv::FileHead& head_;  // the header BlockStore keeps
@@ -207,4 +262,18 @@ class StringStores {
   std::vector<char> nodeKeys_;  // the held nodes' keys, each followed by a zero
   std::uint64_t nodesBatch_ = 0;  // the batch the nodes were held in
   int nodesCodePage_ = -1;
+  BatchStore batchStores_[2];  // the name store, the other-name store
+  // The entries of the stores known whole by TextHash, open addressing (a
+  // power of two in size, at most half full); one text per slot, texts of
+  // one hash in slots after one another.
+  struct TextSlot {
+    std::uint64_t hash = 0;  // 0: an empty slot
+    std::int32_t offset = 0;
+  };
+  std::vector<TextSlot> batchTexts_;
+  std::size_t batchTextCount_ = 0;
+  // An undoable batch in which a text was rewritten in place knows no store
+  // whole.
+  bool rewriteInBatch_ = false;
+  std::uint64_t rewriteBatch_ = 0;
 };
