@@ -753,3 +753,45 @@ TEST_F(StringStoreTest, TextsThatWaitForTheTreeLeaveTheTreeOfOneByOneInserts) {
     EXPECT_EQ(byBatch.answers, byEdit.answers);
   }
 }
+
+// Texts that wait for the tree when the code page changes in the batch are
+// hung before the keys they are held with go: every entry is reached from
+// the store's root after the batch, and each text is found through the tree.
+TEST_F(StringStoreTest, TextsThatWaitAreHungWhenTheCodePageChanges) {
+  NewFamilyFile();
+  std::vector<std::string> texts;
+  for (int i = 0; i < 400; ++i) {
+    char b[24];
+    std::snprintf(b, sizeof b, "Dorp%04d", (i * 7919) % 400);
+    texts.emplace_back(b);
+  }
+  ASSERT_TRUE(engine->Blocks().BeginUndoableBatch());
+  std::vector<std::int32_t> entries;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::optional<ScopedCodePage> other;
+    if (i >= texts.size() / 2) other.emplace(plat::kCodePageCentralEuropean);
+    if (i == texts.size() / 2) {
+      EXPECT_GT(engine->Strings().WaitingEntries(), texts.size() / 4);
+    }
+    entries.push_back(engine->Strings().FindOrAddString(texts[i], 2));
+    ASSERT_GT(entries.back(), 0);
+  }
+  ASSERT_TRUE(engine->Blocks().EndBatch());
+  engine->Strings().EndOfBatch();
+  ASSERT_EQ(Reopen(), 1);
+  std::vector<std::int32_t> todo{engine->Blocks().Head().I32(StoreOfKind(2).rootField)};
+  std::size_t reached = 0;
+  while (!todo.empty() && reached <= texts.size()) {
+    StringEntry e;
+    ASSERT_GT(engine->Strings().ReadEntry(todo.back(), e, false), 0);
+    todo.pop_back();
+    ++reached;
+    for (const std::int32_t child : {e.lesser, e.greater})
+      if (child != 0) todo.push_back(child);
+  }
+  EXPECT_EQ(reached, texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::int32_t parent = 0;
+    EXPECT_EQ(engine->Strings().FindString(texts[i], 2, parent, false), entries[i]) << texts[i];
+  }
+}

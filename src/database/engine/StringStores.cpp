@@ -533,6 +533,9 @@ bool StringStores::NodesHeld() {
   const bool batch = !host_->readOnly && blocks_.InBatch() && blocks_.BatchUndoable();
   const int codePage = plat::ActiveCodePage();
   if (!batch || nodesBatch_ != blocks_.UndoableBatches() || nodesCodePage_ != codePage) {
+    // Entries that wait for a tree of this batch are hung by the keys they
+    // are held with before the keys go.
+    if (batch && nodesBatch_ == blocks_.UndoableBatches()) (void)HangAllWaiting();
     DropNodes();
     nodesBatch_ = blocks_.UndoableBatches();
     nodesCodePage_ = codePage;
