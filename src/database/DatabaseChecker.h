@@ -361,6 +361,10 @@ class CDatabaseChecker {
   // and the record rewritten. 1 to go on, 0 to stop.
   int CheckInPlace(Rec& rec, int fieldOffset, int targetType, const std::string& kindName,
                    const std::string& pointerName, std::int32_t owner = 0);
+  // CheckInPlace over every notes link the record table gives rec's kind,
+  // each named in the report by its field (one named "notes" by notesName
+  // where given). 1 to go on, 0 to stop.
+  int CheckNoteLinks(Rec& rec, const std::string& kindName, const char* notesName = nullptr);
   // Sets the invalid pointer field of rec to `to` in repair mode (a failed
   // write leaves it as the file holds it) and reports it. 1 to go on.
   int SetInvalidPointer(Rec& rec, int fieldOffset, std::int32_t to, const std::string& kindName,

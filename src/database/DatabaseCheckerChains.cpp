@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -376,6 +377,9 @@ int CDatabaseChecker::CheckCitationOwners() {
     const CitationHead* head;
     std::int32_t value;
     bool cut = false;  // its link led into another owner's chain
+    // Cut as the one of two links of its number naming one chain whose
+    // event holds nothing: which of the two a lost chain was, nothing tells.
+    bool yielded = false;
   };
   // The links that name something, in the order of kOwners, record and
   // head; a free link (0) is made a slot only when a lost chain may go to it
@@ -495,6 +499,7 @@ int CDatabaseChecker::CheckCitationOwners() {
                                           "holds, and its event holds nothing",
                                           U(named))))
         return 0;
+      slot.yielded = yields;
       continue;
     }
     const bool othersHold =
@@ -560,24 +565,25 @@ int CDatabaseChecker::CheckCitationOwners() {
       const Slot& slot = slots[i];
       const bool free = slot.cut || slot.value <= 0 || slot.value > highest ||
                         records.IsLive(RecordKind::Citation, slot.value) != 1;
-      if (!free && BytesApart(slot.value, c) == 1) {
+      if ((!free || slot.yielded) && BytesApart(slot.value, c) == 1) {
         const auto [from, to] = claimsOf(slot.value);
         if (std::any_of(from, to, [&](const auto& claim) {
-              return claim.second != i && !slots[claim.second].cut &&
-                     slots[claim.second].record == owner;
+              const Slot& other = slots[claim.second];
+              return claim.second != i && (!other.cut || other.yielded) && other.record == owner;
             }))
           shared.push_back(i);
       }
       if (!free) continue;
       could.push_back(i);
-      // A link a repair set to 0 as invalid is judged by the value it held.
+      // A link a repair set to 0 as invalid, or cut as leading into another
+      // owner's chain, is judged by the value it held.
       std::int32_t held = slot.value;
       if (held == 0)
         if (const auto zeroed = zeroedLinks_.find(
                 {static_cast<int>(slot.kind), slot.record, slot.head->offset});
             zeroed != zeroedLinks_.end())
           held = zeroed->second;
-      if (held != 0 && !slot.cut && BytesApart(held, c) == 1) oneByteOff.push_back(i);
+      if (held != 0 && !slot.yielded && BytesApart(held, c) == 1) oneByteOff.push_back(i);
     }
     if (oneByteOff.size() != 1 && !shared.empty()) {
       could = shared;
@@ -608,7 +614,7 @@ int CDatabaseChecker::CheckCitationOwners() {
       chosen = own != could.end() ? *own : held != could.end() ? *held : could.front();
     }
     Slot& slot = slots[chosen];
-    const bool fixed = setSlot(slot, c);
+    bool fixed = setSlot(slot, c);
     std::string line = Format("Citation %lu starts citations of %s %lu that none of its links "
                               "names.",
                               U(c), kindName(slot.kind), U(owner));
@@ -624,10 +630,55 @@ int CDatabaseChecker::CheckCitationOwners() {
     } else if (repair_) {
       line += Format("  Set the %s to it.", slot.head->name);
     }
+    // A link that yielded the chain it shared, where the lost chain went to
+    // the other, names its own chain again.
+    for (const std::size_t i : could) {
+      Slot& other = slots[i];
+      if (i == chosen || !other.yielded) continue;
+      const bool back = setSlot(other, other.value);
+      fixed = fixed && (back || !repair_);
+      other.cut = other.yielded = false;
+      line += Format("  %s %lu's %s keeps citation %lu.", kindName(other.kind), U(other.record),
+                     other.head->name, U(other.value));
+      walk(other.value, other.record);
+    }
     if (!LogProblem(line, fixed)) return 0;
     slot.value = c;
-    slot.cut = false;
+    slot.cut = slot.yielded = false;
     walk(c, slot.record);
+  }
+  // Two links of one owner number that still name one chain, both of events
+  // that hold something: nothing tells which of the two the chain is. It
+  // stays with a record's own citations where one of them is those (else
+  // with the first), and the other link is cut and the doubt told, so that
+  // no change writes one chain through two links.
+  std::vector<std::tuple<std::int32_t, std::int32_t, std::size_t>> sharing;
+  for (std::size_t i = 0; i < slots.size() && !stopped_; ++i)
+    if (!slots[i].cut && slots[i].value > 0)
+      sharing.emplace_back(slots[i].value, slots[i].record, i);
+  std::sort(sharing.begin(), sharing.end());
+  for (std::size_t from = 0, to = 0; from < sharing.size() && !stopped_; from = to) {
+    const auto [value, record, firstSlot] = sharing[from];
+    for (to = from + 1; to < sharing.size() && std::get<0>(sharing[to]) == value &&
+                        std::get<1>(sharing[to]) == record;
+         ++to) {
+    }
+    if (to - from < 2 || !liveCitation(value) || namedOwner(value) != record) continue;
+    std::size_t keeper = firstSlot;
+    for (std::size_t k = from; k < to; ++k)
+      if (slots[std::get<2>(sharing[k])].head->event < 0) {
+        keeper = std::get<2>(sharing[k]);
+        break;
+      }
+    const Slot& kept = slots[keeper];
+    for (std::size_t k = from; k < to; ++k)
+      if (std::get<2>(sharing[k]) != keeper &&
+          !cutSlot(slots[std::get<2>(sharing[k])],
+                   Format("names the citations %s %lu's %s holds as well, and nothing tells "
+                          "which of the two they are; they stay there: move them if they belong "
+                          "here",
+                          kindName(kept.kind), U(kept.record), kept.head->name)))
+        return 0;
   }
   return stopped_ ? 0 : 1;
 }

@@ -2,7 +2,10 @@
 // chains of two records that share blocks are parted, and every block names
 // the record whose chain keeps it.
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <map>
+#include <string>
 #include <tuple>
 #include <unordered_set>
 #include <vector>
@@ -11,29 +14,69 @@
 #include "DatabaseChecker.h"
 #include "DatabaseCheckerParts.h"
 #include "ORV3.h"
+#include "RecordDescriptions.h"
 
 using namespace orv;
 using namespace checkrepair;
 
 namespace {
 
-// The note fields of the records that own notes.
+// The note fields of the records that own notes, as the record table names
+// them (every link to a note block but a block's own).
 struct NoteField {
   RecordKind kind;
   RecordKind liveKind;  // whose live test counts (an extension has none)
   int field;
-  const char* name;
+  const char* name;  // the owner's kind, as the report names it
   const char* what;  // the text the field names
 };
+
 // In the order a chain that several could own is given: notes first, as
-// most texts are.
-constexpr NoteField kNoteFields[] = {
-    {RecordKind::Individual, RecordKind::Individual, 226, "Individual", "notes"},
-    {RecordKind::Marriage, RecordKind::Marriage, 89, "Marriage", "notes"},
-    {RecordKind::Source, RecordKind::Source, 459, "Source", "comments"},
-    {RecordKind::SourceExt, RecordKind::Source, 8, "Source", "notes"},
-    {RecordKind::Citation, RecordKind::Citation, 1, "Citation", "actual text"},
-    {RecordKind::Citation, RecordKind::Citation, 103, "Citation", "comments"}};
+// most texts are, a source's own fields before its extension's, and a
+// citation's last.
+const std::vector<NoteField>& NoteFields() {
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> names;
+    for (const RecordDescription& d : EveryDescription()) {
+      std::string name = LayoutOf(d.kind).name;
+      if (!name.empty()) name[0] = static_cast<char>(std::toupper(name[0]));
+      names.push_back(name);
+    }
+    return names;
+  }();
+  static const std::vector<NoteField> kFields = [] {
+    const auto ownerOf = [](RecordKind kind) {
+      return kind == RecordKind::IndividualExt ? RecordKind::Individual
+             : kind == RecordKind::SourceExt   ? RecordKind::Source
+                                               : kind;
+    };
+    constexpr RecordKind kGivenFirst[] = {RecordKind::Individual, RecordKind::Marriage,
+                                          RecordKind::Source, RecordKind::SourceExt,
+                                          RecordKind::Citation};
+    const auto rank = [&](RecordKind kind) {
+      return std::find(std::begin(kGivenFirst), std::end(kGivenFirst), kind) -
+             std::begin(kGivenFirst);
+    };
+    std::vector<NoteField> fields;
+    const auto& all = EveryDescription();
+    for (const RecordDescription& d : all) {
+      if (d.kind == RecordKind::NoteBlock) continue;
+      const RecordKind owner = ownerOf(d.kind);
+      const auto named = std::find_if(all.begin(), all.end(),
+                                      [&](const RecordDescription& o) { return o.kind == owner; });
+      for (const LinkField& link : d.links)
+        if (link.target == RecordKind::NoteBlock && !link.anyKind)
+          fields.push_back({d.kind, owner, link.offset,
+                            kNames[static_cast<std::size_t>(named - all.begin())].c_str(),
+                            link.name});
+    }
+    std::stable_sort(fields.begin(), fields.end(), [&](const NoteField& a, const NoteField& b) {
+      return rank(a.kind) < rank(b.kind);
+    });
+    return fields;
+  }();
+  return kFields;
+}
 
 // A block of a chain as read, with its previous and owner fields.
 struct ChainBlock {
@@ -69,13 +112,14 @@ int Fit(const std::vector<ChainBlock>& all, const Chain& c, std::size_t i) {
 // damaged field still differs from the block's number in a byte only)
 // gets it back. Where several records of that number could be the owner (a
 // note block does not say the owner's kind), the text is never freed: it
-// goes to the first of them in the order of kNoteFields, and the report
+// goes to the first of them in the order of NoteFields(), and the report
 // names the others, so that the user can move it. A chain no live record
 // could own, or one a deleted record of the number may have left, is
 // freed, its text in the report.
 int CDatabaseChecker::CheckLostNoteHeads(
     const std::map<std::int32_t, std::vector<std::pair<std::size_t, std::int32_t>>>& emptyChains) {
   auto& records = engine_.Records();
+  const std::vector<NoteField>& kNoteFields = NoteFields();
   const std::int32_t highestNote = Highest(RecordKind::NoteBlock);
   std::vector<std::uint8_t> note(NoteBlockRec::kSize);
   // A block of the free list with a stray byte is no chain's (the free
@@ -131,7 +175,7 @@ int CDatabaseChecker::CheckLostNoteHeads(
       bool keepsNothing = false;
       if (const auto empty = emptyChains.find(owner); empty != emptyChains.end())
         for (const auto& [index, named] : empty->second)
-          if (index == static_cast<std::size_t>(&field - kNoteFields)) {
+          if (index == static_cast<std::size_t>(&field - kNoteFields.data())) {
             keepsNothing = true;
             value = named;
           }
@@ -245,6 +289,7 @@ int CDatabaseChecker::CheckLostNoteHeads(
 
 int CDatabaseChecker::CheckNoteOwners() {
   auto& records = engine_.Records();
+  const std::vector<NoteField>& kNoteFields = NoteFields();
   const std::int32_t highestNote = Highest(RecordKind::NoteBlock);
   std::vector<std::uint8_t> note(NoteBlockRec::kSize);
   // The block after each block of a chain, as the back links and owners
@@ -489,7 +534,8 @@ int CDatabaseChecker::CheckNoteOwners() {
   std::map<std::int32_t, std::vector<std::pair<std::size_t, std::int32_t>>> emptyChains;
   for (const Chain& c : chains)
     if (c.kept == 0)
-      emptyChains[c.record].emplace_back(static_cast<std::size_t>(c.field - kNoteFields), c.first);
+      emptyChains[c.record].emplace_back(static_cast<std::size_t>(c.field - kNoteFields.data()),
+                                         c.first);
   if (!CheckLostNoteHeads(emptyChains)) return 0;
   // A chain longer than the note reader follows: the program shows, exports
   // and saves its first blocks only. Nothing is cut here; the user is told.

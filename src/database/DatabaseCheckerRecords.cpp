@@ -123,6 +123,17 @@ int CDatabaseChecker::CheckInPlace(Rec& rec, int fieldOffset, int targetType,
                            pointerName);
 }
 
+int CDatabaseChecker::CheckNoteLinks(Rec& rec, const std::string& kindName,
+                                     const char* notesName) {
+  for (const LinkField& link : DescriptionOf(rec.kind).links) {
+    if (link.target != RecordKind::NoteBlock || link.anyKind) continue;
+    const bool named = notesName != nullptr && std::string_view(link.name) == "notes";
+    if (!CheckInPlace(rec, link.offset, kBlockNotes, kindName, named ? notesName : link.name))
+      return 0;
+  }
+  return 1;
+}
+
 int CDatabaseChecker::SetInvalidPointer(Rec& rec, int fieldOffset, std::int32_t to,
                                         const std::string& kindName,
                                         const std::string& pointerName) {
@@ -965,7 +976,7 @@ int CDatabaseChecker::CheckIndividual(Rec& rec, std::vector<std::uint8_t>& other
       !CheckInPlace(rec, 222, kBlockFamilyLinks, "Individual", "Family link"))
     return 0;
   if (!CheckParentChain(rec, other) || !CheckMarriageChain(rec, other)) return 0;
-  if (!CheckInPlace(rec, 226, kBlockNotes, "Individual", "Notes") ||
+  if (!CheckNoteLinks(rec, "Individual", "Notes") ||
       !CheckInPlace(rec, 234, kBlockCitations, "Individual", "Citation") ||
       !CheckCitationChain(GetI32(b + 234), n, rec, 234, "Individual"))
     return 0;
@@ -1236,7 +1247,7 @@ int CDatabaseChecker::CheckMarriages() {
       if (!LogProblem(Format(side.text, U(m), U(next)), fixed)) return 0;
     }
     if (!CheckPictureLink(rec, m, db::kMarriage, "Marriage")) return 0;
-    if (!CheckInPlace(rec, 89, kBlockNotes, "Marriage", "Notes") ||
+    if (!CheckNoteLinks(rec, "Marriage", "Notes") ||
         !CheckInPlace(rec, 93, kBlockCitations, "Marriage", "Citation") ||
         !CheckCitationChain(GetI32(b + 93), m, rec, 93, "Marriage"))
       return 0;
@@ -1357,7 +1368,7 @@ int CDatabaseChecker::CheckSources() {
       }
       if (!LogProblem(Format("Source %lu is missing a title.", U(n)), fixed)) return 0;
     }
-    if (!CheckInPlace(rec, 459, kBlockNotes, "Source", "comments") ||
+    if (!CheckNoteLinks(rec, "Source") ||
         !CheckTreeOrder(rec, 463, "Source %lu is out of order."))
       return 0;
     static const struct {
@@ -1381,7 +1392,7 @@ int CDatabaseChecker::CheckSources() {
     if (records.LocateRecord(RecordKind::SourceExt, n) < 0) return 1;
     Rec ext{RecordKind::SourceExt, n, std::vector<std::uint8_t>(SourceExtRec::kSize)};
     if (!records.ReadRaw(RecordKind::SourceExt, n, ext.bytes.data())) return 1;
-    if (!CheckInPlace(ext, 8, kBlockNotes, "Source", "notes")) return 0;
+    if (!CheckNoteLinks(ext, "Source")) return 0;
     for (const TextFields& texts : DescriptionOf(RecordKind::SourceExt).texts)
       for (int i = 0; i < texts.count; ++i)
         if (!CheckInPlace(ext, texts.offset + 4 * i, texts.blockType, "Source", "Other name record"))
@@ -1443,8 +1454,7 @@ int CDatabaseChecker::CheckCitations() {
   std::vector<std::int32_t> deleted;
   const auto check = [&](Rec& rec) -> int {
     const std::int32_t n = rec.number;
-    if (!CheckInPlace(rec, 1, kBlockNotes, "Citation", "actual text") ||
-        !CheckInPlace(rec, 103, kBlockNotes, "Citation", "comments") ||
+    if (!CheckNoteLinks(rec, "Citation") ||
         !CheckInPlace(rec, 111, kBlockSources, "Citation", "Source") ||
         !CheckInPlace(rec, 115, kBlockCitations, "Citation", "next citation"))
       return 0;
