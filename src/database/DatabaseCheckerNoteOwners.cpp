@@ -174,10 +174,10 @@ int CDatabaseChecker::CheckLostNoteHeads(
       std::int32_t value = GetI32(rec.data() + field.field);
       bool keepsNothing = false;
       if (const auto empty = emptyChains.find(owner); empty != emptyChains.end())
-        for (const auto& [index, named] : empty->second)
+        for (const auto& [index, block] : empty->second)
           if (index == static_cast<std::size_t>(&field - kNoteFields.data())) {
             keepsNothing = true;
-            value = named;
+            value = block;
           }
       named.emplace_back(&field, value);
       if (value > 0 && !keepsNothing) continue;

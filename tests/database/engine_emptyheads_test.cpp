@@ -131,6 +131,29 @@ TEST_F(EmptyHeadsTest, ALostHeadThatItsOtherEndStillNamesRefusesTheChange) {
   }
 }
 
+// M1's first child link reads 0 while its children's links still name it: a
+// child given to it is refused with nothing written (a ring begun anew would
+// put him before the children Check/Repair links again). A marriage that no
+// link names takes its first child.
+TEST_F(EmptyHeadsTest, AChildRingHeadLostWhileLinksNameTheMarriageRefusesAChild) {
+  Build();
+  MarriageRec m = Get<MarriageRec>(M[1]);
+  const std::int32_t first = m.firstChildLink;
+  ASSERT_GT(first, 0);
+  m.firstChildLink = 0;
+  Put(M[1], m);
+  const std::vector<std::uint8_t> before = Records();
+  boxes.Clear();
+  EXPECT_LE(engine->Families().DLLSETORV3RELATION(I[9], 0, db::kRelParents, M[1]), 0);
+  EXPECT_TRUE(Refused());
+  EXPECT_EQ(Records(), before);
+  EXPECT_TRUE(NotedDamaged(RecordKind::Marriage, M[1]));
+  EXPECT_TRUE(NotedDamaged(RecordKind::FamilyLink, first));
+  boxes.Clear();
+  EXPECT_GT(engine->Families().DLLSETORV3RELATION(I[9], 0, db::kRelParents, wifeAlone), 0);
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
 TEST_F(EmptyHeadsTest, HeadsThatNoRecordNamesAreNoDamage) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 // same changes go through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -91,6 +92,20 @@ class EmptyOwnerHeadsTest : public EveryChainFixture {
     citation.SetActualText(text);
     return DbUpdateRecord(2, db::kCitation, &citation);
   }
+  // Runs each case on the clean family opened anew (run with the file open,
+  // which it leaves open); the family is open again at the end.
+  template <class Cases, class Run>
+  void OnTheCleanFamily(const Cases& cases, const Run& run) {
+    ASSERT_EQ(DbClose(), 1);
+    const std::string clean = ReadAll(family);
+    for (const auto& c : cases) {
+      WriteAll(family, clean);
+      ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+      run(c);
+      ASSERT_EQ(DbClose(), 1);
+    }
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  }
   std::vector<std::int32_t> Citations(std::int32_t owner, char letter) {
     std::vector<std::int32_t> list;
     DbGetRinList(list, db::kCitation, owner, letter);
@@ -143,12 +158,8 @@ const LostHead kLostHeads[] = {
 };
 
 TEST_F(EmptyOwnerHeadsTest, ALostHeadThatItsOtherEndStillNamesRefusesTheChange) {
-  ASSERT_EQ(DbClose(), 1);
-  const std::string clean = ReadAll(family);
-  for (const LostHead& c : kLostHeads) {
+  OnTheCleanFamily(kLostHeads, [&](const LostHead& c) {
     SCOPED_TRACE(c.name);
-    WriteAll(family, clean);
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
     const std::int32_t head = I32(c.kind, c.record, c.field);
     ASSERT_GT(head, 0);
     Set(c.kind, c.record, c.field, 0);
@@ -163,9 +174,7 @@ TEST_F(EmptyOwnerHeadsTest, ALostHeadThatItsOtherEndStillNamesRefusesTheChange) 
     EXPECT_TRUE(NotedDamaged(c.named, head));
     EXPECT_GE(Check(1), 1u);
     EXPECT_EQ(Check(0), 0u) << ReadAll(report);
-    ASSERT_EQ(DbClose(), 1);
-  }
-  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  });
 }
 
 TEST_F(EmptyOwnerHeadsTest, EmptyHeadsThatNoRecordNamesAreNoDamage) {
@@ -190,6 +199,94 @@ TEST_F(EmptyOwnerHeadsTest, EmptyHeadsThatNoRecordNamesAreNoDamage) {
   EXPECT_EQ(Check(0), 0u) << ReadAll(report);
 }
 
+// A user-event chain that a damaged link cuts short (a next link set to 0, a
+// head moved onto the second event or past the file) leaves events that
+// still name their owner. A change of the owner's events written over the
+// chain as it reads would leave them for good: it is refused as damage,
+// with nothing written, and Check/Repair links them again. The same list
+// saved again writes nothing and is no refusal.
+TEST_F(EmptyOwnerHeadsTest, AUserEventChainCutShortRefusesAChangeOfItsEvents) {
+  // Individual 1 has user events 1, 2 and 3, individual 2 has 4 and 5,
+  // marriage 1 has 6 and 7.
+  const std::vector<std::int32_t> list = {4};
+  const struct {
+    const char* name;
+    RecordKind kind;
+    std::int32_t record;
+    int field;
+    std::int32_t value;
+    std::int32_t leftOut;  // an event the chain no longer reaches
+    std::function<long()> change;
+  } cases[] = {
+      {"a next link set to 0, another's event saved with them", RecordKind::UserEvent, 1, 0, 0, 2,
+       [] { return DbSetRinList({1, 5}, db::kUserEvent, 1, db::kOwnerIndividual); }},
+      {"a next link set to 0, another's event moved in", RecordKind::UserEvent, 2, 0, 0, 3,
+       [] { return DbMoveUserEvent(4, 0, 1, 2, db::kOwnerIndividual); }},
+      {"a head moved onto the second event, the events saved", RecordKind::IndividualExt, 1, 4,
+       2, 1, [] { return DbSetRinList({}, db::kUserEvent, 1, db::kOwnerIndividual); }},
+      {"a head past the file, an event linked", RecordKind::IndividualExt, 1, 4, 91, 1,
+       [&list] { return DbSetRinList(list, db::kUserEvent, 1, db::kOwnerIndividual); }},
+      {"a marriage's next link set to 0, its events saved", RecordKind::UserEvent, 6, 0, 0, 7,
+       [] { return DbSetRinList({}, db::kUserEvent, 1, db::kOwnerMarriage); }},
+  };
+  OnTheCleanFamily(cases, [&](const auto& c) {
+    SCOPED_TRACE(c.name);
+    Set(c.kind, c.record, c.field, c.value);
+    const RecordKind ownerKind =
+        c.kind == RecordKind::UserEvent && c.record >= 6 ? RecordKind::Marriage
+                                                         : RecordKind::IndividualExt;
+    const char letter = ownerKind == RecordKind::Marriage ? db::kOwnerMarriage
+                                                          : db::kOwnerIndividual;
+    std::vector<std::int32_t> shown;
+    DbGetRinList(shown, db::kUserEvent, 1, letter);
+    EXPECT_EQ(std::ranges::count(shown, c.leftOut), 0);
+    // The list as it reads, saved again, writes nothing.
+    std::vector<std::uint8_t> before = Records();
+    boxes.Clear();
+    EXPECT_EQ(DbSetRinList(shown, db::kUserEvent, 1, letter), 1);
+    EXPECT_FALSE(Refused());
+    EXPECT_EQ(Records(), before);
+    EXPECT_LE(c.change(), 0);
+    EXPECT_TRUE(Refused());
+    EXPECT_EQ(Records(), before);
+    EXPECT_TRUE(NotedDamaged(ownerKind, 1));
+    EXPECT_TRUE(NotedDamaged(RecordKind::UserEvent, c.leftOut));
+    EXPECT_GE(Check(1), 1u);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+    std::vector<std::int32_t> mended;
+    DbGetRinList(mended, db::kUserEvent, 1, letter);
+    EXPECT_EQ(std::ranges::count(mended, c.leftOut), 1);
+  });
+}
+
+// A user event's first-citation link damaged (individual 1's events have no
+// citations, his extension counts none): saving his events as they are, or
+// with another's event after them, leaves his events' links and the count
+// as they read, so the repair that clears the link keeps the count right.
+TEST_F(EmptyOwnerHeadsTest, SavingAnOwnersEventsWhereTheyStayKeepsTheirCitationCount) {
+  const auto cited = [this] {
+    std::vector<std::uint8_t> ext(orv::LayoutOf(RecordKind::IndividualExt).size);
+    EXPECT_TRUE(Engine().Records().ReadRaw(RecordKind::IndividualExt, 1, ext.data()));
+    return ext[73];
+  };
+  const std::vector<std::int32_t> lists[] = {{1, 2, 3}, {1, 2, 3, 5}};
+  ASSERT_EQ(cited(), 0);
+  OnTheCleanFamily(lists, [&](const std::vector<std::int32_t>& list) {
+    SCOPED_TRACE(list.size());
+    Set(RecordKind::UserEvent, 1, 21 + 26, 90);
+    boxes.Clear();
+    EXPECT_EQ(DbSetRinList(list, db::kUserEvent, 1, db::kOwnerIndividual), 1);
+    EXPECT_TRUE(boxes.Calls().empty());
+    std::vector<std::int32_t> events;
+    DbGetRinList(events, db::kUserEvent, 1, db::kOwnerIndividual);
+    EXPECT_EQ(events, list);
+    EXPECT_EQ(cited(), 0);
+    EXPECT_GE(Check(1), 1u);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+    EXPECT_EQ(cited(), 0);
+  });
+}
+
 // Individual 1's first-citation link moved onto individual 3's citation 4,
 // or marriage 3's onto the second citation of individual 3's chain: the
 // owner shows none of them, a citation added to it is refused, and the
@@ -208,12 +305,8 @@ TEST_F(EmptyOwnerHeadsTest, AFirstCitationLinkIntoAnotherChainIsDamageNoAddWrite
   } cases[] = {{"another owner's citation", RecordKind::Individual, 1, 234, db::kOwnerIndividual, 4},
                {"the middle of a chain of the same number", RecordKind::Marriage, 3, 93,
                 db::kOwnerMarriage, second}};
-  ASSERT_EQ(DbClose(), 1);
-  const std::string clean = ReadAll(family);
-  for (const auto& c : cases) {
+  OnTheCleanFamily(cases, [&](const auto& c) {
     SCOPED_TRACE(c.name);
-    WriteAll(family, clean);
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
     Set(c.kind, c.record, c.field, c.into);
     boxes.Clear();
     EXPECT_TRUE(Citations(c.record, c.letter).empty());
@@ -223,9 +316,7 @@ TEST_F(EmptyOwnerHeadsTest, AFirstCitationLinkIntoAnotherChainIsDamageNoAddWrite
     EXPECT_TRUE(Refused());
     EXPECT_EQ(Records(), before);
     EXPECT_EQ(Citations(3, db::kOwnerIndividual), (std::vector<std::int32_t>{4, second}));
-    ASSERT_EQ(DbClose(), 1);
-  }
-  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  });
 }
 
 }  // namespace

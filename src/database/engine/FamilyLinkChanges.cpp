@@ -6,6 +6,8 @@
 // the other.
 #include <algorithm>
 
+#include "BlockStore.h"
+#include "ChainDamage.h"
 #include "DbCodes.h"
 #include "EditWhole.h"
 #include "FamilyLinks.h"
@@ -37,6 +39,25 @@ int SideOf(const MarriageRec& m, std::int32_t rin, int fallback) {
 
 void Remove(std::vector<std::int32_t>& v, std::int32_t x) {
   v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+
+// Whether a marriage whose children ring reads empty may take a first child:
+// no live family link names it (a lost first-child link; a ring begun anew
+// over it would put the new child before the children Check/Repair links
+// again). Where one does, the marriage and the links are noted as damaged
+// and the change is refused. Judged only outside a batch.
+bool EmptyChildRingWitnessed(RecordStore& records, std::int32_t marriage) {
+  if (!records.Blocks().JudgesEmptyHeads()) return true;
+  std::vector<std::pair<RecordKind, std::int32_t>> named{{RecordKind::Marriage, marriage}};
+  {
+    BlockStore::ReadScope reading(records.Blocks());
+    // A family link's marriage is at 1.
+    records.ForEachStored(RecordKind::FamilyLink, [&](std::int32_t l, const std::uint8_t* rec) {
+      if (rec && !IsDeletedRecord(RecordKind::FamilyLink, rec) && GetI32(rec + 1) == marriage)
+        named.push_back({RecordKind::FamilyLink, l});
+    });
+  }
+  return named.size() == 1 || RefuseWitnessedEmptyHead(records, named);
 }
 
 }  // namespace
@@ -182,8 +203,10 @@ std::int32_t FamilyLinks::MakeChild(std::int32_t child, std::int32_t marriage) {
       }
     }
     // A child without parent links gets his first only when no link names
-    // him as its child.
+    // him as its child, and a marriage without children its first only when
+    // no link names it.
     if (parents.empty() && !EmptyHeadsWitnessed(child, true, false)) return 0;
+    if (!knownTail && children.empty() && !EmptyChildRingWitnessed(records_, marriage)) return 0;
     const std::int32_t l =
         records_.NewRecord(RecordKind::FamilyLink, true, [&](std::int32_t, std::uint8_t* rec) {
           rec[0] = code;

@@ -13,6 +13,7 @@
 #include "Ports.h"
 #include "RecordDeletes.h"
 #include "RecordStore.h"
+#include "UserEventWitness.h"
 
 using namespace orv;
 
@@ -120,18 +121,33 @@ int FamilyLinks::SetRinList(std::span<const std::int32_t> list, int type, std::i
       const RecordKind ownerKind =
           ownerLetter == db::kOwnerIndividual ? RecordKind::Individual : RecordKind::Marriage;
       if (records_.IsLive(ownerKind, owner) != 1) return 0;
-      // Events that name the owner while his head reads 0 lost that head:
-      // a list written over it would leave them for good.
+      // Events that name the owner while his head reads 0, or while his
+      // chain does not reach them (a next link cut short), lost their link:
+      // a list written over the chain would leave them for good. The list
+      // as the chain holds it writes nothing.
       if (!owners_.EmptyUserEventHeadWitnessed(owner, ownerLetter, wanted)) return 0;
-      for (std::int32_t e : owners_.UserEventChain(owner, ownerLetter))
-        if (std::find(wanted.begin(), wanted.end(), e) == wanted.end()) deletes_.DeleteUserEvent(e);
-      // Rebuilt from an empty chain: each listed event leaves the chain it is
-      // in and is appended in list order.
-      for (std::int32_t e : owners_.UserEventChain(owner, ownerLetter)) owners_.DetachUserEvent(e);
+      const std::vector<std::int32_t> chain = owners_.UserEventChain(owner, ownerLetter);
+      if (chain == wanted) return 1;
+      if (!UserEventsWitnessed(records_, owners_, owner, ownerLetter, wanted)) return 0;
+      // A list that begins with the chain keeps the chain's events linked
+      // as they are (and the count of those with citations as it reads);
+      // only the events after them are appended.
+      std::size_t kept = 0;
+      if (wanted.size() >= chain.size() && std::equal(chain.begin(), chain.end(), wanted.begin())) {
+        kept = chain.size();
+      } else {
+        for (std::int32_t e : chain)
+          if (std::find(wanted.begin(), wanted.end(), e) == wanted.end())
+            deletes_.DeleteUserEvent(e);
+        // Rebuilt from an empty chain: each listed event leaves the chain it
+        // is in and is appended in list order.
+        for (std::int32_t e : owners_.UserEventChain(owner, ownerLetter))
+          owners_.DetachUserEvent(e);
+      }
       int ok = 1;
-      for (std::int32_t e : wanted) {
-        owners_.DetachUserEvent(e);
-        if (!owners_.AppendUserEvent(e, owner, ownerLetter)) ok = 0;
+      for (std::size_t i = kept; i < wanted.size(); ++i) {
+        owners_.DetachUserEvent(wanted[i]);
+        if (!owners_.AppendUserEvent(wanted[i], owner, ownerLetter)) ok = 0;
       }
       return ok;
     }

@@ -17,6 +17,7 @@
 #include "RecordStore.h"
 #include "StringIds.h"
 #include "StringTable.h"
+#include "UserEventWitness.h"
 #include "WalkedNumbers.h"
 
 using namespace orv;
@@ -339,23 +340,47 @@ std::int32_t OwnerChains::UserEventHead(std::int32_t owner, char letter) {
   return m.firstUserEvent;
 }
 
-bool OwnerChains::EmptyUserEventHeadWitnessed(std::int32_t owner, char letter,
-                                              std::span<const std::int32_t> except) {
-  BlockStore& blocks = records_.Blocks();
-  if (!blocks.JudgesEmptyHeads() || UserEventHead(owner, letter) != 0) return true;
+namespace {
+
+// Whether no live user event but those of chain and except names the owner;
+// refuses the change under way when one does.
+bool NoUserEventLeftOut(RecordStore& records, std::int32_t owner, char letter,
+                        std::span<const std::int32_t> chain,
+                        std::span<const std::int32_t> except) {
+  BlockStore& blocks = records.Blocks();
   std::vector<std::pair<RecordKind, std::int32_t>> named{
       {letter == db::kOwnerIndividual ? RecordKind::IndividualExt : RecordKind::Marriage, owner}};
   {
     BlockStore::ReadScope reading(blocks);
     // A user event's owner is at 8, its letter at 12.
-    records_.ForEachStored(RecordKind::UserEvent, [&](std::int32_t e, const std::uint8_t* rec) {
+    records.ForEachStored(RecordKind::UserEvent, [&](std::int32_t e, const std::uint8_t* rec) {
       if (rec && !IsDeletedRecord(RecordKind::UserEvent, rec) && GetI32(rec + 8) == owner &&
           rec[12] == static_cast<std::uint8_t>(letter) &&
+          std::find(chain.begin(), chain.end(), e) == chain.end() &&
           std::find(except.begin(), except.end(), e) == except.end())
         named.push_back({RecordKind::UserEvent, e});
     });
   }
-  return named.size() == 1 || RefuseWitnessedEmptyHead(records_, named);
+  return named.size() == 1 || RefuseWitnessedEmptyHead(records, named);
+}
+
+}  // namespace
+
+bool OwnerChains::EmptyUserEventHeadWitnessed(std::int32_t owner, char letter,
+                                              std::span<const std::int32_t> except) {
+  if (!records_.Blocks().JudgesEmptyHeads() || UserEventHead(owner, letter) != 0) return true;
+  return NoUserEventLeftOut(records_, owner, letter, {}, except);
+}
+
+bool UserEventsWitnessed(RecordStore& records, OwnerChains& owners, std::int32_t owner,
+                         char letter, std::span<const std::int32_t> except) {
+  if (!records.Blocks().JudgesEmptyHeads() ||
+      records.IsLive(letter == db::kOwnerIndividual ? RecordKind::Individual
+                                                    : RecordKind::Marriage,
+                     owner) != 1)
+    return true;
+  const std::vector<std::int32_t> chain = owners.UserEventChain(owner, letter);
+  return NoUserEventLeftOut(records, owner, letter, chain, except);
 }
 
 std::vector<std::int32_t> OwnerChains::UserEventChain(std::int32_t owner, char letter) {
@@ -542,7 +567,7 @@ int OwnerChains::LinkRecord(std::int32_t record, int type, std::int32_t owner, c
     }
     case db::kUserEvent: {
       const std::int32_t moved[] = {record};
-      if (!EmptyUserEventHeadWitnessed(owner, ownerLetter, moved)) return 0;
+      if (!UserEventsWitnessed(records_, *this, owner, ownerLetter, moved)) return 0;
       return AppendUserEvent(record, owner, ownerLetter);
     }
     default:
@@ -623,7 +648,7 @@ int OwnerChains::MoveUserEvent(std::int32_t event, std::int32_t newOwner, std::i
     chained = std::find(chain.begin(), chain.end(), event) != chain.end();
   }
   const std::int32_t moved[] = {event};
-  if (!EmptyUserEventHeadWitnessed(newOwner, letter, moved)) return 0;
+  if (!UserEventsWitnessed(records_, *this, newOwner, letter, moved)) return 0;
   if (DetachUserEvent(event) != 1 && chained) return 0;
   return AppendUserEvent(event, newOwner, letter);
 }
