@@ -65,7 +65,16 @@ int CDatabaseChecker::IsValidPointer(std::int32_t value, int type, std::int32_t 
   if (type != kBlockContacts || owner <= 0)
     return engine_.Records().IsLiveWhole(kind, value) == 1 ? 1 : 0;
   std::vector<std::uint8_t> buf(LayoutOf(kind).size);
-  if (engine_.Records().IsLive(kind, value, buf.data()) != 1) return 0;
+  // A contact whose owner field lost its value goes back to the one
+  // individual that names it.
+  const auto namedByOwnerOnly = [&] {
+    ReadContactClaims();
+    const auto named = contactNamedBy_.find(value);
+    return named != contactNamedBy_.end() && named->second == std::vector<std::int32_t>{owner};
+  };
+  if (engine_.Records().IsLiveContact(value, buf.data()) != 1 ||
+      (GetI32(buf.data()) == 0 && !namedByOwnerOnly()))
+    return 0;
   {
     const std::int32_t contactOwner = GetI32(buf.data());
     if (contactOwner != owner) {

@@ -128,8 +128,7 @@ void LoadIndividual(ORV3& e, std::int32_t rin, const IndividualRec& in, const In
       for (int i = 0; i < 4; ++i) out.fifthEvent.place[i] = e.Strings().GetText(ext.fourTexts[i]);
     if (ext.contact > 0) {
       ContactRec contact;
-      if (e.Records().IsLive(RecordKind::Contact, ext.contact) == 1 &&
-          e.Records().Read(ext.contact, contact))
+      if (e.Records().OwnContact(rin, ext.contact, contact) == 1)
         for (int i = 0; i < CIndividualRecord::kContactFieldCount; ++i)
           out.contact[i] = e.Strings().GetText(contact.texts[i]);
     }

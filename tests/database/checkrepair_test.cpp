@@ -1116,6 +1116,90 @@ TEST_F(CheckRepairTest, AContactLinkIsMendedFromTheContactsBackLinks) {
   }
 }
 
+// A contact's owner field set to 0 makes it read as deleted, but a delete
+// also sets its deleted mark: the individual that names it still shows it,
+// a Save with nothing typed keeps it, and Repair gives it back to him.
+TEST_F(CheckRepairTest, AContactWhoseOwnerWasLostStaysTheIndividualS) {
+  CIndividualRecord person;
+  ASSERT_EQ(DbGetRecord(husband, db::kIndividual, &person), 1);
+  person.contact[CIndividualRecord::kContactPhone] = "555-0199";
+  ASSERT_EQ(DbUpdateRecord(husband, db::kIndividual, &person), 1);
+  orv::IndividualExtRec ext;
+  ASSERT_EQ(Engine().Records().Read(husband, ext), 1);
+  const std::int32_t contact = ext.contact;
+  ASSERT_GT(contact, 0);
+  ASSERT_EQ(Check(0), 0u) << report;
+  const auto clean = Snapshot();
+  for (const bool saved : {false, true}) {
+    SCOPED_TRACE(saved ? "saved before the repair" : "repaired at once");
+    for (const auto& [key, bytes] : clean)
+      PutRaw(static_cast<RecordKind>(key.first), key.second, bytes);
+    PokeI32(RecordKind::Contact, contact, 0, 0);
+    CIndividualRecord read;
+    ASSERT_EQ(DbGetRecord(husband, db::kIndividual, &read), 1);
+    EXPECT_EQ(read.contact[CIndividualRecord::kContactPhone], "555-0199");
+    if (saved) {
+      ASSERT_EQ(DbUpdateRecord(husband, db::kIndividual, &read), 1);
+    }
+    Check(1);
+    EXPECT_EQ(Check(0), 0u) << report;
+    ASSERT_EQ(Engine().Records().Read(husband, ext), 1);
+    EXPECT_EQ(ext.contact, contact);
+    EXPECT_EQ(orv::GetI32(Raw(RecordKind::Contact, contact).data()), husband);
+    ASSERT_EQ(DbGetRecord(husband, db::kIndividual, &read), 1);
+    EXPECT_EQ(read.contact[CIndividualRecord::kContactPhone], "555-0199");
+  }
+}
+
+// An extension's contact link moved onto another individual's contact:
+// the individual shows no contact but the damage box, a Save of his screen
+// is refused and writes nothing, so the other individual's contact keeps
+// its text and owner, and Repair gives each his own back.
+TEST_F(CheckRepairTest, AContactLinkOntoAnotherSContactIsRefusedUntilTheRepair) {
+  std::map<std::int32_t, std::int32_t> contactOf;
+  for (const std::int32_t rin : {husband, wife}) {
+    CIndividualRecord person;
+    ASSERT_EQ(DbGetRecord(rin, db::kIndividual, &person), 1);
+    person.contact[CIndividualRecord::kContactPhone] = "555-0" + std::to_string(rin);
+    ASSERT_EQ(DbUpdateRecord(rin, db::kIndividual, &person), 1);
+    orv::IndividualExtRec ext;
+    ASSERT_EQ(Engine().Records().Read(rin, ext), 1);
+    contactOf[rin] = ext.contact;
+  }
+  ASSERT_EQ(Check(0), 0u) << report;
+  const auto clean = Snapshot();
+  const std::int32_t past = Engine().Records().Highest(RecordKind::Contact) + 200;
+  for (const std::int32_t named : {contactOf[wife], past}) {
+    SCOPED_TRACE(named == past ? "past the last contact" : "the wife's contact");
+    for (const auto& [key, bytes] : clean)
+      PutRaw(static_cast<RecordKind>(key.first), key.second, bytes);
+    PokeI32(RecordKind::IndividualExt, husband, 16, named);
+    // A fresh open, so that the damage box of the first case is told again.
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    const std::int32_t highest = Engine().Records().Highest(RecordKind::Contact);
+    boxes.Clear();
+    CIndividualRecord read;
+    ASSERT_EQ(DbGetRecord(husband, db::kIndividual, &read), 1);
+    EXPECT_EQ(read.contact[CIndividualRecord::kContactPhone], "");
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_NE(boxes.Calls()[0].text.find("names contact " + std::to_string(named)),
+              std::string::npos)
+        << boxes.Calls()[0].text;
+    read.contact[CIndividualRecord::kContactPhone] = "555-0999";
+    EXPECT_EQ(DbUpdateRecord(husband, db::kIndividual, &read), 0);
+    EXPECT_EQ(Raw(RecordKind::Contact, contactOf[wife]),
+              clean.at({static_cast<int>(RecordKind::Contact), contactOf[wife]}));
+    EXPECT_EQ(Engine().Records().Highest(RecordKind::Contact), highest);
+    EXPECT_GT(Check(1), 0u) << report;
+    EXPECT_EQ(Check(0), 0u) << report;
+    for (const std::int32_t rin : {husband, wife}) {
+      ASSERT_EQ(DbGetRecord(rin, db::kIndividual, &read), 1);
+      EXPECT_EQ(read.contact[CIndividualRecord::kContactPhone], "555-0" + std::to_string(rin));
+    }
+  }
+}
+
 // Check/Repair reaches a fixed point in one run: after damage of each kind,
 // the repair leaves a file that a second check finds clean, every record
 // that was live stays live with the same key, and the walks by number and

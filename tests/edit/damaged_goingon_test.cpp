@@ -1151,6 +1151,12 @@ class LinkWalk : public DamagedGoingOn {
     const familyfields::Snapshot after = familyfields::Read(*CurrentDatabase->engine, &known_);
     orderOnly = loss.empty() && SameButOrder(yes ? cleanAfter.second : cleanFields_, after);
     loss += familyfields::Difference(yes ? cleanAfter.second : cleanFields_, after, !yes);
+    if (std::getenv("KORVANE_LINK_ROW") && !loss.empty()) {
+      for (const auto& [id, fields] : (yes ? cleanAfter.second : cleanFields_))
+        if (after.count(id) && after.at(id) != fields)
+          std::printf("=== EXPECTED %s\n%s\n=== GOT\n%s\n", id.c_str(), fields.c_str(), after.at(id).c_str());
+      std::printf("=== REPORT\n%s\n", report.c_str());
+    }
     DbCloseCurrent();
     return loss;
   }
@@ -1174,7 +1180,12 @@ class LinkWalk : public DamagedGoingOn {
       const LinkRow& row = links_[i];
       for (const Aim& aim : row.aims)
         for (int edit = -1; edit < static_cast<int>(editCount); ++edit) {
-          if (!walked(row, i, edit) || n++ % shards != shard) continue;
+          static const char* onlyRow = std::getenv("KORVANE_LINK_ROW");
+          const std::string rowText = std::string(orv::LayoutOf(row.kind).name) + " " +
+                                      std::to_string(row.record) + " " + row.field + " = " +
+                                      std::to_string(row.value);
+          if (!walked(row, i, edit)) continue;
+          if (onlyRow ? rowText != onlyRow : n++ % shards != shard) continue;
           for (const bool goOn : {false, true}) {
             bool asked = false, yes = false, orderOnly = false;
             const std::string loss = RunLink(row, aim, edit, goOn, asked, yes, orderOnly);

@@ -184,6 +184,9 @@ class DamagedFamilyFile {
       CFamilyDatabase* const saved = CurrentDatabase;
       CurrentDatabase = &other;
       const unsigned long found = Check(1);
+      // KORVANE_REPAIR_REPORT=1 prints each repair's report (to follow one walk row).
+      if (std::getenv("KORVANE_REPAIR_REPORT"))
+        std::printf("=== REPAIR %d\n%s\n", n, report.c_str());
       CurrentDatabase = saved;
       other.Close();
       if (found == 0) break;

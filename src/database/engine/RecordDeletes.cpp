@@ -292,7 +292,7 @@ int RecordDeletes::DeleteEventType(std::int32_t type) {
 }
 
 int RecordDeletes::DeleteContact(std::int32_t contact) {
-  if (records_.IsLive(RecordKind::Contact, contact) != 1) return 1;
+  if (records_.IsLiveContact(contact) != 1) return 1;
   return records_.DeleteToChain(RecordKind::Contact, contact, "Failed to erase contact info",
                                 "Failed to add contact to delete chain", kProgramCaption, kWarning);
 }

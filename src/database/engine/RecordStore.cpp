@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BlockStore.h"
+#include "ChainDamage.h"
 #include "Clock.h"
 #include "DbCodes.h"
 #include "ORV3.h"
@@ -301,6 +302,33 @@ int RecordStore::IsLive(RecordKind kind, std::int32_t r, std::uint8_t* buf) {
   if (!ReadRawPart(kind, r, 0, std::min<std::size_t>(sizeof head, LayoutOf(kind).size), head))
     return 0;
   return IsDeletedRecord(kind, head) || TakenAsDeleted(kind, r) ? -1 : 1;
+}
+
+int RecordStore::IsLiveContact(std::int32_t contact, std::uint8_t* buf) {
+  std::uint8_t own[ContactRec::kSize];
+  std::uint8_t* bytes = buf ? buf : own;
+  const int live = IsLive(RecordKind::Contact, contact, bytes);
+  if (live != -1 || TakenAsDeleted(RecordKind::Contact, contact)) return live;
+  constexpr int kMark = 44;
+  return GetI32(bytes) == 0 && bytes[kMark] != 'D' ? 1 : -1;
+}
+
+int RecordStore::OwnContact(std::int32_t rin, std::int32_t contact, ContactRec& rec) {
+  std::uint8_t buf[ContactRec::kSize];
+  if (contact <= 0) return 0;
+  const int live = IsLiveContact(contact, buf);
+  if (live == -1) return 0;
+  std::string whose = "which the file does not hold";
+  if (live == 1) {
+    rec.Decode(buf);
+    if (rec.owner == 0 || rec.owner == rin) return 1;
+    whose = "which is individual " + std::to_string(rec.owner) + "'s";
+  }
+  TellDamagedChain(*this, "Damaged contact of an individual",
+                   "Individual " + std::to_string(rin) + " names contact " +
+                       std::to_string(contact) + ", " + whose + ".",
+                   RecordKind::Individual, rin, RecordKind::Contact, {}, live == 1 ? contact : 0);
+  return -1;
 }
 
 int RecordStore::IsLiveWhole(RecordKind kind, std::int32_t r) {

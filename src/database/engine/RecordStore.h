@@ -117,6 +117,18 @@ class RecordStore {
   // whole is 0), from the map of deleted marks while it holds, so that the
   // record itself is not read.
   int IsLiveWhole(orv::RecordKind kind, std::int32_t r);
+  // The contact an individual's extension names, as IsLive answers, but a
+  // contact that reads deleted by its zero owner alone (a delete also sets
+  // the deleted mark) is live: its owner field lost its value, and the
+  // extension that names it tells whose it is.
+  int IsLiveContact(std::int32_t contact, std::uint8_t* buf = nullptr);
+  // The contact individual rin's extension names, read into rec: 1 when it
+  // is his (it names him, or no one: see IsLiveContact), 0 when there is
+  // none (or a deleted one), -1 when it names another individual or a
+  // number past the file's contacts. That is damage: the records are
+  // noted, so that no change writes through them before Check/Repair, and
+  // it is told once.
+  int OwnContact(std::int32_t rin, std::int32_t contact, orv::ContactRec& rec);
   // A slot of a delete chain whose deleted mark alone is damaged (a free
   // note block with one stray byte) reads as deleted (free) while a
   // Check/Repair that found it runs (it tells and mends it): its other

@@ -158,6 +158,15 @@ int StoreIndividualRecord(ORV3& e, std::int32_t rin, const CIndividualRecord& ob
   std::uint8_t buf[IndividualRec::kSize];
   IndividualRec person;
   if (!e.Records().ReadIndividual(rin, person)) return 0;
+  // A contact link that names another individual's contact is damage:
+  // nothing is written before Check/Repair mends it.
+  if (!isNew) {
+    IndividualExtRec named;
+    ContactRec contact;
+    if (e.Records().ReadIndividualExt(rin, named, false) &&
+        e.Records().OwnContact(rin, named.contact, contact) < 0)
+      return 0;
+  }
   const bool keyChanged = maps::StoreIndividual(e, obj, person);
   person.Encode(buf);
   if (isNew)
@@ -178,7 +187,7 @@ int StoreIndividualRecord(ORV3& e, std::int32_t rin, const CIndividualRecord& ob
   // The contact record lives while the individual has contact data.
   const bool wantContact = obj.HasContactInfo();
   if (wantContact) {
-    if (ext.contact <= 0 || e.Records().IsLive(RecordKind::Contact, ext.contact) != 1)
+    if (ext.contact <= 0 || e.Records().IsLiveContact(ext.contact) != 1)
       ext.contact = e.Records().NewRecord(
           RecordKind::Contact, true, [rin](std::int32_t, std::uint8_t* rec) { PutI32(rec, rin); });
     ContactRec contact;
