@@ -322,6 +322,12 @@ int RecordStore::OwnContact(std::int32_t rin, std::int32_t contact, ContactRec& 
   if (live == 1) {
     rec.Decode(buf);
     if (rec.owner == 0 || rec.owner == rin) return 1;
+    // An owner that does not name the contact back lost its value: the
+    // link is the witness, and a Save writes the owner again.
+    IndividualExtRec other;
+    if (IsLive(RecordKind::Individual, rec.owner) != 1 ||
+        !ReadIndividualExt(rec.owner, other, false) || other.contact != contact)
+      return 1;
     whose = "which is individual " + std::to_string(rec.owner) + "'s";
   }
   TellDamagedChain(*this, "Damaged contact of an individual",

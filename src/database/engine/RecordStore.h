@@ -123,9 +123,10 @@ class RecordStore {
   // extension that names it tells whose it is.
   int IsLiveContact(std::int32_t contact, std::uint8_t* buf = nullptr);
   // The contact individual rin's extension names, read into rec: 1 when it
-  // is his (it names him, or no one: see IsLiveContact), 0 when there is
-  // none (or a deleted one), -1 when it names another individual or a
-  // number past the file's contacts. That is damage: the records are
+  // is his (it names him, no one, or someone whose extension does not name
+  // it: see IsLiveContact), 0 when there is none (or a deleted one), -1
+  // when it is another individual's, whose extension names it, or a number
+  // past the file's contacts. That is damage: the records are
   // noted, so that no change writes through them before Check/Repair, and
   // it is told once.
   int OwnContact(std::int32_t rin, std::int32_t contact, orv::ContactRec& rec);

@@ -158,14 +158,14 @@ int StoreIndividualRecord(ORV3& e, std::int32_t rin, const CIndividualRecord& ob
   std::uint8_t buf[IndividualRec::kSize];
   IndividualRec person;
   if (!e.Records().ReadIndividual(rin, person)) return 0;
-  // A contact link that names another individual's contact is damage:
-  // nothing is written before Check/Repair mends it.
+  // A contact link that names another individual's contact is damage: it
+  // is noted with the individual, whose write below is then refused and
+  // told, so that nothing is written before Check/Repair mends it.
   if (!isNew) {
     IndividualExtRec named;
     ContactRec contact;
-    if (e.Records().ReadIndividualExt(rin, named, false) &&
-        e.Records().OwnContact(rin, named.contact, contact) < 0)
-      return 0;
+    if (e.Records().ReadIndividualExt(rin, named, false))
+      (void)e.Records().OwnContact(rin, named.contact, contact);
   }
   const bool keyChanged = maps::StoreIndividual(e, obj, person);
   person.Encode(buf);
