@@ -89,6 +89,20 @@ class CheckRepairTest : public OpenFamilyFixture {
 
   ORV3& Engine() { return *CurrentDatabase->engine; }
 
+  // Husband and wife each given a contact with the phone "555-0<rin>".
+  void GiveBothContacts(std::map<std::int32_t, std::int32_t>& contactOf) {
+    for (const std::int32_t rin : {husband, wife}) {
+      CIndividualRecord person;
+      ASSERT_EQ(DbGetRecord(rin, db::kIndividual, &person), 1);
+      person.contact[CIndividualRecord::kContactPhone] = "555-0" + std::to_string(rin);
+      ASSERT_EQ(DbUpdateRecord(rin, db::kIndividual, &person), 1);
+      orv::IndividualExtRec ext;
+      ASSERT_EQ(Engine().Records().Read(rin, ext), 1);
+      ASSERT_GT(ext.contact, 0);
+      contactOf[rin] = ext.contact;
+    }
+  }
+
   std::vector<std::uint8_t> Raw(RecordKind kind, std::int32_t r) {
     std::vector<std::uint8_t> buf(orv::LayoutOf(kind).size);
     Engine().Records().ReadRaw(kind, r, buf.data());
@@ -1082,16 +1096,7 @@ TEST_F(CheckRepairTest, ContactTextsAndItsOwnerAreChecked) {
 // keeps his own contact, none takes another's, and a second check is clean.
 TEST_F(CheckRepairTest, AContactLinkIsMendedFromTheContactsBackLinks) {
   std::map<std::int32_t, std::int32_t> contactOf;
-  for (const std::int32_t rin : {husband, wife}) {
-    CIndividualRecord person;
-    ASSERT_EQ(DbGetRecord(rin, db::kIndividual, &person), 1);
-    person.contact[CIndividualRecord::kContactPhone] = "555-0" + std::to_string(rin);
-    ASSERT_EQ(DbUpdateRecord(rin, db::kIndividual, &person), 1);
-    orv::IndividualExtRec ext;
-    ASSERT_EQ(Engine().Records().Read(rin, ext), 1);
-    ASSERT_GT(ext.contact, 0);
-    contactOf[rin] = ext.contact;
-  }
+  ASSERT_NO_FATAL_FAILURE(GiveBothContacts(contactOf));
   ASSERT_EQ(Check(0), 0u) << report;
   const auto clean = Snapshot();
   const struct {
@@ -1157,15 +1162,7 @@ TEST_F(CheckRepairTest, AContactWhoseOwnerWasLostStaysTheIndividualS) {
 // its text and owner, and Repair gives each his own back.
 TEST_F(CheckRepairTest, AContactLinkOntoAnotherSContactIsRefusedUntilTheRepair) {
   std::map<std::int32_t, std::int32_t> contactOf;
-  for (const std::int32_t rin : {husband, wife}) {
-    CIndividualRecord person;
-    ASSERT_EQ(DbGetRecord(rin, db::kIndividual, &person), 1);
-    person.contact[CIndividualRecord::kContactPhone] = "555-0" + std::to_string(rin);
-    ASSERT_EQ(DbUpdateRecord(rin, db::kIndividual, &person), 1);
-    orv::IndividualExtRec ext;
-    ASSERT_EQ(Engine().Records().Read(rin, ext), 1);
-    contactOf[rin] = ext.contact;
-  }
+  ASSERT_NO_FATAL_FAILURE(GiveBothContacts(contactOf));
   ASSERT_EQ(Check(0), 0u) << report;
   const auto clean = Snapshot();
   const std::int32_t past = Engine().Records().Highest(RecordKind::Contact) + 200;
