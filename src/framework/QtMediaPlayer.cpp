@@ -28,6 +28,18 @@ struct QtMediaPlayer::Clip {
   QEventLoop* waiting = nullptr;  // the loop of a play that waits for the end
   bool done = false;
   bool failed = false;
+
+  // Qt's GStreamer player leaves its decoder in the pipeline when it is
+  // destroyed; the decoder then goes with the video output, after the
+  // player, and tells the player's remains of its removed streams, which can
+  // crash. Emptying the source first takes the decoder out while the player
+  // is whole.
+  ~Clip() {
+    if (!player) return;
+    QObject::disconnect(player.get(), nullptr, nullptr, nullptr);
+    player->stop();
+    player->setSource(QUrl());
+  }
 };
 
 namespace {
