@@ -135,6 +135,9 @@ function(korvane_qtest name)
     file(STRINGS ${src} readers REGEX "pdftotext|ConvertWithLibreOffice|soffice")
     if(readers)
       set_property(TEST ${name} APPEND PROPERTY LABELS ${KORVANE_READBACK_LABEL})
+      # LibreOffice's conversions of one data-driven function can pass Qt
+      # Test's five minutes on a busy machine: ctest's own limit ends a hang.
+      set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT QTEST_FUNCTION_TIMEOUT=590000)
       break()
     endif()
   endforeach()
