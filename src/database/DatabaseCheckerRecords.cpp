@@ -1207,6 +1207,24 @@ int CDatabaseChecker::CheckMarriages() {
                                U(m), U(p), roleName, repair_ ? " Cleared." : ""),
                         fixed))
           return 0;
+      } else if (const int otherField = field == 5 ? 9 : 5, nextField = field == 5 ? 77 : 81;
+                 !SpouseChainHolds(p, m) && GetI32(person.data() + 218) > 0 &&
+                 GetI32(rec.bytes.data() + otherField) == 0 &&
+                 GetI32(rec.bytes.data() + nextField) == 0) {
+        // A family of no other spouse, whose number names someone with
+        // marriages of his own that do not hold it and that it does not
+        // lead on to: the number is the damaged end (a family of children
+        // only given a spouse), and the side is cleared.
+        const bool fixed = MendFields(rec, {{field, 0}});
+        if (!LogProblem(Format("Marriage %lu points to %s but %s doesn't point to marriage.%s",
+                               U(m), roleName, roleName,
+                               repair_ ? Format(" The %s's own marriages are whole and the "
+                                                "marriage has no other spouse: set to 0.",
+                                                roleName)
+                                             .c_str()
+                                       : ""),
+                        fixed))
+          return 0;
       } else if (!SpouseChainHolds(p, m)) {
         // The spouse's chain takes the marriage at its end.
         const bool fixed = AppendToSpouseChain(p, person.data(), rec, field);

@@ -186,6 +186,15 @@ const std::vector<OneSided>& Faults() {
        [](ORV3& e) {
          ASSERT_GT(e.Families().DLLSETORV3RELATION(1, 0, db::kRelParents, -1), 0);
        }},
+      {"a family of children only given a married man as husband",
+       [](ORV3& e) {
+         Poke(e, RecordKind::Marriage, 5, kMarriageHusband, 3);
+         return std::string("Marriage 5 points to husband but husband doesn't point to marriage.");
+       },
+       [](ORV3& e) {
+         ASSERT_GT(e.Families().DLLSETORV3RELATION(1, 0, db::kRelParents, 0), 0);
+         ASSERT_EQ(I32(e, RecordKind::Marriage, 5, kMarriageHusband), 0);
+       }},
   };
   return faults;
 }
