@@ -286,6 +286,8 @@ class CDatabaseChecker {
   // Whether live individual p's marriage chain reaches marriage m (bounded
   // by the marriages met).
   bool SpouseChainHolds(std::int32_t p, std::int32_t m);
+  // Whether marriage m is live and names individual p as husband or wife.
+  bool NamesSpouse(std::int32_t m, std::int32_t p);
   // Whether individual p is a child in marriage m's children ring.
   bool ChildOfMarriage(std::int32_t p, std::int32_t m);
   // A live marriage that names individual n as a spouse and is not among
@@ -298,6 +300,11 @@ class CDatabaseChecker {
   // parents ring of an individual holds the link.
   bool RingHolds(orv::RecordKind ownerKind, std::int32_t owner, std::int32_t link);
   // In repair mode, puts the link at the end of that ring; true when written.
+  // Each link without parents that names individual rec as its child and
+  // that no individual's parents ring holds (cut off where a link number was
+  // damaged) is told and, in repair mode, put at the end of rec's ring
+  // (rec's bytes then hold its first link as written); 0 to stop.
+  int RejoinLinksWithoutParents(Rec& rec);
   bool JoinRing(orv::RecordKind ownerKind, std::int32_t owner, std::int32_t link);
   int CheckRepositories();
   int CheckSources();
@@ -524,6 +531,11 @@ class CDatabaseChecker {
   // The live family links by the marriage they name, read when first asked.
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> linksByMarriage_;
   bool linksByMarriageRead_ = false;
+  void ReadLinksByMarriage();
+  // The live family links without parents by the child they name, read
+  // when first asked.
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> linksWithoutParents_;
+  bool linksWithoutParentsRead_ = false;
   // The note blocks the owners' chains keep, marked by block number.
   std::vector<std::uint8_t> keptNoteBlocks_;
   bool KeptNoteBlock(std::int32_t b) const {

@@ -56,6 +56,12 @@ bool CDatabaseChecker::SpouseChainHolds(std::int32_t p, std::int32_t m) {
   return false;
 }
 
+bool CDatabaseChecker::NamesSpouse(std::int32_t m, std::int32_t p) {
+  std::array<std::uint8_t, MarriageRec::kSize> buf;
+  return m > 0 && p > 0 && engine_.Records().IsLive(RecordKind::Marriage, m, buf.data()) == 1 &&
+         (GetI32(buf.data() + kMarriageHusband) == p || GetI32(buf.data() + kMarriageWife) == p);
+}
+
 bool CDatabaseChecker::ChildOfMarriage(std::int32_t p, std::int32_t m) {
   auto& records = engine_.Records();
   std::array<std::uint8_t, std::max(MarriageRec::kSize, FamilyLinkRec::kSize)> buf;
@@ -177,18 +183,60 @@ bool CDatabaseChecker::JoinRing(orv::RecordKind ownerKind, std::int32_t owner, s
   return records.WriteRaw(RecordKind::FamilyLink, last, buf.data()) != 0;
 }
 
+void CDatabaseChecker::ReadLinksByMarriage() {
+  if (linksByMarriageRead_) return;
+  linksByMarriageRead_ = true;
+  std::array<std::uint8_t, FamilyLinkRec::kSize> link;
+  for (std::int32_t l = 1; l <= Highest(RecordKind::FamilyLink); ++l)
+    if (engine_.Records().IsLive(RecordKind::FamilyLink, l, link.data()) == 1)
+      linksByMarriage_[GetI32(link.data() + kLinkMarriage)].push_back(l);
+}
+
+int CDatabaseChecker::RejoinLinksWithoutParents(Rec& rec) {
+  auto& records = engine_.Records();
+  const std::int32_t n = rec.number;
+  std::array<std::uint8_t, std::max(FamilyLinkRec::kSize, IndividualRec::kSize)> buf;
+  if (!linksWithoutParentsRead_) {
+    linksWithoutParentsRead_ = true;
+    for (std::int32_t l = 1; l <= Highest(RecordKind::FamilyLink); ++l)
+      if (records.IsLive(RecordKind::FamilyLink, l, buf.data()) == 1 &&
+          GetI32(buf.data() + kLinkMarriage) == 0)
+        linksWithoutParents_[GetI32(buf.data() + kLinkChild)].push_back(l);
+  }
+  const auto own = linksWithoutParents_.find(n);
+  if (own == linksWithoutParents_.end()) return 1;
+  bool joined = false;
+  for (const std::int32_t l : own->second) {
+    // A link of a marriage is joined again from the marriage's children.
+    if (records.IsLive(RecordKind::FamilyLink, l, buf.data()) != 1 ||
+        GetI32(buf.data() + kLinkChild) != n || GetI32(buf.data() + kLinkMarriage) != 0 ||
+        RingHolds(RecordKind::Individual, n, l))
+      continue;
+    bool held = false;
+    for (std::int32_t r = 1; r <= Highest(RecordKind::Individual) && !held; ++r)
+      held = records.IsLive(RecordKind::Individual, r) == 1 &&
+             RingHolds(RecordKind::Individual, r, l);
+    if (held) continue;
+    const bool fixed = JoinRing(RecordKind::Individual, n, l);
+    if (!LogProblem(Format("Individual %lu has family link %lu without parents, which no parent "
+                           "chain holds.%s",
+                           U(n), U(l), repair_ ? " Joined to the individual's parent chain." : ""),
+                    fixed))
+      return 0;
+    joined = joined || fixed;
+  }
+  if (!joined || !records.ReadRaw(RecordKind::Individual, n, buf.data())) return 1;
+  PutI32(rec.bytes.data() + kPersonFirstParentLink, GetI32(buf.data() + kPersonFirstParentLink));
+  return 1;
+}
+
 int CDatabaseChecker::CheckChildRing(Rec& rec) {
   auto& records = engine_.Records();
   const std::int32_t m = rec.number;
   std::vector<std::uint8_t> link(FamilyLinkRec::kSize);
   const std::int32_t first = GetI32(rec.bytes.data() + kMarriageFirstChildLink);
   // The links that name each marriage, which its ring should hold.
-  if (!linksByMarriageRead_) {
-    linksByMarriageRead_ = true;
-    for (std::int32_t l = 1; l <= Highest(RecordKind::FamilyLink); ++l)
-      if (records.IsLive(RecordKind::FamilyLink, l, link.data()) == 1)
-        linksByMarriage_[GetI32(link.data() + kLinkMarriage)].push_back(l);
-  }
+  ReadLinksByMarriage();
   // The ring as far as it holds the marriage's own links; the faults met
   // are told once the repair knows whether it linked the ring again.
   std::vector<std::int32_t> ring;

@@ -686,6 +686,12 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
     // someone who does not hold it takes the individual back there.
     const bool settled = loop || husband || wife || records.IsLive(RecordKind::Marriage, m) != 1;
     int side = settled ? 0 : SpouseSideFor(n, b, m, other.data(), false);
+    // A free side whose next marriage names the individual is his: the
+    // spouse number alone was lost, and the chain runs on through it.
+    if (side == 0 && !settled)
+      if (const int free = SpouseSideFor(n, b, m, other.data(), true);
+          free != 0 && NamesSpouse(GetI32(other.data() + (free == 5 ? 77 : 81)), n))
+        side = free;
     // Where the chain goes wrong while a marriage that names the individual
     // is off it, the link to it was damaged: the chain goes on there.
     if (const std::int32_t lost =
@@ -984,7 +990,11 @@ int CDatabaseChecker::CheckIndividual(Rec& rec, std::vector<std::uint8_t>& other
   if (!CheckInPlace(rec, 218, kBlockMarriages, "Individual", "Marriage") ||
       !CheckInPlace(rec, 222, kBlockFamilyLinks, "Individual", "Family link"))
     return 0;
-  if (!CheckParentChain(rec, other) || !CheckMarriageChain(rec, other)) return 0;
+  // The individual's links without parents past a damaged link number
+  // (which no marriage lists) are joined again here.
+  if (!CheckParentChain(rec, other) || !RejoinLinksWithoutParents(rec) ||
+      !CheckMarriageChain(rec, other))
+    return 0;
   if (!CheckNoteLinks(rec, "Individual", "Notes") ||
       !CheckInPlace(rec, 234, kBlockCitations, "Individual", "Citation") ||
       !CheckCitationChain(GetI32(b + 234), n, rec, 234, "Individual"))
@@ -1195,6 +1205,24 @@ int CDatabaseChecker::CheckMarriages() {
         if (!LogProblem(Format("Marriage %lu names its own child (RIN %lu) as %s, but the child's "
                                "marriages do not hold it.%s",
                                U(m), U(p), roleName, repair_ ? " Cleared." : ""),
+                        fixed))
+          return 0;
+      } else if (const int otherField = field == 5 ? 9 : 5, nextField = field == 5 ? 77 : 81;
+                 !SpouseChainHolds(p, m) && GetI32(person.data() + 218) > 0 &&
+                 GetI32(rec.bytes.data() + otherField) == 0 &&
+                 GetI32(rec.bytes.data() + nextField) == 0) {
+        // A family of no other spouse, whose number names someone with
+        // marriages of his own that do not hold it and that it does not
+        // lead on to: the number is the damaged end (a family of children
+        // only given a spouse), and the side is cleared.
+        const bool fixed = MendFields(rec, {{field, 0}});
+        if (!LogProblem(Format("Marriage %lu points to %s but %s doesn't point to marriage.%s",
+                               U(m), roleName, roleName,
+                               repair_ ? Format(" The %s's own marriages are whole and the "
+                                                "marriage has no other spouse: set to 0.",
+                                                roleName)
+                                             .c_str()
+                                       : ""),
                         fixed))
           return 0;
       } else if (!SpouseChainHolds(p, m)) {

@@ -161,6 +161,40 @@ const std::vector<OneSided>& Faults() {
        [](ORV3& e) {
          ASSERT_GT(e.Families().DLLSETORV3RELATION(1, 0, db::kRelParents, -1), 0);
        }},
+      {"a husband number lost in the first of his two marriages",
+       [](ORV3& e) {
+         Poke(e, RecordKind::Marriage, 1, kMarriageHusband, 0);
+         return std::string("Individual 1 marriage chain bad in MRIN 1.");
+       }},
+      {"a first parent link moved from a link without parents to another child's link",
+       [](ORV3& e) {
+         const std::int32_t own = I32(e, RecordKind::Individual, 1, kPersonFirstParentLink);
+         Poke(e, RecordKind::Individual, 1, kPersonFirstParentLink, LinkOfSix(e));
+         return "Individual 1 has family link " + std::to_string(own) +
+                " without parents, which no parent chain holds.";
+       },
+       [](ORV3& e) {
+         ASSERT_GT(e.Families().DLLSETORV3RELATION(1, 0, db::kRelParents, -1), 0);
+       }},
+      {"a first parent link moved from a link without parents past the links",
+       [](ORV3& e) {
+         const std::int32_t own = I32(e, RecordKind::Individual, 1, kPersonFirstParentLink);
+         Poke(e, RecordKind::Individual, 1, kPersonFirstParentLink, 255);
+         return "Individual 1 has family link " + std::to_string(own) +
+                " without parents, which no parent chain holds.";
+       },
+       [](ORV3& e) {
+         ASSERT_GT(e.Families().DLLSETORV3RELATION(1, 0, db::kRelParents, -1), 0);
+       }},
+      {"a family of children only given a married man as husband",
+       [](ORV3& e) {
+         Poke(e, RecordKind::Marriage, 5, kMarriageHusband, 3);
+         return std::string("Marriage 5 points to husband but husband doesn't point to marriage.");
+       },
+       [](ORV3& e) {
+         ASSERT_GT(e.Families().DLLSETORV3RELATION(1, 0, db::kRelParents, 0), 0);
+         ASSERT_EQ(I32(e, RecordKind::Marriage, 5, kMarriageHusband), 0);
+       }},
   };
   return faults;
 }
