@@ -686,11 +686,17 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
     // someone who does not hold it takes the individual back there.
     const bool settled = loop || husband || wife || records.IsLive(RecordKind::Marriage, m) != 1;
     int side = settled ? 0 : SpouseSideFor(n, b, m, other.data(), false);
+    const std::int32_t lost =
+        side == 0 && (loop || (!husband && !wife)) ? LostMarriageOf(n, visited) : 0;
+    // An empty side whose next field leads on to the marriage that names
+    // the individual held the individual: its number was lost, and the
+    // chain runs through the marriage as it was written.
+    if (lost > 0 && !settled)
+      for (const auto& [spouse, next] : {std::pair{5, 77}, std::pair{9, 81}})
+        if (GetI32(other.data() + spouse) == 0 && GetI32(other.data() + next) == lost) side = spouse;
     // Where the chain goes wrong while a marriage that names the individual
     // is off it, the link to it was damaged: the chain goes on there.
-    if (const std::int32_t lost =
-            side == 0 && (loop || (!husband && !wife)) ? LostMarriageOf(n, visited) : 0;
-        lost > 0) {
+    if (lost > 0 && side == 0) {
       bool fixed = false;
       if (repair_) {
         if (previous == 0) {
