@@ -188,6 +188,28 @@ class OneSidedLinkTest : public OpenFamilyFixture, public ::testing::WithParamIn
     EXPECT_EQ(Check(0), 0u) << ReadAll(report);
     EXPECT_EQ(killed::FamilyState(Engine()), before);
   }
+  // One link field of one record, named for the trace.
+  struct Link {
+    const char* name;
+    RecordKind kind;
+    std::int32_t record;
+    int field;
+  };
+  // Each link moved onto marriage single (husband 6 alone) in the family as
+  // it is now: one repair leaves the family as it was, single without a wife.
+  void ExpectEachMovedOntoSingleTakenBack(std::int32_t single, const std::vector<Link>& links) {
+    const std::string clean = ReadAll(family);
+    for (const Link& c : links) {
+      SCOPED_TRACE(c.name);
+      Reopen(clean);
+      const std::string before = killed::FamilyState(Engine());
+      ASSERT_NE(I32(Engine(), c.kind, c.record, c.field), single);
+      Poke(Engine(), c.kind, c.record, c.field, single);
+      ASSERT_FALSE(HasFatalFailure());
+      ExpectRepairedTo(before);
+      EXPECT_EQ(I32(Engine(), RecordKind::Marriage, single, kMarriageWife), 0);
+    }
+  }
   std::string report = dir.File("family.rpt");
 };
 
@@ -308,25 +330,26 @@ INSTANTIATE_TEST_SUITE_P(EachOwner, MovedEventHeadTest,
 TEST_F(SelfMarriageTest, AMarriageLinkMovedOntoAFreeSideIsTakenBack) {
   const std::int32_t single = Engine().Families().DLLSETORV3RELATION(6, 0, db::kRelHusband, 0);
   ASSERT_GT(single, 0);
-  const std::string clean = ReadAll(family);
-  const struct {
-    const char* name;
-    RecordKind kind;
-    std::int32_t record;
-    int field;
-  } cases[] = {{"wife 4's first marriage", RecordKind::Individual, 4, kPersonFirstMarriage},
+  ExpectEachMovedOntoSingleTakenBack(
+      single, {{"wife 4's first marriage", RecordKind::Individual, 4, kPersonFirstMarriage},
                {"wife 2's first marriage", RecordKind::Individual, 2, kPersonFirstMarriage},
-               {"wife 8's marriage after marriage 3", RecordKind::Marriage, 3, 81}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Reopen(clean);
-    const std::string before = killed::FamilyState(Engine());
-    ASSERT_NE(I32(Engine(), c.kind, c.record, c.field), 0);
-    Poke(Engine(), c.kind, c.record, c.field, single);
-    ASSERT_FALSE(HasFatalFailure());
-    ExpectRepairedTo(before);
-    EXPECT_EQ(I32(Engine(), RecordKind::Marriage, single, kMarriageWife), 0);
-  }
+               {"wife 8's marriage after marriage 3", RecordKind::Marriage, 3, 81}});
+}
+
+// A man's marriage link moved onto a marriage whose husband holds it and
+// whose wife's side is free (husband 6 alone), with no marriage of his off
+// his chain: he came there as a husband (by a husband's next marriage, or
+// by his sex at the chain's head), so he is not made its wife; the link is
+// cut and no one's family changes.
+TEST_F(SelfMarriageTest, AHusbandsLinkMovedOntoAFreeWifesSideIsCut) {
+  const std::int32_t single = Engine().Families().DLLSETORV3RELATION(6, 0, db::kRelHusband, 0);
+  ASSERT_GT(single, 0);
+  ASSERT_EQ(DbGetSex(7), 'M');
+  ExpectEachMovedOntoSingleTakenBack(
+      single, {{"husband 1's marriage after marriage 4", RecordKind::Marriage, 4,
+                kMarriageHusbandNext},
+               {"unmarried man 7's first marriage", RecordKind::Individual, 7,
+                kPersonFirstMarriage}});
 }
 
 // A spouse number of a marriage cleared while the spouse's marriage chain
