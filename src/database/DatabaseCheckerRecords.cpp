@@ -719,8 +719,19 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
       continue;
     }
     // A side free takes the individual too: the chain was written, the
-    // marriage not yet.
-    if (side == 0 && !settled) side = SpouseSideFor(n, b, m, other.data(), true);
+    // marriage not yet. It is the side the chain came by (the husband's or
+    // the wife's next marriage), at the chain's head the one the sex names:
+    // the other would make a husband a wife, so the link is damage.
+    if (side == 0 && !settled) {
+      side = SpouseSideFor(n, b, m, other.data(), true);
+      const char sex = static_cast<char>(std::toupper(b[0]));
+      const int role = previousField == 77   ? 5
+                       : previousField == 81 ? 9
+                       : sex == 'M'          ? 5
+                       : sex == 'F'          ? 9
+                                             : side;
+      if (side != role) side = 0;
+    }
     if (side != 0) {
       bool fixed = false;
       if (repair_) {

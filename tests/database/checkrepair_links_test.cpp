@@ -26,7 +26,8 @@ namespace {
 
 // Fields of the stored records.
 constexpr int kPersonFirstMarriage = 218, kPersonFirstParentLink = 222;
-constexpr int kMarriageHusband = 5, kMarriageWife = 9, kMarriageHusbandNext = 77;
+constexpr int kMarriageHusband = 5, kMarriageWife = 9, kMarriageHusbandNext = 77,
+              kMarriageWifeNext = 81;
 constexpr int kLinkMarriage = 1, kLinkNextInMarriage = 5, kLinkNextInChild = 9, kLinkChild = 13;
 
 struct OneSided {
@@ -208,6 +209,41 @@ class OneSidedLinkTest : public OpenFamilyFixture, public ::testing::WithParamIn
   }
   ORV3& Engine() { return *CurrentDatabase->engine; }
   unsigned long Check(int repair) { return checkruns::OnCurrent(family, report, repair); }
+  // The family file as bytes held, open again.
+  void Reopen(const std::string& bytes) {
+    ASSERT_EQ(DbClose(), 1);
+    WriteAll(family, bytes);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  }
+  // A check finds the fault, one repair mends it, and the family is before.
+  void ExpectRepairedTo(const std::string& before) {
+    EXPECT_GE(Check(0), 1u);
+    EXPECT_GE(Check(1), 1u);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+    EXPECT_EQ(killed::FamilyState(Engine()), before);
+  }
+  // One link field of one record, named for the trace.
+  struct Link {
+    const char* name;
+    RecordKind kind;
+    std::int32_t record;
+    int field;
+  };
+  // Each link moved onto marriage single (husband 6 alone) in the family as
+  // it is now: one repair leaves the family as it was, single without a wife.
+  void ExpectEachMovedOntoSingleTakenBack(std::int32_t single, const std::vector<Link>& links) {
+    const std::string clean = ReadAll(family);
+    for (const Link& c : links) {
+      SCOPED_TRACE(c.name);
+      Reopen(clean);
+      const std::string before = killed::FamilyState(Engine());
+      ASSERT_NE(I32(Engine(), c.kind, c.record, c.field), single);
+      Poke(Engine(), c.kind, c.record, c.field, single);
+      ASSERT_FALSE(HasFatalFailure());
+      ExpectRepairedTo(before);
+      EXPECT_EQ(I32(Engine(), RecordKind::Marriage, single, kMarriageWife), 0);
+    }
+  }
   std::string report = dir.File("family.rpt");
 };
 
@@ -328,29 +364,53 @@ INSTANTIATE_TEST_SUITE_P(EachOwner, MovedEventHeadTest,
 TEST_F(SelfMarriageTest, AMarriageLinkMovedOntoAFreeSideIsTakenBack) {
   const std::int32_t single = Engine().Families().DLLSETORV3RELATION(6, 0, db::kRelHusband, 0);
   ASSERT_GT(single, 0);
+  ExpectEachMovedOntoSingleTakenBack(
+      single, {{"wife 4's first marriage", RecordKind::Individual, 4, kPersonFirstMarriage},
+               {"wife 2's first marriage", RecordKind::Individual, 2, kPersonFirstMarriage},
+               {"wife 8's marriage after marriage 3", RecordKind::Marriage, 3, 81}});
+}
+
+// A man's marriage link moved onto a marriage whose husband holds it and
+// whose wife's side is free (husband 6 alone), with no marriage of his off
+// his chain: he came there as a husband (by a husband's next marriage, or
+// by his sex at the chain's head), so he is not made its wife; the link is
+// cut and no one's family changes.
+TEST_F(SelfMarriageTest, AHusbandsLinkMovedOntoAFreeWifesSideIsCut) {
+  const std::int32_t single = Engine().Families().DLLSETORV3RELATION(6, 0, db::kRelHusband, 0);
+  ASSERT_GT(single, 0);
+  ASSERT_EQ(DbGetSex(7), 'M');
+  ExpectEachMovedOntoSingleTakenBack(
+      single, {{"husband 1's marriage after marriage 4", RecordKind::Marriage, 4,
+                kMarriageHusbandNext},
+               {"unmarried man 7's first marriage", RecordKind::Individual, 7,
+                kPersonFirstMarriage}});
+}
+
+// A spouse number of a marriage cleared while the spouse's marriage chain
+// runs through it to a later marriage that names the spouse: the chain is
+// the witness, the marriage gets the spouse back and keeps its place in the
+// chain, and no one's family changes.
+TEST_F(SelfMarriageTest, ASpouseNumberLostInTheMiddleOfAChainIsGivenBack) {
   const std::string clean = ReadAll(family);
   const struct {
     const char* name;
-    RecordKind kind;
-    std::int32_t record;
+    std::int32_t marriage;
     int field;
-  } cases[] = {{"wife 4's first marriage", RecordKind::Individual, 4, kPersonFirstMarriage},
-               {"wife 2's first marriage", RecordKind::Individual, 2, kPersonFirstMarriage},
-               {"wife 8's marriage after marriage 3", RecordKind::Marriage, 3, 81}};
+  } cases[] = {{"husband 1 of marriage 1, before marriage 4", 1, kMarriageHusband},
+               {"wife 8 of marriage 3, before marriage 4", 3, kMarriageWife}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(DbClose(), 1);
-    WriteAll(family, clean);
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    Reopen(clean);
     const std::string before = killed::FamilyState(Engine());
-    ASSERT_NE(I32(Engine(), c.kind, c.record, c.field), 0);
-    Poke(Engine(), c.kind, c.record, c.field, single);
+    ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+    const std::int32_t spouse = I32(Engine(), RecordKind::Marriage, c.marriage, c.field);
+    ASSERT_GT(spouse, 0);
+    const int next = c.field == kMarriageHusband ? kMarriageHusbandNext : kMarriageWifeNext;
+    ASSERT_EQ(I32(Engine(), RecordKind::Marriage, c.marriage, next), 4);
+    Poke(Engine(), RecordKind::Marriage, c.marriage, c.field, 0);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_GE(Check(0), 1u);
-    EXPECT_GE(Check(1), 1u);
-    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
-    EXPECT_EQ(killed::FamilyState(Engine()), before);
-    EXPECT_EQ(I32(Engine(), RecordKind::Marriage, single, kMarriageWife), 0);
+    ExpectRepairedTo(before);
+    EXPECT_EQ(I32(Engine(), RecordKind::Marriage, c.marriage, c.field), spouse);
   }
 }
 

@@ -25,6 +25,14 @@ class FamilyFieldsTest : public OpenFamilyFixture {
     ASSERT_TRUE(BuildEveryChain(Engine()));
   }
   ORV3& Engine() { return *CurrentDatabase->engine; }
+  // A new individual, as the record calls add one; its number.
+  std::int32_t AddPerson(const char* given) {
+    CIndividualRecord person;
+    person.surname = "Probe";
+    person.givenNames[0] = given;
+    person.sex = 'F';
+    return Engine().Calls().AddRecord(db::kIndividual, false, &person);
+  }
 };
 
 // Links that only order records (trees, a chain's way back) are no data.
@@ -86,29 +94,41 @@ TEST_F(FamilyFieldsTest, EveryLinkTheTableNamesShows) {
 // root at whichever number the file gives it.
 TEST_F(FamilyFieldsTest, ANewRootIsToldByItsTextsNotItsNumber) {
   ORV3& e = Engine();
-  const auto add = [&e](const char* given) {
-    CIndividualRecord person;
-    person.surname = "Probe";
-    person.givenNames[0] = given;
-    person.sex = 'F';
-    return e.Calls().AddRecord(db::kIndividual, false, &person);
-  };
-  const std::int32_t spare = add("Spare");
+  const std::int32_t spare = AddPerson("Spare");
   ASSERT_GT(spare, 0);
   ASSERT_EQ(DbDeleteRecord(spare, db::kIndividual), 1);
   const familyfields::RootSet known = familyfields::Roots(e);
-  const std::int32_t first = add("Anna");
+  const std::int32_t first = AddPerson("Anna");
   const familyfields::Snapshot withFirst = familyfields::Read(e, &known);
   ASSERT_EQ(DbDeleteRecord(first, db::kIndividual), 1);
-  const std::int32_t second = add("Anna");
+  const std::int32_t second = AddPerson("Anna");
   ASSERT_GT(second, 0);
   ASSERT_NE(second, first);
   const familyfields::Snapshot withSecond = familyfields::Read(e, &known);
   EXPECT_EQ(familyfields::Difference(withFirst, withSecond), "");
   // Told apart from another newcomer.
   ASSERT_EQ(DbDeleteRecord(second, db::kIndividual), 1);
-  ASSERT_GT(add("Berta"), 0);
+  ASSERT_GT(AddPerson("Berta"), 0);
   EXPECT_NE(familyfields::Difference(withFirst, familyfields::Read(e, &known)), "");
+}
+
+// A note block freed by a deletion holds nothing: a record an edit adds
+// (the duplicate a refused merge leaves) may take it without a difference.
+TEST_F(FamilyFieldsTest, AFreedNoteBlockAnEditTakesIsNoDifference) {
+  ORV3& e = Engine();
+  const std::int32_t spare = AddPerson("Spare");
+  ASSERT_GT(spare, 0);
+  ASSERT_GT(DbSetNotes(spare, "Freed with its owner.", 0, 0, db::kIndividual), 0);
+  const std::int32_t freed = DbGetNoteBlock(spare, db::kIndividual);
+  ASSERT_GT(freed, 0);
+  ASSERT_EQ(DbDeleteNotes(spare, db::kIndividual), 1);
+  const familyfields::RootSet known = familyfields::Roots(e);
+  const familyfields::Snapshot before = familyfields::Read(e, &known);
+  const std::int32_t twin = AddPerson("Twin");
+  ASSERT_GT(twin, 0);
+  ASSERT_GT(DbSetNotes(twin, "Made before a refused step.", 0, 0, db::kIndividual), 0);
+  ASSERT_EQ(DbGetNoteBlock(twin, db::kIndividual), freed) << "the new notes take the freed block";
+  EXPECT_EQ(familyfields::Difference(before, familyfields::Read(e, &known), true), "");
 }
 
 }  // namespace

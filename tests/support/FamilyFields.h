@@ -8,7 +8,7 @@
 // child links, marriages), its extension and contact, and the bytes no
 // field names. A record that names its owner is read there; a live note,
 // citation, user event, picture, family link or contact that no chain
-// reaches is listed by its content as a stray.
+// reaches and that holds anything is listed by its content as a stray.
 //
 // Records are told apart by number only where an edit may not number them
 // differently: give Read the roots of the family before the edit (Roots()),
@@ -62,6 +62,10 @@ class Reader {
           reached_.count(key))
         continue;
       std::string text = Fields(kind, key.second, 0, "  ");
+      // A record that holds nothing (a free note block among them) is room,
+      // not data: a record an edit adds before a step it was refused may
+      // take it.
+      if (text.empty()) continue;
       const std::string name = "stray " + std::string(orv::LayoutOf(kind).name) + " #";
       out[name + std::to_string(++strays[name + text]) + "\n" + text] = "";
     }
