@@ -111,6 +111,14 @@ class OwnerChains {
   // a loop, is damage: told once, and no change writes through the chain
   // before Check/Repair mends it.
   std::vector<std::int32_t> MultimediaChain(std::int32_t owner, int type);
+  // Whether a change may rely on an owner's items as its chain reads them
+  // (type as for GetMultimediaHead): no live item but those of the chain
+  // names the owner with its type. A head that reads 0, or a link cut short,
+  // leaves items that still name the owner; a save over such a chain would
+  // leave them for good, so it is refused as damage (told, and noted with
+  // the items) until Check/Repair links them again. The items are scanned
+  // once, in file order; never in a batch.
+  bool MultimediaWitnessed(std::int32_t owner, int type);
   // Deletes every item of the chain that holds item, first to last. An item
   // that names another owner or owner type (kIndividual, kMarriage, kSource,
   // kCitation; 0 for any),
