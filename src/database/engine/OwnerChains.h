@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "RecordStore.h"
@@ -161,6 +162,11 @@ class OwnerChains {
   std::int32_t SlotHead(const CitationSlot& slot);
   bool SetSlotHead(const CitationSlot& slot, std::int32_t head);
   bool FindCitationHead(std::int32_t citation, std::int32_t owner, CitationSlot& slot);
+  // Of citations, those a chain holds whose head some live record's
+  // citation link names (previous links followed back to the head while the
+  // citation before confirms each with its next link). Each record that can
+  // head a chain is read once, in file order.
+  std::unordered_set<std::int32_t> HeldByAnyChain(const std::vector<std::int32_t>& citations);
   bool SetUserEventHead(std::int32_t owner, char letter, std::int32_t head);
   // The last event of the owner's chain without walking it, when event is
   // one of the owner's that no chain holds yet and the event appended last
