@@ -365,6 +365,9 @@ int DbSaveMultimediaChain(std::int32_t owner, CMultimediaItem* list, int ownerTy
   if (!dbcall::ForChange(e)) return 0;
   // Items are only made for an owner that can take them.
   if (db.GetMultimediaHead(owner, ownerType) < 0) return 0;
+  // Items that still name the owner past what its chain reads would be left
+  // behind by the save: refused (told) until Check/Repair links them again.
+  if (!e->Owners().MultimediaWitnessed(owner, ownerType)) return 0;
   // The old chain's delete, the new items and the owner's head reach the
   // file together or not at all: an owner a read found damaged refuses its
   // head last, after the items are made.

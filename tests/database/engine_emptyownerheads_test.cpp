@@ -319,4 +319,48 @@ TEST_F(EmptyOwnerHeadsTest, AFirstCitationLinkIntoAnotherChainIsDamageNoAddWrite
   });
 }
 
+// A citation whose owner field was set to the number of a marriage made
+// after the damage, while its own owner's chain still holds it, is not that
+// marriage's: the new marriage's delete goes through without a box, and
+// Check/Repair gives the citation back to the chain that holds it. A
+// citation that names the marriage and that no chain holds still refuses
+// the delete.
+TEST_F(EmptyOwnerHeadsTest, ACitationAnotherChainHoldsDoesNotKeepANewMarriageFromItsDelete) {
+  const std::int32_t second = AddCitation(3, db::kOwnerIndividual);
+  ASSERT_GT(second, 0);
+  const std::int32_t birthHead = I32(RecordKind::Individual, 3, 22 + 26);
+  const std::int32_t ownHead = I32(RecordKind::Individual, 3, 234);
+  const std::int32_t marriageHead = I32(RecordKind::Marriage, 3, 93);
+  const std::int32_t stray = AddCitation(8, db::kOwnerIndividual);
+  ASSERT_GT(stray, 0);
+  ASSERT_EQ(Citations(3, db::kOwnerIndividual), (std::vector<std::int32_t>{ownHead, second}));
+  const struct {
+    const char* name;
+    std::int32_t citation;
+    bool held;  // a chain holds it
+  } cases[] = {{"the head of a birth's chain", birthHead, true},
+               {"the second citation of an individual's chain", second, true},
+               {"a marriage's first citation", marriageHead, true},
+               {"a citation no chain holds", stray, false}};
+  OnTheCleanFamily(cases, [&](const auto& c) {
+    SCOPED_TRACE(c.name);
+    if (!c.held) Set(RecordKind::Individual, 8, 234, 0);
+    const std::int32_t owner = I32(RecordKind::Citation, c.citation, 123);
+    const std::int32_t mrin = DbSetRelation(8, 0, db::kRelHusband, 0);
+    ASSERT_EQ(mrin, 4);
+    Set(RecordKind::Citation, c.citation, 123, mrin);
+    boxes.Clear();
+    EXPECT_EQ(DbDeleteRecord(mrin, db::kMarriage) == 1, c.held);
+    EXPECT_EQ(Refused(), !c.held);
+    EXPECT_EQ(DbIsRecordDeleted(db::kMarriage, mrin) == 1, c.held);
+    EXPECT_GE(Check(1), 1u) << ReadAll(report);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+    if (c.held) {
+      EXPECT_EQ(I32(RecordKind::Citation, c.citation, 123), owner);
+    }
+    EXPECT_EQ(Citations(3, db::kOwnerBirth), std::vector<std::int32_t>{birthHead});
+    EXPECT_EQ(Citations(3, db::kOwnerIndividual), (std::vector<std::int32_t>{ownHead, second}));
+  });
+}
+
 }  // namespace

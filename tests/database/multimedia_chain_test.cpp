@@ -655,6 +655,74 @@ TEST_F(MultimediaChainTest, APictureOfAMarriageAReadFoundDamagedWritesNothing) {
   }
 }
 
+// Items that still name their owner past what its chain reads (the owner's
+// link lost its value, or a next link was cut short) are not left behind by
+// a save of the owner's pictures: the save is refused with the damage box and
+// writes nothing, and Check/Repair gives the owner back every item.
+TEST_F(MultimediaChainTest, ASaveOverItemsTheChainNoLongerReachesIsRefusedUntilTheRepair) {
+  struct Row {
+    const char* name;
+    int ownerType;
+    bool cutNext;  // the first item's next link, else the owner's link, set to 0
+  };
+  for (const Row& row : {Row{"individual's link", db::kIndividual, false},
+                         Row{"individual's first next link", db::kIndividual, true},
+                         Row{"marriage's link", db::kMarriage, false}}) {
+    SCOPED_TRACE(row.name);
+    DbCloseCurrent();
+    const std::string file = dir.File(std::string(row.cutNext ? "next" : "head") +
+                                      std::to_string(row.ownerType) + ".orv");
+    ASSERT_EQ(DbCreate(file, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    const std::int32_t ann = AddPerson("Lund");
+    std::int32_t owner = ann;
+    if (row.ownerType == db::kMarriage) owner = DbSetRelation(AddPerson("Berg"), ann, db::kRelHusband, 0);
+    ASSERT_GT(owner, 0);
+    CMultimediaList had = MakeList({{"a.jpg", 'P', false}, {"b.jpg", 'P', false}, {"c.jpg", 'P', false}});
+    ASSERT_EQ(DbSaveMultimediaChain(owner, had.get(), row.ownerType), 1);
+    const std::vector<std::string> whole = {"a.jpg", "b.jpg", "c.jpg"};
+    ASSERT_EQ(StoredChain(owner, row.ownerType), whole);
+
+    RecordStore& records = CurrentDatabase->engine->Records();
+    if (row.cutNext) {
+      orv::MultimediaRec first;
+      ASSERT_EQ(records.Read(had->recordNumber, first), 1);
+      first.next = 0;
+      ASSERT_EQ(records.Write(had->recordNumber, first), 1);
+    } else if (row.ownerType == db::kIndividual) {
+      orv::IndividualExtRec ext;
+      ASSERT_EQ(records.ReadIndividualExt(owner, ext), 1);
+      ext.firstMultimediaLink = 0;
+      ASSERT_EQ(records.Write(owner, ext), 1);
+    } else {
+      orv::MarriageRec marriage;
+      ASSERT_EQ(records.Read(owner, marriage), 1);
+      marriage.firstMultimedia = 0;
+      ASSERT_EQ(records.Write(owner, marriage), 1);
+    }
+    DbCloseCurrent();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    boxes.Clear();
+
+    const std::vector<std::string> shown = StoredChain(owner, row.ownerType);
+    const std::int32_t highest = DbGetRecordCount(db::kMultimedia);
+    CMultimediaList after = MakeList({{"after.jpg", 'P', false}});
+    EXPECT_NE(DbSaveMultimediaChain(owner, after.get(), row.ownerType), 1);
+    ASSERT_FALSE(boxes.Calls().empty());
+    EXPECT_EQ(boxes.Calls().front().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+    EXPECT_EQ(StoredChain(owner, row.ownerType), shown);
+    EXPECT_EQ(DbGetRecordCount(db::kMultimedia), highest);
+    DbCloseCurrent();
+
+    std::string report;
+    checkruns::OnClosedFile(file, dir.File("repair.rpt"), true, report);
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_EQ(StoredChain(owner, row.ownerType), whole) << report;
+    EXPECT_TRUE(boxes.Calls().empty());
+  }
+}
+
 TEST_F(MultimediaChainTest, OtherDatabaseTypesAreRefused) {
   const std::int32_t ann = AddPerson("Lund");
   DbCloseCurrent();

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "DbCodes.h"
 #include "FamilyLinks.h"
 #include "ORV3.h"
 #include "Ports.h"
+#include "RecordDescriptions.h"
 #include "RecordStore.h"
 #include "StringIds.h"
 #include "StringTable.h"
@@ -256,10 +258,50 @@ bool OwnerChains::EmptyCitationHeadWitnessed(std::int32_t owner, RecordKind owne
   std::unordered_set<std::int32_t> held;
   for (const CitationSlot& slot : SlotsNumbered(owner, false))
     for (const std::int32_t c : CitationChain(SlotHead(slot))) held.insert(c);
-  std::vector<std::pair<RecordKind, std::int32_t>> named{{ownerKind, owner}};
+  std::vector<std::int32_t> left;
   for (const std::int32_t c : naming)
-    if (!held.count(c)) named.push_back({RecordKind::Citation, c});
+    if (!held.count(c)) left.push_back(c);
+  if (left.empty()) return true;
+  // One that another record's chain holds is that chain's: its owner field
+  // is the damaged end, and the change leaves it where it is.
+  const std::unordered_set<std::int32_t> elsewhere = HeldByAnyChain(left);
+  std::vector<std::pair<RecordKind, std::int32_t>> named{{ownerKind, owner}};
+  for (const std::int32_t c : left)
+    if (!elsewhere.count(c)) named.push_back({RecordKind::Citation, c});
   return named.size() == 1 || RefuseWitnessedEmptyHead(records_, named);
+}
+
+std::unordered_set<std::int32_t> OwnerChains::HeldByAnyChain(
+    const std::vector<std::int32_t>& citations) {
+  // Each citation's chain head, through previous links that its neighbour's
+  // next link confirms.
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> byHead;
+  for (const std::int32_t c : citations) {
+    WalkedNumbers seen;
+    std::int32_t at = c;
+    CitationRec rec;
+    while (at > 0 && seen.Insert(at) && records_.Read(at, rec) && rec.previous != 0) {
+      CitationRec before;
+      const bool confirmed = records_.IsLive(RecordKind::Citation, rec.previous) == 1 &&
+                             records_.Read(rec.previous, before) && before.next == at;
+      at = confirmed ? rec.previous : 0;
+    }
+    // A walk that stopped short of a head (a loop, a read that failed) holds nothing.
+    if (at > 0 && records_.Read(at, rec) && rec.previous == 0)
+      byHead[at].push_back(c);
+  }
+  std::unordered_set<std::int32_t> held;
+  if (byHead.empty()) return held;
+  BlockStore::ReadScope reading(records_.Blocks());
+  for (const RecordKind kind :
+       {RecordKind::Individual, RecordKind::Marriage, RecordKind::FamilyLink, RecordKind::UserEvent})
+    records_.ForEachStored(kind, [&](std::int32_t, const std::uint8_t* rec) {
+      if (!rec || IsDeletedRecord(kind, rec)) return;
+      for (const CitationHead& head : CitationHeadsOf(kind))
+        if (const auto found = byHead.find(GetI32(rec + head.offset)); found != byHead.end())
+          held.insert(found->second.begin(), found->second.end());
+    });
+  return held;
 }
 
 bool OwnerChains::FindCitationHead(std::int32_t citation, std::int32_t owner, CitationSlot& slot) {

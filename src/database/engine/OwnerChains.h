@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "RecordStore.h"
@@ -111,6 +112,14 @@ class OwnerChains {
   // a loop, is damage: told once, and no change writes through the chain
   // before Check/Repair mends it.
   std::vector<std::int32_t> MultimediaChain(std::int32_t owner, int type);
+  // Whether a change may rely on an owner's items as its chain reads them
+  // (type as for GetMultimediaHead): no live item but those of the chain
+  // names the owner with its type. A head that reads 0, or a link cut short,
+  // leaves items that still name the owner; a save over such a chain would
+  // leave them for good, so it is refused as damage (told, and noted with
+  // the items) until Check/Repair links them again. The items are scanned
+  // once, in file order; never in a batch.
+  bool MultimediaWitnessed(std::int32_t owner, int type);
   // Deletes every item of the chain that holds item, first to last. An item
   // that names another owner or owner type (kIndividual, kMarriage, kSource,
   // kCitation; 0 for any),
@@ -153,6 +162,11 @@ class OwnerChains {
   std::int32_t SlotHead(const CitationSlot& slot);
   bool SetSlotHead(const CitationSlot& slot, std::int32_t head);
   bool FindCitationHead(std::int32_t citation, std::int32_t owner, CitationSlot& slot);
+  // Of citations, those a chain holds whose head some live record's
+  // citation link names (previous links followed back to the head while the
+  // citation before confirms each with its next link). Each record that can
+  // head a chain is read once, in file order.
+  std::unordered_set<std::int32_t> HeldByAnyChain(const std::vector<std::int32_t>& citations);
   bool SetUserEventHead(std::int32_t owner, char letter, std::int32_t head);
   // The last event of the owner's chain without walking it, when event is
   // one of the owner's that no chain holds yet and the event appended last

@@ -3,11 +3,16 @@
 // a whole chain.
 #include "OwnerChains.h"
 
+#include "BlockStore.h"
 #include "ChainDamage.h"
 #include "DbCodes.h"
 #include "RecordDeletes.h"
 #include "RecordStore.h"
 #include "WalkedNumbers.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace orv;
 
@@ -192,4 +197,21 @@ std::vector<std::int32_t> OwnerChains::MultimediaChain(std::int32_t owner, int t
     chain.push_back(item);
   }
   return chain;
+}
+
+bool OwnerChains::MultimediaWitnessed(std::int32_t owner, int type) {
+  if (!records_.Blocks().JudgesEmptyHeads()) return true;
+  const std::vector<std::int32_t> chain = MultimediaChain(owner, type);
+  std::vector<std::pair<RecordKind, std::int32_t>> named{{HeadRecordOf(type), owner}};
+  {
+    BlockStore::ReadScope reading(records_.Blocks());
+    // An item's owner is at 0, its owner's type at 28.
+    records_.ForEachStored(RecordKind::Multimedia, [&](std::int32_t item, const std::uint8_t* rec) {
+      if (rec && !IsDeletedRecord(RecordKind::Multimedia, rec) && GetI32(rec) == owner &&
+          rec[28] == static_cast<std::uint8_t>(type) &&
+          std::find(chain.begin(), chain.end(), item) == chain.end())
+        named.push_back({RecordKind::Multimedia, item});
+    });
+  }
+  return named.size() == 1 || RefuseWitnessedEmptyHead(records_, named);
 }
