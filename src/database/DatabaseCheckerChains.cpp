@@ -532,6 +532,36 @@ int CDatabaseChecker::CheckCitationOwners() {
                     fixed))
       return 0;
   }
+  // A later citation of a chain whose owner field names another record,
+  // where the citation before it leads to it and it leads back: the chain
+  // and the link that heads it outweigh the one field, which is mended to
+  // the chain's owner. An individual's and a marriage's own chains were
+  // mended with them (CheckCitationChain).
+  for (const Slot& slot : slots) {
+    if (stopped_) break;
+    if (slot.cut || (slot.head->event < 0 && (slot.kind == RecordKind::Individual ||
+                                              slot.kind == RecordKind::Marriage)))
+      continue;
+    if (!liveCitation(slot.value) || namedOwner(slot.value) != slot.record) continue;
+    std::unordered_set<std::int32_t> seen{slot.value};
+    for (std::int32_t before = slot.value, c = GetI32(cit.data() + 115);
+         c > 0 && seen.insert(c).second;) {
+      if (!liveCitation(c) || GetI32(cit.data() + 119) != before) break;
+      if (const std::int32_t named = namedOwner(c); named != slot.record) {
+        PutI32(cit.data() + 123, slot.record);
+        const bool fixed =
+            repair_ && records.WriteRaw(RecordKind::Citation, c, cit.data()) != 0;
+        ownerOf[c] = slot.record;
+        if (!LogProblem(Format("%s %lu %s %lu names owner %lu, but the chain holds it.%s",
+                               kindName(slot.kind), U(slot.record), slot.head->name, U(c),
+                               U(named), repair_ ? Format(" Set to %lu.", U(slot.record)).c_str() : ""),
+                        fixed))
+          return 0;
+      }
+      before = c;
+      c = GetI32(cit.data() + 115);
+    }
+  }
   // The citations the chains reach, each chain as far as its citations
   // name its record and lead back.
   std::vector<char> reached(static_cast<std::size_t>(std::max(highest, 0)) + 1, 0);

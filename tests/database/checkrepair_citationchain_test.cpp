@@ -4,13 +4,15 @@
 // stays with the owner that links it; a chain's first citation whose back
 // link names a citation that does not lead to it is given its place back;
 // an empty event's link onto a chain another link of the same owner number
-// holds is cut.
+// holds is cut; a later citation of an event's chain whose owner field
+// names another record is given back to the chain's owner.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "CheckRuns.h"
+#include "DbCodes.h"
 #include "EveryChainFixture.h"
 #include "FileLayout.h"
 #include "OpenFamilyFixture.h"
@@ -113,6 +115,51 @@ TEST_F(CitationChainTest, ALinkSetToZeroAsInvalidStillTellsWhichChainItNamed) {
   EXPECT_EQ(I32(RecordKind::Marriage, 3, 93), 0) << ReadAll(report);
   EXPECT_EQ(Links(first), (std::vector<std::int32_t>{11, 0, 3}));
   EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+}
+
+TEST_F(CitationChainTest, ALaterEventCitationNamingAnotherOwnerGoesBackToTheChainsOwner) {
+  // Each event's chain is given a second citation (and a first where it has
+  // none); its owner field is then set to another live record of the
+  // owner's kind.
+  struct Case {
+    const char* name;
+    RecordKind kind;
+    std::int32_t owner;
+    char letter;
+    int head;
+    std::int32_t other;
+  };
+  for (const Case& k : {Case{"birth", RecordKind::Individual, 3, db::kOwnerBirth, 22 + 26, 4},
+                        Case{"death", RecordKind::Individual, 3, db::kOwnerDeath, 98 + 26, 1},
+                        Case{"endowment", RecordKind::Individual, 3, db::kOwnerEndowment,
+                             196 + 10, 2},
+                        Case{"marriage event", RecordKind::Marriage, 3, db::kOwnerMarriageEvent,
+                             17 + 26, 1},
+                        Case{"sealing to parent", RecordKind::FamilyLink, 3,
+                             db::kOwnerFamilyLink, 17 + 10, 1},
+                        Case{"user event", RecordKind::UserEvent, 1,
+                             db::kOwnerIndividualUserEvent, 21 + 26, 2}}) {
+    SCOPED_TRACE(k.name);
+    ASSERT_EQ(Engine().Records().IsLive(k.kind, k.other), 1);
+    if (I32(k.kind, k.owner, k.head) == 0) {
+      ASSERT_GT(Engine().Owners().NewCitation(false, 1, k.owner, k.letter), 0);
+    }
+    const std::int32_t added = Engine().Owners().NewCitation(false, 1, k.owner, k.letter);
+    ASSERT_GT(added, 0);
+    const std::int32_t first = I32(k.kind, k.owner, k.head);
+    ASSERT_GT(first, 0);
+    ASSERT_NE(first, added);
+    ASSERT_EQ(Links(added)[1], first) << "the second of its chain";
+    ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+    const std::vector<std::int32_t> clean = Links(added);
+    Set(RecordKind::Citation, added, 123, k.other);
+    EXPECT_GE(Check(0), 1u) << ReadAll(report);
+    EXPECT_EQ(I32(RecordKind::Citation, added, 123), k.other) << "a check writes nothing";
+    EXPECT_GE(Check(1), 1u);
+    EXPECT_EQ(Links(added), clean) << ReadAll(report);
+    EXPECT_EQ(I32(k.kind, k.owner, k.head), first);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  }
 }
 
 }  // namespace
