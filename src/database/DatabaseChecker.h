@@ -294,7 +294,8 @@ class CDatabaseChecker {
   // the marriages its chain reached (the first of a run of them), or 0.
   std::int32_t LostMarriageOf(std::int32_t n, const std::unordered_set<std::int32_t>& reached);
   // In repair mode, puts a marriage that names individual p (person: p's
-  // bytes) in spouseField at the end of p's marriage chain; true when written.
+  // bytes) in spouseField back in p's marriage chain: before the chain's
+  // marriage it still leads on to, else at the end; true when written.
   bool AppendToSpouseChain(std::int32_t p, std::uint8_t* person, Rec& marriage, int spouseField);
   // Whether the children ring of a marriage (ownerKind Marriage) or the
   // parents ring of an individual holds the link.

@@ -99,26 +99,56 @@ bool CDatabaseChecker::AppendToSpouseChain(std::int32_t p, std::uint8_t* person,
   if (!repair_) return false;
   auto& records = engine_.Records();
   std::vector<std::uint8_t> other(MarriageRec::kSize);
-  // The chain's last marriage: the one whose field on p's side leads
-  // nowhere, to itself, or back to a marriage met before.
+  // The field on p's side of a marriage that names p, or 0.
+  const auto sideOf = [p](const std::uint8_t* m) {
+    return GetI32(m + kMarriageHusband) == p ? kMarriageHusbandNext
+           : GetI32(m + kMarriageWife) == p  ? kMarriageWifeNext
+                                             : 0;
+  };
+  // The chain, each marriage with the one before it (0: p's first-marriage
+  // link leads to it). Its last marriage is the one whose field on p's side
+  // leads nowhere, to itself, or back to a marriage met before.
+  std::vector<std::pair<std::int32_t, std::int32_t>> chain;
   std::int32_t last = 0;
   int lastField = 0;
   Visited visited;
   for (std::int32_t x = GetI32(person + kPersonFirstMarriage); x > 0 && visited.Insert(x);) {
     if (records.IsLive(RecordKind::Marriage, x, other.data()) != 1) return false;
-    const int field = GetI32(other.data() + kMarriageHusband) == p ? kMarriageHusbandNext
-                      : GetI32(other.data() + kMarriageWife) == p  ? kMarriageWifeNext
-                                                                   : 0;
+    const int field = sideOf(other.data());
     if (field == 0) return false;  // a chain left bad by damage this run did not mend
+    chain.emplace_back(x, last);
     last = x;
     lastField = field;
     const std::int32_t next = GetI32(other.data() + field);
     if (next == x) break;
     x = next;
   }
+  // A marriage that still leads on to one of the chain's, itself or through
+  // others of p's off the chain, was cut off by a damaged link before that
+  // one: it goes back in its place, its own links kept.
   const int nextField = spouseField == kMarriageHusband ? kMarriageHusbandNext : kMarriageWifeNext;
-  PutI32(marriage.bytes.data() + nextField, 0);
-  if (!WriteRecord(marriage)) return false;
+  std::int32_t before = -1;
+  for (std::int32_t x = GetI32(marriage.bytes.data() + nextField); x > 0 && x != marriage.number;) {
+    const auto held = std::ranges::find(chain, x, &std::pair<std::int32_t, std::int32_t>::first);
+    if (held != chain.end()) {
+      before = held->second;
+      break;
+    }
+    if (!visited.Insert(x) || records.IsLive(RecordKind::Marriage, x, other.data()) != 1) break;
+    const int field = sideOf(other.data());
+    if (field == 0) break;
+    x = GetI32(other.data() + field);
+  }
+  if (before >= 0) {
+    last = before;
+    if (last > 0) {
+      if (!records.ReadRaw(RecordKind::Marriage, last, other.data())) return false;
+      lastField = sideOf(other.data());
+    }
+  } else {
+    PutI32(marriage.bytes.data() + nextField, 0);
+    if (!WriteRecord(marriage)) return false;
+  }
   if (last == 0) {
     PutI32(person + kPersonFirstMarriage, marriage.number);
     return records.WriteRaw(RecordKind::Individual, p, person) != 0;

@@ -114,6 +114,22 @@ const std::vector<OneSided>& Faults() {
          Poke(e, RecordKind::Marriage, 1, kMarriageHusbandNext, 0);
          return std::string("Marriage 4 points to husband but husband doesn't point to marriage.");
        }},
+      {"a husband's first marriage moved to his second",
+       [](ORV3& e) {
+         Poke(e, RecordKind::Individual, 1, kPersonFirstMarriage, 4);
+         return std::string("Marriage 1 points to husband but husband doesn't point to marriage.");
+       }},
+      {"a wife's first marriage moved to her second",
+       [](ORV3& e) {
+         Poke(e, RecordKind::Individual, 8, kPersonFirstMarriage, 4);
+         return std::string("Marriage 3 points to wife but wife doesn't point to marriage.");
+       }},
+      {"a husband's next marriage moved past his second to his third",
+       [](ORV3& e) {
+         Poke(e, RecordKind::Marriage, 1, kMarriageHusbandNext, 5);
+         return std::string("Marriage 4 points to husband but husband doesn't point to marriage.");
+       },
+       [](ORV3& e) { ASSERT_EQ(e.Families().DLLSETORV3RELATION(1, 0, db::kRelHusband, 0), 5); }},
       {"a marriage chain reaching a marriage that does not name the wife",
        [](ORV3& e) {
          Poke(e, RecordKind::Marriage, 2, kMarriageWife, 0);
