@@ -302,15 +302,26 @@ int CDatabaseChecker::CheckNoteOwners() {
   struct BlockLinks {
     std::int32_t next = 0, previous = 0, owner = 0;
     bool read = false;
+    bool blank = false;  // no owner and no text: a free block
   };
   std::vector<BlockLinks> links(static_cast<std::size_t>(std::max(highestNote, 0)) + 1);
   records.ForEachStored(RecordKind::NoteBlock, [&](std::int32_t b, const std::uint8_t* bytes) {
     if (!bytes) return;
     const std::int32_t previous = GetI32(bytes + 4), owner = GetI32(bytes + 8);
     if (b > 0 && b <= highestNote)
-      links[static_cast<std::size_t>(b)] = {GetI32(bytes), previous, owner, true};
+      links[static_cast<std::size_t>(b)] = {
+          GetI32(bytes), previous, owner, true,
+          std::all_of(bytes + 8, bytes + NoteBlockRec::kSize, [](std::uint8_t v) { return v == 0; })};
     if (previous > 0 && owner > 0) after.emplace_back(previous, owner, b);
   });
+  // The blank blocks of the free list, from its head: a notes field that
+  // names one lost its chain; the free list is not that chain.
+  std::vector<char> freeBlocks(links.size(), 0);
+  for (std::int32_t b = head_.I32(kHeadNoteFreeHead);
+       b > 0 && b <= highestNote && links[static_cast<std::size_t>(b)].read &&
+       links[static_cast<std::size_t>(b)].blank && !freeBlocks[static_cast<std::size_t>(b)];
+       b = links[static_cast<std::size_t>(b)].next)
+    freeBlocks[static_cast<std::size_t>(b)] = 1;
   std::sort(after.begin(), after.end());
   {
     std::size_t out = 0;
@@ -409,6 +420,10 @@ int CDatabaseChecker::CheckNoteOwners() {
   for (const auto& [fieldOf, r, first] : heads) {
     const NoteField& field = *fieldOf;
     Chain c{&field, r, first, walked.size(), 0, 0};
+    if (first <= highestNote && freeBlocks[static_cast<std::size_t>(first)]) {
+      chains.push_back(std::move(c));  // keeps nothing
+      continue;
+    }
     const auto stamp = static_cast<std::uint32_t>(chains.size() + 1);
     const auto seen = [&](std::int32_t b) { return seenBy[static_cast<std::size_t>(b)] == stamp; };
     for (std::int32_t b = first, next = 0; b > 0 && b <= highestNote && !seen(b); b = next) {
@@ -461,6 +476,24 @@ int CDatabaseChecker::CheckNoteOwners() {
       }
       on.emplace_back(static_cast<int>(c), i);
     }
+  // A field that names a free block keeps no chain: it is cleared, and its
+  // record's own first block, if one is left, is linked again below.
+  for (const Chain& c : chains) {
+    if (c.first > highestNote || !freeBlocks[static_cast<std::size_t>(c.first)]) continue;
+    bool fixed = false;
+    if (repair_) {
+      std::vector<std::uint8_t> rec(LayoutOf(c.field->kind).size);
+      if (records.ReadRaw(c.field->kind, c.record, rec.data())) {
+        PutI32(rec.data() + c.field->field, 0);
+        fixed = records.WriteRaw(c.field->kind, c.record, rec.data()) != 0;
+      }
+    }
+    if (!LogProblem(Format("The %s of %s %lu start at note block %lu, a free block.%s",
+                           c.field->what, c.field->name, U(c.record), U(c.first),
+                           repair_ ? " Cleared." : ""),
+                    fixed))
+      return 0;
+  }
   std::map<int, int> endedBy;  // chain parted -> chain that keeps the block it ends before
   for (bool parted = true; parted;) {
     parted = false;

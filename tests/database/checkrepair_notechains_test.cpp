@@ -387,6 +387,52 @@ TEST_F(LostNoteHeadTest, AFieldSetToZeroAsInvalidStillTellsWhoseChainItNamed) {
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
 }
 
+// A notes field damaged to name a block of the free list: the free list is
+// not the record's chain. One repair clears the field and links the
+// record's own first block again, whole; the free blocks stay free, and
+// notes written afterwards into them leave the record's notes alone.
+TEST_F(LostNoteHeadTest, AFieldThatNamesAFreeBlockGetsItsOwnChainBack) {
+  const struct {
+    const char* name;
+    Owner damaged;
+    std::size_t freed;  // which block of the first individual's freed chain
+  } cases[] = {{"individual 2, the free list's head", kSecond, 4},
+               {"individual 2, a block inside the free list", kSecond, 2},
+               {"marriage 1, the free list's last block", kMarriage, 0}};
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+    ORV3& e = *CurrentDatabase->engine;
+    const std::vector<std::int32_t> freed = Chain(kFirst);
+    ASSERT_EQ(freed.size(), 5u);
+    ASSERT_EQ(DbDeleteNotes(1, db::kIndividual), 1);
+    ASSERT_EQ(e.Blocks().Head().I32(orv::kHeadNoteFreeHead), freed.back());
+    const std::int32_t own = Chain(c.damaged).at(0);
+    const RecordKind kind = c.damaged == kMarriage ? RecordKind::Marriage : RecordKind::Individual;
+    const int field = c.damaged == kMarriage ? 89 : 226;
+    const std::int32_t block = freed[c.freed];
+    PutLink(e, kind, Number(c.damaged), field, block);
+    EXPECT_GT(Check(1), 0u);
+    EXPECT_NE(report.find("start at note block " + std::to_string(block) + ", a free block."),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Note block " + std::to_string(own) + " starts the notes of " +
+                          (c.damaged == kMarriage ? "Marriage 1" : "Individual 2")),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(Check(0), 0u) << report;
+    EXPECT_EQ(Notes(c.damaged), texts[c.damaged]);
+    EXPECT_EQ(e.Blocks().Head().I32(orv::kHeadNoteFreeHead), freed.back());
+    ASSERT_GT(DbSetNotes(1, texts[kFirst], 0, 0, db::kIndividual), 0);
+    for (const Owner o : {kFirst, kSecond, kMarriage}) EXPECT_EQ(Notes(o), texts[o]) << kNames[o];
+    EXPECT_EQ(Check(0), 0u) << report;
+    ASSERT_EQ(DbClose(), 1);
+  }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
 // A chain named by an event's notes field (as files from elsewhere hold) is
 // that event's: Check neither frees it nor gives it to its owner's notes.
 TEST_F(LostNoteHeadTest, AChainAnEventNamesIsLeftToTheEvent) {

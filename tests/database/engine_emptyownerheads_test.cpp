@@ -363,4 +363,50 @@ TEST_F(EmptyOwnerHeadsTest, ACitationAnotherChainHoldsDoesNotKeepANewMarriageFro
   });
 }
 
+// The same for notes: a note block whose owner field was set to the number
+// of a marriage made after the damage, while the notes field of its own
+// record still names it, heads that record's chain: the new marriage's
+// delete goes through without a box, and Check/Repair gives the block back
+// its owner with the text whole. A head that no notes field names still
+// refuses the delete.
+TEST_F(EmptyOwnerHeadsTest, ANoteBlockAnotherRecordsNotesNameDoesNotKeepANewMarriageFromItsDelete) {
+  const struct {
+    const char* name;
+    RecordKind kind;  // the record whose notes field names the block
+    std::int32_t record;
+    int field;
+    bool held;  // the field still names it
+  } cases[] = {{"an individual's notes", RecordKind::Individual, 5, 226, true},
+               {"a marriage's notes", RecordKind::Marriage, 1, 89, true},
+               {"a source's comments", RecordKind::Source, 2, 459, true},
+               {"a citation's text", RecordKind::Citation, 2, 1, true},
+               {"notes no field names", RecordKind::Individual, 5, 226, false}};
+  OnTheCleanFamily(cases, [&](const auto& c) {
+    SCOPED_TRACE(c.name);
+    const std::int32_t head = I32(c.kind, c.record, c.field);
+    ASSERT_GT(head, 0);
+    const std::int32_t owner = I32(RecordKind::NoteBlock, head, 8);
+    std::string text;
+    ASSERT_GT(Engine().Notes().ReadNoteChain(head, text), 0);
+    if (!c.held) Set(c.kind, c.record, c.field, 0);
+    const std::int32_t mrin = DbSetRelation(8, 0, db::kRelHusband, 0);
+    ASSERT_EQ(mrin, 4);
+    Set(RecordKind::NoteBlock, head, 8, mrin);
+    boxes.Clear();
+    EXPECT_EQ(DbDeleteRecord(mrin, db::kMarriage) == 1, c.held);
+    EXPECT_EQ(Refused(), !c.held);
+    EXPECT_EQ(DbIsRecordDeleted(db::kMarriage, mrin) == 1, c.held);
+    EXPECT_EQ(NotedDamaged(RecordKind::NoteBlock, head), !c.held);
+    EXPECT_GE(Check(1), 1u) << ReadAll(report);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+    if (c.held) {
+      EXPECT_EQ(I32(RecordKind::NoteBlock, head, 8), owner);
+      EXPECT_EQ(I32(c.kind, c.record, c.field), head);
+      std::string after;
+      EXPECT_GT(Engine().Notes().ReadNoteChain(head, after), 0);
+      EXPECT_EQ(after, text);
+    }
+  });
+}
+
 }  // namespace

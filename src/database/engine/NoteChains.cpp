@@ -61,6 +61,22 @@ NoteChains::NoteField FieldOf(int apiType) {
                                     : NoteChains::NoteField::kAny;
 }
 
+// The notes fields of the records that hold notes, those of their events
+// too (files from elsewhere hold such notes); liveKind: whose live test
+// counts (an extension has none).
+const struct {
+  RecordKind kind, liveKind;
+  int fields[7];
+} kNotesFields[] = {
+    {RecordKind::Individual, RecordKind::Individual, {226, 52, 90, 128, 166, 188, 210}},
+    {RecordKind::Marriage, RecordKind::Marriage, {89, 47, 69}},
+    {RecordKind::FamilyLink, RecordKind::FamilyLink, {31}},
+    {RecordKind::UserEvent, RecordKind::UserEvent, {51}},
+    {RecordKind::Source, RecordKind::Source, {459}},
+    {RecordKind::SourceExt, RecordKind::Source, {8}},
+    {RecordKind::Citation, RecordKind::Citation, {1, 103}},
+};
+
 }  // namespace
 
 NoteChains::NoteChains(BlockStore& blocks, RecordStore& records)
@@ -394,31 +410,41 @@ bool NoteChains::EmptyNoteHeadWitnessed(std::int32_t owner, RecordKind kind,
       heads.push_back(b);
   });
   if (heads.empty()) return true;
-  // The notes fields of the records of the number, those of their events
-  // too (files from elsewhere hold such notes).
-  static const struct {
-    RecordKind kind, liveKind;
-    int fields[7];
-  } kFields[] = {
-      {RecordKind::Individual, RecordKind::Individual, {226, 52, 90, 128, 166, 188, 210}},
-      {RecordKind::Marriage, RecordKind::Marriage, {89, 47, 69}},
-      {RecordKind::FamilyLink, RecordKind::FamilyLink, {31}},
-      {RecordKind::UserEvent, RecordKind::UserEvent, {51}},
-      {RecordKind::Source, RecordKind::Source, {459}},
-      {RecordKind::SourceExt, RecordKind::Source, {8}},
-      {RecordKind::Citation, RecordKind::Citation, {1, 103}},
-  };
+  // The notes fields of the records of the number.
   std::unordered_set<std::int32_t> named{held};
   std::uint8_t rec[kBlockSize];  // room for a record of any kind
-  for (const auto& f : kFields)
+  for (const auto& f : kNotesFields)
     if (records_.IsLive(f.liveKind, owner) == 1 && records_.LocateRecord(f.kind, owner) >= 0 &&
         records_.ReadRaw(f.kind, owner, rec))
       for (const int field : f.fields)
         if (field > 0) named.insert(GetI32(rec + field));
-  std::vector<std::pair<RecordKind, std::int32_t>> damaged{{kind, owner}};
+  std::vector<std::int32_t> left;
   for (const std::int32_t b : heads)
-    if (!named.count(b)) damaged.push_back({RecordKind::NoteBlock, b});
+    if (!named.count(b)) left.push_back(b);
+  if (left.empty()) return true;
+  // A head that another record's notes field names heads that record's
+  // chain: its owner field is the damaged end, and the change leaves it be.
+  const std::unordered_set<std::int32_t> elsewhere = NamedByAnyNotesField(left);
+  std::vector<std::pair<RecordKind, std::int32_t>> damaged{{kind, owner}};
+  for (const std::int32_t b : left)
+    if (!elsewhere.count(b)) damaged.push_back({RecordKind::NoteBlock, b});
   return damaged.size() == 1 || RefuseWitnessedEmptyHead(records_, damaged);
+}
+
+std::unordered_set<std::int32_t> NoteChains::NamedByAnyNotesField(
+    const std::vector<std::int32_t>& blocks) {
+  const std::unordered_set<std::int32_t> wanted(blocks.begin(), blocks.end());
+  std::unordered_set<std::int32_t> named;
+  BlockStore::ReadScope reading(blocks_);
+  for (const auto& f : kNotesFields)
+    records_.ForEachStored(f.kind, [&](std::int32_t r, const std::uint8_t* rec) {
+      if (!rec) return;
+      for (const int field : f.fields)
+        if (field > 0 && wanted.count(GetI32(rec + field)) &&
+            records_.IsLive(f.liveKind, r) == 1)
+          named.insert(GetI32(rec + field));
+    });
+  return named;
 }
 
 int NoteChains::SetNoteText(std::int32_t& field, const std::string& text, std::int32_t owner,

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "FileLayout.h"
@@ -165,6 +166,9 @@ class NoteChains {
   // numbered owner: only a head with a block before it can be.
   bool HeadInOthersChain(std::int32_t first, std::int32_t before, std::int32_t owner,
                          NoteField field);
+  // Of blocks, those a notes field of a live record names (of any number
+  // and kind). Each record that holds notes is read once, in file order.
+  std::unordered_set<std::int32_t> NamedByAnyNotesField(const std::vector<std::int32_t>& blocks);
   // A change of the owner's notes over such a link or chain: refused, told.
   bool RefusedForDamagedLink(std::int32_t owner, int type, std::int32_t first);
   // ReadNoteChain of the chain of owner (0: whoever it is); stray gets the
