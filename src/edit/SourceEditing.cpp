@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "CitationOwnerLabel.h"
@@ -80,6 +81,16 @@ unsigned long MergeOwnerCitations(std::int32_t owner, char letter) {
     }
   }
   return merged;
+}
+
+// The list with each record at its first place only: a damaged tree can
+// lead to a record twice, and a record met again would be merged into
+// itself, or back into the one merged into it, and both deleted.
+template <class Entry, class RinOf>
+std::vector<Entry> FirstPlaces(std::vector<Entry> list, RinOf rinOf) {
+  std::unordered_set<std::int32_t> met;
+  std::erase_if(list, [&](const Entry& e) { return !met.insert(rinOf(e)).second; });
+  return list;
 }
 
 using Merges = std::vector<std::pair<std::int32_t, std::int32_t>>;  // earlier record, survivor
@@ -380,6 +391,8 @@ MergeCounts MergeDuplicateSources(bool showSummary) {
   if (DbGetRecord(1, db::kRepositoryList, &repositories) != 1) {
     Exclaim(res::kIdsNoRepositoryList);
   } else {
+    repositories = FirstPlaces(std::move(repositories),
+                               [](const CRepositoryRecord& r) { return r.recordNumber; });
     const int n = static_cast<int>(repositories.size());
     progress.Begin("Korvane", n > 0 ? n : 1);
     progress.SetText(res::LoadString(res::kIdsMergingRepositories));
@@ -402,7 +415,8 @@ MergeCounts MergeDuplicateSources(bool showSummary) {
   // Sources: each with the following ones of the same title. The merges are
   // gathered first, so that the citations are read once for all of them.
   if (!counts.cancelled && cache.Fill()) {
-    const std::vector<SourceCacheEntry> entries = cache.Entries();
+    const std::vector<SourceCacheEntry> entries =
+        FirstPlaces(cache.Entries(), [](const SourceCacheEntry& e) { return e.rin; });
     const int n = static_cast<int>(entries.size());
     progress.Begin("Korvane", n > 0 ? n : 1);
     progress.SetText(res::LoadString(res::kIdsMergingSources));

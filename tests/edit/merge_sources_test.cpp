@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "EditFixture.h"
+#include "FileLayout.h"
+#include "ORV3.h"
 #include "RecordFieldRows.h"
 #include "SourceEditing.h"
 #include "WriteFaultRun.h"
@@ -371,6 +373,112 @@ TEST_F(MergeSourcesTest, CancelDuringRepositoryPassStillSummarizes) {
   EXPECT_EQ(Chain(ann, 'B').size(), 2u);
   EXPECT_EQ(boxes.Calls().back().text,
             "Merged duplicates:\n\n39 repositories\n0 source records\n0 source citations");
+}
+
+// Three sources (or repositories) of one title, the first two identical,
+// the tree holding the second with the first as its lesser and the third
+// as its greater child. One tree link turned onto another record makes the
+// list in name order lead to a record twice; the family is opened again
+// as the user goes on at the open's question.
+class MergeSourcesThroughDamagedTree : public MergeSourcesTest {
+ protected:
+  struct Damage {
+    const char* name;
+    int record;  // 0, 1 or 2: of the three
+    int link;    // 0 lesser, 1 greater
+    int target;  // of the three
+    std::vector<int> listed;
+  };
+  static std::vector<Damage> Damages() {
+    return {{"the root's lesser link onto its greater child", 1, 0, 2, {2, 1, 2}},
+            {"the greater child's lesser link onto the lesser child", 2, 0, 0, {0, 1, 0}}};
+  }
+  // linksAt: the place of the lesser link, the greater and the parent
+  // following it.
+  void DamageTree(orv::RecordKind kind, int linksAt, const std::int32_t (&three)[3],
+               const Damage& damage) {
+    ORV3& engine = *CurrentDatabase->engine;
+    const auto links = [&](std::int32_t r) {
+      std::vector<std::uint8_t> buf(static_cast<std::size_t>(orv::LayoutOf(kind).size));
+      EXPECT_EQ(engine.Records().ReadRaw(kind, r, buf.data()), 1);
+      return buf;
+    };
+    ASSERT_EQ(engine.Trees().TreeRoot(kind), three[1]);
+    ASSERT_EQ(orv::GetI32(links(three[1]).data() + linksAt), three[0]);
+    ASSERT_EQ(orv::GetI32(links(three[1]).data() + linksAt + 4), three[2]);
+    std::vector<std::uint8_t> buf = links(three[damage.record]);
+    orv::PutI32(buf.data() + linksAt + 4 * damage.link, three[damage.target]);
+    ASSERT_EQ(engine.Records().WriteRaw(kind, three[damage.record], buf.data()), 1);
+    DbCloseCurrent();
+    boxes.Clear();
+    boxes.QueueAnswer(plat::kIdOk);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    boxes.DropAnswers();
+  }
+  // A new family for each damage.
+  void Fresh() {
+    sources::CSourceListCache::Instance().Clear();
+    DbCloseCurrent();
+    ASSERT_EQ(DbCreate(family, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  }
+};
+
+// No source is merged into itself or back into the one merged into it:
+// every citation keeps a live source.
+TEST_F(MergeSourcesThroughDamagedTree, ASourceListedTwiceKeepsItsCitations) {
+  for (const Damage& damage : Damages()) {
+    SCOPED_TRACE(damage.name);
+    Fresh();
+    const std::int32_t ann = Add("Lund", "Ann", 'F', 1900);
+    const std::int32_t three[3] = {Source("Register", "Clerk"), Source("Register", "Clerk"),
+                                   Source("Register", "Vestry")};
+    const std::int32_t cited[] = {Cite(three[0], ann, 'B', "1"), Cite(three[1], ann, 'D', "2"),
+                                  Cite(three[2], ann, 'I', "3")};
+    DamageTree(orv::RecordKind::Source, 463, three, damage);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<CSourceRecord> listed;
+    ASSERT_EQ(DbGetRecord(1, db::kSourceList, &listed), 1);
+    std::vector<std::int32_t> numbers, expected;
+    for (const CSourceRecord& one : listed) numbers.push_back(one.recordNumber);
+    for (const int i : damage.listed) expected.push_back(three[i]);
+    ASSERT_EQ(numbers, expected);
+
+    sources::MergeDuplicateSources(false);
+    EXPECT_TRUE(Live(three[0], db::kSource) || Live(three[1], db::kSource));
+    EXPECT_TRUE(Live(three[2], db::kSource));
+    for (const std::int32_t citation : cited) {
+      CCitationRecord kept;
+      ASSERT_EQ(DbGetRecord(citation, db::kCitation, &kept), 1) << "citation " << citation;
+      EXPECT_TRUE(Live(kept.sourceRin, db::kSource)) << "citation " << citation;
+    }
+    EXPECT_EQ(Chain(ann, 'B').size() + Chain(ann, 'D').size() + Chain(ann, 'I').size(), 3u);
+  }
+}
+
+// Of the two identical repositories, the one is merged into the other,
+// never both into each other and gone.
+TEST_F(MergeSourcesThroughDamagedTree, ARepositoryListedTwiceIsMergedOnce) {
+  const Damage damage = Damages()[1];
+  const std::int32_t three[3] = {Repository("Archive"), Repository("Archive"),
+                                 Repository("Archive", "3")};
+  const std::int32_t held[] = {Source("Register", "Clerk", three[0]),
+                               Source("Census", "State", three[1])};
+  DamageTree(orv::RecordKind::Repository, 287, three, damage);
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<CRepositoryRecord> listed;
+  ASSERT_EQ(DbGetRecord(1, db::kRepositoryList, &listed), 1);
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0].recordNumber, listed[2].recordNumber);
+
+  EXPECT_EQ(sources::MergeDuplicateSources(false).repositories, 1u);
+  EXPECT_NE(Live(three[0], db::kRepository), Live(three[1], db::kRepository));
+  for (const std::int32_t source : held) {
+    CSourceRecord kept;
+    ASSERT_EQ(DbGetRecord(source, db::kSource, &kept), 1);
+    EXPECT_NE(kept.repositoryRin, 0) << "source " << source;
+    EXPECT_TRUE(Live(kept.repositoryRin, db::kRepository)) << "source " << source;
+  }
 }
 
 }  // namespace
