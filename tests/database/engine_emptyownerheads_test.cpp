@@ -319,6 +319,39 @@ TEST_F(EmptyOwnerHeadsTest, AFirstCitationLinkIntoAnotherChainIsDamageNoAddWrite
   });
 }
 
+// Individual 3's own first-citation link, or marriage 3's, moved onto
+// individual 3's birth citations: two links of the number name one chain,
+// and nothing tells whose it is. Both still read it, but a citation added
+// through either link is refused with nothing written, so that no new
+// citation goes into a chain Check/Repair may give to the other link.
+TEST_F(EmptyOwnerHeadsTest, TwoLinksOfOneNumberNamingOneChainTakeNoNewCitation) {
+  const std::int32_t birth = I32(RecordKind::Individual, 3, 22 + 26);
+  ASSERT_GT(birth, 0);
+  const std::vector<std::int32_t> births = Citations(3, db::kOwnerBirth);
+  ASSERT_FALSE(births.empty());
+  const struct {
+    const char* name;
+    RecordKind kind;
+    int field;
+    char letter;
+  } cases[] = {{"the individual's own link", RecordKind::Individual, 234, db::kOwnerIndividual},
+               {"the marriage's own link", RecordKind::Marriage, 93, db::kOwnerMarriage}};
+  OnTheCleanFamily(cases, [&](const auto& c) {
+    SCOPED_TRACE(c.name);
+    Set(c.kind, 3, c.field, birth);
+    const char letters[] = {c.letter, static_cast<char>(db::kOwnerBirth)};
+    for (const char letter : letters) {
+      SCOPED_TRACE(letter);
+      EXPECT_EQ(Citations(3, letter), births);
+      boxes.Clear();
+      const std::vector<std::uint8_t> before = Records();
+      EXPECT_LE(AddCitation(3, letter), 0);
+      EXPECT_TRUE(Refused());
+      EXPECT_EQ(Records(), before);
+    }
+  });
+}
+
 // A citation whose owner field was set to the number of a marriage made
 // after the damage, while its own owner's chain still holds it, is not that
 // marriage's: the new marriage's delete goes through without a box, and

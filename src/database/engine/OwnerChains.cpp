@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "DbCodes.h"
 #include "FamilyLinks.h"
@@ -237,6 +238,24 @@ std::vector<std::int32_t> OwnerChains::SlotChain(const CitationSlot& slot, bool*
     chain.resize(i);
     if (damaged) *damaged = true;
     break;
+  }
+  // A head another citation link of the number names as well: one of the
+  // two links was moved onto the other's chain, and nothing tells which. A
+  // change writing through either would put its citation into a chain that
+  // may not be its owner's, so it waits for Check/Repair.
+  if (damaged && !*damaged && !chain.empty()) {
+    for (const CitationSlot& other : SlotsNumbered(slot.owner, false)) {
+      if ((other.kind == slot.kind && other.record == slot.record && other.offset == slot.offset) ||
+          SlotHead(other) != chain.front())
+        continue;
+      for (const auto& [kind, n] : {std::pair{slot.kind, slot.record},
+                                    std::pair{other.kind, other.record},
+                                    std::pair{RecordKind::Citation, chain.front()}})
+        records_.Blocks().NoteDamagedRecord(records_.LocateRecord(kind, n),
+                                            static_cast<std::size_t>(LayoutOf(kind).size));
+      *damaged = true;
+      break;
+    }
   }
   return chain;
 }

@@ -154,7 +154,10 @@ class OwnerChains {
   // another owner (0 is an older writer's, no one else's), or a head that a
   // citation before it leads to (a link into the middle of a chain), is
   // damage: told once, and no change writes through the chain before
-  // Check/Repair (damaged, when given, is set).
+  // Check/Repair (damaged, when given, is set). For a writer (damaged
+  // given), a head that another citation link of the number names too is
+  // damage as well: the records are noted and damaged is set, while a read
+  // still shows the chain.
   std::vector<std::int32_t> SlotChain(const CitationSlot& slot, bool* damaged = nullptr);
   // The head of an owner's user events (db::kOwnerIndividual or
   // db::kOwnerMarriage); -1 when the owner cannot be read.
