@@ -18,7 +18,8 @@
 //                                   marriages is named by no marriage (what
 //                                   an Add Spouse to him runs), then the Add
 //                                   Spouse itself that marries two such
-//                                   individuals
+//                                   individuals, and an Add Child that gives
+//                                   them a third as their child
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,12 +140,12 @@ bool TimeAddSpouse(const std::string& family, const std::string& folder) {
   bool ok = DbOpen(copy, CFamilyDatabase::kCurrentFormat) == 1 && CurrentDatabase->engine;
   if (ok) {
     ORV3& engine = *CurrentDatabase->engine;
-    const std::vector<std::int32_t> pair = Unmarried(engine, 2);
-    ok = pair.size() == 2;
+    const std::vector<std::int32_t> pair = Unmarried(engine, 3);
+    ok = pair.size() == 3;
     for (int round = 0; ok && round < 3; ++round) {
       const auto start = std::chrono::steady_clock::now();
       const double cpu = CpuSeconds();
-      ok = engine.Families().EmptyHeadsWitnessed(pair[0], false, true);
+      ok = engine.Families().HeadsWitnessed(pair[0], false, true);
       std::printf("no marriage names individual %ld (%s): %.1f ms, CPU %.1f ms\n",
                   static_cast<long>(pair[0]), round == 0 ? "first" : "again",
                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
@@ -162,6 +163,16 @@ bool TimeAddSpouse(const std::string& family, const std::string& folder) {
                                                             start)
                       .count(),
                   (CpuSeconds() - cpu) * 1000);
+      // A child of the new marriage: both spouses' chains are judged whole.
+      const auto childStart = std::chrono::steady_clock::now();
+      const double childCpu = CpuSeconds();
+      const std::int32_t link = DbSetRelation(pair[2], 0, db::kRelParents, marriage);
+      ok = ok && link > 0;
+      std::printf("add child (family link %ld): %.1f ms, CPU %.1f ms\n", static_cast<long>(link),
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                            childStart)
+                      .count(),
+                  (CpuSeconds() - childCpu) * 1000);
     }
   }
   DbCloseCurrent();

@@ -92,12 +92,7 @@ struct OpenLoss {
   const char* damage;  // Damage::Name()
   const char* cause;
 };
-inline const std::vector<OpenLoss> kOpenLosses = {
-    {kIdAddChild, "individual 5 first marriage other",
-     "a first marriage link moved onto his second marriage reads as a whole chain (a marriage "
-     "holds no link back to the one before it): the view shows the second family as his first, "
-     "and the child goes into the family shown; the repair puts the first marriage back first"},
-};
+inline const std::vector<OpenLoss> kOpenLosses = {};
 // The walk in shards that run side by side: KORVANE_WALK_SHARD="k/n" walks
 // every n-th walked command from the k-th on (all of them when unset).
 struct Shard {

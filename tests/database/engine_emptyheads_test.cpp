@@ -3,7 +3,8 @@
 // taken for one without parents or marriages: a change that would rely on
 // the lost head (a delete, a first marriage, a first parent family) is
 // refused as damage, with nothing written, until Check/Repair links him
-// again. Where no record names him the same changes go through.
+// again. So is a change into his marriages while a marriage that names him
+// is off his chain. Where no record names him the same changes go through.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -152,6 +153,70 @@ TEST_F(EmptyHeadsTest, AChildRingHeadLostWhileLinksNameTheMarriageRefusesAChild)
   boxes.Clear();
   EXPECT_GT(engine->Families().DLLSETORV3RELATION(I[9], 0, db::kRelParents, wifeAlone), 0);
   EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// I1's first marriage link moved onto his second marriage, M2: his chain
+// reads as M2 alone, whole to the eye, while M1 still names him. Every change
+// into his marriages is refused with nothing written, the first of them
+// whichever family it aims at (the family shown first is not his first).
+TEST_F(EmptyHeadsTest, AChainThatSkipsAMarriageNamingHimRefusesChangesToHisMarriages) {
+  const struct {
+    const char* name;
+    std::function<long(EmptyHeadsTest&)> change;
+  } cases[] = {
+      {"child of the family his chain shows",
+       [](EmptyHeadsTest& t) {
+         return t.engine->Families().DLLSETORV3RELATION(t.I[9], 0, db::kRelParents, t.M[2]);
+       }},
+      {"child of the family his chain skips",
+       [](EmptyHeadsTest& t) {
+         return t.engine->Families().DLLSETORV3RELATION(t.I[9], 0, db::kRelParents, t.M[1]);
+       }},
+      {"child of his first family",
+       [](EmptyHeadsTest& t) {
+         return t.engine->Families().DLLSETORV3RELATION(t.I[1], t.I[9], db::kRelChildren, 0);
+       }},
+      {"new marriage",
+       [](EmptyHeadsTest& t) {
+         return t.engine->Families().DLLSETORV3RELATION(t.I[1], t.I[8], db::kRelHusband, 0);
+       }},
+      {"husband of a marriage without one",
+       [](EmptyHeadsTest& t) {
+         return t.engine->Families().DLLSETORV3RELATION(t.I[1], 0, db::kRelHusband, t.wifeAlone);
+       }},
+      {"order of his marriages",
+       [](EmptyHeadsTest& t) {
+         const std::int32_t order[] = {t.M[2]};
+         return t.engine->Families().O3_SetOrder(t.I[1], order, db::kRelMarriages);
+       }},
+      {"unlink", [](EmptyHeadsTest& t) { return t.engine->Families().O3_UnlinkRIN(t.I[1], db::kIndividual); }},
+      {"delete",
+       [](EmptyHeadsTest& t) { return t.engine->Calls().DllDeleteRecord(t.I[1], db::kIndividual); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build();
+    IndividualRec husband = Get<IndividualRec>(I[1]);
+    ASSERT_EQ(husband.firstMarriage, M[1]);
+    husband.firstMarriage = M[2];
+    Put(I[1], husband);
+    const std::vector<std::uint8_t> before = Records();
+    boxes.Clear();
+    EXPECT_LE(c.change(*this), 0);
+    EXPECT_TRUE(Refused());
+    EXPECT_EQ(Records(), before);
+    EXPECT_TRUE(NotedDamaged(RecordKind::Individual, I[1]));
+    EXPECT_TRUE(NotedDamaged(RecordKind::Marriage, M[1]));
+  }
+  // With his chain whole, the same changes go through.
+  Build();
+  boxes.Clear();
+  EXPECT_GT(engine->Families().DLLSETORV3RELATION(I[9], 0, db::kRelParents, M[2]), 0);
+  const std::int32_t order[] = {M[2], M[1]};
+  EXPECT_EQ(engine->Families().O3_SetOrder(I[1], order, db::kRelMarriages), 1);
+  EXPECT_GT(engine->Families().DLLSETORV3RELATION(I[1], I[8], db::kRelHusband, 0), 0);
+  EXPECT_TRUE(boxes.Calls().empty());
+  EXPECT_EQ(Join(CheckFamily()), "");
 }
 
 TEST_F(EmptyHeadsTest, HeadsThatNoRecordNamesAreNoDamage) {

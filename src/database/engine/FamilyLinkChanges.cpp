@@ -81,10 +81,12 @@ int FamilyLinks::AppendToSpouseChain(std::int32_t rin, std::int32_t mrin, int si
     tail = chain.empty() ? 0 : chain.back();
   }
   if (!present) {
+    // The chain read is all his marriages only when no other marriage off
+    // it names him: an empty chain would make this his first, and a chain
+    // cut short by a damaged link would put it before marriages that belong
+    // ahead of it.
+    if (!HeadsWitnessed(rin, false, true, mrin)) return 0;
     if (tail == 0) {
-      // An empty chain is his first marriage only when no other marriage
-      // names him.
-      if (!EmptyHeadsWitnessed(rin, false, true, mrin)) return 0;
       person.firstMarriage = mrin;
       if (!records_.Write(rin, person)) return 0;
     } else {
@@ -155,9 +157,15 @@ int FamilyLinks::RemoveFromSpouseChain(std::int32_t rin, std::int32_t mrin, int 
 
 std::int32_t FamilyLinks::MakeChild(std::int32_t child, std::int32_t marriage) {
   return WholeEdit(records_.Blocks(), [&]() -> std::int32_t {
+    MarriageRec family;
     if (records_.IsLive(RecordKind::Individual, child) != 1 ||
-        records_.IsLive(RecordKind::Marriage, marriage) != 1)
+        records_.IsLive(RecordKind::Marriage, marriage) != 1 || !records_.Read(marriage, family))
       return 0;
+    // A parent whose chain of marriages skips one that names him is shown a
+    // family in a place that is not its own (his first family may be the
+    // skipped one), so the child may be meant for another family.
+    for (const std::int32_t parent : {family.husband, family.wife})
+      if (parent > 0 && !HeadsWitnessed(parent, false, true)) return 0;
     std::vector<std::int32_t> parents = Ring(kParents, child);
     std::uint8_t code = 'b';
     for (std::int32_t l : parents) {
@@ -205,7 +213,7 @@ std::int32_t FamilyLinks::MakeChild(std::int32_t child, std::int32_t marriage) {
     // A child without parent links gets his first only when no link names
     // him as its child, and a marriage without children its first only when
     // no link names it.
-    if (parents.empty() && !EmptyHeadsWitnessed(child, true, false)) return 0;
+    if (parents.empty() && !HeadsWitnessed(child, true, false)) return 0;
     if (!knownTail && children.empty() && !EmptyChildRingWitnessed(records_, marriage)) return 0;
     const std::int32_t l =
         records_.NewRecord(RecordKind::FamilyLink, true, [&](std::int32_t, std::uint8_t* rec) {
@@ -330,7 +338,7 @@ std::int32_t FamilyLinks::DLLSETORV3RELATION(std::int32_t individual, std::int32
           IndividualRec person;
           if (!records_.Read(individual, person)) return 0;
           if (person.firstParentLink > 0) return person.firstParentLink;
-          if (!EmptyHeadsWitnessed(individual, true, false)) return 0;
+          if (!HeadsWitnessed(individual, true, false)) return 0;
           const std::int32_t l = records_.NewRecord(
               RecordKind::FamilyLink, true,
               [&](std::int32_t, std::uint8_t* rec) { PutI32(rec + 13, individual); });
@@ -449,7 +457,7 @@ int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
       if (records_.IsLive(RecordKind::Individual, record) != 1) return 0;
       // Links that still name him from the other end, with his own head
       // lost, would outlive him.
-      if (!EmptyHeadsWitnessed(record, true, true)) return 0;
+      if (!HeadsWitnessed(record, true, true)) return 0;
       for (std::int32_t l : Ring(kParents, record)) {
         FamilyLinkRec link;
         if (!records_.Read(l, link)) continue;

@@ -389,7 +389,7 @@ bool FamilyLinks::ParentLinkHeld(std::int32_t child, std::int32_t marriage) {
   return false;
 }
 
-bool FamilyLinks::EmptyHeadsWitnessed(std::int32_t rin, bool parents, bool marriages,
+bool FamilyLinks::HeadsWitnessed(std::int32_t rin, bool parents, bool marriages,
                                       std::int32_t except) {
   BlockStore& blocks = records_.Blocks();
   if (!blocks.JudgesEmptyHeads()) return true;
@@ -405,12 +405,20 @@ bool FamilyLinks::EmptyHeadsWitnessed(std::int32_t rin, bool parents, bool marri
         if (rec && !IsDeletedRecord(RecordKind::FamilyLink, rec) && GetI32(rec + 13) == rin)
           naming.push_back({RecordKind::FamilyLink, l});
       });
-    if (marriages && person.firstMarriage == 0)
+    if (marriages) {
+      // A set head reads as a whole chain even where a damaged link skips
+      // marriages that still name him (a marriage holds no link back to the
+      // one before it): those are found here, as for an empty head.
+      std::vector<std::int32_t> chain;
+      if (person.firstMarriage != 0) chain = SpouseChain(rin);
+      std::sort(chain.begin(), chain.end());
       records_.ForEachStored(RecordKind::Marriage, [&](std::int32_t m, const std::uint8_t* rec) {
         if (rec && m != except && !IsDeletedRecord(RecordKind::Marriage, rec) &&
-            (GetI32(rec + 5) == rin || GetI32(rec + 9) == rin))
+            (GetI32(rec + 5) == rin || GetI32(rec + 9) == rin) &&
+            !std::binary_search(chain.begin(), chain.end(), m))
           naming.push_back({RecordKind::Marriage, m});
       });
+    }
   }
   // A link whose parents ring is another individual's (his first parent
   // link is in it) is his: its child field is the damaged end, and it tells

@@ -85,19 +85,19 @@ class FamilyLinks {
   // way is refused (told), so that Check/Repair, which follows the link to
   // its real family, keeps nothing built on it.
   bool ParentLinkHeld(std::int32_t child, std::int32_t marriage);
-  // Whether an individual's empty head links agree with the records that
-  // name him from the other end: with no first parent link (parents), no
-  // live family link names him as its child; with no first marriage
-  // (marriages), no live marriage but `except` names him as husband or wife
-  // (a link held in another child's parents ring is that child's).
+  // Whether an individual's head links agree with the records that name him
+  // from the other end: with no first parent link (parents), no live family
+  // link names him as its child (a link held in another child's parents ring
+  // is that child's); and (marriages) no live marriage but `except` names him
+  // as husband or wife that his chain of marriages does not hold.
   // A change that takes him for one without parents or marriages relies on
   // it. Where the ends disagree, the individual and the records naming him
   // are noted as damaged and the change under way is refused (told), so
-  // that Check/Repair, which links them again, loses nothing. A head that
-  // is set is not judged here (its chain or ring is). The records are
+  // that Check/Repair, which links them again, loses nothing. A first parent
+  // link that is set is not judged here (its ring is). The records are
   // scanned once, in file order; a batch (an import, whose new individuals
   // no record names yet) is not scanned.
-  bool EmptyHeadsWitnessed(std::int32_t rin, bool parents, bool marriages,
+  bool HeadsWitnessed(std::int32_t rin, bool parents, bool marriages,
                            std::int32_t except = 0);
   // 1 when the marriage (db::kMarriage), or any marriage of the individual
   // (db::kIndividual), has a child.

@@ -66,7 +66,7 @@ int RecordDeletes::DeleteIndividual(std::int32_t rin) {
   if (records_.IsLive(RecordKind::Individual, rin, buf) != 1) return 1;
   // A family link or marriage that names him while his own head link is
   // lost would outlive him: refused (told) before anything is written.
-  if (!families_.EmptyHeadsWitnessed(rin, true, true)) return 0;
+  if (!families_.HeadsWitnessed(rin, true, true)) return 0;
   IndividualRec person;
   person.Decode(buf);
   // So would notes, citations or user events that name him while the head
