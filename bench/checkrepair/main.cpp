@@ -168,11 +168,11 @@ bool TimeAddSpouse(const std::string& family, const std::string& folder) {
       const double childCpu = CpuSeconds();
       const std::int32_t link = DbSetRelation(pair[2], 0, db::kRelParents, marriage);
       ok = ok && link > 0;
-      std::printf("add child (family link %ld): %.1f ms, CPU %.1f ms\n", static_cast<long>(link),
-                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                            childStart)
-                      .count(),
-                  (CpuSeconds() - childCpu) * 1000);
+      std::printf(
+          "add child (family link %ld): %.1f ms, CPU %.1f ms\n", static_cast<long>(link),
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - childStart)
+              .count(),
+          (CpuSeconds() - childCpu) * 1000);
     }
   }
   DbCloseCurrent();

@@ -189,9 +189,14 @@ TEST_F(EmptyHeadsTest, AChainThatSkipsAMarriageNamingHimRefusesChangesToHisMarri
          const std::int32_t order[] = {t.M[2]};
          return t.engine->Families().O3_SetOrder(t.I[1], order, db::kRelMarriages);
        }},
-      {"unlink", [](EmptyHeadsTest& t) { return t.engine->Families().O3_UnlinkRIN(t.I[1], db::kIndividual); }},
+      {"unlink",
+       [](EmptyHeadsTest& t) {
+         return t.engine->Families().O3_UnlinkRIN(t.I[1], db::kIndividual);
+       }},
       {"delete",
-       [](EmptyHeadsTest& t) { return t.engine->Calls().DllDeleteRecord(t.I[1], db::kIndividual); }},
+       [](EmptyHeadsTest& t) {
+         return t.engine->Calls().DllDeleteRecord(t.I[1], db::kIndividual);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

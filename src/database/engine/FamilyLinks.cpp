@@ -390,7 +390,7 @@ bool FamilyLinks::ParentLinkHeld(std::int32_t child, std::int32_t marriage) {
 }
 
 bool FamilyLinks::HeadsWitnessed(std::int32_t rin, bool parents, bool marriages,
-                                      std::int32_t except) {
+                                 std::int32_t except) {
   BlockStore& blocks = records_.Blocks();
   if (!blocks.JudgesEmptyHeads()) return true;
   std::vector<std::pair<RecordKind, std::int32_t>> naming;

@@ -90,15 +90,14 @@ class FamilyLinks {
   // link names him as its child (a link held in another child's parents ring
   // is that child's); and (marriages) no live marriage but `except` names him
   // as husband or wife that his chain of marriages does not hold.
-  // A change that takes him for one without parents or marriages relies on
-  // it. Where the ends disagree, the individual and the records naming him
-  // are noted as damaged and the change under way is refused (told), so
-  // that Check/Repair, which links them again, loses nothing. A first parent
+  // A change into his parent families or marriages relies on it. Where the
+  // ends disagree, the individual and the records naming him are noted as
+  // damaged and the change under way is refused (told), so that
+  // Check/Repair, which links them again, loses nothing. A first parent
   // link that is set is not judged here (its ring is). The records are
   // scanned once, in file order; a batch (an import, whose new individuals
   // no record names yet) is not scanned.
-  bool HeadsWitnessed(std::int32_t rin, bool parents, bool marriages,
-                           std::int32_t except = 0);
+  bool HeadsWitnessed(std::int32_t rin, bool parents, bool marriages, std::int32_t except = 0);
   // 1 when the marriage (db::kMarriage), or any marriage of the individual
   // (db::kIndividual), has a child.
   int HasChildren(std::int32_t record, int type);
