@@ -80,10 +80,10 @@ set(KORVANE_BYTEWALK_LABEL bytewalk)
 set(KORVANE_REALISTIC_LABEL realistic)
 set(KORVANE_QT_LABEL qt)
 # A read-back test function's limits (Qt Test's in milliseconds, ctest's in
-# seconds): several times what the slowest takes on a machine busy with a
-# build on every core.
-set(KORVANE_READBACK_FUNCTION_MS 1080000)
-set(KORVANE_READBACK_TIMEOUT 1200)
+# seconds): three times what the slowest (ten minutes) takes on a machine
+# busy with builds and tests on every core.
+set(KORVANE_READBACK_FUNCTION_MS 1680000)
+set(KORVANE_READBACK_TIMEOUT 1800)
 
 # korvane_gtest(NAME DEPS dep...): one GoogleTest program from every
 # *_test.cpp of the calling folder, its cases registered with ctest. Cases
