@@ -79,6 +79,11 @@ set(KORVANE_BYTEWALK_LABEL bytewalk)
 # (`ctest -L realistic`).
 set(KORVANE_REALISTIC_LABEL realistic)
 set(KORVANE_QT_LABEL qt)
+# A read-back test function's limits (Qt Test's in milliseconds, ctest's in
+# seconds): three times what the slowest (ten minutes) takes on a machine
+# busy with builds and tests on every core.
+set(KORVANE_READBACK_FUNCTION_MS 1680000)
+set(KORVANE_READBACK_TIMEOUT 1800)
 
 # korvane_gtest(NAME DEPS dep...): one GoogleTest program from every
 # *_test.cpp of the calling folder, its cases registered with ctest. Cases
@@ -122,23 +127,42 @@ function(korvane_qtest name)
   add_executable(${name} ${KQ_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE ${KQ_DEPS} Qt6::Test korvane_qtest_folders)
-  add_test(NAME ${name} COMMAND ${name})
   # One target builds every Qt Test program (with what they start), so that
   # a run of the screens' tests alone need not build the rest.
   if(NOT TARGET korvane_qt_tests)
     add_custom_target(korvane_qt_tests)
   endif()
   add_dependencies(korvane_qt_tests ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
-                                           LABELS ${KORVANE_QT_LABEL})
+  set(readback FALSE)
   foreach(src IN LISTS KQ_SOURCES)
     file(STRINGS ${src} readers REGEX "pdftotext|ConvertWithLibreOffice|soffice")
     if(readers)
-      set_property(TEST ${name} APPEND PROPERTY LABELS ${KORVANE_READBACK_LABEL})
-      # LibreOffice's conversions of one data-driven function can pass Qt
-      # Test's five minutes on a busy machine: ctest's own limit ends a hang.
-      set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT QTEST_FUNCTION_TIMEOUT=590000)
+      set(readback TRUE)
       break()
     endif()
   endforeach()
+  if(NOT readback)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+                                             LABELS ${KORVANE_QT_LABEL})
+    return()
+  endif()
+  # LibreOffice's conversions take minutes per test function on a busy
+  # machine: each function is a test of its own (NAME.function), listed by
+  # the program once it is built, so that they run side by side and each
+  # gets a limit that fits one function. Qt Test's own limit comes first, so
+  # that a hang is told with the function's name.
+  set(listed ${CMAKE_CURRENT_BINARY_DIR}/${name}_functions.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D NAME=${name} -D OUT=${listed}
+            -D LABELS=${KORVANE_QT_LABEL},${KORVANE_READBACK_LABEL}
+            -D ENVIRONMENT=QT_QPA_PLATFORM=offscreen,QTEST_FUNCTION_TIMEOUT=${KORVANE_READBACK_FUNCTION_MS}
+            -D TIMEOUT=${KORVANE_READBACK_TIMEOUT}
+            -P ${PROJECT_SOURCE_DIR}/cmake/QtTestFunctions.cmake
+    VERBATIM)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include}
+       "if(EXISTS [=[${listed}]=])\n  include([=[${listed}]=])\n"
+       "else()\n  add_test([=[${name}_NOT_BUILT]=] [=[${name}_NOT_BUILT]=])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()

@@ -37,3 +37,38 @@ configure_and_build() {
   fi
   cmake --build "$BUILD" -j "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }
+
+# ctest_label_args ARG...: sets CTEST_ARGS to the arguments for ctest. The
+# walk over every byte of a family file (label bytewalk) and the realistic
+# families of 100,000 people (label realistic) take hours: they are left out
+# unless a -L names them (-L bytewalk, -L realistic). ctest takes one -LE, so
+# the caller's own are joined to that exclusion.
+ctest_label_args() {
+  CTEST_ARGS=()
+  local skip=(bytewalk realistic) excludes=() kept=() args=("$@") i=0 arg value label
+  while ((i < ${#args[@]})); do
+    arg=${args[i]}
+    case "$arg" in
+      -L | --label-regex | -LE | --label-exclude) value=${args[i + 1]-} && ((i += 2)) ;;
+      --label-regex=* | --label-exclude=*) value=${arg#*=} && ((i += 1)) ;;
+      *)
+        CTEST_ARGS+=("$arg") && ((i += 1))
+        continue
+        ;;
+    esac
+    case "$arg" in
+      -LE | --label-exclude*) excludes+=("($value)") ;;
+      *)
+        CTEST_ARGS+=(-L "$value")
+        kept=()
+        for label in "${skip[@]}"; do [[ $value == *"$label"* ]] || kept+=("$label"); done
+        skip=("${kept[@]}")
+        ;;
+    esac
+  done
+  excludes+=("${skip[@]}")
+  if ((${#excludes[@]})); then
+    local IFS='|'
+    CTEST_ARGS+=(-LE "${excludes[*]}")
+  fi
+}

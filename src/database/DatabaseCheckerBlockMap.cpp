@@ -22,6 +22,7 @@
 #include "Ports.h"
 #include "RecordDescriptions.h"
 #include "StringTable.h"
+#include "ZeroTail.h"
 
 using namespace orv;
 using namespace checkrepair;
@@ -69,6 +70,12 @@ int CDatabaseChecker::ReadGroupMaps(BlockMapCounts& counts) {
   counts.perType.assign(kMapTypes + 1, 0);
   std::vector<std::uint8_t> map(kBlockSize);
   for (int g = 0; FirstBlockOffset(g) < counts.size; ++g) {
+    // Zeros to the end of the file past the last group (a file grown and
+    // never written) are no group: the groups end there, and the next block
+    // the file needs opens its group over them.
+    if (g > 0 && FirstBlockOffset(g) + kBlockSize > counts.size &&
+        ZerosToTheEnd(blocks, FirstBlockOffset(g)))
+      break;
     for (int k = 0; k < 8; ++k) {
       if (!blocks.ReadAt(FirstBlockOffset(g) + 1024 * k, map.data() + 1024 * k, 1024)) {
         Line("FILE READ ERROR");
@@ -91,6 +98,7 @@ int CDatabaseChecker::ReadGroupMaps(BlockMapCounts& counts) {
       if (!LogProblem(text, fixed)) return -1;
       map[0] = kBlockFirst;
     }
+    if (map[0] != kBlockFirst && ZerosToTheEnd(blocks, FirstBlockOffset(g))) break;
     if (map[0] != kBlockFirst) {
       // Counted: the run ends here, and changes nothing (see Run).
       LogProblem("Datamap is invalid or does not exist.", false);

@@ -416,9 +416,10 @@ bool CDatabaseChecker::RebuildNameTree(const StoreFields& store, std::vector<Nam
   plat::Progress().Begin("Rebuilding name tree...", static_cast<int>(entries.size()));
   // The tree is made as the store's own adds make it: in key order (texts
   // that collate equal by their stored letters, then in the order they were
-  // stored), each entry below every entry of higher priority. Such a tree
-  // is one for its entries whatever order they came in, so an intact
-  // store's tree is made again as it was, and sorted texts give no deep one.
+  // stored), the store's first entry at the root and each other entry below
+  // every entry of higher priority. Such a tree is one for its entries
+  // whatever order they came in, so an intact store's tree is made again as
+  // it was, and sorted texts give no deep one.
   std::vector<std::size_t> order(entries.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   const auto before = [&](std::size_t a, std::size_t b) {
@@ -431,17 +432,21 @@ bool CDatabaseChecker::RebuildNameTree(const StoreFields& store, std::vector<Nam
   std::stable_sort(order.begin(), order.end(), before);
   std::vector<std::int32_t> lesser(entries.size(), 0), greater(entries.size(), 0),
       parent(entries.size(), 0);
+  // The entries were walked in the store's block order: the first is the root.
+  const auto rank = [&](std::size_t i) {
+    return i == 0 ? std::uint64_t{1} << 32 : std::uint64_t{TreapPriority(entries[i].offset)};
+  };
   std::vector<std::size_t> spine;  // the right spine of the tree made so far
   for (std::size_t k = 0; k < order.size(); ++k) {
     if (k % 1000 == 0) plat::Progress().SetPosition(static_cast<int>(k));
     const std::size_t i = order[k];
-    const std::uint32_t priority = TreapPriority(entries[i].offset);
+    const std::uint64_t priority = rank(i);
     // An entry the same as the one before it (a damaged store may hold two)
     // goes to that one's greater side: a lesser side holds only entries
     // that come before.
     const bool same = k > 0 && !before(order[k - 1], i);
     std::size_t below = entries.size();  // the last entry taken off the spine
-    while (!same && !spine.empty() && TreapPriority(entries[spine.back()].offset) < priority) {
+    while (!same && !spine.empty() && rank(spine.back()) < priority) {
       below = spine.back();
       spine.pop_back();
     }

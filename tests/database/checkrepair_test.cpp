@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -29,6 +30,7 @@
 #include "OpenFamilyFixture.h"
 #include "RecordTrees.h"
 #include "ScopedCodePage.h"
+#include "StoreRoots.h"
 #include "TestHelpers.h"
 #include "UserEventRecord.h"
 
@@ -714,6 +716,75 @@ TEST_F(CheckRepairNameTreeTest, AnEntryThatLostItsTextIsLeftOutAndTheTreeRebuilt
   EXPECT_FALSE(Reported("Bad name at offset " + std::to_string(last) + "; name tree NOT fixed."))
       << report;
   ExpectEveryTextFound({"Adams", "Brown", "Clark", "Gone"});
+  EXPECT_EQ(Check(0), 0u) << report;
+}
+
+// A rebuilt tree hangs from the store's first entry, as the store's own
+// adds leave it, with the rest balanced below it: a reader of the file takes
+// the first entry for the root.
+TEST_F(CheckRepairNameTreeTest, ARebuiltTreeHangsFromTheStoresFirstEntry) {
+  std::vector<std::string> names = {"Adams", "Brown", "Clark", "Dunn", "Gone"};
+  for (int i = 100; i < 160; ++i) {
+    names.push_back("Lind" + std::to_string(i));
+    ASSERT_GT(Person(names.back(), 'U'), 0);
+  }
+  const std::int32_t low = Lowest();
+  PutLink(low, orv::kEntryLesser, Root());
+  ExpectFoundAndMended({"Name " + std::to_string(low) + " less pointer (" + std::to_string(Root()) +
+                        ") is not less."},
+                       {});
+  const StoreTreeWalk walk = WalkStoreTree(Engine(), 0);
+  EXPECT_TRUE(walk.RootIsFirstAndReachesAll()) << walk;
+  ExpectEveryTextFound(names);
+}
+
+// A store whose root is another entry than its first (as files written
+// before the root was kept have it) is read as it is: every text is found,
+// Check finds nothing, a repair changes no byte, and new names hang in it.
+TEST_F(CheckRepairNameTreeTest, ATreeRootedAwayFromItsFirstEntryIsReadAsItIs) {
+  std::vector<std::string> names = {"Adams", "Brown", "Clark", "Dunn", "Gone"};
+  const std::int32_t first = Root();
+  ASSERT_EQ(WalkStoreTree(Engine(), 0).firstEntry, first);
+  // A child of the first entry is rotated above it, in the closed file.
+  const orv::StringEntry top = Entry(first);
+  const std::int32_t up = top.greater != 0 ? top.greater : top.lesser;
+  ASSERT_NE(up, 0);
+  const bool greater = up == top.greater;
+  const orv::StringEntry child = Entry(up);
+  const std::int32_t moved = greater ? child.lesser : child.greater;
+  DbCloseCurrent();
+  {
+    std::fstream io(family, std::ios::binary | std::ios::in | std::ios::out);
+    const auto put = [&](std::int64_t at, std::int32_t value) {
+      std::uint8_t b[4];
+      orv::PutI32(b, value);
+      io.seekp(at);
+      io.write(reinterpret_cast<const char*>(b), 4);
+    };
+    put(first + (greater ? orv::kEntryGreater : orv::kEntryLesser), moved);
+    if (moved != 0) put(moved + orv::kEntryParent, first);
+    put(up + (greater ? orv::kEntryLesser : orv::kEntryGreater), first);
+    put(first + orv::kEntryParent, up);
+    put(up + orv::kEntryParent, 0);
+    put(orv::kHeadNameRoot, up);
+    ASSERT_TRUE(io.good());
+  }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ASSERT_EQ(Root(), up);
+  ExpectEveryTextFound(names);
+  EXPECT_EQ(Check(0), 0u) << report;
+  const std::string before = ReadAll(family);
+  EXPECT_EQ(Check(1), 0u) << report;
+  EXPECT_TRUE(ReadAll(family) == before) << "the repair changed the file";
+  for (int i = 100; i < 140; ++i) {
+    names.push_back("Lind" + std::to_string(i));
+    ASSERT_GT(Person(names.back(), 'U'), 0);
+  }
+  EXPECT_EQ(Root(), up);
+  const StoreTreeWalk walk = WalkStoreTree(Engine(), 0);
+  EXPECT_EQ(walk.reached, walk.count);
+  EXPECT_TRUE(walk.linksAgree);
+  ExpectEveryTextFound(names);
   EXPECT_EQ(Check(0), 0u) << report;
 }
 

@@ -15,6 +15,7 @@
 #include "EngineFixture.h"
 #include "MemoryFile.h"
 #include "ScopedCodePage.h"
+#include "StoreRoots.h"
 
 using namespace orv;
 
@@ -444,6 +445,9 @@ TEST_F(StringStoreTest, SortedTextsLeaveAShallowTree) {
     EXPECT_EQ(reached, kTexts);
     // A random search tree of 3,000 keys is about 30 deep; a list is 3,000.
     EXPECT_LE(deepest, 4 * 12);
+    // The balancing works below the root: the store's first entry stays it.
+    const StoreTreeWalk walk = WalkStoreTree(*engine, c.kind);
+    EXPECT_TRUE(walk.RootIsFirstAndReachesAll()) << walk;
     // Each text is found through the tree (not by the entry it was last
     // found at), and a new one goes in beside them.
     for (int i = 0; i < kTexts; i += 7) {

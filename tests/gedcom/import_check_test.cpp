@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ImportFixture.h"
+#include "StoreRoots.h"
 
 namespace {
 
@@ -62,6 +64,40 @@ TEST_F(ImportCheckTest, EverySampleImportsIntoAFileCheckFindsClean) {
     NewFamilyFile("sample" + std::to_string(i));
     Import(files[i]);
     ExpectCheckFindsOnlyItsCircles(files[i]);
+  }
+}
+
+// ---- the string stores' roots -------------------------------------------------
+
+// An import balances the string stores' trees below their roots: whatever
+// order its texts come in, each store's first entry stays the root that the
+// header names, every entry hangs under it, and Check finds the file clean.
+TEST_F(ImportCheckTest, EachStringStoreHangsFromItsFirstEntry) {
+  constexpr int kPeople = 400;
+  enum class Order { Sorted, Falling, Shuffled };
+  for (const Order order : {Order::Sorted, Order::Falling, Order::Shuffled}) {
+    SCOPED_TRACE(::testing::Message() << "order " << static_cast<int>(order));
+    std::vector<int> numbers(kPeople);
+    for (int i = 0; i < kPeople; ++i) numbers[i] = order == Order::Falling ? kPeople - i : i;
+    if (order == Order::Shuffled) std::shuffle(numbers.begin(), numbers.end(), std::mt19937(5));
+    // Surnames and places go to the name store, event kinds and source
+    // titles to the other-name store.
+    std::string text = "0 HEAD\n1 CHAR UTF-8\n";
+    for (int i = 0; i < kPeople; ++i) {
+      const std::string n = std::to_string(1000 + numbers[i]);
+      text += "0 @I" + std::to_string(i + 1) + "@ INDI\n1 NAME Åsa /Släkt" + n +
+              "/\n1 BIRT\n2 PLAC Älvdal" + n + "\n1 EVEN\n2 TYPE Höstting" + n +
+              "\n1 SOUR @S" + std::to_string(i + 1) + "@\n0 @S" + std::to_string(i + 1) +
+              "@ SOUR\n1 TITL Kyrkbok " + n + "\n";
+    }
+    NewFamilyFile("order" + std::to_string(static_cast<int>(order)));
+    ASSERT_EQ(ImportText(text + "0 TRLR\n"), 1) << importLog_;
+    for (const int kind : {0, 4}) {
+      const StoreTreeWalk walk = WalkStoreTree(*CurrentDatabase->engine, kind);
+      EXPECT_TRUE(walk.RootIsFirstAndReachesAll()) << "kind " << kind << ": " << walk;
+      EXPECT_GT(walk.count, kPeople) << "kind " << kind;
+    }
+    ExpectCleanAndUntouchedByRepair();
   }
 }
 

@@ -21,6 +21,7 @@
 #include "SampleDescription.h"
 #include "ScopedCodePage.h"
 #include "SourceRecord.h"
+#include "StoreRoots.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
 
@@ -164,6 +165,17 @@ TEST_F(SampleFamilyTest, PassesCheckRepair) {
   ASSERT_EQ(boxes.Calls().size(), 1u);
   EXPECT_EQ(boxes.Calls()[0].text, "No problems were found.");
   boxes.Clear();
+}
+
+// The sample's string stores as a reader of the stored layout finds them:
+// each store's first entry is its root, and every entry hangs under it (the
+// names, places and other texts of the sample are all in the name store).
+TEST_F(SampleFamilyTest, EachStringStoreHangsFromItsFirstEntry) {
+  for (const int kind : {0, 4}) {
+    const StoreTreeWalk walk = WalkStoreTree(*CurrentDatabase->engine, kind);
+    EXPECT_TRUE(walk.RootIsFirstAndReachesAll()) << "kind " << kind << ": " << walk;
+  }
+  EXPECT_GT(WalkStoreTree(*CurrentDatabase->engine, 0).count, 20);
 }
 
 // The block of family links typed as another kind (one bit too many):

@@ -8,6 +8,7 @@
 #include "ORV3.h"
 #include "Ports.h"
 #include "StringIds.h"
+#include "ZeroTail.h"
 
 using namespace orv;
 
@@ -62,7 +63,8 @@ int BlockStore::TakePosition(int& g, int& p) {
   // The file holds bytes where the new group would begin: a group the open
   // could not take as one (its first block damaged past reading) or other
   // data. Nothing is written over them; Check/Repair tells what they are.
-  if (FirstBlockOffset(next) < FileSize()) {
+  // Zeros to the end of the file hold nothing: the group takes their place.
+  if (FirstBlockOffset(next) < FileSize() && !ZerosToTheEnd(*this, FirstBlockOffset(next))) {
     TellDamagedPartRefused(res::kIdsChangeNotMadeGroupHeld);
     return 0;
   }

@@ -420,27 +420,22 @@ bool StringStores::RaiseEntry(const StoreFields& store, std::int32_t x) {
     return written;
   };
   const std::uint32_t priority = TreapPriority(x);
-  // Each rotation takes x one level up: the tree's depth bounds them.
+  // Each rotation takes x one level up: the tree's depth bounds them. The
+  // root stays where it is (the store's first entry, which readers of the
+  // file take for the root): the balancing works below it.
   for (std::int64_t steps = std::int64_t{head_.I32(store.countField)} + 2; steps > 0; --steps) {
     EntryLinks X, P;
     if (!read(x, X) || X.parent == 0) return true;
     const std::int32_t p = X.parent;
-    if (TreapPriority(p) >= priority || !read(p, P)) return true;
+    if (TreapPriority(p) >= priority || !read(p, P) || P.parent == 0) return true;
     const std::int32_t g = P.parent;
     const std::int32_t moved = RotateLinks(x, p, X, P);
     if (moved < 0) return true;  // the parent does not hold x: a damaged link is left alone
     EntryLinks G;
-    if (g == 0 ? head_.I32(store.rootField) != p
-               : !read(g, G) || (G.lesser != p && G.greater != p))
-      return true;
+    if (!read(g, G) || (G.lesser != p && G.greater != p)) return true;
     if (!write(p, P) || !write(x, X)) return false;
     if (moved != 0 && !WriteEntryField(moved, kEntryParent, p)) return false;
-    if (g == 0) {
-      head_.SetI32(store.rootField, x);
-      if (!blocks_.WriteHeader(store.part)) return false;
-    } else if (!WriteEntryField(g, G.lesser == p ? kEntryLesser : kEntryGreater, x)) {
-      return false;
-    }
+    if (!WriteEntryField(g, G.lesser == p ? kEntryLesser : kEntryGreater, x)) return false;
   }
   return true;
 }

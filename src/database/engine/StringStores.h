@@ -16,8 +16,8 @@
 // batch) the tree is kept a treap: each entry has a fixed priority made from
 // its offset, and a new entry is rotated up above parents of lower priority,
 // so texts added in sorted order leave a tree of logarithmic depth. Rotations
-// keep the key order, and the root moves with them in the header.
-// Walks are bounded by the store's count, so a looping tree ends.
+// keep the key order and stop below the root (the store's first entry stays
+// it). Walks are bounded by the store's count, so a looping tree ends.
 // Needs: BlockStore for the header, new blocks and file access.
 
 #include <cstdint>
@@ -144,8 +144,8 @@ class StringStores {
   // writes reach the file all or nothing, so that a kill never leaves a
   // rotation half written.
   bool Rebalances() const;
-  // Rotates the new entry x up above each parent of a lower priority; false
-  // when a write failed.
+  // Rotates the new entry x up above each parent of a lower priority, never
+  // above the root; false when a write failed.
   bool RaiseEntry(const orv::StoreFields& store, std::int32_t x);
   // The entry FindString found before for the text of hash (FoundHash)
   // when it still holds ansel and kind (parent = its parent), else 0.
