@@ -199,11 +199,25 @@ int CDatabaseChecker::CheckNames(int type) {
   // entry still fits; the last ends at the store's write position.
   std::vector<NameEntry> entries;
   std::unordered_map<std::int32_t, std::size_t> at;
-  const std::int32_t writePos = head_.I32(store.nextField);
+  // Read as the place it names: one past the file's limit is no number
+  // below zero.
+  const std::int64_t writePos = StoredPosition(head_.I32(store.nextField));
   const auto& storeBlocks = blocks_[type];
   for (std::size_t bi = 0; bi < storeBlocks.size(); ++bi) {
     const std::int64_t blockEnd = storeBlocks[bi] + kBlockSize;
     const bool last = bi + 1 == storeBlocks.size();
+    // Texts are named by 32-bit offsets: what a block past them holds
+    // cannot be named (a file an older program wrote on past the limit),
+    // and no place in it is read as a number below zero.
+    if (blockEnd > kLastNamedByte) {
+      if (!LogProblem(Format("The %s block at %lu lies past the last place the family file can "
+                             "name (%lu): no text in it can be named.",
+                             names ? "names" : "other names", U(storeBlocks[bi]),
+                             U(kLastNamedByte)),
+                      false))
+        return 0;
+      continue;
+    }
     // Where the block's entries end and its unused space begins, when the
     // walk reaches that place.
     std::int64_t unusedFrom = -1;
@@ -211,7 +225,9 @@ int CDatabaseChecker::CheckNames(int type) {
       // Past the write position an entry that a field or the tree proves is
       // an entry still: damage lowered the position, and new entries would
       // be written over it.
-      if (last && pos >= writePos &&
+      // A write position past the limit names no place of the store: the
+      // entries end where no field or tree link proves one.
+      if (last && (pos >= writePos || writePos > kLastNamedByte) &&
           (blockEnd - pos < kEntryMaxSize ||
            (!NamedByField(static_cast<std::int32_t>(pos), type) &&
             !InStoreTree(static_cast<std::int32_t>(pos), type)))) {
@@ -221,9 +237,15 @@ int CDatabaseChecker::CheckNames(int type) {
             head_.SetI32(store.nextField, static_cast<std::int32_t>(pos));
             MarkHeaderDirty(store.nextField);
           }
-          if (!LogProblem(Format("The write position of the %s (%lu) is not where their entries "
-                                 "end (%lu).",
-                                 names ? "names" : "other names", U(writePos), U(pos)),
+          const char* what = names ? "names" : "other names";
+          if (!LogProblem(writePos > kLastNamedByte
+                              ? Format("The write position of the %s (%lu) lies past the last "
+                                       "place the family file can name (%lu); their entries end "
+                                       "at %lu.",
+                                       what, U(writePos), U(kLastNamedByte), U(pos))
+                              : Format("The write position of the %s (%lu) is not where their "
+                                       "entries end (%lu).",
+                                       what, U(writePos), U(pos)),
                           repair_ != 0))
             return 0;
         }

@@ -209,8 +209,14 @@ int DbTellLastFailureAgain(int shownBefore) {
 int DbChangesRefused() {
   ORV3* e = EngineQuiet();
   return e ? e->Blocks().TimesTold(res::LoadString(res::kIdsChangeNotMadeKind)) +
-                 e->Blocks().TimesTold(res::LoadString(res::kIdsChangeRefusedKind))
+                 e->Blocks().TimesTold(res::LoadString(res::kIdsChangeRefusedKind)) +
+                 e->Blocks().FileFullRefusals()
            : 0;
+}
+
+int DbFileFullRefusals() {
+  ORV3* e = EngineQuiet();
+  return e ? e->Blocks().FileFullRefusals() : 0;
 }
 
 int DbTellDamagedMapRefusal() {

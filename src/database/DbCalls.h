@@ -78,9 +78,12 @@ int DbTellLastFailureAgain(int shownBefore);
 // distrusts: told as refused for that damage (the box names Check/Repair);
 // 1 when the file has such damage.
 int DbTellDamagedMapRefusal();
-// Changes the open file's engine refused for its damage or gave up for a
-// failed write (each told).
+// Changes the open file's engine refused for its damage, for a full family
+// file or gave up for a failed write (each told).
 int DbChangesRefused();
+// Changes (or in a batch, texts and blocks) the open file's engine refused
+// because the family file is full (each change told).
+int DbFileFullRefusals();
 std::int32_t DbGetRecordCount(int type);
 
 // ---- relations, links and order ----

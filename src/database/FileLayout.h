@@ -65,8 +65,22 @@ inline constexpr int kMapTypes = 40;  // DBMap columns: block types 1 to 40
 inline constexpr int kMapRowBytes = 2 * kMapTypes;
 inline constexpr std::int64_t kGroupBytes = std::int64_t{kGroupPositions} * kBlockSize;
 
+// Texts are named by 32-bit file offsets (a record's text fields, the
+// links of the string stores' entries, their roots and write positions in
+// the header): the last byte such an offset can name. A string-store block
+// must end at or before it; the file itself may go on past it, with blocks
+// of records, which are named by their numbers.
+inline constexpr std::int64_t kLastNamedByte = 2147483647;
+// A stored 32-bit position as the file holds it. The program never writes
+// one past kLastNamedByte; one that would read as a number below zero
+// (damage, or a file an older program wrote on past the limit) is read as
+// the place it names, past that limit.
+inline std::int64_t StoredPosition(std::int32_t v) {
+  return static_cast<std::int64_t>(static_cast<std::uint32_t>(v));
+}
+
 // File offset of position k of group g.
-inline std::int64_t BlockOffset(int g, int k) {
+inline constexpr std::int64_t BlockOffset(int g, int k) {
   return (std::int64_t{g} * kGroupPositions + k) * kBlockSize + kBlocksOffset;
 }
 inline std::int64_t FirstBlockOffset(int g) { return BlockOffset(g, 0); }

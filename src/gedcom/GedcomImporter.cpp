@@ -616,7 +616,7 @@ void CGedcomImporter::LinkRecords() {
   }
   // Spouses, in the order the families were met.
   for (const auto& [keyOf, f] : xrefs_) {
-    if (f.type != db::kMarriage) continue;
+    if (f.type != db::kMarriage || !Stored(db::kMarriage, f.rin)) continue;
     if (f.husband > 0) (void)DbSetRelation(f.husband, 0, db::kRelHusband, f.rin);
     if (f.wife > 0) (void)DbSetRelation(f.wife, 0, db::kRelWife, f.rin);
   }
@@ -628,7 +628,7 @@ void CGedcomImporter::LinkRecords() {
   };
   auto makeChild = [&](std::int32_t family, std::int32_t child) {
     const auto k = pairKey(family, child);
-    if (links.count(k)) return;
+    if (links.count(k) || !Stored(db::kMarriage, family) || !Stored(db::kIndividual, child)) return;
     const std::int32_t link = DbSetRelation(child, 0, db::kRelParents, family);
     if (link > 0) links[k] = link;
   };
@@ -778,6 +778,12 @@ void CGedcomImporter::LinkNotes() {
                        : link.kind == 'I' ? "Individual"
                        : link.kind == 'M' ? "Marriage"
                                           : "UNKNOWN";
+    const int ownerType = link.kind == '1'   ? db::kCitation
+                          : link.kind == '2' ? db::kRepository
+                          : link.kind == '3' ? db::kSource
+                          : link.kind == 'I' ? db::kIndividual
+                                             : db::kMarriage;
+    if (!Stored(ownerType, link.rin)) continue;
     const Xref* e = Entry(link.note);
     if (!e) {
       Error(link.position,
@@ -958,6 +964,53 @@ std::pair<long, long> CGedcomImporter::TakeOutStored() {
 
 bool CGedcomImporter::WriteFailed() const { return DbWriteFailures() > failuresAtStart_; }
 
+void CGedcomImporter::StopAtFullFile(const CGedcomLine& line, const std::int32_t* before) {
+  fileFull_ = true;
+  // The record met here and every record after it are not stored; the
+  // identifiers those define are noted.
+  notStored_ = 1;
+  std::set<std::string> later;
+  const auto& kinds = RecordKinds();
+  while (const CGedcomLine* l = reader_.NextAtLevel(0, false)) {
+    if (l->tagCode == kTagTrlr) break;
+    const TagCode tag = l->tagCode;
+    if (std::none_of(kinds.begin(), kinds.end(),
+                     [tag](const RecordKind& k) { return k.tag == tag && k.type != 0; }))
+      continue;
+    ++notStored_;
+    if (!l->xref.empty()) later.insert(l->xref);
+  }
+  // The records this one made, and the one it defined when an earlier line
+  // had made it: none of them holds all it was given.
+  std::set<std::pair<int, std::int32_t>> out;
+  for (int kind = 0; kind < kTakenOutKinds; ++kind)
+    for (std::int32_t rin = before[kind] + 1; rin <= DbGetRecordCount(kTakenOut[kind]); ++rin)
+      out.emplace(kTakenOut[kind], rin);
+  if (const Xref* self = line.xref.empty() ? nullptr : Entry(line.xref); self && self->rin > 0)
+    out.emplace(self->type, self->rin);
+  // Records made for an identifier whose definition is not read now.
+  for (const auto& [key, e] : xrefs_)
+    if (!e.defined && e.rin > 0 && later.contains(key)) out.emplace(e.type, e.rin);
+  for (const int type : kTakenOut)
+    for (const auto& [outType, rin] : out)
+      if (outType == type && IsLive(type, rin)) (void)DbDeleteRecord(rin, type);
+  for (const auto& entry : xrefs_) {
+    Xref& e = xrefs_.find(entry.first)->second;
+    if (e.rin > 0 && out.contains({e.type, e.rin})) {
+      const bool counted = e.type == db::kIndividual || e.type == db::kMarriage ||
+                           e.type == db::kSource || e.type == db::kRepository;
+      if (counted && made_[KindIndex(e.type)] > 0) --made_[KindIndex(e.type)];
+      e.rin = 0;
+    }
+    if (out.contains({db::kIndividual, e.husband})) e.husband = 0;
+    if (out.contains({db::kIndividual, e.wife})) e.wife = 0;
+  }
+}
+
+bool CGedcomImporter::Stored(int type, std::int32_t rin) const {
+  return !fileFull_ || (rin > 0 && IsLive(type, rin));
+}
+
 void CGedcomImporter::Refresh() {
   progress_->SetDefined(defined_);
   progress_->SetCounts(made_, errors_);
@@ -1011,6 +1064,10 @@ void CGedcomImporter::ReadRecords() {
     const auto& kinds = RecordKinds();
     const auto kind = std::find_if(kinds.begin(), kinds.end(),
                                    [&](const RecordKind& k) { return k.tag == line.tagCode; });
+    // The highest numbers before the record: a record the family file
+    // filled in is taken out with what it made.
+    std::int32_t before[kTakenOutKinds];
+    for (int k = 0; k < kTakenOutKinds; ++k) before[k] = DbGetRecordCount(kTakenOut[k]);
     if (kind == kinds.end()) {
       ReportUnexpected(line, "Top Level Record", nullptr);
     } else {
@@ -1020,6 +1077,7 @@ void CGedcomImporter::ReadRecords() {
     }
     // A record that could not be written ends the import (see Import).
     if (WriteFailed()) return;
+    if (DbFileFullRefusals() > fullAtStart_) return StopAtFullFile(line, before);
     if (++recordsRead_ % 32 == 0) {
       Refresh();
       if (cancelled_) return;
@@ -1046,6 +1104,7 @@ int CGedcomImporter::Import() {
     return 0;
   }
   failuresAtStart_ = DbWriteFailures();
+  fullAtStart_ = DbFileFullRefusals();
   for (int kind = 0; kind < kTakenOutKinds; ++kind) {
     const int type = kTakenOut[kind];
     highestAtStart_[kind] = DbGetRecordCount(type);
@@ -1118,7 +1177,7 @@ int CGedcomImporter::Import() {
     // under it.
     const Xref* family = Entry(details.xref);
     const Xref* person = Entry(spouse);
-    if (!family || !person || person->rin <= 0 ||
+    if (!family || !person || person->rin <= 0 || !Stored(db::kMarriage, family->rin) ||
         (family->husband != person->rin && family->wife != person->rin)) {
       for (const LinePosition& at : lines)
         NotKept("line under a FAMS line that is not kept", nullptr, nullptr, at);
@@ -1148,6 +1207,16 @@ int CGedcomImporter::Import() {
   const bool incomplete = WriteFailed();
   const bool undone = DbBatchBroken() == 1;  // the batch's end undoes it and tells so
   std::string failure = std::string(kNotWritten) + " " + kImportUndone;
+  if (fileFull_ && !incomplete) {
+    // What was stored before the family file filled is kept, whole.
+    const std::string full =
+        res::FormatString(res::kIdsImportStoppedFileFull, {std::to_string(notStored_)});
+    const bool fullLogged = WriteLog(full);
+    progress_->SetStatus("");
+    if (fullLogged) plat::Shell().Open(logPath_);
+    plat::MessageBox(full, "GEDCOM Import", plat::kMbOk | plat::kMbIconExclamation);
+    return 0;
+  }
   if (incomplete && !undone) {
     // Stopped before its linking passes ended, no record of the import is
     // whole: each is taken out again, and what cannot be is named.

@@ -424,6 +424,15 @@ class CGedcomImporter : public GedcomReportSink {
   void Refresh();
   // A write of the family file failed during this import: it stops there.
   bool WriteFailed() const;
+  // The family file filled while the record of line was stored (before[k]
+  // the highest number of kTakenOut kind k before it): what that record
+  // stored is taken out, and so are the records made for identifiers whose
+  // definitions are not read now; the records of the file not stored are
+  // counted (notStored_), and the import reads no further.
+  void StopAtFullFile(const CGedcomLine& line, const std::int32_t* before);
+  // After the family file filled: whether the record a link would join is
+  // stored (the stop took out records others name).
+  bool Stored(int type, std::int32_t rin) const;
   // After a failed write without an undo: deletes every record the import
   // stored (families, individuals, sources, repositories, and the
   // citations, user events, family links and multimedia items their
@@ -500,6 +509,9 @@ class CGedcomImporter : public GedcomReportSink {
   bool headFound_ = false;
   bool cancelled_ = false;
   int failuresAtStart_ = 0;  // failed writes of the family file before the import
+  int fullAtStart_ = 0;      // changes refused for a full family file before it
+  bool fileFull_ = false;    // the family file filled: the import stopped reading
+  long notStored_ = 0;       // records of the GEDCOM file not stored then
   bool notesSkippedSaid_ = false;
   long noteCutsAtStart_ = 0, noteCutsTold_ = 0;  // the family file's note cuts
   std::string errorText_;

@@ -42,22 +42,35 @@ int BlockStore::IncrementFileBlockCount(int type) {
   return 1;
 }
 
-int BlockStore::TakePosition(int& g, int& p) {
+bool BlockStore::FreePositionOfLastGroup(int& g, int& p) const {
   const int groups = head_.I32(kHeadGroups);
-  if (groups >= 1 && groups <= kMaxGroups) {
-    g = groups - 1;
-    p = head_.I32(kHeadUsedPositions);
-    // Never hand out a position the group's type map shows in use, even when
-    // the stored counter lags behind it.
-    if (const GroupIndex* group = Group(g)) p = std::max(p, group->UsedPositions());
-    if (p >= 1 && p < kGroupPositions) {
-      head_.SetI32(kHeadUsedPositions, p);
-      return 1;
-    }
+  if (groups < 1 || groups > kMaxGroups) return false;
+  g = groups - 1;
+  p = head_.I32(kHeadUsedPositions);
+  // Never hand out a position the group's type map shows in use, even when
+  // the stored counter lags behind it.
+  if (const GroupIndex* group = Group(g)) p = std::max(p, group->UsedPositions());
+  return p >= 1 && p < kGroupPositions;
+}
+
+std::int64_t BlockStore::NextBlockOffset() const {
+  int g = 0, p = 0;
+  if (FreePositionOfLastGroup(g, p)) return BlockOffset(g, p);
+  const int next = std::max(head_.I32(kHeadGroups), 1);
+  return next < kMaxGroups ? BlockOffset(next, 1) : -1;
+}
+
+int BlockStore::TakePosition(int& g, int& p) {
+  if (FreePositionOfLastGroup(g, p)) {
+    head_.SetI32(kHeadUsedPositions, p);
+    return 1;
   }
+  const int groups = head_.I32(kHeadGroups);
   const int next = std::max(groups, 1);
+  // The DBMap counts the blocks of kMaxGroups groups: the file cannot name
+  // a block of another.
   if (next >= kMaxGroups) {
-    plat::MessageBox("The family file has no room for another group of blocks", "Yo", plat::kMbOk);
+    TellFileFull();
     return 0;
   }
   // The file holds bytes where the new group would begin: a group the open

@@ -178,6 +178,18 @@ class BlockStore {
   // Tells, as TellDamagedPartRefused, that a change was not made because
   // the family file is open read-only.
   void TellReadOnlyRefused();
+  // Where AllocateBlock puts the next block (the first position of a new
+  // group when the last is full); -1 when the file has no room for another
+  // group.
+  std::int64_t NextBlockOffset() const;
+  // Tells, as TellDamagedPartRefused, that a change was not made because
+  // the family file is full: it would need a block where the file cannot
+  // name one, or a text where no 32-bit offset names it (kLastNamedByte).
+  // The change under way is given up whole at its end; a batch (an import)
+  // goes on, and asks FileFullRefusals whether to stop.
+  void TellFileFull();
+  // How many changes were refused for a full family file since the open.
+  int FileFullRefusals() const;
   // Whether a change may number or write records kept in blocks of the
   // type: false, told as a refusal, for a kind the open distrusts (its
   // numbers lead through the wrong blocks); true in reads, for
@@ -567,6 +579,11 @@ class BlockStore {
   // Chooses the position of the next block (opening a group when the last is
   // full) and sets the used-position count to it; 1 or 0.
   int TakePosition(int& g, int& p);
+  // The next position of the last group (g, p) when it has one free; false
+  // when a new group must be opened.
+  bool FreePositionOfLastGroup(int& g, int& p) const;
+  // TellDamagedPartRefused with the kind of failure it counts as.
+  void TellRefused(unsigned text, unsigned kind);
   int RecoverAllocationCounters();
   // Groups from 0 on whose first block reads and is marked; 0 when group 0's
   // does not.

@@ -2,6 +2,7 @@
 // written as one journal past the end of the family file, then in place
 // under the header's edit mark.
 #include <algorithm>
+#include <limits>
 #include <cstring>
 #include <utility>
 
@@ -205,6 +206,14 @@ bool BlockStore::CommitEdit() {
   for (const auto& [pos, bytes] : edit) {
     end = std::max(end, pos + static_cast<std::int64_t>(bytes.size()));
     size += kEntryHead + bytes.size();
+  }
+  // The journal's length and each write's are stored in 32 bits: an edit
+  // past them cannot be kept whole, and is given up as one that does not
+  // fit the file.
+  if (size > std::numeric_limits<std::uint32_t>::max()) {
+    DropEdit();
+    TellFileFull();
+    return false;
   }
   place.at = std::max(place.before, end);
   // From the file's end on, one write: the edit's new blocks (zero where

@@ -124,14 +124,24 @@ void BlockStore::NoteDamagedRecord(std::int64_t pos, std::size_t len) {
 }
 
 void BlockStore::TellDamagedPartRefused(unsigned text) {
-  // A change under way that met the damaged part is given up whole at its
-  // end, whatever its caller makes of the failed step.
+  TellRefused(text, res::kIdsChangeRefusedKind);
+}
+
+void BlockStore::TellFileFull() { TellRefused(res::kIdsChangeNotMadeFileFull, res::kIdsFileFullKind); }
+
+int BlockStore::FileFullRefusals() const {
+  return TimesTold(res::LoadString(res::kIdsFileFullKind));
+}
+
+void BlockStore::TellRefused(unsigned text, unsigned refusal) {
+  // A change under way that met the damaged part (or the file's limit) is
+  // given up whole at its end, whatever its caller makes of the failed step.
   // Every refused change is told, once; a batch tells its first refusal
   // only, and its end how it went.
   const bool toldInChange = editing_ > 0 ? editRefused_ : batch_ && batchRefusalTold_;
   if (editing_ > 0) editRefused_ = true;
   if (batch_) batchRefusalTold_ = true;
-  const std::string kind = res::LoadString(res::kIdsChangeRefusedKind);
+  const std::string kind = res::LoadString(refusal);
   lastFailureText_ = res::LoadString(text);
   lastFailureKind_ = kind;
   ++told_[kind];

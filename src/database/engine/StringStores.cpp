@@ -338,9 +338,21 @@ std::int32_t StringStores::AddEntry(const std::string& ansel, int kind, std::int
   const bool roomAtNext = std::int64_t{end} - next >= kEntryMaxSize &&
                           blocks_.InBlockOfType(next, kEntryMaxSize, store.blockType);
   if (empty || !roomAtNext) {
+    // Entries are named by 32-bit offsets, and the header names the end of
+    // the store's block too: a block that would end past them cannot hold
+    // one. The text is refused (with the change it belongs to) before the
+    // block is taken.
+    const std::int64_t at = blocks_.NextBlockOffset();
+    if (at >= 0 && at + kBlockSize > kLastNamedByte) {
+      blocks_.TellFileFull();
+      return 0;
+    }
     const std::int64_t block = blocks_.AllocateBlock(store.blockType);
-    // Entries are named by 32-bit offsets: a block beyond them cannot hold one.
-    if (block < 0 || block > std::numeric_limits<std::int32_t>::max() - kBlockSize) return 0;
+    if (block < 0) return 0;
+    if (block + kBlockSize > kLastNamedByte) {
+      blocks_.TellFileFull();
+      return 0;
+    }
     next = static_cast<std::int32_t>(block);
     head_.SetI32(store.endField, next + kBlockSize);
     if (empty) head_.SetI32(store.rootField, next);
