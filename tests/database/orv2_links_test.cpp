@@ -27,6 +27,7 @@
 #include "MultimediaItem.h"
 #include "OldFamilyWriter.h"
 #include "Orv2Converter.h"
+#include "Orv2Layout.h"
 #include "Orv2Reader.h"
 #include "ScopedCodePage.h"
 #include "SourceRecord.h"
@@ -1209,3 +1210,176 @@ TEST_F(Orv2LinksTest, NotesAndPicturesThatNobodyIsGivenAreKeptWhereTheSummarySay
     EXPECT_NE(boxes.Calls()[0].text.find(c.told), std::string::npos) << boxes.Calls()[0].text;
   }
 }
+
+namespace {
+
+// The byte walk over the old format's witnesses: WitnessFamily with two
+// pictures of Erik's, every byte of its link fields, notes pointers, header
+// counts and deleted marks, as the old format lays them out, set to other
+// values; each conversion compared, individual by individual (names,
+// places, notes, links, pictures) and source by source, with the intact
+// one. A conversion that differs must say so in its summary; one that
+// differs silently is a fault, except where the byte is the data itself (a
+// sex or status letter for another that is not the deleted mark).
+class Orv2WitnessWalk : public Orv2LinksTest {
+ protected:
+  struct Field {
+    std::string group;
+    const char* file;
+    std::size_t at, size;
+    bool data = false;  // a letter that nothing else contradicts
+  };
+  struct Count {
+    long runs = 0, same = 0, told = 0, silent = 0;
+  };
+
+  static std::vector<std::string> Portrait() {
+    std::vector<std::string> lines = DescribeWhole();
+    for (const std::string& line : DescribeNamed())
+      if (line.rfind("name ", 0) == 0) lines.push_back(line);
+    for (const SourceSeen& s : SourcesOfFamily())
+      lines.push_back("source " + s.title + " | " + s.text + " | " + s.items);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
+
+  // Writes the family into old/ and returns its fields.
+  std::vector<Field> Prepare() {
+    oldDir = dir.Path() + "old/";
+    fs::create_directories(oldDir);
+    oldfamily::Writer w = WitnessFamily();
+    oldfamily::Media picture, sound;
+    picture.texts[0] = "erik.jpg";
+    picture.width = 400;
+    sound.kind = 'S';
+    sound.texts[0] = "erik.wav";
+    w.people[1].media = {picture, sound};
+    w.Write(oldDir);
+    for (const char* file : {"erik.jpg", "erik.wav"}) WriteAll(oldDir + file, "clip");
+    std::vector<Field> fields;
+    const std::size_t people = w.people.size() - 1, marriages = w.marriages.size() - 1;
+    using namespace orv2;
+    for (std::size_t r = 1; r <= people; ++r) {
+      const std::size_t base = r * kIndivSize;
+      fields.push_back({"indiv2 older sibling", kIndivFile, base + indiv::kOlderSibling, 2});
+      fields.push_back({"indiv2 first marriage", kIndivFile, base + indiv::kFirstMarriage, 2});
+      fields.push_back({"indiv2 parents", kIndivFile, base + indiv::kParents, 2});
+      fields.push_back({"indiv2 notes", kIndivFile, base + indiv::kNotes, 2});
+      fields.push_back({"indiv2 sex mark", kIndivFile, base + indiv::kSex, 1, true});
+      fields.push_back({"indivex2 multimedia offset", kIndivexFile, (r - 1) * kIndivexSize, 4});
+    }
+    for (std::size_t m = 1; m <= marriages; ++m) {
+      const std::size_t base = m * kMarrSize;
+      for (const auto& [at, name] : {std::pair<std::size_t, const char*>{marr::kHusband, "husband"},
+                                     {marr::kWife, "wife"},
+                                     {marr::kYoungestChild, "youngest child"},
+                                     {marr::kHusbandNext, "husband's next"},
+                                     {marr::kWifeNext, "wife's next"}})
+        fields.push_back({std::string("marr2 ") + name, kMarrFile, base + at, 2});
+      fields.push_back({"marr2 status mark", kMarrFile, base + marr::kStatus, 1, true});
+    }
+    const std::size_t blocks = fs::file_size(oldDir + kNotesFile) / kNoteBlockSize - 1;
+    for (std::size_t b = 1; b <= blocks; ++b)
+      fields.push_back({"notes2 next block", kNotesFile, b * kNoteBlockSize, 2});
+    for (const char* file : {kIndivFile, kMarrFile, kNameFile, kNotesFile})
+      fields.push_back({std::string(file) + " header count", file, kHeaderCountAt,
+                        kHeaderFieldWidth});
+    // Erik's entries: their in-use words, next offsets and kind letters.
+    const std::string indivex = ReadAll(oldDir + kIndivexFile);
+    const std::string multim = ReadAll(oldDir + kMultimFile);
+    for (std::uint32_t at = U32(reinterpret_cast<const std::uint8_t*>(indivex.data())); at != 0;
+         at = U32(reinterpret_cast<const std::uint8_t*>(multim.data()) + at + mm::kNext)) {
+      fields.push_back({"multim2 in use", kMultimFile, at + mm::kInUse, 2});
+      fields.push_back({"multim2 next", kMultimFile, at + mm::kNext, 4});
+      fields.push_back({"multim2 kind letter", kMultimFile, at + mm::kKind, 1});
+    }
+    return fields;
+  }
+
+  // Walks the bytes of every shard-th field (of shards) with the values
+  // valuesOf gives for the byte's intact value; prints the counts.
+  void Walk(const std::vector<Field>& fields, std::vector<int> (*valuesOf)(int was), int shard,
+            int shards) {
+    ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
+    ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+    ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
+    const std::vector<std::string> intact = Portrait();
+    DbCloseCurrent();
+    std::map<std::string, Count> counts;
+    std::map<std::string, std::string> originals;
+    int n = 0;
+    for (const Field& f : fields) {
+      if (n++ % shards != shard) continue;
+      std::string& original = originals[f.file];
+      if (original.empty()) original = ReadAll(oldDir + f.file);
+      for (std::size_t byte = 0; byte < f.size; ++byte) {
+        const std::size_t at = f.at + byte;
+        const auto was = static_cast<unsigned char>(original[at]);
+        for (const int value : valuesOf(was)) {
+          const auto now = static_cast<unsigned char>(value);
+          if (now == was) continue;
+          std::string changed = original;
+          changed[at] = static_cast<char>(now);
+          SCOPED_TRACE(f.group + " at " + std::to_string(at) + " = " + std::to_string(now));
+          std::vector<std::string> converted;
+          const int result = ConvertChanged(oldDir, f.file, changed, original, Portrait, converted);
+          Count& count = counts[f.group];
+          ++count.runs;
+          if (result == 1 && converted == intact) {
+            ++count.same;
+            continue;
+          }
+          if (!boxes.Calls().empty() || (result == -1 && orv2::DeleteChainDamaged(source))) {
+            ++count.told;
+            continue;
+          }
+          ++count.silent;
+          if (f.data && now != 'D') continue;
+          std::string diff;
+          for (const std::string& line : converted)
+            if (std::find(intact.begin(), intact.end(), line) == intact.end()) diff += line + "\n";
+          ADD_FAILURE() << "another family, silently:\n" << diff;
+        }
+      }
+    }
+    Count total;
+    for (const auto& [group, c] : counts) {
+      std::printf("%-30s runs %5ld  same %5ld  lose, told %5ld  lose, silent %5ld\n",
+                  group.c_str(), c.runs, c.same, c.told, c.silent);
+      total.runs += c.runs;
+      total.same += c.same;
+      total.told += c.told;
+      total.silent += c.silent;
+    }
+    std::printf("%-30s runs %5ld  same %5ld  lose, told %5ld  lose, silent %5ld\n", "all",
+                total.runs, total.same, total.told, total.silent);
+  }
+
+  std::string oldDir;
+};
+
+std::vector<int> EveryValue(int) {
+  std::vector<int> all(256);
+  for (int v = 0; v < 256; ++v) all[static_cast<std::size_t>(v)] = v;
+  return all;
+}
+
+std::vector<int> SomeValues(int was) {
+  return {0, (was + 1) & 0xFF, 0xFF};
+}
+
+}  // namespace
+
+// A few values of every byte, in the plain suite.
+TEST_F(Orv2WitnessWalk, SomeValuesOfEveryWitnessByteGiveTheSameFamilyOrAreTold) {
+  Walk(Prepare(), SomeValues, 0, 1);
+}
+
+constexpr int kWitnessWalkShards = 8;
+class WholeByteWalkOfTheOldFormatsWitnesses : public Orv2WitnessWalk,
+                                              public ::testing::WithParamInterface<int> {};
+TEST_P(WholeByteWalkOfTheOldFormatsWitnesses, EveryValueOfEveryWitnessByte) {
+  Walk(Prepare(), EveryValue, GetParam(), kWitnessWalkShards);
+}
+INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkOfTheOldFormatsWitnesses,
+                         ::testing::Range(0, kWitnessWalkShards));
