@@ -1047,6 +1047,13 @@ TEST_F(Orv2LinksTest, ADamagedByteThatTheRestOfTheFamilyContradictsGivesTheSameF
     cases.push_back({"individual " + std::to_string(child) + " names no parents", "indiv2.dat",
                      child * 92LL + 78, u16(0), {said(res::kIdsOldChildFound, {child, 1})},
                      {child}, said(res::kIdsOldChildLeftOut, {1, child})});
+  // A chain of children that runs on into the marriage's own husband, or into
+  // the wife of its son: neither becomes a child of it.
+  for (const std::int32_t spouse : {1, 6})
+    cases.push_back({"Åsa's older sibling is individual " + std::to_string(spouse), "indiv2.dat",
+                     3 * 92LL + 74, u16(spouse),
+                     {said(res::kIdsOldChildLeftOutNoParents, {1, spouse})}, {spouse},
+                     said(res::kIdsOldChildFound, {spouse, 1})});
 
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -181,26 +181,39 @@ void AuditSpouses(const OldFamily& old, LinkAudit& audit) {
   }
 }
 
+// Whether c is a spouse of marriage m, or married to one of its spouses or
+// to one who names it as parents (as the audit takes the spouses): no child
+// of it, whatever a chain of children says.
+bool MarriedIntoIt(const OldFamily& old, const LinkAudit& audit, std::int32_t c, std::int32_t m) {
+  const std::int32_t h = audit.Husband(m), w = audit.Wife(m);
+  if (c == h || c == w) return true;
+  for (std::size_t k = 1; k < audit.husband.size(); ++k) {
+    const std::int32_t other = audit.husband[k] == c ? audit.wife[k]
+                               : audit.wife[k] == c  ? audit.husband[k]
+                                                     : 0;
+    if (other != 0 && (other == h || other == w || old.ParentsField(other) == m)) return true;
+  }
+  return false;
+}
+
 // The parents of every child: the marriage he names when its chain of
-// children holds him; else a chain of children that holds him and another
-// child who names that marriage too, or the one chain that holds him when he
-// names no parents; else the marriage he names.
+// children holds him; else a chain of children that holds him and goes on
+// through an older sibling who names that marriage too, or the one chain
+// that holds him when he names no parents and is not married into that
+// marriage; else the marriage he names.
 void AuditChildren(const OldFamily& old, LinkAudit& audit) {
   const auto ni = static_cast<std::size_t>(old.individuals) + 1;
   audit.parents.assign(ni, 0);
   std::vector<std::vector<std::int32_t>> inChains(ni);
-  // Whether the chain of m holds child c and another child who names m.
+  // Whether the chain of m holds child c with an older sibling who names m.
   std::map<std::pair<std::int32_t, std::int32_t>, bool> confirmed;
   for (std::int32_t m = 1; m <= old.marriages; ++m) {
     if (!old.MarriageLive(m)) continue;
     const std::vector<std::int32_t>& kids = old.children[static_cast<std::size_t>(m)];
-    const auto naming = std::count_if(kids.begin(), kids.end(), [&](std::int32_t k) {
-      return old.ParentsField(k) == m;
-    });
-    for (const std::int32_t kid : kids) {
-      if (!old.PersonLive(kid)) continue;
-      inChains[static_cast<std::size_t>(kid)].push_back(m);
-      confirmed[{m, kid}] = naming > (old.ParentsField(kid) == m ? 1 : 0);
+    for (std::size_t k = 0; k < kids.size(); ++k) {
+      if (!old.PersonLive(kids[k])) continue;
+      inChains[static_cast<std::size_t>(kids[k])].push_back(m);
+      confirmed[{m, kids[k]}] = k + 1 < kids.size() && old.ParentsField(kids[k + 1]) == m;
     }
   }
   for (std::int32_t c = 1; c <= old.individuals; ++c) {
@@ -215,7 +228,9 @@ void AuditChildren(const OldFamily& old, LinkAudit& audit) {
       std::vector<std::int32_t> sure;
       for (const std::int32_t m : chains)
         if (confirmed[{m, c}]) sure.push_back(m);
-      if (sure.empty() && named == 0 && chains.size() == 1) sure = chains;
+      if (sure.empty() && named == 0 && chains.size() == 1 &&
+          !MarriedIntoIt(old, audit, c, chains.front()))
+        sure = chains;
       if (sure.size() == 1) {
         taken = sure.front();
         audit.notices.push_back(named > 0 ? Told(res::kIdsOldChildTaken, {c, named, taken})
