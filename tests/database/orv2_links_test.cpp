@@ -27,8 +27,10 @@
 #include "MultimediaItem.h"
 #include "OldFamilyWriter.h"
 #include "Orv2Converter.h"
+#include "Orv2Layout.h"
 #include "Orv2Reader.h"
 #include "ScopedCodePage.h"
+#include "SourceRecord.h"
 #include "StringIds.h"
 #include "StringTable.h"
 #include "TempDir.h"
@@ -161,6 +163,27 @@ class Orv2LinksTest : public ::testing::Test {
       *described = Describe();
       DbCloseCurrent();
     }
+    return result;
+  }
+
+  // Converts the old family in folder with file changed to changed into
+  // new.orv and restores file; the converter's result, with the new family
+  // as describe gives it when it was made.
+  int ConvertChanged(const std::string& folder, const std::string& file,
+                     const std::string& changed, const std::string& original,
+                     std::vector<std::string> (*describe)(),
+                     std::vector<std::string>& converted) {
+    WriteAll(folder + file, changed);
+    fs::remove(dir.Path() + "new.orv");
+    boxes.Clear();
+    converted.clear();
+    const int result = Convert(folder, dir.Path() + "new.orv");
+    if (result == 1) {
+      EXPECT_EQ(DbOpen(dir.Path() + "new.orv", CFamilyDatabase::kCurrentFormat), 1);
+      converted = describe();
+      DbCloseCurrent();
+    }
+    WriteAll(folder + file, original);
     return result;
   }
 
@@ -411,18 +434,26 @@ oldfamily::Writer WidowFamily() {
 // The open family as lines that do not depend on record numbers: each
 // individual with sex, parents, notes and pictures; each marriage with its
 // spouses, year, status and children.
-std::vector<std::string> DescribeWhole() {
-  std::vector<std::string> lines = Describe();
+// Adds the line that line(n, record) makes of each individual of the open
+// family.
+template <class Line>
+void AddPersonLines(std::vector<std::string>& lines, Line line) {
   for (std::int32_t n = 1; n <= DbGetRecordCount(db::kIndividual); ++n) {
     CIndividualRecord person;
-    if (DbGetIndividualRecord(n, person, 3) != 1) continue;
+    if (DbGetIndividualRecord(n, person, 3) == 1) lines.push_back(line(n, person));
+  }
+}
+
+std::vector<std::string> DescribeWhole() {
+  std::vector<std::string> lines = Describe();
+  AddPersonLines(lines, [](std::int32_t n, const CIndividualRecord& person) {
     std::string line = "pictures of " + person.givenNames[0] + ":";
     const CMultimediaList items =
         CurrentDatabase->LoadMultimediaList(CurrentDatabase->GetMultimediaHead(n, db::kIndividual));
     for (const CMultimediaItem* item = items.get(); item; item = item->next.get())
       line += " " + item->GetFileName();
-    lines.push_back(line);
-  }
+    return line;
+  });
   for (std::int32_t m = 1; m <= DbGetRecordCount(db::kMarriage); ++m) {
     CMarriageRecord marriage;
     if (DbGetRecord(m, db::kMarriage, &marriage) != 1) continue;
@@ -563,20 +594,12 @@ TEST_F(Orv2LinksTest, WholeByteWalkOfTheReadersFieldsGivesTheSameFamilyOrIsTold)
         if (now == was || !tried.insert(now).second) continue;
         std::string changed = original;
         changed[at] = static_cast<char>(now);
-        WriteAll(oldDir + f.file, changed);
         SCOPED_TRACE(f.group + " of " + (f.marriage ? "marriage " : "individual ") +
                      std::to_string(f.record) + " byte " + std::to_string(byte) + " = " +
                      std::to_string(now));
-        fs::remove(dir.Path() + "new.orv");
-        boxes.Clear();
         std::vector<std::string> converted;
-        const int result = Convert(oldDir, dir.Path() + "new.orv");
-        if (result == 1) {
-          EXPECT_EQ(DbOpen(dir.Path() + "new.orv", CFamilyDatabase::kCurrentFormat), 1);
-          converted = DescribeWhole();
-          DbCloseCurrent();
-        }
-        WriteAll(oldDir + f.file, original);
+        const int result =
+            ConvertChanged(oldDir, f.file, changed, original, DescribeWhole, converted);
         Count& count = counts[f.group];
         ++count.cases;
         if (result == 1 && converted == intact) {
@@ -891,3 +914,479 @@ TEST_F(Orv2LinksTest, NotesCutAtADamagedLinkGetTheirRestBackAndAreTold) {
     EXPECT_EQ(text.find(Unnamed(res::kIdsOldNotesUnnamed)), std::string::npos) << text;
   }
 }
+
+namespace {
+
+// A family whose notes span blocks and end in a source note, with places and
+// national letters: Erik and Maria with three children (Åsa the oldest, Nils
+// the youngest), and their son Olof's marriage to Karin.
+oldfamily::Writer WitnessFamily() {
+  oldfamily::Writer w;
+  const auto person = [](const char* given, char sex, std::vector<std::string> notes) {
+    oldfamily::Individual p = Person(given, sex, std::move(notes));
+    p.surname = "Hälsing";
+    p.birth.date = {1800, 3, 4, 2, 0};
+    p.birth.place[0] = "Vallsta";
+    p.birth.place[1] = "Arbrå";
+    p.birth.place[2] = "Gävleborg";
+    return p;
+  };
+  std::vector<std::string> eriks;
+  for (int i = 0; i < 15; ++i)
+    eriks.push_back("Line " + std::to_string(i) + ": he farmed at Vallsta and kept the mill by the river.");
+  eriks.push_back("");
+  eriks.push_back("!BIRTH:Arbrå church book");
+  const auto erik = w.Add(person("Erik", 'M', eriks));
+  const auto maria = w.Add(person("Maria", 'F',
+                                  {"Maria came from Färila. She had eleven siblings.",
+                                   "Her father was a smith at Ljusdal, and her mother spun flax",
+                                   "for the whole parish; Maria learned both crafts before",
+                                   "she was twelve, and kept the flax garden all her life.",
+                                   "She is buried at Arbrå beside Erik and their son Nils."}));
+  const auto asa = w.Add(person("Åsa", 'F', {"Åsa married late."}));
+  const auto olof = w.Add(person("Olof", 'M', {}));
+  const auto nils = w.Add(person("Nils", 'M', {"Nils died young."}));
+  const auto karin = w.Add(person("Karin", 'F', {"Karin came from Bollnäs."}));
+  const auto m1 = w.Marry(erik, maria);
+  w.Marry(olof, karin);
+  w.AddChild(m1, asa);
+  w.AddChild(m1, olof);
+  w.AddChild(m1, nils);
+  return w;
+}
+
+// Describe(), with each individual's whole name and birth place.
+std::vector<std::string> DescribeNamed() {
+  std::vector<std::string> lines = Describe();
+  AddPersonLines(lines, [](std::int32_t, const CIndividualRecord& person) {
+    std::string line = "name " + person.surname + " / " + person.givenNames[0] + " born";
+    for (const std::string& part : person.birth.place) line += " " + part;
+    return line;
+  });
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+}  // namespace
+
+// One damaged byte that the rest of the old family contradicts: a header
+// count of the names or notes file below the file's length, a note block's
+// next pointer that leads into another's first block or skips blocks, a
+// child's parents field emptied. The family converts as the intact one does,
+// and the summary names the individuals concerned with a true reason.
+TEST_F(Orv2LinksTest, ADamagedByteThatTheRestOfTheFamilyContradictsGivesTheSameFamilyAndIsTold) {
+  const std::string oldDir = dir.Path() + "old/";
+  fs::create_directories(oldDir);
+  WitnessFamily().Write(oldDir);
+  std::vector<std::string> intact;
+  ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
+  ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+  ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
+  intact = DescribeNamed();
+  DbCloseCurrent();
+  std::vector<std::vector<std::int32_t>> chains(7);
+  std::int32_t blocks = 0;
+  {
+    CFamilyDatabase* saved = CurrentDatabase;
+    CurrentDatabase = &source;
+    ASSERT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
+    for (std::int32_t r = 1; r <= 6; ++r)
+      chains[static_cast<std::size_t>(r)] =
+          orv2::NoteBlockChain(source, orv2::RawNoteBlock(source, r));
+    blocks = source.host.noteBlocks;
+    CurrentDatabase = saved;
+    source.Close();
+  }
+  const std::vector<std::int32_t>& eriks = chains[1];
+  ASSERT_EQ(eriks.size(), 4u);
+  ASSERT_EQ(chains[2].size(), 2u);
+  ASSERT_EQ(eriks.back(), blocks);  // Erik's notes end the file
+  const auto said = [](unsigned id, std::vector<std::int64_t> n) {
+    std::vector<std::string> texts;
+    for (const std::int64_t v : n) texts.push_back(std::to_string(v));
+    while (texts.size() < 3) texts.emplace_back();
+    return FormatInsertsAndArgs(res::LoadString(id), {texts[0], texts[1], texts[2]}, {});
+  };
+
+  struct Case {
+    std::string what;
+    const char* file;
+    long long at;
+    std::string bytes;
+    std::vector<std::string> told;     // texts the summary holds
+    std::vector<std::int32_t> named;   // individuals it names
+    std::string untrue;                // a text it must not hold
+  };
+  const auto u16 = [](std::int32_t v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+  };
+  std::vector<Case> cases;
+  for (std::int32_t stated = blocks - 1; stated >= 1 && stated >= blocks - 9; --stated)
+    cases.push_back({"notes count " + std::to_string(blocks) + " -> " + std::to_string(stated),
+                     "notes2.dat", 1, std::to_string(stated) + " ",
+                     {said(res::kIdsOldNotesCountByLength, {stated, blocks})}, {}, ""});
+  cases.push_back({"names count -> 1/", "name2.dat", 1, "1/",
+                   {said(res::kIdsOldNameCountByLength, {1, 0})}, {}, ""});
+  for (std::size_t k = 0; k + 1 < eriks.size(); ++k)
+    for (const std::int32_t other : {2, 3, 6})
+      cases.push_back({"Erik's block " + std::to_string(k) + " leads to individual " +
+                           std::to_string(other) + "'s first block",
+                       "notes2.dat", eriks[k] * 256LL, u16(chains[static_cast<std::size_t>(other)][0]),
+                       {said(res::kIdsOldNotesLeadIntoFirst, {1, other})}, {1, other},
+                       Unnamed(res::kIdsOldNotesUnnamed)});
+  cases.push_back({"Erik's first block skips one", "notes2.dat", eriks[0] * 256LL, u16(eriks[2]),
+                   {said(res::kIdsOldNotesSkippedTaken, {1, 1})}, {1}, ""});
+  cases.push_back({"Erik's first block skips two", "notes2.dat", eriks[0] * 256LL, u16(eriks[3]),
+                   {said(res::kIdsOldNotesSkippedTaken, {1, 2})}, {1}, ""});
+  cases.push_back({"Erik's second block skips one", "notes2.dat", eriks[1] * 256LL, u16(eriks[3]),
+                   {said(res::kIdsOldNotesSkippedTaken, {1, 1})}, {1}, ""});
+  cases.push_back({"Erik names his second block first", "indiv2.dat", 1 * 92 + 90, u16(eriks[1]),
+                   {said(res::kIdsOldNotesSkippedTaken, {1, 1})}, {1}, ""});
+  // Nils is the youngest, Olof the middle, Åsa the oldest child.
+  for (const std::int32_t child : {5, 4, 3})
+    cases.push_back({"individual " + std::to_string(child) + " names no parents", "indiv2.dat",
+                     child * 92LL + 78, u16(0), {said(res::kIdsOldChildFound, {child, 1})},
+                     {child}, said(res::kIdsOldChildLeftOut, {1, child})});
+  // A chain of children that runs on into the marriage's own husband, or into
+  // the wife of its son: neither becomes a child of it.
+  for (const std::int32_t spouse : {1, 6})
+    cases.push_back({"Åsa's older sibling is individual " + std::to_string(spouse), "indiv2.dat",
+                     3 * 92LL + 74, u16(spouse),
+                     {said(res::kIdsOldChildLeftOutNoParents, {1, spouse})}, {spouse},
+                     said(res::kIdsOldChildFound, {spouse, 1})});
+
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.what == "names count -> 1/") {
+      const std::string names = ReadAll(oldDir + "name2.dat");
+      c.told[0] = said(res::kIdsOldNameCountByLength,
+                       {1, static_cast<std::int64_t>(names.size() / 21 - 1)});
+    }
+    const std::string original = ReadAll(oldDir + c.file);
+    std::string bytes = original;
+    bytes.replace(static_cast<std::size_t>(c.at), c.bytes.size(), c.bytes);
+    WriteAll(oldDir + c.file, bytes);
+    boxes.Clear();
+    fs::remove(dir.Path() + "new.orv");
+    const int result = Convert(oldDir, dir.Path() + "new.orv");
+    WriteAll(oldDir + c.file, original);
+    ASSERT_EQ(result, 1);
+    ASSERT_EQ(DbOpen(dir.Path() + "new.orv", CFamilyDatabase::kCurrentFormat), 1);
+    const std::vector<std::string> converted = DescribeNamed();
+    DbCloseCurrent();
+    EXPECT_EQ(converted, intact);
+    EXPECT_EQ(boxes.Calls().size(), 1u);
+    if (boxes.Calls().empty()) continue;
+    const std::string& text = boxes.Calls()[0].text;
+    for (const std::string& t : c.told) EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+    for (const std::int32_t n : c.named) EXPECT_TRUE(NamesRecord(text, false, n)) << n << "\n" << text;
+    if (!c.untrue.empty()) {
+      EXPECT_EQ(text.find(c.untrue), std::string::npos) << text;
+    }
+  }
+}
+
+namespace {
+
+// The open family's sources: title, text and items ("kind file" each).
+struct SourceSeen {
+  std::string title, text, items;
+};
+std::vector<SourceSeen> SourcesOfFamily() {
+  std::vector<SourceSeen> out;
+  for (std::int32_t n = 1; n <= DbGetRecordCount(db::kSource); ++n) {
+    CSourceRecord s;
+    if (DbGetRecord(n, db::kSource, &s) != 1) continue;
+    SourceSeen seen{s.title, s.actualText, ""};
+    const CMultimediaList items = DbGetOwnerMultimedia(n, db::kSource);
+    for (const CMultimediaItem* item = items.get(); item; item = item->next.get())
+      seen.items += std::string(seen.items.empty() ? "" : " ") + item->kind + " " +
+                    item->GetFileName();
+    out.push_back(seen);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Notes and pictures whose owner one damaged byte took away, and a picture
+// whose kind letter is damaged: nothing the old family holds is dropped.
+// Items that their entries still lead to stay with their owner, read as
+// what their entries are; notes and items that no individual is given are
+// kept in one source that the summary names.
+TEST_F(Orv2LinksTest, NotesAndPicturesThatNobodyIsGivenAreKeptWhereTheSummarySays) {
+  ScopedCodePage page(plat::kCodePageWestern);
+  const std::string oldDir = dir.Path() + "old/";
+  fs::create_directories(oldDir);
+  oldfamily::Writer w;
+  const auto photo = [](const char* file, std::uint16_t width) {
+    oldfamily::Media m;
+    m.texts[0] = file;
+    m.texts[1] = std::string("Bild av ") + file;
+    m.width = width;
+    return m;
+  };
+  auto otto = Person("Otto", 'M', {"Otto byggde kvarnen i Färila."});
+  otto.media = {photo("otto1.jpg", 640), photo("otto2.jpg", 320), photo("otto3.jpg", 200)};
+  w.Add(otto);
+  auto asa = Person("\xC5sa", 'F', {"\xC5sa h\xF6ll bin vid Ljusnan."});
+  asa.media = {photo("asa.jpg", 100)};
+  w.Add(asa);
+  w.Write(oldDir);
+  for (const char* file : {"otto1.jpg", "otto2.jpg", "otto3.jpg", "asa.jpg"})
+    WriteAll(oldDir + file, "image");
+  ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
+  ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+  std::vector<std::vector<std::string>> intact(3);
+  ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
+  for (std::int32_t n = 1; n <= 2; ++n) intact[static_cast<std::size_t>(n)] = ItemsOf(n);
+  EXPECT_TRUE(SourcesOfFamily().empty());
+  DbCloseCurrent();
+  ASSERT_EQ(intact[1], (std::vector<std::string>{"P old/otto1.jpg 640", "P old/otto2.jpg 320",
+                                                 "P old/otto3.jpg 200"}));
+  std::uint32_t ottosFirst = 0, asasFirst = 0;
+  {
+    CFamilyDatabase* saved = CurrentDatabase;
+    CurrentDatabase = &source;
+    ASSERT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
+    ottosFirst = orv2::MultimediaOffsetOf(source, 1);
+    asasFirst = orv2::MultimediaOffsetOf(source, 2);
+    CurrentDatabase = saved;
+    source.Close();
+  }
+  const auto said = [](unsigned id, const char* a, const char* b) {
+    return FormatInsertsAndArgs(res::LoadString(id), {a, b}, {});
+  };
+  const auto u32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+  };
+  const char* const asasNotes = "bin vid Ljusnan.";
+  const struct {
+    std::string what;
+    const char* file;
+    long long at;
+    std::string bytes;
+    std::vector<std::string> items1, items2;  // Otto's and Åsa's items afterwards
+    bool kept;                                // a source keeps what nobody is given
+    const char* keptText;                     // words of its text
+    const char* keptItems;
+    std::string told;
+  } cases[] = {
+      {"Otto's first picture lettered S", "multim2.dat", ottosFirst + 17LL, "S", intact[1],
+       intact[2], false, "", "", said(res::kIdsOldMediaKindRead, "1", "1")},
+      {"Otto's first picture lettered X", "multim2.dat", ottosFirst + 17LL, "X", intact[1],
+       intact[2], false, "", "", said(res::kIdsOldMediaKindRead, "1", "1")},
+      {"Åsa's notes pointer emptied", "indiv2.dat", 2 * 92 + 90, std::string(2, '\0'), intact[1],
+       intact[2], true, asasNotes, "", said(res::kIdsOldNotesUnnamed, "1", "")},
+      {"Åsa's picture offset emptied", "indivex2.dat", 1 * 8, std::string(4, '\0'), intact[1],
+       {}, true, "", "P old/asa.jpg", said(res::kIdsOldMediaUnnamed, "1", "")},
+      {"Åsa names Otto's pictures", "indivex2.dat", 1 * 8, u32(ottosFirst), {}, {}, true, "",
+       "P old/asa.jpg P old/otto1.jpg P old/otto2.jpg P old/otto3.jpg",
+       said(res::kIdsOldMediaShared, "1", "2")},
+  };
+  ASSERT_NE(asasFirst, 0u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string original = ReadAll(oldDir + c.file);
+    std::string bytes = original;
+    bytes.replace(static_cast<std::size_t>(c.at), c.bytes.size(), c.bytes);
+    WriteAll(oldDir + c.file, bytes);
+    boxes.Clear();
+    fs::remove(dir.Path() + "new.orv");
+    const int result = Convert(oldDir, dir.Path() + "new.orv");
+    WriteAll(oldDir + c.file, original);
+    ASSERT_EQ(result, 1);
+    ASSERT_EQ(DbOpen(dir.Path() + "new.orv", CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_EQ(ItemsOf(1), c.items1);
+    EXPECT_EQ(ItemsOf(2), c.items2);
+    const std::vector<SourceSeen> sources = SourcesOfFamily();
+    DbCloseCurrent();
+    EXPECT_EQ(sources.size(), c.kept ? 1u : 0u);
+    if (c.kept && sources.size() == 1) {
+      EXPECT_EQ(sources[0].title, res::LoadString(res::kIdsOldStrayTitle));
+      if (*c.keptText) {
+        EXPECT_NE(sources[0].text.find(c.keptText), std::string::npos) << sources[0].text;
+      } else {
+        EXPECT_EQ(sources[0].text, "");
+      }
+      EXPECT_EQ(sources[0].items, c.keptItems);
+    }
+    EXPECT_EQ(boxes.Calls().size(), 1u);
+    if (boxes.Calls().empty()) continue;
+    EXPECT_NE(boxes.Calls()[0].text.find(c.told), std::string::npos) << boxes.Calls()[0].text;
+  }
+}
+
+namespace {
+
+// The byte walk over the old format's witnesses: WitnessFamily with two
+// pictures of Erik's, every byte of its link fields, notes pointers, header
+// counts and deleted marks, as the old format lays them out, set to other
+// values; each conversion compared, individual by individual (names,
+// places, notes, links, pictures) and source by source, with the intact
+// one. A conversion that differs must say so in its summary; one that
+// differs silently is a fault, except where the byte is the data itself (a
+// sex or status letter for another that is not the deleted mark).
+class Orv2WitnessWalk : public Orv2LinksTest {
+ protected:
+  struct Field {
+    std::string group;
+    const char* file;
+    std::size_t at, size;
+    bool data = false;  // a letter that nothing else contradicts
+  };
+  struct Count {
+    long runs = 0, same = 0, told = 0, silent = 0;
+  };
+
+  static std::vector<std::string> Portrait() {
+    std::vector<std::string> lines = DescribeWhole();
+    for (const std::string& line : DescribeNamed())
+      if (line.rfind("name ", 0) == 0) lines.push_back(line);
+    for (const SourceSeen& s : SourcesOfFamily())
+      lines.push_back("source " + s.title + " | " + s.text + " | " + s.items);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
+
+  // Writes the family into old/ and returns its fields.
+  std::vector<Field> Prepare() {
+    oldDir = dir.Path() + "old/";
+    fs::create_directories(oldDir);
+    oldfamily::Writer w = WitnessFamily();
+    oldfamily::Media picture, sound;
+    picture.texts[0] = "erik.jpg";
+    picture.width = 400;
+    sound.kind = 'S';
+    sound.texts[0] = "erik.wav";
+    w.people[1].media = {picture, sound};
+    w.Write(oldDir);
+    for (const char* file : {"erik.jpg", "erik.wav"}) WriteAll(oldDir + file, "clip");
+    std::vector<Field> fields;
+    const std::size_t people = w.people.size() - 1, marriages = w.marriages.size() - 1;
+    using namespace orv2;
+    for (std::size_t r = 1; r <= people; ++r) {
+      const std::size_t base = r * kIndivSize;
+      fields.push_back({"indiv2 older sibling", kIndivFile, base + indiv::kOlderSibling, 2});
+      fields.push_back({"indiv2 first marriage", kIndivFile, base + indiv::kFirstMarriage, 2});
+      fields.push_back({"indiv2 parents", kIndivFile, base + indiv::kParents, 2});
+      fields.push_back({"indiv2 notes", kIndivFile, base + indiv::kNotes, 2});
+      fields.push_back({"indiv2 sex mark", kIndivFile, base + indiv::kSex, 1, true});
+      fields.push_back({"indivex2 multimedia offset", kIndivexFile, (r - 1) * kIndivexSize, 4});
+    }
+    for (std::size_t m = 1; m <= marriages; ++m) {
+      const std::size_t base = m * kMarrSize;
+      for (const auto& [at, name] : {std::pair<std::size_t, const char*>{marr::kHusband, "husband"},
+                                     {marr::kWife, "wife"},
+                                     {marr::kYoungestChild, "youngest child"},
+                                     {marr::kHusbandNext, "husband's next"},
+                                     {marr::kWifeNext, "wife's next"}})
+        fields.push_back({std::string("marr2 ") + name, kMarrFile, base + at, 2});
+      fields.push_back({"marr2 status mark", kMarrFile, base + marr::kStatus, 1, true});
+    }
+    const std::size_t blocks = fs::file_size(oldDir + kNotesFile) / kNoteBlockSize - 1;
+    for (std::size_t b = 1; b <= blocks; ++b)
+      fields.push_back({"notes2 next block", kNotesFile, b * kNoteBlockSize, 2});
+    for (const char* file : {kIndivFile, kMarrFile, kNameFile, kNotesFile})
+      fields.push_back({std::string(file) + " header count", file, kHeaderCountAt,
+                        kHeaderFieldWidth});
+    // Erik's entries: their in-use words, next offsets and kind letters.
+    const std::string indivex = ReadAll(oldDir + kIndivexFile);
+    const std::string multim = ReadAll(oldDir + kMultimFile);
+    for (std::uint32_t at = U32(reinterpret_cast<const std::uint8_t*>(indivex.data())); at != 0;
+         at = U32(reinterpret_cast<const std::uint8_t*>(multim.data()) + at + mm::kNext)) {
+      fields.push_back({"multim2 in use", kMultimFile, at + mm::kInUse, 2});
+      fields.push_back({"multim2 next", kMultimFile, at + mm::kNext, 4});
+      fields.push_back({"multim2 kind letter", kMultimFile, at + mm::kKind, 1});
+    }
+    return fields;
+  }
+
+  // Walks the bytes of every shard-th field (of shards) with the values
+  // valuesOf gives for the byte's intact value; prints the counts.
+  void Walk(const std::vector<Field>& fields, std::vector<int> (*valuesOf)(int was), int shard,
+            int shards) {
+    ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
+    ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+    ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
+    const std::vector<std::string> intact = Portrait();
+    DbCloseCurrent();
+    std::map<std::string, Count> counts;
+    std::map<std::string, std::string> originals;
+    int n = 0;
+    for (const Field& f : fields) {
+      if (n++ % shards != shard) continue;
+      std::string& original = originals[f.file];
+      if (original.empty()) original = ReadAll(oldDir + f.file);
+      for (std::size_t byte = 0; byte < f.size; ++byte) {
+        const std::size_t at = f.at + byte;
+        const auto was = static_cast<unsigned char>(original[at]);
+        for (const int value : valuesOf(was)) {
+          const auto now = static_cast<unsigned char>(value);
+          if (now == was) continue;
+          std::string changed = original;
+          changed[at] = static_cast<char>(now);
+          SCOPED_TRACE(f.group + " at " + std::to_string(at) + " = " + std::to_string(now));
+          std::vector<std::string> converted;
+          const int result = ConvertChanged(oldDir, f.file, changed, original, Portrait, converted);
+          Count& count = counts[f.group];
+          ++count.runs;
+          if (result == 1 && converted == intact) {
+            ++count.same;
+            continue;
+          }
+          if (!boxes.Calls().empty() || (result == -1 && orv2::DeleteChainDamaged(source))) {
+            ++count.told;
+            continue;
+          }
+          ++count.silent;
+          if (f.data && now != 'D') continue;
+          std::string diff;
+          for (const std::string& line : converted)
+            if (std::find(intact.begin(), intact.end(), line) == intact.end()) diff += line + "\n";
+          ADD_FAILURE() << "another family, silently:\n" << diff;
+        }
+      }
+    }
+    Count total;
+    for (const auto& [group, c] : counts) {
+      std::printf("%-30s runs %5ld  same %5ld  lose, told %5ld  lose, silent %5ld\n",
+                  group.c_str(), c.runs, c.same, c.told, c.silent);
+      total.runs += c.runs;
+      total.same += c.same;
+      total.told += c.told;
+      total.silent += c.silent;
+    }
+    std::printf("%-30s runs %5ld  same %5ld  lose, told %5ld  lose, silent %5ld\n", "all",
+                total.runs, total.same, total.told, total.silent);
+  }
+
+  std::string oldDir;
+};
+
+std::vector<int> EveryValue(int) {
+  std::vector<int> all(256);
+  for (int v = 0; v < 256; ++v) all[static_cast<std::size_t>(v)] = v;
+  return all;
+}
+
+std::vector<int> SomeValues(int was) {
+  return {0, (was + 1) & 0xFF, 0xFF};
+}
+
+}  // namespace
+
+// A few values of every byte, in the plain suite.
+TEST_F(Orv2WitnessWalk, SomeValuesOfEveryWitnessByteGiveTheSameFamilyOrAreTold) {
+  Walk(Prepare(), SomeValues, 0, 1);
+}
+
+constexpr int kWitnessWalkShards = 8;
+class WholeByteWalkOfTheOldFormatsWitnesses : public Orv2WitnessWalk,
+                                              public ::testing::WithParamInterface<int> {};
+TEST_P(WholeByteWalkOfTheOldFormatsWitnesses, EveryValueOfEveryWitnessByte) {
+  Walk(Prepare(), EveryValue, GetParam(), kWitnessWalkShards);
+}
+INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkOfTheOldFormatsWitnesses,
+                         ::testing::Range(0, kWitnessWalkShards));

@@ -21,8 +21,10 @@ namespace orv2 {
 namespace {
 
 // How far into multim2.dat entries are looked for before the first one
-// that an individual or entry names.
+// that an individual or entry names; none lies inside the file's header
+// (its three count fields).
 constexpr std::uint32_t kMediaHeadroom = 512;
+constexpr std::uint32_t kMediaFirst = kHeaderThirdAt + kHeaderFieldWidth;
 
 constexpr std::size_t kIdentifierAt = indiv::kIdentifier,
                       kIdentifierEnd = indiv::kIdentifier + indiv::kIdentifierSize;
@@ -179,10 +181,26 @@ void AuditSpouses(const OldFamily& old, LinkAudit& audit) {
   }
 }
 
+// Whether c is a spouse of marriage m, or married to one of its spouses or
+// to one who names it as parents (as the audit takes the spouses): no child
+// of it, whatever a chain of children says.
+bool MarriedIntoIt(const OldFamily& old, const LinkAudit& audit, std::int32_t c, std::int32_t m) {
+  const std::int32_t h = audit.Husband(m), w = audit.Wife(m);
+  if (c == h || c == w) return true;
+  for (std::size_t k = 1; k < audit.husband.size(); ++k) {
+    const std::int32_t other = audit.husband[k] == c ? audit.wife[k]
+                               : audit.wife[k] == c  ? audit.husband[k]
+                                                     : 0;
+    if (other != 0 && (other == h || other == w || old.ParentsField(other) == m)) return true;
+  }
+  return false;
+}
+
 // The parents of every child: the marriage he names when its chain of
 // children holds him; else a chain of children that holds him and goes on
-// through an older sibling who names that marriage too; else the marriage
-// he names.
+// through an older sibling who names that marriage too, or the one chain
+// that holds him when he names no parents and is not married into that
+// marriage; else the marriage he names.
 void AuditChildren(const OldFamily& old, LinkAudit& audit) {
   const auto ni = static_cast<std::size_t>(old.individuals) + 1;
   audit.parents.assign(ni, 0);
@@ -210,6 +228,9 @@ void AuditChildren(const OldFamily& old, LinkAudit& audit) {
       std::vector<std::int32_t> sure;
       for (const std::int32_t m : chains)
         if (confirmed[{m, c}]) sure.push_back(m);
+      if (sure.empty() && named == 0 && chains.size() == 1 &&
+          !MarriedIntoIt(old, audit, c, chains.front()))
+        sure = chains;
       if (sure.size() == 1) {
         taken = sure.front();
         audit.notices.push_back(named > 0 ? Told(res::kIdsOldChildTaken, {c, named, taken})
@@ -220,9 +241,85 @@ void AuditChildren(const OldFamily& old, LinkAudit& audit) {
       }
     }
     for (const std::int32_t m : chains)
-      if (m != taken) audit.notices.push_back(Told(res::kIdsOldChildLeftOut, {m, c}));
+      if (m != taken)
+        audit.notices.push_back(
+            Told(named > 0 ? res::kIdsOldChildLeftOut : res::kIdsOldChildLeftOutNoParents, {m, c}));
     audit.parents[static_cast<std::size_t>(c)] = taken;
   }
+}
+
+// Among the blocks that nobody's notes reach: those another such block
+// leads to (so no run of them begins there).
+std::vector<bool> LedAmongStray(CFamilyDatabase& db, const std::vector<bool>& reached) {
+  const auto blocks = static_cast<std::int32_t>(reached.size()) - 1;
+  const auto stray = [&](std::int32_t b) {
+    return b > 0 && b <= blocks && !reached[static_cast<std::size_t>(b)];
+  };
+  std::vector<bool> led(reached.size(), false);
+  for (std::int32_t b = 1; b <= blocks; ++b) {
+    const std::int32_t next = stray(b) ? NextNoteBlock(db, b) : 0;
+    if (stray(next) && next != b) led[static_cast<std::size_t>(next)] = true;
+  }
+  return led;
+}
+
+// The run of blocks that nobody's notes reach from head along the next
+// pointers, up to a block that notes reach, one not in the file or one seen
+// (marked in seen); *end gets where it stops.
+std::vector<std::int32_t> StrayRun(CFamilyDatabase& db, std::int32_t head,
+                                   const std::vector<bool>& reached, std::vector<bool>& seen,
+                                   std::int32_t* end = nullptr) {
+  const auto blocks = static_cast<std::int32_t>(reached.size()) - 1;
+  std::vector<std::int32_t> run;
+  std::int32_t b = head;
+  for (; b > 0 && b <= blocks && !reached[static_cast<std::size_t>(b)] &&
+         !seen[static_cast<std::size_t>(b)];
+       b = NextNoteBlock(db, b)) {
+    seen[static_cast<std::size_t>(b)] = true;
+    run.push_back(b);
+  }
+  if (end) *end = b;
+  return run;
+}
+
+// Blocks that nobody's notes reach but that lead on into one individual's
+// notes: a next pointer (or his notes pointer) that skips them. Each run of
+// them goes back into his chain before the block it leads to, told.
+// reached: the blocks that notes reach, those put back included.
+void PutBackSkippedBlocks(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit,
+                          std::vector<bool>& reached) {
+  const auto blocks = static_cast<std::int32_t>(reached.size()) - 1;
+  const auto inRange = [&](std::int32_t b) { return b > 0 && b <= blocks; };
+  // The one live individual whose notes hold each block; 0 when shared.
+  std::map<std::int32_t, std::int32_t> ownerOf;
+  for (std::int32_t p = 1; p <= old.individuals; ++p) {
+    if (!old.PersonLive(p)) continue;
+    for (const std::int32_t b : audit.Notes(p)) {
+      const auto [it, fresh] = ownerOf.emplace(b, p);
+      if (!fresh && it->second != p) it->second = 0;
+    }
+  }
+  const std::vector<bool> led = LedAmongStray(db, reached);
+  std::map<std::int32_t, std::int64_t> putBack;  // individual -> blocks
+  std::vector<bool> seen(reached.size(), false);
+  for (std::int32_t head = 1; head <= blocks; ++head) {
+    const auto h = static_cast<std::size_t>(head);
+    if (reached[h] || led[h]) continue;
+    std::int32_t b = 0;
+    const std::vector<std::int32_t> run = StrayRun(db, head, reached, seen, &b);
+    if (!inRange(b) || !reached[static_cast<std::size_t>(b)]) continue;
+    const auto owner = ownerOf.find(b);
+    if (owner == ownerOf.end() || owner->second == 0) continue;
+    std::vector<std::int32_t>& chain = audit.notes[static_cast<std::size_t>(owner->second)];
+    chain.insert(std::find(chain.begin(), chain.end(), b), run.begin(), run.end());
+    for (const std::int32_t r : run) {
+      reached[static_cast<std::size_t>(r)] = true;
+      ownerOf[r] = owner->second;
+    }
+    putBack[owner->second] += static_cast<std::int64_t>(run.size());
+  }
+  for (const auto& [p, count] : putBack)
+    audit.notices.push_back(Told(res::kIdsOldNotesSkippedTaken, {p, count}));
 }
 
 // Notes whose text runs to the end of their last block (no padding there)
@@ -234,14 +331,7 @@ void AuditChildren(const OldFamily& old, LinkAudit& audit) {
 void TakeBackRestsOfNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit,
                           std::vector<bool>& reached) {
   const auto blocks = static_cast<std::int32_t>(reached.size()) - 1;
-  const auto inRange = [&](std::int32_t b) { return b > 0 && b <= blocks; };
-  std::vector<bool> led(reached.size(), false);
-  for (std::int32_t b = 1; b <= blocks; ++b) {
-    if (reached[static_cast<std::size_t>(b)]) continue;
-    const std::int32_t next = NextNoteBlock(db, b);
-    if (inRange(next) && next != b && !reached[static_cast<std::size_t>(next)])
-      led[static_cast<std::size_t>(next)] = true;
-  }
+  const std::vector<bool> led = LedAmongStray(db, reached);
   // Notes that stop inside their text, by their last block.
   std::map<std::int32_t, std::int32_t> stopped;
   for (std::int32_t p = 1; p <= old.individuals; ++p) {
@@ -253,13 +343,7 @@ void TakeBackRestsOfNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& 
   for (std::int32_t head = 1; head <= blocks && !stopped.empty(); ++head) {
     const auto h = static_cast<std::size_t>(head);
     if (reached[h] || led[h]) continue;
-    std::vector<std::int32_t> rest;
-    for (std::int32_t b = head; inRange(b) && !reached[static_cast<std::size_t>(b)] &&
-                                !seen[static_cast<std::size_t>(b)];
-         b = NextNoteBlock(db, b)) {
-      seen[static_cast<std::size_t>(b)] = true;
-      rest.push_back(b);
-    }
+    const std::vector<std::int32_t> rest = StrayRun(db, head, reached, seen);
     if (NotesOfBlocks(db, rest).empty()) continue;
     auto owner = stopped.lower_bound(head);
     if (owner != stopped.begin()) --owner;
@@ -271,6 +355,27 @@ void TakeBackRestsOfNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& 
     audit.notices.push_back(
         Told(res::kIdsOldNotesRestTaken, {p, static_cast<std::int64_t>(rest.size())}));
   }
+}
+
+// The blocks that nobody's notes reach and that hold text, as runs along
+// their next pointers (a run that comes round in a circle begins at its
+// lowest block), each kept whole; told with their number.
+void KeepStrayBlocks(CFamilyDatabase& db, LinkAudit& audit, const std::vector<bool>& reached) {
+  const auto blocks = static_cast<std::int32_t>(reached.size()) - 1;
+  const std::vector<bool> led = LedAmongStray(db, reached);
+  std::vector<bool> seen(reached.size(), false);
+  std::int64_t kept = 0;
+  for (const bool heads : {true, false}) {
+    for (std::int32_t head = 1; head <= blocks; ++head) {
+      const auto h = static_cast<std::size_t>(head);
+      if (reached[h] || seen[h] || (heads && led[h])) continue;
+      std::vector<std::int32_t> run = StrayRun(db, head, reached, seen);
+      if (NotesOfBlocks(db, run).empty()) continue;
+      kept += static_cast<std::int64_t>(run.size());
+      audit.strayNotes.push_back(std::move(run));
+    }
+  }
+  if (kept > 0) audit.notices.push_back(Told(res::kIdsOldNotesUnnamed, {kept}));
 }
 
 // Notes: every block belongs to one individual's chain. A chain whose text
@@ -298,17 +403,23 @@ void AuditNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
 
   // The owners of each block after a cut: (individual, place in his chain).
   std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::size_t>>> owners;
-  const auto cutAt = [&](std::int32_t p, std::size_t k, std::int32_t other) {
+  const auto cutAt = [&](std::int32_t p, std::size_t k, std::int32_t other,
+                         unsigned told = res::kIdsOldNotesRunInto) {
     chains[static_cast<std::size_t>(p)].resize(k);
-    audit.notices.push_back(Told(res::kIdsOldNotesRunInto, {p, other}));
+    audit.notices.push_back(Told(told, {p, other}));
   };
+  // A chain that runs into the block another individual names as his first
+  // ends before it: that block begins his notes. Where the text had not
+  // ended, its rest lies in blocks nobody names (taken back below).
   for (std::int32_t p = 1; p <= old.individuals; ++p) {
     if (!old.PersonLive(p)) continue;
     std::vector<std::int32_t>& chain = chains[static_cast<std::size_t>(p)];
     for (std::size_t k = 1; k < chain.size(); ++k) {
       const auto head = headOf.find(chain[k]);
-      if (head != headOf.end() && head->second != p && NoteBlockPadded(db, chain[k - 1])) {
-        cutAt(p, k, head->second);
+      if (head != headOf.end() && head->second != p) {
+        cutAt(p, k, head->second,
+              NoteBlockPadded(db, chain[k - 1]) ? res::kIdsOldNotesRunInto
+                                                : res::kIdsOldNotesLeadIntoFirst);
         break;
       }
     }
@@ -358,9 +469,9 @@ void AuditNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
     }
     if (!leftOut) audit.notes[static_cast<std::size_t>(p)] = chain;
   }
+  PutBackSkippedBlocks(db, old, audit, reached);
   TakeBackRestsOfNotes(db, old, audit, reached);
-  const auto unnamed = std::count(reached.begin() + 1, reached.end(), false);
-  if (unnamed > 0) audit.notices.push_back(Told(res::kIdsOldNotesUnnamed, {unnamed}));
+  KeepStrayBlocks(db, audit, reached);
 }
 
 // Multimedia: the entries of multim2.dat are found where an entry named by
@@ -378,7 +489,7 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
   if (size <= 0) return;
   struct Parsed {
     bool ok = false, live = false, inUse = false;
-    bool photo = false;  // a deleted letter's entry that reads only as a photo
+    bool photo = false;  // an entry of another letter that reads only as a photo
     char kind = 0;
     std::uint32_t next = 0;
     std::uint64_t end = 0;
@@ -403,9 +514,9 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
     const auto it = parsed.find(at);
     if (it != parsed.end()) return it->second;
     Parsed r = read(at, false);
-    // The deleted letter takes the place of the kind, and a photo's entry
-    // is longer than the others.
-    if (!r.ok && r.kind == 'D') r = read(at, true);
+    // A damaged letter, or the deleted mark, may take the place of a
+    // photo's, whose entry is longer than the others.
+    if (!r.ok && r.kind != CMultimediaItem::kPhoto) r = read(at, true);
     return parsed.emplace(at, r).first->second;
   };
   // Whether the entries from at run on to the end of the file.
@@ -436,9 +547,9 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
     std::uint32_t s = heads[static_cast<std::size_t>(p)] = MultimediaOffsetOf(db, p);
     std::set<std::uint32_t> seen;
     while (s != 0 && seen.insert(s).second && parse(s).ok) {
-      // An entry whose letter is the deleted mark, which does not run on
-      // to the next entry as another kind's would, may run on as a photo's.
-      if (!runsToEnd(s) && parse(s).kind == 'D' && !parse(s).photo) {
+      // An entry whose letter (the deleted mark, or one damaged) does not
+      // run on to the next entry as its kind's would may run on as a photo's.
+      if (!runsToEnd(s) && parse(s).kind != CMultimediaItem::kPhoto && !parse(s).photo) {
         const Parsed photo = read(s, true);
         if (photo.ok && (photo.end == static_cast<std::uint64_t>(size) ||
                          (photo.end < 0xFFFFFFFFull &&
@@ -455,7 +566,7 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
   std::uint64_t first = static_cast<std::uint64_t>(size);
   for (const auto& [at, runs] : toEnd)
     if (runs && at < first) first = at;
-  for (std::uint32_t at = 1; at < first && at < kMediaHeadroom; ++at)
+  for (std::uint32_t at = kMediaFirst; at < first && at < kMediaHeadroom; ++at)
     if (runsToEnd(at)) break;
   // The entries confirmed so, by start, with their ends.
   std::map<std::uint32_t, std::uint64_t> confirmed;
@@ -473,9 +584,9 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
     const Parsed& e = parse(at);
     if (!e.ok) return false;
     if (confirmed.count(at) || between(at, e)) return true;
-    // An entry whose letter is the deleted mark may be a photo's, which
-    // then fits where the other kinds' would not.
-    if (e.kind != 'D' || e.photo) return false;
+    // An entry of another letter may be a photo's, which then fits where
+    // the other kinds' would not.
+    if (e.kind == CMultimediaItem::kPhoto || e.photo) return false;
     const Parsed photo = read(at, true);
     if (!photo.ok || !between(at, photo)) return false;
     parsed[at] = photo;
@@ -546,12 +657,38 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
         audit.notices.push_back(
             Told(res::kIdsOldMediaMarkKept, {p, static_cast<std::int64_t>(k + 1)}));
       }
+      // A letter that is no deleted mark and that the entry does not fit.
+      if (e.photo && e.kind != 'D') {
+        audit.mediaKinds[s] = CMultimediaItem::kPhoto;
+        audit.notices.push_back(
+            Told(res::kIdsOldMediaKindRead, {p, static_cast<std::int64_t>(k + 1)}));
+      }
       audit.media[i].push_back(s);
     }
   }
+  // Live entries that no live individual is given (nobody names them, or
+  // two name them) are kept apart; a deleted individual's are not.
+  std::set<std::uint32_t> given, deletedOnes;
+  for (std::int32_t p = 1; p <= old.individuals; ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    if (old.PersonLive(p))
+      given.insert(chains[i].begin(), chains[i].end());
+    else
+      deletedOnes.insert(chains[i].begin(), chains[i].end());
+  }
+  for (std::int32_t p = 1; p <= old.individuals; ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    if (old.PersonLive(p) && !keep[i])
+      for (const std::uint32_t s : chains[i]) given.erase(s);
+  }
+  for (std::int32_t p = 1; p <= old.individuals; ++p)
+    for (const std::uint32_t s : audit.Media(p)) given.insert(s);
   long unnamed = 0;
-  for (const auto& [at, end] : confirmed)
-    if (!reached.count(at) && parse(at).live) ++unnamed;
+  for (const auto& [at, end] : confirmed) {
+    if (!parse(at).live || given.count(at) || deletedOnes.count(at)) continue;
+    audit.strayMedia.push_back(at);
+    if (!reached.count(at)) ++unnamed;
+  }
   if (unnamed > 0) audit.notices.push_back(Told(res::kIdsOldMediaUnnamed, {unnamed}));
 }
 
@@ -596,12 +733,13 @@ void SettleDeleteMarks(CFamilyDatabase& db, std::vector<std::string>& notices) {
 LinkAudit AuditLinks(CFamilyDatabase& db) {
   LinkAudit audit;
   // A header count that the file's length overruled.
-  for (const int type : {db::kIndividual, db::kMarriage}) {
-    const std::int32_t stated = StatedCount(db, type), highest = RecordCount(db, type);
-    if (highest > stated)
-      audit.notices.push_back(Told(type == db::kMarriage ? res::kIdsOldMarriageCountByLength
-                                                         : res::kIdsOldIndividualCountByLength,
-                                   {stated, highest}));
+  const std::pair<char, unsigned> counted[] = {{'i', res::kIdsOldIndividualCountByLength},
+                                               {'m', res::kIdsOldMarriageCountByLength},
+                                               {'n', res::kIdsOldNameCountByLength},
+                                               {'o', res::kIdsOldNotesCountByLength}};
+  for (const auto& [file, told] : counted) {
+    const std::int32_t stated = StatedCountOf(db, file), highest = HighestNumberOf(db, file);
+    if (highest > stated) audit.notices.push_back(Told(told, {stated, highest}));
   }
   SettleDeleteMarks(db, audit.notices);
   OldFamily old;

@@ -33,6 +33,11 @@ struct LinkAudit {
   // By offset: the kind of an entry kept although its kind letter is the
   // deleted mark.
   std::map<std::uint32_t, char> mediaKinds;
+  // What no individual is given: runs of note blocks that hold text, in
+  // chain order each, and the offsets of live multimedia entries. The
+  // converter keeps them where the summary says.
+  std::vector<std::vector<std::int32_t>> strayNotes;
+  std::vector<std::uint32_t> strayMedia;
   // One line for each disagreement, in the words of the summary.
   std::vector<std::string> notices;
 

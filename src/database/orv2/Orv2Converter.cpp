@@ -546,19 +546,58 @@ struct COrv2Converter::Impl {
     return true;
   }
 
-  // The items the audit gives old individual rin, in chain order.
-  CMultimediaList MediaOf(std::int32_t rin) {
+  // The items of the entries at offsets, in their order.
+  CMultimediaList ItemsAt(const std::vector<std::uint32_t>& offsets, std::int32_t owner) {
     CMultimediaList first;
     CMultimediaItem* last = nullptr;
-    for (const std::uint32_t at : audit.Media(rin)) {
+    for (const std::uint32_t at : offsets) {
       MultimediaEntry entry;
       if (!ReadMultimediaEntry(src, at, entry, audit.MediaKind(at))) continue;
-      entry.item->ownerNumber = rin;
+      entry.item->ownerNumber = owner;
       CMultimediaItem* raw = entry.item.get();
       (last ? last->next : first) = std::move(entry.item);
       last = raw;
     }
     return first;
+  }
+
+  // The items the audit gives old individual rin, in chain order.
+  CMultimediaList MediaOf(std::int32_t rin) { return ItemsAt(audit.Media(rin), rin); }
+
+  // Stores items as owner's (of ownerType), their file names (a photo's
+  // sound too) made to work from the new file's folder.
+  bool SaveItems(CMultimediaList& media, std::int32_t owner, int ownerType) {
+    if (!media) return true;
+    for (CMultimediaItem* item = media.get(); item; item = item->next.get()) {
+      item->ownerNumber = owner;
+      item->fileName = c.LinkFromNewFolder(item->fileName);
+      item->soundFile = c.LinkFromNewFolder(item->soundFile);
+    }
+    return DbSaveMultimediaChain(owner, media.get(), ownerType) == 1;
+  }
+
+  // The note blocks and items of the old family that no individual is
+  // given go into one source of their own, which the summary names: its
+  // text holds the notes, run after run, and the items are its own.
+  bool KeepStray() {
+    if (audit.strayNotes.empty() && audit.strayMedia.empty()) return true;
+    std::vector<std::string> texts;
+    CMultimediaList media;
+    {
+      UseDatabase use(src);
+      for (const std::vector<std::int32_t>& run : audit.strayNotes) {
+        std::string text = NotesOfBlocks(src, run);
+        while (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
+          text.resize(text.size() - 2);
+        if (!text.empty()) texts.push_back(std::move(text));
+      }
+      media = ItemsAt(audit.strayMedia, 0);
+    }
+    CSourceRecord source;
+    source.title = res::LoadString(res::kIdsOldStrayTitle);
+    source.actualText = JoinParagraphs(texts);
+    const std::int32_t s = DbAddRecord(db::kSource, 1, &source);
+    return s > 0 && SaveItems(media, s, db::kSource);
   }
 
   // The sex of one kept although marked deleted (the mark took the place of
@@ -650,18 +689,9 @@ struct COrv2Converter::Impl {
       const std::string remaining = JoinParagraphs(kept);
       if (!remaining.empty() && DbSetNotes(n, remaining, 0, 0, db::kIndividual) == 0) return false;
 
-      // Multimedia, its file names (a photo's sound too) made to work from
-      // the new file's folder.
-      if (media) {
-        for (CMultimediaItem* item = media.get(); item; item = item->next.get()) {
-          item->ownerNumber = n;
-          item->fileName = c.LinkFromNewFolder(item->fileName);
-          item->soundFile = c.LinkFromNewFolder(item->soundFile);
-        }
-        if (DbSaveMultimediaChain(n, media.get(), db::kIndividual) != 1) return false;
-      }
+      if (!SaveItems(media, n, db::kIndividual)) return false;
     }
-    return true;
+    return KeepStray();
   }
 
   // Spouses: each individual joins its marriages in its old chain's order,

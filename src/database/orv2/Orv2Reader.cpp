@@ -479,10 +479,10 @@ int Open(CFamilyDatabase& db, const std::string& path) {
   db.files[CFamilyDatabase::kIndivex2File].Open(FolderFile(db, kIndivexFile), Access::ReadOnly);
 
   // The header counts, each limited to the records its file holds. A header
-  // of individuals or marriages that counts fewer records than its file
-  // holds past it (a damaged count) gives way to the file's length, up to
-  // the last record that holds anything: the records are there to be read.
-  auto headerCount = [&](Slot slot, std::size_t size, bool byLength) -> std::int32_t {
+  // that counts fewer records than its file holds past it (a damaged count)
+  // gives way to the file's length, up to the last record that holds
+  // anything: the records are there to be read.
+  auto headerCount = [&](Slot slot, std::size_t size) -> std::int32_t {
     std::uint8_t header[kHeaderThirdAt + kHeaderFieldWidth] = {};
     if (!ReadAt(db, slot, 0, header, std::min<std::size_t>(size, sizeof header))) return 0;
     const std::int32_t stated = HeaderNumber(header, kHeaderCountAt);
@@ -490,7 +490,7 @@ int Open(CFamilyDatabase& db, const std::string& path) {
     const long long held = bytes > 0 ? bytes / static_cast<long long>(size) - 1 : 0;
     // Records are numbered in 16 bits.
     const long long reachable = std::min<long long>(held, 0xFFFF);
-    if (byLength && stated < reachable) {
+    if (stated < reachable) {
       std::vector<std::uint8_t> record(size);
       for (long long n = reachable; n > std::max(stated, 0); --n)
         if (ReadAt(db, slot, std::uint64_t(n) * size, record.data(), size) &&
@@ -499,10 +499,10 @@ int Open(CFamilyDatabase& db, const std::string& path) {
     }
     return static_cast<std::int32_t>(std::clamp<long long>(stated, 0, std::max(0LL, held)));
   };
-  db.host.highestIndividual = headerCount(CFamilyDatabase::kIndiv2File, kIndivSize, true);
-  db.host.highestMarriage = headerCount(CFamilyDatabase::kMarr2File, kMarrSize, true);
-  db.host.nameEntries = headerCount(CFamilyDatabase::kName2File, kNameSize, false);
-  db.host.noteBlocks = headerCount(CFamilyDatabase::kNotes2File, kNoteBlockSize, false);
+  db.host.highestIndividual = headerCount(CFamilyDatabase::kIndiv2File, kIndivSize);
+  db.host.highestMarriage = headerCount(CFamilyDatabase::kMarr2File, kMarrSize);
+  db.host.nameEntries = headerCount(CFamilyDatabase::kName2File, kNameSize);
+  db.host.noteBlocks = headerCount(CFamilyDatabase::kNotes2File, kNoteBlockSize);
 
   // The name cache: the start of name2.dat, as much as can be had up to 63 KB.
   db.nameCache.clear();
@@ -934,13 +934,20 @@ std::int32_t RecordCount(CFamilyDatabase& db, int type) {
 }
 
 std::int32_t StatedCount(CFamilyDatabase& db, int type) {
-  const bool marriages = type == db::kMarriage;
+  return StatedCountOf(db, type == db::kMarriage ? 'm' : 'i');
+}
+
+std::int32_t StatedCountOf(CFamilyDatabase& db, char file) {
+  const Slot slot = file == 'm'   ? CFamilyDatabase::kMarr2File
+                    : file == 'n' ? CFamilyDatabase::kName2File
+                    : file == 'o' ? CFamilyDatabase::kNotes2File
+                                  : CFamilyDatabase::kIndiv2File;
   std::uint8_t header[kHeaderCountAt + kHeaderFieldWidth] = {};
-  if (!ReadAt(db, marriages ? CFamilyDatabase::kMarr2File : CFamilyDatabase::kIndiv2File, 0,
-              header, sizeof header))
-    return 0;
+  if (!ReadAt(db, slot, 0, header, sizeof header)) return 0;
   return HeaderNumber(header, kHeaderCountAt);
 }
+
+std::int32_t HighestNumberOf(const CFamilyDatabase& db, char file) { return HighestOf(db, file); }
 
 std::int32_t RecordsPastHighest(CFamilyDatabase& db, int type) {
   const bool marriages = type == db::kMarriage;

@@ -89,6 +89,11 @@ std::int32_t RecordCount(CFamilyDatabase& db, int type);
 // The number of individuals or marriages (type) the data file's header
 // states, before it is held to the records the file holds.
 std::int32_t StatedCount(CFamilyDatabase& db, int type);
+// The count the header of a data file states ('i' indiv2, 'm' marr2, 'n'
+// name2, 'o' notes2, as in PointerField), and the highest number the reader
+// takes for it after the open.
+std::int32_t StatedCountOf(CFamilyDatabase& db, char file);
+std::int32_t HighestNumberOf(const CFamilyDatabase& db, char file);
 // The records of individuals or marriages (type) that the data file holds
 // past the highest number the reader reaches (a header garbled or stating
 // too few) and that are not marked deleted: records no call can read.
