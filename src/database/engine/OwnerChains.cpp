@@ -466,9 +466,12 @@ std::vector<std::int32_t> OwnerChains::UserEventChain(std::int32_t owner, char l
     }
     UserEventRec rec;
     std::uint8_t buf[UserEventRec::kSize];
-    if (records_.IsLive(RecordKind::UserEvent, e, buf) != 1) break;
-    rec.Decode(buf);
-    if (rec.owner != owner || rec.ownerKind != static_cast<std::uint8_t>(letter)) {
+    // No change links a live event to one that is not: an event the chain
+    // still names that reads as deleted (its owner number lost), or a link
+    // past the last event, is damage as well.
+    const bool live = records_.IsLive(RecordKind::UserEvent, e, buf) == 1;
+    if (live) rec.Decode(buf);
+    if (!live || rec.owner != owner || rec.ownerKind != static_cast<std::uint8_t>(letter)) {
       TellDamagedChain(records_, kDamagedUserEvents,
                        DamagedChainText(letter == db::kOwnerIndividual
                                             ? "The user events of individual"
