@@ -248,6 +248,11 @@ class CDatabaseChecker {
   // the entry that held its text lost its letters. 0 to stop.
   int CheckDateText(Rec& rec, int offset, const std::string& kindName, const std::string& label);
   int CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& other);
+  // An individual's first-marriage link that names no live marriage (past
+  // the last, below 0, a deleted one) says nothing of his chain: it is
+  // given the first of the marriages that name him and that none of them
+  // leads to, so that his later marriages stay linked. 0 to stop.
+  int CheckFirstMarriageLink(Rec& rec);
   int CheckIndividualExtension(std::int32_t rin);
   // Gives the individual's extension its stamp back when it is the
   // individual's own. 0 to stop.
@@ -379,6 +384,17 @@ class CDatabaseChecker {
   // back the kind of the owner whose chain holds them, before any pass
   // judges an owner's picture link by it.
   int RestoreMultimediaOwnerKinds();
+  // Whether the picture chain of owner (of kind and owner type) reaches
+  // item x.
+  bool MultimediaChainHolds(orv::RecordKind kind, int type, std::int32_t owner, std::int32_t x);
+  // An item x (bytes item) whose owner kind is legal but names an owner
+  // whose chain does not hold it, while the chain of the owner of another
+  // kind and the same number does: the item is kept where the chain says,
+  // and the choice told. False to stop.
+  bool SettleLegalMultimediaOwnerKind(std::int32_t x, std::uint8_t* item);
+  // Whether item x's next (field 4) or previous (8) link, link, leads back
+  // to x through items of x's owner: at once, or along their links.
+  bool MultimediaLinkLoops(std::int32_t x, std::int32_t link, int field);
   int CheckDeleteChain(orv::RecordKind kind, const std::vector<std::int32_t>& deleted,
                        const std::string& lineFormat);
   // A pointer field of a live record; in repair mode cleared in the record
@@ -437,6 +453,11 @@ class CDatabaseChecker {
   // Whether a citation link of a record numbered owner names c, as the
   // records were before the citation pass (read when first asked).
   bool CitationClaimedBy(std::int32_t c, std::int32_t owner);
+  // A citation (rec) that its owner links as the first of a chain and whose
+  // back link names a citation that does not lead to it: the owner's link
+  // and the other citation's next link outvote the back link, which is set
+  // to 0. 0 to stop.
+  int CheckHeadBackLink(Rec& rec);
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> citationClaims_;
   bool citationClaimsRead_ = false;
   // The back pointer of a doubly linked chain: the next record's previous

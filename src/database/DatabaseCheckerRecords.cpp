@@ -661,6 +661,13 @@ int CDatabaseChecker::CheckParentChain(Rec& rec, std::vector<std::uint8_t>& othe
 // The marriage chain: the individual's role in each marriage comes from the
 // marriage's husband and wife numbers; the chain is cut before a marriage
 // the individual is no partner in, or where it loops.
+int CDatabaseChecker::CheckFirstMarriageLink(Rec& rec) {
+  const std::int32_t value = GetI32(rec.bytes.data() + 218);
+  if (IsValidPointer(value, kBlockMarriages, 0) > 0) return stopped_ ? 0 : 1;
+  if (stopped_) return 0;
+  return SetInvalidPointer(rec, 218, LostMarriageOf(rec.number, {}), "Individual", "Marriage");
+}
+
 int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& other) {
   auto& records = engine_.Records();
   std::uint8_t* b = rec.bytes.data();
@@ -668,9 +675,41 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
   std::unordered_set<std::int32_t> visited;
   std::int32_t previous = 0;
   int previousField = 0;
+  // Links the chain's last link (the individual's first-marriage field or
+  // the previous marriage's next link) to marriage to; true when written.
+  const auto relink = [&](std::int32_t to) {
+    if (!repair_) return false;
+    if (previous == 0) return MendFields(rec, {{218, to}});
+    if (!records.ReadRaw(RecordKind::Marriage, previous, other.data())) return false;
+    PutI32(other.data() + previousField, to);
+    return records.WriteRaw(RecordKind::Marriage, previous, other.data()) != 0;
+  };
+  // The chain goes on at the marriage it lost (lost), told with what went
+  // wrong at m: 1 to go on there, 0 to stop the chain, -1 to stop.
+  const auto goOnAt = [&](std::int32_t lost, std::int32_t m, const char* what) {
+    const bool fixed = relink(lost);
+    if (!LogProblem(Format("Individual %lu marriage chain %s MRIN %lu.%s", U(n), what, U(m),
+                           repair_ ? Format(" Linked to marriage %lu, which names the individual.",
+                                            U(lost))
+                                         .c_str()
+                                   : ""),
+                    fixed))
+      return -1;
+    return fixed ? 1 : 0;
+  };
   for (std::int32_t m = GetI32(b + 218); m != 0;) {
     const bool readable = m > 0 && records.IsLive(RecordKind::Marriage, m, other.data()) != 0;
-    if (m > 0 && !readable) break;
+    if (m > 0 && !readable) {
+      // A next link that names no live marriage (past the last, or a
+      // deleted one) says nothing of where the chain goes: a marriage that
+      // names the individual and that the chain lost follows.
+      const std::int32_t lost = LostMarriageOf(n, visited);
+      if (lost <= 0) break;
+      const int went = goOnAt(lost, m, "leads to no marriage at");
+      if (went <= 0) return went < 0 ? 0 : 1;
+      m = lost;
+      continue;
+    }
     const bool husband = readable && GetI32(other.data() + 5) == n;
     const bool wife = readable && GetI32(other.data() + 9) == n;
     const bool loop = m < 1 || !visited.insert(m).second;
@@ -689,24 +728,8 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
     if (const std::int32_t lost =
             side == 0 && (loop || (!husband && !wife)) ? LostMarriageOf(n, visited) : 0;
         lost > 0) {
-      bool fixed = false;
-      if (repair_) {
-        if (previous == 0) {
-          fixed = MendFields(rec, {{218, lost}});
-        } else if (records.ReadRaw(RecordKind::Marriage, previous, other.data())) {
-          PutI32(other.data() + previousField, lost);
-          fixed = records.WriteRaw(RecordKind::Marriage, previous, other.data()) != 0;
-        }
-      }
-      if (!LogProblem(Format("Individual %lu marriage chain bad in MRIN %lu.%s", U(n), U(m),
-                             repair_ ? Format(" Linked to marriage %lu, which names the "
-                                              "individual.",
-                                              U(lost))
-                                           .c_str()
-                                     : ""),
-                      fixed))
-        return 0;
-      if (!fixed) return 1;
+      const int went = goOnAt(lost, m, "bad in");
+      if (went <= 0) return went < 0 ? 0 : 1;
       m = lost;
       continue;
     }
@@ -997,7 +1020,7 @@ int CDatabaseChecker::CheckIndividual(Rec& rec, std::vector<std::uint8_t>& other
   static const char* const kNameParts = "Names";
   for (int i = 0; i < 5; ++i)
     if (!CheckInPlace(rec, 1 + 4 * i, kBlockNames, "Individual", kNameParts)) return 0;
-  if (!CheckInPlace(rec, 218, kBlockMarriages, "Individual", "Marriage") ||
+  if (!CheckFirstMarriageLink(rec) ||
       !CheckInPlace(rec, 222, kBlockFamilyLinks, "Individual", "Family link"))
     return 0;
   // The individual's links without parents past a damaged link number
@@ -1468,8 +1491,12 @@ std::int32_t CDatabaseChecker::CitationNextByBackLinks(std::int32_t n, const std
   }
   const std::int32_t next = GetI32(rec + 115);
   const auto found = citationsAfter_.find({n, GetI32(rec + 123)});
-  const std::int32_t after = found != citationsAfter_.end() ? found->second : -1;
+  std::int32_t after = found != citationsAfter_.end() ? found->second : -1;
   if (after == 0) return -1;
+  // A citation its owner links as the first of a chain has none before it:
+  // its back link is the damaged end, and the owner's link and this
+  // citation's next link, both intact, keep it where it is.
+  if (after > 0 && CitationClaimedBy(after, GetI32(rec + 123))) after = -1;
   if (next <= 0 || records.IsLive(RecordKind::Citation, next, buf.data()) != 1)
     return next == 0 && after > 0 ? after : -1;
   const std::int32_t previous = GetI32(buf.data() + 119);
@@ -1497,6 +1524,22 @@ std::int32_t CDatabaseChecker::CitationNextByBackLinks(std::int32_t n, const std
   return -1;
 }
 
+int CDatabaseChecker::CheckHeadBackLink(Rec& rec) {
+  const std::int32_t n = rec.number, previous = GetI32(rec.bytes.data() + 119);
+  if (previous <= 0 || previous == n || !CitationClaimedBy(n, GetI32(rec.bytes.data() + 123)))
+    return stopped_ ? 0 : 1;
+  std::vector<std::uint8_t> before(CitationRec::kSize);
+  if (engine_.Records().IsLive(RecordKind::Citation, previous, before.data()) == 1 &&
+      GetI32(before.data() + 115) == n)
+    return stopped_ ? 0 : 1;
+  const bool fixed = MendFields(rec, {{119, 0}});
+  return LogProblem(Format("Citation %lu is the first citation its owner links, but names citation "
+                           "%lu before it, which does not lead to it.%s",
+                           U(n), U(previous),
+                           repair_ ? " It stays its owner's first citation: set to zero." : ""),
+                    fixed);
+}
+
 int CDatabaseChecker::CheckCitations() {
   std::vector<std::int32_t> deleted;
   const auto check = [&](Rec& rec) -> int {
@@ -1518,7 +1561,8 @@ int CDatabaseChecker::CheckCitations() {
       if (!LogProblem(line, fixed)) return 0;
     }
     if (!CheckBackPointer(RecordKind::Citation, n, GetI32(rec.bytes.data() + 115), 119) ||
-        !CheckInPlace(rec, 119, kBlockCitations, "Citation", "previous citation"))
+        !CheckInPlace(rec, 119, kBlockCitations, "Citation", "previous citation") ||
+        !CheckHeadBackLink(rec))
       return 0;
     return CheckPictureLink(rec, n, db::kCitation, "Citation");
   };
@@ -1649,25 +1693,17 @@ int CDatabaseChecker::RestoreMultimediaOwnerKinds() {
       {RecordKind::Citation, db::kCitation}};
   for (std::int32_t x = 1; x <= highest && !stopped_; ++x) {
     if (records.LocateRecord(RecordKind::Multimedia, x) < 0) break;
-    if (records.IsLive(RecordKind::Multimedia, x, item.data()) != 1 ||
-        ownerKind->Holds(item[static_cast<std::size_t>(ownerKind->offset)]))
-      continue;
+    if (records.IsLive(RecordKind::Multimedia, x, item.data()) != 1) continue;
     const std::int32_t owner = GetI32(item.data());
+    const int was = item[static_cast<std::size_t>(ownerKind->offset)];
+    if (ownerKind->Holds(static_cast<std::uint8_t>(was))) {
+      if (!SettleLegalMultimediaOwnerKind(x, item.data())) return 0;
+      continue;
+    }
     std::set<int> told;
     // An owner of the item's number whose chain reaches it.
-    for (const auto& [kind, type] : kOwners) {
-      if (owner <= 0 || records.IsLive(kind, owner) != 1) continue;
-      std::unordered_set<std::int32_t> walked;
-      for (std::int32_t at = engine_.Owners().GetMultimediaHead(owner, type);
-           at > 0 && walked.insert(at).second &&
-           records.IsLive(RecordKind::Multimedia, at, other.data()) == 1 &&
-           GetI32(other.data()) == owner;
-           at = GetI32(other.data() + 4))
-        if (at == x) {
-          told.insert(type);
-          break;
-        }
-    }
+    for (const auto& [kind, type] : kOwners)
+      if (MultimediaChainHolds(kind, type, owner, x)) told.insert(type);
     // The items before and after it that link to it both ways.
     for (const auto& [field, back] : {std::pair{4, 8}, std::pair{8, 4}}) {
       const std::int32_t y = GetI32(item.data() + field);
@@ -1676,7 +1712,6 @@ int CDatabaseChecker::RestoreMultimediaOwnerKinds() {
           ownerKind->Holds(other[static_cast<std::size_t>(ownerKind->offset)]))
         told.insert(other[static_cast<std::size_t>(ownerKind->offset)]);
     }
-    const int was = item[static_cast<std::size_t>(ownerKind->offset)];
     bool fixed = false;
     if (told.size() == 1) {
       item[static_cast<std::size_t>(ownerKind->offset)] = static_cast<std::uint8_t>(*told.begin());
@@ -1692,6 +1727,92 @@ int CDatabaseChecker::RestoreMultimediaOwnerKinds() {
       return 0;
   }
   return stopped_ ? 0 : 1;
+}
+
+bool CDatabaseChecker::MultimediaChainHolds(RecordKind kind, int type, std::int32_t owner,
+                                            std::int32_t x) {
+  auto& records = engine_.Records();
+  if (owner <= 0 || records.IsLive(kind, owner) != 1) return false;
+  std::vector<std::uint8_t> other(MultimediaRec::kSize);
+  std::unordered_set<std::int32_t> walked;
+  for (std::int32_t at = engine_.Owners().GetMultimediaHead(owner, type);
+       at > 0 && walked.insert(at).second &&
+       records.IsLive(RecordKind::Multimedia, at, other.data()) == 1 && GetI32(other.data()) == owner;
+       at = GetI32(other.data() + 4))
+    if (at == x) return true;
+  return false;
+}
+
+bool CDatabaseChecker::SettleLegalMultimediaOwnerKind(std::int32_t x, std::uint8_t* item) {
+  // A legal owner kind is one witness; the chain of the owner of that kind
+  // and number, which does not reach the item, is one against it. The item
+  // keeps its kind unless the chain of one owner of another kind and the
+  // same number reaches it, and every neighbour linked to it both ways says
+  // that kind too: the chain, the owner number and the neighbours then
+  // outvote the one byte.
+  const MarkField* ownerKind = OwnerMarkOf(RecordKind::Multimedia);
+  const auto at = static_cast<std::size_t>(ownerKind->offset);
+  const int was = item[at];
+  const std::int32_t owner = GetI32(item);
+  static constexpr std::pair<RecordKind, int> kOwners[] = {
+      {RecordKind::Individual, db::kIndividual},
+      {RecordKind::Marriage, db::kMarriage},
+      {RecordKind::Source, db::kSource},
+      {RecordKind::Citation, db::kCitation}};
+  const auto kindOf = [](int type) {
+    return type == db::kIndividual ? RecordKind::Individual
+           : type == db::kMarriage ? RecordKind::Marriage
+           : type == db::kSource   ? RecordKind::Source
+                                   : RecordKind::Citation;
+  };
+  if (MultimediaChainHolds(kindOf(was), was, owner, x)) return true;
+  std::set<int> told;
+  for (const auto& [kind, type] : kOwners)
+    if (type != was && MultimediaChainHolds(kind, type, owner, x)) told.insert(type);
+  if (told.size() != 1) return true;
+  const int chainKind = *told.begin();
+  auto& records = engine_.Records();
+  std::vector<std::uint8_t> other(MultimediaRec::kSize);
+  for (const auto& [field, back] : {std::pair{4, 8}, std::pair{8, 4}}) {
+    const std::int32_t y = GetI32(item + field);
+    if (y > 0 && y != x && records.IsLive(RecordKind::Multimedia, y, other.data()) == 1 &&
+        GetI32(other.data() + back) == x && GetI32(other.data()) == owner &&
+        other[at] != chainKind)
+      return true;
+  }
+  item[at] = static_cast<std::uint8_t>(chainKind);
+  const bool fixed = repair_ && records.WriteRaw(RecordKind::Multimedia, x, item) != 0;
+  const auto nameOf = [](int type) {
+    return type == db::kIndividual ? "individual"
+           : type == db::kMarriage ? "marriage"
+           : type == db::kSource   ? "source"
+                                   : "citation";
+  };
+  return LogProblem(Format("Multimedia record %lu names an owner of kind %d, but the chain of %s "
+                           "%lu, the owner its number names, holds it.%s",
+                           U(x), was, nameOf(chainKind), U(owner),
+                           repair_ ? Format(" Kept there: its owner kind is set to %d.", chainKind)
+                                         .c_str()
+                                   : ""),
+                    fixed) != 0;
+}
+
+bool CDatabaseChecker::MultimediaLinkLoops(std::int32_t x, std::int32_t link, int field) {
+  if (link == x) return true;
+  auto& records = engine_.Records();
+  std::vector<std::uint8_t> item(MultimediaRec::kSize);
+  if (records.IsLive(RecordKind::Multimedia, x, item.data()) != 1) return false;
+  const std::int32_t owner = GetI32(item.data());
+  const std::uint8_t type = item[28];
+  std::unordered_set<std::int32_t> walked;
+  for (std::int32_t at = link; at > 0 && walked.insert(at).second;) {
+    if (records.IsLive(RecordKind::Multimedia, at, item.data()) != 1 ||
+        GetI32(item.data()) != owner || item[28] != type)
+      return false;
+    at = GetI32(item.data() + field);
+    if (at == x) return true;
+  }
+  return false;
 }
 
 int CDatabaseChecker::RestoreMultimediaOwners() {
@@ -1927,18 +2048,25 @@ int CDatabaseChecker::CheckMultimedia() {
   const auto fromBackLink = [&](Rec& rec, int field) -> int {
     const std::int32_t n = rec.number, link = GetI32(rec.bytes.data() + field);
     const auto& backs = namedBy[field == 4 ? 1 : 0];
-    const auto at = backs.find(ownerLink(rec.bytes.data(), n));
     const int back = field == 4 ? 8 : 4;
+    // An item whose link the other way names this one only by closing a
+    // loop tells nothing of this one's place.
+    auto at = backs.find(ownerLink(rec.bytes.data(), n));
+    if (at != backs.end() && MultimediaLinkLoops(at->second, n, back)) at = backs.end();
     // With no item the other way, a link to an item of another owner (or
     // below 0) ends the chain here.
     const bool foreign = at == backs.end() && link > 0 &&
                          IsValidPointer(link, kBlockMultimedia, 0) != 0 &&
                          records.IsLive(RecordKind::Multimedia, link, other.data()) == 1 &&
                          !sameOwner(other.data(), rec.bytes.data());
-    // A link below 0 names no item.
-    if (!foreign && link >= 0 && (at == backs.end() || at->second == link)) return stopped_ ? 0 : 1;
+    // A link below 0 names no item; one that leads back to the item itself
+    // (at once or along the chain) closes a loop the other end does not
+    // make, and ends the chain here.
+    const bool loops = at == backs.end() && link > 0 && MultimediaLinkLoops(n, link, field);
+    if (!foreign && !loops && link >= 0 && (at == backs.end() || at->second == link))
+      return stopped_ ? 0 : 1;
     const std::int32_t found = at == backs.end() ? 0 : at->second;
-    if (!foreign && link > 0 && IsValidPointer(link, kBlockMultimedia, 0) != 0 &&
+    if (!foreign && !loops && link > 0 && IsValidPointer(link, kBlockMultimedia, 0) != 0 &&
         records.IsLive(RecordKind::Multimedia, link, other.data()) == 1 &&
         sameOwner(other.data(), rec.bytes.data()) && GetI32(other.data() + back) == n)
       return stopped_ ? 0 : 1;

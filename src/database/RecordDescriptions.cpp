@@ -123,8 +123,11 @@ const std::vector<RecordDescription>& EveryDescription() {
        // An individual's or a marriage's; where nothing tells which (see
        // Check's OwnerLetterOf), an individual's, as a type is by default.
        {{"owner kind", 12, "IM"sv, 'I'}},
+       // Its owner number (0 or less: a deleted event) names an individual
+       // or a marriage, as the owner kind says.
        {{"next", 0, K::UserEvent},
         {"previous", 4, K::UserEvent},
+        {"owner", 8, K::UserEvent, false, true},
         {"event type", 17, K::EventType}},
        {{13, 1, kBlockOtherNames}},
        {},

@@ -22,6 +22,7 @@
 #include "FamilyWorkout.h"
 #include "FileLayout.h"
 #include "KilledCalls.h"
+#include "MarriageRecord.h"
 #include "MultimediaChain.h"
 #include "OpenFamilyFixture.h"
 #include "RecordBytes.h"
@@ -284,6 +285,102 @@ INSTANTIATE_TEST_SUITE_P(EachLink, ChainWitnessTest,
                          [](const ::testing::TestParamInfo<int>& info) {
                            return killed::TestName(
                                ChainDamages()[static_cast<std::size_t>(info.param)].name);
+                         });
+
+// One field damaged where the other end of its link, the owner's head, the
+// record's own owner field and the chain that holds it still tell where it
+// belongs: the repair keeps what those intact witnesses say, never the
+// damaged value, and a value that names no record is no reason to cut an
+// intact link elsewhere. The family is every chain's, with individual 5
+// married twice (marriages 3 and 4, the second of no wife).
+std::function<std::int32_t(ORV3&)> PastTheLast(RecordKind kind, std::int32_t by) {
+  return [=](ORV3& e) { return e.Records().Highest(kind) + by; };
+}
+std::function<std::int32_t(ORV3&)> Value(std::int32_t value) {
+  return [=](ORV3&) { return value; };
+}
+
+const std::vector<Damage>& IntactEndDamages() {
+  static const std::vector<Damage> rows = {
+      // Marriage chains: marriage 3's husband's next link still names 4.
+      {"first marriage set past the last marriage", RecordKind::Individual, 5, 218,
+       PastTheLast(RecordKind::Marriage, 13)},
+      {"first marriage set just past the last marriage", RecordKind::Individual, 5, 218,
+       PastTheLast(RecordKind::Marriage, 1)},
+      {"husband's next marriage set past the last marriage", RecordKind::Marriage, 3, 77,
+       PastTheLast(RecordKind::Marriage, 13)},
+      {"husband's next marriage set just past the last marriage", RecordKind::Marriage, 3, 77,
+       PastTheLast(RecordKind::Marriage, 1)},
+      // A birth citation led back onto a marriage's last citation (whose
+      // next link is 0): the birth head and the marriage citation's next
+      // link both say where it is. Individual 3's birth citation (5) and
+      // marriage 3's citation (11) name one owner number; individual 5's
+      // (2) and marriage 1's (3) two.
+      {"birth citation's previous link onto a marriage's last citation", RecordKind::Citation, 5,
+       119, LinkOf(RecordKind::Marriage, 3, 93)},
+      {"birth citation's previous link onto another number's marriage citation",
+       RecordKind::Citation, 2, 119, LinkOf(RecordKind::Marriage, 1, 93)},
+      // A picture's owner kind set to another legal kind: its owner's chain
+      // and its owner number agree.
+      {"marriage's picture said to be an individual's", RecordKind::Multimedia, 3, 28,
+       Value(db::kIndividual), 1},
+      {"source's picture said to be a citation's", RecordKind::Multimedia, 5, 28,
+       Value(db::kCitation), 1},
+      {"citation's picture said to be a source's", RecordKind::Multimedia, 8, 28,
+       Value(db::kSource), 1},
+      {"individual's picture said to be a marriage's", RecordKind::Multimedia, 1, 28,
+       Value(db::kMarriage), 1},
+      // A picture chain that loops.
+      {"last picture's next link set to itself", RecordKind::Multimedia, 2, 4, Value(2)},
+      {"first picture's previous link set to itself", RecordKind::Multimedia, 1, 8, Value(1)},
+      {"last picture's next link set to the first", RecordKind::Multimedia, 2, 4, Value(1)},
+      {"marriage's last picture's next link set to itself", RecordKind::Multimedia, 4, 4,
+       Value(4)},
+      // A user event's owner number lost: its chain still holds it.
+      {"last user event's owner set to 0", RecordKind::UserEvent, 3, 8, Zero()},
+      {"last user event's owner made negative by its high byte", RecordKind::UserEvent, 3, 8,
+       Value(static_cast<std::int32_t>(0x80000001U))},
+      {"marriage's last user event's owner set to 0", RecordKind::UserEvent, 7, 8, Zero()},
+  };
+  return rows;
+}
+
+class IntactEndsTest : public WitnessTest {
+ protected:
+  bool Build(ORV3& e) override {
+    if (!BuildEveryChain(e)) return false;
+    CMarriageRecord second;
+    second.husband = 5;
+    second.marriage.date.year = 1899;
+    return e.Calls().AddRecord(db::kMarriage, false, &second) == 4;
+  }
+};
+
+TEST_P(IntactEndsTest, CheckFindsItAndRepairKeepsWhatTheIntactEndsSay) {
+  ORV3& e = Engine();
+  // The rows name the records the family is built with.
+  ASSERT_EQ(I32(e, RecordKind::Individual, 5, 218), 3);
+  ASSERT_EQ(I32(e, RecordKind::Marriage, 3, 77), 4);
+  ASSERT_EQ(I32(e, RecordKind::Marriage, 4, 9), 0);
+  for (const auto& [person, birth, marriage, citation] :
+       {std::tuple{5, 2, 1, 3}, std::tuple{3, 5, 3, 11}}) {
+    ASSERT_EQ(I32(e, RecordKind::Individual, person, 22 + 26), birth);
+    ASSERT_EQ(I32(e, RecordKind::Citation, birth, 119), 0);
+    ASSERT_EQ(I32(e, RecordKind::Marriage, marriage, 93), citation);
+    ASSERT_EQ(I32(e, RecordKind::Citation, citation, 115), 0);
+  }
+  for (const auto& [item, owner] : {std::pair{1, 4}, {2, 4}, {3, 1}, {4, 1}, {5, 1}, {8, 1}})
+    ASSERT_EQ(I32(e, RecordKind::Multimedia, item, 0), owner) << item;
+  for (const auto& [event, owner] : {std::pair{3, 1}, {7, 1}})
+    ASSERT_EQ(I32(e, RecordKind::UserEvent, event, 8), owner) << event;
+  ExpectFoundAndMended(IntactEndDamages()[static_cast<std::size_t>(GetParam())]);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLink, IntactEndsTest,
+                         ::testing::Range(0, static_cast<int>(IntactEndDamages().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return killed::TestName(
+                               IntactEndDamages()[static_cast<std::size_t>(info.param)].name);
                          });
 
 // Individual 3's death citation link moved onto his christening citations:

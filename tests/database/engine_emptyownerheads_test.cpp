@@ -169,7 +169,8 @@ TEST_F(EmptyOwnerHeadsTest, EmptyHeadsThatNoRecordNamesAreNoDamage) {
 
 // A user-event chain that a damaged link cuts short (a next link set to 0, a
 // head moved onto the second event or past the file) leaves events that
-// still name their owner. A change of the owner's events written over the
+// still name their owner; one whose last event lost its owner number reads
+// that event as deleted, though the chain still leads to it. A change of the owner's events written over the
 // chain as it reads would leave them for good: it is refused as damage,
 // with nothing written, and Check/Repair links them again. The same list
 // saved again writes nothing and is no refusal.
@@ -196,6 +197,15 @@ TEST_F(EmptyOwnerHeadsTest, AUserEventChainCutShortRefusesAChangeOfItsEvents) {
        [&list] { return DbSetRinList(list, db::kUserEvent, 1, db::kOwnerIndividual); }},
       {"a marriage's next link set to 0, its events saved", RecordKind::UserEvent, 6, 0, 0, 7,
        [] { return DbSetRinList({}, db::kUserEvent, 1, db::kOwnerMarriage); }},
+      // The last event's owner number lost: it reads as deleted, but the
+      // event before it still leads to it.
+      {"the last event's owner set to 0, another's event moved in", RecordKind::UserEvent, 3, 8,
+       0, 3, [] { return DbMoveUserEvent(4, 0, 1, 2, db::kOwnerIndividual); }},
+      {"the last event's owner made negative, another's event saved with them",
+       RecordKind::UserEvent, 3, 8, static_cast<std::int32_t>(0x80000001U), 3,
+       [] { return DbSetRinList({1, 2, 5}, db::kUserEvent, 1, db::kOwnerIndividual); }},
+      {"a marriage's last event's owner set to 0, its events saved", RecordKind::UserEvent, 7, 8,
+       0, 7, [] { return DbSetRinList({}, db::kUserEvent, 1, db::kOwnerMarriage); }},
   };
   OnTheCleanFamily(cases, [&](const auto& c) {
     SCOPED_TRACE(c.name);

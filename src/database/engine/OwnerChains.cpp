@@ -467,10 +467,9 @@ std::vector<std::int32_t> OwnerChains::UserEventChain(std::int32_t owner, char l
     UserEventRec rec;
     std::uint8_t buf[UserEventRec::kSize];
     // An event that reads deleted is damage too: a delete takes the event
-    // off its chain in the same edit.
+    // off its chain in the same edit; and so is a link past the last event.
     const int live = records_.IsLive(RecordKind::UserEvent, e, buf);
-    if (live == 0) break;
-    rec.Decode(buf);
+    if (live != 0) rec.Decode(buf);
     if (live != 1 || rec.owner != owner || rec.ownerKind != static_cast<std::uint8_t>(letter)) {
       TellDamagedChain(records_, kDamagedUserEvents,
                        DamagedChainText(letter == db::kOwnerIndividual

@@ -522,7 +522,9 @@ bool RecordStore::HoldsRecord(RecordKind kind, const std::uint8_t* bytes,
   };
   if (deleted && l.linkOffset >= 0 && !within(GetI32(bytes + l.linkOffset), kind)) return false;
   for (const LinkField& link : DescriptionOf(kind).links) {
-    if (deleted && link.offset == l.linkOffset) continue;
+    // A deleted record's owner number is its mark (a user event's), or
+    // holds its delete chain's link.
+    if (deleted && (link.offset == l.linkOffset || link.anyKind)) continue;
     const std::int32_t value = GetI32(bytes + link.offset);
     if (link.anyKind ? value < 0 : !within(value, link.target)) return false;
   }
