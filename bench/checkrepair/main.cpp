@@ -19,7 +19,12 @@
 //                                   an Add Spouse to him runs), then the Add
 //                                   Spouse itself that marries two such
 //                                   individuals, and an Add Child that gives
-//                                   them a third as their child
+//                                   them a third as their child; then the
+//                                   test that no damaged link or headless
+//                                   chain names the number a new individual
+//                                   or marriage would take, an Add Individual, a citation
+//                                   (of a new source) added to him and his
+//                                   Delete
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,8 +33,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "CitationRecord.h"
 #include "DatabaseChecker.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -37,8 +44,11 @@
 #include "FileCopy.h"
 #include "FileSystem.h"
 #include "FileUtil.h"
+#include "IndividualRecord.h"
+#include "NumberWitness.h"
 #include "ORV3.h"
 #include "Ports.h"
+#include "SourceRecord.h"
 
 namespace {
 
@@ -129,6 +139,49 @@ std::vector<std::int32_t> Unmarried(ORV3& engine, std::size_t count) {
   return found;
 }
 
+// Prints what step took, wall and CPU time; its answer.
+template <class Step>
+long Timed(const char* label, const Step& step) {
+  const auto start = std::chrono::steady_clock::now();
+  const double cpu = CpuSeconds();
+  const long answer = step();
+  std::printf("%s (%ld): %.1f ms, CPU %.1f ms\n", label, answer,
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count(),
+              (CpuSeconds() - cpu) * 1000);
+  return answer;
+}
+
+// The rows of a new number, each an edit a user waits on: the number's
+// witness alone, an Add Individual, a citation added to him, his Delete.
+bool TimeNewNumber(ORV3& engine) {
+  bool ok = true;
+  for (const auto& [kind, label] :
+       {std::pair{orv::RecordKind::Individual, "no damaged link names the new individual's number"},
+        std::pair{orv::RecordKind::Marriage, "no damaged link names the new marriage's number"}}) {
+    const std::int32_t next = engine.Records().NextNumber(kind, true);
+    ok = ok && Timed(label, [&] { return NewNumberFree(engine, kind, next) ? 1L : 0L; }) == 1;
+  }
+  CIndividualRecord person;
+  person.surname = "Ström";
+  person.givenNames[0] = "Åsa";
+  person.sex = 'F';
+  const std::int32_t rin =
+      ok ? Timed("add individual", [&] { return DbAddRecord(db::kIndividual, 1, &person); }) : 0;
+  ok = rin > 0;
+  CSourceRecord source;
+  source.title = "Husförhörslängd";
+  const std::int32_t cited = ok ? DbAddRecord(db::kSource, 1, &source) : 0;
+  ok = cited > 0;
+  CCitationRecord citation;
+  citation.sourceRin = cited;
+  citation.ownerNumber = rin;
+  citation.ownerLetter = db::kOwnerIndividual;
+  ok = ok && Timed("add citation", [&] { return DbAddRecord(db::kCitation, 0, &citation); }) > 0;
+  ok = ok && Timed("delete individual", [&] { return DbDeleteRecord(rin, db::kIndividual); }) == 1;
+  return ok;
+}
+
 // The spouse rows of --spouse on a copy of family in folder.
 bool TimeAddSpouse(const std::string& family, const std::string& folder) {
   const std::string copy = folder + "/spouse.orv";
@@ -174,6 +227,7 @@ bool TimeAddSpouse(const std::string& family, const std::string& folder) {
               .count(),
           (CpuSeconds() - childCpu) * 1000);
     }
+    if (ok) ok = TimeNewNumber(engine);
   }
   DbCloseCurrent();
   plat::SetMessageBoxPort(nullptr);

@@ -11,9 +11,11 @@
 // that file (sorted and shuffled: the texts of --orders below).
 // gedcom_bench --shapes imports files of a single lopsided shape (one
 // family with many children, one person with many events, one person with
-// many marriages, one link to parents with many distinct custom tags) at two
+// many marriages, many families each named by a warning, one link to
+// parents with many distinct custom tags) at two
 // sizes each and prints the times: an import linear in its lines takes
-// about twice as long at twice the size. The custom tags, each named as not
+// about twice as long at twice the size (gedcom_bench --shapes TEXT: only
+// the shapes whose names hold TEXT). The custom tags, each named as not
 // kept by a kind of its own, fail the run when twice as many cost more than
 // kCustomTagGrowthLimit times as much CPU. With
 // gedcom_bench --orders [N ...] imports N people (20,000 and 200,000 when
@@ -143,6 +145,20 @@ std::string ManyMarriages(int n) {
   return text + "0 TRLR\n";
 }
 
+// n families of one child each, whose link to its parents gives the father
+// and the mother different relationships: each a warning that names the
+// family.
+std::string ManyFamilyWarnings(int n) {
+  std::string text = "0 HEAD\n1 CHAR ANSI\n";
+  for (int i = 1; i <= n; ++i) {
+    const std::string k = std::to_string(i);
+    text += "0 @F" + k + "@ FAM\n1 CHIL @C" + k + "@\n";
+    text += "0 @C" + k + "@ INDI\n1 NAME Barn" + k + " /Ek/\n1 FAMC @F" + k +
+            "@\n2 PEDI adopted\n3 _HUSB birth\n";
+  }
+  return text + "0 TRLR\n";
+}
+
 // One person whose link to parents holds n distinct custom tags: each is a
 // kind of its own among what the import names as not kept.
 std::string ManyCustomTags(int n) {
@@ -234,7 +250,8 @@ int RunOrders(const std::filesystem::path& dir, std::vector<int> sizes) {
   return result;
 }
 
-int RunShapes(const std::filesystem::path& dir) {
+// only: the shapes whose names hold it ("" all of them).
+int RunShapes(const std::filesystem::path& dir, const std::string& only) {
   const struct {
     const char* name;
     std::string (*make)(int);
@@ -243,18 +260,29 @@ int RunShapes(const std::filesystem::path& dir) {
       {"one family, children", ManyChildren, 10000},
       {"one person, events", ManyEvents, 5000},
       {"one person, marriages", ManyMarriages, 3000},
+      {"families, warnings", ManyFamilyWarnings, 15000},
   };
   for (const auto& shape : shapes) {
-    const double once = TimeImport(dir, shape.make(shape.size));
-    const double twice = TimeImport(dir, shape.make(2 * shape.size));
+    if (std::string(shape.name).find(only) == std::string::npos) continue;
+    // The CPU as well: on a busy machine the wall time says little.
+    double cpu[2];
+    const std::string small = shape.make(shape.size), large = shape.make(2 * shape.size);
+    double before = CpuSeconds();
+    const double once = TimeImport(dir, small);
+    cpu[0] = CpuSeconds() - before;
+    before = CpuSeconds();
+    const double twice = TimeImport(dir, large);
+    cpu[1] = CpuSeconds() - before;
     if (once < 0 || twice < 0) {
       std::fprintf(stderr, "%s: the import failed\n", shape.name);
       return 1;
     }
-    std::printf("%-24s %6d: %7.3f s   %6d: %7.3f s   ratio %.2f\n", shape.name, shape.size, once,
-                2 * shape.size, twice, once > 0 ? twice / once : 0.0);
+    std::printf("%-24s %6d: %7.3f s (CPU %7.3f s)   %6d: %7.3f s (CPU %7.3f s)   CPU ratio %.2f\n",
+                shape.name, shape.size, once, cpu[0], 2 * shape.size, twice, cpu[1],
+                cpu[0] > 0 ? cpu[1] / cpu[0] : 0.0);
   }
   // Distinct custom tags, timed in CPU as well.
+  if (std::string("one link, custom tags").find(only) == std::string::npos) return 0;
   const int tags = 40000;
   double wall[2], cpu[2];
   for (int i = 0; i < 2; ++i) {
@@ -427,7 +455,7 @@ int main(int argc, char** argv) {
   LoadCustomEventTable();
   int result = 0;
   if (mode == "--shapes") {
-    result = RunShapes(dir);
+    result = RunShapes(dir, argc > 2 ? argv[2] : "");
   } else if (mode == "--orders") {
     std::vector<int> sizes;
     for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));

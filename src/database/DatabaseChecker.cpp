@@ -244,7 +244,7 @@ int CDatabaseChecker::RunPasses() {
     return result != 0 && !stopped_;
   };
   const auto titleOnly = [&](const char* title) { return pass(Stage(title)); };
-  if (!CheckDeletedMarks() || !RestoreLostEventOwners() || !RestoreMultimediaOwnerKinds() ||
+  if (!CheckDeletedMarks() || !RestoreDeadMarks() || !RestoreLostEventOwners() || !RestoreMultimediaOwnerKinds() ||
       !RestoreLostMultimediaKinds() ||
       !RestoreMultimediaOwners())
     return 0;

@@ -348,6 +348,22 @@ class CDatabaseChecker {
   // blockEnd, must hold only zeros; in repair mode it is cleared. 0 to stop.
   int CheckUnusedStoreSpace(int type, std::int64_t from, std::int64_t blockEnd);
   int CheckDeletedMarks();
+  // Records off their kind's delete chain whose mark alone reads deleted
+  // while they hold a live record's fields get a live mark back: the one
+  // their fields tell, else the record table's, told as a choice. Before the
+  // passes, which would clear them as deleted. 0 to stop.
+  int RestoreDeadMarks();
+  // Whether RestoreDeadMarks told the record (a check leaves it deleted).
+  bool DeadMarkTold(orv::RecordKind kind, std::int32_t r) const;
+  struct LiveMark {
+    std::uint8_t value;
+    bool known;       // told by the file, not chosen
+    std::string why;  // what tells it
+  };
+  // The live mark of record r of the kind whose mark reads deleted.
+  LiveMark LiveMarkOf(orv::RecordKind kind, std::int32_t r);
+  // The numbers on the kind's delete chain.
+  std::unordered_set<std::int32_t> DeleteChainOf(orv::RecordKind kind);
   // User events whose owner number alone was lost get it back from their
   // chain, before the owners' passes would drop the chain that holds them.
   int RestoreLostEventOwners();
@@ -506,6 +522,8 @@ class CDatabaseChecker {
   int CheckPictureLink(Rec& rec, std::int32_t rin, int type, const char* kindName);
   // Slots of the delete chains whose deleted mark alone is damaged.
   std::vector<std::pair<orv::RecordKind, std::int32_t>> damagedMarks_;
+  // Records RestoreDeadMarks found, by kind (high half) and number.
+  std::unordered_set<std::int64_t> deadMarks_;
   // The user event after each one by its back link, owner and owner letter
   // (0 where two claim the place), read when first asked.
   std::map<std::tuple<std::int32_t, std::int32_t, std::uint8_t>, std::int32_t> eventsAfter_;

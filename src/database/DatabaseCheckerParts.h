@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "FileLayout.h"
+#include "Records.h"
 
 namespace checkrepair {
 
@@ -31,6 +33,16 @@ inline int BytesApart(std::int32_t a, std::int32_t b) {
   int bytes = 0;
   for (int shift = 0; shift < 32; shift += 8) bytes += ((diff >> shift) & 0xFFu) != 0;
   return bytes;
+}
+
+// A deleted record of the kind with the chain link the stored bytes hold:
+// every other byte of a deleted record is zero.
+inline std::vector<std::uint8_t> DeletedForm(orv::RecordKind kind, const std::uint8_t* stored) {
+  const orv::RecordLayout& layout = orv::LayoutOf(kind);
+  std::vector<std::uint8_t> form(static_cast<std::size_t>(layout.size));
+  orv::MakeDeletedRecord(kind, form.data(),
+                         layout.linkOffset >= 0 ? orv::GetI32(stored + layout.linkOffset) : 0);
+  return form;
 }
 
 inline constexpr const char* kSetToZero = "Set the pointer to 0.";

@@ -34,6 +34,7 @@
 #include "Ports.h"
 #include "RecordDescriptions.h"
 #include "RecordMaps.h"
+#include "StringIds.h"
 #include "StringTable.h"
 
 using namespace orv;
@@ -285,16 +286,6 @@ std::uint64_t OwnerLinkKey(std::int32_t owner, std::int32_t link) {
          static_cast<std::uint32_t>(link);
 }
 
-// A deleted record of the kind with the chain link the stored bytes hold:
-// every other byte of a deleted record is zero.
-std::vector<std::uint8_t> DeletedForm(RecordKind kind, const std::uint8_t* stored) {
-  const RecordLayout& layout = LayoutOf(kind);
-  std::vector<std::uint8_t> form(static_cast<std::size_t>(layout.size));
-  MakeDeletedRecord(kind, form.data(),
-                    layout.linkOffset >= 0 ? GetI32(stored + layout.linkOffset) : 0);
-  return form;
-}
-
 constexpr RecordKind kChainedKinds[] = {
     RecordKind::Individual, RecordKind::Marriage,   RecordKind::FamilyLink, RecordKind::Citation,
     RecordKind::Source,     RecordKind::Repository, RecordKind::UserEvent,  RecordKind::EventType,
@@ -381,8 +372,9 @@ int CDatabaseChecker::CheckFreeNoteBlocks() {
 int CDatabaseChecker::CheckDeletedSlot(RecordKind kind, const std::string& kindName, std::int32_t n,
                                        const std::uint8_t* bytes) {
   auto& records = engine_.Records();
-  // The chain pass told a damaged mark already.
-  if (records.TakenAsDeleted(kind, n)) return 1;
+  // The chain pass told a damaged mark already, and the first pass a record
+  // whose mark alone reads deleted.
+  if (records.TakenAsDeleted(kind, n) || DeadMarkTold(kind, n)) return 1;
   const std::vector<std::uint8_t> form = DeletedForm(kind, bytes);
   if (std::equal(form.begin(), form.end(), bytes)) return 1;
   const bool cleared = repair_ && records.WriteRaw(kind, n, form.data()) != 0;
@@ -722,8 +714,12 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
     // marriage not yet. It is the side the chain came by (the husband's or
     // the wife's next marriage), at the chain's head the one the sex names:
     // the other would make a husband a wife, so the link is damage.
+    // Nothing in the file tells that free side from a damaged link to the
+    // marriage: the report says the side was chosen.
+    bool chosen = false;
     if (side == 0 && !settled) {
       side = SpouseSideFor(n, b, m, other.data(), true);
+      chosen = true;
       const char sex = static_cast<char>(std::toupper(b[0]));
       const int role = previousField == 77   ? 5
                        : previousField == 81 ? 9
@@ -738,8 +734,11 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
         PutI32(other.data() + side, n);
         fixed = records.WriteRaw(RecordKind::Marriage, m, other.data()) != 0;
       }
+      const std::string mend = !repair_ ? std::string()
+                               : chosen ? " " + res::LoadString(res::kIdsCheckSpouseSideChosen)
+                                        : std::string(" The marriage names the individual now.");
       if (!LogProblem(Format("Individual %lu marriage chain bad in MRIN %lu.%s", U(n), U(m),
-                             repair_ ? " The marriage names the individual now." : ""),
+                             mend.c_str()),
                       fixed))
         return 0;
       if (!fixed) return 1;

@@ -14,6 +14,7 @@
 #include "CodePage.h"
 #include "CustomEventTable.h"
 #include "FileSystem.h"
+#include "NumberWitness.h"
 #include "Ports.h"
 #include "StringIds.h"
 #include "StringTable.h"
@@ -40,6 +41,10 @@ ORV3::ORV3(EngineHost* host)
   // larger than what may stay mapped (every write elsewhere maps again), and
   // its pages add to the memory in use.
   host->file.EnableCache(kBlockSize, kCachedBlocks);
+  // A number that damaged links or headless chains still name is not
+  // given to a new record.
+  records_.SetNumberWitness(
+      [this](RecordKind kind, std::int32_t r) { return NewNumberFree(*this, kind, r); });
   blocks_.SetOnEditDropped([this] {
     strings_.ForgetKept();
     trees_.ForgetKept();

@@ -183,7 +183,9 @@ void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
   while (const CGedcomLine* l = reader_.NextAtLevel(1, true)) {
     const CGedcomLine sub = *l;
     const TagCode tag = sub.tagCode;
-    if (tag == kTagHusb || tag == kTagWife) {
+    if (IsVoidPointer(sub)) {
+      TellVoidPointer(sub, &pending);
+    } else if (tag == kTagHusb || tag == kTagWife) {
       const bool husband = tag == kTagHusb;
       std::int32_t rin = -1;
       if (sub.pointer)
@@ -265,7 +267,8 @@ void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
       pending.media.emplace_back();
       ReadMultimedia(sub, pending.media.back(), pending);
     } else if (tag == kTagResn) {
-      ReadUnder(sub, &pending, "Family Record");
+      // A privacy restriction: the family file has no place for it.
+      NotKept("RESN of a family", &sub, &pending);
     } else {
       ReportUnexpected(sub, "Family Record", &pending);
     }

@@ -453,7 +453,9 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
   while (const CGedcomLine* l = reader_.NextAtLevel(1, true)) {
     const CGedcomLine sub = *l;
     const TagCode tag = sub.tagCode;
-    if (tag == kTagName) {
+    if (IsVoidPointer(sub)) {
+      TellVoidPointer(sub, &pending);
+    } else if (tag == kTagName) {
       if (!named) {
         named = true;
         ReadPersonalName(sub, record, name, pending);
@@ -534,7 +536,10 @@ void CGedcomImporter::ReadIndividual(const CGedcomLine& line) {
       pending.media.emplace_back();
       ReadMultimedia(sub, pending.media.back(), pending);
     } else if (tag == kTagAnci || tag == kTagDesi || tag == kTagResn) {
-      ReadUnder(sub, &pending, "Individual Record");
+      // A privacy restriction, and the submitters interested in the
+      // individual's ancestors or descendants: the family file has no place
+      // for them.
+      NotKept(sub.tag + " of an individual", &sub, &pending);
     } else if (tag == kTagCast || tag == kTagNati || tag == kTagNchi || tag == kTagNmr ||
                tag == kTagProp) {
       ReportUnexpected(sub, "Individual Attribute", &pending);
@@ -820,7 +825,7 @@ void CGedcomImporter::ReadChildToFamilyLink(const CGedcomLine& line, Xref& entry
     return;
   }
   const std::int32_t family = ResolveXref(db::kMarriage, line.value, line.position, false);
-  if (family < 0) return;
+  if (family <= 0) return;
   link.family = family;
   link.givenByFamc = link.given;
   const auto families = parentLinks_.Items(entry.parentFamilies);

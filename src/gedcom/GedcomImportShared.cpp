@@ -45,6 +45,16 @@ char KindOfMediaFile(const std::string& file, const std::string& form) {
   }
 }
 
+// The extension of a linked file's name without its dot, as the export
+// writes it for the format; "" when the name has none.
+std::string FileExtension(const std::string& file) {
+  const std::string name = file.substr(0, file.find('\n'));
+  const std::size_t dot = name.rfind('.');
+  const std::size_t folder = name.find_last_of("/\\");
+  if (dot == std::string::npos || (folder != std::string::npos && dot < folder)) return "";
+  return name.substr(dot + 1);
+}
+
 }  // namespace
 
 void CGedcomImporter::ReadDate(const CGedcomLine& line, CDateValue& date, int dateKind,
@@ -87,6 +97,10 @@ void CGedcomImporter::ReadNoteStructure(const CGedcomLine& line, Pending& pendin
   if (pending.ownerKind == '2') {
     // The family file keeps no note of a repository.
     NotKept("NOTE of a repository", &line, &pending);
+    return;
+  }
+  if (IsVoidPointer(line)) {
+    TellVoidPointer(line, &pending);
     return;
   }
   if (line.pointer) {
@@ -621,10 +635,15 @@ void CGedcomImporter::ReadMultimedia(const CGedcomLine& line, PendingMedia& medi
   }
   TellValueNotKept(line);
   auto flag = [](const std::string& v) { return v.empty() || (v[0] != 'N' && v[0] != 'n'); };
+  // Each line read, with the CONC and CONT lines of its value.
+  auto held = [&media](const CGedcomLine& l) {
+    media.lines.push_back(l.position);
+    media.lines.insert(media.lines.end(), l.continuations.begin(), l.continuations.end());
+  };
   std::map<int, std::string> seen;
   while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
     const CGedcomLine sub = *l;
-    media.lines.push_back(sub.position);
+    held(sub);
     const bool mark = sub.tagCode == kTagForm || sub.tagCode == kTagXPrim ||
                       sub.tagCode == kTagXScbk || sub.tagCode == kTagXType;
     if (mark && !FirstOfItsTag(seen, sub, "mark of a multimedia link")) {
@@ -637,11 +656,11 @@ void CGedcomImporter::ReadMultimedia(const CGedcomLine& line, PendingMedia& medi
         // The FORM and TITL that newer files put under FILE.
         while (const CGedcomLine* f = reader_.NextAtLevel(sub.level + 1, true)) {
           const CGedcomLine fl = *f;
-          media.lines.push_back(fl.position);
+          held(fl);
           if (fl.tagCode == kTagTitl)
             KeepFirst(media.title, fl, "caption of a multimedia link");
           else if (fl.tagCode == kTagForm)
-            media.form = fl.value;
+            SetMediaForm(media, fl);
           else
             ReportUnexpected(fl, "Multimedia Object", &pending);
           ReadUnder(fl, &pending, "Multimedia Object");
@@ -652,6 +671,10 @@ void CGedcomImporter::ReadMultimedia(const CGedcomLine& line, PendingMedia& medi
         ReadUnder(sub, &pending, "Multimedia Object");
         break;
       case kTagNote:
+        if (IsVoidPointer(sub)) {
+          TellVoidPointer(sub, &pending);
+          break;
+        }
         if (sub.pointer)
           media.noteRefs.emplace_back(sub.value, sub.position);
         else
@@ -659,7 +682,7 @@ void CGedcomImporter::ReadMultimedia(const CGedcomLine& line, PendingMedia& medi
         ReadUnder(sub, &pending, "Multimedia Object");
         break;
       case kTagForm:
-        media.form = sub.value;
+        SetMediaForm(media, sub);
         ReadUnder(sub, &pending, "Multimedia Object");
         break;
       case kTagXPrim:
@@ -691,12 +714,32 @@ void CGedcomImporter::ReadMultimedia(const CGedcomLine& line, PendingMedia& medi
   // Without a stated type the file says what the item is, so that a sound or
   // video clip is played rather than shown as a picture.
   if (!media.typed) media.kind = KindOfMediaFile(media.file, media.form);
+  // The family file takes a file's format from its name: a FORM that the
+  // name's extension does not give is not kept.
+  if (media.formLine.line > 0 && !EqualNoCase(FileExtension(media.file), Trim(media.form)))
+    NotKept("FORM of a multimedia link that its file name does not give", nullptr, nullptr,
+            media.formLine);
+}
+
+void CGedcomImporter::SetMediaForm(PendingMedia& media, const CGedcomLine& line) {
+  if (media.formLine.line > 0) {
+    // FirstOfItsTag names a second FORM under OBJE; one under FILE beside it
+    // is named here.
+    if (!EqualNoCase(Trim(media.form), Trim(line.value)))
+      Warning(line.position, Format("The family file keeps one format of a multimedia link: "
+                                    "'%s' is kept, '%s' is not.",
+                                    {media.form, line.value}));
+    return;
+  }
+  media.form = line.value;
+  media.formLine = line.position;
 }
 
 void CGedcomImporter::ReadMultimediaRecord(const CGedcomLine& line) {
   PendingMedia media;
   Pending none(0, 0, "");
-  ReadMultimedia(CGedcomLine{0, "", line.tag, line.tagCode, "", false, line.position}, media, none);
+  ReadMultimedia(CGedcomLine{0, "", line.tag, line.tagCode, "", false, line.position, {}}, media,
+                 none);
   if (line.xref.empty()) {
     Warning(line.position, "An OBJE record without an identifier cannot be referred to.");
     return;

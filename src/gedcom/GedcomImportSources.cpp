@@ -27,9 +27,13 @@ void CGedcomImporter::ReadCitation(const CGedcomLine& line, char ownerKind,
   PendingCitation c;
   c.position = line.position;
   c.record.ownerLetter = ownerKind;
+  if (IsVoidPointer(line)) {
+    TellVoidPointer(line, &pending);
+    return;
+  }
   if (line.pointer) {
     const std::int32_t source = ResolveXref(db::kSource, line.value, line.position, false);
-    if (source < 0) {
+    if (source <= 0) {
       ReadUnder(line, &pending, "Citation Structure");
       return;
     }

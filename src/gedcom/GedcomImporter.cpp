@@ -50,6 +50,8 @@ using namespace importing;
 
 namespace {
 
+constexpr const char* kVoidPointer =
+    "The pointer '@VOID@' names no record; this line links nothing.";
 constexpr const char* kNotWritten = "The family file could not be written (the disk may be full).";
 constexpr const char* kImportUndone =
     "The import is undone: the family file keeps what it held before it.";
@@ -334,13 +336,15 @@ void CGedcomImporter::NotKept(const std::string& kind, const CGedcomLine* line, 
     return t + "\n";
   };
   std::string listing = text(*line);
-  std::vector<LinePosition> under;
+  // The CONC and CONT lines of a value stand under its line too.
+  std::vector<LinePosition> under = line->continuations;
   while (const CGedcomLine* l = reader_.Next()) {
     if (l->level <= line->level) {
       reader_.PushBack();
       break;
     }
     under.push_back(l->position);
+    under.insert(under.end(), l->continuations.begin(), l->continuations.end());
     listing += text(*l);
   }
   if (!under.empty()) {
@@ -380,6 +384,14 @@ void CGedcomImporter::DumpLines(const CGedcomLine& line, Pending* pending, bool 
 
 // ---- cross-references --------------------------------------------------
 
+void CGedcomImporter::TellVoidPointer(const CGedcomLine& line, Pending* pending) {
+  Warning(line.position, kVoidPointer);
+  while (const CGedcomLine* l = reader_.NextAtLevel(line.level + 1, true)) {
+    const CGedcomLine sub = *l;
+    NotKept(sub.tag + " under a pointer to @VOID@", &sub, pending);
+  }
+}
+
 CGedcomImporter::Xref* CGedcomImporter::Entry(const std::string& xref) {
   auto* entry = xrefs_.find(xref);
   return entry ? &entry->second : nullptr;
@@ -387,6 +399,10 @@ CGedcomImporter::Xref* CGedcomImporter::Entry(const std::string& xref) {
 
 std::int32_t CGedcomImporter::ResolveXref(int type, const std::string& id, const LinePosition& pos,
                                           bool defining) {
+  if (!defining && id == kVoidXref && !voidDefined_) {
+    Warning(pos, kVoidPointer);
+    return 0;
+  }
   // A record without an identifier cannot be referred to: it gets a key of
   // its own that no identifier of the file can have.
   const std::string xref = id.empty() && defining ? "\x01" + std::to_string(xrefs_.size()) : id;
@@ -439,9 +455,11 @@ std::int32_t CGedcomImporter::ResolveXref(int type, const std::string& id, const
     return -1;
   }
   ++made_[KindIndex(type)];
-  Xref& e = xrefs_[xref];
+  auto* entry = xrefs_.try_emplace(xref).first;
+  Xref& e = entry->second;
   e.type = type;
   e.rin = rin;
+  if (type == db::kMarriage) familyKeys_.try_emplace(rin, &entry->first);
   e.defined = defining;
   e.position = pos;
   // The kind the file first defines it as is asked only of identifiers
@@ -562,9 +580,8 @@ void CGedcomImporter::StorePending(Pending& p) {
 // ---- the closing passes --------------------------------------------------
 
 std::string CGedcomImporter::FamilyXref(std::int32_t mrin) const {
-  for (const auto& [key, e] : xrefs_)
-    if (e.type == db::kMarriage && e.rin == mrin) return Shown(key);
-  return std::to_string(mrin);
+  const auto at = familyKeys_.find(mrin);
+  return at == familyKeys_.end() ? std::to_string(mrin) : Shown(*at->second);
 }
 
 void CGedcomImporter::LinkRecords() {
@@ -667,21 +684,46 @@ void CGedcomImporter::LinkRecords() {
     }
     // A family is a marriage of its husband and wife alone.
     marriages.clear();
+    std::size_t famsLines = 0;
     for (const auto& [family, at] : spouseLinks_.Items(p.spouseLines)) {
       const Xref& f = family->second;
-      marriages.push_back(f.rin);
-      if (f.type == db::kMarriage && f.husband != p.rin && f.wife != p.rin)
+      ++famsLines;
+      if (f.type == db::kMarriage && f.husband != p.rin && f.wife != p.rin) {
         Warning(at, Format("The family '%s' does not name '%s' as a spouse; the FAMS line is not "
                            "kept.",
                            {family->first, key}));
+        continue;
+      }
+      if (std::find(marriages.begin(), marriages.end(), f.rin) == marriages.end())
+        marriages.push_back(f.rin);
     }
+    if (famsLines >= 2 && (p.sex == 0 || p.sex == 'U'))
+      Error(p.position, Format("Can't determine the sex of individual '%s'.", {key}));
     // The marriages in the order of the individual's FAMS lines.
-    if (marriages.size() >= 2) {
-      if (p.sex == 0 || p.sex == 'U')
-        Error(p.position, Format("Can't determine the sex of individual '%s'.", {key}));
-      (void)DbSetOrder(p.rin, marriages, db::kRelMarriages, static_cast<int>(marriages.size()));
-    }
+    if (marriages.size() >= 2) OrderMarriages(key, p, marriages);
   }
+}
+
+void CGedcomImporter::OrderMarriages(const std::string& key, const Xref& person,
+                                     std::vector<std::int32_t>& order) {
+  // The spouse pass made the chain in the order the families stand in the
+  // file: the families of the individual's FAMS lines come first, then any
+  // family that names the individual without a FAMS line, as the chain
+  // holds them.
+  const std::vector<std::int32_t> chain = DbGetRelationChain(person.rin, db::kRelMarriages);
+  order.erase(std::remove_if(order.begin(), order.end(),
+                             [&](std::int32_t m) {
+                               return std::find(chain.begin(), chain.end(), m) == chain.end();
+                             }),
+              order.end());
+  for (const std::int32_t m : chain)
+    if (std::find(order.begin(), order.end(), m) == order.end()) order.push_back(m);
+  if (order == chain) return;
+  if (DbSetOrder(person.rin, order, db::kRelMarriages, static_cast<int>(order.size())) != 1)
+    Error(person.position,
+          Format("The marriages of '%s' cannot be put in the order of the individual's FAMS "
+                 "lines; they stay in the order the families stand in the file.",
+                 {key}));
 }
 
 void CGedcomImporter::PlaceSealing(const std::string& key, const Xref& person) {
@@ -1033,6 +1075,7 @@ int CGedcomImporter::Import() {
     const auto kind = std::find_if(kinds.begin(), kinds.end(),
                                    [&](const RecordKind& k) { return k.tag == tag; });
     if (kind != kinds.end() && kind->type != 0) firstKinds_.try_emplace(xref, kind->type);
+    if (xref == kVoidXref) voidDefined_ = true;
   };
   if (!reader_.Open(path_, definitionSeen)) {
     plat::MessageBox("Can't open " + plat::PathText(path_) + ": " + std::strerror(errno),

@@ -152,6 +152,7 @@ class CGedcomImporter : public GedcomReportSink {
     std::string object;  // the OBJE record a pointer names; "" for an inline link
     std::string file, title, note;
     std::string form;  // FORM: the file's format when its name lacks an extension
+    LinePosition formLine;  // of the FORM kept
     // The NOTE records it points to, with their lines: their texts join its note.
     std::vector<std::pair<std::string, LinePosition>> noteRefs;
     char kind = 'P';
@@ -274,6 +275,9 @@ class CGedcomImporter : public GedcomReportSink {
   // A level-0 OBJE record, or an OBJE link of a record.
   void ReadMultimediaRecord(const CGedcomLine& line);
   void ReadMultimedia(const CGedcomLine& line, PendingMedia& media, Pending& pending);
+  // A FORM line of a multimedia link: the first is kept, a later one of
+  // another format is said in the log.
+  void SetMediaForm(PendingMedia& media, const CGedcomLine& line);
 
   // Shared structures.
   // The lines under an attribute whose value is a field of the individual
@@ -361,6 +365,14 @@ class CGedcomImporter : public GedcomReportSink {
   // a record of another kind (both reported).
   std::int32_t ResolveXref(int type, const std::string& xref, const LinePosition& pos,
                            bool defining);
+  // A pointer to @VOID@, which names no record (unless the file defines one
+  // of that identifier): it links nothing.
+  bool IsVoidPointer(const CGedcomLine& line) const {
+    return line.pointer && line.value == kVoidXref && !voidDefined_;
+  }
+  // Says so at the line, and names each line under it as not kept.
+  void TellVoidPointer(const CGedcomLine& line, Pending* pending);
+  static constexpr const char* kVoidXref = "VOID";
   Xref* Entry(const std::string& xref);
 
   // The record number a level-0 record line defines, and in key the key of
@@ -389,6 +401,9 @@ class CGedcomImporter : public GedcomReportSink {
 
   // Closing passes.
   void LinkRecords();
+  // Puts the individual's marriages in order: the families of the kept FAMS
+  // lines as given, then the others the chain holds. A refusal is an error.
+  void OrderMarriages(const std::string& key, const Xref& person, std::vector<std::int32_t>& order);
   // A sealing to parents read without a FAMC line, given to the link to the
   // individual's parent family (made without a family when it has none).
   void PlaceSealing(const std::string& key, const Xref& person);
@@ -445,6 +460,8 @@ class CGedcomImporter : public GedcomReportSink {
   CGedcomHeaderInfo header_;
 
   XrefTable<Xref> xrefs_;  // in the order the identifiers were met
+  // The key of each family's entry by its record number, for the log.
+  std::unordered_map<std::int32_t, const std::string*> familyKeys_;
   ChainedLists<SpouseLine> spouseLinks_;
   ChainedLists<FamcLink> parentLinks_;
   ChainedLists<std::int32_t> childLinks_;
@@ -480,6 +497,7 @@ class CGedcomImporter : public GedcomReportSink {
   int errors_ = 0;
   long looseNotes_ = 0;  // NOTE records that no record points to
   long recordsRead_ = 0;
+  bool voidDefined_ = false;  // a level-0 record of the file is @VOID@
   bool headFound_ = false;
   bool cancelled_ = false;
   int failuresAtStart_ = 0;  // failed writes of the family file before the import

@@ -625,6 +625,7 @@ const CGedcomLine* CGedcomLineReader::Next() {
   haveCurrent_ = true;
   if (current_.level == 0) FlushLostCharacters(current_.tagCode != kTagHead);
   concAt_.clear();
+  current_.continuations.clear();
 
   if (!haveLookAhead_) haveLookAhead_ = ReadAccepted(lookAhead_);
   const int pieceLevel = current_.level + 1;
@@ -635,6 +636,7 @@ const CGedcomLine* CGedcomLineReader::Next() {
     const std::size_t blank = (quirks_ & kQuirkConcBlank) != 0 ? 1 : 0;
     do {
       const bool conc = lookAhead_.tagCode == kTagConc;
+      current_.continuations.push_back(lookAhead_.position);
       std::string piece = conc ? "" : "\r\n";
       piece += lookAhead_.pointer ? "@" + lookAhead_.value + "@" : lookAhead_.value;
       std::size_t blanks = conc ? (concAt_.size() + 1) * blank : concAt_.size() * blank;

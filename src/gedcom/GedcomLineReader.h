@@ -72,6 +72,8 @@ struct CGedcomLine {
   std::string value;
   bool pointer = false;  // the value was one identifier between two "@"
   LinePosition position;
+  // Where the CONC and CONT lines joined into the value are.
+  std::vector<LinePosition> continuations;
 };
 
 // What the reader reports to the job that owns it. The position is "" for a

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QtTest>
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -76,12 +77,24 @@ inline const NotWalked kNotWalked[] = {
     {kIdFileDelete, "it removes the family file: no records are left to compare"},
     {kIdFileBackup, "it writes a backup beside the family file; the family file's records are "
                     "not its change (its close count aside)"},
+    {kIdToolsMergeSources, "it is offered only on a family of more than one source, and the "
+                           "sample family holds one"},
 };
 
 inline const char* WhyNotWalked(unsigned id) {
   for (const NotWalked& n : kNotWalked)
     if (n.id == id) return n.why;
   return nullptr;
+}
+
+// The commands whose windows ask the edit password only at a change made
+// inside them (a save, a merge or a delete there): the discovery accepts a
+// window as shown and meets no gate, so they are named as writing here.
+inline const unsigned kGateInsideWindow[] = {kIdToolsMergeSources, kIdEditMultimedia,
+                                             kIdEditSourceList, kIdEditRepositoryList};
+inline bool AsksGateInsideWindow(unsigned id) {
+  return std::find(std::begin(kGateInsideWindow), std::end(kGateInsideWindow), id) !=
+         std::end(kGateInsideWindow);
 }
 
 // Rows that lose data today, each with its cause: the walk fails on a loss
@@ -326,6 +339,7 @@ class CommandWalkTest : public QObject {
         f.asksGate = boxes_.refusals != refusals;
         break;
       }
+      f.asksGate |= AsksGateInsideWindow(id);
       found_[id] = f;
       if (!CurrentDatabase->IsOpen() || !run_.FamilyView()) {
         // The file was closed or left: the discovery goes on in a new start.
@@ -467,6 +481,11 @@ class CommandWalkTest : public QObject {
           qPrintable(ruleMisses.join(QStringLiteral(", "))));
     QVERIFY(walked.size() >= 10);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
+    // Each command named as asking inside its window is a command of the
+    // frame (so counted as writing above).
+    for (const unsigned id : kGateInsideWindow)
+      QVERIFY2(found_.count(id) != 0,
+               qPrintable(CommandName(id) + QStringLiteral(" is not a command of the frame")));
   }
 
   void damagedLinksLoseNothing() {

@@ -277,11 +277,10 @@ TEST_F(NoteNextLinkTest, ANextLinkCutToZeroRefusesEveryChangeUntilTheRepair) {
 // it, one repair links it again and the text is whole; when records of
 // several kinds could (a block does not say its owner's kind), the text is
 // never freed: the individual's notes take it and the report names the
-// others. When a deleted record of the number may have left it (a change
-// cut short, an import whose write failed), no live record is its owner for
-// sure: it is freed, its text in the report, and no one gains a note he
-// never had. Either way a second check finds nothing and the other records
-// keep their notes.
+// others. A deleted record of the number holds no notes field (a delete
+// frees its notes in its own edit), so it never takes the chain from the
+// one live record that could own it. Either way a second check finds
+// nothing and the other records keep their notes.
 class LostNoteHeadTest : public SharedNoteChainsTest {};
 
 TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToAnOwnerAndNeverFreed) {
@@ -297,7 +296,7 @@ TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToAnOwnerAndNeverFreed) 
       {"individual 2 beside a marriage 2", kSecond, true,
        "they may be Individual 2's notes or Marriage 2's notes."},
       {"individual 2 beside a deleted marriage 2", kSecond, true,
-       "that no record's notes field names", true},
+       "starts the notes of Individual 2, but its notes field does not name it.", true},
   };
   ASSERT_EQ(DbClose(), 1);
   const std::string clean = ReadAll(family);
@@ -321,15 +320,9 @@ TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToAnOwnerAndNeverFreed) 
     EXPECT_GT(Check(0), 0u);
     EXPECT_NE(report.find(c.line), std::string::npos) << report;
     EXPECT_GT(Check(1), 0u);
-    if (c.deletedOwner) {
-      EXPECT_NE(report.find("names. Freed. Its text follows. (FIXED)\n" + texts[c.cleared] + "\n"),
-                std::string::npos)
-          << report;
-    } else {
-      EXPECT_EQ(report.find("Freed"), std::string::npos) << report;
-    }
+    EXPECT_EQ(report.find("Freed"), std::string::npos) << report;
     EXPECT_EQ(Check(0), 0u) << report;
-    EXPECT_EQ(Notes(c.cleared), c.deletedOwner ? std::string() : texts[c.cleared]);
+    EXPECT_EQ(Notes(c.cleared), texts[c.cleared]);
     for (const Owner other : {kFirst, kSecond, kMarriage})
       if (other != c.cleared) {
         EXPECT_EQ(Notes(other), texts[other]) << kNames[other];
@@ -540,7 +533,8 @@ namespace {
 // record's text and tells of the damage once, with what to do; saving,
 // appending or deleting those notes is refused with nothing written; one
 // repair gives every record its own notes back. Deleting the damaged
-// record leaves the other's notes whole.
+// record leaves the other's notes whole, and is refused until the repair
+// where the damaged field left its own chain without a head.
 struct StrayLink {
   const char* name;
   Owner damaged, other;
@@ -626,14 +620,30 @@ TEST_P(StrayNotesLinkTest, IsToldRefusedAndRepaired) {
   EXPECT_EQ(Notes(s.damaged), "After the repair.");
   ExpectOthersWhole(s.damaged);
 
-  // The damaged record deleted before any repair.
+  // The damaged record deleted before any repair: where its field left its
+  // own chain, that chain still names its number without a head (a record
+  // of the number could be given it), so the delete is refused with nothing
+  // written; after the repair it goes through.
   ASSERT_EQ(DbClose(), 1);
   ASSERT_NO_FATAL_FAILURE(OpenAs(damaged));
-  ASSERT_EQ(DbDeleteRecord(Number(s.damaged), Type(s.damaged)), 1);
+  boxes.Clear();
+  const bool ownChainLeft = !s.nextLink;
+  EXPECT_EQ(DbDeleteRecord(Number(s.damaged), Type(s.damaged)), ownChainLeft ? 0 : 1);
+  if (ownChainLeft) {
+    ASSERT_FALSE(boxes.Calls().empty());
+    EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+    EXPECT_EQ(ReadAll(family), damaged);
+  }
   ExpectOthersWhole(s.damaged);
   Check(1);
   EXPECT_EQ(Check(0), 0u) << report;
   ExpectOthersWhole(s.damaged);
+  if (ownChainLeft) {
+    EXPECT_EQ(Notes(s.damaged), texts[s.damaged]) << report;
+    ASSERT_EQ(DbDeleteRecord(Number(s.damaged), Type(s.damaged)), 1);
+    ExpectOthersWhole(s.damaged);
+    EXPECT_EQ(Check(0), 0u) << report;
+  }
 }
 
 std::string StrayLinkName(const ::testing::TestParamInfo<int>& info) {

@@ -8,10 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +24,7 @@
 #include "KilledCalls.h"
 #include "MultimediaChain.h"
 #include "OpenFamilyFixture.h"
+#include "RecordBytes.h"
 #include "RecordDescriptions.h"
 #include "SourceRecord.h"
 #include "TestHelpers.h"
@@ -34,38 +33,9 @@ using orv::RecordKind;
 
 namespace {
 
-// Every stored record of every kind, by kind and number.
-using Snapshot = std::map<std::pair<int, std::int32_t>, std::vector<std::uint8_t>>;
-
-Snapshot EveryRecord(ORV3& e) {
-  Snapshot out;
-  for (const RecordKind kind : orv::kEveryRecordKind)
-    for (std::int32_t r = 1; r <= e.Records().Highest(kind); ++r) {
-      std::vector<std::uint8_t> bytes(orv::LayoutOf(kind).size);
-      if (e.Records().LocateRecord(kind, r) >= 0 && e.Records().ReadRaw(kind, r, bytes.data()))
-        out[{static_cast<int>(kind), r}] = std::move(bytes);
-    }
-  return out;
-}
-
-// The fields that differ, one line each ("kind 7 record 3 +48: 12 -> 0").
-std::string Differences(const Snapshot& before, const Snapshot& after) {
-  std::ostringstream out;
-  for (const auto& [key, bytes] : before) {
-    const auto found = after.find(key);
-    if (found == after.end()) {
-      out << "kind " << key.first << " record " << key.second << " is gone\n";
-      continue;
-    }
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-      if (bytes[i] != found->second[i])
-        out << "kind " << key.first << " record " << key.second << " +" << i << ": "
-            << int{bytes[i]} << " -> " << int{found->second[i]} << "\n";
-  }
-  for (const auto& [key, bytes] : after)
-    if (!before.count(key)) out << "kind " << key.first << " record " << key.second << " is new\n";
-  return out.str();
-}
+using recordbytes::Differences;
+using recordbytes::EveryRecord;
+using recordbytes::Snapshot;
 
 std::int32_t I32(ORV3& e, RecordKind kind, std::int32_t r, int offset) {
   std::vector<std::uint8_t> buf(orv::LayoutOf(kind).size);

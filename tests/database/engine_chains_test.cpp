@@ -236,11 +236,13 @@ TEST_F(EngineTest, DeletingAnIndividualClearsItsNotesCitationsUserEventsAndConta
   EXPECT_EQ(c.owner, rin);
   c.next = own2;
   engine->Records().Write(own1, c);
-  const std::int32_t note = engine->Notes().NewNoteBlock(false, rin);
   const std::int32_t userEvent = engine->Records().NewRecord(
       RecordKind::UserEvent, false, [&](std::int32_t, std::uint8_t* rec) { PutI32(rec + 8, rin); });
   const std::int32_t contact = engine->Records().NewRecord(
       RecordKind::Contact, false, [&](std::int32_t, std::uint8_t* rec) { PutI32(rec, rin); });
+  // Made after the user event of his number: a block no notes field names
+  // yet would keep that number from a new record.
+  const std::int32_t note = engine->Notes().NewNoteBlock(false, rin);
   IndividualRec person;
   engine->Records().Read(rin, person);
   person.firstNote = note;

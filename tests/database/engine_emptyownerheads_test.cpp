@@ -67,44 +67,12 @@ class EmptyOwnerHeadsTest : public EveryChainFixture {
     return Engine().Blocks().DamagedPartAt(Engine().Records().LocateRecord(kind, r),
                                            static_cast<std::size_t>(orv::LayoutOf(kind).size)) != 0;
   }
-  bool Refused() {
-    for (const auto& call : boxes.Calls())
-      if (call.text == res::LoadString(res::kIdsChangeNotMadeDamagedChain)) return true;
-    return false;
-  }
-  std::int32_t AddCitation(std::int32_t owner, char letter) {
-    CCitationRecord citation;
-    citation.sourceRin = 1;
-    citation.ownerNumber = owner;
-    citation.ownerLetter = letter;
-    return DbAddRecord(db::kCitation, 0, &citation);
-  }
-  // Sets source 2's comments, or citation 2's actual text, to text.
-  long SetSourceComments(const std::string& text) {
-    CSourceRecord source;
-    if (DbGetRecord(2, db::kSource, &source) != 1) return -1;
-    source.SetComments(text);
-    return DbUpdateRecord(2, db::kSource, &source);
-  }
+  // Sets citation 2's actual text to text.
   long SetCitationText(const std::string& text) {
     CCitationRecord citation;
     if (DbGetRecord(2, db::kCitation, &citation) != 1) return -1;
     citation.SetActualText(text);
     return DbUpdateRecord(2, db::kCitation, &citation);
-  }
-  // Runs each case on the clean family opened anew (run with the file open,
-  // which it leaves open); the family is open again at the end.
-  template <class Cases, class Run>
-  void OnTheCleanFamily(const Cases& cases, const Run& run) {
-    ASSERT_EQ(DbClose(), 1);
-    const std::string clean = ReadAll(family);
-    for (const auto& c : cases) {
-      WriteAll(family, clean);
-      ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-      run(c);
-      ASSERT_EQ(DbClose(), 1);
-    }
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
   }
   std::vector<std::int32_t> Citations(std::int32_t owner, char letter) {
     std::vector<std::int32_t> list;

@@ -124,6 +124,7 @@ std::vector<std::string> FixtureLines() {
       "2 AGNC Birth agency",
       "2 CAUS Cause of the birth",
       "2 ADDR Birth address",
+      "3 CONT Second birth address line",
       "2 PHON 555-0102",
       "2 OBJE",
       "3 FILE birth.jpg",
@@ -615,19 +616,17 @@ std::string ExportKey(const std::string& recordTag, std::int32_t rin) {
 // Lines that tell the import about the file rather than hold its data: the
 // header, the submitter (named in the log's head), the submission and the
 // trailer; and what the family file has no place for by design and the
-// import passes over (record numbers of other programs, interest and
-// restriction marks, the time of a date, the change date of a record other
-// than an individual, a quality outside a citation).
+// import passes over (record numbers of other programs, the time of a date,
+// the change date of a record other than an individual, a quality outside a
+// citation).
 bool PassedOverByDesign(const std::vector<WalkLine>& lines, const WalkLine& w) {
   static const std::set<std::string> records = {"HEAD", "SUBM", "SUBN", "TRLR"};
   if (records.count(lines[w.record].line.tag) != 0) return true;
-  static const std::set<std::string> tags = {"RFN", "RIN", "_RIN", "ANCI", "DESI", "RESN"};
+  static const std::set<std::string> tags = {"RFN", "RIN", "_RIN"};
   if (tags.count(w.line.tag) != 0) return true;
   const std::string parent =
       w.ancestors.empty() ? "" : lines[w.ancestors.back()].line.tag;
   if (w.line.tag == "TIME" && parent == "DATE") return true;
-  // A multimedia format tells what kind of item a file is.
-  if (w.line.tag == "FORM" && (parent == "OBJE" || parent == "FILE")) return true;
   // A change date is kept for an individual only: the date and time of
   // another record's CHAN; a CHAN line has no value. What else stands under a
   // CHAN (a note) is kept or named like any line, and so is a text on the
@@ -679,6 +678,13 @@ class Oracle {
         ++walk.kept;
       } else if (Logged(w)) {
         ++walk.logged;
+        // The CONC and CONT lines of a value that the log names only among
+        // the places of what was not kept are named there by their own lines.
+        if (!ValueInLog(w) && log_.find(w.where + ": ") == std::string::npos)
+          for (const gedcom::LinePosition& c : w.line.continuations)
+            if (NamedIn(log_, PlaceOf(w, c)) == std::string::npos)
+              walk.lost.push_back(PlaceOf(w, c) + ": a continuation of " + LineText(w.line) +
+                                  "   [" + w.path + "]");
       } else {
         walk.lost
             .push_back(w.where + ": " + LineText(w.line) + "   [" + w.path + "]");
@@ -777,6 +783,9 @@ class Oracle {
     if (tag == "AGE" && (parent == "HUSB" || parent == "WIFE"))
       also("NOTE", parent + " AGE " + value);
     if (tag == "MEDI") also("NOTE", "Source Media Type: " + value);
+    // A multimedia format is written from the file's name, under OBJE.
+    if (tag == "FORM" && below.ends_with("FILE/FORM"))
+      also(below.substr(0, below.size() - std::string("FILE/FORM").size()) + "FORM", value);
     // The cause of an event the family file keeps no cause with.
     if (tag == "CAUS") also("NOTE", value);
     // The type of an event of a tag of its own describes it: the event's own
@@ -958,6 +967,21 @@ class Oracle {
       if (entry.find(copy) != std::string::npos) return true;
     }
     return false;
+  }
+  // "x.GED, line n" of a continuation line of w (in w's part).
+  static std::string PlaceOf(const WalkLine& w, const gedcom::LinePosition& c) {
+    return w.where.substr(0, w.where.rfind(' ') + 1) + std::to_string(c.line);
+  }
+  // Whether each line of a value the log names stands in the log too.
+  bool ValueInLog(const WalkLine& w) const {
+    const std::string value = plat::AnsiToUtf8(w.line.value);
+    for (std::size_t at = 0; at <= value.size();) {
+      const std::size_t end = std::min(value.find("\r\n", at), value.size());
+      const std::string piece = value.substr(at, end - at);
+      if (!piece.empty() && log_.find(piece) == std::string::npos) return false;
+      at = end + 2;
+    }
+    return true;
   }
   // Named by its own line, or copied whole into the message of a line above
   // it; a line above it named among the places of what was not kept does not

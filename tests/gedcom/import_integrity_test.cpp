@@ -13,8 +13,36 @@ const std::string kTrailer = "0 TRLR\n";
 
 std::string File(const std::string& body) { return kHead + body + kTrailer; }
 
+// The number of the line of File(body) that reads text (the nth such line).
+long LineOf(const std::string& body, const std::string& text, int nth = 1) {
+  const std::string file = File(body);
+  long number = 1;
+  for (std::size_t at = 0; at < file.size(); ++number) {
+    const std::size_t end = file.find('\n', at);
+    if (file.compare(at, end - at, text) == 0 && --nth == 0) return number;
+    at = end + 1;
+  }
+  ADD_FAILURE() << "no line '" << text << "'";
+  return 0;
+}
+
+std::string At(long line) { return "test.GED, line " + std::to_string(line); }
+
 class ImportIntegrity : public ImportFixture {
  protected:
+  // Whether the log's list of where the structures of a kind not kept are
+  // names the line.
+  bool NamedAsNotKept(const std::string& kind, long line) const {
+    const std::string head = "    " + kind + ": test.GED";
+    const std::size_t from = importLog_.find(head);
+    if (from == std::string::npos) return false;
+    const std::size_t start = from + head.size() - std::string("test.GED").size();
+    const std::string places = importLog_.substr(start, importLog_.find('\n', from) - start) + "\n";
+    const std::string place = At(line);
+    for (std::size_t p = places.find(place); p != std::string::npos; p = places.find(place, p + 1))
+      if (places[p + place.size()] == ';' || places[p + place.size()] == '\n') return true;
+    return false;
+  }
   // Imports body and expects a file that Check/Repair finds sound.
   void ImportSound(const std::string& body) {
     ASSERT_EQ(ImportText(File(body)), 1) << importLog_;
@@ -196,6 +224,206 @@ TEST_F(ImportIntegrity, SpouseAgesAtFamilyEventsAreKeptInTheNotes) {
   EXPECT_EQ(DbGetNotes(Rin("F1"), 0, db::kMarriage, 0, 1, 0), "HUSB AGE 25y\r\n\r\nWIFE AGE 22y");
   EXPECT_TRUE(LogHas("Unexpected tag '_SHOE' in Event Detail Structure.")) << importLog_;
   EXPECT_FALSE(LogHas("Unexpected tag 'HUSB'"));
+}
+
+TEST_F(ImportIntegrity, MarriagesComeInTheOrderOfTheKeptFamsLines) {
+  const std::string wives =
+      "0 @I2@ INDI\n1 NAME Åsa /Släkt/\n1 SEX F\n"
+      "0 @I3@ INDI\n1 NAME Märta /Öberg/\n1 SEX F\n"
+      "0 @I4@ INDI\n1 NAME Ulla /Ström/\n1 SEX F\n"
+      "0 @I5@ INDI\n1 NAME Nils /Ek/\n1 SEX M\n";
+  const struct {
+    const char* what;
+    const char* fams;      // the FAMS lines of I1
+    const char* families;  // F1 to F3, in file order
+    std::vector<const char*> order;
+    const char* said = "";  // what the log says
+  } cases[] = {
+      {"a FAMS line of a family that does not name him is left out",
+       "1 FAMS @F3@\n1 FAMS @F2@\n1 FAMS @F1@\n",
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 @F2@ FAM\n1 HUSB @I5@\n1 WIFE @I3@\n"
+       "0 @F3@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n",
+       {"F3", "F1"},
+       "The family 'F2' does not name 'I1' as a spouse; the FAMS line is not kept."},
+      {"a family named by two FAMS lines comes where the first stands",
+       "1 FAMS @F3@\n1 FAMS @F1@\n1 FAMS @F3@\n",
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 @F3@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n",
+       {"F3", "F1"}},
+      {"a family that names him without a FAMS line of his comes after those with one",
+       "1 FAMS @F3@\n1 FAMS @F1@\n",
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n"
+       "0 @F3@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n",
+       {"F3", "F1", "F2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The families stand before him: they are met in file order.
+    const std::string body =
+        wives + c.families + "0 @I1@ INDI\n1 NAME Örjan /Släkt/\n1 SEX M\n" + std::string(c.fams);
+    ImportSound(body);
+    std::vector<std::int32_t> wanted;
+    for (const char* family : c.order) wanted.push_back(Rin(family));
+    EXPECT_EQ(Relation(Rin("I1"), db::kRelMarriages), wanted) << importLog_;
+    EXPECT_FALSE(LogHas("cannot be put in the order")) << importLog_;
+    if (*c.said != 0) {
+      EXPECT_TRUE(LogHas(At(LineOf(body, "1 FAMS @F2@")) + ": " + c.said)) << importLog_;
+    }
+  }
+}
+
+TEST_F(ImportIntegrity, LinesWithoutAPlaceAreNamedByTheirOwnLines) {
+  // Each line the family file has no field for is named where it stands:
+  // a privacy restriction, the submitters' interests, a format the file's
+  // name does not give, and the continuation lines of an event's address.
+  const struct {
+    const char* what;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> named;  // kind, line
+  } cases[] = {
+      {"restriction of an individual",
+       "0 @I1@ INDI\n1 NAME Åsa /Släkt/\n1 RESN privacy\n",
+       {{"RESN of an individual", "1 RESN privacy"}}},
+      {"restriction of a family",
+       "0 @F1@ FAM\n1 RESN locked\n2 _WHY unknown\n",
+       {{"RESN of a family", "1 RESN locked"}, {"line under RESN of a family", "2 _WHY unknown"}}},
+      {"interests",
+       "0 @U1@ SUBM\n1 NAME Åke\n0 @I1@ INDI\n1 NAME Åsa /Släkt/\n1 ANCI @U1@\n1 DESI @U1@\n",
+       {{"ANCI of an individual", "1 ANCI @U1@"}, {"DESI of an individual", "1 DESI @U1@"}}},
+      {"format beside the file",
+       "0 @I1@ INDI\n1 NAME Åsa /Släkt/\n1 OBJE\n2 FORM jpeg\n2 FILE bild.png\n",
+       {{"FORM of a multimedia link that its file name does not give", "2 FORM jpeg"}}},
+      {"format under the file",
+       "0 @F1@ FAM\n1 OBJE\n2 FILE ljud\n3 FORM wav\n",
+       {{"FORM of a multimedia link that its file name does not give", "3 FORM wav"}}},
+      {"address of an event",
+       "0 @I1@ INDI\n1 NAME Åsa /Släkt/\n1 BIRT\n2 DATE 1900\n2 ADDR Storgatan 1\n"
+       "3 CONT 123 45 Älvdalen\n3 CONC  län\n3 CONT Sverige\n3 CITY Älvdalen\n4 CONT by\n",
+       {{"ADDR of an event", "2 ADDR Storgatan 1"},
+        {"line under ADDR of an event", "3 CONT 123 45 Älvdalen"},
+        {"line under ADDR of an event", "3 CONC  län"},
+        {"line under ADDR of an event", "3 CONT Sverige"},
+        {"line under ADDR of an event", "3 CITY Älvdalen"},
+        {"line under ADDR of an event", "4 CONT by"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImportSound(c.body);
+    for (const auto& [kind, line] : c.named)
+      EXPECT_TRUE(NamedAsNotKept(kind, LineOf(c.body, line))) << line << "\n" << importLog_;
+  }
+  // A format the file's name gives is kept with it: the export writes it
+  // from the name.
+  ImportSound("0 @I1@ INDI\n1 NAME Åsa /Släkt/\n1 OBJE\n2 FORM JPG\n2 FILE foto.jpg\n");
+  EXPECT_FALSE(LogHas("FORM of a multimedia link")) << importLog_;
+  EXPECT_GT(DbGetMultimediaHead(Rin("I1"), db::kIndividual), 0);
+}
+
+TEST_F(ImportIntegrity, AVoidPointerLinksNothingAndIsNamedAtEachLine) {
+  const struct {
+    const char* what;
+    std::string body;
+    std::vector<std::string> voids;                          // each line that points to @VOID@
+    std::vector<std::pair<std::string, std::string>> under;  // kind, line named as not kept
+  } cases[] = {
+      {"parents",
+       "0 @I1@ INDI\n1 NAME Åsa /Släkt/\n1 FAMC @VOID@\n2 PEDI adopted\n"
+       "1 FAMC @VOID@\n2 PEDI foster\n",
+       {"1 FAMC @VOID@"},
+       {{"PEDI under a pointer to @VOID@", "2 PEDI adopted"},
+        {"PEDI under a pointer to @VOID@", "2 PEDI foster"}}},
+      {"spouse families",
+       "0 @I1@ INDI\n1 NAME Åsa /Släkt/\n1 FAMS @VOID@\n1 FAMS @VOID@\n",
+       {"1 FAMS @VOID@"},
+       {}},
+      {"husband, wife and child",
+       "0 @F1@ FAM\n1 HUSB @VOID@\n1 WIFE @VOID@\n1 CHIL @VOID@\n2 _FREL adopted\n",
+       {"1 HUSB @VOID@", "1 WIFE @VOID@", "1 CHIL @VOID@"},
+       {{"_FREL under a pointer to @VOID@", "2 _FREL adopted"}}},
+      {"sources",
+       "0 @I1@ INDI\n1 NAME Åsa /Släkt/\n1 SOUR @VOID@\n2 PAGE 12\n1 BIRT\n2 SOUR @VOID@\n"
+       "0 @F1@ FAM\n1 SOUR @VOID@\n",
+       {"1 SOUR @VOID@", "2 SOUR @VOID@"},
+       {{"PAGE under a pointer to @VOID@", "2 PAGE 12"}}},
+      {"multimedia, notes and associates",
+       "0 @I1@ INDI\n1 NAME Åsa /Släkt/\n1 OBJE @VOID@\n1 NOTE @VOID@\n1 ASSO @VOID@\n"
+       "2 RELA Gudfar\n1 OBJE\n2 FILE a.jpg\n2 NOTE @VOID@\n0 @S1@ SOUR\n1 TITL Kyrkbok\n"
+       "1 NOTE @VOID@\n",
+       {"1 OBJE @VOID@", "1 NOTE @VOID@", "1 ASSO @VOID@", "2 NOTE @VOID@"},
+       {{"RELA under a pointer to @VOID@", "2 RELA Gudfar"}}},
+      {"repository", "0 @S1@ SOUR\n1 TITL Kyrkbok\n1 REPO @VOID@\n", {"1 REPO @VOID@"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImportSound(c.body);
+    // Every such line, and only those.
+    std::size_t lines = 0;
+    for (const std::string& line : c.voids)
+      for (int nth = 1;; ++nth) {
+        const std::string file = File(c.body);
+        std::size_t count = 0;
+        for (std::size_t at = file.find(line + "\n"); at != std::string::npos;
+             at = file.find(line + "\n", at + 1))
+          if (at == 0 || file[at - 1] == '\n') ++count;
+        if (static_cast<std::size_t>(nth) > count) break;
+        ++lines;
+        EXPECT_TRUE(LogHas("WARNING: " + At(LineOf(c.body, line, nth)) +
+                           ": The pointer '@VOID@' names no record; this line links nothing.\n"))
+            << line << " #" << nth << "\n"
+            << importLog_;
+      }
+    std::size_t told = 0;
+    for (std::size_t at = importLog_.find("names no record; this line links nothing.");
+         at != std::string::npos;
+         at = importLog_.find("names no record; this line links nothing.", at + 1))
+      ++told;
+    EXPECT_EQ(told, lines) << importLog_;
+    for (const auto& [kind, line] : c.under)
+      EXPECT_TRUE(NamedAsNotKept(kind, LineOf(c.body, line))) << line << "\n" << importLog_;
+    // No record stands for it, and nothing is linked to one.
+    EXPECT_EQ(Rin("VOID"), 0);
+    using Importer = gedcom::CGedcomImporter;
+    for (const auto kind :
+         {Importer::kIndividuals, Importer::kFamilies, Importer::kSources, Importer::kRepositories})
+      EXPECT_EQ(importer_->Made(kind), importer_->Defined(kind)) << kind << "\n" << importLog_;
+    EXPECT_FALSE(LogHas("'VOID'")) << importLog_;
+    if (Rin("I1") > 0) {
+      EXPECT_TRUE(ParentFamilies("I1").empty());
+      EXPECT_TRUE(Relation(Rin("I1"), db::kRelMarriages).empty());
+      EXPECT_TRUE(Citations(Rin("I1"), db::kOwnerIndividual).empty());
+      EXPECT_EQ(DbGetNotes(Rin("I1"), 0, db::kIndividual, 0, 1, 0), "");
+    }
+    if (Rin("F1") > 0) {
+      EXPECT_EQ(Family("F1").husband, 0);
+      EXPECT_EQ(Family("F1").wife, 0);
+      EXPECT_TRUE(Children("F1").empty());
+    }
+  }
+  // A file that defines a record of that identifier links to it.
+  ImportSound(
+      "0 @I1@ INDI\n1 NAME Åsa /Släkt/\n1 SEX F\n1 FAMS @VOID@\n"
+      "0 @VOID@ FAM\n1 WIFE @I1@\n");
+  EXPECT_EQ(Relation(Rin("I1"), db::kRelMarriages), std::vector<std::int32_t>{Rin("VOID")});
+  EXPECT_FALSE(LogHas("names no record")) << importLog_;
+}
+
+TEST_F(ImportIntegrity, AWarningNamesTheFamilyOfTheLink) {
+  // The family of a link is named by the file's identifier: one referred
+  // to before its record, and one kept apart from an individual of the
+  // same identifier.
+  ImportSound(
+      "0 @C1@ INDI\n1 NAME Åsa /Släkt/\n1 FAMC @F7@\n2 PEDI adopted\n3 _HUSB birth\n"
+      "0 @X1@ INDI\n1 NAME Örjan /Ek/\n"
+      "0 @F7@ FAM\n1 CHIL @C1@\n"
+      "0 @X1@ FAM\n1 CHIL @C2@\n2 _FREL adopted\n2 _MREL birth\n"
+      "0 @C2@ INDI\n1 NAME Märta /Ek/\n");
+  EXPECT_TRUE(
+      LogHas("The child 'C1' has the relationships 'b' and 'a' to the parents of family "
+             "'F7'; 'b' is kept for both."))
+      << importLog_;
+  EXPECT_TRUE(
+      LogHas("The child 'C2' has the relationships 'a' and 'b' to the parents of family "
+             "'X1'; 'a' is kept for both."))
+      << importLog_;
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "FileLayout.h"
 #include "OpenFamilyFixture.h"
 #include "RawFields.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "TestHelpers.h"
 
 class EveryChainFixture : public OpenFamilyFixture {
@@ -28,6 +30,42 @@ class EveryChainFixture : public OpenFamilyFixture {
   }
   void Set(orv::RecordKind kind, std::int32_t r, int at, std::int32_t value) {
     rawfields::Set(Engine(), kind, r, at, value);
+  }
+ public:
+  // Runs each case on the clean family opened anew (run with the file open,
+  // which it leaves open); the family is open again at the end.
+  template <class Cases, class Run>
+  void OnTheCleanFamily(const Cases& cases, const Run& run) {
+    ASSERT_EQ(DbClose(), 1);
+    const std::string clean = ReadAll(family);
+    for (const auto& c : cases) {
+      WriteAll(family, clean);
+      ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+      run(c);
+      ASSERT_EQ(DbClose(), 1);
+    }
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  }
+  // A citation of source 1 added to the chain of (owner, letter).
+  std::int32_t AddCitation(std::int32_t owner, char letter) {
+    CCitationRecord citation;
+    citation.sourceRin = 1;
+    citation.ownerNumber = owner;
+    citation.ownerLetter = letter;
+    return DbAddRecord(db::kCitation, 0, &citation);
+  }
+  // Sets source 2's comments to text.
+  long SetSourceComments(const std::string& text) {
+    CSourceRecord source;
+    if (DbGetRecord(2, db::kSource, &source) != 1) return -1;
+    source.SetComments(text);
+    return DbUpdateRecord(2, db::kSource, &source);
+  }
+  // Whether a box told that a change was refused for the damage.
+  bool Refused() {
+    for (const auto& call : boxes.Calls())
+      if (call.text == res::LoadString(res::kIdsChangeNotMadeDamagedChain)) return true;
+    return false;
   }
   std::string report = dir.File("family.rpt");
 };

@@ -109,11 +109,12 @@ std::vector<std::int32_t> FamilyLinks::WalkRing(RingSide side, std::int32_t head
     const bool live = records_.IsLive(RecordKind::FamilyLink, link, buf) == 1;
     rec.Decode(buf);
     // A number at the link's other end the file has never given is damage:
-    // the next new record of that number would be taken as named by it.
+    // the next new record of that number would be taken as named by it. So
+    // is one that reads deleted: a delete unlinks its record first.
     const std::int32_t other = side == kChildren ? rec.child : rec.marriage;
-    const bool otherEnd =
-        other >= 0 && other <= records_.Highest(side == kChildren ? RecordKind::Individual
-                                                                  : RecordKind::Marriage);
+    const RecordKind otherKind = side == kChildren ? RecordKind::Individual : RecordKind::Marriage;
+    const bool otherEnd = other >= 0 && other <= records_.Highest(otherKind) &&
+                          (other == 0 || !live || records_.IsLive(otherKind, other) != -1);
     if (!live || OwnerInRing(rec, side) != owner || !otherEnd || !seen.Insert(link)) {
       const bool children = side == kChildren;
       ReportDamage(records_,

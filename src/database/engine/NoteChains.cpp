@@ -79,6 +79,40 @@ const struct {
 
 }  // namespace
 
+bool NoteChains::NamesOwnChainMiddle(RecordKind ownerKind, std::int32_t owner,
+                                     std::int32_t first) {
+  const std::int32_t highest = records_.Highest(RecordKind::NoteBlock);
+  if (first <= 0 || first > highest || owner <= 0) return false;
+  BlockStore::ReadScope reading(blocks_);
+  std::uint8_t block[NoteBlockRec::kSize];
+  if (!records_.ReadRaw(RecordKind::NoteBlock, first, block)) return false;
+  WalkedNumbers seen;
+  seen.Insert(first);
+  std::int32_t at = first;
+  for (std::int32_t previous = GetI32(block + kPreviousField); previous != 0;
+       previous = GetI32(block + kPreviousField)) {
+    std::uint8_t before[NoteBlockRec::kSize];
+    if (previous < 0 || previous > highest || !seen.Insert(previous) ||
+        !records_.ReadRaw(RecordKind::NoteBlock, previous, before) ||
+        GetI32(before + kNextField) != at || GetI32(before + kOwnerField) != owner)
+      return false;
+    at = previous;
+    std::memcpy(block, before, sizeof block);
+  }
+  if (at == first || GetI32(block + kOwnerField) != owner) return false;
+  for (const auto& [kind, n] :
+       {std::pair{ownerKind, owner}, std::pair{RecordKind::NoteBlock, first}})
+    blocks_.NoteDamagedRecord(records_.LocateRecord(kind, n),
+                              static_cast<std::size_t>(LayoutOf(kind).size));
+  return true;
+}
+
+bool NoteChains::HoldsNotes(RecordKind kind) {
+  for (const auto& f : kNotesFields)
+    if (f.liveKind == kind) return true;
+  return false;
+}
+
 NoteChains::NoteChains(BlockStore& blocks, RecordStore& records)
     : blocks_(blocks), records_(records), head_(blocks.Head()) {}
 
@@ -457,17 +491,19 @@ int NoteChains::SetNoteText(std::int32_t& field, const std::string& text, std::i
   // A link damaged into another record's chain is not written through:
   // the text would take that record's blocks. The change is refused; under
   // an edit scope it is given up whole at its end, and its caller goes on.
+  // So is one into the middle of the owner's own chain.
+  const RecordKind kind = which == NoteField::kSourceComments ? RecordKind::Source
+                          : which == NoteField::kSourceText   ? RecordKind::SourceExt
+                                                              : RecordKind::Citation;
   std::int32_t stray = 0;
   if (field > 0 && ((!ReadChain(field, owner, nullptr, stray) && stray != 0) ||
-                    SharedWithOtherField(field, owner, which) || TailLost(field, owner))) {
+                    SharedWithOtherField(field, owner, which) || TailLost(field, owner) ||
+                    (which != NoteField::kAny && NamesOwnChainMiddle(kind, owner, field)))) {
     blocks_.TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
     return blocks_.InEdit() ? 1 : 0;
   }
   if (field <= 0) {
     // Blocks that name the owner while its field reads 0 lost that field.
-    const RecordKind kind = which == NoteField::kSourceComments ? RecordKind::Source
-                            : which == NoteField::kSourceText   ? RecordKind::SourceExt
-                                                                : RecordKind::Citation;
     if (which != NoteField::kAny && !EmptyNoteHeadWitnessed(owner, kind, held))
       return blocks_.InEdit() ? 1 : 0;
     field = NewNoteBlock(true, owner);
@@ -651,7 +687,9 @@ bool NoteChains::RefusedForDamagedLink(std::int32_t owner, int type, std::int32_
   // New notes hung on the owner would leave the chain the damaged link lost
   // for Check/Repair to give back in their place, or write into another
   // record's notes: nothing is written.
-  if (FirstLinkSound(owner, type, first) && ChainIsOwners(owner, type, first)) return false;
+  if (FirstLinkSound(owner, type, first) && ChainIsOwners(owner, type, first) &&
+      !NamesOwnChainMiddle(NoteOwnerKind(type), owner, first))
+    return false;
   blocks_.TellDamagedPartRefused(blocks_.DistrustsAKind() ? res::kIdsChangeNotMadeDamaged
                                                           : res::kIdsChangeNotMadeDamagedChain);
   return true;

@@ -118,6 +118,19 @@ class NoteChains {
   // held: a block the owner holds that its record does not show yet (a
   // change that writes two of its texts before the record).
   bool EmptyNoteHeadWitnessed(std::int32_t owner, orv::RecordKind kind, std::int32_t held = 0);
+  // Whether a notes field of the record numbered owner (ownerKind: the
+  // record's kind) that names first names the middle of the owner's own
+  // chain: the back links from first, each named by the next link of the
+  // block it names and each block naming owner, lead to a block that heads a
+  // chain. A write from first would make it a head of its own and leave the
+  // blocks before it, which Check/Repair links to the field again, headless
+  // (and a delete would free half of the notes). Where it does, the record
+  // and the block are noted as damaged, so that no change writes into them
+  // before Check/Repair.
+  bool NamesOwnChainMiddle(orv::RecordKind ownerKind, std::int32_t owner, std::int32_t first);
+  // Whether records of the kind hold notes fields (their own or their
+  // events'), whose chains name the record's number.
+  static bool HoldsNotes(orv::RecordKind kind);
 
   // ---- notes of a record ----
   // Notes of an individual (db::kIndividual) or marriage (db::kMarriage),

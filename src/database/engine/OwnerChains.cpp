@@ -466,9 +466,12 @@ std::vector<std::int32_t> OwnerChains::UserEventChain(std::int32_t owner, char l
     }
     UserEventRec rec;
     std::uint8_t buf[UserEventRec::kSize];
-    if (records_.IsLive(RecordKind::UserEvent, e, buf) != 1) break;
+    // An event that reads deleted is damage too: a delete takes the event
+    // off its chain in the same edit.
+    const int live = records_.IsLive(RecordKind::UserEvent, e, buf);
+    if (live == 0) break;
     rec.Decode(buf);
-    if (rec.owner != owner || rec.ownerKind != static_cast<std::uint8_t>(letter)) {
+    if (live != 1 || rec.owner != owner || rec.ownerKind != static_cast<std::uint8_t>(letter)) {
       TellDamagedChain(records_, kDamagedUserEvents,
                        DamagedChainText(letter == db::kOwnerIndividual
                                             ? "The user events of individual"

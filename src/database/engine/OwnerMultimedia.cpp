@@ -169,10 +169,13 @@ std::vector<std::int32_t> OwnerChains::MultimediaChain(std::int32_t owner, int t
                      DamagedChainText(OwnerWords(type), owner, "multimedia item", at),
                      HeadRecordOf(type), owner, RecordKind::Multimedia, walked, at);
   };
-  // 1 for a live item of the owner, 0 for one that is not live, -1 for one
-  // that names another owner.
+  // 1 for a live item of the owner, 0 for one the file does not hold, -1
+  // for one that names another owner or reads deleted (a delete takes an
+  // item off its chain in the same edit).
   const auto own = [&](std::int32_t item, MultimediaRec& rec) {
-    if (records_.IsLive(RecordKind::Multimedia, item) != 1 || !records_.Read(item, rec)) return 0;
+    const int live = records_.IsLive(RecordKind::Multimedia, item);
+    if (live == -1) return -1;
+    if (live != 1 || !records_.Read(item, rec)) return 0;
     return rec.owner == owner && rec.value28 == type ? 1 : -1;
   };
   // The owner's field may name any item of its chain: the first is found

@@ -15,6 +15,7 @@
 #include "RecordStore.h"
 #include "RecordTrees.h"
 #include "SourceDeletes.h"
+#include "StringIds.h"
 
 using namespace orv;
 
@@ -61,6 +62,32 @@ int RecordDeletes::DeleteRecord(RecordKind kind, std::int32_t r) {
   }
 }
 
+bool RecordDeletes::NumberFreedWhole(RecordKind kind, std::int32_t r, std::int32_t firstNote,
+                                     char letter) {
+  // Its notes field into the middle of its own chain would free the blocks
+  // after it and leave those before it headless.
+  if (notes_.NamesOwnChainMiddle(kind, r, firstNote)) {
+    records_.Blocks().TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
+    return false;
+  }
+  // A chain without its head that names the number, whatever the record's
+  // own heads read, may be another record's of that number (a damaged link
+  // of a marriage and an individual of one number): freed with the number,
+  // Check/Repair could no longer tell whose it was.
+  return notes_.EmptyNoteHeadWitnessed(r, kind) && owners_.EmptyCitationHeadWitnessed(r, kind) &&
+         owners_.EmptyUserEventHeadWitnessed(r, letter);
+}
+
+bool RecordDeletes::ContactIsOwn(std::int32_t rin) {
+  IndividualExtRec ext;
+  ContactRec contact;
+  if (!records_.ReadIndividualExt(rin, ext, false) || ext.contact <= 0 ||
+      records_.OwnContact(rin, ext.contact, contact) >= 0)
+    return true;
+  records_.Blocks().TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
+  return false;
+}
+
 int RecordDeletes::DeleteIndividual(std::int32_t rin) {
   std::uint8_t buf[IndividualRec::kSize];
   if (records_.IsLive(RecordKind::Individual, rin, buf) != 1) return 1;
@@ -69,17 +96,11 @@ int RecordDeletes::DeleteIndividual(std::int32_t rin) {
   if (!families_.HeadsWitnessed(rin, true, true)) return 0;
   IndividualRec person;
   person.Decode(buf);
-  // So would notes, citations or user events that name him while the head
-  // that should lead to them reads 0.
-  const bool citationHeadEmpty =
-      person.firstCitation == 0 || person.birth.firstCitation == 0 ||
-      person.christening.firstCitation == 0 || person.death.firstCitation == 0 ||
-      person.burial.firstCitation == 0 || person.baptism.firstCitation == 0 ||
-      person.endowment.firstCitation == 0;
-  if ((person.firstNote == 0 && !notes_.EmptyNoteHeadWitnessed(rin, RecordKind::Individual)) ||
-      (citationHeadEmpty && !owners_.EmptyCitationHeadWitnessed(rin, RecordKind::Individual)) ||
-      !owners_.EmptyUserEventHeadWitnessed(rin, db::kOwnerIndividual))
+  // So would notes, citations or user events of his number that no head
+  // leads to, and a contact of another individual's would go with him.
+  if (!NumberFreedWhole(RecordKind::Individual, rin, person.firstNote, db::kOwnerIndividual))
     return 0;
+  if (!ContactIsOwn(rin)) return 0;
   trees_.RemoveFromTree(RecordKind::Individual, rin, buf);
   families_.O3_UnlinkRIN(rin, db::kIndividual);
   if (host_->liveIndividuals > 0) --host_->liveIndividuals;
@@ -108,14 +129,9 @@ int RecordDeletes::DeleteMarriage(std::int32_t mrin) {
   if (records_.IsLive(RecordKind::Marriage, mrin, buf) != 1) return 1;
   MarriageRec marriage;
   marriage.Decode(buf);
-  // Notes, citations or user events that name it while the head that should
-  // lead to them reads 0 would outlive it: refused (told).
-  const bool citationHeadEmpty = marriage.firstCitation == 0 ||
-                                 marriage.marriage.firstCitation == 0 ||
-                                 marriage.sealing.firstCitation == 0;
-  if ((marriage.firstNote == 0 && !notes_.EmptyNoteHeadWitnessed(mrin, RecordKind::Marriage)) ||
-      (citationHeadEmpty && !owners_.EmptyCitationHeadWitnessed(mrin, RecordKind::Marriage)) ||
-      !owners_.EmptyUserEventHeadWitnessed(mrin, db::kOwnerMarriage))
+  // Notes, citations or user events of its number that no head leads to
+  // would outlive it: refused (told).
+  if (!NumberFreedWhole(RecordKind::Marriage, mrin, marriage.firstNote, db::kOwnerMarriage))
     return 0;
   if (host_->liveMarriages > 0) --host_->liveMarriages;
   families_.O3_UnlinkRIN(mrin, db::kMarriage);

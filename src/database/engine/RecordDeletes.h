@@ -55,6 +55,18 @@ class RecordDeletes {
   void DeleteChain(orv::RecordKind kind, std::int32_t first, std::int32_t owner,
                    char ownerKind = 0);
 
+  // Whether the number of a record of the kind may be freed with it: its
+  // notes field (firstNote) does not name the middle of its own chain, and
+  // no note, citation or user-event chain (letter: its owner letter) without
+  // its head names the number. Else refused (told, the records noted).
+  bool NumberFreedWhole(orv::RecordKind kind, std::int32_t r, std::int32_t firstNote, char letter);
+
+  // Whether the contact individual rin's extension names is his to delete
+  // with him: one that another individual's extension names is that
+  // individual's (the link is damaged), and the delete is refused (told, the
+  // records noted by RecordStore::OwnContact).
+  bool ContactIsOwn(std::int32_t rin);
+
   EngineHost* host_;
   RecordStore& records_;
   RecordTrees& trees_;

@@ -105,6 +105,7 @@ std::int32_t RecordStore::NewRecord(RecordKind kind, bool reuse, const RecordFil
   if (kind == RecordKind::NoteBlock || kind == RecordKind::IndividualExt ||
       kind == RecordKind::SourceExt)
     return 0;
+  if (numberWitness_ && !numberWitness_(kind, NextNumber(kind, reuse))) return 0;
   const RecordLayout& l = LayoutOf(kind);
   std::int32_t r = reuse ? PopChainHead(kind) : 0;
   const bool append = r == 0;

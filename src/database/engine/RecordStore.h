@@ -163,6 +163,11 @@ class RecordStore {
   // A new record of the kind (not for note blocks and extensions); with reuse
   // the head of the delete chain is taken first. Returns the number or 0.
   std::int32_t NewRecord(orv::RecordKind kind, bool reuse, const RecordFiller& fill = {});
+  // Called by NewRecord with the kind and the number it would take, before
+  // anything is written: false refuses the add (the witness told why).
+  void SetNumberWitness(std::function<bool(orv::RecordKind, std::int32_t)> witness) {
+    numberWitness_ = std::move(witness);
+  }
   // The number NewRecord would give a record of the kind now, read without
   // writing anything (a screen shows it before its Save adds the record).
   std::int32_t NextNumber(orv::RecordKind kind, bool reuse);
@@ -230,6 +235,7 @@ class RecordStore {
   std::vector<std::unique_ptr<std::uint32_t[]>> individualWrites_;
   std::set<std::pair<int, std::int32_t>> takenAsDeleted_;  // kind, number
   std::function<void(orv::RecordKind, std::int32_t)> beforeWrite_;
+  std::function<bool(orv::RecordKind, std::int32_t)> numberWitness_;
 };
 
 template <class Rec>

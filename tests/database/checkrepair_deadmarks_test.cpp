@@ -1,0 +1,203 @@
+// A live record whose mark alone reads as its kind's deleted value (one
+// byte, or the owner or title field that is the kind's mark set to 0) is
+// still a record: it is not on its kind's delete chain and it holds what a
+// deleted record never holds. Over every live record of every kind with a
+// delete chain in a small family that holds each kind: the read that meets
+// the record tells the damage, one repair gives every record back as it was
+// (the mark where the file cannot tell its live value is named in the
+// report), and a second check finds nothing.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "DbCalls.h"
+#include "DbCodes.h"
+#include "EveryChainFixture.h"
+#include "FamilyWorkout.h"
+#include "FileLayout.h"
+#include "MarriageRecord.h"
+#include "RecordBytes.h"
+#include "RecordDescriptions.h"
+#include "Records.h"
+#include "TestHelpers.h"
+
+using orv::RecordKind;
+
+namespace {
+
+// Where a kind keeps the mark that says a record is deleted, and the value
+// (a byte, or a field of four bytes) that says so.
+struct DeletedMark {
+  RecordKind kind;
+  int offset;
+  int width;
+  std::int32_t value;
+};
+
+std::optional<DeletedMark> DeletedMarkOf(RecordKind kind) {
+  static const std::vector<DeletedMark> marks = {
+      {RecordKind::Individual, 0, 1, 'D'}, {RecordKind::Marriage, 0, 1, 'D'},
+      {RecordKind::FamilyLink, 0, 1, 'D'}, {RecordKind::Citation, 0, 1, 'Y'},
+      {RecordKind::Source, 0, 1, 'Y'},     {RecordKind::Repository, 0, 1, 'Y'},
+      {RecordKind::UserEvent, 8, 4, 0},    {RecordKind::EventType, 0, 4, 0},
+      {RecordKind::Contact, 0, 4, 0},      {RecordKind::Multimedia, 29, 1, 0}};
+  for (const DeletedMark& mark : marks)
+    if (mark.kind == kind) return mark;
+  return std::nullopt;
+}
+
+class DeadMarkTest : public EveryChainFixture {
+ protected:
+  void SetUp() override {
+    EveryChainFixture::SetUp();
+    // A family of children only (individual 1's parents, unknown): its
+    // first child link is its one field beside the mark.
+    ASSERT_GT(Engine().Families().DLLSETORV3RELATION(1, 0, db::kRelParents, 0), 0);
+    ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+    ASSERT_EQ(DbClose(), 1);
+    clean = ReadAll(family);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  }
+  // The family as it was built, open again.
+  void Restore() {
+    ASSERT_EQ(DbClose(), 1);
+    WriteAll(family, clean);
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  }
+  void PutMark(const DeletedMark& mark, std::int32_t r) {
+    std::vector<std::uint8_t> buf(orv::LayoutOf(mark.kind).size);
+    ASSERT_EQ(Engine().Records().ReadRaw(mark.kind, r, buf.data()), 1);
+    if (mark.width == 4)
+      orv::PutI32(buf.data() + mark.offset, mark.value);
+    else
+      buf[static_cast<std::size_t>(mark.offset)] = static_cast<std::uint8_t>(mark.value);
+    ASSERT_EQ(Engine().Records().WriteRaw(mark.kind, r, buf.data()), 1);
+  }
+  // Reads the chains that hold a record of the kind (an owner's citations
+  // of every place, user events or pictures), from the owner the record
+  // named before it was damaged.
+  void ReadHoldingChains(RecordKind kind, const std::vector<std::uint8_t>& was) {
+    std::vector<std::int32_t> list;
+    if (kind == RecordKind::Citation)
+      for (const char letter : std::string_view("IBCDRAEPpMGSUV"))
+        Engine().Owners().GetRinList(list, db::kCitation, orv::GetI32(was.data() + 123), letter);
+    if (kind == RecordKind::UserEvent)
+      Engine().Owners().UserEventChain(orv::GetI32(was.data() + 8), static_cast<char>(was[12]));
+    if (kind == RecordKind::Multimedia)
+      Engine().Owners().MultimediaChain(orv::GetI32(was.data()), was[28]);
+  }
+  std::string clean;
+};
+
+TEST_F(DeadMarkTest, EveryLiveRecordIsToldAndGivenBackWhole) {
+  int records = 0;
+  for (const orv::RecordDescription& description : orv::EveryDescription()) {
+    const RecordKind kind = description.kind;
+    // A free note block is told by what it holds, not by a mark.
+    if (orv::LayoutOf(kind).chainHeadField < 0 || kind == RecordKind::NoteBlock) continue;
+    const std::optional<DeletedMark> mark = DeletedMarkOf(kind);
+    ASSERT_TRUE(mark) << orv::LayoutOf(kind).name << " has a delete chain but no mark here";
+    const std::int32_t highest = Engine().Records().Highest(kind);
+    for (std::int32_t r = 1; r <= highest; ++r) {
+      ASSERT_NO_FATAL_FAILURE(Restore());
+      if (Engine().Records().IsLive(kind, r) != 1) continue;
+      ++records;
+      const std::string name = std::string(orv::LayoutOf(kind).name) + " " + std::to_string(r);
+      SCOPED_TRACE(name);
+      const recordbytes::Snapshot before = recordbytes::EveryRecord(Engine());
+      ASSERT_NO_FATAL_FAILURE(PutMark(*mark, r));
+      ASSERT_EQ(DbClose(), 1);
+      ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+      workout::ReadWhole(Engine());
+      ReadHoldingChains(kind, before.at({static_cast<int>(kind), r}));
+      EXPECT_FALSE(boxes.Calls().empty()) << "nothing told";
+
+      EXPECT_GE(Check(1), 1u);
+      const std::string repaired = ReadAll(report);
+      // A mark the file cannot tell is chosen, and the report says so.
+      std::vector<recordbytes::Byte> chosen;
+      if (repaired.find("could not be told from the file") != std::string::npos)
+        for (int i = 0; i < mark->width; ++i) chosen.push_back({kind, r, mark->offset + i});
+      EXPECT_EQ(recordbytes::Differences(before, recordbytes::EveryRecord(Engine()), chosen), "")
+          << repaired;
+      EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+    }
+  }
+  EXPECT_GT(records, 0);
+}
+
+// Individual 5's notes field set to 0 while a deleted record of another
+// kind shares his number: a deleted record holds no notes field, so the
+// chain is his, and one repair links it again with nothing freed.
+TEST_F(DeadMarkTest, NotesOfANumberADeletedRecordSharesGoBackToTheLiveOne) {
+  const struct {
+    const char* name;
+    std::vector<int> types;  // of the records 5 deleted
+    bool marriage5;          // empty marriages added first, to reach number 5
+  } deleted[] = {{"citation 5", {db::kCitation}, false},
+                 {"citation 5 and marriage 5", {db::kCitation, db::kMarriage}, true}};
+  for (const auto& c : deleted) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Restore());
+    while (c.marriage5 && Engine().Records().Highest(RecordKind::Marriage) < 5) {
+      CMarriageRecord empty;
+      ASSERT_GT(Engine().Calls().AddRecord(db::kMarriage, false, &empty), 0);
+    }
+    std::string notes;
+    ASSERT_EQ(Engine().Notes().GetNotesText(5, false, db::kIndividual, notes), 1);
+    ASSERT_FALSE(notes.empty());
+    for (const int type : c.types) ASSERT_EQ(DbDeleteRecord(5, type), 1);
+    const std::int32_t first = I32(RecordKind::Individual, 5, 226);
+    ASSERT_GT(first, 0);
+    Set(RecordKind::Individual, 5, 226, 0);
+
+    EXPECT_GE(Check(1), 1u);
+    const std::string repaired = ReadAll(report);
+    EXPECT_NE(repaired.find("Note block " + std::to_string(first) +
+                            " starts the notes of Individual 5, but its notes field does not "
+                            "name it. Linked again."),
+              std::string::npos)
+        << repaired;
+    EXPECT_EQ(repaired.find("Freed"), std::string::npos) << repaired;
+    std::string after;
+    EXPECT_EQ(Engine().Notes().GetNotesText(5, false, db::kIndividual, after), 1);
+    EXPECT_EQ(after, notes);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  }
+}
+
+// Individual 6 (a woman without a marriage) given a new marriage, whose wife's
+// place is empty, as her first marriage: the file reads the same as one
+// whose link to the marriage was damaged, so the repair's line says that
+// giving her the marriage was a choice.
+TEST_F(DeadMarkTest, AFreeSpouseSideTakenIsToldAsAChoice) {
+  CMarriageRecord marriage;
+  marriage.husband = 7;
+  const std::int32_t m = Engine().Calls().AddRecord(db::kMarriage, false, &marriage);
+  ASSERT_GT(m, 0);
+  std::vector<std::uint8_t> person(orv::IndividualRec::kSize);
+  ASSERT_EQ(Engine().Records().ReadRaw(RecordKind::Individual, 6, person.data()), 1);
+  ASSERT_EQ(person[0], 'F');
+  ASSERT_EQ(orv::GetI32(person.data() + 218), 0);
+  orv::PutI32(person.data() + 218, m);
+  ASSERT_EQ(Engine().Records().WriteRaw(RecordKind::Individual, 6, person.data()), 1);
+
+  EXPECT_GE(Check(1), 1u);
+  const std::string repaired = ReadAll(report);
+  EXPECT_NE(repaired.find("Individual 6 marriage chain bad in MRIN " + std::to_string(m) +
+                          ". The marriage names the individual now. This was a choice"),
+            std::string::npos)
+      << repaired;
+  std::vector<std::uint8_t> stored(orv::MarriageRec::kSize);
+  ASSERT_EQ(Engine().Records().ReadRaw(RecordKind::Marriage, m, stored.data()), 1);
+  EXPECT_EQ(orv::GetI32(stored.data() + 9), 6);
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+}
+
+}  // namespace
