@@ -1051,7 +1051,8 @@ void CGedcomImporter::TellValueNotKept(const CGedcomLine& line) {
 }
 
 void CGedcomImporter::ReadRecords() {
-  while (const CGedcomLine* l = reader_.NextAtLevel(0, false)) {
+  // A cancel in the first pass of a further part stops before its records.
+  while (const CGedcomLine* l = cancelled_ ? nullptr : reader_.NextAtLevel(0, false)) {
     const CGedcomLine line = *l;
     if (line.tagCode == kTagTrlr) {
       TellValueNotKept(line);
@@ -1105,19 +1106,28 @@ int CGedcomImporter::Import() {
   }
   failuresAtStart_ = DbWriteFailures();
   fullAtStart_ = DbFileFullRefusals();
-  for (int kind = 0; kind < kTakenOutKinds; ++kind) {
-    const int type = kTakenOut[kind];
-    highestAtStart_[kind] = DbGetRecordCount(type);
-    freeAtStart_[kind].clear();
-    for (std::int32_t rin = 1; rin <= highestAtStart_[kind]; ++rin)
-      if (IsFree(type, rin)) freeAtStart_[kind].push_back(rin);
-  }
   // Only a regular file that holds something is read: a folder, a device
   // or a named pipe is refused before it is opened (a pipe would block the
   // open until someone writes to it).
   if (const std::string refusal = RefusalOf(path_); !refusal.empty()) {
     plat::MessageBox(refusal, "GEDCOM Import", plat::kMbOk | plat::kMbIconExclamation);
     return 0;
+  }
+  // The window tells what runs from the start: the first pass over a large
+  // file takes seconds, and Cancel is asked after each megabyte of it.
+  progress_->SetFile(CGedcomLineReader::FileNameOf(path_));
+  progress_->SetListingPath(logPath_);
+  progress_->SetStatus("Reading GEDCOM file");
+  reader_.SetScanWatch([this] {
+    if (progress_->CancelRequested()) cancelled_ = true;
+    return !cancelled_;
+  });
+  for (int kind = 0; kind < kTakenOutKinds; ++kind) {
+    const int type = kTakenOut[kind];
+    highestAtStart_[kind] = DbGetRecordCount(type);
+    freeAtStart_[kind].clear();
+    for (std::int32_t rin = 1; rin <= highestAtStart_[kind]; ++rin)
+      if (IsFree(type, rin)) freeAtStart_[kind].push_back(rin);
   }
   const auto definitionSeen = [this](const std::string& xref, TagCode tag) {
     const auto& kinds = RecordKinds();
@@ -1143,14 +1153,13 @@ int CGedcomImporter::Import() {
     map.emplace(Upper(t.tag.empty() ? t.title : t.tag), t.recordNumber);
   }
   noteCutsAtStart_ = DbNoteCutCount();
-  progress_->SetFile(reader_.PartFileName(0));
-  progress_->SetListingPath(logPath_);
-  progress_->SetStatus("Reading GEDCOM file");
   // The records before the HEAD record are not read; each is named, the
   // file's first line aside when no HEAD comes, which the error below names.
+  // A file whose first pass was cancelled is not read at all.
   std::vector<CGedcomLine> beforeHead;
   const CGedcomLine* head = nullptr;
-  while ((head = reader_.NextAtLevel(0, true)) != nullptr && head->tagCode != kTagHead)
+  while (!cancelled_ && (head = reader_.NextAtLevel(0, true)) != nullptr &&
+         head->tagCode != kTagHead)
     beforeHead.push_back(*head);
   for (const CGedcomLine& skipped : beforeHead)
     if (head || skipped.position.line != 1 || skipped.position.part != 0)
@@ -1161,7 +1170,7 @@ int CGedcomImporter::Import() {
     TellValueNotKept(*head);
     ReadHeader(reader_, header_);
     ReadRecords();
-  } else {
+  } else if (!cancelled_) {
     // Nothing of the file is read: said at its first line.
     Error({0, 1}, "Can't find HEAD record at the beginning of the file.");
   }

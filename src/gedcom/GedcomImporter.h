@@ -52,8 +52,9 @@ class ImportProgress {
   virtual void SetDefined(const long (&defined)[5]) { (void)defined; }
   // Where the import's log goes.
   virtual void SetListingPath(const std::string& path) { (void)path; }
-  // Asked every 32 records while reading: true ends the reading (the records
-  // read so far are still linked).
+  // Asked after each megabyte of the first pass over the file, then every
+  // 32 records while reading: true ends the reading (the records read so
+  // far are still linked).
   virtual bool CancelRequested() { return false; }
 };
 

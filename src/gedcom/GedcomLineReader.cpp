@@ -222,7 +222,13 @@ void CGedcomLineReader::ScanPart(const std::string& path, const DefinitionSeen& 
     atStart = true;
     keep = false;
   };
+  constexpr long kWatchBytes = 1L << 20;
+  long untilWatch = kWatchBytes;
   for (int c = probe.Get(); c >= 0; c = probe.Get()) {
+    if (--untilWatch == 0) {
+      if (scanWatch_ && !scanWatch_()) return;
+      untilWatch = kWatchBytes;
+    }
     if (c == '\r' || c == '\n') {
       if (count) counter.End();
       if (lastEnd != 0 && lastEnd != c) {
@@ -251,6 +257,13 @@ void CGedcomLineReader::Close() {
   source_.Close();
   ended_ = true;
   haveCurrent_ = haveLookAhead_ = pushBack_ = false;
+}
+
+std::string CGedcomLineReader::FileNameOf(const std::string& path) {
+  std::string file;
+  (void)GetPathDirectory(path, &file);
+  const std::size_t dot = file.rfind('.');
+  return (dot == std::string::npos ? file : file.substr(0, dot)) + ".GED";
 }
 
 std::string CGedcomLineReader::PartFileName(int part) const {

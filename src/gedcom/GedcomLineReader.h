@@ -106,6 +106,11 @@ class CGedcomLineReader {
   // to definitionSeen.
   bool Open(const std::string& path, const DefinitionSeen& definitionSeen = nullptr);
   void Close();
+  // Called after each megabyte of a first pass; false ends the pass there
+  // (the job that owns the reader reads no more).
+  void SetScanWatch(std::function<bool()> watch) { scanWatch_ = std::move(watch); }
+  // The name of part 0 of a file set as PartFileName gives it.
+  static std::string FileNameOf(const std::string& path);
 
   // The next logical line, or nullptr at the end of the file set.
   const CGedcomLine* Next();
@@ -170,6 +175,7 @@ class CGedcomLineReader {
 
   GedcomReportSink& sink_;
   DriveTypeQuery driveType_;
+  std::function<bool()> scanWatch_;
   GedcomByteSource source_;
   std::string basePath_;  // folder and name without extension
   std::string name_;      // name without folder and extension

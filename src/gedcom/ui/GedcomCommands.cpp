@@ -1,5 +1,6 @@
 #include "GedcomCommands.h"
 
+#include <QApplication>
 #include <QStorageInfo>
 #include <memory>
 
@@ -219,6 +220,14 @@ int RunImport(const std::string& gedcomPath, ImportHost host) {
   options.listingInNotes = dialog.listingInNotes != 0;
   options.importNotes = dialog.importNotes != 0;
 
+  // The window is on the screen in place of the dialog before anything of
+  // the import runs. The main window takes no input while the import runs.
+  CGedcomImportProgress window(host.parent);
+  window.setWindowModality(Qt::ApplicationModal);
+  window.show();
+  window.CenterWindow();
+  QApplication::processEvents();
+
   // An import cut short (the program killed) is undone at the next open;
   // without room for what that keeps it runs as a plain batch, and the
   // user decides whether to go on without the undo.
@@ -228,12 +237,6 @@ int RunImport(const std::string& gedcomPath, ImportHost host) {
     (void)DbEndBatch();  // a failure is told by the engine
     return 0;
   }
-
-  CGedcomImportProgress window(host.parent);
-  // The main window takes no input while the import runs.
-  window.setWindowModality(Qt::ApplicationModal);
-  window.show();
-  window.CenterWindow();
   // An import would fill the change log with a line per record.
   const bool logging = CurrentDatabase && CurrentDatabase->host.logChanges;
   if (CurrentDatabase) CurrentDatabase->host.logChanges = false;

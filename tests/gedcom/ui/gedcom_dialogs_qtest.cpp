@@ -72,6 +72,20 @@ void Shoot(QWidget* w, const char* name) {
 }
 
 // Every live individual, as the Export dialog's All.
+// A box that notes, at each question, whether the import's window is on
+// the screen.
+class WindowNotingBox : public plat::FakeMessageBox {
+ public:
+  int Show(const std::string& text, const std::string& caption, unsigned flags) override {
+    bool up = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      up = up || (qobject_cast<CGedcomImportProgress*>(w) != nullptr && w->isVisible());
+    windowUp.push_back(up);
+    return FakeMessageBox::Show(text, caption, flags);
+  }
+  std::vector<bool> windowUp;
+};
+
 class All : public gedcom::ExportFilterSet {
  public:
   bool Contains(std::int32_t rin) const override {
@@ -88,6 +102,18 @@ class GedcomDialogsTest : public QObject {
   std::string family;
   plat::FakeMessageBox boxes;
   std::unique_ptr<plat::ScopedMessageBox> scopedBoxes;
+
+  // An import of the family whose dialog is answered with OK.
+  gedcomui::ImportHost HostAnsweringOk() const {
+    gedcomui::ImportHost host;
+    host.familyPath = family;
+    host.showDialog = [](CGedcomImportDialog& d) {
+      d.show();
+      d.Control<QPushButton>(fw::kIdOk)->click();
+      return d.result() == QDialog::Accepted;
+    };
+    return host;
+  }
 
  private slots:
   void init() {
@@ -503,13 +529,7 @@ class GedcomDialogsTest : public QObject {
     const std::string sample = std::string(KORVANE_GEDCOM_SAMPLES) + "/gedcom555-555SAMPLE.GED";
     const std::string undo = AlphaIndexFile::PathFor(family, 'u');
     QVERIFY(std::filesystem::create_directory(undo));
-    gedcomui::ImportHost host;
-    host.familyPath = family;
-    host.showDialog = [](CGedcomImportDialog& d) {
-      d.show();
-      d.Control<QPushButton>(fw::kIdOk)->click();
-      return d.result() == QDialog::Accepted;
-    };
+    const gedcomui::ImportHost host = HostAnsweringOk();
     const std::string asked = res::LoadString(res::kIdsImportCannotUndo);
     const auto timesAsked = [&] {
       return std::count_if(boxes.Calls().begin(), boxes.Calls().end(),
@@ -531,6 +551,21 @@ class GedcomDialogsTest : public QObject {
     QCOMPARE(gedcomui::RunImport(sample, host), 1);
     QCOMPARE(timesAsked(), 0);
     QCOMPARE(DbGetActiveRecordCount(db::kIndividual), 2 * imported);
+  }
+
+  // The import's window takes the dialog's place before anything of the
+  // import runs: the question whether to go on without the undo comes over it.
+  void importWindowIsUpBeforeTheImportBegins() {
+    const std::string sample = std::string(KORVANE_GEDCOM_SAMPLES) + "/gedcom555-555SAMPLE.GED";
+    const std::string undo = AlphaIndexFile::PathFor(family, 'u');
+    QVERIFY(std::filesystem::create_directory(undo));
+    const gedcomui::ImportHost host = HostAnsweringOk();
+    WindowNotingBox noting;
+    const plat::ScopedMessageBox scoped{&noting};
+    noting.QueueAnswer(plat::kIdNo);
+    QCOMPARE(gedcomui::RunImport(sample, host), 0);
+    QCOMPARE(noting.windowUp, std::vector<bool>{true});
+    std::filesystem::remove(undo);
   }
 
   void progressWindowsCountAndAskBeforeStopping() {
