@@ -80,9 +80,7 @@ const Family* TheFamily() {
   return f.view.empty() ? nullptr : &f;
 }
 
-// The family copied to a file of the test's own, opened and checked as a
-// user would.
-class LaterGroupTest : public ::testing::Test {
+class LaterGroupMarkTest : public ::testing::TestWithParam<std::uint8_t> {
  protected:
   void SetUp() override {
     family_ = TheFamily();
@@ -122,9 +120,6 @@ class LaterGroupTest : public ::testing::Test {
   plat::FakeMessagePump pump;
   plat::ScopedMessagePump scopedPump{&pump};
 };
-
-class LaterGroupMarkTest : public LaterGroupTest,
-                           public ::testing::WithParamInterface<std::uint8_t> {};
 
 TEST_P(LaterGroupMarkTest, TheOpenAndCheckFindTheGroupAndRepairMendsItsMark) {
   const Family& f = *family_;
@@ -204,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(WalkValues, LaterGroupMarkTest,
 // A second group's first block that no longer reads as a type map: Check and
 // Repair stop, change nothing and say so; the user who goes on past the
 // open's question gets no block written over the group.
-class LaterGroupUnreadableTest : public LaterGroupTest {};
+class LaterGroupUnreadableTest : public LaterGroupMarkTest {};
 
 TEST_F(LaterGroupUnreadableTest, CheckRepairThatCannotGoOnChangesNothingAndNoGroupIsWrittenOver) {
   damaged = family_->bytes;
@@ -250,59 +245,5 @@ TEST_F(LaterGroupUnreadableTest, CheckRepairThatCannotGoOnChangesNothingAndNoGro
     refused = refused || call.text == res::LoadString(res::kIdsChangeNotMadeGroupHeld);
   EXPECT_TRUE(refused);
 }
-
-// One raised cell of the DBMap (a kind's block count in one group): Check
-// tells that one cell, every record reads and is numbered as before (a
-// raised count of the first group would move the second group's records by
-// a block), and Repair mends the cell.
-struct RaisedCell {
-  int group;
-  int type;
-};
-
-class LaterGroupRaisedCountTest : public LaterGroupTest,
-                                  public ::testing::WithParamInterface<RaisedCell> {};
-
-TEST_P(LaterGroupRaisedCountTest, CheckReportsTheOneCellAndTheRecordsKeepTheirNumbers) {
-  const Family& f = *family_;
-  const RaisedCell cell = GetParam();
-  ASSERT_EQ(DbOpen(f.path, CFamilyDatabase::kCurrentFormat), 1);
-  const auto& blocks = CurrentDatabase->engine->Blocks();
-  const std::int64_t at = orv::kBlocksOffset +
-                          std::int64_t{blocks.Head().I32(orv::kHeadDBMapBlock) - 1} * orv::kBlockSize +
-                          orv::DBMap::CountOffset(cell.group, cell.type);
-  const int count = blocks.Map().Count(cell.group, cell.type);
-  ASSERT_EQ(DbCloseCurrent(), 1);
-  ASSERT_GT(count, 0);
-  damaged = f.bytes;
-  damaged[static_cast<std::size_t>(at)] = static_cast<char>(count + 1);  // the low byte
-  WriteAll(file, damaged);
-
-  ASSERT_EQ(Open(), 1);
-  EXPECT_EQ(CurrentDatabase->engine->Blocks().Head().I32(orv::kHeadHighestIndividual), f.highest);
-  EXPECT_EQ(Readable(f.later, f.highest), f.view);
-  EXPECT_EQ(Check(0), 1u) << report;
-  EXPECT_NE(report.find("The DBMap count of " + std::to_string(count + 1) + " blocks of type " +
-                        std::to_string(cell.type) + " in group " + std::to_string(cell.group) +
-                        " does not match the datamap block count of " + std::to_string(count) +
-                        "."),
-            std::string::npos)
-      << report;
-  EXPECT_EQ(ReadAll(file), damaged) << "a check wrote";
-
-  Check(1);
-  EXPECT_EQ(Check(0), 0u) << report;
-  ASSERT_EQ(DbCloseCurrent(), 1);
-  EXPECT_EQ(ReadAll(file).substr(static_cast<std::size_t>(at), 2), f.bytes.substr(static_cast<std::size_t>(at), 2));
-  ASSERT_EQ(Open(), 1);
-  EXPECT_EQ(Readable(f.later, f.highest), f.view);
-}
-
-// The people and the notes of the first group (each kind has blocks in the
-// second group after them), and the people of the second.
-INSTANTIATE_TEST_SUITE_P(Cells, LaterGroupRaisedCountTest,
-                         ::testing::Values(RaisedCell{0, orv::kBlockIndividuals},
-                                           RaisedCell{0, orv::kBlockNotes},
-                                           RaisedCell{1, orv::kBlockIndividuals}));
 
 }  // namespace

@@ -590,15 +590,9 @@ void BlockStore::WriteDBMapCount(int g, int t) {
   if (t <= kMirrorTypes) (void)Put(DBMap::MirrorOffset(g, t), two, 2);
 }
 
-int BlockStore::StoredDBMapCount(int g, int t) const {
-  const auto raised = raisedCounts_.find({g, t});
-  return raised != raisedCounts_.end() ? raised->second : dbMap_.Count(g, t);
-}
-
 bool BlockStore::MendDBMapCount(int g, int t, int count) {
   if (g < 0 || g >= kMaxGroups || t < 1 || t > kMapTypes) return false;
   dbMap_.SetCount(g, t, count);
-  raisedCounts_.erase({g, t});
   std::uint8_t two[2];
   PutI16(two, static_cast<std::int16_t>(count));
   return Put(BlockNumberOffset(head_.I32(kHeadDBMapBlock)) + DBMap::CountOffset(g, t), two, 2) &&
@@ -851,24 +845,9 @@ void BlockStore::JudgeMovedKinds() {
       lost = lost || dbMap_.Count(g, t) > groups_[g]->TypeCount(t);
       moved = moved || groups_[g]->TypeCount(t) > dbMap_.Count(g, t);
     }
-  if (!lost) return;
   // A block moved out of every kind (its type byte free or no kind's)
   // leaves the kinds it was lost from numbered through the wrong blocks too.
-  if (!moved && !StrayTypeInFile()) {
-    // Every type byte is a kind's and none shows more blocks than counted:
-    // the cells were raised alone. The records are numbered through the
-    // blocks the type map shows, as before the damage (a raised count of an
-    // early group would move every later group's records by a block); the
-    // stored count is kept for Check/Repair to report and mend.
-    for (int g = 0; g < GroupCount(); ++g)
-      for (int t = 1; t <= kMapTypes; ++t)
-        if (t != kBlockFirst && t != kBlockDBMap && groups_[g] &&
-            dbMap_.Count(g, t) > groups_[g]->TypeCount(t)) {
-          raisedCounts_.try_emplace({g, t}, dbMap_.Count(g, t));
-          dbMap_.SetCount(g, t, groups_[g]->TypeCount(t));
-        }
-    return;
-  }
+  if (!lost || !(moved || StrayTypeInFile())) return;
   for (int g = 0; g < GroupCount(); ++g)
     for (int t = 1; t <= kMapTypes; ++t)
       if (t != kBlockFirst && t != kBlockDBMap && groups_[g] &&
@@ -899,7 +878,6 @@ int BlockStore::OpenStructures() {
   typeMapDamaged_ = false;
   blockKindsDamaged_ = false;
   distrustedKinds_.clear();
-  raisedCounts_.clear();
   damagedRecords_.clear();
   heldHeader_ = heldDBMap_ = false;
   told_.clear();

@@ -280,9 +280,6 @@ class BlockStore {
   bool HoldsMends() const { return heldHeader_ || heldDBMap_; }
   // Writes the held mends now; true when there were none or they were written.
   [[nodiscard]] bool WriteMends() { return !HoldsMends() || WriteHeldMends(); }
-  // The DBMap count of a type in a group as the file holds it: a cell
-  // raised alone is held in memory to the blocks the type map shows.
-  int StoredDBMapCount(int g, int t) const;
   // Sets the DBMap count of a type in a group and writes it with its mirror.
   [[nodiscard]] bool MendDBMapCount(int g, int t, int count);
 
@@ -611,8 +608,6 @@ class BlockStore {
   // them to another (or out of every kind), so their records are numbered
   // through the wrong blocks and nothing is written into blocks of theirs.
   std::vector<int> distrustedKinds_;
-  // DBMap cells raised alone, by (group, type): the count the file holds.
-  std::map<std::pair<int, int>, int> raisedCounts_;
   // Records of chains and rings a read found damaged, by file offset: start
   // to end. Cleared by the open and by Check/Repair's change.
   std::map<std::int64_t, std::int64_t> damagedRecords_;
