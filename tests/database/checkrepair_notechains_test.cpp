@@ -277,10 +277,11 @@ TEST_F(NoteNextLinkTest, ANextLinkCutToZeroRefusesEveryChangeUntilTheRepair) {
 // it, one repair links it again and the text is whole; when records of
 // several kinds could (a block does not say its owner's kind), the text is
 // never freed: the individual's notes take it and the report names the
-// others. A deleted record of the number holds no notes field (a delete
-// frees its notes in its own edit), so it never takes the chain from the
-// one live record that could own it. Either way a second check finds
-// nothing and the other records keep their notes.
+// others. When a deleted record of the number may have left it (a change
+// cut short, an import whose write failed), no live record is its owner for
+// sure: it is freed, its text in the report, and no one gains a note he
+// never had. Either way a second check finds nothing and the other records
+// keep their notes.
 class LostNoteHeadTest : public SharedNoteChainsTest {};
 
 TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToAnOwnerAndNeverFreed) {
@@ -296,7 +297,7 @@ TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToAnOwnerAndNeverFreed) 
       {"individual 2 beside a marriage 2", kSecond, true,
        "they may be Individual 2's notes or Marriage 2's notes."},
       {"individual 2 beside a deleted marriage 2", kSecond, true,
-       "starts the notes of Individual 2, but its notes field does not name it.", true},
+       "that no record's notes field names", true},
   };
   ASSERT_EQ(DbClose(), 1);
   const std::string clean = ReadAll(family);
@@ -320,9 +321,15 @@ TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToAnOwnerAndNeverFreed) 
     EXPECT_GT(Check(0), 0u);
     EXPECT_NE(report.find(c.line), std::string::npos) << report;
     EXPECT_GT(Check(1), 0u);
-    EXPECT_EQ(report.find("Freed"), std::string::npos) << report;
+    if (c.deletedOwner) {
+      EXPECT_NE(report.find("names. Freed. Its text follows. (FIXED)\n" + texts[c.cleared] + "\n"),
+                std::string::npos)
+          << report;
+    } else {
+      EXPECT_EQ(report.find("Freed"), std::string::npos) << report;
+    }
     EXPECT_EQ(Check(0), 0u) << report;
-    EXPECT_EQ(Notes(c.cleared), texts[c.cleared]);
+    EXPECT_EQ(Notes(c.cleared), c.deletedOwner ? std::string() : texts[c.cleared]);
     for (const Owner other : {kFirst, kSecond, kMarriage})
       if (other != c.cleared) {
         EXPECT_EQ(Notes(other), texts[other]) << kNames[other];
