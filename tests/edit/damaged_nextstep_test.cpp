@@ -236,14 +236,19 @@ TEST_F(DamagedNextStepTest, AfterOkNothingIsWrittenThroughADistrustedBlockMap) {
     notesOfOne = DbGetNotes(1, 0, db::kIndividual, 0, 1, 0);
   });
   const auto was = [&](std::int64_t at) { return static_cast<std::uint8_t>(clean[at]); };
+  // A new individual's box names what its number meets first: with an
+  // individuals block typed free, the records the open noted as damaged
+  // still name the number it would take, so it is refused for the damaged
+  // links; with a notes block, for the block kinds.
   struct Case {
     std::int64_t at;
     std::uint8_t value;
+    unsigned refusal;
   };
   std::vector<Case> cases;
   for (const std::uint8_t v : {0, 11, 14, 0xFF, was(notesType) ^ 0x5A, was(notesType) ^ 0x74})
-    cases.push_back({notesType, v});
-  cases.push_back({individualsType, 0});
+    cases.push_back({notesType, v, res::kIdsChangeNotMadeDamaged});
+  cases.push_back({individualsType, 0, res::kIdsChangeNotMadeDamagedChain});
   for (const Case& c : cases) {
     SCOPED_TRACE("type byte " + std::to_string(c.at) + " set to " + std::to_string(c.value));
     std::string damaged = clean;
@@ -254,8 +259,10 @@ TEST_F(DamagedNextStepTest, AfterOkNothingIsWrittenThroughADistrustedBlockMap) {
     ASSERT_FALSE(boxes.Calls().empty()) << "the open did not tell of the damage";
     const std::size_t openBoxes = boxes.Calls().size();
     EXPECT_NE(AppendNotes(1, " Written after the damage."), notes::kSaved);
-    EXPECT_EQ(AddIndividualWithNotes("Came after the damage."), editsession::kStayOpen);
     ExpectRefusedInto(res::kIdsChangeNotMadeDamaged, damaged, openBoxes);
+    const std::size_t notesBoxes = boxes.Calls().size();
+    EXPECT_EQ(AddIndividualWithNotes("Came after the damage."), editsession::kStayOpen);
+    ExpectRefusedInto(c.refusal, damaged, notesBoxes);
     ASSERT_EQ(DbCloseCurrent(), 1);
     EXPECT_TRUE(ReadAll(file) == damaged) << "the open or its close wrote into the file";
     // The next open tells the same.
