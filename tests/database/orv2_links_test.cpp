@@ -142,6 +142,20 @@ class Orv2LinksTest : public ::testing::Test {
     DbCloseCurrent();
     source.Close();
   }
+  // Converts the old family in folder into new.orv with bytes written over
+  // file at offset at, then puts the file back; the converter's result.
+  int ConvertDamaged(const std::string& folder, const std::string& file, std::int64_t at,
+                     const std::string& bytes) {
+    const std::string original = ReadAll(folder + file);
+    std::string damaged = original;
+    damaged.replace(static_cast<std::size_t>(at), bytes.size(), bytes);
+    WriteAll(folder + file, damaged);
+    boxes.Clear();
+    fs::remove(dir.Path() + "new.orv");
+    const int result = Convert(folder, dir.Path() + "new.orv");
+    WriteAll(folder + file, original);
+    return result;
+  }
   // Converts the old family in folder into destination; the converter's
   // result, with the new family described when it was made.
   int Convert(const std::string& folder, const std::string& destination,
@@ -1062,14 +1076,7 @@ TEST_F(Orv2LinksTest, ADamagedByteThatTheRestOfTheFamilyContradictsGivesTheSameF
       c.told[0] = said(res::kIdsOldNameCountByLength,
                        {1, static_cast<std::int64_t>(names.size() / 21 - 1)});
     }
-    const std::string original = ReadAll(oldDir + c.file);
-    std::string bytes = original;
-    bytes.replace(static_cast<std::size_t>(c.at), c.bytes.size(), c.bytes);
-    WriteAll(oldDir + c.file, bytes);
-    boxes.Clear();
-    fs::remove(dir.Path() + "new.orv");
-    const int result = Convert(oldDir, dir.Path() + "new.orv");
-    WriteAll(oldDir + c.file, original);
+    const int result = ConvertDamaged(oldDir, c.file, c.at, c.bytes);
     ASSERT_EQ(result, 1);
     ASSERT_EQ(DbOpen(dir.Path() + "new.orv", CFamilyDatabase::kCurrentFormat), 1);
     const std::vector<std::string> converted = DescribeNamed();
@@ -1188,14 +1195,7 @@ TEST_F(Orv2LinksTest, NotesAndPicturesThatNobodyIsGivenAreKeptWhereTheSummarySay
   ASSERT_NE(asasFirst, 0u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string original = ReadAll(oldDir + c.file);
-    std::string bytes = original;
-    bytes.replace(static_cast<std::size_t>(c.at), c.bytes.size(), c.bytes);
-    WriteAll(oldDir + c.file, bytes);
-    boxes.Clear();
-    fs::remove(dir.Path() + "new.orv");
-    const int result = Convert(oldDir, dir.Path() + "new.orv");
-    WriteAll(oldDir + c.file, original);
+    const int result = ConvertDamaged(oldDir, c.file, c.at, c.bytes);
     ASSERT_EQ(result, 1);
     ASSERT_EQ(DbOpen(dir.Path() + "new.orv", CFamilyDatabase::kCurrentFormat), 1);
     EXPECT_EQ(ItemsOf(1), c.items1);
