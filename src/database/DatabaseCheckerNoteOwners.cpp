@@ -114,8 +114,8 @@ int Fit(const std::vector<ChainBlock>& all, const Chain& c, std::size_t i) {
 // note block does not say the owner's kind), the text is never freed: it
 // goes to the first of them in the order of NoteFields(), and the report
 // names the others, so that the user can move it. A chain no live record
-// could own, or one a deleted record of the number may have left, is
-// freed, its text in the report.
+// could own is freed, its text in the report; deleted records of the number
+// own none.
 int CDatabaseChecker::CheckLostNoteHeads(
     const std::map<std::int32_t, std::vector<std::pair<std::size_t, std::int32_t>>>& emptyChains) {
   auto& records = engine_.Records();
@@ -162,13 +162,10 @@ int CDatabaseChecker::CheckLostNoteHeads(
     // Each live field of the number with the block it names (for a chain
     // that kept nothing, the block it named).
     std::vector<std::pair<const NoteField*, std::int32_t>> named;
-    bool deletedOwner = false;
     for (const NoteField& field : kNoteFields) {
       if (owner > Highest(field.liveKind)) continue;
       std::vector<std::uint8_t> rec(LayoutOf(field.kind).size);
-      const int live = records.IsLive(field.liveKind, owner);
-      if (live == -1) deletedOwner = true;
-      if (live != 1 || !records.ReadRaw(field.kind, owner, rec.data())) continue;
+      if (records.IsLive(field.liveKind, owner) != 1 || !records.ReadRaw(field.kind, owner, rec.data())) continue;
       // A field whose chain kept nothing is judged by the block it named
       // (a repair has cleared it by now).
       std::int32_t value = GetI32(rec.data() + field.field);
@@ -184,13 +181,10 @@ int CDatabaseChecker::CheckLostNoteHeads(
       could.push_back(&field);
       if (value != 0 && BytesApart(value, b) == 1) oneByteOff.push_back(&field);
     }
-    // A deleted record of the number may have left it (a change cut short
-    // before its notes were freed): then no live record is its owner for
-    // sure, and the text goes to the report.
-    if (oneByteOff.size() == 1)
-      could = oneByteOff;
-    else if (deletedOwner)
-      could.clear();
+    // A deleted record of the number never left it: a delete frees the
+    // record's notes in its own edit, and a deleted record holds no notes
+    // field. Only where no live record could own it is it freed.
+    if (oneByteOff.size() == 1) could = oneByteOff;
     // The chain as its own links run, while its blocks name the owner.
     std::vector<std::int32_t> blocks;
     std::unordered_set<std::int32_t> seen;
