@@ -176,11 +176,14 @@ TEST_F(FamilyFileFullTest, AChangeNeedingATextPastTheLimitIsRefusedWholeAndTold)
   for (const Change& change : Changes()) {
     SCOPED_TRACE(change.what);
     const std::string before = LiveBytes(file);
+    const int refusedBefore = DbFileFullRefusals();
     boxes.Clear();
     const bool made = change.make();
     EXPECT_EQ(made, change.nameable);
     EXPECT_EQ(change.readsBack(), change.nameable);
     EXPECT_EQ(FullBoxes(), change.nameable ? 0 : 1);
+    // One refused change counts once, however many of its texts had no room.
+    EXPECT_EQ(DbFileFullRefusals() - refusedBefore, change.nameable ? 0 : 1);
     // Nothing of a refused change is kept, and no block was taken for it.
     if (!change.nameable) {
       EXPECT_EQ(LiveBytes(file), before);
