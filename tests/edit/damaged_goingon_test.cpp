@@ -1404,20 +1404,24 @@ inline bool OnlyField(const std::string& loss, const std::string& field) {
   return any;
 }
 
-// Whether a loss only moves lines within one record: one record differs,
-// and the lines it loses are the lines it gains (a citation chain hung
-// under another of its owner's heads).
-inline bool MovedWithinRecord(const std::string& loss) {
+// Whether a loss only moves what records hold: the lines (or, texts only,
+// the non-empty quoted texts) the records lose are those they gain (a
+// citation chain hung under another head of its owner or of another record
+// of its number; a note given to another record of its number).
+inline bool OnlyMoved(const std::string& loss, bool textsOnly) {
   std::istringstream in(loss);
   std::multiset<std::string> lost, gained;
-  int records = 0;
   for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("in ")) ++records;
-    else if (line.starts_with("- ")) lost.insert(line.substr(2));
-    else if (line.starts_with("+ ")) gained.insert(line.substr(2));
-    else if (!line.empty()) return false;
+    if (line.empty() || line.starts_with("in ")) continue;
+    if (!line.starts_with("- ") && !line.starts_with("+ ")) return false;
+    auto& side = line[0] == '-' ? lost : gained;
+    const std::size_t open = line.find('"'), close = line.rfind('"');
+    if (!textsOnly)
+      side.insert(line.substr(2));
+    else if (open != std::string::npos && close > open + 1)
+      side.insert(line.substr(open, close - open + 1));
   }
-  return records == 1 && !lost.empty() && lost == gained;
+  return !lost.empty() && lost == gained;
 }
 
 // A loss the walk knows and names: the kind, the field, the value class and
@@ -1438,7 +1442,29 @@ inline constexpr const char* kDeletedOwnerKeepsItem =
 inline constexpr const char* kNoWitness =
     "a one-ended link set to none or to no record: nothing else in the file names the record it "
     "named; the repair tells it and sets none";
+inline constexpr const char* kHeadFreesOthers =
+    "a citation head set onto a citation of another record of the owner's number, then Delete "
+    "Individual: the delete frees that citation with his chain (a citation holds its owner's "
+    "number, not its kind)";
+inline constexpr const char* kNumberTaken =
+    "a spouse link set past the last individual, then a new individual (Add Individual, or "
+    "Merge's twin) takes that number and the repair makes him the spouse";
 inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
+    {"individual", "* citation", nullptr, "Delete Individual", false, kHeadFreesOthers},
+    {"family link", "Sealing to Parent citation", nullptr, "Delete Individual", false,
+     kHeadFreesOthers},
+    {"user event", "citation", nullptr, "Delete Individual", false, kHeadFreesOthers},
+    {"marriage", "husband", "one past the last", "Add Individual with a note", false, kNumberTaken},
+    {"marriage", "husband", "one past the last", "Merge", false, kNumberTaken},
+    {"marriage", "wife", "one past the last", "Add Individual with a note", false, kNumberTaken},
+    {"marriage", "wife", "one past the last", "Merge", false, kNumberTaken},
+    {"citation", "mark", "deleted mark", "Delete Individual", false,
+     "a live citation marked deleted, then Delete Individual of its owner: the delete stops at "
+     "it and leaves it, and the repair gives it back to another record of the number or leaves "
+     "it unplaced"},
+    {"event type", "text 0", "deleted mark", nullptr, true,
+     "an event type's title reference set to 0, its deleted mark: the repair keeps the type but "
+     "gives it back a part of its title"},
     {"citation", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
     {"note block", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
     {"user event", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
@@ -1607,7 +1633,7 @@ class FieldWalk : public LinkWalk {
           std::vector<std::uint8_t> zero = raw;
           orv::PutI32(zero.data() + at, 0);
           if (orv::GetI32(raw.data() + at) != 0 && orv::IsDeletedRecord(region.kind, zero.data()))
-            AddRow(engine, region, "text at " + std::to_string(at), at, 4, "deleted mark", 0,
+            AddRow(engine, region, "text " + std::to_string(at), at, 4, "deleted mark", 0,
                    orv::GetI32(raw.data() + at), {}, "marks", false);
         }
       std::vector<orv::LinkField> links = d.links;
@@ -1630,7 +1656,11 @@ class FieldWalk : public LinkWalk {
                                    const std::string& loss) {
     if (row.oneEnded && row.another) return "one-ended link naming another record";
     if (orderOnly && row.chain == "family links") return "order of children";
-    if (row.chain == "citations" && MovedWithinRecord(loss)) return "a citation's list";
+    if (row.chain == "citations" && OnlyMoved(loss, false)) return "a citation's list and owner kind";
+    // A note chain whose head field reads 0 is the note of the one live
+    // record of its number with empty notes that may own it.
+    if (row.chain == "notes" && row.value == 0 && OnlyMoved(loss, true))
+      return "a note's owner kind";
     // A spouse or marriage link set from empty onto a record that may take
     // it: the file is another legal file.
     static const std::set<std::string> kSpouseLinks = {
@@ -1648,8 +1678,10 @@ class FieldWalk : public LinkWalk {
 
   static const OpenFieldLoss* FindOpenLoss(const LinkRow& row, const std::string& edit,
                                            const std::string& lost) {
+    // A known value "* text" fits every value that ends with text.
     const auto fits = [](const char* known, const std::string& value) {
-      return known == nullptr || value == known;
+      return known == nullptr || value == known ||
+             (known[0] == '*' && value.ends_with(std::string_view(known + 1)));
     };
     for (const OpenFieldLoss& loss : kOpenFieldLosses)
       if (loss.kind == std::string_view(orv::LayoutOf(row.kind).name) &&
