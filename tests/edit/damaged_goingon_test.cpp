@@ -1462,6 +1462,9 @@ inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
      "a live citation marked deleted, then Delete Individual of its owner: the delete stops at "
      "it and leaves it, and the repair gives it back to another record of the number or leaves "
      "it unplaced"},
+    {"multimedia", "previous", "one past the last", "Delete Individual", false,
+     "a first picture's previous link set past the last item, then Delete Individual: the "
+     "delete goes through and leaves his pictures, which the repair keeps as strays"},
     {"event type", "text 0", "deleted mark", nullptr, true,
      "an event type's title reference set to 0, its deleted mark: the repair keeps the type but "
      "gives it back a part of its title"},
@@ -1671,7 +1674,7 @@ class FieldWalk : public LinkWalk {
     // A deleted mark on a record whose other fields do not tell its live
     // value (a marriage's status): kept, told, and the mark set to "not
     // stated".
-    if (told && row.valueClass == "deleted mark" && OnlyField(loss, row.field))
+    if (told && row.width == 1 && row.valueClass == "deleted mark" && OnlyField(loss, row.field))
       return "a mark's live value the file does not hold, told";
     return nullptr;
   }
