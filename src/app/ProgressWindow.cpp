@@ -114,7 +114,9 @@ CProgressWindowScope::~CProgressWindowScope() {
 }
 
 void CProgressWindowScope::Begin(const std::string& title, int range) {
-  window_ = std::make_unique<CProgressWindow>(res::kIdsAppName, 0, 0, range);
+  // No string has id 0: the status line stays empty until SetText.
+  constexpr unsigned kNoStatus = 0;
+  window_ = std::make_unique<CProgressWindow>(res::kIdsAppName, kNoStatus, 0, range);
   if (!title.empty()) window_->Dialog()->setWindowTitle(fw::ToQString(title));
   // Nothing else of the program takes input while the step runs.
   window_->Dialog()->setWindowModality(Qt::ApplicationModal);
