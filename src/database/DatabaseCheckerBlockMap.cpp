@@ -192,7 +192,7 @@ int CDatabaseChecker::CheckDBMapCounts(const BlockMapCounts& counts) {
   int differences = 0;
   for (int g = 0; g < static_cast<int>(perGroup.size()) && g < kMaxGroups; ++g)
     for (int t = 1; t <= kMapTypes; ++t) {
-      const int stored = blocks.Map().Count(g, t);
+      const int stored = blocks.StoredDBMapCount(g, t);
       if (stored == perGroup[g][t]) continue;
       ++differences;
       const bool fixed = repair_ && blocks.MendDBMapCount(g, t, perGroup[g][t]);

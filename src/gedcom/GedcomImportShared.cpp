@@ -816,8 +816,17 @@ void CGedcomImporter::LinkMultimedia() {
       tail = raw;
     }
     if (!head) continue;
+    const int fullBefore = DbFileFullRefusals();
     if (DbSaveMultimediaChain(owner.rin, head.get(), owner.type) != 1)
       Error({}, Format("Can't store the multimedia links of '%s'.", {owner.xref}));
+    // A link whose texts the family file has no room for would be kept
+    // without them: its owner is not stored whole, and is taken out with
+    // its links and counted with the records not stored.
+    if (DbFileFullRefusals() > fullBefore) {
+      fileFull_ = true;
+      ++notStored_;
+      TakeOutAtFullFile({{owner.type, owner.rin}});
+    }
   }
   // A multimedia record no record links is kept nowhere.
   for (const auto& [xref, media] : mediaObjects_) {

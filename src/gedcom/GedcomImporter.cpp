@@ -991,6 +991,10 @@ void CGedcomImporter::StopAtFullFile(const CGedcomLine& line, const std::int32_t
   // Records made for an identifier whose definition is not read now.
   for (const auto& [key, e] : xrefs_)
     if (!e.defined && e.rin > 0 && later.contains(key)) out.emplace(e.type, e.rin);
+  TakeOutAtFullFile(out);
+}
+
+void CGedcomImporter::TakeOutAtFullFile(const std::set<std::pair<int, std::int32_t>>& out) {
   for (const int type : kTakenOut)
     for (const auto& [outType, rin] : out)
       if (outType == type && IsLive(type, rin)) (void)DbDeleteRecord(rin, type);
@@ -1209,7 +1213,8 @@ int CGedcomImporter::Import() {
   // Last, so that no later store stamps the records again (a failed write
   // makes the import incomplete, below).
   for (const auto& [rin, stamp] : changeStamps_)
-    if (!WriteFailed()) (void)DbSetIndividualUpdateTime(rin, db::kIndividual, stamp);
+    if (!WriteFailed() && Stored(db::kIndividual, rin))
+      (void)DbSetIndividualUpdateTime(rin, db::kIndividual, stamp);
   // A record whose writes failed (a full disk) is not whole. An undoable
   // import is put back whole by the batch's end; one that cannot be undone
   // keeps what it wrote, and no count of it is given as stored.

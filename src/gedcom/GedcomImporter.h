@@ -431,6 +431,10 @@ class CGedcomImporter : public GedcomReportSink {
   // definitions are not read now; the records of the file not stored are
   // counted (notStored_), and the import reads no further.
   void StopAtFullFile(const CGedcomLine& line, const std::int32_t* before);
+  // Takes out the records (type, number) of an import the family file
+  // filled in, and forgets them as stored: the identifiers that named them
+  // name nothing, and the counts of records made leave them out.
+  void TakeOutAtFullFile(const std::set<std::pair<int, std::int32_t>>& out);
   // After the family file filled: whether the record a link would join is
   // stored (the stop took out records others name).
   bool Stored(int type, std::int32_t rin) const;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "Clock.h"
+#include "CitationRecord.h"
 #include "CommandRules.h"
 #include "FrameTables.h"
 #include "DamagedCommandRuns.h"
@@ -40,6 +41,7 @@
 #include "FamilyViewModel.h"
 #include "KorView2.h"
 #include "MarriageNode.h"
+#include "SourceEditing.h"
 #include "StringIds.h"
 #include "StringTable.h"
 
@@ -77,9 +79,22 @@ inline const NotWalked kNotWalked[] = {
     {kIdFileDelete, "it removes the family file: no records are left to compare"},
     {kIdFileBackup, "it writes a backup beside the family file; the family file's records are "
                     "not its change (its close count aside)"},
-    {kIdToolsMergeSources, "it is offered only on a family of more than one source, and the "
-                           "sample family holds one"},
 };
+
+// A copy of the sample family's source, made as the Source List's Copy makes
+// one, cited for Johan: Merge Duplicate Sources and Citations is offered and
+// has a source and a citation to merge.
+inline bool AddDuplicateSource(const std::string& path) {
+  if (DbOpen(path, CFamilyDatabase::kCurrentFormat) != 1) return false;
+  CCitationRecord citation;
+  citation.sourceRin = sources::CopySource(1);
+  citation.ownerLetter = db::kOwnerIndividual;
+  citation.ownerNumber = RinOf("Johan");
+  citation.pageText = "Folio 12";
+  const bool ok = citation.sourceRin > 0 && citation.ownerNumber > 0 &&
+                  DbAddRecord(db::kCitation, 0, &citation) > 0;
+  return DbCloseCurrent() == 1 && ok;
+}
 
 inline const char* WhyNotWalked(unsigned id) {
   for (const NotWalked& n : kNotWalked)
@@ -429,6 +444,7 @@ class CommandWalkTest : public QObject {
         });
     run_.Begin(boxes_);
     QCOMPARE(QString::fromStdString(run_.Prepare()), QString());
+    QVERIFY(AddDuplicateSource(run_.path));
     boxes_.defaults = true;
     boxes_.confirm = true;
     // Save questions answered Yes: the user meant what the screen holds.

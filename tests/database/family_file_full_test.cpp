@@ -24,7 +24,9 @@
 #include "FamilyDatabase.h"
 #include "FileLayout.h"
 #include "FullFamily.h"
+#include "EventTypeRecord.h"
 #include "IndividualRecord.h"
+#include "MarriageRecord.h"
 #include "MultimediaChain.h"
 #include "ORV3.h"
 #include "StringIds.h"
@@ -139,6 +141,30 @@ const std::vector<Change>& Changes() {
        [] {
          return DbGetNotes(3, 0, db::kIndividual, 0, 1, 0).rfind(full_family::Cp("Örjan skrev"), 0) == 0;
        }},
+      {"Add Family with a new marriage place",
+       [] {
+         CMarriageRecord family;
+         family.husband = 2;
+         family.marriage.place[0] = full_family::Cp("Nyby kyrka");
+         return DbAddRecord(db::kMarriage, 0, &family) > 0;
+       },
+       false,
+       [] { return DbGetRecordCount(db::kMarriage) > 0; }},
+      {"a new event type",
+       [] {
+         CEventTypeRecord type;
+         type.SetTitle(full_family::Cp("Flytt till Amerika"));
+         type.ownerKind = db::kOwnerIndividual;
+         return DbAddRecord(db::kEventType, 0, &type) > 0;
+       },
+       false,
+       [] {
+         std::vector<CEventTypeRecord> types;
+         DbGetRecord(0, db::kEventTypeList, &types);
+         return std::any_of(types.begin(), types.end(), [](const CEventTypeRecord& t) {
+           return t.title == full_family::Cp("Flytt till Amerika");
+         });
+       }},
   };
   return changes;
 }
@@ -150,11 +176,14 @@ TEST_F(FamilyFileFullTest, AChangeNeedingATextPastTheLimitIsRefusedWholeAndTold)
   for (const Change& change : Changes()) {
     SCOPED_TRACE(change.what);
     const std::string before = LiveBytes(file);
+    const int refusedBefore = DbFileFullRefusals();
     boxes.Clear();
     const bool made = change.make();
     EXPECT_EQ(made, change.nameable);
     EXPECT_EQ(change.readsBack(), change.nameable);
     EXPECT_EQ(FullBoxes(), change.nameable ? 0 : 1);
+    // One refused change counts once, however many of its texts had no room.
+    EXPECT_EQ(DbFileFullRefusals() - refusedBefore, change.nameable ? 0 : 1);
     // Nothing of a refused change is kept, and no block was taken for it.
     if (!change.nameable) {
       EXPECT_EQ(LiveBytes(file), before);

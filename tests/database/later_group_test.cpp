@@ -5,6 +5,7 @@
 // Individual takes a fresh number without opening a group over the file's
 // own bytes. A first block past reading stops Check/Repair, which then
 // changes nothing and says so, and no allocation writes a group over it.
+// One raised block count of a group is one problem, and no record moves.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "CheckRuns.h"
+#include "CodePage.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "FakePorts.h"
@@ -80,7 +82,9 @@ const Family* TheFamily() {
   return f.view.empty() ? nullptr : &f;
 }
 
-class LaterGroupMarkTest : public ::testing::TestWithParam<std::uint8_t> {
+// The family copied to a file of the test's own, opened and checked as a
+// user would.
+class LaterGroupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     family_ = TheFamily();
@@ -120,6 +124,9 @@ class LaterGroupMarkTest : public ::testing::TestWithParam<std::uint8_t> {
   plat::FakeMessagePump pump;
   plat::ScopedMessagePump scopedPump{&pump};
 };
+
+class LaterGroupMarkTest : public LaterGroupTest,
+                           public ::testing::WithParamInterface<std::uint8_t> {};
 
 TEST_P(LaterGroupMarkTest, TheOpenAndCheckFindTheGroupAndRepairMendsItsMark) {
   const Family& f = *family_;
@@ -199,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(WalkValues, LaterGroupMarkTest,
 // A second group's first block that no longer reads as a type map: Check and
 // Repair stop, change nothing and say so; the user who goes on past the
 // open's question gets no block written over the group.
-class LaterGroupUnreadableTest : public LaterGroupMarkTest {};
+class LaterGroupUnreadableTest : public LaterGroupTest {};
 
 TEST_F(LaterGroupUnreadableTest, CheckRepairThatCannotGoOnChangesNothingAndNoGroupIsWrittenOver) {
   damaged = family_->bytes;
@@ -245,5 +252,105 @@ TEST_F(LaterGroupUnreadableTest, CheckRepairThatCannotGoOnChangesNothingAndNoGro
     refused = refused || call.text == res::LoadString(res::kIdsChangeNotMadeGroupHeld);
   EXPECT_TRUE(refused);
 }
+
+// One raised cell of the DBMap (a kind's block count in one group), by one,
+// to the most blocks a group holds and to the most the cell can say: the open reads every record
+// under its number (a raised count of the first group would move the
+// second group's records by a block), Check reports that one cell, the
+// next Add Individual takes the number after the highest, and Repair mends
+// the cell and keeps every record.
+enum class Raise { ByOne, ToAFullGroup, ToTheMost };
+
+struct RaisedCell {
+  int group;
+  int type;
+  Raise raise;
+};
+
+std::string Name(const RaisedCell& c) {
+  static const char* const raises[] = {"ByOne", "ToAFullGroup", "ToTheMost"};
+  return "Group" + std::to_string(c.group) + "Type" + std::to_string(c.type) +
+         raises[static_cast<int>(c.raise)];
+}
+
+// The count written over count: one more, the most blocks a group holds,
+// and the most the cell can say.
+int Raised(int count, Raise raise) {
+  switch (raise) {
+    case Raise::ByOne:
+      return count + 1;
+    case Raise::ToAFullGroup:
+      return orv::kGroupPositions - 1;
+    case Raise::ToTheMost:
+      break;
+  }
+  return 0x7FFF;
+}
+
+class LaterGroupRaisedCountTest : public LaterGroupTest,
+                                  public ::testing::WithParamInterface<RaisedCell> {};
+
+TEST_P(LaterGroupRaisedCountTest, CheckReportsTheOneCellAndNoRecordMovesOrIsLost) {
+  const Family& f = *family_;
+  const RaisedCell cell = GetParam();
+  ASSERT_EQ(DbOpen(f.path, CFamilyDatabase::kCurrentFormat), 1);
+  const auto& blocks = CurrentDatabase->engine->Blocks();
+  const std::int64_t at = orv::BlockNumberOffset(blocks.Head().I32(orv::kHeadDBMapBlock)) +
+                          orv::DBMap::CountOffset(cell.group, cell.type);
+  const int count = blocks.Map().Count(cell.group, cell.type);
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  const int raised = Raised(count, cell.raise);
+  ASSERT_GT(raised, count);
+  damaged = f.bytes;
+  orv::PutI16(reinterpret_cast<std::uint8_t*>(damaged.data() + at),
+              static_cast<std::int16_t>(raised));
+  WriteAll(file, damaged);
+
+  ASSERT_EQ(Open(), 1);
+  EXPECT_EQ(CurrentDatabase->engine->Blocks().Head().I32(orv::kHeadHighestIndividual), f.highest);
+  EXPECT_EQ(Readable(f.later, f.highest), f.view);
+  EXPECT_EQ(Check(0), 1u) << report;
+  EXPECT_NE(
+      report.find("The DBMap count of " + std::to_string(raised) + " blocks of type " +
+                  std::to_string(cell.type) + " in group " + std::to_string(cell.group) +
+                  " does not match the datamap block count of " + std::to_string(count) + "."),
+      std::string::npos)
+      << report;
+  EXPECT_EQ(ReadAll(file), damaged) << "a check wrote";
+
+  CIndividualRecord person;
+  person.surname = plat::Utf8ToAnsi("Släkt");
+  person.givenNames[0] = plat::Utf8ToAnsi("Åsa");
+  person.sex = 'F';
+  EXPECT_EQ(DbAddRecord(db::kIndividual, 0, &person), f.highest + 1);
+  Check(1);
+  EXPECT_EQ(Check(0), 0u) << report;
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  boxes.Clear();
+  ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+  EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+  EXPECT_EQ(Readable(f.later, f.highest), f.view);
+  CIndividualRecord back;
+  ASSERT_EQ(DbGetIndividualRecord(f.highest + 1, back, 10), 1);
+  EXPECT_EQ(back.givenNames[0] + " /" + back.surname + "/", plat::Utf8ToAnsi("Åsa /Släkt/"));
+}
+
+// The people, their names and notes, which have blocks in both groups; the
+// families and their links, which lie in the second; and pictures, which
+// the family has none of.
+std::vector<RaisedCell> RaisedCells() {
+  const std::pair<int, int> cells[] = {{0, orv::kBlockIndividuals}, {0, orv::kBlockNames},
+                                       {0, orv::kBlockNotes},       {0, orv::kBlockMarriages},
+                                       {1, orv::kBlockIndividuals}, {1, orv::kBlockNotes},
+                                       {1, orv::kBlockFamilyLinks}, {1, orv::kBlockMultimedia}};
+  std::vector<RaisedCell> out;
+  for (const auto& [group, type] : cells)
+    for (const Raise raise : {Raise::ByOne, Raise::ToAFullGroup, Raise::ToTheMost})
+      out.push_back({group, type, raise});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, LaterGroupRaisedCountTest, ::testing::ValuesIn(RaisedCells()),
+                         [](const auto& info) { return Name(info.param); });
 
 }  // namespace

@@ -201,6 +201,24 @@ class Orv2LinksTest : public ::testing::Test {
     return result;
   }
 
+  // The note chains the old family in folder stores for individuals 1 to
+  // people (by number; 0 unused) and its count of note blocks; false when
+  // it does not open.
+  bool StoredNoteChains(const std::string& folder, std::int32_t people,
+                        std::vector<std::vector<std::int32_t>>& chains, std::int32_t& blocks) {
+    CFamilyDatabase* saved = CurrentDatabase;
+    CurrentDatabase = &source;
+    const bool opened = DbOpen(folder, CFamilyDatabase::kOldFormat) == 1;
+    chains.assign(static_cast<std::size_t>(people) + 1, {});
+    for (std::int32_t r = 1; opened && r <= people; ++r)
+      chains[static_cast<std::size_t>(r)] =
+          orv2::NoteBlockChain(source, orv2::RawNoteBlock(source, r));
+    blocks = source.host.noteBlocks;
+    CurrentDatabase = saved;
+    source.Close();
+    return opened;
+  }
+
   TempDir dir;
   CFamilyDatabase source;
   NoView view;
@@ -872,17 +890,9 @@ TEST_F(Orv2LinksTest, NotesCutAtADamagedLinkGetTheirRestBackAndAreTold) {
   std::vector<std::string> intact;
   ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv", &intact), 1);
   ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
-  std::vector<std::vector<std::int32_t>> chains(4);
-  {
-    CFamilyDatabase* saved = CurrentDatabase;
-    CurrentDatabase = &source;
-    ASSERT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
-    for (std::int32_t r = 1; r <= 3; ++r)
-      chains[static_cast<std::size_t>(r)] =
-          orv2::NoteBlockChain(source, orv2::RawNoteBlock(source, r));
-    CurrentDatabase = saved;
-    source.Close();
-  }
+  std::vector<std::vector<std::int32_t>> chains;
+  std::int32_t blocks = 0;
+  ASSERT_TRUE(StoredNoteChains(oldDir, 3, chains, blocks));
   ASSERT_EQ(chains[1].size(), 3u);
   ASSERT_EQ(chains[3].size(), 2u);
 
@@ -998,19 +1008,9 @@ TEST_F(Orv2LinksTest, ADamagedByteThatTheRestOfTheFamilyContradictsGivesTheSameF
   ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
   intact = DescribeNamed();
   DbCloseCurrent();
-  std::vector<std::vector<std::int32_t>> chains(7);
+  std::vector<std::vector<std::int32_t>> chains;
   std::int32_t blocks = 0;
-  {
-    CFamilyDatabase* saved = CurrentDatabase;
-    CurrentDatabase = &source;
-    ASSERT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
-    for (std::int32_t r = 1; r <= 6; ++r)
-      chains[static_cast<std::size_t>(r)] =
-          orv2::NoteBlockChain(source, orv2::RawNoteBlock(source, r));
-    blocks = source.host.noteBlocks;
-    CurrentDatabase = saved;
-    source.Close();
-  }
+  ASSERT_TRUE(StoredNoteChains(oldDir, 6, chains, blocks));
   const std::vector<std::int32_t>& eriks = chains[1];
   ASSERT_EQ(eriks.size(), 4u);
   ASSERT_EQ(chains[2].size(), 2u);
@@ -1139,6 +1139,8 @@ TEST_F(Orv2LinksTest, NotesAndPicturesThatNobodyIsGivenAreKeptWhereTheSummarySay
   auto asa = Person("\xC5sa", 'F', {"\xC5sa h\xF6ll bin vid Ljusnan."});
   asa.media = {photo("asa.jpg", 100)};
   w.Add(asa);
+  // Without notes: Åsa's emptied notes field could as well be his.
+  w.Add(Person("Nils", 'M'));
   w.Write(oldDir);
   for (const char* file : {"otto1.jpg", "otto2.jpg", "otto3.jpg", "asa.jpg"})
     WriteAll(oldDir + file, "image");
@@ -1185,7 +1187,7 @@ TEST_F(Orv2LinksTest, NotesAndPicturesThatNobodyIsGivenAreKeptWhereTheSummarySay
       {"Otto's first picture lettered X", "multim2.dat", ottosFirst + 17LL, "X", intact[1],
        intact[2], false, "", "", said(res::kIdsOldMediaKindRead, "1", "1")},
       {"Åsa's notes pointer emptied", "indiv2.dat", 2 * 92 + 90, std::string(2, '\0'), intact[1],
-       intact[2], true, asasNotes, "", said(res::kIdsOldNotesUnnamed, "1", "")},
+       intact[2], true, asasNotes, "", said(res::kIdsOldNotesOwnerUnclear, "1", "2 and 3")},
       {"Åsa's picture offset emptied", "indivex2.dat", 1 * 8, std::string(4, '\0'), intact[1],
        {}, true, "", "P old/asa.jpg", said(res::kIdsOldMediaUnnamed, "1", "")},
       {"Åsa names Otto's pictures", "indivex2.dat", 1 * 8, u32(ottosFirst), {}, {}, true, "",
@@ -1215,6 +1217,99 @@ TEST_F(Orv2LinksTest, NotesAndPicturesThatNobodyIsGivenAreKeptWhereTheSummarySay
     EXPECT_EQ(boxes.Calls().size(), 1u);
     if (boxes.Calls().empty()) continue;
     EXPECT_NE(boxes.Calls()[0].text.find(c.told), std::string::npos) << boxes.Calls()[0].text;
+  }
+}
+
+// One individual's notes field damaged: it names a block past the end of
+// the notes file, the middle of another's notes, or nothing. His own notes
+// are then named by nobody, begin one byte away from what the field names,
+// and go back to him, the summary naming him; the other keeps his notes
+// whole. Where two individuals could own them (two fields naming one first
+// block), they are kept in the source of what nobody is given, and the
+// summary names both.
+TEST_F(Orv2LinksTest, NotesThatADamagedNotesFieldLostGoBackToTheOneItFits) {
+  const std::string oldDir = dir.Path() + "old/";
+  fs::create_directories(oldDir);
+  oldfamily::Writer family = WitnessFamily();
+  family.people[4].notes = {"Olof byggde båtar vid Ljusnan."};  // everyone has notes
+  family.Write(oldDir);
+  const auto portrait = [] {
+    std::vector<std::string> lines = DescribeNamed();
+    for (const SourceSeen& s : SourcesOfFamily()) lines.push_back("source | " + s.text);
+    return lines;
+  };
+  ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
+  ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+  ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
+  const std::vector<std::string> intact = portrait();
+  DbCloseCurrent();
+  std::vector<std::vector<std::int32_t>> chains;
+  std::int32_t blocks = 0;
+  ASSERT_TRUE(StoredNoteChains(oldDir, 6, chains, blocks));
+  ASSERT_EQ(chains[1].size(), 4u);  // Erik's
+  ASSERT_EQ(chains[2].size(), 2u);  // Maria's
+  const auto head = [&](std::int32_t r) { return chains[static_cast<std::size_t>(r)][0]; };
+  const auto said = [](unsigned id, const std::string& a, const std::string& b) {
+    return FormatInsertsAndArgs(res::LoadString(id), {a, b}, {});
+  };
+  const auto back = [&](std::int32_t r) {
+    return said(res::kIdsOldNotesGivenBack, std::to_string(r),
+                std::to_string(chains[static_cast<std::size_t>(r)].size()));
+  };
+  const struct {
+    std::string what;
+    std::int32_t individual, value;
+    bool same;                       // the family converts as the intact one does
+    std::vector<std::string> told;   // texts the summary holds
+    std::string untrue;              // a text it must not hold
+    const char* kept;                // words of the source of what nobody is given
+  } cases[] = {
+      {"Maria's field past the end by its low byte", 2, (head(2) & 0xFF00) | 0xFF, true,
+       {back(2)}, said(res::kIdsOldNotesUnnamed, "2", ""), ""},
+      {"Maria's field past the end by its high byte", 2, head(2) + 0x100, true, {back(2)}, "", ""},
+      {"Maria's field on Erik's second block", 2, chains[1][1], true,
+       {back(2), said(res::kIdsOldNotesInside, "2", "1")},
+       said(res::kIdsOldNotesLeadIntoFirst, "1", "2"), ""},
+      {"Erik's field on Maria's second block", 1, chains[2][1], true,
+       {back(1), said(res::kIdsOldNotesInside, "1", "2")},
+       said(res::kIdsOldNotesLeadIntoFirst, "2", "1"), ""},
+      {"Åsa's field on Erik's third block", 3, chains[1][2], true, {back(3)},
+       said(res::kIdsOldNotesLeadIntoFirst, "1", "3"), ""},
+      {"Karin's field on Erik's last block", 6, chains[1][3], true, {back(6)},
+       said(res::kIdsOldNotesLeadIntoFirst, "1", "6"), ""},
+      {"Olof's field emptied, he alone without notes", 4, 0, true, {back(4)}, "", ""},
+      {"Nils's field on Karin's first block", 5, head(6), false,
+       {said(res::kIdsOldNotesOwnerUnclear, "1", "5 and 6")}, back(5), "Nils died young."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.value == 0 || c.value > blocks || c.value != head(c.individual));
+    const std::string bytes{static_cast<char>(c.value & 0xFF), static_cast<char>(c.value >> 8)};
+    ASSERT_EQ(ConvertDamaged(oldDir, orv2::kIndivFile,
+                             c.individual * static_cast<long long>(orv2::kIndivSize) +
+                                 static_cast<long long>(orv2::indiv::kNotes),
+                             bytes),
+              1);
+    ASSERT_EQ(DbOpen(dir.Path() + "new.orv", CFamilyDatabase::kCurrentFormat), 1);
+    const std::vector<std::string> converted = portrait();
+    const std::vector<SourceSeen> sources = SourcesOfFamily();
+    DbCloseCurrent();
+    if (c.same) {
+      EXPECT_EQ(converted, intact);
+    } else {
+      EXPECT_NE(converted, intact);
+    }
+    if (*c.kept) {
+      ASSERT_EQ(sources.size(), 1u);
+      EXPECT_NE(sources[0].text.find(c.kept), std::string::npos) << sources[0].text;
+    }
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    const std::string& text = boxes.Calls()[0].text;
+    for (const std::string& t : c.told) EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+    EXPECT_TRUE(NamesRecord(text, false, c.individual)) << text;
+    if (!c.untrue.empty()) {
+      EXPECT_EQ(text.find(c.untrue), std::string::npos) << text;
+    }
   }
 }
 

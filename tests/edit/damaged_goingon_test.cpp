@@ -24,6 +24,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -913,8 +914,9 @@ struct LinkFigures {
   }
 };
 
-// The families the link walk damages.
-enum class LinkFamily { kSample, kSecond, kThird, kEveryChain };
+// The families the link walk damages; the generated one is made by the
+// GEDCOM generator and imported.
+enum class LinkFamily { kSample, kSecond, kThird, kEveryChain, kGenerated };
 
 // The walk compares what files hold, not what reaches the disk: its
 // thousands of opens and closes are not made to wait for the disk.
@@ -939,7 +941,13 @@ class LinkWalk : public DamagedGoingOn {
     bool another;  // the value names another live record of the link's kind
     std::vector<Aim> aims;
     bool oneEnded = false;  // the record it names names nothing back
+    int width = 4;           // bytes written: a mark is one
+    std::string valueClass;  // what the value is (the field walk's classes)
+    std::int32_t was = 0;    // the clean value
   };
+
+  // The edits the rows are followed by (each in turn): the list's own.
+  virtual std::vector<Edit> WalkEdits(const Case& c) { return Edits(c); }
 
   virtual LinkFamily Which() const = 0;
   void BuildFamilyFile() override {
@@ -962,6 +970,19 @@ class LinkWalk : public DamagedGoingOn {
         ASSERT_EQ(DbCreate(file, CFamilyDatabase::kCurrentFormat), 1);
         OnClean([] { ASSERT_TRUE(BuildEveryChain(*CurrentDatabase->engine)); });
         return;
+      case LinkFamily::kGenerated: {
+        LoadCustomEventTable();
+        imported_ = true;
+        const std::string generated = dir.File("generated.ged");
+        const std::string command = std::string("python3 '") + KORVANE_GEDCOM_GENERATOR +
+                                    "' --people 24 --seed 3 > '" + generated + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ImportNewFamily(file, dir.File("family.ged"), ReadAll(generated));
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(DbCloseCurrent(), 1);
+        OnClean([] {});
+        return;
+      }
     }
   }
   void SetUp() override {
@@ -1026,7 +1047,7 @@ class LinkWalk : public DamagedGoingOn {
 
   // Each link field of each record of the clean file, open, with its values
   // and aims.
-  void LearnLinks() {
+  virtual void LearnLinks() {
     ORV3& engine = *CurrentDatabase->engine;
     for (const Region& region : regions_) {
       if (region.record == 0) continue;
@@ -1055,7 +1076,7 @@ class LinkWalk : public DamagedGoingOn {
           if (value == was || value < 0) continue;
           LinkRow row{region.kind, region.record, region.at + link.offset, link.name,
                       ChainOf(region.kind, link), value, value == another && another != 0,
-                      {region.aim}, OneEnded(region.kind, link)};
+                      {region.aim}, OneEnded(region.kind, link), 4, {}, was};
           const Aim named = NamedAim(engine, target, value);
           if (named.person != region.aim.person || named.marriage != region.aim.marriage)
             row.aims.push_back(named);
@@ -1098,7 +1119,7 @@ class LinkWalk : public DamagedGoingOn {
       EXPECT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
       newcomer_ = 0;
       std::function<bool()> kept;
-      out.first = Edits(Case{"", orv::RecordKind::Individual, 0, 0, 0, aim.person, aim.marriage})
+      out.first = WalkEdits(Case{"", orv::RecordKind::Individual, 0, 0, 0, aim.person, aim.marriage})
                       [static_cast<std::size_t>(edit)]
                           .run(kept);
       DbCloseCurrent();
@@ -1117,13 +1138,15 @@ class LinkWalk : public DamagedGoingOn {
     std::string damaged = clean;
     char bytes[4];
     orv::PutI32(reinterpret_cast<std::uint8_t*>(bytes), row.value);
-    damaged.replace(static_cast<std::size_t>(row.at), 4, bytes, 4);
+    damaged.replace(static_cast<std::size_t>(row.at), static_cast<std::size_t>(row.width), bytes,
+                    static_cast<std::size_t>(row.width));
     WriteAll(file, damaged);
     boxes.Clear();
     if (goOn) boxes.QueueAnswer(plat::kIdOk);
     int opened = DbOpen(file, CFamilyDatabase::kCurrentFormat);
     boxes.DropAnswers();
     asked = opened != 1;
+    told_ = asked;
     if (opened != 1) {
       DbCloseCurrent();
       RepairClosed();
@@ -1136,12 +1159,14 @@ class LinkWalk : public DamagedGoingOn {
     if (edit >= 0) {
       newcomer_ = 0;
       std::function<bool()> kept;
-      yes = Edits(Case{"", row.kind, row.record, row.at, 0, aim.person, aim.marriage})
+      yes = WalkEdits(Case{"", row.kind, row.record, row.at, 0, aim.person, aim.marriage})
                 [static_cast<std::size_t>(edit)]
                     .run(kept);
     }
+    told_ = told_ || !boxes.Calls().empty();
     if (DbCloseCurrent() != 1) return "the close failed";
     RepairClosed();
+    told_ = told_ || repairFound > 0;
     boxes.Clear();
     if (DbOpen(file, CFamilyDatabase::kCurrentFormat) != 1) return "the repaired file is refused";
     std::string loss;
@@ -1167,9 +1192,9 @@ class LinkWalk : public DamagedGoingOn {
   void WalkLinks(int shard, int shards,
                  const std::function<bool(const LinkRow&, std::size_t, int)>& walked) {
     LinkFigures f;
-    const std::size_t editCount = Edits(Case{}).size();
+    const std::size_t editCount = WalkEdits(Case{}).size();
     std::vector<std::string> names = {"none"};
-    for (const Edit& e : Edits(Case{})) names.push_back(e.name);
+    for (const Edit& e : WalkEdits(Case{})) names.push_back(e.name);
     long n = 0, chosen = 0;
     for (std::size_t i = 0; i < links_.size(); ++i)
       for (int edit = -1; edit < static_cast<int>(editCount); ++edit)
@@ -1213,6 +1238,9 @@ class LinkWalk : public DamagedGoingOn {
 
   familyfields::RootSet known_;
   familyfields::Snapshot cleanFields_;
+  // Whether RunLink's row was told: a box at the open or the edits, or
+  // something the repair found.
+  bool told_ = false;
   std::vector<LinkRow> links_;
   std::map<std::tuple<int, std::int32_t, std::int32_t>, std::pair<bool, familyfields::Snapshot>>
       cleanAfter_;
@@ -1345,6 +1373,431 @@ std::string LinkShardName(const ::testing::TestParamInfo<int>& info) {
 }
 INSTANTIATE_TEST_SUITE_P(Families, WholeByteWalkLinks, ::testing::Range(0, kAllLinkShards),
                          LinkShardName);
+
+// ---- The field walk ------------------------------------------------------
+// Every field the record table gives each kind (its marks, its links with
+// each citation head, and a text reference whose 0 reads as deleted) of
+// every live record, set to each class of value: 0, another live record of
+// each kind the field may name, a deleted record's number, one past the
+// last record, one up and one down, and for a mark the value a deleted
+// record holds there. Each row is followed by no step and by each next step
+// aimed at the damaged record, at the record the value names and at the
+// records of their numbers, then Check/Repair of the closed file: the
+// repaired file checks clean and holds every field of the clean file after
+// the same step. What the stored format cannot tell from a legal file is
+// counted apart (AcceptedLimit); a loss named in kOpenFieldLosses is counted
+// and printed, every other fails the walk.
+
+// Whether each line a loss (familyfields::Difference) takes or adds names
+// the field (its "name " or "name:" line), so that nothing else is lost.
+inline bool OnlyField(const std::string& loss, const std::string& field) {
+  std::istringstream in(loss);
+  bool any = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("- ") && !line.starts_with("+ ")) continue;
+    const std::size_t text = line.find_first_not_of(' ', 2);
+    if (text == std::string::npos || !(line.compare(text, field.size() + 1, field + " ") == 0 ||
+                                       line.compare(text, field.size() + 1, field + ":") == 0))
+      return false;
+    any = true;
+  }
+  return any;
+}
+
+// Whether a loss only moves what records hold: the lines (or, texts only,
+// the non-empty quoted texts) the records lose are those they gain (a
+// citation chain hung under another head of its owner or of another record
+// of its number; a note given to another record of its number).
+inline bool OnlyMoved(const std::string& loss, bool textsOnly) {
+  std::istringstream in(loss);
+  std::multiset<std::string> lost, gained;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line.starts_with("in ")) continue;
+    if (!line.starts_with("- ") && !line.starts_with("+ ")) return false;
+    auto& side = line[0] == '-' ? lost : gained;
+    const std::size_t open = line.find('"'), close = line.rfind('"');
+    if (!textsOnly)
+      side.insert(line.substr(2));
+    else if (open != std::string::npos && close > open + 1)
+      side.insert(line.substr(open, close - open + 1));
+  }
+  return !lost.empty() && lost == gained;
+}
+
+// A loss the walk knows and names: the kind, the field, the value class and
+// the step (a null field, class or step: every one), whether the field's
+// own line must be all that differs, and the cause.
+struct OpenFieldLoss {
+  const char* kind;
+  const char* field;
+  const char* valueClass;
+  const char* edit;
+  bool fieldOnly;
+  const char* cause;
+};
+inline constexpr const char* kDeletedOwnerKeepsItem =
+    "Delete Individual goes through without a box although a record of his chain names another "
+    "owner (or none); the delete leaves it, and the repair gives it to the record its owner field "
+    "names or keeps it as a stray";
+inline constexpr const char* kNoWitness =
+    "a one-ended link set to none or to no record: nothing else in the file names the record it "
+    "named; the repair tells it and sets none";
+inline constexpr const char* kHeadFreesOthers =
+    "a citation head set onto a citation of another record of the owner's number, then Delete "
+    "Individual: the delete frees that citation with his chain (a citation holds its owner's "
+    "number, not its kind)";
+inline constexpr const char* kNumberTaken =
+    "a spouse link set past the last individual, then a new individual (Add Individual, or "
+    "Merge's twin) takes that number and the repair makes him the spouse";
+inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
+    {"individual", "* citation", nullptr, "Delete Individual", false, kHeadFreesOthers},
+    {"family link", "Sealing to Parent citation", nullptr, "Delete Individual", false,
+     kHeadFreesOthers},
+    {"user event", "citation", nullptr, "Delete Individual", false, kHeadFreesOthers},
+    {"marriage", "husband", "one past the last", "Add Individual with a note", false, kNumberTaken},
+    {"marriage", "husband", "one past the last", "Merge", false, kNumberTaken},
+    {"marriage", "wife", "one past the last", "Add Individual with a note", false, kNumberTaken},
+    {"marriage", "wife", "one past the last", "Merge", false, kNumberTaken},
+    {"citation", "mark", "deleted mark", "Delete Individual", false,
+     "a live citation marked deleted, then Delete Individual of its owner: the delete stops at "
+     "it and leaves it, and the repair gives it back to another record of the number or leaves "
+     "it unplaced"},
+    {"multimedia", "previous", "one past the last", "Delete Individual", false,
+     "a first picture's previous link set past the last item, then Delete Individual: the "
+     "delete goes through and leaves his pictures, which the repair keeps as strays"},
+    {"event type", "text 0", "deleted mark", nullptr, true,
+     "an event type's title reference set to 0, its deleted mark: the repair keeps the type but "
+     "gives it back a part of its title"},
+    {"citation", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
+    {"note block", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
+    {"user event", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
+    {"multimedia", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
+    {"citation", "source", nullptr, nullptr, true, kNoWitness},
+    {"source", "repository", nullptr, nullptr, true, kNoWitness},
+    {"user event", "event type", nullptr, nullptr, true, kNoWitness},
+    {"individual extension", "christening type", nullptr, nullptr, true, kNoWitness},
+    {"marriage", "first child link", "0", "Delete Individual", false,
+     "a marriage's first child link set to 0, then Delete Individual of its one spouse: the "
+     "delete takes the marriage for empty although a family link still names it, and the repair "
+     "cuts the child's link to it"},
+    {"individual", nullptr, "one past the last", "a citation", false,
+     "a citation head set past the last citation, then a citation added: the new citation takes "
+     "that number and the repair hangs it under the damaged head"},
+};
+
+// Runs by field and by value class: same as clean (nothing told), told and
+// given back, lost, a limit of the stored format, and open losses.
+struct FieldFigures {
+  struct Counts {
+    long runs = 0, same = 0, told = 0, lost = 0, limit = 0, open = 0;
+  };
+  std::map<std::string, Counts> fields, classes;
+  std::map<std::string, long> limits;
+  std::vector<std::string> losses;
+  enum Outcome { kSame, kTold, kLost, kLimit, kOpen };
+  void Count(const std::string& field, const std::string& valueClass, Outcome outcome) {
+    for (Counts* c : {&fields[field], &classes[valueClass]}) {
+      ++c->runs;
+      c->same += outcome == kSame;
+      c->told += outcome == kTold;
+      c->lost += outcome == kLost;
+      c->limit += outcome == kLimit;
+      c->open += outcome == kOpen;
+    }
+  }
+  std::string Text() const {
+    std::string out;
+    for (const auto& [title, table] :
+         {std::pair{"field", &fields}, std::pair{"value class", &classes}})
+      for (const auto& [name, c] : *table)
+        out += std::string(title) + " " + name + ": runs " + std::to_string(c.runs) +
+               ", same as clean " + std::to_string(c.same) + ", told " + std::to_string(c.told) +
+               ", lost " + std::to_string(c.lost) + ", accepted limit " +
+               std::to_string(c.limit) + ", open " + std::to_string(c.open) + "\n";
+    for (const auto& [limit, n] : limits) out += "accepted limit " + limit + ": " + std::to_string(n) + "\n";
+    return out;
+  }
+};
+
+class FieldWalk : public LinkWalk {
+ protected:
+  // The next steps: Add Individual, a citation added, Notes appended and
+  // saved, Merge, and Delete of the aimed individual himself.
+  std::vector<Edit> WalkEdits(const Case& c) override {
+    std::vector<Edit> out;
+    for (Edit& e : Edits(c))
+      for (const char* name : {"Add Individual with a note", "a citation", "a note", "Merge"})
+        if (std::string_view(e.name) == name) out.push_back(std::move(e));
+    out.push_back({"Delete Individual", [p = c.person](std::function<bool()>& kept) {
+                     if (p <= 0 || DbIsRecordDeleted(db::kIndividual, p) != 0) return false;
+                     (void)shell::DeleteIndividualRecord(p);
+                     if (DbIsRecordDeleted(db::kIndividual, p) != 1) return false;
+                     kept = [p]() -> bool { return DbIsRecordDeleted(db::kIndividual, p) == 1; };
+                     return true;
+                   }});
+    return out;
+  }
+
+  // The kinds a link may name: its target, or for an owner field every kind
+  // that heads a chain of the record's kind (an extension as its record).
+  static std::vector<orv::RecordKind> NameableKinds(orv::RecordKind kind,
+                                                    const orv::LinkField& link) {
+    using K = orv::RecordKind;
+    if (!link.anyKind) return {link.target};
+    std::vector<K> out;
+    for (const orv::RecordDescription& d : orv::EveryDescription()) {
+      const bool heads =
+          d.kind != kind &&
+          (std::ranges::any_of(d.links,
+                               [&](const orv::LinkField& l) { return !l.anyKind && l.target == kind; }) ||
+           (kind == K::Citation && !orv::CitationHeadsOf(d.kind).empty()));
+      const K owner = d.kind == K::IndividualExt ? K::Individual
+                      : d.kind == K::SourceExt   ? K::Source
+                                                 : d.kind;
+      if (heads && std::ranges::find(out, owner) == out.end()) out.push_back(owner);
+    }
+    return out;
+  }
+
+  // The values of a link field that holds was, by class, each once.
+  std::vector<std::pair<std::string, std::int32_t>> LinkValues(ORV3& engine, const Region& region,
+                                                               const orv::LinkField& link,
+                                                               std::int32_t was) const {
+    std::vector<std::pair<std::string, std::int32_t>> out = {{"0", 0}};
+    for (const orv::RecordKind k : NameableKinds(region.kind, link)) {
+      const std::string name = orv::LayoutOf(k).name;
+      out.emplace_back("another " + name, Another(engine, k, was, region));
+      for (std::int32_t r = 1; r <= engine.Records().Highest(k); ++r)
+        if (engine.Records().IsLive(k, r) == -1) {
+          out.emplace_back("deleted " + name, r);
+          break;
+        }
+      out.emplace_back("one past the last", engine.Records().Highest(k) + 1);
+    }
+    out.emplace_back("+1", was + 1);
+    out.emplace_back("-1", was - 1);
+    std::vector<std::pair<std::string, std::int32_t>> once;
+    for (const auto& [valueClass, value] : out)
+      if (value != was && value >= 0 &&
+          std::ranges::none_of(once, [v = value](const auto& o) { return o.second == v; }))
+        once.emplace_back(valueClass, value);
+    return once;
+  }
+
+  // The individual and marriage of number n where either is live.
+  std::optional<Aim> SharingAim(ORV3& engine, std::int32_t n) const {
+    const bool person = n > 0 && engine.Records().IsLive(orv::RecordKind::Individual, n) == 1;
+    const bool marriage = n > 0 && engine.Records().IsLive(orv::RecordKind::Marriage, n) == 1;
+    if (!person && !marriage) return std::nullopt;
+    return Aim{person ? n : fallback_.person, marriage ? n : fallback_.marriage};
+  }
+
+  void AddRow(ORV3& engine, const Region& region, const std::string& field, int offset, int width,
+              const std::string& valueClass, std::int32_t value, std::int32_t was,
+              const std::vector<orv::RecordKind>& names, const std::string& chain, bool oneEnded) {
+    LinkRow row{region.kind, region.record, region.at + offset, field, chain, value, false,
+                {region.aim}, oneEnded, width, valueClass, was};
+    std::vector<Aim> aims;
+    for (const orv::RecordKind k : names) {
+      row.another = row.another || (value > 0 && engine.Records().IsLive(k, value) == 1);
+      aims.push_back(NamedAim(engine, k, value));
+    }
+    for (const std::int32_t n : {region.record, value})
+      if (const auto aim = SharingAim(engine, n)) aims.push_back(*aim);
+    for (const Aim& aim : aims)
+      if (std::ranges::none_of(row.aims, [&](const Aim& a) {
+            return a.person == aim.person && a.marriage == aim.marriage;
+          }))
+        row.aims.push_back(aim);
+    links_.push_back(std::move(row));
+  }
+
+  // Each field of each live record of the clean file, open, with its values.
+  void LearnLinks() override {
+    ORV3& engine = *CurrentDatabase->engine;
+    for (const Region& region : regions_) {
+      if (region.record == 0 || engine.Records().IsLive(region.kind, region.record) != 1) continue;
+      std::vector<std::uint8_t> raw(static_cast<std::size_t>(region.size));
+      if (engine.Records().ReadRaw(region.kind, region.record, raw.data()) != 1) continue;
+      std::vector<std::uint8_t> deleted(raw.size());
+      orv::MakeDeletedRecord(region.kind, deleted.data(), 0);
+      const orv::RecordDescription& d = orv::DescriptionOf(region.kind);
+      for (const orv::MarkField& mark : d.marks) {
+        const auto at = static_cast<std::size_t>(mark.offset);
+        if (raw[at] != deleted[at])
+          AddRow(engine, region, mark.name, mark.offset, 1, "deleted mark", deleted[at], raw[at],
+                 {}, "marks", false);
+      }
+      // A text reference whose 0 makes the record read as deleted (an
+      // event type's title).
+      for (const orv::TextFields& texts : d.texts)
+        for (int i = 0; i < texts.count; ++i) {
+          const int at = texts.offset + 4 * i;
+          std::vector<std::uint8_t> zero = raw;
+          orv::PutI32(zero.data() + at, 0);
+          if (orv::GetI32(raw.data() + at) != 0 && orv::IsDeletedRecord(region.kind, zero.data()))
+            AddRow(engine, region, "text " + std::to_string(at), at, 4, "deleted mark", 0,
+                   orv::GetI32(raw.data() + at), {}, "marks", false);
+        }
+      std::vector<orv::LinkField> links = d.links;
+      for (const orv::CitationHead& head : orv::CitationHeadsOf(region.kind))
+        if (std::ranges::none_of(links, [&](const auto& l) { return l.offset == head.offset; }))
+          links.push_back({head.name, head.offset, orv::RecordKind::Citation});
+      for (const orv::LinkField& link : links) {
+        const std::int32_t was = orv::GetI32(raw.data() + link.offset);
+        for (const auto& [valueClass, value] : LinkValues(engine, region, link, was))
+          AddRow(engine, region, link.name, link.offset, 4, valueClass, value, was,
+                 NameableKinds(region.kind, link), ChainOf(region.kind, link),
+                 OneEnded(region.kind, link));
+      }
+    }
+  }
+
+  // The limit of the stored format a loss of row stands within, or null:
+  // the damaged file is byte for byte another legal file.
+  static const char* AcceptedLimit(const LinkRow& row, bool orderOnly, bool told,
+                                   const std::string& loss) {
+    if (row.oneEnded && row.another) return "one-ended link naming another record";
+    if (orderOnly && row.chain == "family links") return "order of children";
+    if (row.chain == "citations" && OnlyMoved(loss, false)) return "a citation's list and owner kind";
+    // A note chain whose head field reads 0 is the note of the one live
+    // record of its number with empty notes that may own it.
+    if (row.chain == "notes" && row.value == 0 && OnlyMoved(loss, true))
+      return "a note's owner kind";
+    // A spouse or marriage link set from empty onto a record that may take
+    // it: the file is another legal file.
+    static const std::set<std::string> kSpouseLinks = {
+        "husband", "wife", "husband's next marriage", "wife's next marriage", "first marriage"};
+    if (row.was == 0 && row.another && kSpouseLinks.count(row.field) != 0 &&
+        (row.kind == orv::RecordKind::Marriage || row.kind == orv::RecordKind::Individual))
+      return "a spouse or marriage link set from empty";
+    // A deleted mark on a record whose other fields do not tell its live
+    // value (a marriage's status): kept, told, and the mark set to "not
+    // stated".
+    if (told && row.width == 1 && row.valueClass == "deleted mark" && OnlyField(loss, row.field))
+      return "a mark's live value the file does not hold, told";
+    return nullptr;
+  }
+
+  static const OpenFieldLoss* FindOpenLoss(const LinkRow& row, const std::string& edit,
+                                           const std::string& lost) {
+    // A known value "* text" fits every value that ends with text.
+    const auto fits = [](const char* known, const std::string& value) {
+      return known == nullptr || value == known ||
+             (known[0] == '*' && value.ends_with(std::string_view(known + 1)));
+    };
+    for (const OpenFieldLoss& loss : kOpenFieldLosses)
+      if (loss.kind == std::string_view(orv::LayoutOf(row.kind).name) &&
+          fits(loss.field, row.field) && (!loss.fieldOnly || OnlyField(lost, row.field)) &&
+          fits(loss.valueClass, row.valueClass) && fits(loss.edit, edit))
+        return &loss;
+    return nullptr;
+  }
+
+  // The rows taken (by their number among all rows and the step), each with
+  // no step and each step at each aim; counts printed, and every loss that
+  // is neither a limit nor open fails.
+  void WalkFields(const std::function<bool(const LinkRow&, std::size_t, int)>& taken) {
+    FieldFigures f;
+    std::vector<std::string> names = {"none"};
+    for (const Edit& e : WalkEdits(Case{})) names.push_back(e.name);
+    const int editCount = static_cast<int>(names.size()) - 1;
+    for (std::size_t i = 0; i < links_.size(); ++i) {
+      const LinkRow& row = links_[i];
+      const std::string field = std::string(orv::LayoutOf(row.kind).name) + " " + row.field;
+      // KORVANE_LINK_ROW="<kind> <record> <field> = <value>" walks that row alone.
+      static const char* onlyRow = std::getenv("KORVANE_LINK_ROW");
+      const std::string rowText = std::string(orv::LayoutOf(row.kind).name) + " " +
+                                  std::to_string(row.record) + " " + row.field + " = " +
+                                  std::to_string(row.value);
+      for (int edit = -1; edit < editCount; ++edit) {
+        if (onlyRow ? rowText != onlyRow : !taken(row, i, edit)) continue;
+        // With no step the aim makes no difference.
+        const std::size_t aims = edit < 0 ? 1 : row.aims.size();
+        for (std::size_t a = 0; a < aims; ++a)
+          for (const bool goOn : {false, true}) {
+            bool asked = false, yes = false, orderOnly = false;
+            const std::string loss = RunLink(row, row.aims[a], edit, goOn, asked, yes, orderOnly);
+            const std::string& step = names[static_cast<std::size_t>(edit + 1)];
+            FieldFigures::Outcome outcome = told_ ? FieldFigures::kTold : FieldFigures::kSame;
+            if (!loss.empty()) {
+              const char* limit = AcceptedLimit(row, orderOnly, told_, loss);
+              const OpenFieldLoss* open = limit ? nullptr : FindOpenLoss(row, step, loss);
+              outcome = limit ? FieldFigures::kLimit
+                        : open ? FieldFigures::kOpen
+                               : FieldFigures::kLost;
+              if (limit) ++f.limits[limit];
+              const std::string where =
+                  field + " of " + std::to_string(row.record) + " = " + std::to_string(row.value) +
+                  " (" + row.valueClass + ", was " + std::to_string(row.was) + "; aim " +
+                  std::to_string(row.aims[a].person) + "/" + std::to_string(row.aims[a].marriage) +
+                  ", step " + step + (goOn ? ", OK at the open" : "") + ")";
+              if (!limit)
+                std::printf("%s %s:\n%s\n", open ? "OPEN LOSS" : "LOSS", where.c_str(),
+                            loss.c_str());
+              if (outcome == FieldFigures::kLost) f.losses.push_back(where + ":\n" + loss);
+            }
+            f.Count(field, row.valueClass, outcome);
+            if (!asked) break;  // OK at a question never asked walks the same
+          }
+      }
+    }
+    std::printf("%s", f.Text().c_str());
+    std::fflush(stdout);
+    for (const std::string& loss : f.losses) ADD_FAILURE() << loss;
+  }
+};
+
+template <LinkFamily F>
+class FieldWalkOf : public FieldWalk {
+ protected:
+  LinkFamily Which() const override { return F; }
+};
+
+// The plain run: on the sample family, every field of individual 1 and of
+// the first record of every other kind, each value class once, the step of
+// the row's turn.
+class FieldWalkSample : public FieldWalkOf<LinkFamily::kSample> {};
+TEST_F(FieldWalkSample, EveryFieldOfTheFirstRecordsWithEveryValueClass) {
+  std::set<std::string> seen;
+  const int edits = static_cast<int>(WalkEdits(Case{}).size());
+  WalkFields([&seen, edits](const LinkRow& row, std::size_t i, int edit) {
+    if (row.record != 1) return false;
+    const std::string key = std::to_string(static_cast<int>(row.kind)) + row.field + row.valueClass;
+    if (edit != static_cast<int>(i % static_cast<std::size_t>(edits + 1)) - 1) return false;
+    return seen.insert(key).second;
+  });
+}
+
+// Every field of every family in shards (label bytewalk): the sample, the
+// second, the third and the generated family.
+constexpr LinkFamily kFieldFamilies[] = {LinkFamily::kSample, LinkFamily::kSecond,
+                                         LinkFamily::kThird, LinkFamily::kGenerated};
+constexpr int kFieldShards[] = {8, 64, 64, 16};
+constexpr int kAllFieldShards = 8 + 64 + 64 + 16;
+std::pair<int, int> FieldShard(int param) {
+  int family = 0;
+  while (param >= kFieldShards[family]) param -= kFieldShards[family++];
+  return {family, param};
+}
+class WholeByteWalkFields : public FieldWalk, public ::testing::WithParamInterface<int> {
+ protected:
+  LinkFamily Which() const override { return kFieldFamilies[FieldShard(GetParam()).first]; }
+};
+TEST_P(WholeByteWalkFields, EveryFieldWithEveryValueClassThenEveryStep) {
+  const auto [family, shard] = FieldShard(GetParam());
+  const int shards = kFieldShards[family];
+  WalkFields([shard, shards](const LinkRow&, std::size_t i, int) {
+    return static_cast<int>(i % static_cast<std::size_t>(shards)) == shard;
+  });
+}
+std::string FieldShardName(const ::testing::TestParamInfo<int>& info) {
+  static const char* const kNames[] = {"Sample", "Second", "Third", "Generated"};
+  const auto [family, shard] = FieldShard(info.param);
+  return std::string(kNames[family]) + "Shard" + std::to_string(shard);
+}
+INSTANTIATE_TEST_SUITE_P(Families, WholeByteWalkFields, ::testing::Range(0, kAllFieldShards),
+                         FieldShardName);
 
 // A family of two block groups (TwoGroupFamily.h): each group's type-map
 // mark and type bytes (of the full first group, the first and the last

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "IndividualDelete.h"
 #include "IndividualNode.h"
 #include "MarriageRecord.h"
+#include "MultimediaChain.h"
+#include "MultimediaItem.h"
 #include "NotesEditing.h"
 #include "RecordAccess.h"
 #include "StringIds.h"
@@ -118,6 +121,66 @@ TEST_F(DamagedNextStepTest, AddChildAndChildOrderIntoADamagedChildRingAreRefused
     ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
     EXPECT_EQ(DbGetRelationChain(marriage, db::kRelChildren), children);
     EXPECT_TRUE(DbGetRelationChain(stranger, db::kRelParents).empty());
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+}
+
+// The picture chain of Mats or of his parents' marriage with its head set
+// to 0: the pictures still name their owner. Deleting the owner would leave
+// them behind for good, so the delete is refused with the box that names
+// the damage, the file stays as it was, and the repair hangs the pictures
+// under their owner again.
+TEST_F(DamagedNextStepTest, DeleteOfAnOwnerWhosePictureHeadIsLostIsRefused) {
+  struct Row {
+    const char* owner;
+    orv::RecordKind headKind;
+    int headOffset;
+    int type;
+  };
+  const Row rows[] = {{"Mats", orv::RecordKind::IndividualExt, 12, db::kIndividual},
+                      {"his parents' marriage", orv::RecordKind::Marriage, 106, db::kMarriage}};
+  const auto fileNames = [](std::int32_t owner, int type) {
+    std::vector<std::string> names;
+    const CMultimediaList items =
+        CurrentDatabase->LoadMultimediaList(DbGetMultimediaHead(owner, type));
+    for (const CMultimediaItem* item = items.get(); item; item = item->next.get())
+      names.push_back(item->fileName);
+    return names;
+  };
+  Child mats;
+  OnClean([&] { ASSERT_NO_FATAL_FAILURE(ReadMats(mats)); });
+  ASSERT_GT(mats.rin, 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.owner);
+    const std::int32_t owner = row.type == db::kIndividual ? mats.rin : mats.parents.front();
+    const std::vector<std::string> pictures = {"portrait 1.jpg", "portrait 2.jpg"};
+    OnClean([&] {
+      CMultimediaList items;
+      for (auto name = pictures.rbegin(); name != pictures.rend(); ++name) {
+        auto item = std::make_unique<CMultimediaItem>();
+        item->fileName = *name;
+        item->kind = CMultimediaItem::kPhoto;
+        item->next = std::move(items);
+        items = std::move(item);
+      }
+      ASSERT_EQ(DbSaveMultimediaChain(owner, items.get(), row.type), 1);
+    });
+    clean = ReadAll(file);
+    const std::string damaged = Damaged(row.headKind, owner, row.headOffset, I32Bytes(0));
+    WriteAll(file, damaged);
+    boxes.Clear();
+    ASSERT_EQ(OpenGoingOn(), 1);
+    const std::size_t read = boxes.Calls().size();
+    if (row.type == db::kIndividual) {
+      EXPECT_TRUE(shell::DeleteIndividualRecord(owner).empty());
+      EXPECT_EQ(DbIsRecordDeleted(db::kIndividual, owner), 0);
+    } else {
+      EXPECT_NE(DbDeleteRecord(owner, db::kMarriage), 1);
+      EXPECT_EQ(DbIsRecordDeleted(db::kMarriage, owner), 0);
+    }
+    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
+    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+    EXPECT_EQ(fileNames(owner, row.type), pictures);
     ASSERT_EQ(DbCloseCurrent(), 1);
   }
 }

@@ -2,11 +2,18 @@
 // can be named by: the records whose texts the file holds are stored; at
 // the first record that needs a new text the import stops, takes that
 // record out, keeps what it stored before whole and says how many records
-// of the GEDCOM file were not stored. Check finds the file sound.
+// of the GEDCOM file were not stored. A record whose picture the linking
+// passes have no room for is taken out and counted the same way, and the
+// numbers of deleted records the records not stored took are free again.
+// Check finds the file sound.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
 #include <string>
 
 #include "CheckRuns.h"
@@ -14,6 +21,9 @@
 #include "FamilyDatabase.h"
 #include "FullFamily.h"
 #include "ImportFixture.h"
+#include "MultimediaChain.h"
+#include "RepositoryRecord.h"
+#include "SourceRecord.h"
 #include "StringIds.h"
 #include "StringTable.h"
 
@@ -88,6 +98,146 @@ TEST_F(ImportFileFullTest, StopsAtTheFirstRecordWithoutRoomAndCountsWhatWasNotSt
   std::string report;
   EXPECT_EQ(checkruns::OnClosedFile(family, dir.File("checkfix.rpt"), false, report), found)
       << report;
+}
+
+// The records of the family, kind by kind: the numbers that hold a record.
+using LiveRecords = std::map<int, std::set<std::int32_t>>;
+
+// Whether number rin of type holds a record of it.
+template <class Record, int kType>
+bool Holds(std::int32_t rin) {
+  auto record = std::make_unique<Record>();
+  return DbIsRecordDeleted(kType, rin) == 0 && DbGetRecord(rin, kType, record.get()) == 1;
+}
+
+LiveRecords Live() {
+  static constexpr std::pair<int, bool (*)(std::int32_t)> kKinds[] = {
+      {db::kIndividual, &Holds<CIndividualRecord, db::kIndividual>},
+      {db::kMarriage, &Holds<CMarriageRecord, db::kMarriage>},
+      {db::kSource, &Holds<CSourceRecord, db::kSource>},
+      {db::kRepository, &Holds<CRepositoryRecord, db::kRepository>},
+      {db::kCitation, &Holds<CCitationRecord, db::kCitation>},
+      {db::kUserEvent, &Holds<CUserEventRecord, db::kUserEvent>},
+      {db::kFamilyLink, &Holds<CFamilyLinkRecord, db::kFamilyLink>},
+      {db::kMultimedia, &Holds<CMultimediaItem, db::kMultimedia>},
+  };
+  LiveRecords live;
+  for (const auto& [type, holds] : kKinds)
+    for (std::int32_t rin = 1; rin <= DbGetRecordCount(type); ++rin)
+      if (holds(rin)) live[type].insert(rin);
+  std::vector<CEventTypeRecord> types;
+  DbGetRecord(0, db::kEventTypeList, &types);
+  for (const CEventTypeRecord& t : types) live[db::kEventType].insert(t.recordNumber);
+  return live;
+}
+
+// A family whose records of each kind left deleted numbers behind (an
+// import's, then deleted with their own records and an event type of their
+// own), taken again by an import that reuses them.
+class ImportFileFullReuseTest : public ImportFileFullTest {
+ protected:
+  // The full family made again, open.
+  void Rebuild() {
+    if (!DbGetFormatVersion().empty()) {
+      ASSERT_EQ(DbCloseCurrent(), 1);
+    }
+    std::remove(family.c_str());
+    ASSERT_TRUE(full_family::Build(family, [this] {
+      const std::string gone =
+          "0 HEAD\n1 CHAR UTF-8\n0 @D1@ INDI\n1 NAME Dag /Borttagen/\n1 BIRT\n2 DATE 1900\n"
+          "2 SOUR @S9@\n3 PAGE s. 4\n1 EVEN\n2 TYPE Flytt\n1 OBJE\n2 FILE Bilder/borta.jpg\n"
+          "1 FAMC @DF@\n0 @D2@ INDI\n1 NAME Dora /Borttagen/\n1 FAMS @DF@\n0 @DF@ FAM\n"
+          "1 WIFE @D2@\n1 CHIL @D1@\n0 @S9@ SOUR\n1 TITL Borttagen källa\n1 REPO @R9@\n"
+          "0 @R9@ REPO\n1 NAME Borttaget arkiv\n0 TRLR\n";
+      if (ImportText(gone) != 1) return false;
+      const std::vector<std::int32_t> flytt = EventTypesTitled("Flytt");
+      return flytt.size() == 1 && DbDeleteRecord(Rin("DF"), db::kMarriage) == 1 &&
+             DbDeleteRecord(Rin("D1"), db::kIndividual) == 1 &&
+             DbDeleteRecord(Rin("D2"), db::kIndividual) == 1 &&
+             DbDeleteRecord(Rin("S9"), db::kSource) == 1 &&
+             DbDeleteRecord(Rin("R9"), db::kRepository) == 1 &&
+             DbDeleteRecord(flytt[0], db::kEventType) == 1;
+    }));
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    boxes.Clear();
+  }
+  static std::vector<std::int32_t> EventTypesTitled(const std::string& title) {
+    std::vector<CEventTypeRecord> types;
+    DbGetRecord(0, db::kEventTypeList, &types);
+    std::vector<std::int32_t> out;
+    for (const CEventTypeRecord& t : types)
+      if (t.title == title) out.push_back(t.recordNumber);
+    return out;
+  }
+};
+
+struct FullImportRow {
+  const char* what;
+  std::string records;                // between HEAD and TRLR
+  std::vector<const char*> stored;    // the individuals stored whole
+  std::vector<const char*> notKept;   // the records not stored
+};
+
+TEST_F(ImportFileFullReuseTest, KeepsWhatItHeldAndTheRecordsStoredWholeAndGivesBackWhatItTook) {
+  const std::string picture = "1 OBJE\n2 FILE Bilder/Åsa på bryggan.jpg\n2 TITL Bryggan\n";
+  const std::string stop = "0 @I4@ INDI\n1 NAME Gustav /Neuname/\n1 SEX M\n";
+  const FullImportRow rows[] = {
+      {"a picture whose path the linking passes have no room for",
+       Known(1, 1) + picture + Known(2, 3), {"I2", "I3"}, {"I1"}},
+      {"a picture in the linking passes after the records stopped",
+       Known(1, 2) + picture + stop + Known(5, 5), {"I1"}, {"I2", "I4", "I5"}},
+      {"a new event type, whose number a deleted type left",
+       Known(1, 2) + "0 @I3@ INDI\n1 NAME Märta /Släkt/\n1 EVEN\n2 TYPE Ny händelse\n" +
+           Known(4, 4),
+       {"I1", "I2"}, {"I3", "I4"}},
+  };
+  gedcom::ImportOptions reuse;
+  reuse.reuseDeletedRecords = true;
+  for (const FullImportRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    // What Check finds in the family as built: only the positions its
+    // raised allocation point skipped.
+    Rebuild();
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    std::string report;
+    const unsigned long found =
+        checkruns::OnClosedFile(family, dir.File("checkfix.rpt"), false, report);
+    EXPECT_EQ(found, 1u) << report;
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    boxes.Clear();
+    const LiveRecords before = Live();
+    ASSERT_FALSE(before.at(db::kIndividual).empty());
+    (void)DbBeginUndoableBatch();
+    EXPECT_EQ(ImportText("0 HEAD\n1 CHAR UTF-8\n" + row.records + "0 TRLR\n", reuse), 0);
+    EXPECT_EQ(DbEndBatch(), 1);
+    // Exactly what it held and the individuals stored whole, on numbers it
+    // had free; each number the rest took is free again.
+    LiveRecords expected = before;
+    for (const char* xref : row.stored) {
+      EXPECT_GT(Rin(xref), 0) << xref;
+      expected[db::kIndividual].insert(Rin(xref));
+    }
+    for (const char* xref : row.notKept) EXPECT_EQ(Rin(xref), 0) << xref;
+    EXPECT_EQ(Live(), expected);
+    for (const char* xref : row.stored) {
+      const CIndividualRecord person = Person(xref);
+      EXPECT_EQ(person.surname, full_family::Cp("Släkt")) << xref;
+      EXPECT_EQ(person.birth.place[0], full_family::Cp("Älvdalens socken")) << xref;
+    }
+    // Told once, with the true count, in the box and the log.
+    const std::string told =
+        res::FormatString(res::kIdsImportStoppedFileFull, {std::to_string(row.notKept.size())});
+    int toldBoxes = 0;
+    for (const auto& call : boxes.Calls()) toldBoxes += call.text == told;
+    EXPECT_EQ(toldBoxes, 1);
+    EXPECT_NE(importLog_.find(told), std::string::npos) << importLog_;
+    EXPECT_NE(importLog_.find("Individuals:  " + std::to_string(row.stored.size()) + "\n"),
+              std::string::npos)
+        << importLog_;
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    EXPECT_EQ(checkruns::OnClosedFile(family, dir.File("checkfix.rpt"), false, report), found)
+        << report;
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,8 +120,9 @@ inline bool RaiseAllocationPoint(const std::string& path) {
   return ::close(fd) == 0 && ok;
 }
 
-// Makes the family at path.
-inline bool Build(const std::string& path) {
+// Makes the family at path; more, when given, adds to it while its string
+// stores still have room (before their blocks are filled).
+inline bool Build(const std::string& path, const std::function<bool()>& more = {}) {
   if (DbCreate(path, CFamilyDatabase::kCurrentFormat) != 1 ||
       DbOpen(path, CFamilyDatabase::kCurrentFormat) != 1)
     return false;
@@ -134,6 +136,7 @@ inline bool Build(const std::string& path) {
   picture->kind = CMultimediaItem::kPhoto;
   ok = ok && DbSaveMultimediaChain(1, picture.get(), db::kIndividual) == 1;
   ok = ok && DbSetNotes(1, Cp("Åsa kom till gården 1871."), 0, 0, db::kIndividual) > 0;
+  ok = ok && (!more || more());
   ok = ok && FillStoreBlock(orv::maps::kKindName, "Namn") &&
        FillStoreBlock(orv::maps::kKindOther, "Text");
   ok = DbCloseCurrent() == 1 && ok;

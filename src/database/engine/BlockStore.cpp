@@ -569,10 +569,13 @@ int BlockStore::FreePositionsBeyondTheFile(int g, std::uint8_t* first) {
   // the type map is held to that in memory; a later allocation writes it.
   const long long size = FileSize();
   int freed = 0;
+  auto& past = pastTheFile_[g];
+  past.fill(0);
   for (int k = 1; k < kGroupPositions; ++k) {
     if (first[k] == 0 || BlockOffset(g, k) + kBlockSize <= size) continue;
     // A cut allocation leaves a kind the engine writes, at the file's end.
     const int t = first[k];
+    if (t <= kMapTypes) ++past[t];
     const bool written = t == kBlockNames || t == kBlockOtherNames || t == kBlockDBMap ||
                          LayoutOfBlockType(t) != nullptr;
     if (BlockOffset(g, k) > size || !written) typeMapDamaged_ = true;
@@ -583,6 +586,7 @@ int BlockStore::FreePositionsBeyondTheFile(int g, std::uint8_t* first) {
 }
 
 void BlockStore::WriteDBMapCount(int g, int t) {
+  raisedCounts_.erase({g, t});
   std::uint8_t two[2];
   PutI16(two, static_cast<std::int16_t>(dbMap_.Count(g, t)));
   // Failures counted and told (PutNow); the change under way fails by the count.
@@ -590,9 +594,15 @@ void BlockStore::WriteDBMapCount(int g, int t) {
   if (t <= kMirrorTypes) (void)Put(DBMap::MirrorOffset(g, t), two, 2);
 }
 
+int BlockStore::StoredDBMapCount(int g, int t) const {
+  const auto raised = raisedCounts_.find({g, t});
+  return raised != raisedCounts_.end() ? raised->second : dbMap_.Count(g, t);
+}
+
 bool BlockStore::MendDBMapCount(int g, int t, int count) {
   if (g < 0 || g >= kMaxGroups || t < 1 || t > kMapTypes) return false;
   dbMap_.SetCount(g, t, count);
+  raisedCounts_.erase({g, t});
   std::uint8_t two[2];
   PutI16(two, static_cast<std::int16_t>(count));
   return Put(BlockNumberOffset(head_.I32(kHeadDBMapBlock)) + DBMap::CountOffset(g, t), two, 2) &&
@@ -819,6 +829,9 @@ int BlockStore::LoadDBMap() {
       if (g >= GroupCount()) {
         if (c != 0) dbMap_.SetCount(g, t, 0);
       } else if (c < 0 || c > kGroupPositions - 1) {
+        // A count past what a group holds is kept for Check/Repair to
+        // report and mend, as a raised cell is.
+        if (c > 0) raisedCounts_.try_emplace({g, t}, c);
         dbMap_.SetCount(g, t, groups_[g]->TypeCount(t));
       } else if (c > groups_[g]->TypeCount(t)) {
         // A block is typed before the DBMap counts it, so a DBMap that
@@ -845,9 +858,30 @@ void BlockStore::JudgeMovedKinds() {
       lost = lost || dbMap_.Count(g, t) > groups_[g]->TypeCount(t);
       moved = moved || groups_[g]->TypeCount(t) > dbMap_.Count(g, t);
     }
+  if (!lost) return;
   // A block moved out of every kind (its type byte free or no kind's)
   // leaves the kinds it was lost from numbered through the wrong blocks too.
-  if (!lost || !(moved || StrayTypeInFile())) return;
+  if (!moved && !StrayTypeInFile()) {
+    // Every type byte inside the file is a kind's and none shows more blocks
+    // than counted. A file cut short is counted to the blocks its type map
+    // shows past the end, and numbered through them as before; a count above
+    // those was raised alone (a raised count of an early group would move
+    // every later group's records by a block). Such a cell is held in memory
+    // to the type map, and the stored count kept for Check/Repair to report
+    // and mend.
+    for (int g = 0; g < GroupCount(); ++g) {
+      const auto past = pastTheFile_.find(g);
+      for (int t = 1; t <= kMapTypes; ++t) {
+        if (t == kBlockFirst || t == kBlockDBMap || !groups_[g]) continue;
+        const int shown =
+            groups_[g]->TypeCount(t) + (past != pastTheFile_.end() ? past->second[t] : 0);
+        if (dbMap_.Count(g, t) <= shown) continue;
+        raisedCounts_.try_emplace({g, t}, dbMap_.Count(g, t));
+        dbMap_.SetCount(g, t, shown);
+      }
+    }
+    return;
+  }
   for (int g = 0; g < GroupCount(); ++g)
     for (int t = 1; t <= kMapTypes; ++t)
       if (t != kBlockFirst && t != kBlockDBMap && groups_[g] &&
@@ -878,6 +912,8 @@ int BlockStore::OpenStructures() {
   typeMapDamaged_ = false;
   blockKindsDamaged_ = false;
   distrustedKinds_.clear();
+  raisedCounts_.clear();
+  pastTheFile_.clear();
   damagedRecords_.clear();
   heldHeader_ = heldDBMap_ = false;
   told_.clear();

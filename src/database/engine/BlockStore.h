@@ -19,6 +19,7 @@
 // that reading never changes the file.
 // Needs: only the host's file and read-only flag.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -280,6 +281,10 @@ class BlockStore {
   bool HoldsMends() const { return heldHeader_ || heldDBMap_; }
   // Writes the held mends now; true when there were none or they were written.
   [[nodiscard]] bool WriteMends() { return !HoldsMends() || WriteHeldMends(); }
+  // The DBMap count of a type in a group as the file holds it: a cell
+  // raised alone, or past what a group holds, is held in memory to the
+  // blocks the type map shows.
+  int StoredDBMapCount(int g, int t) const;
   // Sets the DBMap count of a type in a group and writes it with its mirror.
   [[nodiscard]] bool MendDBMapCount(int g, int t, int count);
 
@@ -485,7 +490,7 @@ class BlockStore {
   // mirror as they are in memory.
   [[nodiscard]] bool WriteHeldMends();
   // Clears, in a group's type map as read, the positions of blocks past the
-  // end of the file; the number cleared.
+  // end of the file, noting them per kind (pastTheFile_); the number cleared.
   int FreePositionsBeyondTheFile(int g, std::uint8_t* first);
   // true when block b (a block number) reads as a DBMap with the counts the
   // mirror has.
@@ -608,6 +613,12 @@ class BlockStore {
   // them to another (or out of every kind), so their records are numbered
   // through the wrong blocks and nothing is written into blocks of theirs.
   std::vector<int> distrustedKinds_;
+  // DBMap cells raised alone or past what a group holds, by (group, type):
+  // the count the file holds, which memory holds to the type map.
+  std::map<std::pair<int, int>, int> raisedCounts_;
+  // Per group, the blocks of each kind its type map shows past the end of
+  // the file (held free in memory): a cut file's DBMap still counts them.
+  std::map<int, std::array<int, orv::kMapTypes + 1>> pastTheFile_;
   // Records of chains and rings a read found damaged, by file offset: start
   // to end. Cleared by the open and by Check/Repair's change.
   std::map<std::int64_t, std::int64_t> damagedRecords_;

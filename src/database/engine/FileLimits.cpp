@@ -139,12 +139,16 @@ void BlockStore::TellRefused(unsigned text, unsigned refusal) {
   // Every refused change is told, once; a batch tells its first refusal
   // only, and its end how it went.
   const bool toldInChange = editing_ > 0 ? editRefused_ : batch_ && batchRefusalTold_;
+  // A change counts once however many of its steps were refused (a new
+  // person's given name and surname); in a batch each refusal counts, so
+  // that an import can ask after each record whether one came.
+  const bool countedInChange = editing_ > 0 && editRefused_;
   if (editing_ > 0) editRefused_ = true;
   if (batch_) batchRefusalTold_ = true;
   const std::string kind = res::LoadString(refusal);
   lastFailureText_ = res::LoadString(text);
   lastFailureKind_ = kind;
-  ++told_[kind];
+  if (!countedInChange) ++told_[kind];
   if (toldInChange) return;
   ++boxesShown_;
   ++shown_[kind];

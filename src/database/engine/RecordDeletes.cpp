@@ -74,8 +74,12 @@ bool RecordDeletes::NumberFreedWhole(RecordKind kind, std::int32_t r, std::int32
   // own heads read, may be another record's of that number (a damaged link
   // of a marriage and an individual of one number): freed with the number,
   // Check/Repair could no longer tell whose it was.
+  // Pictures that name the number but that its picture chain does not hold
+  // would be left behind as strays.
   return notes_.EmptyNoteHeadWitnessed(r, kind) && owners_.EmptyCitationHeadWitnessed(r, kind) &&
-         owners_.EmptyUserEventHeadWitnessed(r, letter);
+         owners_.EmptyUserEventHeadWitnessed(r, letter) &&
+         owners_.MultimediaWitnessed(r, kind == RecordKind::Individual ? db::kIndividual
+                                                                       : db::kMarriage);
 }
 
 bool RecordDeletes::ContactIsOwn(std::int32_t rin) {

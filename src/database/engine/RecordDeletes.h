@@ -57,8 +57,9 @@ class RecordDeletes {
 
   // Whether the number of a record of the kind may be freed with it: its
   // notes field (firstNote) does not name the middle of its own chain, and
-  // no note, citation or user-event chain (letter: its owner letter) without
-  // its head names the number. Else refused (told, the records noted).
+  // no note, citation, user-event (letter: its owner letter) or picture chain
+  // without its head names the number. Else refused (told, the records
+  // noted).
   bool NumberFreedWhole(orv::RecordKind kind, std::int32_t r, std::int32_t firstNote, char letter);
 
   // Whether the contact individual rin's extension names is his to delete

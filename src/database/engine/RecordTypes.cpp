@@ -744,6 +744,16 @@ int UpdateCitation(ORV3& e, std::int32_t number, int, RecordRef rec) {
 std::int32_t AddEventType(ORV3& e, bool reuse, RecordRef rec) {
   CEventTypeRecord* p;
   if (!ObjectOf(rec, p)) return 0;
+  // Its texts first: a type without its title reads as deleted, in the
+  // tree and off the delete chain, so one whose texts the family file has
+  // no room for takes no number (in a batch too, which goes on after a
+  // refusal).
+  if (p) {
+    const int refused = e.Blocks().FileFullRefusals();
+    EventTypeRec texts;
+    (void)maps::StoreEventType(e, *p, texts);
+    if (e.Blocks().FileFullRefusals() > refused) return 0;
+  }
   const std::int32_t t = e.Records().NewRecord(RecordKind::EventType, reuse);
   if (t <= 0 || !p) return t;
   return RecordTypes::StoreEventType(e, t, *p, true) ? t : 0;

@@ -282,6 +282,59 @@ std::vector<std::int32_t> StrayRun(CFamilyDatabase& db, std::int32_t head,
   return run;
 }
 
+// The runs of blocks that nobody's notes reach and that hold text, each from
+// a block that no other of them leads to.
+std::vector<std::vector<std::int32_t>> StrayRuns(CFamilyDatabase& db,
+                                                 const std::vector<bool>& reached) {
+  const auto blocks = static_cast<std::int32_t>(reached.size()) - 1;
+  const std::vector<bool> led = LedAmongStray(db, reached);
+  std::vector<bool> seen(reached.size(), false);
+  std::vector<std::vector<std::int32_t>> runs;
+  for (std::int32_t head = 1; head <= blocks; ++head) {
+    const auto h = static_cast<std::size_t>(head);
+    if (reached[h] || led[h]) continue;
+    std::vector<std::int32_t> run = StrayRun(db, head, reached, seen);
+    if (!NotesOfBlocks(db, run).empty()) runs.push_back(std::move(run));
+  }
+  return runs;
+}
+
+// Whether two values of a 16-bit field differ in just one of their bytes,
+// as one damaged byte leaves them.
+bool OneByteApart(std::int32_t a, std::int32_t b) {
+  return a != b && ((a & 0xFF) == (b & 0xFF) || (a >> 8) == (b >> 8));
+}
+
+// Whether note block to reads on from block from, whose text runs to its
+// end: a word cut at the end of from does not go on with a capital letter.
+bool ReadsOn(CFamilyDatabase& db, std::int32_t from, std::int32_t to) {
+  const std::string before = NoteBlockBytes(db, from), after = NoteBlockBytes(db, to);
+  if (before.empty() || after.empty()) return false;
+  const char last = before.back(), first = after.front();
+  return !(last >= 'a' && last <= 'z' && first >= 'A' && first <= 'Z');
+}
+
+// Whether block at, which a chain reaches from block from (whose text runs
+// on past its end) and which another individual names as his first, is the
+// chain's own: then his notes field is what is damaged, not the next
+// pointer of from. Were the next pointer damaged, the rest of the chain
+// would lie among the runs that nobody's notes reach: at is the chain's own
+// when no such run is left, when it reads on from from and none of them
+// does, or when neither reading tells and at, and none of them, lies right
+// after from in the file, where a chain written in one go goes on.
+bool ChainsOwnBlock(CFamilyDatabase& db, std::int32_t from, std::int32_t at,
+                    const std::vector<std::vector<std::int32_t>>& strays) {
+  if (strays.empty()) return true;
+  const bool own = ReadsOn(db, from, at);
+  const bool stray = std::any_of(strays.begin(), strays.end(), [&](const auto& run) {
+    return ReadsOn(db, from, run.front());
+  });
+  if (own != stray) return own;
+  const bool strayNext = std::any_of(strays.begin(), strays.end(),
+                                     [&](const auto& run) { return run.front() == from + 1; });
+  return at == from + 1 && !strayNext;
+}
+
 // Blocks that nobody's notes reach but that lead on into one individual's
 // notes: a next pointer (or his notes pointer) that skips them. Each run of
 // them goes back into his chain before the block it leads to, told.
@@ -357,6 +410,66 @@ void TakeBackRestsOfNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& 
   }
 }
 
+// Runs of blocks that nobody's notes reach whose owner's notes field is
+// damaged: it names a block past the end of the file, one inside another's
+// notes (left out), or the first block another also names. A run goes to
+// the one such individual whose field is one byte away from its first
+// block, or to the only one with a damaged field when the run is the only
+// one; where no field is damaged, to the one individual without notes
+// whose empty field is one byte away from it, when the run is the only
+// one. A run that several could own is kept apart, told with their
+// numbers; each given one is told.
+void GiveBackLostNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit,
+                       std::vector<bool>& reached) {
+  const auto blocks = static_cast<std::int32_t>(reached.size()) - 1;
+  const std::vector<std::vector<std::int32_t>> runs = StrayRuns(db, reached);
+  if (runs.empty()) return;
+  std::vector<std::int32_t> field(static_cast<std::size_t>(old.individuals) + 1, 0);
+  std::map<std::int32_t, int> naming;  // a block -> the live individuals naming it first
+  for (std::int32_t p = 1; p <= old.individuals; ++p) {
+    if (!old.PersonLive(p)) continue;
+    const std::int32_t f = field[static_cast<std::size_t>(p)] = RawNoteBlock(db, p);
+    if (f > 0 && f <= blocks) ++naming[f];
+  }
+  std::vector<std::int32_t> damaged, without;
+  for (std::int32_t p = 1; p <= old.individuals; ++p) {
+    if (!old.PersonLive(p)) continue;
+    const std::int32_t f = field[static_cast<std::size_t>(p)];
+    if (f == 0) {
+      if (audit.Notes(p).empty()) without.push_back(p);
+    } else if (f > blocks || audit.Notes(p).empty() || naming[f] > 1) {
+      damaged.push_back(p);
+    }
+  }
+  std::set<std::int32_t> given;
+  for (const std::vector<std::int32_t>& run : runs) {
+    std::vector<std::int32_t> owners;
+    const auto fitting = [&](const std::vector<std::int32_t>& among) {
+      for (const std::int32_t p : among)
+        if (!given.count(p) && OneByteApart(field[static_cast<std::size_t>(p)], run.front()))
+          owners.push_back(p);
+    };
+    fitting(damaged);
+    if (owners.empty() && damaged.size() == 1 && runs.size() == 1) owners = damaged;
+    if (damaged.empty() && runs.size() == 1) fitting(without);
+    if (owners.empty()) continue;
+    for (const std::int32_t b : run) reached[static_cast<std::size_t>(b)] = true;
+    const auto count = static_cast<std::int64_t>(run.size());
+    if (owners.size() == 1) {
+      given.insert(owners.front());
+      audit.notes[static_cast<std::size_t>(owners.front())] = run;
+      audit.notices.push_back(Told(res::kIdsOldNotesGivenBack, {owners.front(), count}));
+      continue;
+    }
+    std::string who;
+    for (std::size_t k = 0; k < owners.size(); ++k)
+      who += (k == 0 ? "" : k + 1 == owners.size() ? " and " : ", ") + std::to_string(owners[k]);
+    audit.strayNotes.push_back(run);
+    audit.notices.push_back(FormatInsertsAndArgs(res::LoadString(res::kIdsOldNotesOwnerUnclear),
+                                                 {std::to_string(count), who}, {}));
+  }
+}
+
 // The blocks that nobody's notes reach and that hold text, as runs along
 // their next pointers (a run that comes round in a circle begins at its
 // lowest block), each kept whole; told with their number.
@@ -383,7 +496,8 @@ void KeepStrayBlocks(CFamilyDatabase& db, LinkAudit& audit, const std::vector<bo
 // another's notes ends there; notes whose first block lies inside another's
 // chain are that other's and are left out; two individuals that name the
 // same first block both keep it, told; blocks that nobody's notes reach (nor
-// a deleted record's, nor the free chain) are told.
+// a deleted record's, nor the free chain) go back where the chains and the
+// notes fields they fit say, else are kept apart; each told.
 void AuditNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
   const auto ni = static_cast<std::size_t>(old.individuals) + 1;
   audit.notes.assign(ni, {});
@@ -408,22 +522,44 @@ void AuditNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
     chains[static_cast<std::size_t>(p)].resize(k);
     audit.notices.push_back(Told(told, {p, other}));
   };
+  // An individual whose notes field names a block in the middle of another's
+  // chain that the chain holds as its own: his field is damaged, the chain
+  // keeps the block, and his notes begin inside it (left out below).
+  std::set<std::int32_t> inside;
+  {
+    const std::vector<std::vector<std::int32_t>> strays = StrayRuns(db, reached);
+    for (std::int32_t p = 1; p <= old.individuals; ++p) {
+      if (!old.PersonLive(p)) continue;
+      const std::vector<std::int32_t>& chain = chains[static_cast<std::size_t>(p)];
+      for (std::size_t k = 1; k < chain.size(); ++k) {
+        const auto head = headOf.find(chain[k]);
+        if (head == headOf.end() || head->second == p) continue;
+        if (NoteBlockPadded(db, chain[k - 1]) ||
+            !ChainsOwnBlock(db, chain[k - 1], chain[k], strays))
+          break;
+        inside.insert(head->second);
+      }
+    }
+  }
   // A chain that runs into the block another individual names as his first
   // ends before it: that block begins his notes. Where the text had not
   // ended, its rest lies in blocks nobody names (taken back below).
   for (std::int32_t p = 1; p <= old.individuals; ++p) {
     if (!old.PersonLive(p)) continue;
     std::vector<std::int32_t>& chain = chains[static_cast<std::size_t>(p)];
-    for (std::size_t k = 1; k < chain.size(); ++k) {
+    const bool within = inside.count(p) > 0;
+    for (std::size_t k = 1; k < chain.size() && !within; ++k) {
       const auto head = headOf.find(chain[k]);
-      if (head != headOf.end() && head->second != p) {
+      if (head != headOf.end() && head->second != p && !inside.count(head->second)) {
         cutAt(p, k, head->second,
               NoteBlockPadded(db, chain[k - 1]) ? res::kIdsOldNotesRunInto
                                                 : res::kIdsOldNotesLeadIntoFirst);
         break;
       }
     }
-    for (std::size_t k = 0; k < chain.size(); ++k) owners[chain[k]].push_back({p, k});
+    for (std::size_t k = 0; k < (within ? std::min<std::size_t>(chain.size(), 1) : chain.size());
+         ++k)
+      owners[chain[k]].push_back({p, k});
   }
   // Two chains that run into one block past their first: the one whose
   // text had ended before it ends there.
@@ -471,6 +607,7 @@ void AuditNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
   }
   PutBackSkippedBlocks(db, old, audit, reached);
   TakeBackRestsOfNotes(db, old, audit, reached);
+  GiveBackLostNotes(db, old, audit, reached);
   KeepStrayBlocks(db, audit, reached);
 }
 

@@ -1164,6 +1164,15 @@ bool NoteBlockPadded(CFamilyDatabase& db, std::int32_t block) {
          tail[0] == 0 && tail[1] == 0;
 }
 
+std::string NoteBlockBytes(CFamilyDatabase& db, std::int32_t block) {
+  std::string text(kNoteTextSize, '\0');
+  if (block <= 0 || !ReadAt(db, CFamilyDatabase::kNotes2File,
+                            std::uint64_t(block) * kNoteBlockSize + kNoteTextAt, text.data(),
+                            text.size()))
+    return {};
+  return text;
+}
+
 // ---- multimedia ----
 
 namespace {

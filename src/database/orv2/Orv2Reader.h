@@ -137,6 +137,9 @@ std::string NotesOfBlocks(CFamilyDatabase& db, const std::vector<std::int32_t>& 
 // Whether a note block's text ends in padding (its last two bytes 0): the
 // text stops inside it.
 bool NoteBlockPadded(CFamilyDatabase& db, std::int32_t block);
+// The stored text bytes of a note block (all that follows its next
+// pointer); empty when the file does not hold the block.
+std::string NoteBlockBytes(CFamilyDatabase& db, std::int32_t block);
 // Joins stored lines as the wrap option does; lines without their ends.
 std::string JoinStoredLines(const std::vector<std::string>& lines, bool wrap);
 // Type 100: rin when indivex2.dat names an entry for it, else 0.
