@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "QtPorts.h"
+#include "StringIds.h"
 #include "StringTable.h"
 
 CProgressDialog::CProgressDialog() : fw::CDialogBase(nullptr) {
@@ -104,3 +105,43 @@ void CProgressWindow::SetStatusText(const std::string& text) {
 }
 
 void CProgressWindow::SetStatusTextId(unsigned id) { SetStatusText(res::LoadString(id)); }
+
+CProgressWindowScope::CProgressWindowScope() : previous_(plat::SetProgressPort(this)) {}
+
+CProgressWindowScope::~CProgressWindowScope() {
+  window_.reset();
+  plat::SetProgressPort(previous_);
+}
+
+void CProgressWindowScope::Begin(const std::string& title, int range) {
+  // No string has id 0: the status line stays empty until SetText.
+  constexpr unsigned kNoStatus = 0;
+  window_ = std::make_unique<CProgressWindow>(res::kIdsAppName, kNoStatus, 0, range);
+  if (!title.empty()) window_->Dialog()->setWindowTitle(fw::ToQString(title));
+  // Nothing else of the program takes input while the step runs.
+  window_->Dialog()->setWindowModality(Qt::ApplicationModal);
+  window_->Show();
+  Pump();
+}
+
+void CProgressWindowScope::SetPosition(int pos) {
+  if (!window_) return;
+  window_->SetPos(pos);
+  Pump();
+}
+
+void CProgressWindowScope::SetText(const std::string& text) {
+  if (!window_) return;
+  window_->SetStatusText(text);
+  Pump();
+}
+
+bool CProgressWindowScope::CancelRequested() {
+  return quit_ || (window_ && window_->IsCancelled() != 0);
+}
+
+void CProgressWindowScope::End() { window_.reset(); }
+
+void CProgressWindowScope::Pump() {
+  if (!plat::PumpWaitingMessages()) quit_ = true;
+}

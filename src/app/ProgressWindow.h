@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DialogBase.h"
+#include "Ports.h"
 
 // The modeless dialog inside the progress window.
 class CProgressDialog : public fw::CDialogBase {
@@ -69,4 +70,31 @@ class CProgressWindow {
 
  private:
   std::unique_ptr<CProgressDialog> dialog_;
+};
+
+// While it lives, the engine's long steps that report through the progress
+// port (the build of the alphabetic index) show in the progress window: up
+// at once, application modal, its bar moved and the waiting events let
+// through at each step, so that it paints and takes Cancel (a request to
+// quit the program cancels too). The port before it is set back at its end.
+class CProgressWindowScope : public plat::ProgressPort {
+ public:
+  CProgressWindowScope();
+  ~CProgressWindowScope() override;
+  CProgressWindowScope(const CProgressWindowScope&) = delete;
+  CProgressWindowScope& operator=(const CProgressWindowScope&) = delete;
+
+  void Begin(const std::string& title, int range) override;
+  void SetPosition(int pos) override;
+  void SetText(const std::string& text) override;
+  bool CancelRequested() override;
+  void End() override;
+
+ private:
+  // Lets the waiting events through; a request to quit counts as Cancel.
+  void Pump();
+
+  plat::ProgressPort* previous_;
+  std::unique_ptr<CProgressWindow> window_;
+  bool quit_ = false;
 };

@@ -75,7 +75,10 @@ bool CIndividualListModel::SetOrder(int order) {
   if (order == kNameOrder) {
     if (firstPosition_ == 0) {
       firstPosition_ = DbGetRIN(1, db::kQueryNamePositions, db::kWalkNextOrSame);
-      lastPosition_ = DbGetRIN(kHighest, db::kQueryNamePositions, db::kWalkPreviousOrSame);
+      // A build of the index the user cancelled there is not begun again.
+      lastPosition_ = firstPosition_ > 0 ? DbGetRIN(kHighest, db::kQueryNamePositions,
+                                                    db::kWalkPreviousOrSame)
+                                         : 0;
     }
     if (firstPosition_ <= 0 || lastPosition_ < firstPosition_) {
       firstPosition_ = lastPosition_ = 0;

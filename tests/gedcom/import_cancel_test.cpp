@@ -94,4 +94,79 @@ TEST_P(ImportCancelTest, YesKeepsThePeopleReadWhenItWasAskedAndReadsNoMore) {
 INSTANTIATE_TEST_SUITE_P(Questions, ImportCancelTest,
                          ::testing::Values(CancelCase{1, 0}, CancelCase{2, 32}, CancelCase{4, 96}));
 
+// A file whose people name the families, sources and notes defined after
+// them, as a generated family's do: a Yes while the people are read leaves
+// records made for identifiers whose definitions were not read, and the
+// passes after the reading link them.
+std::string ForwardFile() {
+  const std::string note(480, 'y');
+  std::string text = "0 HEAD\n1 CHAR UTF-8\n";
+  const int families = kPeople / 2;
+  for (int i = 1; i <= kPeople; ++i) {
+    const int family = (i + 1) / 2;
+    text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Åsa" + std::to_string(i) +
+            " /Släkt/\n1 SEX " + (i % 2 ? "M" : "F") + "\n1 BIRT\n2 DATE " +
+            std::to_string(1700 + i % 200) + "\n2 SOUR @S" + std::to_string(i % 7 + 1) +
+            "@\n1 NOTE @N" + std::to_string(i) + "@\n1 FAMS @F" + std::to_string(family) + "@\n";
+    if (family > 1) text += "1 FAMC @F" + std::to_string(family - 1) + "@\n";
+  }
+  for (int f = 1; f <= families; ++f) {
+    text += "0 @F" + std::to_string(f) + "@ FAM\n1 HUSB @I" + std::to_string(2 * f - 1) +
+            "@\n1 WIFE @I" + std::to_string(2 * f) + "@\n";
+    if (f < families) {
+      text += "1 CHIL @I" + std::to_string(2 * f + 1) + "@\n";
+      text += "1 CHIL @I" + std::to_string(2 * f + 2) + "@\n";
+    }
+  }
+  for (int s = 1; s <= 7; ++s)
+    text += "0 @S" + std::to_string(s) + "@ SOUR\n1 TITL Kyrkbok " + std::to_string(s) +
+            "\n1 REPO @R1@\n";
+  text += "0 @R1@ REPO\n1 NAME Arkivet i Åby\n";
+  for (int i = 1; i <= kPeople; ++i)
+    text += "0 @N" + std::to_string(i) + "@ NOTE " + note + "\n";
+  return text + "0 TRLR\n";
+}
+
+class ImportCancelStoresNothingMore : public ImportFixture,
+                                      public ::testing::WithParamInterface<int> {
+ protected:
+  // The records stored of each kind the import makes.
+  static std::vector<int> StoredCounts() {
+    std::vector<int> counts;
+    for (const int kind : {db::kQueryIndividuals, db::kQueryMarriages, db::kQuerySources,
+                           db::kQueryRepositories})
+      counts.push_back(CountLive(kind));
+    return counts;
+  }
+
+  // A question answered Yes at question yesAt that notes what the family
+  // file stored when it was asked; a question after the Yes is counted too.
+  class StoredAtQuestion : public gedcom::ImportProgress {
+   public:
+    explicit StoredAtQuestion(int yes) : yesAt(yes) {}
+    bool CancelRequested() override {
+      if (++asked != yesAt) return false;
+      storedAtYes = StoredCounts();
+      return true;
+    }
+    int yesAt;
+    int asked = 0;
+    std::vector<int> storedAtYes;
+  };
+};
+
+// Yes in the first pass, early in the reading of the people and later in it:
+// the passes after the reading link what was read and store no record more.
+TEST_P(ImportCancelStoresNothingMore, AfterYesTheFamilyHoldsWhatItHeldAtTheQuestion) {
+  const std::string text = ForwardFile();
+  ASSERT_GT(text.size(), std::size_t{1} << 20);
+  StoredAtQuestion question(GetParam());
+  EXPECT_EQ(ImportText(text, {}, &question), 0);
+  EXPECT_TRUE(importer_->Cancelled());
+  EXPECT_EQ(question.asked, GetParam()) << "asked again after Yes";
+  EXPECT_EQ(StoredCounts(), question.storedAtYes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, ImportCancelStoresNothingMore, ::testing::Values(1, 2, 6));
+
 }  // namespace

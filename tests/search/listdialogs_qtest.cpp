@@ -27,6 +27,7 @@
 #include "IndividualRecord.h"
 #include "KinshipWidgets.h"
 #include "KorDoc.h"
+#include "ProgressWindow.h"
 #include "QtPorts.h"
 #include "RecordAccess.h"
 #include "ZelQualification.h"
@@ -63,6 +64,46 @@ void Populate(int count = 60) {
     AddPerson(given, kSurnames[i % 8], i % 2 ? 'F' : 'M', 1800 + i);
   }
 }
+
+// Watches the progress windows that come up: their captions, whether they
+// were modal, and the status each showed when events were let through while
+// it was on the screen. With cancel, Cancel is clicked in each as soon as it
+// shows (the click waits for the next pump, as the user's would).
+class ProgressWatch : public QObject, public plat::MessagePumpPort {
+ public:
+  explicit ProgressWatch(bool cancel) : cancel_(cancel), previous_(plat::SetMessagePumpPort(this)) {
+    qApp->installEventFilter(this);
+  }
+  ~ProgressWatch() override {
+    qApp->removeEventFilter(this);
+    plat::SetMessagePumpPort(previous_);
+  }
+  bool PumpWaitingMessages() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<CProgressDialog*>(w); d && d->isVisible())
+        statusAtPumps.push_back(d->GetControlText(CProgressDialog::kIdcStatus));
+    return pump_.PumpWaitingMessages();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = qobject_cast<CProgressDialog*>(watched);
+    if (dialog && event->type() == QEvent::Show) {
+      captions.push_back(dialog->windowTitle().toStdString());
+      modal.push_back(dialog->windowModality() == Qt::ApplicationModal);
+      if (cancel_)
+        QMetaObject::invokeMethod(dialog->GetControl(fw::kIdCancel), "click",
+                                  Qt::QueuedConnection);
+    }
+    return false;
+  }
+  std::vector<std::string> captions;
+  std::vector<bool> modal;
+  std::vector<std::string> statusAtPumps;
+
+ private:
+  bool cancel_;
+  plat::MessagePumpPort* previous_;
+  fw::QtMessagePump pump_;
+};
 
 }  // namespace
 
@@ -274,6 +315,38 @@ class ListDialogsTest : public QObject {
     byName.open();
     QCOMPARE(byName.Model().SelectedRin(), 19);
     QCOMPARE(byName.startRin, 19);
+  }
+
+  // The first switch to name order on a family whose alphabetic index is
+  // not written builds it behind the progress window, which is up from the
+  // start of the build and painted as it goes; Cancel leaves the RIN order.
+  void firstNameOrderBuildsTheIndexBehindTheProgressWindow_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("built") << false;
+    QTest::newRow("cancelled") << true;
+  }
+  void firstNameOrderBuildsTheIndexBehindTheProgressWindow() {
+    QFETCH(bool, cancel);
+    // Enough people for the build to report its steps several times.
+    Populate(300);
+    CAppOptions options;
+    D dialog(nullptr);
+    dialog.options = &options;
+    dialog.startRin = 5;
+    dialog.open();
+    ProgressWatch watch(cancel);
+    QTest::mouseClick(dialog.GetControl(D::kIdcSortName), Qt::LeftButton);
+    QCOMPARE(watch.captions, std::vector<std::string>{"Korvane"});
+    QCOMPARE(watch.modal, std::vector<bool>{true});
+    QVERIFY2(watch.statusAtPumps.size() >= 3, "the window is not painted during the build");
+    QCOMPARE(watch.statusAtPumps.back(),
+             std::string("Creating the alphabetic index file. Please wait..."));
+    for (QWidget* w : QApplication::topLevelWidgets())
+      QVERIFY2(!qobject_cast<CProgressDialog*>(w) || !w->isVisible(), "left on the screen");
+    QCOMPARE(dialog.Control<QRadioButton>(D::kIdcSortName)->isChecked(), !cancel);
+    QCOMPARE(dialog.Control<QRadioButton>(D::kIdcSortRin)->isChecked(), cancel);
+    QCOMPARE(dialog.Model().SelectedRin(), 5);
+    QCOMPARE(options.sortDef, cancel ? 0 : 1);
   }
 
   void scrollBarThumbMovesThePage() {

@@ -38,6 +38,7 @@
 #include "KinshipWidgets.h"
 #include "KorDoc.h"
 #include "MarriageRecord.h"
+#include "ProgressWindow.h"
 #include "NamedItemDialogs.h"
 #include "Ports.h"
 #include "QtPorts.h"
@@ -451,6 +452,8 @@ void CIndividualListDialog::OnInitDialog() {
   int order = options ? options->sortDef : 0;
   CheckRadio({kIdcSortRin, kIdcSortName}, 0);
   if (order == CIndividualListModel::kNameOrder) {
+    // The first name order of a family may build its alphabetic index.
+    CProgressWindowScope building;
     if (model_.SetOrder(order)) {
       CheckRadio({kIdcSortRin, kIdcSortName}, 1);
     } else if (options) {
@@ -564,7 +567,13 @@ void CIndividualListDialog::OnSearchEdited(const QString& text) {
 
 void CIndividualListDialog::OnSort(int order) {
   if (order == model_.GetOrder()) return;
-  if (!model_.SwitchOrder(order)) {
+  bool switched;
+  {
+    // The first name order of a family may build its alphabetic index.
+    CProgressWindowScope building;
+    switched = model_.SwitchOrder(order);
+  }
+  if (!switched) {
     CheckRadio({kIdcSortRin, kIdcSortName}, 0);
   } else if (options) {
     options->sortDef = order;
