@@ -413,7 +413,8 @@ class CDatabaseChecker {
   // note chain that its low bytes still name; 0 when they name none.
   std::int32_t NoteHeadBelowDamage(const Rec& rec, std::int32_t value, int targetType);
   // The text and citation pointers of an event (or ordinance) sub-block at
-  // offset, named by its label in the lines.
+  // offset, named by its label in the lines; its notes field is checked
+  // with the record's (CheckNoteLinks).
   int CheckEventFields(Rec& rec, int offset, bool ordinance, const std::string& kindName,
                        const std::string& label);
   // The user events of an owner by their next pointers, ended by a visited

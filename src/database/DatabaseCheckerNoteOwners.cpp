@@ -29,6 +29,9 @@ struct NoteField {
   int field;
   const char* name;  // the owner's kind, as the report names it
   const char* what;  // the text the field names
+  // The event or ordinance whose notes these are (-1: the record's own).
+  int event;
+  bool ordinance;
 };
 
 // In the order a chain that several could own is given: notes first, as
@@ -68,7 +71,7 @@ const std::vector<NoteField>& NoteFields() {
         if (link.target == RecordKind::NoteBlock && !link.anyKind)
           fields.push_back({d.kind, owner, link.offset,
                             kNames[static_cast<std::size_t>(named - all.begin())].c_str(),
-                            link.name});
+                            link.name, link.event, link.ordinance});
     }
     std::stable_sort(fields.begin(), fields.end(), [&](const NoteField& a, const NoteField& b) {
       return rank(a.kind) < rank(b.kind);
@@ -114,8 +117,8 @@ int Fit(const std::vector<ChainBlock>& all, const Chain& c, std::size_t i) {
 // note block does not say the owner's kind), the text is never freed: it
 // goes to the first of them in the order of NoteFields(), and the report
 // names the others, so that the user can move it. A chain no live record
-// could own, or one a deleted record of the number may have left, is
-// freed, its text in the report.
+// could own is freed, its text in the report; deleted records of the number
+// own none.
 int CDatabaseChecker::CheckLostNoteHeads(
     const std::map<std::int32_t, std::vector<std::pair<std::size_t, std::int32_t>>>& emptyChains) {
   auto& records = engine_.Records();
@@ -130,24 +133,8 @@ int CDatabaseChecker::CheckLostNoteHeads(
        records.ReadRaw(RecordKind::NoteBlock, b, note.data());
        b = GetI32(note.data())) {
   }
-  // Blocks an event's notes field names (files from elsewhere may hold
-  // such notes): their chains are those events', not lost.
-  static const struct {
-    RecordKind kind;
-    int fields[6];
-  } kEventNotes[] = {{RecordKind::Individual, {52, 90, 128, 166, 188, 210}},
-                     {RecordKind::Marriage, {47, 69}},
-                     {RecordKind::FamilyLink, {31}},
-                     {RecordKind::UserEvent, {51}}};
-  std::unordered_set<std::int32_t> eventNotes;
-  for (const auto& events : kEventNotes) {
-    ForEachLive(events.kind, [&](std::int32_t, const std::uint8_t* rec) {
-      for (const int field : events.fields)
-        if (field > 0 && GetI32(rec + field) > 0) eventNotes.insert(GetI32(rec + field));
-    });
-  }
   for (std::int32_t b = 1; b <= highestNote; ++b) {
-    if (KeptNoteBlock(b) || freeList.count(b) || eventNotes.count(b) ||
+    if (KeptNoteBlock(b) || freeList.count(b) ||
         records.TakenAsDeleted(RecordKind::NoteBlock, b) ||
         !records.ReadRaw(RecordKind::NoteBlock, b, note.data()) ||
         std::all_of(note.begin() + 8, note.end(), [](std::uint8_t v) { return v == 0; }))
@@ -157,18 +144,17 @@ int CDatabaseChecker::CheckLostNoteHeads(
     // Who could own it: a live record of the number whose field is 0, names
     // no block (below 0), or names a chain that keeps nothing. A field that
     // names something and differs from the block's number in one byte only
-    // was that block's, and is the owner whatever the others hold.
-    std::vector<const NoteField*> could, oneByteOff;
+    // was that block's, and is the owner whatever the others hold. The
+    // program writes no event's notes, so an event (one that holds a date, a
+    // place or a temple) could own it only where no record's own field could.
+    std::vector<const NoteField*> could, oneByteOff, eventsCould;
     // Each live field of the number with the block it names (for a chain
     // that kept nothing, the block it named).
     std::vector<std::pair<const NoteField*, std::int32_t>> named;
-    bool deletedOwner = false;
     for (const NoteField& field : kNoteFields) {
       if (owner > Highest(field.liveKind)) continue;
       std::vector<std::uint8_t> rec(LayoutOf(field.kind).size);
-      const int live = records.IsLive(field.liveKind, owner);
-      if (live == -1) deletedOwner = true;
-      if (live != 1 || !records.ReadRaw(field.kind, owner, rec.data())) continue;
+      if (records.IsLive(field.liveKind, owner) != 1 || !records.ReadRaw(field.kind, owner, rec.data())) continue;
       // A field whose chain kept nothing is judged by the block it named
       // (a repair has cleared it by now).
       std::int32_t value = GetI32(rec.data() + field.field);
@@ -181,16 +167,22 @@ int CDatabaseChecker::CheckLostNoteHeads(
           }
       named.emplace_back(&field, value);
       if (value > 0 && !keepsNothing) continue;
+      if (field.event >= 0) {
+        if (EventHolds(field.event, field.ordinance, rec.data()) || value != 0)
+          eventsCould.push_back(&field);
+        if (value != 0 && BytesApart(value, b) == 1) oneByteOff.push_back(&field);
+        continue;
+      }
       could.push_back(&field);
       if (value != 0 && BytesApart(value, b) == 1) oneByteOff.push_back(&field);
     }
-    // A deleted record of the number may have left it (a change cut short
-    // before its notes were freed): then no live record is its owner for
-    // sure, and the text goes to the report.
+    // A deleted record of the number never left it: a delete frees the
+    // record's notes in its own edit, and a deleted record holds no notes
+    // field. Only where no live record could own it is it freed.
     if (oneByteOff.size() == 1)
       could = oneByteOff;
-    else if (deletedOwner)
-      could.clear();
+    else if (could.empty())
+      could = eventsCould;
     // The chain as its own links run, while its blocks name the owner.
     std::vector<std::int32_t> blocks;
     std::unordered_set<std::int32_t> seen;
@@ -240,7 +232,12 @@ int CDatabaseChecker::CheckLostNoteHeads(
                              U(b), U(owner), shared.c_str()),
                       fixed))
         return 0;
-      if (could.size() == 1 && shared.empty() &&
+      // A field that names no block at all is told by its record's check
+      // (as an invalid pointer); the repair mends it here, and that check
+      // then finds it sound: either way it is told once.
+      const bool toldByRecord = !repair_ && given != named.end() &&
+                                (given->second < 0 || given->second > highestNote);
+      if (could.size() == 1 && shared.empty() && !toldByRecord &&
           !LogProblem(Format("Note block %lu starts the notes of %s %lu, but its notes field does "
                              "not name it.%s",
                              U(b), field.name, U(owner), repair_ ? " Linked again." : ""),
@@ -502,7 +499,12 @@ int CDatabaseChecker::CheckNoteOwners() {
       std::size_t keeperAt = 0;
       for (const auto& [c, i] : on) {
         if (i >= chains[c].kept) continue;
-        if (keeper < 0 || Fit(walked, chains[c], i) > Fit(walked, chains[keeper], keeperAt)) {
+        // Of equals, a field the program writes keeps the block before an
+        // event's, which the program never gives a chain.
+        const int fit = Fit(walked, chains[c], i);
+        const int keeperFit = keeper < 0 ? -1 : Fit(walked, chains[keeper], keeperAt);
+        if (fit > keeperFit || (fit == keeperFit && chains[keeper].field->event >= 0 &&
+                                chains[c].field->event < 0)) {
           keeper = c;
           keeperAt = i;
         }

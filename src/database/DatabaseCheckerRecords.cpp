@@ -202,16 +202,17 @@ int CDatabaseChecker::CheckEventFields(Rec& rec, int offset, bool ordinance,
     int type;
     const char* name;
   };
+  // An event's notes are links of the record table, checked with the
+  // record's other notes fields (CheckNoteLinks).
   static const Field kPlaceEvent[] = {
       {6, kBlockNames, "place names"},  {10, kBlockNames, "place names"},
       {14, kBlockNames, "place names"}, {18, kBlockNames, "place names"},
       {22, kBlockNames, "Names"},       {26, kBlockCitations, "Citation"},
-      {30, kBlockNotes, "Notes"},       {34, kBlockMultimedia, "Multimedia"}};
+      {34, kBlockMultimedia, "Multimedia"}};
   static const Field kOrdinance[] = {{6, kBlockNames, "temple names"},
-                                     {10, kBlockCitations, "Citation"},
-                                     {14, kBlockNotes, "Notes"}};
+                                     {10, kBlockCitations, "Citation"}};
   const Field* fields = ordinance ? kOrdinance : kPlaceEvent;
-  const int count = ordinance ? 3 : 8;
+  const int count = ordinance ? 2 : 7;
   for (int i = 0; i < count; ++i) {
     const int at = offset + fields[i].at;
     const std::int32_t value = GetI32(rec.bytes.data() + at);
@@ -1402,6 +1403,7 @@ int CDatabaseChecker::CheckFamilyLinks() {
       }
     }
     return CheckEventFields(rec, 17, true, "Family link", "Sealing to Parent") &&
+           CheckNoteLinks(rec, "Family link") &&
            CheckInPlace(rec, 1, kBlockMarriages, "Family link", "Marriage") &&
            CheckInPlace(rec, 5, kBlockFamilyLinks, "Family link",
                         "next younger sibling family link") &&
@@ -1935,6 +1937,7 @@ int CDatabaseChecker::CheckUserEvents() {
     const std::uint8_t* b = rec.bytes.data();
     const std::int32_t n = rec.number;
     if (!CheckEventFields(rec, 21, false, "User event", "User event") ||
+        !CheckNoteLinks(rec, "User event") ||
         !CheckDateText(rec, 59, "User event", "second") ||
         !CheckInPlace(rec, 13, kBlockOtherNames, "User event", "description") ||
         !CheckInPlace(rec, 0, kBlockUserEvents, "User event", "User event") ||

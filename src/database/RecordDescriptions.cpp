@@ -24,7 +24,15 @@ const std::vector<RecordDescription>& EveryDescription() {
         {"first citation", 234, K::Citation},
         {"lesser", 242, K::Individual},
         {"greater", 246, K::Individual},
-        {"parent", 250, K::Individual}},
+        {"parent", 250, K::Individual},
+        // The notes of the events (38 bytes, notes at +30) and ordinances
+        // (18 bytes, notes at +14).
+        {"Birth Notes", 22 + 30, K::NoteBlock, false, false, 22},
+        {"Christening Notes", 60 + 30, K::NoteBlock, false, false, 60},
+        {"Death Notes", 98 + 30, K::NoteBlock, false, false, 98},
+        {"Burial Notes", 136 + 30, K::NoteBlock, false, false, 136},
+        {"ZEL Baptism Notes", 174 + 14, K::NoteBlock, false, false, 174, true},
+        {"Endowment Notes", 196 + 14, K::NoteBlock, false, false, 196, true}},
        {{1, 5, kBlockNames}},
        {},
        true,
@@ -52,7 +60,9 @@ const std::vector<RecordDescription>& EveryDescription() {
         {"first user event", 85, K::UserEvent},
         {"notes", 89, K::NoteBlock},
         {"first citation", 93, K::Citation},
-        {"first multimedia", 106, K::Multimedia}},
+        {"first multimedia", 106, K::Multimedia},
+        {"Marriage Notes", 17 + 30, K::NoteBlock, false, false, 17},
+        {"Sealing to Spouse Notes", 55 + 14, K::NoteBlock, false, false, 55, true}},
        {},
        {5, 9, 13},
        false,
@@ -72,7 +82,8 @@ const std::vector<RecordDescription>& EveryDescription() {
        {{"marriage", 1, K::Marriage},
         {"next child link", 5, K::FamilyLink},
         {"next parent link", 9, K::FamilyLink},
-        {"child", 13, K::Individual, true}},
+        {"child", 13, K::Individual, true},
+        {"Sealing to Parent Notes", 17 + 14, K::NoteBlock, false, false, 17, true}},
        {},
        {},
        true,
@@ -128,7 +139,8 @@ const std::vector<RecordDescription>& EveryDescription() {
        {{"next", 0, K::UserEvent},
         {"previous", 4, K::UserEvent},
         {"owner", 8, K::UserEvent, false, true},
-        {"event type", 17, K::EventType}},
+        {"event type", 17, K::EventType},
+        {"User event Notes", 21 + 30, K::NoteBlock, false, false, 21}},
        {{13, 1, kBlockOtherNames}},
        {},
        false,
@@ -244,11 +256,15 @@ const std::vector<CitationHead>& CitationHeadsOf(RecordKind kind) {
 }
 
 bool HeadEventHolds(const CitationHead& head, const std::uint8_t* bytes) {
-  if (head.event < 0) return true;
+  return EventHolds(head.event, head.ordinance, bytes);
+}
+
+bool EventHolds(int event, bool ordinance, const std::uint8_t* bytes) {
+  if (event < 0) return true;
   // A date (6 bytes), then four places of an event or the temple of an
   // ordinance.
-  const std::uint8_t* e = bytes + head.event;
-  const int end = head.ordinance ? 10 : 22;
+  const std::uint8_t* e = bytes + event;
+  const int end = ordinance ? 10 : 22;
   return std::any_of(e, e + end, [](std::uint8_t b) { return b != 0; });
 }
 

@@ -48,6 +48,11 @@ struct LinkField {
   // Names a record of any kind the record's owner may be (a note's or a
   // citation's owner): only its sign is known from the record alone.
   bool anyKind = false;
+  // The event or ordinance (its offset) whose notes the link names, -1 for
+  // a link of the record itself. The program writes no text there; files
+  // from elsewhere may hold one.
+  int event = -1;
+  bool ordinance = false;
 };
 
 // Consecutive text references into a string store (0: no text).
@@ -120,6 +125,8 @@ const std::vector<CitationHead>& CitationHeadsOf(RecordKind kind);
 // Whether the event or ordinance a head belongs to holds anything (a date,
 // a place or temple); a record's own chain always does.
 bool HeadEventHolds(const CitationHead& head, const std::uint8_t* bytes);
+// The same for the event or ordinance at offset event (-1: the record's own).
+bool EventHolds(int event, bool ordinance, const std::uint8_t* bytes);
 
 // Whether every mark of a live record of the kind that tells the record
 // (MarkField::tellsRecord) holds a legal value.

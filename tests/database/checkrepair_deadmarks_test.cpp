@@ -132,6 +132,46 @@ TEST_F(DeadMarkTest, EveryLiveRecordIsToldAndGivenBackWhole) {
   EXPECT_GT(records, 0);
 }
 
+// Individual 5's notes field set to 0 while a deleted record of another
+// kind shares his number: a deleted record holds no notes field, so the
+// chain is his, and one repair links it again with nothing freed.
+TEST_F(DeadMarkTest, NotesOfANumberADeletedRecordSharesGoBackToTheLiveOne) {
+  const struct {
+    const char* name;
+    std::vector<int> types;  // of the records 5 deleted
+    bool marriage5;          // empty marriages added first, to reach number 5
+  } deleted[] = {{"citation 5", {db::kCitation}, false},
+                 {"citation 5 and marriage 5", {db::kCitation, db::kMarriage}, true}};
+  for (const auto& c : deleted) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Restore());
+    while (c.marriage5 && Engine().Records().Highest(RecordKind::Marriage) < 5) {
+      CMarriageRecord empty;
+      ASSERT_GT(Engine().Calls().AddRecord(db::kMarriage, false, &empty), 0);
+    }
+    std::string notes;
+    ASSERT_EQ(Engine().Notes().GetNotesText(5, false, db::kIndividual, notes), 1);
+    ASSERT_FALSE(notes.empty());
+    for (const int type : c.types) ASSERT_EQ(DbDeleteRecord(5, type), 1);
+    const std::int32_t first = I32(RecordKind::Individual, 5, 226);
+    ASSERT_GT(first, 0);
+    Set(RecordKind::Individual, 5, 226, 0);
+
+    EXPECT_GE(Check(1), 1u);
+    const std::string repaired = ReadAll(report);
+    EXPECT_NE(repaired.find("Note block " + std::to_string(first) +
+                            " starts the notes of Individual 5, but its notes field does not "
+                            "name it. Linked again."),
+              std::string::npos)
+        << repaired;
+    EXPECT_EQ(repaired.find("Freed"), std::string::npos) << repaired;
+    std::string after;
+    EXPECT_EQ(Engine().Notes().GetNotesText(5, false, db::kIndividual, after), 1);
+    EXPECT_EQ(after, notes);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  }
+}
+
 // Individual 6 (a woman without a marriage) given a new marriage, whose wife's
 // place is empty, as her first marriage: the file reads the same as one
 // whose link to the marriage was damaged, so the repair's line says that

@@ -24,6 +24,7 @@
 #include "StringIds.h"
 #include "StringTable.h"
 #include "TestHelpers.h"
+#include "WriteFaultRun.h"
 
 using orv::RecordKind;
 
@@ -277,11 +278,10 @@ TEST_F(NoteNextLinkTest, ANextLinkCutToZeroRefusesEveryChangeUntilTheRepair) {
 // it, one repair links it again and the text is whole; when records of
 // several kinds could (a block does not say its owner's kind), the text is
 // never freed: the individual's notes take it and the report names the
-// others. When a deleted record of the number may have left it (a change
-// cut short, an import whose write failed), no live record is its owner for
-// sure: it is freed, its text in the report, and no one gains a note he
-// never had. Either way a second check finds nothing and the other records
-// keep their notes.
+// others. A deleted record of the number holds no notes field (a delete
+// frees its notes in its own edit), so it never takes the chain from the
+// one live record that could own it. Either way a second check finds
+// nothing and the other records keep their notes.
 class LostNoteHeadTest : public SharedNoteChainsTest {};
 
 TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToAnOwnerAndNeverFreed) {
@@ -297,7 +297,7 @@ TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToAnOwnerAndNeverFreed) 
       {"individual 2 beside a marriage 2", kSecond, true,
        "they may be Individual 2's notes or Marriage 2's notes."},
       {"individual 2 beside a deleted marriage 2", kSecond, true,
-       "that no record's notes field names", true},
+       "starts the notes of Individual 2, but its notes field does not name it.", true},
   };
   ASSERT_EQ(DbClose(), 1);
   const std::string clean = ReadAll(family);
@@ -321,15 +321,9 @@ TEST_F(LostNoteHeadTest, AFirstBlockNoFieldNamesIsLinkedToAnOwnerAndNeverFreed) 
     EXPECT_GT(Check(0), 0u);
     EXPECT_NE(report.find(c.line), std::string::npos) << report;
     EXPECT_GT(Check(1), 0u);
-    if (c.deletedOwner) {
-      EXPECT_NE(report.find("names. Freed. Its text follows. (FIXED)\n" + texts[c.cleared] + "\n"),
-                std::string::npos)
-          << report;
-    } else {
-      EXPECT_EQ(report.find("Freed"), std::string::npos) << report;
-    }
+    EXPECT_EQ(report.find("Freed"), std::string::npos) << report;
     EXPECT_EQ(Check(0), 0u) << report;
-    EXPECT_EQ(Notes(c.cleared), c.deletedOwner ? std::string() : texts[c.cleared]);
+    EXPECT_EQ(Notes(c.cleared), texts[c.cleared]);
     for (const Owner other : {kFirst, kSecond, kMarriage})
       if (other != c.cleared) {
         EXPECT_EQ(Notes(other), texts[other]) << kNames[other];
@@ -452,6 +446,113 @@ TEST_F(LostNoteHeadTest, AChainAnEventNamesIsLeftToTheEvent) {
   std::string text;
   ASSERT_GT(e.Notes().ReadNoteChain(chain[0], text), 0);
   EXPECT_EQ(text, texts[kSecond]);
+}
+
+// Individual 2's death (it holds a place) with notes of its own, as files
+// from elsewhere hold them, beside his own notes; then its notes field
+// damaged. Check tells the damage once, not again as an invalid pointer of
+// the record, and one Repair gives the death its notes back whole, leaving
+// everyone else's as they were.
+TEST_F(LostNoteHeadTest, ADamagedNotesFieldOfAnEventIsToldOnceAndMended) {
+  constexpr int kDeathNotes = 98 + 30;
+  ORV3& e = *CurrentDatabase->engine;
+  CIndividualRecord person;
+  ASSERT_EQ(DbGetRecord(2, db::kIndividual, &person), 1);
+  person.death.place[0] = "Uppsala";
+  ASSERT_EQ(DbUpdateRecord(2, db::kIndividual, &person), 1);
+  // His notes become the death's, and he is given notes again.
+  const std::vector<std::int32_t> death = Chain(kSecond);
+  ASSERT_GE(death.size(), 3u);
+  PutLink(e, RecordKind::Individual, 2, kDeathNotes, death[0]);
+  PutLink(e, RecordKind::Individual, 2, 226, 0);
+  const std::string own = "Sl\xE4kt \xC5sa i Uppsala.";
+  ASSERT_GT(DbSetNotes(2, own, 0, 0, db::kIndividual), 0);
+  ASSERT_EQ(Check(0), 0u) << report;
+  const std::string b0 = std::to_string(death[0]);
+  const std::int32_t firstOfFirst = Chain(kFirst)[0];
+  const struct {
+    const char* name;
+    std::int32_t value;
+    std::vector<std::string> lines;  // the Repair's, each said once
+  } cases[] = {
+      {"0", 0,
+       {"Note block " + b0 + " starts the notes of Individual 2, but its notes field does not "
+        "name it. Linked again."}},
+      {"one past the last block", e.Records().Highest(RecordKind::NoteBlock) + 1,
+       {"Note block " + b0 + " starts the notes of Individual 2, but its notes field does not "
+        "name it. Linked again."}},
+      {"another owner's block", firstOfFirst,
+       {"The notes of Individual 2 run into the notes of Individual 1 at note block " +
+            std::to_string(firstOfFirst) + ".  Ended the notes of Individual 2 before it.",
+        "Note block " + b0 + " starts the notes of Individual 2, but its notes field does not "
+        "name it. Linked again."}},
+      {"the middle of its own chain", death[1],
+       {"The Death Notes of Individual 2 start at note block " + b0 +
+        ", but its Death Notes field names note block " + std::to_string(death[1]) +
+        ", in their middle. Linked again."}},
+  };
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+    ORV3& opened = *CurrentDatabase->engine;
+    PutLink(opened, RecordKind::Individual, 2, kDeathNotes, c.value);
+    EXPECT_EQ(Check(0), c.lines.size()) << report;
+    EXPECT_EQ(Check(1), c.lines.size()) << report;
+    for (const std::string& line : c.lines) {
+      const std::size_t at = report.find(line + " (FIXED)\n");
+      EXPECT_NE(at, std::string::npos) << line << "\n" << report;
+      EXPECT_EQ(report.find(line, at + 1), std::string::npos) << line << "\n" << report;
+    }
+    EXPECT_EQ(Check(0), 0u) << report;
+    std::uint8_t rec[orv::IndividualRec::kSize];
+    ASSERT_EQ(opened.Records().ReadRaw(RecordKind::Individual, 2, rec), 1);
+    EXPECT_EQ(orv::GetI32(rec + kDeathNotes), death[0]);
+    std::string text;
+    ASSERT_GT(opened.Notes().ReadNoteChain(death[0], text), 0);
+    EXPECT_EQ(text, texts[kSecond]);
+    EXPECT_EQ(Notes(kSecond), own);
+    EXPECT_EQ(Notes(kFirst), texts[kFirst]);
+    EXPECT_EQ(Notes(kMarriage), texts[kMarriage]);
+    ASSERT_EQ(DbClose(), 1);
+  }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
+// A family's first notes written in a batch without undo (as an import
+// writes them), with each write failing in turn: a family whose notes field
+// could not be written names no block, so no block is left with the text
+// under the family's number. Individual 2, who shares the number and has no
+// notes, gains no text from the Repair, whether the family stays or is
+// taken out again as a failed import takes out what it stored.
+TEST_F(LostNoteHeadTest, NotesWhoseFamilyCouldNotNameThemAreLeftToNoOneElse) {
+  ASSERT_EQ(DbSetRelation(1, 0, db::kRelHusband, 0), 2);
+  ASSERT_EQ(DbDeleteNotes(2, db::kIndividual), 1);
+  const std::string text = "Sl\xE4kt \xC5sa flyttade tv\xE5 g\xE5nger.";
+  const auto write = [&] {
+    DbBeginBatch();
+    const bool set = DbSetNotes(2, text, 0, 0, db::kMarriage) > 0;
+    return DbEndBatch() == 1 && set ? 1 : 0;
+  };
+  for (const bool takenOut : {false, true}) {
+    SCOPED_TRACE(takenOut ? "the family taken out" : "the family kept");
+    WriteFaultRun run(family);
+    ASSERT_EQ(run.Whole(write), 1);
+    ASSERT_EQ(DbGetNotes(2, 0, db::kMarriage, 0, 1, 0), text);
+    int lost = 0;
+    run.EachFault(write, [&](const std::string&, int) {
+      if (DbGetNotes(2, 0, db::kMarriage, 0, 1, 0) == text) return;
+      ++lost;
+      // A delete the family's damage refuses leaves it, as the import then
+      // says.
+      if (takenOut) (void)DbDeleteRecord(2, db::kMarriage);
+      Check(1);
+      EXPECT_EQ(Notes(kSecond), "") << report;
+    });
+    EXPECT_GT(lost, 0);
+    run.Restore();
+  }
 }
 
 }  // namespace

@@ -244,7 +244,13 @@ std::int32_t NoteChains::CreateFirstNoteBlock(std::int32_t r, int apiType) {
   const std::int32_t block = NewNoteBlock(true, r);
   if (block == 0) return 0;
   PutI32(rec.data() + field, block);
-  records_.WriteRaw(kind, r, rec.data());
+  // A record that could not be given its first block names no chain: the
+  // block goes back to the free list, so that no text is written that no
+  // record names and its number's other records could take for theirs.
+  if (!records_.WriteRaw(kind, r, rec.data())) {
+    (void)FreeNoteChain(block);
+    return 0;
+  }
   return block;
 }
 
