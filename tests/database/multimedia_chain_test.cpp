@@ -18,6 +18,7 @@
 #include "FamilyDatabase.h"
 #include "IndividualRecord.h"
 #include "MultimediaChain.h"
+#include "MultimediaItem.h"
 #include "OpenFamilyFixture.h"
 #include "RecordStore.h"
 #include "Records.h"
@@ -393,6 +394,55 @@ TEST_F(MultimediaChainTest, FileNamesAndFolders) {
   EXPECT_EQ(StoredChain(ann, db::kIndividual),
             std::vector<std::string>({"/media/pictures/a2.jpg", "/media/pictures/b.pcd\nIMG0001",
                                       "/home/ann/Old/sub/c.jpg", "/elsewhere/d.jpg"}));
+}
+
+// A picture's name with national letters, taken from the file system's
+// bytes as the screens and the import store it, is read back with the same
+// bytes through the chain save, the one-name change and the folder change,
+// and leads to the same file again.
+TEST_F(MultimediaChainTest, NationalLettersInFileNamesComeBackWhole) {
+  const std::string folder = "/media/Bilder";
+  // UTF-8 bytes 0x80-0xBF after C3, C5 and E2 (a-ring, oe, euro sign).
+  const std::vector<std::string> files = {"Släkt Åsa/mor.jpg", "ä ö ü ß é € œ.jpg",
+                                          "portrait 1.jpg", "Åke Œdön €.jpg"};
+  std::vector<std::string> stored;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    std::string name;
+    ASSERT_TRUE(StoreMultimediaPath(folder + "/" + file, folder, name));
+    EXPECT_EQ(MultimediaPath(name, folder), folder + "/" + file);
+    stored.push_back(name);
+  }
+  std::vector<ItemShape> shapes;
+  for (const std::string& name : stored) shapes.push_back({name.c_str(), 'P', false});
+  const std::int32_t ann = AddPerson("Lund");
+  CMultimediaList list = MakeList(shapes);
+  ASSERT_EQ(1, DbSaveMultimediaChain(ann, list.get(), db::kIndividual));
+  EXPECT_EQ(StoredChain(ann, db::kIndividual), stored);
+
+  // Each name set on its own is read back as set: the names go round the
+  // chain's items, so every item takes a name it did not hold.
+  std::vector<std::int32_t> numbers;
+  for (const CMultimediaItem* item = list.get(); item; item = item->next.get())
+    numbers.push_back(item->recordNumber);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const std::string& name = stored[(i + 1) % stored.size()];
+    SCOPED_TRACE(name);
+    ASSERT_EQ(CurrentDatabase->SetMultimediaFileName(numbers[i], name), 1);
+    std::string read;
+    ASSERT_EQ(CurrentDatabase->GetMultimediaFileName(numbers[i], read), 1);
+    EXPECT_EQ(read, name);
+  }
+
+  // A folder with national letters moves to another, the names after it whole.
+  ASSERT_EQ(CurrentDatabase->SetMultimediaFileName(numbers[0], stored[0]), 1);
+  std::string oldFolder, newFolder;
+  ASSERT_TRUE(StoreMultimediaPath("Släkt Åsa", "", oldFolder));
+  ASSERT_TRUE(StoreMultimediaPath("Öland €", "", newFolder));
+  ASSERT_EQ(CurrentDatabase->ReplaceMultimediaFolder(oldFolder, newFolder), 1);
+  std::string read;
+  ASSERT_EQ(CurrentDatabase->GetMultimediaFileName(numbers[0], read), 1);
+  EXPECT_EQ(MultimediaPath(read, folder), folder + "/Öland €/mor.jpg");
 }
 
 TEST_F(MultimediaChainTest, ExportCopiesThePictureAndItsSound) {

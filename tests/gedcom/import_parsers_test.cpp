@@ -6,6 +6,7 @@
 #include "EventTypeRecord.h"
 #include "ImportFixture.h"
 #include "MultimediaChain.h"
+#include "MultimediaItem.h"
 #include "RepositoryRecord.h"
 #include "SourceRecord.h"
 #include "TimeStamp.h"
@@ -400,6 +401,34 @@ TEST_F(ImportParsers, MultimediaLinksAndRecords) {
   EXPECT_EQ(items[2].kind, 'S');
   EXPECT_TRUE(LogHas("A multimedia link of 'I1' has no FILE and is skipped.")) << importLog_;
   EXPECT_TRUE(LogHas("The multimedia object 'M9' was not defined."));
+}
+
+// A FILE with national letters is stored as the screens store the same
+// file's name, and leads back to that file.
+TEST_F(ImportParsers, MultimediaFileNamesWithNationalLettersAreKeptWhole) {
+  // UTF-8 bytes 0x80-0xBF after C3, C5 and E2 (a-ring, oe, euro sign).
+  const std::vector<std::string> files = {"Släkt Åsa/mor.jpg", "ä ö ü ß é € œ.jpg",
+                                          "portrait 1.jpg", "Åke Œdön €.jpg"};
+  std::string body = "0 @I1@ INDI\n1 NAME Åsa /Släkt/\n";
+  for (const std::string& file : files) body += "1 OBJE\n2 FILE " + file + "\n";
+  ASSERT_EQ(ImportText("0 HEAD\n1 CHAR UTF-8\n" + body + kTrailer), 1) << importLog_;
+  std::vector<std::string> read;
+  for (std::int32_t r = DbGetMultimediaHead(Rin("I1"), db::kIndividual);
+       r > 0 && read.size() < 10;) {
+    CMultimediaItem item;
+    ASSERT_EQ(DbGetRecord(r, db::kMultimedia, &item), 1);
+    read.push_back(item.fileName);
+    r = item.nextRecordNumber;
+  }
+  ASSERT_EQ(read.size(), files.size());
+  const std::string folder = "/media/Bilder";
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i]);
+    std::string stored;
+    ASSERT_TRUE(StoreMultimediaPath(folder + "/" + files[i], folder, stored));
+    EXPECT_EQ(read[i], stored);
+    EXPECT_EQ(MultimediaPath(read[i], folder), folder + "/" + files[i]);
+  }
 }
 
 TEST_F(ImportParsers, MultimediaKindFollowsTheFileUnlessTypeSaysOtherwise) {
