@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <utility>
 
+#include "Ansel.h"
 #include "FamilyDatabase.h"
 #include "FileDialogRun.h"
 #include "FileSystem.h"
@@ -48,8 +50,15 @@ std::string Replace(std::string text, const std::string& with) {
 }  // namespace
 
 bool StoreChosenFile(const std::string& path, std::string& stored, bool relative) {
-  if (StoreMultimediaPath(path, relative ? GetOpenFamilyFileFolder() : std::string(), stored))
+  // The family file keeps a name in ANSEL: a code page letter it lacks (the
+  // currency sign, the fractions, the yen sign ...) would come back as '?'
+  // and the link would lead nowhere, so such a name is refused as well.
+  std::string name;
+  if (StoreMultimediaPath(path, relative ? GetOpenFamilyFileFolder() : std::string(), name) &&
+      AnselLossCount(name) == 0) {
+    stored = std::move(name);
     return true;
+  }
   plat::MessageBox(res::FormatString(res::kIdsNameNotStored, {plat::PathText(path)}),
                    res::LoadString(res::kIdsAppName), plat::kMbOk | plat::kMbIconExclamation);
   return false;

@@ -306,6 +306,41 @@ class NationalFoldersTest : public QObject {
 
   // A sound attached in such a folder plays from the scrapbook, and a clip
   // that the desktop's program plays is handed to it by its own name.
+  // A chosen file whose name holds a letter the family file cannot keep (a
+  // currency or yen sign, which the code page has and the family file would
+  // give back as '?', or a letter of no code page) is refused with the box
+  // that names it, and what was stored before stays; national letters the
+  // family file keeps are taken and lead back to the file.
+  void aNameTheFamilyFileCannotKeepIsRefusedAndTold_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("Släkt Åsa") << QStringLiteral("Släkt Åsa/mor ä ö é.png") << true;
+    QTest::newRow("currency sign") << QStringLiteral("Kvitto ¤ 1.png") << false;
+    QTest::newRow("yen sign") << QStringLiteral("Resa ¥ Åre.png") << false;
+    QTest::newRow("no code page") << QStringLiteral("照片.png") << false;
+  }
+  void aNameTheFamilyFileCannotKeepIsRefusedAndTold() {
+    QFETCH(QString, file);
+    QFETCH(bool, taken);
+    const QString path = dir->filePath(file);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(testpic::CornerPicture(40, 30).save(path));
+    std::string stored = "earlier.png";
+    QCOMPARE(StoreChosenFile(P(path), stored, false), taken);
+    if (taken) {
+      QVERIFY2(boxes.Calls().empty(), FirstBox().c_str());
+      CMultimediaItem item;
+      item.fileName = stored;
+      QCOMPARE(QString::fromStdString(item.GetFullPath()), path);
+      return;
+    }
+    QCOMPARE(stored, std::string("earlier.png"));
+    QCOMPARE(boxes.Calls().size(), std::size_t{1});
+    // The box names the chosen file by its path (in the code page's letters).
+    QVERIFY2(boxes.Calls().front().text.find(P(dir->path())) != std::string::npos,
+             boxes.Calls().front().text.c_str());
+  }
+
   void soundsAndClipsPlayFromTheFolder_data() { AddNationalNames(); }
   void soundsAndClipsPlayFromTheFolder() {
     QFETCH(QString, name);
