@@ -16,6 +16,7 @@
 #include "EditSessions.h"
 #include "FakeFieldList.h"
 #include "FieldListRow.h"
+#include "MarriageNode.h"
 #include "MarriageRecord.h"
 #include "NotesEditing.h"
 #include "StringIds.h"
@@ -24,6 +25,25 @@
 #include "TestHelpers.h"
 
 inline const notes::EditGate kNoPassword{[] { return false; }, nullptr};
+
+// Deletes the marriage on its Edit Marriage screen, with OK at its question
+// (answered through boxes): whether the screen deleted it.
+inline bool DeleteMarriageOnItsScreen(std::int32_t mrin, plat::FakeMessageBox& boxes) {
+  CMarriageRecord record;
+  if (DbGetRecord(mrin, db::kMarriage, &record) != 1) return false;
+  CMarriageNode* node = nullptr;
+  SetMarriageRef(node, CMarriageNode::New(record));
+  bool deleted = false;
+  {
+    CMarriageEditSession session(node);
+    boxes.QueueAnswer(plat::kIdOk);
+    (void)session.Delete(EditSessionHooks{});
+    boxes.DropAnswers();
+    deleted = session.IsDeleted();
+  }
+  ReleaseMarriageRef(node);
+  return deleted;
+}
 
 class DamagedEditsFixture : public ::testing::Test, protected DamagedFamilyFile {
  protected:

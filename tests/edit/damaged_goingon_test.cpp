@@ -537,20 +537,7 @@ class DamagedGoingOn : public DamagedEditsFixture {
            const std::int32_t spouse = NewPerson(DbGetSex(p) == 'M' ? 'F' : 'M');
            if (spouse == 0) return false;
            const addrelative::LinkResult linked = addrelative::LinkSpouse(p, spouse, 0);
-           CMarriageRecord record;
-           if (!linked.ok() || family::Read(record, linked.mrin) != 1) return false;
-           CMarriageNode* node = nullptr;
-           SetMarriageRef(node, CMarriageNode::New(record));
-           bool deleted = false;
-           {
-             CMarriageEditSession session(node);
-             boxes.QueueAnswer(plat::kIdOk);
-             (void)session.Delete(EditSessionHooks{});
-             boxes.DropAnswers();
-             deleted = session.IsDeleted();
-           }
-           ReleaseMarriageRef(node);
-           if (!deleted) return false;
+           if (!linked.ok() || !DeleteMarriageOnItsScreen(linked.mrin, boxes)) return false;
            kept = [p, mrin = linked.mrin]() -> bool {
              const auto chain = DbGetRelationChain(p, db::kRelMarriages);
              return DbIsRecordDeleted(db::kMarriage, mrin) == 1 &&
@@ -1435,51 +1422,24 @@ struct OpenFieldLoss {
   bool fieldOnly;
   const char* cause;
 };
-inline constexpr const char* kDeletedOwnerKeepsItem =
-    "Delete Individual goes through without a box although a record of his chain names another "
-    "owner (or none); the delete leaves it, and the repair gives it to the record its owner field "
-    "names or keeps it as a stray";
 inline constexpr const char* kNoWitness =
     "a one-ended link set to none or to no record: nothing else in the file names the record it "
     "named; the repair tells it and sets none";
-inline constexpr const char* kHeadFreesOthers =
-    "a citation head set onto a citation of another record of the owner's number, then Delete "
-    "Individual: the delete frees that citation with his chain (a citation holds its owner's "
-    "number, not its kind)";
 inline constexpr const char* kNumberTaken =
     "a spouse link set past the last individual, then a new individual (Add Individual, or "
     "Merge's twin) takes that number and the repair makes him the spouse";
 inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
-    {"individual", "* citation", nullptr, "Delete Individual", false, kHeadFreesOthers},
-    {"family link", "Sealing to Parent citation", nullptr, "Delete Individual", false,
-     kHeadFreesOthers},
-    {"user event", "citation", nullptr, "Delete Individual", false, kHeadFreesOthers},
     {"marriage", "husband", "one past the last", "Add Individual with a note", false, kNumberTaken},
     {"marriage", "husband", "one past the last", "Merge", false, kNumberTaken},
     {"marriage", "wife", "one past the last", "Add Individual with a note", false, kNumberTaken},
     {"marriage", "wife", "one past the last", "Merge", false, kNumberTaken},
-    {"citation", "mark", "deleted mark", "Delete Individual", false,
-     "a live citation marked deleted, then Delete Individual of its owner: the delete stops at "
-     "it and leaves it, and the repair gives it back to another record of the number or leaves "
-     "it unplaced"},
-    {"multimedia", "previous", "one past the last", "Delete Individual", false,
-     "a first picture's previous link set past the last item, then Delete Individual: the "
-     "delete goes through and leaves his pictures, which the repair keeps as strays"},
     {"event type", "text 0", "deleted mark", nullptr, true,
      "an event type's title reference set to 0, its deleted mark: the repair keeps the type but "
      "gives it back a part of its title"},
-    {"citation", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
-    {"note block", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
-    {"user event", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
-    {"multimedia", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
     {"citation", "source", nullptr, nullptr, true, kNoWitness},
     {"source", "repository", nullptr, nullptr, true, kNoWitness},
     {"user event", "event type", nullptr, nullptr, true, kNoWitness},
     {"individual extension", "christening type", nullptr, nullptr, true, kNoWitness},
-    {"marriage", "first child link", "0", "Delete Individual", false,
-     "a marriage's first child link set to 0, then Delete Individual of its one spouse: the "
-     "delete takes the marriage for empty although a family link still names it, and the repair "
-     "cuts the child's link to it"},
     {"individual", nullptr, "one past the last", "a citation", false,
      "a citation head set past the last citation, then a citation added: the new citation takes "
      "that number and the repair hangs it under the damaged head"},

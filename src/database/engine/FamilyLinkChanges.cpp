@@ -41,25 +41,6 @@ void Remove(std::vector<std::int32_t>& v, std::int32_t x) {
   v.erase(std::remove(v.begin(), v.end(), x), v.end());
 }
 
-// Whether a marriage whose children ring reads empty may take a first child:
-// no live family link names it (a lost first-child link; a ring begun anew
-// over it would put the new child before the children Check/Repair links
-// again). Where one does, the marriage and the links are noted as damaged
-// and the change is refused. Judged only outside a batch.
-bool EmptyChildRingWitnessed(RecordStore& records, std::int32_t marriage) {
-  if (!records.Blocks().JudgesEmptyHeads()) return true;
-  std::vector<std::pair<RecordKind, std::int32_t>> named{{RecordKind::Marriage, marriage}};
-  {
-    BlockStore::ReadScope reading(records.Blocks());
-    // A family link's marriage is at 1.
-    records.ForEachStored(RecordKind::FamilyLink, [&](std::int32_t l, const std::uint8_t* rec) {
-      if (rec && !IsDeletedRecord(RecordKind::FamilyLink, rec) && GetI32(rec + 1) == marriage)
-        named.push_back({RecordKind::FamilyLink, l});
-    });
-  }
-  return named.size() == 1 || RefuseWitnessedEmptyHead(records, named);
-}
-
 }  // namespace
 
 bool FamilyLinks::HasOrdinanceData(const PackedOrdinance& o) {
@@ -214,7 +195,7 @@ std::int32_t FamilyLinks::MakeChild(std::int32_t child, std::int32_t marriage) {
     // him as its child, and a marriage without children its first only when
     // no link names it.
     if (parents.empty() && !HeadsWitnessed(child, true, false)) return 0;
-    if (!knownTail && children.empty() && !EmptyChildRingWitnessed(records_, marriage)) return 0;
+    if (!knownTail && children.empty() && !EmptyChildRingWitnessed(marriage)) return 0;
     const std::int32_t l =
         records_.NewRecord(RecordKind::FamilyLink, true, [&](std::int32_t, std::uint8_t* rec) {
           rec[0] = code;
@@ -461,7 +442,7 @@ int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
       for (std::int32_t l : Ring(kParents, record)) {
         FamilyLinkRec link;
         if (!records_.Read(l, link)) continue;
-        DeleteLinkCompletely(l);
+        if (!DeleteLinkCompletely(l)) return 0;
         if (link.marriage > 0) LogLink(db::kLogChildLink, db::kLogUnlink, record, link.marriage);
       }
       for (std::int32_t mrin : SpouseChain(record)) {
@@ -472,7 +453,8 @@ int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
         NextField(m, side) = 0;
         if (!records_.Write(mrin, m)) return 0;
         LogLink(db::kLogSpouseLink, db::kLogUnlink, record, mrin);
-        if (m.husband == 0 && m.wife == 0 && m.firstChildLink == 0) deletes_.DeleteMarriage(mrin);
+        if (m.husband == 0 && m.wife == 0 && m.firstChildLink == 0 && !deletes_.DeleteMarriage(mrin))
+          return 0;
       }
       IndividualRec person;
       if (!records_.Read(record, person)) return 0;

@@ -459,6 +459,21 @@ bool FamilyLinks::HeadsWitnessed(std::int32_t rin, bool parents, bool marriages,
   return RefuseWitnessedEmptyHead(records_, naming);
 }
 
+bool FamilyLinks::EmptyChildRingWitnessed(std::int32_t marriage) {
+  BlockStore& blocks = records_.Blocks();
+  if (!blocks.JudgesEmptyHeads()) return true;
+  std::vector<std::pair<RecordKind, std::int32_t>> naming{{RecordKind::Marriage, marriage}};
+  {
+    BlockStore::ReadScope reading(blocks);
+    // A family link's marriage is at 1.
+    records_.ForEachStored(RecordKind::FamilyLink, [&](std::int32_t l, const std::uint8_t* rec) {
+      if (rec && !IsDeletedRecord(RecordKind::FamilyLink, rec) && GetI32(rec + 1) == marriage)
+        naming.push_back({RecordKind::FamilyLink, l});
+    });
+  }
+  return naming.size() == 1 || RefuseWitnessedEmptyHead(records_, naming);
+}
+
 int FamilyLinks::HasChildren(std::int32_t record, int type) {
   BlockStore::ReadScope reading(records_.Blocks());
   auto hasChild = [this](std::int32_t m) {

@@ -98,6 +98,15 @@ class FamilyLinks {
   // scanned once, in file order; a batch (an import, whose new individuals
   // no record names yet) is not scanned.
   bool HeadsWitnessed(std::int32_t rin, bool parents, bool marriages, std::int32_t except = 0);
+  // Whether a change may take the marriage's children ring for empty as it
+  // reads (a first child, a delete): no live family link names the
+  // marriage. Where one does (a lost first-child link: a ring begun anew
+  // over it would put the new child before the children Check/Repair links
+  // again, a delete would leave them linked to a deleted marriage), the
+  // marriage and the links are noted as damaged and the change under way
+  // is refused (told). The family links are scanned once, in file order;
+  // not in a batch.
+  bool EmptyChildRingWitnessed(std::int32_t marriage);
   // 1 when the marriage (db::kMarriage), or any marriage of the individual
   // (db::kIndividual), has a child.
   int HasChildren(std::int32_t record, int type);

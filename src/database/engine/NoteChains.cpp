@@ -175,6 +175,27 @@ bool NoteChains::FreeNoteChain(std::int32_t first, std::int32_t owner, NoteField
   return (blocks_.WriteHeader(HeadPart::Whole) || blocks_.InBatch()) && written;
 }
 
+std::int32_t NoteChains::FreeStop(std::int32_t first, std::int32_t owner, NoteField field) {
+  const std::int32_t highest = records_.Highest(RecordKind::NoteBlock);
+  if (first <= 0 || first > highest) return 0;
+  if (SharedWithOtherField(first, owner, field)) return first;
+  BlockStore::ReadScope reading(blocks_);
+  WalkedNumbers seen;
+  std::int32_t before = 0;
+  for (std::int32_t b = first; b > 0 && b <= highest && seen.Insert(b);) {
+    std::uint8_t rec[NoteBlockRec::kSize];
+    if (!records_.ReadRaw(RecordKind::NoteBlock, b, rec)) return 0;
+    // A block of another owner whose back link names the block before it
+    // (none at the head) is the chain's own, its owner field damaged; one
+    // that names another block is another chain's, reached by a damaged
+    // next link, where the owner's chain ends.
+    if (GetI32(rec + kOwnerField) != owner) return GetI32(rec + kPreviousField) == before ? b : 0;
+    before = b;
+    b = GetI32(rec + kNextField);
+  }
+  return 0;
+}
+
 namespace {
 
 bool IsFreeNoteBlock(const std::uint8_t* rec) {

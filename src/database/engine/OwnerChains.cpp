@@ -290,6 +290,36 @@ bool OwnerChains::EmptyCitationHeadWitnessed(std::int32_t owner, RecordKind owne
   return named.size() == 1 || RefuseWitnessedEmptyHead(records_, named);
 }
 
+bool OwnerChains::CitationChainHeldOnce(std::int32_t first, std::int32_t owner) {
+  if (first <= 0 || owner <= 0 || !records_.Blocks().JudgesEmptyHeads()) return true;
+  std::vector<std::pair<RecordKind, std::int32_t>> holders;
+  {
+    BlockStore::ReadScope reading(records_.Blocks());
+    // The live citations from a head by their next links, up to a repeat.
+    const auto chainFrom = [this](std::int32_t head) {
+      std::vector<std::int32_t> chain;
+      WalkedNumbers seen;
+      std::uint8_t buf[CitationRec::kSize];
+      for (std::int32_t c = head; c > 0 && seen.Insert(c) &&
+                                  records_.IsLive(RecordKind::Citation, c, buf) == 1;
+           c = GetI32(buf + 115))
+        chain.push_back(c);
+      return chain;
+    };
+    const std::vector<std::int32_t> freed = chainFrom(first);
+    const std::unordered_set<std::int32_t> freeing(freed.begin(), freed.end());
+    for (const CitationSlot& slot : SlotsNumbered(owner, false)) {
+      const std::vector<std::int32_t> held = chainFrom(SlotHead(slot));
+      if (std::ranges::any_of(held, [&](std::int32_t c) { return freeing.count(c) != 0; }) &&
+          std::ranges::find(holders, std::pair{slot.kind, slot.record}) == holders.end())
+        holders.push_back({slot.kind, slot.record});
+    }
+  }
+  if (holders.size() <= 1) return true;
+  holders.push_back({RecordKind::Citation, first});
+  return RefuseDamagedChain(records_, holders);
+}
+
 std::unordered_set<std::int32_t> OwnerChains::HeldByAnyChain(
     const std::vector<std::int32_t>& citations) {
   // Each citation's chain head, through previous links that its neighbour's

@@ -85,6 +85,20 @@ class OwnerChains {
   // (1 otherwise, at no cost).
   bool EmptyUserEventHeadWitnessed(std::int32_t owner, char letter,
                                    std::span<const std::int32_t> except = {});
+  // Whether the chain from first, which the delete of a record numbered
+  // owner frees, is held by the citation links of one record of that
+  // number alone. A citation names its owner's number, not its kind: where
+  // another record's link reaches one of its citations (a head damaged onto
+  // another record's chain), freeing it would take that record's
+  // citations. Then the records and the citation are noted as damaged and
+  // the change under way is refused (told). Never judged in a batch.
+  bool CitationChainHeldOnce(std::int32_t first, std::int32_t owner);
+  // Whether a citation link of a record numbered owner names citation as
+  // the first of its chain (its parent links' sealings too).
+  bool HeadsCitations(std::int32_t citation, std::int32_t owner) {
+    CitationSlot slot;
+    return FindCitationHead(citation, owner, slot);
+  }
   // Adds delta to an individual's count (field 73 user events, 74 parent
   // links) of chains with citations, kept within 0 to 255.
   void AdjustCitedCount(std::int32_t rin, int field, int delta);
@@ -126,6 +140,11 @@ class OwnerChains {
   // cannot be read or closes a loop ends the walk. 1 when the walk reached
   // the end (also for item 0), else 0.
   int DeleteMultimediaChainOf(std::int32_t item, std::int32_t owner, int ownerType);
+  // Where DeleteMultimediaChainOf(item, owner, ownerType) would stop short
+  // of the chain's end without a failed write: the item it stops at (item
+  // itself when the chain's first item cannot be found); 0 when it reaches
+  // the end.
+  std::int32_t MultimediaChainStop(std::int32_t item, std::int32_t owner, int ownerType);
   // Takes one item out of its chain: the items before and after it are
   // linked to each other, and an owner that names it names the first item
   // left (0 when none is). A neighbour that is not of the item's owner, or
@@ -171,6 +190,13 @@ class OwnerChains {
   // head a chain is read once, in file order.
   std::unordered_set<std::int32_t> HeldByAnyChain(const std::vector<std::int32_t>& citations);
   bool SetUserEventHead(std::int32_t owner, char letter, std::int32_t head);
+  // Walks the chain that holds item from its first item as
+  // DeleteMultimediaChainOf does, handing each item to visit (false: stop):
+  // 0 at the chain's end, -1 where visit stopped, else the item the walk
+  // stops short at.
+  template <class Visit>
+  std::int32_t WalkMultimediaChain(std::int32_t item, std::int32_t owner, int ownerType,
+                                   Visit visit);
   // The last event of the owner's chain without walking it, when event is
   // one of the owner's that no chain holds yet and the event appended last
   // is the owner's and still ends its chain (an owner getting many new

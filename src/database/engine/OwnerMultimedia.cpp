@@ -100,24 +100,40 @@ std::int32_t OwnerChains::FirstMultimediaItem(std::int32_t item) {
   return 0;
 }
 
-int OwnerChains::DeleteMultimediaChainOf(std::int32_t item, std::int32_t owner, int ownerType) {
-  if (item <= 0) return 1;
+template <class Visit>
+std::int32_t OwnerChains::WalkMultimediaChain(std::int32_t item, std::int32_t owner, int ownerType,
+                                              Visit visit) {
+  if (item <= 0) return 0;
   std::int32_t current = FirstMultimediaItem(item);
-  if (current == 0) return 0;
-  const std::int32_t highest = records_.Highest(RecordKind::Multimedia);
-  for (std::int32_t steps = 0; steps <= highest; ++steps) {
+  if (current == 0) return item;
+  WalkedNumbers seen;
+  for (;;) {
     MultimediaRec rec;
-    if (records_.IsLive(RecordKind::Multimedia, current) != 1 || !records_.Read(current, rec))
-      return 0;
+    if (!seen.Insert(current) || records_.IsLive(RecordKind::Multimedia, current) != 1 ||
+        !records_.Read(current, rec))
+      return current;
     // A damaged link into another owner's chain must not delete that chain.
-    if (owner > 0 && rec.owner != 0 && rec.owner != owner) return 0;
-    if (ownerType > 0 && rec.value28 != 0 && rec.value28 != ownerType) return 0;
+    if (owner > 0 && rec.owner != 0 && rec.owner != owner) return current;
+    if (ownerType > 0 && rec.value28 != 0 && rec.value28 != ownerType) return current;
     const std::int32_t next = rec.next;
-    if (!deletes_.DeleteMultimedia(current)) return 0;
-    if (next <= 0) return 1;
+    if (!visit(current)) return -1;
+    if (next <= 0) return 0;
     current = next;
   }
-  return 0;
+}
+
+int OwnerChains::DeleteMultimediaChainOf(std::int32_t item, std::int32_t owner, int ownerType) {
+  return WalkMultimediaChain(item, owner, ownerType, [this](std::int32_t current) {
+           return deletes_.DeleteMultimedia(current) != 0;
+         }) == 0
+             ? 1
+             : 0;
+}
+
+std::int32_t OwnerChains::MultimediaChainStop(std::int32_t item, std::int32_t owner,
+                                              int ownerType) {
+  BlockStore::ReadScope reading(records_.Blocks());
+  return WalkMultimediaChain(item, owner, ownerType, [](std::int32_t) { return true; });
 }
 
 int OwnerChains::UnlinkMultimedia(std::int32_t item) {

@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "BlockStore.h"
+#include "ChainDamage.h"
 #include "DbCodes.h"
 #include "FamilyLinks.h"
 #include "NoteChains.h"
@@ -16,6 +18,7 @@
 #include "RecordTrees.h"
 #include "SourceDeletes.h"
 #include "StringIds.h"
+#include "WalkedNumbers.h"
 
 using namespace orv;
 
@@ -23,6 +26,45 @@ namespace {
 
 constexpr const char* kProgramCaption = "Korvane";
 constexpr unsigned kWarning = plat::kMbOk | plat::kMbIconExclamation;
+
+// Where a walk of an owner's chain ended: 0 at the chain's end, else the
+// record it stopped at, the one walked before it (0 at the head) and
+// whether it was met before.
+struct ChainEnd {
+  std::int32_t at = 0, before = 0;
+  bool repeated = false;
+};
+
+// Walks the citations (by their next links) or user events (by their first
+// field) of the chain from first that name owner as theirs, an owner field
+// left 0 (an older writer's) too, and for a user event the owner letter;
+// each is handed to visit after its next link is read. Ends at the chain's
+// end or at a record that is not live, names another owner or closes a
+// loop (a link below 0 itself).
+template <class Visit>
+ChainEnd WalkOwnChain(RecordStore& records, RecordKind kind, std::int32_t first,
+                      std::int32_t owner, char letter, Visit visit) {
+  const bool citations = kind == RecordKind::Citation;
+  const int nextField = citations ? 115 : 0;
+  const int ownerField = citations ? 123 : 8;
+  WalkedNumbers seen;
+  ChainEnd end{first, 0};
+  while (end.at > 0) {
+    std::uint8_t rec[std::max(CitationRec::kSize, UserEventRec::kSize)];
+    end.repeated = !seen.Insert(end.at);
+    if (end.repeated || records.IsLive(kind, end.at, rec) != 1) return end;
+    const std::int32_t named = GetI32(rec + ownerField);
+    const std::uint8_t kindNamed = citations ? 0 : rec[12];
+    if ((named != 0 && named != owner) ||
+        ((kindNamed == db::kOwnerIndividual || kindNamed == db::kOwnerMarriage) &&
+         kindNamed != static_cast<std::uint8_t>(letter)))
+      return end;
+    const std::int32_t next = GetI32(rec + nextField);
+    visit(end.at);
+    end = {next, end.at, false};
+  }
+  return end;
+}
 
 }  // namespace
 
@@ -105,20 +147,30 @@ int RecordDeletes::DeleteIndividual(std::int32_t rin) {
   if (!NumberFreedWhole(RecordKind::Individual, rin, person.firstNote, db::kOwnerIndividual))
     return 0;
   if (!ContactIsOwn(rin)) return 0;
+  std::uint8_t extBuf[IndividualExtRec::kSize];
+  const bool hasExt = records_.ReadRaw(RecordKind::IndividualExt, rin, extBuf);
+  IndividualExtRec ext;
+  if (hasExt) ext.Decode(extBuf);
+  const OwnChains own{RecordKind::Individual,
+                      rin,
+                      person.firstNote,
+                      {person.firstCitation, person.birth.firstCitation,
+                       person.christening.firstCitation, person.death.firstCitation,
+                       person.burial.firstCitation, person.baptism.firstCitation,
+                       person.endowment.firstCitation},
+                      hasExt ? ext.firstUserEvent : 0,
+                      hasExt ? ext.firstMultimediaLink : 0};
+  if (!OwnChainsFreedWhole(own)) return 0;
   trees_.RemoveFromTree(RecordKind::Individual, rin, buf);
   families_.O3_UnlinkRIN(rin, db::kIndividual);
   if (host_->liveIndividuals > 0) --host_->liveIndividuals;
   notes_.FreeNoteChain(person.firstNote, rin, NoteChains::NoteField::kIndividual);
-  DeleteChain(RecordKind::Citation, person.firstCitation, rin);
-  for (const PackedEvent* e : {&person.birth, &person.christening, &person.death, &person.burial})
-    DeleteChain(RecordKind::Citation, e->firstCitation, rin);
-  DeleteChain(RecordKind::Citation, person.baptism.firstCitation, rin);
-  DeleteChain(RecordKind::Citation, person.endowment.firstCitation, rin);
-  std::uint8_t extBuf[IndividualExtRec::kSize];
-  if (records_.ReadRaw(RecordKind::IndividualExt, rin, extBuf)) {
-    IndividualExtRec ext;
-    ext.Decode(extBuf);
-    DeleteChain(RecordKind::UserEvent, ext.firstUserEvent, rin, db::kOwnerIndividual);
+  // Judged whole above, before anything was written (judged again, a chain
+  // that two of his own heads shared would read as cut once the first has
+  // freed it).
+  for (const std::int32_t head : own.citationHeads) FreeChain(RecordKind::Citation, head, rin);
+  if (hasExt) {
+    FreeChain(RecordKind::UserEvent, ext.firstUserEvent, rin, db::kOwnerIndividual);
     if (ext.contact > 0) DeleteContact(ext.contact);
     owners_.DeleteMultimediaChainOf(ext.firstMultimediaLink, rin, db::kIndividual);
     std::fill(extBuf, extBuf + IndividualExtRec::kSize, 0);
@@ -137,13 +189,23 @@ int RecordDeletes::DeleteMarriage(std::int32_t mrin) {
   // would outlive it: refused (told).
   if (!NumberFreedWhole(RecordKind::Marriage, mrin, marriage.firstNote, db::kOwnerMarriage))
     return 0;
+  // A children ring that reads empty while a family link still names the
+  // marriage lost its first link: the child would be left linked to a
+  // deleted marriage.
+  if (marriage.firstChildLink == 0 && !families_.EmptyChildRingWitnessed(mrin)) return 0;
+  const OwnChains own{RecordKind::Marriage,
+                      mrin,
+                      marriage.firstNote,
+                      {marriage.firstCitation, marriage.marriage.firstCitation,
+                       marriage.sealing.firstCitation},
+                      marriage.firstUserEvent,
+                      marriage.firstMultimedia};
+  if (!OwnChainsFreedWhole(own)) return 0;
   if (host_->liveMarriages > 0) --host_->liveMarriages;
   families_.O3_UnlinkRIN(mrin, db::kMarriage);
   notes_.FreeNoteChain(marriage.firstNote, mrin, NoteChains::NoteField::kMarriage);
-  DeleteChain(RecordKind::Citation, marriage.firstCitation, mrin);
-  DeleteChain(RecordKind::Citation, marriage.marriage.firstCitation, mrin);
-  DeleteChain(RecordKind::Citation, marriage.sealing.firstCitation, mrin);
-  DeleteChain(RecordKind::UserEvent, marriage.firstUserEvent, mrin, db::kOwnerMarriage);
+  for (const std::int32_t head : own.citationHeads) FreeChain(RecordKind::Citation, head, mrin);
+  FreeChain(RecordKind::UserEvent, marriage.firstUserEvent, mrin, db::kOwnerMarriage);
   owners_.DeleteMultimediaChainOf(marriage.firstMultimedia, mrin, db::kMarriage);
   return records_.DeleteToChain(RecordKind::Marriage, mrin, "Failed to erase marr info",
                                 "Failed to add marriage to delete chain", "Yo", plat::kMbOk);
@@ -154,7 +216,8 @@ int RecordDeletes::DeleteFamilyLink(std::int32_t link) {
   if (records_.IsLive(RecordKind::FamilyLink, link, buf) != 1) return 1;
   FamilyLinkRec rec;
   rec.Decode(buf);
-  DeleteChain(RecordKind::Citation, rec.sealing.firstCitation, link);
+  if (!DeleteChain(RecordKind::Citation, rec.sealing.firstCitation, RecordKind::FamilyLink, link))
+    return 0;
   families_.DetachFamilyLink(link);
   return records_.DeleteToChain(RecordKind::FamilyLink, link, "Failed to erase family link info",
                                 "Failed to add family link to delete chain", kProgramCaption,
@@ -298,7 +361,8 @@ int RecordDeletes::DeleteUserEvent(std::int32_t event) {
   if (records_.IsLive(RecordKind::UserEvent, event, buf) != 1) return 1;
   UserEventRec rec;
   rec.Decode(buf);
-  DeleteChain(RecordKind::Citation, rec.event.firstCitation, event);
+  if (!DeleteChain(RecordKind::Citation, rec.event.firstCitation, RecordKind::UserEvent, event))
+    return 0;
   owners_.DetachUserEvent(event);
   return records_.DeleteToChain(RecordKind::UserEvent, event, "Failed to erase user event info",
                                 "Failed to add user event to delete chain", kProgramCaption, kWarning);
@@ -327,28 +391,78 @@ int RecordDeletes::DeleteMultimedia(std::int32_t item) {
                                 "Delete chain failure", "Delete Media", plat::kMbOk);
 }
 
-void RecordDeletes::DeleteChain(RecordKind kind, std::int32_t first, std::int32_t owner,
-                                char ownerKind) {
-  // Citations lead on by their next field, user events by their first; each
-  // names its owner. A damaged link may lead into another owner's chain:
-  // what names another owner is left where it is, for Check/Repair.
-  const bool citations = kind == RecordKind::Citation;
-  const int nextField = citations ? 115 : 0;
-  const int ownerField = citations ? 123 : 8;
-  const std::int32_t highest = records_.Highest(kind);
-  std::int32_t r = first;
-  for (std::int32_t steps = 0; r > 0 && steps <= highest; ++steps) {
-    std::uint8_t rec[std::max(CitationRec::kSize, UserEventRec::kSize)];
-    if (records_.IsLive(kind, r, rec) != 1) break;
-    // An owner field left 0 (an older writer's) names no one else.
-    const std::int32_t named = GetI32(rec + ownerField);
-    const std::uint8_t kindNamed = citations ? 0 : rec[12];
-    if ((named != 0 && named != owner) ||
-        ((kindNamed == db::kOwnerIndividual || kindNamed == db::kOwnerMarriage) &&
-         kindNamed != static_cast<std::uint8_t>(ownerKind)))
-      break;
-    const std::int32_t next = GetI32(rec + nextField);
-    DeleteRecord(kind, r);
-    r = next;
+bool RecordDeletes::ChainFreedWhole(RecordKind kind, std::int32_t first, RecordKind ownerKind,
+                                    std::int32_t owner, char letter) {
+  if (!records_.Blocks().JudgesEmptyHeads()) return true;
+  bool own = false;
+  ChainEnd end;
+  {
+    BlockStore::ReadScope reading(records_.Blocks());
+    end = WalkOwnChain(records_, kind, first, owner, letter, [](std::int32_t) {});
+    own = end.at != 0 && (end.repeated || StoppedInOwnChain(kind, end.at, end.before));
   }
+  if (own) return RefuseDamagedChain(records_, {{ownerKind, owner}, {kind, end.at}});
+  return kind != RecordKind::Citation || owners_.CitationChainHeldOnce(first, owner);
+}
+
+bool RecordDeletes::StoppedInOwnChain(RecordKind kind, std::int32_t at, std::int32_t before) {
+  // A record that reads deleted or past the last is damage of the chain
+  // itself.
+  std::uint8_t rec[std::max(CitationRec::kSize, UserEventRec::kSize)];
+  if (at < 0 || records_.IsLive(kind, at, rec) != 1) return true;
+  const bool citations = kind == RecordKind::Citation;
+  // One that names another owner is the chain's own, its owner field
+  // damaged, where its back link names the record walked before it and, at
+  // the head, no head of the owner it names leads to it; else the walk
+  // reached another owner's chain by a damaged link, where its own ends.
+  const std::int32_t named = GetI32(rec + (citations ? 123 : 8));
+  if (GetI32(rec + (citations ? 119 : 4)) != before) return false;
+  if (before != 0 || named <= 0) return true;
+  if (citations) return !owners_.HeadsCitations(at, named);
+  const char namedLetter = static_cast<char>(rec[12]);
+  std::int32_t head = 0;
+  IndividualExtRec ext;
+  MarriageRec marriage;
+  if (namedLetter == db::kOwnerIndividual && records_.ReadIndividualExt(named, ext, false))
+    head = ext.firstUserEvent;
+  else if (namedLetter == db::kOwnerMarriage && records_.Read(named, marriage))
+    head = marriage.firstUserEvent;
+  return head != at;
+}
+
+bool RecordDeletes::OwnChainsFreedWhole(const OwnChains& c) {
+  if (!records_.Blocks().JudgesEmptyHeads()) return true;
+  const bool individual = c.kind == RecordKind::Individual;
+  const auto refuse = [&](RecordKind kind, std::int32_t at) {
+    return RefuseDamagedChain(records_, {{c.kind, c.owner}, {kind, at}});
+  };
+  if (const std::int32_t at = notes_.FreeStop(
+          c.firstNote, c.owner,
+          individual ? NoteChains::NoteField::kIndividual : NoteChains::NoteField::kMarriage))
+    return refuse(RecordKind::NoteBlock, at);
+  for (const std::int32_t head : c.citationHeads)
+    if (!ChainFreedWhole(RecordKind::Citation, head, c.kind, c.owner, 0)) return false;
+  if (!ChainFreedWhole(RecordKind::UserEvent, c.firstUserEvent, c.kind, c.owner,
+                       individual ? db::kOwnerIndividual : db::kOwnerMarriage))
+    return false;
+  if (const std::int32_t at = owners_.MultimediaChainStop(
+          c.firstMultimedia, c.owner, individual ? db::kIndividual : db::kMarriage))
+    return refuse(RecordKind::Multimedia, at);
+  return true;
+}
+
+bool RecordDeletes::DeleteChain(RecordKind kind, std::int32_t first, RecordKind ownerKind,
+                                std::int32_t owner, char letter) {
+  // A damaged link may lead into another owner's chain: what names another
+  // owner is left where it is, for Check/Repair; outside a batch a chain
+  // the walk would leave short is refused.
+  if (!ChainFreedWhole(kind, first, ownerKind, owner, letter)) return false;
+  FreeChain(kind, first, owner, letter);
+  return true;
+}
+
+void RecordDeletes::FreeChain(RecordKind kind, std::int32_t first, std::int32_t owner,
+                              char letter) {
+  (void)WalkOwnChain(records_, kind, first, owner, letter,
+                     [&](std::int32_t r) { DeleteRecord(kind, r); });
 }

@@ -13,6 +13,7 @@
 // NoteChains, FamilyLinks and OwnerChains for what a record is taken out of.
 
 #include <cstdint>
+#include <vector>
 
 #include "Records.h"
 
@@ -50,10 +51,43 @@ class RecordDeletes {
 
  private:
   // Deletes the live citations or user events of the chain from first that
-  // name owner as theirs (a user event of the owner kind given too); the
-  // chain ends at a record that is another owner's.
-  void DeleteChain(orv::RecordKind kind, std::int32_t first, std::int32_t owner,
-                   char ownerKind = 0);
+  // name owner (of ownerKind) as theirs (a user event of the owner letter
+  // given too); the chain ends at a record that is another owner's. Outside
+  // a batch a chain the walk would leave short of its end, or one of
+  // citations that another link of the owner's number holds too, is damage:
+  // nothing is deleted, and false (refused, told, the records noted).
+  bool DeleteChain(orv::RecordKind kind, std::int32_t first, orv::RecordKind ownerKind,
+                   std::int32_t owner, char letter = 0);
+  // The walk and deletes of DeleteChain without its judgement.
+  void FreeChain(orv::RecordKind kind, std::int32_t first, std::int32_t owner, char letter = 0);
+  // Whether DeleteChain would free the chain to its end and no other
+  // record's citations with it; else refused as there.
+  bool ChainFreedWhole(orv::RecordKind kind, std::int32_t first, orv::RecordKind ownerKind,
+                       std::int32_t owner, char letter);
+  // Whether the record of the kind at which a walk of an owner's chain
+  // stopped (before: the record walked before it, 0 at the head) is of that
+  // chain, so that the walk ends short of it: one that reads deleted or is
+  // not held, or one that names another owner while its back link names
+  // the record before it and, at the head, no head of the owner it names
+  // leads to it (its owner field damaged). One reached by a damaged link
+  // into another owner's chain is not.
+  bool StoppedInOwnChain(orv::RecordKind kind, std::int32_t at, std::int32_t before);
+
+  // The chains an individual or a marriage owns, which its delete frees.
+  struct OwnChains {
+    orv::RecordKind kind;  // Individual or Marriage
+    std::int32_t owner = 0;
+    std::int32_t firstNote = 0;
+    std::vector<std::int32_t> citationHeads;
+    std::int32_t firstUserEvent = 0;
+    std::int32_t firstMultimedia = 0;
+  };
+  // Whether the delete frees each of its chains to its end and nothing of
+  // another record's: a record met that is not live, names another owner or
+  // closes a loop, or a citation another link of the number holds, is
+  // damage, refused (told, the records noted) before anything is written.
+  // Judged outside a batch only.
+  bool OwnChainsFreedWhole(const OwnChains& chains);
 
   // Whether the number of a record of the kind may be freed with it: its
   // notes field (firstNote) does not name the middle of its own chain, and

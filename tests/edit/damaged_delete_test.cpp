@@ -1,0 +1,263 @@
+// A delete that walks a damaged chain: one field of the family of every
+// chain damaged so that a chain the delete of an individual (or of the
+// marriage he leaves empty) would free holds what is not his, or ends
+// short of its end. Every road to that delete (Delete Individual, the
+// engine's own delete, Merge with him as the duplicate, Edit Marriage >
+// Delete) is refused with the box that names the damage, the file stays as
+// it was, and Check/Repair then gives every record back. Without the damage
+// the same deletes go through.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DbCalls.h"
+#include "DamagedEdits.h"
+#include "DbCodes.h"
+#include "EveryChainFixture.h"
+#include "IndividualDelete.h"
+#include "IndividualRecord.h"
+#include "MergeIndividuals.h"
+
+namespace {
+
+using orv::RecordKind;
+
+// The family of every chain (EveryChainFixture): individual 3 holds a
+// citation at each of his heads, marriage 3 and family link 3 at theirs;
+// individual 1 has a note of several blocks and three user events, and
+// individual 4 two pictures.
+class DamagedDeleteTest : public EveryChainFixture {
+ public:
+  using EveryChainFixture::I32;
+  using EveryChainFixture::boxes;
+  std::int32_t Highest(RecordKind kind) { return Engine().Records().Highest(kind); }
+  bool Live(RecordKind kind, std::int32_t r) { return Engine().Records().IsLive(kind, r) == 1; }
+  std::string Notes(std::int32_t rin) { return DbGetNotes(rin, 0, db::kIndividual, 0, 1, 0); }
+  // The citation is kept live, naming owner.
+  void ExpectCitationKept(std::int32_t citation, std::int32_t owner) {
+    EXPECT_TRUE(Live(RecordKind::Citation, citation)) << citation;
+    EXPECT_EQ(I32(RecordKind::Citation, citation, 123), owner);
+  }
+
+  // A person of his own, the primary a merge takes the duplicate into.
+  std::int32_t AddPrimary(char sex) {
+    CIndividualRecord person;
+    person.surname = "Åkerlund";
+    person.givenNames[0] = "Sölve";
+    person.sex = sex;
+    return DbAddRecord(db::kIndividual, 1, &person);
+  }
+};
+
+// One damaged field and the individual whose delete walks into it.
+struct Row {
+  const char* name;
+  RecordKind kind;
+  std::function<std::int32_t(DamagedDeleteTest&)> record;
+  int field;
+  std::function<std::int32_t(DamagedDeleteTest&, std::int32_t was)> value;
+  std::int32_t deleted;  // the individual deleted
+  // The marriage his delete leaves empty, also deleted on its own screen
+  // (0: none).
+  std::int32_t marriage = 0;
+  // Whether Merge with him as the duplicate meets the damage in its delete:
+  // it hands his citation chains, user events and marriages to the primary
+  // first.
+  bool mergeFrees = true;
+  // A clean step before the damage (none: nothing).
+  std::function<void()> prepare = nullptr;
+  // What Check/Repair gives back after the refused delete (was: the
+  // field's value before the damage, record: the damaged record, value:
+  // the damaged value).
+  std::function<void(DamagedDeleteTest&, std::int32_t was, std::int32_t record,
+                     std::int32_t value)>
+      givenBack = nullptr;
+};
+
+constexpr int kFirstCitation = 234;
+constexpr int kBirthCitation = 22 + 26;
+constexpr int kLinkSealingCitation = 17 + 10;
+constexpr int kUserEventCitation = 21 + 26;
+constexpr int kPictureHead = 12;  // an individual extension's
+constexpr int kIndividualNotes = 226;
+
+// The damaged record kept live with the field's value given back.
+std::function<void(DamagedDeleteTest&, std::int32_t, std::int32_t, std::int32_t)> FieldGivenBack(
+    RecordKind kind, int field) {
+  return [kind, field](DamagedDeleteTest& t, std::int32_t was, std::int32_t record, std::int32_t) {
+    EXPECT_TRUE(t.Live(kind, record));
+    EXPECT_EQ(t.I32(kind, record, field), was);
+  };
+}
+
+// Individual 3's first citation: the value of a head damaged onto it.
+std::int32_t HisFirstCitation(DamagedDeleteTest& t, std::int32_t) {
+  return t.I32(RecordKind::Individual, 3, kFirstCitation);
+}
+
+// The citation a head was damaged onto is kept, naming the number the
+// damaged record shares with its owner: which of the two records its chain
+// hangs under is the repair's choice (a citation names a number only), but
+// it is not freed.
+void CitationsKept(DamagedDeleteTest& t, std::int32_t, std::int32_t record, std::int32_t value) {
+  t.ExpectCitationKept(value, record);
+}
+
+const Row kRows[] = {
+    {"his empty birth citation head onto the citations of the marriage of his number",
+     RecordKind::Individual, [](DamagedDeleteTest&) { return 1; }, kBirthCitation,
+     [](DamagedDeleteTest& t, std::int32_t) { return t.I32(RecordKind::Marriage, 1, 93); }, 1, 0,
+     false, nullptr, CitationsKept},
+    {"the empty sealing citation head of the family link of his number onto his own citations",
+     RecordKind::FamilyLink, [](DamagedDeleteTest&) { return 1; }, kLinkSealingCitation,
+     [](DamagedDeleteTest& t, std::int32_t) {
+       return t.I32(RecordKind::Individual, 1, kFirstCitation);
+     },
+     1, 0, false, nullptr, CitationsKept},
+    {"his third user event's citation head onto the citations of the individual of its number",
+     RecordKind::UserEvent, [](DamagedDeleteTest&) { return 3; }, kUserEventCitation,
+     HisFirstCitation,
+     1, 0, false, nullptr,
+     [](DamagedDeleteTest& t, std::int32_t was, std::int32_t, std::int32_t) {
+       EXPECT_EQ(t.I32(RecordKind::UserEvent, 3, kUserEventCitation), was);
+       t.ExpectCitationKept(HisFirstCitation(t, 0), 3);
+     }},
+    {"his first citation's owner onto another individual", RecordKind::Citation,
+     [](DamagedDeleteTest& t) { return t.I32(RecordKind::Individual, 3, kFirstCitation); }, 123,
+     [](DamagedDeleteTest&, std::int32_t) { return 5; }, 3, 0, true, nullptr,
+     FieldGivenBack(RecordKind::Citation, 123)},
+    {"his second note block's owner onto another individual", RecordKind::NoteBlock,
+     [](DamagedDeleteTest& t) {
+       return t.I32(RecordKind::NoteBlock, t.I32(RecordKind::Individual, 1, kIndividualNotes), 0);
+     },
+     8, [](DamagedDeleteTest&, std::int32_t) { return 2; }, 1, 0, true, nullptr,
+     [](DamagedDeleteTest& t, std::int32_t was, std::int32_t record, std::int32_t) {
+       EXPECT_EQ(t.I32(RecordKind::NoteBlock, record, 8), was);
+       EXPECT_NE(t.Notes(1).find("Line 11 of a note"), std::string::npos) << t.Notes(1);
+     }},
+    {"his first user event's owner onto another individual", RecordKind::UserEvent,
+     [](DamagedDeleteTest& t) { return t.I32(RecordKind::IndividualExt, 1, 4); }, 8, [](DamagedDeleteTest&, std::int32_t) { return 2; },
+     1, 0, true, nullptr, FieldGivenBack(RecordKind::UserEvent, 8)},
+    {"her second picture's owner onto another individual", RecordKind::Multimedia,
+     [](DamagedDeleteTest& t) {
+       return t.I32(RecordKind::Multimedia, t.I32(RecordKind::IndividualExt, 4, kPictureHead), 4);
+     },
+     0, [](DamagedDeleteTest&, std::int32_t) { return 1; }, 4, 0, true, nullptr,
+     FieldGivenBack(RecordKind::Multimedia, 0)},
+    {"his live birth citation marked deleted", RecordKind::Citation,
+     [](DamagedDeleteTest& t) { return t.I32(RecordKind::Individual, 3, kBirthCitation); }, 0,
+     [](DamagedDeleteTest&, std::int32_t was) { return (was & ~0xFF) | 'Y'; }, 3, 0, true, nullptr,
+     [](DamagedDeleteTest& t, std::int32_t, std::int32_t record, std::int32_t) {
+       EXPECT_TRUE(t.Live(RecordKind::Citation, record));
+       EXPECT_EQ(t.I32(RecordKind::Individual, 3, kBirthCitation), record);
+     }},
+    {"her first picture's previous link past the last picture", RecordKind::Multimedia,
+     [](DamagedDeleteTest& t) { return t.I32(RecordKind::IndividualExt, 4, kPictureHead); }, 8,
+     [](DamagedDeleteTest& t, std::int32_t) { return t.Highest(RecordKind::Multimedia) + 1; }, 4,
+     0, true, nullptr,
+     [](DamagedDeleteTest& t, std::int32_t was, std::int32_t record, std::int32_t) {
+       EXPECT_EQ(t.I32(RecordKind::Multimedia, record, 8), was);
+       EXPECT_EQ(DbGetMultimediaHead(4, db::kIndividual), record);
+     }},
+    {"the first child link of the marriage he alone is left in lost", RecordKind::Marriage,
+     [](DamagedDeleteTest&) { return 2; }, 13, [](DamagedDeleteTest&, std::int32_t) { return 0; },
+     3, 2, false, [] { ASSERT_EQ(DbDeleteRecord(4, db::kIndividual), 1); },
+     [](DamagedDeleteTest& t, std::int32_t was, std::int32_t, std::int32_t) {
+       EXPECT_EQ(t.I32(RecordKind::Marriage, 2, 13), was);
+       EXPECT_EQ(DbGetRelationChain(2, db::kRelChildren), (std::vector<std::int32_t>{7, 8}));
+     }},
+};
+
+// The roads to the delete: each answers whether it went through.
+struct Road {
+  const char* name;
+  enum Kind { kIndividual, kMerge, kMarriage } kind;
+  std::function<bool(DamagedDeleteTest&, const Row&, std::int32_t primary)> run;
+};
+
+const Road kRoads[] = {
+    {"Delete Individual", Road::kIndividual,
+     [](DamagedDeleteTest&, const Row& row, std::int32_t) {
+       (void)shell::DeleteIndividualRecord(row.deleted);
+       return DbIsRecordDeleted(db::kIndividual, row.deleted) == 1;
+     }},
+    {"the engine's delete", Road::kIndividual,
+     [](DamagedDeleteTest&, const Row& row, std::int32_t) {
+       return DbDeleteRecord(row.deleted, db::kIndividual) == 1 &&
+              DbIsRecordDeleted(db::kIndividual, row.deleted) == 1;
+     }},
+    {"Merge with him as the duplicate", Road::kMerge,
+     [](DamagedDeleteTest&, const Row& row, std::int32_t primary) {
+       CIndividualRecord kept, duplicate;
+       if (DbGetIndividualRecord(primary, kept, 11) != 1 ||
+           DbGetIndividualRecord(row.deleted, duplicate, 11) != 1)
+         return false;
+       return MergeIndividuals(primary, row.deleted, PrecheckedChoices(kept, duplicate),
+                               MatchOptions{}) == 1 &&
+              DbIsRecordDeleted(db::kIndividual, row.deleted) == 1;
+     }},
+    {"Edit Marriage > Delete", Road::kMarriage,
+     [](DamagedDeleteTest& t, const Row& row, std::int32_t) {
+       return DeleteMarriageOnItsScreen(row.marriage, t.boxes) &&
+              DbIsRecordDeleted(db::kMarriage, row.marriage) == 1;
+     }},
+};
+
+// Runs run(road, row, primary) on the clean family for each row on each of
+// its roads, after the row's clean step and the primary a merge takes him
+// into.
+template <class Run>
+void OnEachRoad(DamagedDeleteTest& t, const Run& run) {
+  std::vector<std::pair<const Road*, const Row*>> cases;
+  for (const Road& road : kRoads)
+    for (const Row& row : kRows)
+      if ((road.kind != Road::kMerge || row.mergeFrees) &&
+          (road.kind != Road::kMarriage || row.marriage != 0))
+        cases.emplace_back(&road, &row);
+  t.OnTheCleanFamily(cases, [&](const std::pair<const Road*, const Row*>& c) {
+    const Road& road = *c.first;
+    const Row& row = *c.second;
+    SCOPED_TRACE(std::string(road.name) + ": " + row.name);
+    if (row.prepare) {
+      ASSERT_NO_FATAL_FAILURE(row.prepare());
+    }
+    const std::int32_t primary = t.AddPrimary(DbGetSex(row.deleted) == 'F' ? 'F' : 'M');
+    ASSERT_GT(primary, 0);
+    run(road, row, primary);
+  });
+}
+
+TEST_F(DamagedDeleteTest, ADeleteThroughADamagedChainIsRefusedAndTheRepairGivesItBack) {
+  OnEachRoad(*this, [&](const Road& road, const Row& row, std::int32_t primary) {
+    const std::int32_t record = row.record(*this);
+    ASSERT_GT(record, 0);
+    const std::int32_t was = I32(row.kind, record, row.field);
+    const std::int32_t value = row.value(*this, was);
+    ASSERT_NE(was, value);
+    Set(row.kind, record, row.field, value);
+    const std::string before = ReadAll(family);
+    boxes.Clear();
+    EXPECT_FALSE(road.run(*this, row, primary));
+    EXPECT_TRUE(Refused());
+    EXPECT_EQ(DbIsRecordDeleted(db::kIndividual, row.deleted), 0);
+    EXPECT_TRUE(ReadAll(family) == before);
+    EXPECT_GE(Check(1), 1u) << ReadAll(report);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+    row.givenBack(*this, was, record, value);
+  });
+}
+
+TEST_F(DamagedDeleteTest, TheSameDeletesWithoutDamageGoThrough) {
+  OnEachRoad(*this, [&](const Road& road, const Row& row, std::int32_t primary) {
+    boxes.Clear();
+    EXPECT_TRUE(road.run(*this, row, primary));
+    EXPECT_FALSE(Refused());
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  });
+}
+
+}  // namespace
