@@ -14,8 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "DbCalls.h"
+#include "CitationRecord.h"
 #include "DamagedEdits.h"
+#include "DbCalls.h"
 #include "DbCodes.h"
 #include "EveryChainFixture.h"
 #include "IndividualDelete.h"
@@ -28,8 +29,9 @@ using orv::RecordKind;
 
 // The family of every chain (EveryChainFixture): individual 3 holds a
 // citation at each of his heads, marriage 3 and family link 3 at theirs;
-// individual 1 has a note of several blocks and three user events, and
-// individual 4 two pictures.
+// individual 1 has a note of several blocks, three user events and a first
+// citation with two pictures, individual 5 a birth citation with a text,
+// and individual 4 two pictures.
 class DamagedDeleteTest : public EveryChainFixture {
  public:
   using EveryChainFixture::I32;
@@ -84,6 +86,7 @@ constexpr int kLinkSealingCitation = 17 + 10;
 constexpr int kUserEventCitation = 21 + 26;
 constexpr int kPictureHead = 12;  // an individual extension's
 constexpr int kIndividualNotes = 226;
+constexpr int kCitationPictures = 107;
 
 // The damaged record kept live with the field's value given back.
 std::function<void(DamagedDeleteTest&, std::int32_t, std::int32_t, std::int32_t)> FieldGivenBack(
@@ -148,6 +151,26 @@ const Row kRows[] = {
      },
      0, [](DamagedDeleteTest&, std::int32_t) { return 1; }, 4, 0, true, nullptr,
      FieldGivenBack(RecordKind::Multimedia, 0)},
+    {"his first citation's second picture's owner onto another citation", RecordKind::Multimedia,
+     [](DamagedDeleteTest& t) {
+       return t.I32(RecordKind::Multimedia,
+                    t.I32(RecordKind::Citation, t.I32(RecordKind::Individual, 1, kFirstCitation),
+                          kCitationPictures),
+                    4);
+     },
+     0, [](DamagedDeleteTest&, std::int32_t) { return 2; }, 1, 0, false, nullptr,
+     FieldGivenBack(RecordKind::Multimedia, 0)},
+    {"the owner of his birth citation's text onto another citation", RecordKind::NoteBlock,
+     [](DamagedDeleteTest& t) {
+       return t.I32(RecordKind::Citation, t.I32(RecordKind::Individual, 5, kBirthCitation), 1);
+     },
+     8, [](DamagedDeleteTest&, std::int32_t) { return 1; }, 5, 0, false, nullptr,
+     [](DamagedDeleteTest& t, std::int32_t was, std::int32_t record, std::int32_t) {
+       EXPECT_EQ(t.I32(RecordKind::NoteBlock, record, 8), was);
+       CCitationRecord citation;
+       ASSERT_EQ(DbGetRecord(was, db::kCitation, &citation), 1);
+       EXPECT_EQ(citation.actualText, "Born the fourth of May.");
+     }},
     {"his live birth citation marked deleted", RecordKind::Citation,
      [](DamagedDeleteTest& t) { return t.I32(RecordKind::Individual, 3, kBirthCitation); }, 0,
      [](DamagedDeleteTest&, std::int32_t was) { return (was & ~0xFF) | 'Y'; }, 3, 0, true, nullptr,

@@ -229,6 +229,7 @@ int RecordDeletes::DeleteCitation(std::int32_t citation) {
   if (records_.IsLive(RecordKind::Citation, citation, buf) != 1) return 1;
   CitationRec rec;
   rec.Decode(buf);
+  if (!CitationPartsFreedWhole(citation, rec)) return 0;
   notes_.FreeNoteChain(rec.firstNoteA, citation, NoteChains::NoteField::kCitationText);
   notes_.FreeNoteChain(rec.firstNoteB, citation, NoteChains::NoteField::kCitationComments);
   owners_.DeleteMultimediaChainOf(rec.multimedia, citation, db::kCitation);
@@ -447,6 +448,21 @@ bool RecordDeletes::OwnChainsFreedWhole(const OwnChains& c) {
     return false;
   if (const std::int32_t at = owners_.MultimediaChainStop(
           c.firstMultimedia, c.owner, individual ? db::kIndividual : db::kMarriage))
+    return refuse(RecordKind::Multimedia, at);
+  return true;
+}
+
+bool RecordDeletes::CitationPartsFreedWhole(std::int32_t citation, const CitationRec& rec) {
+  if (!records_.Blocks().JudgesEmptyHeads()) return true;
+  const auto refuse = [&](RecordKind kind, std::int32_t at) {
+    return RefuseDamagedChain(records_, {{RecordKind::Citation, citation}, {kind, at}});
+  };
+  for (const auto& [first, field] :
+       {std::pair{rec.firstNoteA, NoteChains::NoteField::kCitationText},
+        std::pair{rec.firstNoteB, NoteChains::NoteField::kCitationComments}})
+    if (const std::int32_t at = notes_.FreeStop(first, citation, field))
+      return refuse(RecordKind::NoteBlock, at);
+  if (const std::int32_t at = owners_.MultimediaChainStop(rec.multimedia, citation, db::kCitation))
     return refuse(RecordKind::Multimedia, at);
   return true;
 }

@@ -88,6 +88,10 @@ class RecordDeletes {
   // damage, refused (told, the records noted) before anything is written.
   // Judged outside a batch only.
   bool OwnChainsFreedWhole(const OwnChains& chains);
+  // The same for the text, comments and pictures a citation's delete frees
+  // (refused before it writes; inside the edit of the owner's delete that
+  // takes the citation with it).
+  bool CitationPartsFreedWhole(std::int32_t citation, const orv::CitationRec& rec);
 
   // Whether the number of a record of the kind may be freed with it: its
   // notes field (firstNote) does not name the middle of its own chain, and
