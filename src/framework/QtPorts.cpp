@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -10,7 +11,9 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
+#include <QWindow>
 
 #include "CodePage.h"
 #include "FileSystem.h"
@@ -172,7 +175,18 @@ void QtProgress::Begin(const std::string& title, int range) {
   dialog_->setWindowModality(Qt::ApplicationModal);
   dialog_->show();
   dialog_->CenterWindow();
+  // The window system maps the window and asks for its paint a moment
+  // later: the step waits for that, a fraction of a second at the most, so
+  // that the window is on the screen and painted before the work starts.
+  constexpr int kExposeWaitMs = 500;
+  QElapsedTimer waited;
+  waited.start();
   Pump();
+  const QWindow* window = dialog_->windowHandle();
+  while (window && !window->isExposed() && !quit_ && waited.elapsed() < kExposeWaitMs) {
+    QThread::msleep(2);
+    Pump();
+  }
 }
 
 void QtProgress::SetPosition(int pos) {
