@@ -1465,9 +1465,6 @@ inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
     {"multimedia", "previous", "one past the last", "Delete Individual", false,
      "a first picture's previous link set past the last item, then Delete Individual: the "
      "delete goes through and leaves his pictures, which the repair keeps as strays"},
-    {"event type", "text 0", "deleted mark", nullptr, true,
-     "an event type's title reference set to 0, its deleted mark: the repair keeps the type but "
-     "gives it back a part of its title"},
     {"citation", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
     {"note block", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
     {"user event", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
