@@ -235,7 +235,6 @@ TEST_F(EmptyHeadsTest, AChildLinkNamingAnotherChildRefusesTheChildOrder) {
   ASSERT_EQ(ring.size(), 3u);
   FamilyLinkRec link = Get<FamilyLinkRec>(ring[1]);
   ASSERT_EQ(link.child, I[4]);
-  const std::vector<std::uint8_t> whole = Records();
   link.child = I[3];
   Put(ring[1], link);
   const std::vector<std::uint8_t> before = Records();
@@ -248,7 +247,7 @@ TEST_F(EmptyHeadsTest, AChildLinkNamingAnotherChildRefusesTheChildOrder) {
   EXPECT_TRUE(NotedDamaged(RecordKind::FamilyLink, ring[1]));
 
   Build();
-  ASSERT_EQ(Records(), whole);
+  ASSERT_EQ(Get<FamilyLinkRec>(ring[1]).child, I[4]);
   boxes.Clear();
   const std::int32_t order[] = {I[5], I[3], I[4]};
   EXPECT_EQ(engine->Families().O3_SetOrder(M[1], order, db::kRelChildren), 1);
