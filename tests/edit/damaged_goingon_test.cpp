@@ -1508,6 +1508,10 @@ inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
     {"multimedia", "previous", "one past the last", "Delete Individual", false,
      "a first picture's previous link set past the last item, then Delete Individual: the "
      "delete goes through and leaves his pictures, which the repair keeps as strays"},
+    {"event type", "text 0", "deleted mark", nullptr, true,
+     "an event type's title reference set to 0, its deleted mark, where the title a deleted type "
+     "of the user's own left stands in the same place of the title order: two texts could be its "
+     "title, and the repair names it by its short title and says the title could not be told"},
     {"citation", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
     {"note block", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
     {"user event", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
