@@ -21,18 +21,18 @@ void TellDamagedChain(RecordStore& records, const std::string& kind, const std::
   records.Blocks().TellOnce(kind, text, BlockStore::kFailureCaption, plat::kMbOk);
 }
 
-bool RefuseDamagedChain(RecordStore& records,
-                        const std::vector<std::pair<RecordKind, std::int32_t>>& named) {
+bool RefuseWitnessedEmptyHead(RecordStore& records,
+                              const std::vector<std::pair<RecordKind, std::int32_t>>& named) {
+  return RefuseDamagedRecords(records, named);
+}
+
+bool RefuseDamagedRecords(RecordStore& records,
+                          const std::vector<std::pair<RecordKind, std::int32_t>>& named) {
   for (const auto& [kind, n] : named)
     records.Blocks().NoteDamagedRecord(records.LocateRecord(kind, n),
                                        static_cast<std::size_t>(LayoutOf(kind).size));
   records.Blocks().TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
   return false;
-}
-
-bool RefuseWitnessedEmptyHead(RecordStore& records,
-                              const std::vector<std::pair<RecordKind, std::int32_t>>& named) {
-  return RefuseDamagedChain(records, named);
 }
 
 std::string DamagedChainText(const std::string& what, std::int32_t owner, const std::string& atName,

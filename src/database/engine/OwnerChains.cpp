@@ -317,7 +317,7 @@ bool OwnerChains::CitationChainHeldOnce(std::int32_t first, std::int32_t owner) 
   }
   if (holders.size() <= 1) return true;
   holders.push_back({RecordKind::Citation, first});
-  return RefuseDamagedChain(records_, holders);
+  return RefuseDamagedRecords(records_, holders);
 }
 
 std::unordered_set<std::int32_t> OwnerChains::HeldByAnyChain(

@@ -402,7 +402,7 @@ bool RecordDeletes::ChainFreedWhole(RecordKind kind, std::int32_t first, RecordK
     end = WalkOwnChain(records_, kind, first, owner, letter, [](std::int32_t) {});
     own = end.at != 0 && (end.repeated || StoppedInOwnChain(kind, end.at, end.before));
   }
-  if (own) return RefuseDamagedChain(records_, {{ownerKind, owner}, {kind, end.at}});
+  if (own) return RefuseDamagedRecords(records_, {{ownerKind, owner}, {kind, end.at}});
   return kind != RecordKind::Citation || owners_.CitationChainHeldOnce(first, owner);
 }
 
@@ -435,7 +435,7 @@ bool RecordDeletes::OwnChainsFreedWhole(const OwnChains& c) {
   if (!records_.Blocks().JudgesEmptyHeads()) return true;
   const bool individual = c.kind == RecordKind::Individual;
   const auto refuse = [&](RecordKind kind, std::int32_t at) {
-    return RefuseDamagedChain(records_, {{c.kind, c.owner}, {kind, at}});
+    return RefuseDamagedRecords(records_, {{c.kind, c.owner}, {kind, at}});
   };
   if (const std::int32_t at = notes_.FreeStop(
           c.firstNote, c.owner,
@@ -455,7 +455,7 @@ bool RecordDeletes::OwnChainsFreedWhole(const OwnChains& c) {
 bool RecordDeletes::CitationPartsFreedWhole(std::int32_t citation, const CitationRec& rec) {
   if (!records_.Blocks().JudgesEmptyHeads()) return true;
   const auto refuse = [&](RecordKind kind, std::int32_t at) {
-    return RefuseDamagedChain(records_, {{RecordKind::Citation, citation}, {kind, at}});
+    return RefuseDamagedRecords(records_, {{RecordKind::Citation, citation}, {kind, at}});
   };
   for (const auto& [first, field] :
        {std::pair{rec.firstNoteA, NoteChains::NoteField::kCitationText},
