@@ -181,8 +181,8 @@ std::int32_t NoteChains::FreeStop(std::int32_t first, std::int32_t owner, NoteFi
   if (SharedWithOtherField(first, owner, field)) return first;
   BlockStore::ReadScope reading(blocks_);
   WalkedNumbers seen;
-  std::int32_t before = 0;
-  for (std::int32_t b = first; b > 0 && b <= highest && seen.Insert(b);) {
+  std::int32_t before = 0, b = first;
+  for (; b > 0 && b <= highest && seen.Insert(b);) {
     std::uint8_t rec[NoteBlockRec::kSize];
     if (!records_.ReadRaw(RecordKind::NoteBlock, b, rec)) return 0;
     // A block of another owner whose back link names the block before it
@@ -193,7 +193,9 @@ std::int32_t NoteChains::FreeStop(std::int32_t first, std::int32_t owner, NoteFi
     before = b;
     b = GetI32(rec + kNextField);
   }
-  return 0;
+  // A last block whose next link a damage cut while the blocks after it
+  // still name it would leave them behind.
+  return b == 0 && TailLost(first, owner) ? before : 0;
 }
 
 namespace {

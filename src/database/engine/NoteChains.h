@@ -56,10 +56,11 @@ class NoteChains {
   // Where FreeNoteChain(first, owner, field) would leave blocks of the
   // owner's chain that a delete of the owner must free with it: the block
   // of the chain that names another owner (or none) while its back link
-  // names the block before it, or first where another field of a record of
-  // the number holds the chain too (nothing tells whose it is); 0 when it
-  // frees the chain (a damaged next link into another chain, past the last
-  // block or back into the chain ends it).
+  // names the block before it, its last block where a damaged next link
+  // lost the blocks after it (TailLost), or first where another field of a
+  // record of the number holds the chain too (nothing tells whose it is); 0
+  // when it frees the chain (a damaged next link into another chain, past
+  // the last block or back into the chain ends it).
   std::int32_t FreeStop(std::int32_t first, std::int32_t owner, NoteField field);
   // The free list as the blocks' contents show it: a free block carries no
   // owner and no text. FreeListIsSound: the list from the header's head
