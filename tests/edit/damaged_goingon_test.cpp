@@ -1446,18 +1446,11 @@ inline constexpr const char* kHeadFreesOthers =
     "a citation head set onto a citation of another record of the owner's number, then Delete "
     "Individual: the delete frees that citation with his chain (a citation holds its owner's "
     "number, not its kind)";
-inline constexpr const char* kNumberTaken =
-    "a spouse link set past the last individual, then a new individual (Add Individual, or "
-    "Merge's twin) takes that number and the repair makes him the spouse";
 inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
     {"individual", "* citation", nullptr, "Delete Individual", false, kHeadFreesOthers},
     {"family link", "Sealing to Parent citation", nullptr, "Delete Individual", false,
      kHeadFreesOthers},
     {"user event", "citation", nullptr, "Delete Individual", false, kHeadFreesOthers},
-    {"marriage", "husband", "one past the last", "Add Individual with a note", false, kNumberTaken},
-    {"marriage", "husband", "one past the last", "Merge", false, kNumberTaken},
-    {"marriage", "wife", "one past the last", "Add Individual with a note", false, kNumberTaken},
-    {"marriage", "wife", "one past the last", "Merge", false, kNumberTaken},
     {"citation", "mark", "deleted mark", "Delete Individual", false,
      "a live citation marked deleted, then Delete Individual of its owner: the delete stops at "
      "it and leaves it, and the repair gives it back to another record of the number or leaves "
@@ -1480,9 +1473,6 @@ inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
      "a marriage's first child link set to 0, then Delete Individual of its one spouse: the "
      "delete takes the marriage for empty although a family link still names it, and the repair "
      "cuts the child's link to it"},
-    {"individual", nullptr, "one past the last", "a citation", false,
-     "a citation head set past the last citation, then a citation added: the new citation takes "
-     "that number and the repair hangs it under the damaged head"},
 };
 
 // Runs by field and by value class: same as clean (nothing told), told and
