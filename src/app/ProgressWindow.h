@@ -7,41 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "DialogBase.h"
-#include "Ports.h"
-
-// The modeless dialog inside the progress window.
-class CProgressDialog : public fw::CDialogBase {
-  Q_OBJECT
-
- public:
-  static constexpr int IDD = 422;  // the dialog's template number
-  static constexpr int kIdcProgress = 1458;
-  static constexpr int kIdcStatus = 1459;
-
-  CProgressDialog();
-
-  bool IsCancelled() const { return cancelled_; }
-  void SetRange(int low, int high);
-  // Positions outside the range are held at its ends.
-  void SetPos(int pos);
-  int GetPos() const { return pos_; }
-  void SetStep(int step) { step_ = step; }
-  // One step; past the end of the range the bar starts again at its other end.
-  void StepIt();
-  void Advance(int delta) { SetPos(pos_ + delta); }
-
- protected:
-  // Cancel and Escape: the flag is set, the button disabled, the window stays.
-  void OnCancel() override;
-  void OnOK() override {}
-
- private:
-  void ShowPos();
-
-  bool cancelled_ = false;
-  int low_ = 0, high_ = 100, pos_ = 0, step_ = 10;
-};
+#include "ProgressDialog.h"
+#include "QtPorts.h"
 
 class CProgressWindow {
  public:
@@ -73,28 +40,16 @@ class CProgressWindow {
 };
 
 // While it lives, the engine's long steps that report through the progress
-// port (the build of the alphabetic index) show in the progress window: up
-// at once, application modal, its bar moved and the waiting events let
-// through at each step, so that it paints and takes Cancel (a request to
-// quit the program cancels too). The port before it is set back at its end.
-class CProgressWindowScope : public plat::ProgressPort {
+// port (the build of the alphabetic index) show in the program's progress
+// window, as they do through the Qt progress port; the port before it is set
+// back at its end.
+class CProgressWindowScope : public fw::QtProgress {
  public:
   CProgressWindowScope();
   ~CProgressWindowScope() override;
   CProgressWindowScope(const CProgressWindowScope&) = delete;
   CProgressWindowScope& operator=(const CProgressWindowScope&) = delete;
 
-  void Begin(const std::string& title, int range) override;
-  void SetPosition(int pos) override;
-  void SetText(const std::string& text) override;
-  bool CancelRequested() override;
-  void End() override;
-
  private:
-  // Lets the waiting events through; a request to quit counts as Cancel.
-  void Pump();
-
   plat::ProgressPort* previous_;
-  std::unique_ptr<CProgressWindow> window_;
-  bool quit_ = false;
 };

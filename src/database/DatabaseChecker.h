@@ -367,6 +367,17 @@ class CDatabaseChecker {
   };
   // The live mark of record r of the kind whose mark reads deleted.
   LiveMark LiveMarkOf(orv::RecordKind kind, std::int32_t r);
+  // The title of event type r, whose title reference reads 0, that the file
+  // still holds: an entry of the title's kind that no live record names and
+  // that fits the type's place in the tree of event types, the one the
+  // event type table gives its tag (or short title and abbreviation) where
+  // it is among them, else the only one. offset 0 when none is told.
+  struct LostTitle {
+    std::int32_t offset = 0;
+    std::string text;
+    bool byTable = false;
+  };
+  LostTitle LostEventTypeTitle(std::int32_t r, const std::uint8_t* bytes);
   // The numbers on the kind's delete chain.
   std::unordered_set<std::int32_t> DeleteChainOf(orv::RecordKind kind);
   // User events whose owner number alone was lost get it back from their

@@ -198,7 +198,8 @@ int CDatabaseChecker::CheckDBMapCounts(const BlockMapCounts& counts) {
       const bool fixed = repair_ && blocks.MendDBMapCount(g, t, perGroup[g][t]);
       if (!LogProblem(Format("The DBMap count of %lu blocks of type %lu in group %lu does not "
                              "match the datamap block count of %lu.",
-                             U(stored), U(t), U(g), U(perGroup[g][t])),
+                             U(static_cast<std::uint16_t>(stored)), U(t), U(g),
+                             U(perGroup[g][t])),
                       fixed))
         return -1;
     }

@@ -11,8 +11,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "AnselCompare.h"
+#include "CustomEventTable.h"
 #include "DatabaseChecker.h"
 #include "DatabaseCheckerParts.h"
+#include "EventTypeRecord.h"
 #include "ORV3.h"
 #include "RecordDescriptions.h"
 #include "RecordMaps.h"
@@ -114,17 +117,31 @@ int CDatabaseChecker::RestoreDeadMarks() {
       if (!records.ReadRaw(kind, r, bytes.data())) continue;
       std::string mend;
       if (kind == RecordKind::EventType) {
-        // The title is the mark: its short title stands for it.
-        EventTypeRec type;
-        type.Decode(bytes.data());
-        std::string title = maps::TextOf(type.shortTitle);
-        if (title.empty()) title = Format("Event %lu", U(r));
-        const std::int32_t text =
-            repair_ ? engine_.Strings().FindOrAddString(title, maps::kKindOther) : 0;
-        PutI32(bytes.data(), text);
-        mend = Format(" Its title could not be told from the file and was set to its short "
-                      "title (\"%s\").",
-                      title.c_str());
+        // The title is the mark: the text the file still holds for it, else
+        // its short title stands for it.
+        const LostTitle lost = repair_ ? LostEventTypeTitle(r, bytes.data()) : LostTitle{};
+        if (lost.offset > 0) {
+          PutI32(bytes.data(), lost.offset);
+          mend = Format(lost.byTable
+                            ? " Its title was chosen as \"%s\": the event type table gives it "
+                              "for its tag, short title and abbreviation, and the file still "
+                              "holds it where the type stands among the event types."
+                            : " Its title was chosen as \"%s\": the one text of its kind the "
+                              "file still holds that no other record names and that stands "
+                              "where the type stands among the event types.",
+                        lost.text.c_str());
+        } else {
+          EventTypeRec type;
+          type.Decode(bytes.data());
+          std::string title = maps::TextOf(type.shortTitle);
+          if (title.empty()) title = Format("Event %lu", U(r));
+          const std::int32_t text =
+              repair_ ? engine_.Strings().FindOrAddString(title, maps::kKindOther) : 0;
+          PutI32(bytes.data(), text);
+          mend = Format(" Its title could not be told from the file and was set to its short "
+                        "title (\"%s\").",
+                        title.c_str());
+        }
       } else {
         const MarkField& mark = MarkOf(kind);
         const LiveMark live = LiveMarkOf(kind, r);
@@ -145,6 +162,103 @@ int CDatabaseChecker::RestoreDeadMarks() {
     }
   }
   return stopped_ ? 0 : 1;
+}
+
+CDatabaseChecker::LostTitle CDatabaseChecker::LostEventTypeTitle(std::int32_t r,
+                                                                 const std::uint8_t* bytes) {
+  constexpr RecordKind kind = RecordKind::EventType;
+  auto& records = engine_.Records();
+  auto& strings = engine_.Strings();
+  const std::int32_t highest = Highest(kind);
+  const int links = LayoutOf(kind).linkOffset;
+  std::vector<std::uint8_t> node(static_cast<std::size_t>(LayoutOf(kind).size));
+  const auto linkOf = [&](std::int32_t at, int which) -> std::int32_t {
+    if (at == r) return GetI32(bytes + links + 4 * which);
+    if (at < 1 || at > highest || !records.ReadRaw(kind, at, node.data())) return 0;
+    return GetI32(node.data() + links + 4 * which);
+  };
+  // The titles of the types before and after it in the tree's key order
+  // (lesser, greater, parent links; a record out of its tree names itself).
+  const auto neighbour = [&](int toward, int back) -> std::int32_t {
+    std::int32_t at = linkOf(r, toward);
+    if (at == r) return -1;
+    std::int32_t steps = 0;
+    if (at != 0) {
+      for (std::int32_t next; (next = linkOf(at, back)) != 0 && steps++ <= highest;) at = next;
+      return at;
+    }
+    for (std::int32_t from = r, up; (up = linkOf(from, 2)) != 0 && steps++ <= highest; from = up)
+      if (linkOf(up, back) == from) return up;
+    return 0;
+  };
+  const std::int32_t before = neighbour(0, 1), after = neighbour(1, 0);
+  if (before < 0 || after < 0) return {};
+  const auto titleOf = [&](std::int32_t t) {
+    return t > 0 && records.ReadRaw(kind, t, node.data()) ? strings.GetText(GetI32(node.data()))
+                                                          : std::string();
+  };
+  const std::string low = titleOf(before), high = titleOf(after);
+  if ((before > 0 && low.empty()) || (after > 0 && high.empty())) return {};
+
+  // The entries of the other-name store that live records name.
+  std::unordered_set<std::int32_t> named;
+  const auto nameTexts = [&](RecordKind k, const std::uint8_t* b) {
+    for (const TextFields& texts : DescriptionOf(k).texts)
+      if (texts.blockType == kBlockOtherNames)
+        for (int i = 0; i < texts.count; ++i) named.insert(GetI32(b + texts.offset + 4 * i));
+  };
+  for (const RecordDescription& d : EveryDescription())
+    if (std::ranges::any_of(d.texts,
+                            [](const TextFields& t) { return t.blockType == kBlockOtherNames; }))
+      records.ForEachStored(d.kind, [&](std::int32_t n, const std::uint8_t* stored) {
+        if (stored && n != r && !IsDeletedRecord(d.kind, stored)) nameTexts(d.kind, stored);
+      });
+  nameTexts(kind, bytes);
+
+  // The store's entries of the title's kind that fit between the two.
+  const StoreFields& store = StoreOfKind(maps::kKindOther);
+  const std::int64_t count = head_.I32(store.countField);
+  struct Fit {
+    std::int32_t offset;
+    std::string text;
+    bool named;
+  };
+  std::vector<Fit> fits;
+  std::unordered_set<std::int32_t> seen;
+  std::vector<std::int32_t> todo = {head_.I32(store.rootField)};
+  while (!todo.empty() && static_cast<std::int64_t>(seen.size()) <= count) {
+    const std::int32_t at = todo.back();
+    todo.pop_back();
+    StringEntry entry;
+    if (at <= 0 || !seen.insert(at).second || strings.ReadEntry(at, entry, true) == 0) continue;
+    todo.push_back(entry.lesser);
+    todo.push_back(entry.greater);
+    if (entry.kind != maps::kKindOther || entry.text.empty()) continue;
+    if ((before > 0 && KeyCompare(entry.text, low, true) == kAlphaBefore) ||
+        (after > 0 && KeyCompare(entry.text, high, true) == kAlphaAfter))
+      continue;
+    fits.push_back({at, entry.text, named.count(at) != 0});
+  }
+
+  // The event type table's title for its tag (as a read translates it), or
+  // for a type without one its short title and abbreviation; the table
+  // gives one title to the types of an individual and of a marriage.
+  EventTypeRec type;
+  type.Decode(bytes);
+  const std::string tag = maps::TextOf(type.tag), shortTitle = maps::TextOf(type.shortTitle),
+                    abbreviation = maps::TextOf(type.abbreviation);
+  const CCustomEventTable& table = CustomEventTable();
+  for (int i = 0; i < table.GetSize(); ++i) {
+    const CEventTypeRecord* row = table.GetAt(i);
+    if (!row || row->shortTitle != shortTitle || row->abbreviation != abbreviation ||
+        row->tag != tag || (tag.empty() && shortTitle.empty() && abbreviation.empty()))
+      continue;
+    for (const Fit& fit : fits)
+      if (fit.text == row->title) return {fit.offset, fit.text, true};
+  }
+  std::erase_if(fits, [](const Fit& fit) { return fit.named; });
+  if (fits.size() == 1) return {fits.front().offset, fits.front().text, false};
+  return {};
 }
 
 bool CDatabaseChecker::DeadMarkTold(RecordKind kind, std::int32_t r) const {

@@ -332,10 +332,15 @@ int CDatabaseChecker::CheckChildRing(Rec& rec) {
       if (held || (own && faults.empty() && !ring.empty())) continue;
       lost.push_back(l);
       nextOf[l] = GetI32(link.data() + kLinkNextInMarriage);
+      // Its next link tells the child after it; the link that named it
+      // was the damaged one, so the child before it is the repair's choice.
       faults.push_back(
           Format("Individual %lu has marriage %lu as parents (family link %lu) but "
-                 "the marriage does not list the child.",
-                 U(GetI32(link.data() + kLinkChild)), U(m), U(l)));
+                 "the marriage does not list the child.%s",
+                 U(GetI32(link.data() + kLinkChild)), U(m), U(l),
+                 repair_ ? " It is listed again before the child its next link names; which "
+                           "child came before it could not be told from the file."
+                         : ""));
     }
   }
   if (faults.empty()) return 1;

@@ -1260,11 +1260,23 @@ int CDatabaseChecker::CheckMarriages() {
                         fixed))
           return 0;
       } else if (!SpouseChainHolds(p, m)) {
-        // The spouse's chain takes the marriage at its end.
+        // The spouse's chain takes the marriage at its end. The file reads
+        // the same whether the chain lost it or the spouse number was
+        // damaged: the report says the repair chose.
         const bool fixed = AppendToSpouseChain(p, person.data(), rec, field);
-        if (!LogProblem(Format("Marriage %lu points to %s but %s doesn't point to marriage.", U(m),
-                               roleName, roleName),
-                        fixed))
+        const bool husband = field == 5;
+        if (!LogProblem(
+                Format("Marriage %lu points to %s but %s doesn't point to marriage.%s", U(m),
+                       roleName, roleName,
+                       repair_ ? Format(" The marriage was put last among the %s's marriages. "
+                                        "This was a choice: the file reads the same whether %s "
+                                        "marriages lost it or its %s number was damaged; if %s "
+                                        "is not a partner in it, remove %s from the marriage.",
+                                        roleName, husband ? "his" : "her", roleName,
+                                        husband ? "he" : "she", husband ? "him" : "her")
+                                     .c_str()
+                               : ""),
+                fixed))
           return 0;
       }
     }

@@ -3,18 +3,23 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QSaveFile>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
+#include <QWindow>
 
 #include "CodePage.h"
 #include "FileSystem.h"
+#include "ProgressDialog.h"
+#include "StringIds.h"
+#include "StringTable.h"
 
 namespace fw {
 namespace {
@@ -161,25 +166,48 @@ QtProgress::QtProgress() = default;
 QtProgress::~QtProgress() = default;
 
 void QtProgress::Begin(const std::string& title, int range) {
-  dialog_ = std::make_unique<QProgressDialog>(QApplication::activeWindow());
-  dialog_->setWindowTitle(ToQString(title));
-  dialog_->setRange(0, range);
-  dialog_->setMinimumDuration(300);
-  dialog_->setWindowModality(Qt::WindowModal);
-  dialog_->setValue(0);
+  dialog_ = std::make_unique<CProgressDialog>();
+  quit_ = false;
+  dialog_->setWindowTitle(
+      ToQString(title.empty() ? res::LoadString(res::kIdsAppName) : title));
+  dialog_->SetRange(0, range);
+  // Nothing else of the program takes input while the step runs.
+  dialog_->setWindowModality(Qt::ApplicationModal);
+  dialog_->show();
+  dialog_->CenterWindow();
+  // The window system maps the window and asks for its paint a moment
+  // later: the step waits for that, a fraction of a second at the most, so
+  // that the window is on the screen and painted before the work starts.
+  constexpr int kExposeWaitMs = 500;
+  QElapsedTimer waited;
+  waited.start();
+  Pump();
+  const QWindow* window = dialog_->windowHandle();
+  while (window && !window->isExposed() && !quit_ && waited.elapsed() < kExposeWaitMs) {
+    QThread::msleep(2);
+    Pump();
+  }
 }
 
 void QtProgress::SetPosition(int pos) {
-  if (dialog_) dialog_->setValue(pos);
+  if (!dialog_) return;
+  dialog_->SetPos(pos);
+  Pump();
 }
 
 void QtProgress::SetText(const std::string& text) {
-  if (dialog_) dialog_->setLabelText(ToQString(text));
+  if (!dialog_) return;
+  dialog_->SetControlText(CProgressDialog::kIdcStatus, text);
+  Pump();
 }
 
-bool QtProgress::CancelRequested() { return dialog_ && dialog_->wasCanceled(); }
+bool QtProgress::CancelRequested() { return quit_ || (dialog_ && dialog_->IsCancelled()); }
 
 void QtProgress::End() { dialog_.reset(); }
+
+void QtProgress::Pump() {
+  if (!plat::PumpWaitingMessages()) quit_ = true;
+}
 
 QtProfile::QtProfile() {
   QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);

@@ -12,7 +12,7 @@
 #include "QtStorageMedium.h"
 #include "QtSystemColors.h"
 
-class QProgressDialog;
+class CProgressDialog;
 class QSettings;
 
 namespace fw {
@@ -43,6 +43,10 @@ class QtMessagePump : public plat::MessagePumpPort {
   bool PumpWaitingMessages() override;
 };
 
+// The progress window of a long step: up and painted when the step begins,
+// before its work, application modal; each new position or text lets the
+// waiting events through, so that it paints and takes Cancel while the step
+// runs (a request to quit the program cancels too).
 class QtProgress : public plat::ProgressPort {
  public:
   QtProgress();
@@ -54,7 +58,11 @@ class QtProgress : public plat::ProgressPort {
   void End() override;
 
  private:
-  std::unique_ptr<QProgressDialog> dialog_;
+  // Lets the waiting events through; a request to quit counts as Cancel.
+  void Pump();
+
+  std::unique_ptr<CProgressDialog> dialog_;
+  bool quit_ = false;
 };
 
 // Settings in $XDG_CONFIG_HOME/Quenmoor/Seekwell.conf, group Korvane/<section>.

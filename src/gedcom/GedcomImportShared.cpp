@@ -757,6 +757,7 @@ void CGedcomImporter::LinkMultimedia() {
   std::set<std::string> linkedObjects;
   std::set<std::string> toldWithoutFile;  // OBJE records whose lines are named
   for (MediaOwner& owner : mediaOwners_) {
+    if (LinkingStopped()) return;
     if (!Stored(owner.type, owner.rin)) continue;
     std::unique_ptr<CMultimediaItem> head;
     CMultimediaItem* tail = nullptr;

@@ -591,6 +591,7 @@ void CGedcomImporter::LinkRecords() {
   // Each pass meets the entries in the order they were met.
   // Undefined records first: every kind is named in the log.
   for (const auto& [keyOf, e] : xrefs_) {
+    if (LinkingStopped()) return;
     const std::string& key = Shown(keyOf);
     if (e.defined || e.rin <= 0) continue;
     switch (e.type) {
@@ -616,6 +617,7 @@ void CGedcomImporter::LinkRecords() {
   }
   // Spouses, in the order the families were met.
   for (const auto& [keyOf, f] : xrefs_) {
+    if (LinkingStopped()) return;
     if (f.type != db::kMarriage || !Stored(db::kMarriage, f.rin)) continue;
     if (f.husband > 0) (void)DbSetRelation(f.husband, 0, db::kRelHusband, f.rin);
     if (f.wife > 0) (void)DbSetRelation(f.wife, 0, db::kRelWife, f.rin);
@@ -633,11 +635,13 @@ void CGedcomImporter::LinkRecords() {
     if (link > 0) links[k] = link;
   };
   for (const auto& [keyOf, f] : xrefs_) {
+    if (LinkingStopped()) return;
     if (f.type == db::kMarriage)
       for (std::int32_t child : childLinks_.Items(f.children)) makeChild(f.rin, child);
   }
   std::vector<std::int32_t> marriages;
   for (const auto& [keyOf, p] : xrefs_) {
+    if (LinkingStopped()) return;
     if (p.type != db::kIndividual || p.rin <= 0) continue;
     const std::string& key = Shown(keyOf);
     for (const FamcLink& famc : parentLinks_.Items(p.parentFamilies)) {
@@ -772,6 +776,7 @@ void CGedcomImporter::LinkNotes() {
   std::set<std::string> linked = notesOfMedia_;
   std::string text;
   for (const NoteLink& link : noteLinks_) {
+    if (LinkingStopped()) return;
     const char* kind = link.kind == '1'   ? "Citation"
                        : link.kind == '2' ? "Repository"
                        : link.kind == '3' ? "Source"
@@ -826,6 +831,7 @@ void CGedcomImporter::LinkNotes() {
   // points to has no place in the family file, and is named with its first
   // words so that the user can find its text in the file.
   for (const auto& [key, entry] : xrefs_) {
+    if (LinkingStopped()) return;
     const Xref* e = &entry;
     if (e->type != kNoteType || linked.contains(key)) continue;
     ++looseNotes_;
@@ -1021,6 +1027,19 @@ void CGedcomImporter::Refresh() {
   if (progress_->CancelRequested()) cancelled_ = true;
 }
 
+bool CGedcomImporter::LinkingStopped() {
+  // A few hundred entries take well under a second on any family.
+  constexpr long kEntriesPerQuestion = 256;
+  if (linkingStopped_) return true;
+  if (++linkEntries_ % kEntriesPerQuestion != 0) return false;
+  if (cancelled_) {
+    (void)plat::PumpWaitingMessages();
+    return false;
+  }
+  if (progress_->CancelRequested()) cancelled_ = linkingStopped_ = true;
+  return linkingStopped_;
+}
+
 // ---- the driver ----------------------------------------------------------
 
 const std::vector<CGedcomImporter::RecordKind>& CGedcomImporter::RecordKinds() {
@@ -1180,12 +1199,13 @@ int CGedcomImporter::Import() {
   }
   progress_->SetDefined(defined_);
   progress_->SetCounts(made_, errors_);
-  // What was read is linked also after a cancel, so no record is left
-  // without its family; after a failed write nothing more is written.
+  // What was read is linked also after a cancel while reading, so no record
+  // is left without its family; a Yes during the linking stops it, and after
+  // a failed write nothing more is written.
   if (headFound_ && !WriteFailed()) LinkRecords();
   // After the families' own notes, which a family's record sets whole.
   for (auto& [details, spouse, lines] : spouseLinkDetails_) {
-    if (WriteFailed()) break;
+    if (WriteFailed() || LinkingStopped()) break;
     // A FAMS line the family does not answer is not kept, nor what stands
     // under it.
     const Xref* family = Entry(details.xref);
@@ -1204,8 +1224,8 @@ int CGedcomImporter::Import() {
     details.notes.clear();
     StorePending(details);
   }
-  if (!WriteFailed()) LinkMultimedia();
-  if (!WriteFailed()) LinkNotes();
+  if (!WriteFailed() && !linkingStopped_) LinkMultimedia();
+  if (!WriteFailed() && !linkingStopped_) LinkNotes();
   // Texts of sources, citations and repositories cut in their records.
   if (const long untold = DbNoteCutCount() - noteCutsAtStart_ - noteCutsTold_; untold > 0)
     Error({}, Format("%s more texts were longer than the %s characters a note holds and were cut.",
@@ -1213,7 +1233,7 @@ int CGedcomImporter::Import() {
   // Last, so that no later store stamps the records again (a failed write
   // makes the import incomplete, below).
   for (const auto& [rin, stamp] : changeStamps_)
-    if (!WriteFailed() && Stored(db::kIndividual, rin))
+    if (!WriteFailed() && !linkingStopped_ && Stored(db::kIndividual, rin))
       (void)DbSetIndividualUpdateTime(rin, db::kIndividual, stamp);
   // A record whose writes failed (a full disk) is not whole. An undoable
   // import is put back whole by the batch's end; one that cannot be undone

@@ -423,6 +423,11 @@ class CGedcomImporter : public GedcomReportSink {
   // family file could not be written, or it is full.
   static std::string CannotAdd(const std::string& what);
   void Refresh();
+  // Called at each entry of the passes after the reading: every few
+  // hundred entries the window is let paint and asked for Cancel. True from
+  // a Yes there on, and nothing more is linked or stored. After a Yes while
+  // reading, what was read is linked whole without asking again.
+  bool LinkingStopped();
   // A write of the family file failed during this import: it stops there.
   bool WriteFailed() const;
   // The family file filled while the record of line was stored (before[k]
@@ -513,6 +518,8 @@ class CGedcomImporter : public GedcomReportSink {
   bool voidDefined_ = false;  // a level-0 record of the file is @VOID@
   bool headFound_ = false;
   bool cancelled_ = false;
+  bool linkingStopped_ = false;  // Yes during the passes after the reading
+  long linkEntries_ = 0;         // entries met by those passes
   int failuresAtStart_ = 0;  // failed writes of the family file before the import
   int fullAtStart_ = 0;      // changes refused for a full family file before it
   bool fileFull_ = false;    // the family file filled: the import stopped reading

@@ -15,8 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "CodePage.h"
+#include "CustomEventTable.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "EventTypeRecord.h"
 #include "EveryChainFixture.h"
 #include "FamilyWorkout.h"
 #include "FileLayout.h"
@@ -198,6 +201,83 @@ TEST_F(DeadMarkTest, AFreeSpouseSideTakenIsToldAsAChoice) {
   ASSERT_EQ(Engine().Records().ReadRaw(RecordKind::Marriage, m, stored.data()), 1);
   EXPECT_EQ(orv::GetI32(stored.data() + 9), 6);
   EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+}
+
+// An event type whose title reference alone reads 0 (its deleted mark),
+// among the event type table's kinds and types of the user's own: the file
+// still holds the title's text, and one repair gives it back whole (the
+// table's title for a kind of the table, the one text that stands where the
+// type stands for one of the user's own) and says it chose. A type renamed
+// before, whose first title still stands beside its new one, and a type of
+// the user's own whose title a kind of the table holds as well, cannot be
+// told and get their short title, told so.
+TEST_F(DeadMarkTest, AnEventTypesLostTitleComesBackWhole) {
+  LoadCustomEventTable();
+  ASSERT_GT(CustomEventTable().GetSize(), 0) << "strings 4300 on are missing";
+  // The family's own type (1) holds a title the table holds as well.
+  const std::int32_t firstOfTable = Engine().Records().Highest(RecordKind::EventType) + 1;
+  ASSERT_EQ(Engine().Calls().AddDefaultEventTypes(), 1);
+  const std::int32_t lastOfTable = Engine().Records().Highest(RecordKind::EventType);
+  const auto addOwn = [](const char* title, const char* shortTitle) {
+    CEventTypeRecord type;
+    type.title = plat::Utf8ToAnsi(title);
+    type.shortTitle = shortTitle;
+    type.dateKind = 1;
+    return DbAddRecord(db::kEventType, 0, &type);
+  };
+  ASSERT_GT(addOwn("Flytt till Åsa", "Flytt"), 0);
+  ASSERT_GT(addOwn("Resa över Öresund", "Resa"), 0);
+  const std::int32_t renamed = addOwn("Vigsel i Kyrkan", "Vigsel");
+  ASSERT_GT(renamed, 0);
+  CEventTypeRecord type;
+  ASSERT_EQ(DbGetRecord(renamed, db::kEventType, &type), 1);
+  type.title = plat::Utf8ToAnsi("Vigsel i Kyrkån");
+  ASSERT_EQ(DbUpdateRecord(renamed, db::kEventType, &type), 1);
+  ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+  ASSERT_EQ(DbClose(), 1);
+  const std::string types = ReadAll(family);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+
+  const std::int32_t highest = Engine().Records().Highest(RecordKind::EventType);
+  int table = 0, own = 0;
+  for (std::int32_t r = 1; r <= highest; ++r) {
+    ASSERT_EQ(DbClose(), 1);
+    WriteAll(family, types);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    if (Engine().Records().IsLive(RecordKind::EventType, r) != 1) continue;
+    ASSERT_EQ(DbGetRecord(r, db::kEventType, &type), 1);
+    const std::string title = Engine().Strings().GetText(I32(RecordKind::EventType, r, 0));
+    SCOPED_TRACE("event type " + std::to_string(r) + " \"" + title + "\"");
+    const std::int32_t was = I32(RecordKind::EventType, r, 0);
+    bool shared = false;
+    for (std::int32_t t = 1; t <= highest; ++t)
+      shared = shared || (t != r && Engine().Records().IsLive(RecordKind::EventType, t) == 1 &&
+                          I32(RecordKind::EventType, t, 0) == was);
+    Set(RecordKind::EventType, r, 0, 0);
+
+    EXPECT_GE(Check(1), 1u);
+    const std::string repaired = ReadAll(report);
+    const std::string told = "Event type " + std::to_string(r) + " is marked deleted";
+    EXPECT_NE(repaired.find(told), std::string::npos) << repaired;
+    const bool ofTable = r >= firstOfTable && r <= lastOfTable;
+    if (r == renamed || (shared && !ofTable)) {
+      const std::string shortTitle =
+          "Its title could not be told from the file and was set to its short title (\"" +
+          type.shortTitle + "\").";
+      EXPECT_NE(repaired.find(shortTitle), std::string::npos) << repaired;
+      EXPECT_EQ(Engine().Strings().GetText(I32(RecordKind::EventType, r, 0)), type.shortTitle);
+    } else {
+      EXPECT_NE(repaired.find("Its title was chosen as \"" + plat::AnsiToUtf8(title) + "\""),
+                std::string::npos)
+          << repaired;
+      EXPECT_EQ(I32(RecordKind::EventType, r, 0), was);
+      ++(ofTable ? table : own);
+    }
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  }
+  EXPECT_EQ(own, 2);
+  EXPECT_EQ(table, CustomEventTable().GetSize());
+  FreeCustomEventTable();
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CheckRuns.h"
@@ -285,6 +287,41 @@ std::string FaultName(const ::testing::TestParamInfo<int>& info) {
 
 INSTANTIATE_TEST_SUITE_P(EachKind, OneSidedLinkTest,
                          ::testing::Range(0, static_cast<int>(Faults().size())), FaultName);
+
+// Where one end of a link is lost and the file reads the same whether that
+// end or the other was damaged, the repair's line says what it chose: a
+// marriage off its husband's chain is put last among his marriages, and a
+// child off its family's ring comes back before the child its own next link
+// names, the child before it not told by the file.
+TEST_F(OneSidedLinkTest, ARepairThatChoosesSaysSo) {
+  const struct {
+    const char* fault;  // of Faults()
+    std::string choice;
+  } cases[] = {
+      {"a husband whose second marriage is off his chain",
+       " The marriage was put last among the husband's marriages. This was a choice: the file "
+       "reads the same whether his marriages lost it or its husband number was damaged; if he "
+       "is not a partner in it, remove him from the marriage."},
+      {"a parent link that its family does not list",
+       " It is listed again before the child its next link names; which child came before it "
+       "could not be told from the file."},
+  };
+  const std::string clean = ReadAll(family);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const auto fault = std::ranges::find_if(
+        Faults(), [&](const OneSided& f) { return std::string_view(f.name) == c.fault; });
+    ASSERT_NE(fault, Faults().end());
+    Reopen(clean);
+    const std::string line = fault->make(Engine());
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GE(Check(0), 1u);
+    EXPECT_EQ(ReadAll(report).find(c.choice), std::string::npos) << "a check chooses nothing";
+    EXPECT_GE(Check(1), 1u);
+    EXPECT_NE(ReadAll(report).find(line + c.choice + " (FIXED)"), std::string::npos)
+        << ReadAll(report);
+  }
+}
 
 // A marriage that names one person as both husband and wife, as a merge of
 // two spouses of each other once left: the check names it, the repair keeps

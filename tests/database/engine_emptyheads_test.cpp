@@ -224,6 +224,40 @@ TEST_F(EmptyHeadsTest, AChainThatSkipsAMarriageNamingHimRefusesChangesToHisMarri
   EXPECT_EQ(Join(CheckFamily()), "");
 }
 
+// A child link of M1 whose child number was set to another of its children
+// (I4's link naming I3): the family reads as I3 twice, and an order of those
+// children would be written to the wrong links. The order is refused with
+// nothing written and the marriage and the link noted, until Check/Repair
+// gives the link back to I4; with the links whole it goes through.
+TEST_F(EmptyHeadsTest, AChildLinkNamingAnotherChildRefusesTheChildOrder) {
+  Build();
+  const std::vector<std::int32_t> ring = engine->Families().Ring(FamilyLinks::kChildren, M[1]);
+  ASSERT_EQ(ring.size(), 3u);
+  FamilyLinkRec link = Get<FamilyLinkRec>(ring[1]);
+  ASSERT_EQ(link.child, I[4]);
+  link.child = I[3];
+  Put(ring[1], link);
+  const std::vector<std::uint8_t> before = Records();
+  boxes.Clear();
+  const std::int32_t asked[] = {I[3], I[3], I[5]};
+  EXPECT_EQ(engine->Families().O3_SetOrder(M[1], asked, db::kRelChildren), 0);
+  EXPECT_TRUE(Refused());
+  EXPECT_EQ(Records(), before);
+  EXPECT_TRUE(NotedDamaged(RecordKind::Marriage, M[1]));
+  EXPECT_TRUE(NotedDamaged(RecordKind::FamilyLink, ring[1]));
+
+  Build();
+  ASSERT_EQ(Get<FamilyLinkRec>(ring[1]).child, I[4]);
+  boxes.Clear();
+  const std::int32_t order[] = {I[5], I[3], I[4]};
+  EXPECT_EQ(engine->Families().O3_SetOrder(M[1], order, db::kRelChildren), 1);
+  EXPECT_TRUE(boxes.Calls().empty());
+  std::vector<std::int32_t> children;
+  for (const std::int32_t l : engine->Families().Ring(FamilyLinks::kChildren, M[1]))
+    children.push_back(Get<FamilyLinkRec>(l).child);
+  EXPECT_EQ(children, std::vector<std::int32_t>(std::begin(order), std::end(order)));
+}
+
 TEST_F(EmptyHeadsTest, HeadsThatNoRecordNamesAreNoDamage) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -253,13 +253,14 @@ TEST_F(LaterGroupUnreadableTest, CheckRepairThatCannotGoOnChangesNothingAndNoGro
   EXPECT_TRUE(refused);
 }
 
-// One raised cell of the DBMap (a kind's block count in one group), by one,
-// to the most blocks a group holds and to the most the cell can say: the open reads every record
+// One damaged cell of the DBMap (a kind's block count in one group): raised
+// by one, to the most blocks a group holds, to the most the cell can say, or
+// set below zero. The open reads every record
 // under its number (a raised count of the first group would move the
 // second group's records by a block), Check reports that one cell, the
 // next Add Individual takes the number after the highest, and Repair mends
 // the cell and keeps every record.
-enum class Raise { ByOne, ToAFullGroup, ToTheMost };
+enum class Raise { ByOne, ToAFullGroup, ToTheMost, BelowZero };
 
 struct RaisedCell {
   int group;
@@ -268,13 +269,13 @@ struct RaisedCell {
 };
 
 std::string Name(const RaisedCell& c) {
-  static const char* const raises[] = {"ByOne", "ToAFullGroup", "ToTheMost"};
+  static const char* const raises[] = {"ByOne", "ToAFullGroup", "ToTheMost", "BelowZero"};
   return "Group" + std::to_string(c.group) + "Type" + std::to_string(c.type) +
          raises[static_cast<int>(c.raise)];
 }
 
 // The count written over count: one more, the most blocks a group holds,
-// and the most the cell can say.
+// the most the cell can say, and a count below zero (its high bit set).
 int Raised(int count, Raise raise) {
   switch (raise) {
     case Raise::ByOne:
@@ -282,9 +283,11 @@ int Raised(int count, Raise raise) {
     case Raise::ToAFullGroup:
       return orv::kGroupPositions - 1;
     case Raise::ToTheMost:
+      return 0x7FFF;
+    case Raise::BelowZero:
       break;
   }
-  return 0x7FFF;
+  return -1;
 }
 
 class LaterGroupRaisedCountTest : public LaterGroupTest,
@@ -300,7 +303,7 @@ TEST_P(LaterGroupRaisedCountTest, CheckReportsTheOneCellAndNoRecordMovesOrIsLost
   const int count = blocks.Map().Count(cell.group, cell.type);
   ASSERT_EQ(DbCloseCurrent(), 1);
   const int raised = Raised(count, cell.raise);
-  ASSERT_GT(raised, count);
+  ASSERT_NE(raised, count);
   damaged = f.bytes;
   orv::PutI16(reinterpret_cast<std::uint8_t*>(damaged.data() + at),
               static_cast<std::int16_t>(raised));
@@ -310,10 +313,18 @@ TEST_P(LaterGroupRaisedCountTest, CheckReportsTheOneCellAndNoRecordMovesOrIsLost
   EXPECT_EQ(CurrentDatabase->engine->Blocks().Head().I32(orv::kHeadHighestIndividual), f.highest);
   EXPECT_EQ(Readable(f.later, f.highest), f.view);
   EXPECT_EQ(Check(0), 1u) << report;
+  // A count below zero of a kind the mirror keeps is mended from the mirror
+  // at the open, and that mend is the one problem.
+  const bool fromMirror = cell.raise == Raise::BelowZero && cell.type <= orv::kMirrorTypes;
   EXPECT_NE(
-      report.find("The DBMap count of " + std::to_string(raised) + " blocks of type " +
-                  std::to_string(cell.type) + " in group " + std::to_string(cell.group) +
-                  " does not match the datamap block count of " + std::to_string(count) + "."),
+      report.find(fromMirror ? "The file header and DBMap were mended in memory when the file "
+                               "was opened."
+                             : "The DBMap count of " +
+                                   std::to_string(static_cast<std::uint16_t>(raised)) +
+                                   " blocks of type " + std::to_string(cell.type) + " in group " +
+                                   std::to_string(cell.group) +
+                                   " does not match the datamap block count of " +
+                                   std::to_string(count) + "."),
       std::string::npos)
       << report;
   EXPECT_EQ(ReadAll(file), damaged) << "a check wrote";
@@ -345,7 +356,8 @@ std::vector<RaisedCell> RaisedCells() {
                                        {1, orv::kBlockFamilyLinks}, {1, orv::kBlockMultimedia}};
   std::vector<RaisedCell> out;
   for (const auto& [group, type] : cells)
-    for (const Raise raise : {Raise::ByOne, Raise::ToAFullGroup, Raise::ToTheMost})
+    for (const Raise raise :
+         {Raise::ByOne, Raise::ToAFullGroup, Raise::ToTheMost, Raise::BelowZero})
       out.push_back({group, type, raise});
   return out;
 }

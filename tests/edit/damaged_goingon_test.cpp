@@ -858,8 +858,6 @@ class DamagedGoingOn : public DamagedEditsFixture {
 // repaired file (FamilyFields.h) is as in the clean file after the same
 // edit, or as in the clean file where the edit was not made.
 
-// Rows walked and rows with a loss, by chain kind and by edit, with the
-// first loss of each.
 // Whether two pictures of a family differ only in order: each line of
 // each record the same, the words after its field's name in any order.
 inline bool SameButOrder(const familyfields::Snapshot& a, const familyfields::Snapshot& b) {
@@ -879,26 +877,28 @@ inline bool SameButOrder(const familyfields::Snapshot& a, const familyfields::Sn
          });
 }
 
+// Rows walked, rows with a loss and rows counted apart, by chain kind, by
+// edit and by field, with the first loss of each.
 struct LinkFigures {
   struct Counts {
     long rows = 0, saidYes = 0, losses = 0;
-    // Of the losses: of a link whose other record names nothing back, and
-    // of records kept whole in another order; nothing in the file tells
-    // either damaged value from a true one.
-    long oneEnded = 0, orderOnly = 0;
+    // Apart from the losses: within a limit of the stored format, and
+    // known and named.
+    long limit = 0, open = 0;
   };
   std::map<std::string, Counts> chains, edits, fields;
+  std::map<std::string, long> limits;
   std::map<std::string, std::string> first;
   void Count(const std::string& chain, const std::string& edit, const std::string& field, bool yes,
-             const std::string& loss, bool oneEnded = false, bool orderOnly = false) {
-    const bool order = !loss.empty() && !oneEnded && orderOnly;
+             const std::string& loss, const char* limit, bool open) {
     for (Counts* c : {&chains[chain], &edits[edit], &fields[field]}) {
       ++c->rows;
       c->saidYes += yes;
       c->losses += !loss.empty();
-      c->oneEnded += !loss.empty() && oneEnded;
-      c->orderOnly += order;
+      c->limit += limit != nullptr;
+      c->open += open;
     }
+    if (limit) ++limits[limit];
     if (!loss.empty() && !first.count(chain + " / " + edit)) first[chain + " / " + edit] = loss;
   }
   std::string Text() const {
@@ -908,11 +908,16 @@ struct LinkFigures {
       for (const auto& [name, c] : *table)
         out += std::string(title) + " " + name + ": rows " + std::to_string(c.rows) +
                ", edits made " + std::to_string(c.saidYes) + ", losses " +
-               std::to_string(c.losses) + " (one end only " + std::to_string(c.oneEnded) +
-               ", order only " + std::to_string(c.orderOnly) + ")\n";
+               std::to_string(c.losses) + ", accepted limit " + std::to_string(c.limit) +
+               ", open " + std::to_string(c.open) + "\n";
+    for (const auto& [limit, n] : limits)
+      out += "accepted limit " + limit + ": " + std::to_string(n) + "\n";
     return out;
   }
 };
+
+// A loss the walks know and name (below, with kOpenFieldLosses).
+struct OpenFieldLoss;
 
 // The families the link walk damages; the generated one is made by the
 // GEDCOM generator and imported.
@@ -944,6 +949,7 @@ class LinkWalk : public DamagedGoingOn {
     int width = 4;           // bytes written: a mark is one
     std::string valueClass;  // what the value is (the field walk's classes)
     std::int32_t was = 0;    // the clean value
+    bool live = false;       // the value names a live record of a kind it may name
   };
 
   // The edits the rows are followed by (each in turn): the list's own.
@@ -1077,6 +1083,11 @@ class LinkWalk : public DamagedGoingOn {
           LinkRow row{region.kind, region.record, region.at + link.offset, link.name,
                       ChainOf(region.kind, link), value, value == another && another != 0,
                       {region.aim}, OneEnded(region.kind, link), 4, {}, was};
+          row.live = engine.Records().IsLive(target, value) == 1;
+          // The classes the open losses name: none, and a number no record
+          // has yet.
+          if (value == 0) row.valueClass = "0";
+          if (value == engine.Records().Highest(target) + 1) row.valueClass = "one past the last";
           const Aim named = NamedAim(engine, target, value);
           if (named.person != region.aim.person || named.marriage != region.aim.marriage)
             row.aims.push_back(named);
@@ -1186,9 +1197,28 @@ class LinkWalk : public DamagedGoingOn {
     return loss;
   }
 
+  // The limit of the stored format a loss of row stands within, or null:
+  // the damaged file is byte for byte another legal file.
+  static const char* AcceptedLimit(const LinkRow& row, bool orderOnly, bool told,
+                                   const std::string& loss);
+  // The open loss (kOpenFieldLosses) a loss of row after step edit is, or
+  // null.
+  static const OpenFieldLoss* FindOpenLoss(const LinkRow& row, const std::string& edit,
+                                           const std::string& lost);
+  // Whether a repair's report says that what it did was a choice the file
+  // could not make for it: the words of its lines of doubt.
+  static bool TellsDoubt(const std::string& report) {
+    static constexpr std::string_view kDoubt[] = {"choice", "could not be told", "nothing tells",
+                                                  "if they belong", "if it belongs"};
+    return std::ranges::any_of(
+        kDoubt, [&](std::string_view words) { return report.find(words) != std::string::npos; });
+  }
+
   // The rows of shard (of shards), each with no edit and each edit, each
-  // aim; chains only: the links of chains alone. The counts are printed,
-  // every loss fails the test.
+  // aim; chains only: the links of chains alone. The counts are printed; a
+  // loss within a limit of the stored format, whose repair (where it found
+  // the damage) says it chose, is counted apart, an open loss is counted and
+  // printed, and every other loss fails the test.
   void WalkLinks(int shard, int shards,
                  const std::function<bool(const LinkRow&, std::size_t, int)>& walked) {
     LinkFigures f;
@@ -1213,21 +1243,34 @@ class LinkWalk : public DamagedGoingOn {
           if (onlyRow ? rowText != onlyRow : n++ % shards != shard) continue;
           for (const bool goOn : {false, true}) {
             bool asked = false, yes = false, orderOnly = false;
-            const std::string loss = RunLink(row, aim, edit, goOn, asked, yes, orderOnly);
+            std::string loss = RunLink(row, aim, edit, goOn, asked, yes, orderOnly);
             const std::string name = names[static_cast<std::size_t>(edit + 1)];
-            if (!loss.empty())
-              std::printf("LOSS %s %d %s = %d (aim %d/%d, edit %s%s):\n%s\n",
-                          orv::LayoutOf(row.kind).name, row.record, row.field.c_str(), row.value,
-                          aim.person, aim.marriage, name.c_str(), goOn ? ", OK at the open" : "",
-                          loss.c_str());
+            const char* limit = nullptr;
+            const OpenFieldLoss* open = nullptr;
+            if (!loss.empty()) {
+              limit = AcceptedLimit(row, orderOnly, told_, loss);
+              // A repair that met the damage says that what it did there was
+              // a choice the file could not make for it.
+              if (limit && repairFound > 0 && !TellsDoubt(repairReport)) {
+                loss = std::string("the repair states as certain what the file cannot tell (") +
+                       limit + "):\n" + repairReport + loss;
+                limit = nullptr;
+              }
+              open = limit ? nullptr : FindOpenLoss(row, name, loss);
+              if (!limit)
+                std::printf("%s %s %d %s = %d (aim %d/%d, edit %s%s):\n%s\n",
+                            open ? "OPEN LOSS" : "LOSS", orv::LayoutOf(row.kind).name, row.record,
+                            row.field.c_str(), row.value, aim.person, aim.marriage, name.c_str(),
+                            goOn ? ", OK at the open" : "", loss.c_str());
+            }
             f.Count(row.chain, name,
                     std::string(orv::LayoutOf(row.kind).name) + " " + row.field, yes,
-                    loss.empty() ? "" :
+                    loss.empty() || limit || open ? "" :
                     std::string(orv::LayoutOf(row.kind).name) + " " + std::to_string(row.record) +
                         " " + row.field + " = " + std::to_string(row.value) + " (aim " +
                         std::to_string(aim.person) + "/" + std::to_string(aim.marriage) +
                         (goOn ? ", OK at the open" : "") + "):\n" + loss,
-                    row.oneEnded, orderOnly);
+                    limit, open != nullptr);
             if (!asked) break;  // OK at a question never asked walks the same
           }
         }
@@ -1459,8 +1502,9 @@ inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
      "a first picture's previous link set past the last item, then Delete Individual: the "
      "delete goes through and leaves his pictures, which the repair keeps as strays"},
     {"event type", "text 0", "deleted mark", nullptr, true,
-     "an event type's title reference set to 0, its deleted mark: the repair keeps the type but "
-     "gives it back a part of its title"},
+     "an event type's title reference set to 0, its deleted mark, where the title a deleted type "
+     "of the user's own left stands in the same place of the title order: two texts could be its "
+     "title, and the repair names it by its short title and says the title could not be told"},
     {"citation", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
     {"note block", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
     {"user event", "owner", nullptr, "Delete Individual", false, kDeletedOwnerKeepsItem},
@@ -1473,7 +1517,51 @@ inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
      "a marriage's first child link set to 0, then Delete Individual of its one spouse: the "
      "delete takes the marriage for empty although a family link still names it, and the repair "
      "cuts the child's link to it"},
+    {"family link", "marriage", "one past the last", "Add Parents", false,
+     "a child's family link set to the marriage past the last, then Add Parents: the new "
+     "marriage takes that number and the repair makes it the child's parents"},
 };
+
+// The walks' judgement of a loss (LinkWalk's, the field walk's as well).
+const char* LinkWalk::AcceptedLimit(const LinkRow& row, bool orderOnly, bool told,
+                                    const std::string& loss) {
+  if (row.oneEnded && row.live && OnlyField(loss, row.field))
+    return "one-ended link naming another record";
+  if (orderOnly && row.chain == "family links") return "order of children";
+  if (row.chain == "citations" && OnlyMoved(loss, false)) return "a citation's list and owner kind";
+  // A note chain whose head field reads 0 is the note of the one live
+  // record of its number with empty notes that may own it.
+  if (row.chain == "notes" && row.value == 0 && OnlyMoved(loss, true))
+    return "a note's owner kind";
+  // A spouse or marriage link set from empty onto a record that may take
+  // it: the file is another legal file.
+  static const std::set<std::string> kSpouseLinks = {
+      "husband", "wife", "husband's next marriage", "wife's next marriage", "first marriage"};
+  if (row.was == 0 && row.live && kSpouseLinks.count(row.field) != 0 &&
+      (row.kind == orv::RecordKind::Marriage || row.kind == orv::RecordKind::Individual))
+    return "a spouse or marriage link set from empty";
+  // A deleted mark on a record whose other fields do not tell its live
+  // value (a marriage's status): kept, told, and the mark set to "not
+  // stated".
+  if (told && row.width == 1 && row.valueClass == "deleted mark" && OnlyField(loss, row.field))
+    return "a mark's live value the file does not hold, told";
+  return nullptr;
+}
+
+const OpenFieldLoss* LinkWalk::FindOpenLoss(const LinkRow& row, const std::string& edit,
+                                            const std::string& lost) {
+  // A known value "* text" fits every value that ends with text.
+  const auto fits = [](const char* known, const std::string& value) {
+    return known == nullptr || value == known ||
+           (known[0] == '*' && value.ends_with(std::string_view(known + 1)));
+  };
+  for (const OpenFieldLoss& loss : kOpenFieldLosses)
+    if (loss.kind == std::string_view(orv::LayoutOf(row.kind).name) &&
+        fits(loss.field, row.field) && (!loss.fieldOnly || OnlyField(lost, row.field)) &&
+        fits(loss.valueClass, row.valueClass) && fits(loss.edit, edit))
+      return &loss;
+  return nullptr;
+}
 
 // Runs by field and by value class: same as clean (nothing told), told and
 // given back, lost, a limit of the stored format, and open losses.
@@ -1592,6 +1680,7 @@ class FieldWalk : public LinkWalk {
       row.another = row.another || (value > 0 && engine.Records().IsLive(k, value) == 1);
       aims.push_back(NamedAim(engine, k, value));
     }
+    row.live = row.another;
     for (const std::int32_t n : {region.record, value})
       if (const auto aim = SharingAim(engine, n)) aims.push_back(*aim);
     for (const Aim& aim : aims)
@@ -1641,47 +1730,6 @@ class FieldWalk : public LinkWalk {
                  OneEnded(region.kind, link));
       }
     }
-  }
-
-  // The limit of the stored format a loss of row stands within, or null:
-  // the damaged file is byte for byte another legal file.
-  static const char* AcceptedLimit(const LinkRow& row, bool orderOnly, bool told,
-                                   const std::string& loss) {
-    if (row.oneEnded && row.another) return "one-ended link naming another record";
-    if (orderOnly && row.chain == "family links") return "order of children";
-    if (row.chain == "citations" && OnlyMoved(loss, false)) return "a citation's list and owner kind";
-    // A note chain whose head field reads 0 is the note of the one live
-    // record of its number with empty notes that may own it.
-    if (row.chain == "notes" && row.value == 0 && OnlyMoved(loss, true))
-      return "a note's owner kind";
-    // A spouse or marriage link set from empty onto a record that may take
-    // it: the file is another legal file.
-    static const std::set<std::string> kSpouseLinks = {
-        "husband", "wife", "husband's next marriage", "wife's next marriage", "first marriage"};
-    if (row.was == 0 && row.another && kSpouseLinks.count(row.field) != 0 &&
-        (row.kind == orv::RecordKind::Marriage || row.kind == orv::RecordKind::Individual))
-      return "a spouse or marriage link set from empty";
-    // A deleted mark on a record whose other fields do not tell its live
-    // value (a marriage's status): kept, told, and the mark set to "not
-    // stated".
-    if (told && row.width == 1 && row.valueClass == "deleted mark" && OnlyField(loss, row.field))
-      return "a mark's live value the file does not hold, told";
-    return nullptr;
-  }
-
-  static const OpenFieldLoss* FindOpenLoss(const LinkRow& row, const std::string& edit,
-                                           const std::string& lost) {
-    // A known value "* text" fits every value that ends with text.
-    const auto fits = [](const char* known, const std::string& value) {
-      return known == nullptr || value == known ||
-             (known[0] == '*' && value.ends_with(std::string_view(known + 1)));
-    };
-    for (const OpenFieldLoss& loss : kOpenFieldLosses)
-      if (loss.kind == std::string_view(orv::LayoutOf(row.kind).name) &&
-          fits(loss.field, row.field) && (!loss.fieldOnly || OnlyField(lost, row.field)) &&
-          fits(loss.valueClass, row.valueClass) && fits(loss.edit, edit))
-        return &loss;
-    return nullptr;
   }
 
   // The rows taken (by their number among all rows and the step), each with

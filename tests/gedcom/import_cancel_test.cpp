@@ -98,11 +98,11 @@ INSTANTIATE_TEST_SUITE_P(Questions, ImportCancelTest,
 // them, as a generated family's do: a Yes while the people are read leaves
 // records made for identifiers whose definitions were not read, and the
 // passes after the reading link them.
-std::string ForwardFile() {
+std::string ForwardFile(int people = kPeople) {
   const std::string note(480, 'y');
   std::string text = "0 HEAD\n1 CHAR UTF-8\n";
-  const int families = kPeople / 2;
-  for (int i = 1; i <= kPeople; ++i) {
+  const int families = people / 2;
+  for (int i = 1; i <= people; ++i) {
     const int family = (i + 1) / 2;
     text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Åsa" + std::to_string(i) +
             " /Släkt/\n1 SEX " + (i % 2 ? "M" : "F") + "\n1 BIRT\n2 DATE " +
@@ -122,13 +122,13 @@ std::string ForwardFile() {
     text += "0 @S" + std::to_string(s) + "@ SOUR\n1 TITL Kyrkbok " + std::to_string(s) +
             "\n1 REPO @R1@\n";
   text += "0 @R1@ REPO\n1 NAME Arkivet i Åby\n";
-  for (int i = 1; i <= kPeople; ++i)
+  for (int i = 1; i <= people; ++i)
     text += "0 @N" + std::to_string(i) + "@ NOTE " + note + "\n";
   return text + "0 TRLR\n";
 }
 
-class ImportCancelStoresNothingMore : public ImportFixture,
-                                      public ::testing::WithParamInterface<int> {
+// The import of a file, with what the family stored at a question.
+class StoredAtYesFixture : public ImportFixture {
  protected:
   // The records stored of each kind the import makes.
   static std::vector<int> StoredCounts() {
@@ -138,6 +138,11 @@ class ImportCancelStoresNothingMore : public ImportFixture,
       counts.push_back(CountLive(kind));
     return counts;
   }
+};
+
+class ImportCancelStoresNothingMore : public StoredAtYesFixture,
+                                      public ::testing::WithParamInterface<int> {
+ protected:
 
   // A question answered Yes at question yesAt that notes what the family
   // file stored when it was asked; a question after the Yes is counted too.
@@ -168,5 +173,100 @@ TEST_P(ImportCancelStoresNothingMore, AfterYesTheFamilyHoldsWhatItHeldAtTheQuest
 }
 
 INSTANTIATE_TEST_SUITE_P(Questions, ImportCancelStoresNothingMore, ::testing::Values(1, 2, 6));
+
+// Yes at a question asked during one of the passes after the reading: the
+// pass named by its status, the question counted from its start. The
+// passes ask after every 256 entries; the 300 people, 150 families, 300
+// notes and 8 sources and repositories of the file make about three
+// questions in each of the four walks of the linking of the records (the
+// undefined, the spouses, the children, the people), and more while the
+// notes are linked.
+constexpr int kLaterPassPeople = 300;
+
+struct LaterPassCase {
+  const char* pass;
+  int yesAt;
+};
+
+class ImportCancelInLaterPass : public StoredAtYesFixture,
+                                public ::testing::WithParamInterface<LaterPassCase> {
+ protected:
+  // What the family holds of its people and families, a line each: the
+  // marriages, parent families and note of each individual, the children of
+  // each family. A link or note stored by a later pass changes it.
+  static std::vector<std::string> LinksAndNotes() {
+    std::vector<std::string> lines;
+    for (std::int32_t r = DbGetRIN(0, db::kQueryIndividuals, db::kWalkNext); r > 0;
+         r = DbGetRIN(r, db::kQueryIndividuals, db::kWalkNext)) {
+      std::string line = "I" + std::to_string(r) + " marriages";
+      for (const std::int32_t m : Relation(r, db::kRelMarriages))
+        line += " " + std::to_string(m);
+      std::vector<std::int32_t> parents;
+      DbGetRelationList(parents, db::kRelParents, 4, r, 0);
+      line += " parents";
+      for (const std::int32_t m : parents) line += " " + std::to_string(m);
+      line += " note " + DbGetNotes(r, 0, db::kIndividual, 0, 1, 0);
+      lines.push_back(line);
+    }
+    for (std::int32_t m = DbGetRIN(0, db::kQueryMarriages, db::kWalkNext); m > 0;
+         m = DbGetRIN(m, db::kQueryMarriages, db::kWalkNext)) {
+      std::string line = "F" + std::to_string(m) + " children";
+      for (const std::int32_t c : Relation(m, db::kRelChildren))
+        line += " " + std::to_string(c);
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  // Notes at the Yes what the family holds; counts the questions after it.
+  class YesInPass : public gedcom::ImportProgress {
+   public:
+    explicit YesInPass(LaterPassCase c) : wanted(c) {}
+    void SetStatus(const std::string& text) override { status = text; }
+    bool CancelRequested() override {
+      if (said) {
+        ++askedAfterYes;
+        return true;
+      }
+      if (status != wanted.pass || ++askedInPass != wanted.yesAt) return false;
+      said = true;
+      storedAtYes = StoredCounts();
+      linksAtYes = LinksAndNotes();
+      return true;
+    }
+    LaterPassCase wanted;
+    std::string status;
+    int askedInPass = 0;
+    int askedAfterYes = 0;
+    bool said = false;
+    std::vector<int> storedAtYes;
+    std::vector<std::string> linksAtYes;
+  };
+};
+
+// The passes that link what was read ask Cancel as they go; after a Yes
+// there no link, note or record more is stored, and what was stored is whole.
+TEST_P(ImportCancelInLaterPass, YesStopsThePassAndStoresNothingMore) {
+  const LaterPassCase c = GetParam();
+  YesInPass question(c);
+  EXPECT_EQ(ImportText(ForwardFile(kLaterPassPeople), {}, &question), 0);
+  ASSERT_TRUE(question.said) << "no question during " << c.pass << " (" << question.askedInPass
+                             << " asked)";
+  EXPECT_TRUE(importer_->Cancelled());
+  EXPECT_EQ(question.askedAfterYes, 0) << "asked again after Yes";
+  EXPECT_EQ(StoredCounts(), question.storedAtYes);
+  const std::vector<std::string> links = LinksAndNotes();
+  EXPECT_EQ(links.size(), question.linksAtYes.size());
+  for (std::size_t k = 0; k < links.size() && k < question.linksAtYes.size(); ++k)
+    ASSERT_EQ(links[k], question.linksAtYes[k]) << "stored after Yes";
+  std::string report;
+  EXPECT_EQ(CheckProblems(report), 0u) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, ImportCancelInLaterPass,
+                         ::testing::Values(LaterPassCase{"Linking records", 1},
+                                           LaterPassCase{"Linking records", 4},
+                                           LaterPassCase{"Linking records", 7},
+                                           LaterPassCase{"Linking records", 10},
+                                           LaterPassCase{"Linking notes", 1}));
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <set>
 #include <utility>
 #include <string>
+#include <vector>
 
 #include "CheckRuns.h"
 #include "DbCalls.h"
@@ -26,6 +27,7 @@
 #include "SourceRecord.h"
 #include "StringIds.h"
 #include "StringTable.h"
+#include "UserEventRecord.h"
 
 namespace {
 
@@ -238,6 +240,42 @@ TEST_F(ImportFileFullReuseTest, KeepsWhatItHeldAndTheRecordsStoredWholeAndGivesB
     EXPECT_EQ(checkruns::OnClosedFile(family, dir.File("checkfix.rpt"), false, report), found)
         << report;
   }
+}
+
+// A definition that gives a type this import made (met first in an event)
+// a title the family file has no room for: the type keeps its title, the
+// update is refused whole, and the import stops at the definition and
+// counts it and the records after it as not stored.
+TEST_F(ImportFileFullReuseTest, ATypeGivenATitleWithoutRoomKeepsItsOwn) {
+  Rebuild();
+  const std::int32_t before = DbGetRecordCount(db::kIndividual);
+  (void)DbBeginUndoableBatch();
+  EXPECT_EQ(ImportText("0 HEAD\n1 CHAR UTF-8\n" + Known(1, 1) + "1 EVEN\n2 TYPE Flytt\n" +
+                       "0 _EVENT_DEFN Flytt\n1 TITL Flytt till Åsby gård\n" + Known(2, 2) +
+                       "0 TRLR\n"),
+            0);
+  EXPECT_EQ(DbEndBatch(), 1);
+  const std::vector<std::int32_t> flytt = EventTypesTitled("Flytt");
+  ASSERT_EQ(flytt.size(), 1u);
+  EXPECT_EQ(DbIsRecordDeleted(db::kEventType, flytt[0]), 0);
+  // Åsa, stored before the definition, keeps her event of that type.
+  ASSERT_GT(Rin("I1"), 0);
+  std::vector<std::int32_t> events;
+  DbGetRinList(events, db::kUserEvent, Rin("I1"), db::kOwnerIndividual);
+  ASSERT_EQ(events.size(), 1u);
+  CUserEventRecord event;
+  ASSERT_EQ(DbGetRecord(events[0], db::kUserEvent, &event), 1);
+  EXPECT_EQ(event.eventTypeNumber, flytt[0]);
+  EXPECT_EQ(Rin("I2"), 0);
+  EXPECT_EQ(DbGetRecordCount(db::kIndividual), before + 1);
+  const std::string told = res::FormatString(res::kIdsImportStoppedFileFull, {"2"});
+  int toldBoxes = 0;
+  for (const auto& call : boxes.Calls()) toldBoxes += call.text == told;
+  EXPECT_EQ(toldBoxes, 1);
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  std::string report;
+  EXPECT_EQ(checkruns::OnClosedFile(family, dir.File("checkfix.rpt"), false, report), 1u)
+      << report;
 }
 
 }  // namespace

@@ -184,7 +184,10 @@ class DamagedFamilyFile {
       CFamilyDatabase* const saved = CurrentDatabase;
       CurrentDatabase = &other;
       const unsigned long found = Check(1);
-      if (n == 0) repairFound = found;
+      if (n == 0) {
+        repairFound = found;
+        repairReport = report;
+      }
       // KORVANE_REPAIR_REPORT=1 prints each repair's report (to follow one walk row).
       if (std::getenv("KORVANE_REPAIR_REPORT"))
         std::printf("=== REPAIR %d\n%s\n", n, report.c_str());
@@ -231,6 +234,7 @@ class DamagedFamilyFile {
   TempDir dir;
   std::string file = dir.File("Släkt Åsa.orv");
   unsigned long repairFound = 0;  // what RepairClosed's first pass found
+  std::string repairReport;       // and its report
   std::string reportPath = dir.File("checkfix.rpt");
   std::string clean, report;
   plat::FakeMessageBox boxes;

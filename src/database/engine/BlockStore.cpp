@@ -832,9 +832,9 @@ int BlockStore::LoadDBMap() {
       if (g >= GroupCount()) {
         if (c != 0) dbMap_.SetCount(g, t, 0);
       } else if (c < 0 || c > kGroupPositions - 1) {
-        // A count past what a group holds is kept for Check/Repair to
-        // report and mend, as a raised cell is.
-        if (c > 0) raisedCounts_.try_emplace({g, t}, c);
+        // A count past what a group holds, or below zero, is kept for
+        // Check/Repair to report and mend, as a raised cell is.
+        raisedCounts_.try_emplace({g, t}, c);
         dbMap_.SetCount(g, t, groups_[g]->TypeCount(t));
       } else if (c > groups_[g]->TypeCount(t)) {
         // A block is typed before the DBMap counts it, so a DBMap that

@@ -23,6 +23,11 @@ void TellDamagedChain(RecordStore& records, const std::string& kind, const std::
 
 bool RefuseWitnessedEmptyHead(RecordStore& records,
                               const std::vector<std::pair<RecordKind, std::int32_t>>& named) {
+  return RefuseDamagedRecords(records, named);
+}
+
+bool RefuseDamagedRecords(RecordStore& records,
+                          const std::vector<std::pair<RecordKind, std::int32_t>>& named) {
   for (const auto& [kind, n] : named)
     records.Blocks().NoteDamagedRecord(records.LocateRecord(kind, n),
                                        static_cast<std::size_t>(LayoutOf(kind).size));

@@ -22,6 +22,12 @@ void TellDamagedChain(RecordStore& records, const std::string& kind, const std::
                       RecordKind ownerKind, std::int32_t owner, RecordKind atKind,
                       const std::vector<std::int32_t>& walked, std::int32_t at);
 
+// Refuses the change under way because records disagree with the records
+// that name them (named): notes them all, so that nothing is written into
+// them before Check/Repair mends them, and tells the refusal. Always false.
+bool RefuseDamagedRecords(RecordStore& records,
+                          const std::vector<std::pair<RecordKind, std::int32_t>>& named);
+
 // Refuses the change under way because an owner's head link reads 0 while
 // records still name the owner from the other end (named: the owner first,
 // then those records): notes them all, so that nothing is written into them

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ChainDamage.h"
 #include "DbCodes.h"
 #include "EditWhole.h"
 #include "FamilyLinks.h"
@@ -73,6 +74,16 @@ int FamilyLinks::O3_SetOrder(std::int32_t record, std::span<const std::int32_t> 
         FamilyLinkRec link;
         if (!records_.Read(l, link)) return 0;
         children.push_back(link.child);
+        // A link its child's parent links do not hold names another child
+        // than its own (a damaged child number): the children listed are
+        // not the family's, and an order of them would be written to the
+        // wrong links.
+        const std::vector<std::int32_t> held = Ring(kParents, link.child);
+        if (std::find(held.begin(), held.end(), l) == held.end()) {
+          RefuseDamagedRecords(records_,
+                               {{RecordKind::Marriage, record}, {RecordKind::FamilyLink, l}});
+          return 0;
+        }
       }
       if (!IsPermutation(list, children)) return 0;
       if (list.size() <= 1) return 1;

@@ -741,19 +741,22 @@ int UpdateCitation(ORV3& e, std::int32_t number, int, RecordRef rec) {
 
 // ---- event types -----------------------------------------------------------
 
+// Stores the texts of a type first: a type without its title reads as
+// deleted, in the tree and off the delete chain, so a type whose texts the
+// family file has no room for is neither added nor changed (in a batch too,
+// which goes on after a refusal). false when the file refused one.
+bool EventTypeTextsStored(ORV3& e, const CEventTypeRecord& type) {
+  const int refused = e.Blocks().FileFullRefusals();
+  EventTypeRec texts;
+  (void)maps::StoreEventType(e, type, texts);
+  return e.Blocks().FileFullRefusals() == refused;
+}
+
 std::int32_t AddEventType(ORV3& e, bool reuse, RecordRef rec) {
   CEventTypeRecord* p;
   if (!ObjectOf(rec, p)) return 0;
-  // Its texts first: a type without its title reads as deleted, in the
-  // tree and off the delete chain, so one whose texts the family file has
-  // no room for takes no number (in a batch too, which goes on after a
-  // refusal).
-  if (p) {
-    const int refused = e.Blocks().FileFullRefusals();
-    EventTypeRec texts;
-    (void)maps::StoreEventType(e, *p, texts);
-    if (e.Blocks().FileFullRefusals() > refused) return 0;
-  }
+  // A type whose texts have no room takes no number.
+  if (p && !EventTypeTextsStored(e, *p)) return 0;
   const std::int32_t t = e.Records().NewRecord(RecordKind::EventType, reuse);
   if (t <= 0 || !p) return t;
   return RecordTypes::StoreEventType(e, t, *p, true) ? t : 0;
@@ -765,6 +768,8 @@ int UpdateEventType(ORV3& e, std::int32_t number, int, RecordRef rec) {
     Yo(e, "Failed to update event type");
     return 0;
   }
+  // A title without room would leave the type without one: refused whole.
+  if (!EventTypeTextsStored(e, *p)) return 0;
   // A record that was not live (a default type being filled) joins the tree.
   return RecordTypes::StoreEventType(e, number, *p,
                                      !e.Trees().InTree(RecordKind::EventType, number));
