@@ -520,7 +520,8 @@ bool ProgramRun(const std::string& path, int people, double openLimitMs) {
 // in a freshly started process and again in the same process (warm):
 //   close:   the close after one Add Individual (CPU), and the bytes the add
 //            and the close wrote together (the family file and its index);
-//   add:     the first Add Individual after the open (CPU);
+//   add:     the first Add Individual after the open (CPU), and the one
+//            after it in the same session;
 //   touched: the open after another program touched the file (its time
 //            changed, its bytes the same), CPU and wall, and the same with
 //            the file out of the page cache (cold);
@@ -675,6 +676,17 @@ int RowsChild(const std::string& kind, const std::string& kept, int people) {
     closeCpu[pass] = close.cpu * 1000;
     bytes[pass] = add.bytes + close.bytes;
   }
+  // The add after the first in one session: the first reads what names the
+  // record numbers, which later adds judge from.
+  double nextAddCpu = 0;
+  if (ok) {
+    ok = WorkCopy(kept, work) && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
+    if (ok) {
+      (void)AddOneIndividual(people, ok);
+      if (ok) nextAddCpu = AddOneIndividual(people + 1, ok).cpu * 1000;
+      DbClose();
+    }
+  }
   // The open after another program touched the file: warm, then cold.
   double touchedCpu[2] = {}, touchedWall[2] = {}, coldCpu = 0, coldWall = 0;
   for (int pass = 0; pass < 3 && ok; ++pass) {
@@ -725,6 +737,8 @@ int RowsChild(const std::string& kind, const std::string& kept, int people) {
         "wrote %7lld bytes | open after touch %6.1f ms CPU, %7.1f ms wall\n",
         kind.c_str(), people, labels[pass], closeCpu[pass], addCpu[pass], bytes[pass],
         touchedCpu[pass], touchedWall[pass]);
+  std::printf("%-9s %8d next  | the add after the first in a session %6.1f ms CPU\n",
+              kind.c_str(), people, nextAddCpu);
   std::printf(
       "%-9s %8d cold  | open after touch, out of the page cache: %.1f ms CPU, %.1f ms wall | "
       "nothing written and read-only: %lld bytes written, times %s | load %s\n",

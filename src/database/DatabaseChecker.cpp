@@ -118,14 +118,18 @@ int CDatabaseChecker::Run() {
   }
   progressBase_ = 0;
   // What the run reads as deleted, and its maps of the records' deleted
-  // marks, hold for its stages only.
+  // marks, hold for its stages only; what names record numbers is read
+  // again after its repairs, some written past the records' writes.
   struct Forget {
     RecordStore& records;
+    NumberIndex& numbers;
     ~Forget() {
       records.ForgetTakenAsDeleted();
       records.KeepLiveMaps(false);
+      numbers.Drop();
     }
-  } forget{engine_.Records()};
+  } forget{engine_.Records(), engine_.Numbers()};
+  engine_.Numbers().Drop();
   // The passes read every record and follow every link, in no order the
   // block cache could keep up with on a large file: they read the file
   // through a mapping of it while the run lasts.

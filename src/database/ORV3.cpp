@@ -33,7 +33,8 @@ ORV3::ORV3(EngineHost* host)
       deletes_(host, records_, trees_, notes_, families_, owners_),
       settings_(host, blocks_),
       fields_(*this, host, records_, strings_, families_),
-      calls_(*this) {
+      calls_(*this),
+      numbers_(records_) {
   // Tree walks, string stores and rings read the same blocks again and
   // again; the engine is the file's only writer while it is open. Writes
   // are positioned writes, each in the file when it returns: a mapping of
@@ -45,7 +46,23 @@ ORV3::ORV3(EngineHost* host)
   // given to a new record.
   records_.SetNumberWitness(
       [this](RecordKind kind, std::int32_t r) { return NewNumberFree(*this, kind, r); });
+  // Kept current by every whole-record write, and dropped wherever records
+  // change behind those writes: a batch (its writes held or put back), a
+  // failed write, an edit given up.
+  records_.SetAfterWrite([this](RecordKind kind, std::int32_t r, const std::uint8_t* bytes) {
+    if (bytes && !blocks_.InBatch())
+      numbers_.Written(kind, r, bytes);
+    else
+      numbers_.Drop();
+  });
+  blocks_.SetOnBatchEdge([this] { numbers_.Drop(); });
+  // A write into a record block behind the whole-record writes (Check/
+  // Repair's mends, a raw mend of a field) leaves the index unknown.
+  blocks_.SetOnPutBehind([this](std::int64_t pos, std::size_t len) {
+    if (numbers_.WriteMatters(blocks_, pos, len)) numbers_.Drop();
+  });
   blocks_.SetOnEditDropped([this] {
+    numbers_.Drop();
     strings_.ForgetKept();
     trees_.ForgetKept();
     for (int i = 1; i <= 4; ++i) records_.RecountMaxVars(i);

@@ -36,6 +36,7 @@
 #include "FileLayout.h"
 #include "FileSettings.h"
 #include "NoteChains.h"
+#include "NumberIndex.h"
 #include "OwnerChains.h"
 #include "RandomAccessFile.h"
 #include "RecordCalls.h"
@@ -166,6 +167,8 @@ class ORV3 {
   RecordCalls& Calls() { return calls_; }
   FieldAccessors& Fields() { return fields_; }
   FileSettings& Settings() { return settings_; }
+  // What names record numbers, for the judgement of a new record's number.
+  NumberIndex& Numbers() { return numbers_; }
 
  private:
   int OpenAndMend(bool createDefaultEventTypes);
@@ -192,4 +195,5 @@ class ORV3 {
   FileSettings settings_;
   FieldAccessors fields_;
   RecordCalls calls_;
+  NumberIndex numbers_;
 };

@@ -66,13 +66,6 @@ class NextStepTest : public EveryChainFixture {
   std::int32_t SecondBlock(RecordKind kind, std::int32_t r, int field) {
     return I32(RecordKind::NoteBlock, I32(kind, r, field), 0);
   }
-  std::int32_t AddPerson() {
-    CIndividualRecord person;
-    person.surname = "Ström";
-    person.givenNames[0] = "Åsa";
-    person.sex = 'F';
-    return DbAddRecord(db::kIndividual, 1, &person);
-  }
   std::int32_t Contact(std::int32_t rin) { return I32(RecordKind::IndividualExt, rin, 16); }
 
   const std::string personNotes = LongText("Anns syster höll gården");
@@ -134,6 +127,30 @@ const Step kSteps[] = {
      [](NextStepTest& t) { return t.AddCitation(8, db::kOwnerIndividual); },
      [](NextStepTest& t, std::int32_t original) {
        EXPECT_EQ(t.I32(RecordKind::Citation, 1, 119), original);
+     }},
+    {"a marriage's husband one past the last individual, a person added at the end",
+     RecordKind::Marriage, 1, 5,
+     [](NextStepTest& t) { return t.Engine().Records().Highest(RecordKind::Individual) + 1; },
+     [](NextStepTest& t) { return t.AddPerson(0); },
+     [](NextStepTest& t, std::int32_t original) {
+       EXPECT_EQ(t.I32(RecordKind::Marriage, 1, 5), original);
+     }},
+    {"a marriage's wife onto the deleted individual's number, a person added in it",
+     RecordKind::Marriage, 1, 9, [](NextStepTest&) { return 3; },
+     [](NextStepTest& t) {
+       EXPECT_EQ(DbNextRecordNumber(db::kIndividual, 1), 3);
+       return t.AddPerson();
+     },
+     [](NextStepTest& t, std::int32_t original) {
+       EXPECT_EQ(t.I32(RecordKind::Marriage, 1, 9), original);
+       EXPECT_EQ(DbIsRecordDeleted(db::kIndividual, 3), 1);
+     }},
+    {"an individual's first citation one past the last citation, a citation added",
+     RecordKind::Individual, 7, 234,
+     [](NextStepTest& t) { return t.Engine().Records().Highest(RecordKind::Citation) + 1; },
+     [](NextStepTest& t) { return t.AddCitation(8, db::kOwnerIndividual); },
+     [](NextStepTest& t, std::int32_t original) {
+       EXPECT_EQ(t.I32(RecordKind::Individual, 7, 234), original);
      }},
     {"a marriage's notes lost, the delete of the individual of its number",
      RecordKind::Marriage, 2, 89, [](NextStepTest&) { return 0; },

@@ -1468,14 +1468,7 @@ struct OpenFieldLoss {
 inline constexpr const char* kNoWitness =
     "a one-ended link set to none or to no record: nothing else in the file names the record it "
     "named; the repair tells it and sets none";
-inline constexpr const char* kNumberTaken =
-    "a spouse link set past the last individual, then a new individual (Add Individual, or "
-    "Merge's twin) takes that number and the repair makes him the spouse";
 inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
-    {"marriage", "husband", "one past the last", "Add Individual with a note", false, kNumberTaken},
-    {"marriage", "husband", "one past the last", "Merge", false, kNumberTaken},
-    {"marriage", "wife", "one past the last", "Add Individual with a note", false, kNumberTaken},
-    {"marriage", "wife", "one past the last", "Merge", false, kNumberTaken},
     {"event type", "text 0", "deleted mark", nullptr, true,
      "an event type's title reference set to 0, its deleted mark, where the title a deleted type "
      "of the user's own left stands in the same place of the title order: two texts could be its "
@@ -1487,9 +1480,6 @@ inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
     {"family link", "marriage", "one past the last", "Add Parents", false,
      "a child's family link set to the marriage past the last, then Add Parents: the new "
      "marriage takes that number and the repair makes it the child's parents"},
-    {"individual", nullptr, "one past the last", "a citation", false,
-     "a citation head set past the last citation, then a citation added: the new citation takes "
-     "that number and the repair hangs it under the damaged head"},
 };
 
 // The walks' judgement of a loss (LinkWalk's, the field walk's as well).

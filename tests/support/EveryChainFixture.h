@@ -10,6 +10,7 @@
 #include "CheckRuns.h"
 #include "EveryLinkFamily.h"
 #include "FileLayout.h"
+#include "IndividualRecord.h"
 #include "OpenFamilyFixture.h"
 #include "RawFields.h"
 #include "StringIds.h"
@@ -45,6 +46,14 @@ class EveryChainFixture : public OpenFamilyFixture {
       ASSERT_EQ(DbClose(), 1);
     }
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  }
+  // Åsa Ström added (in the delete chain's first number with reuse).
+  std::int32_t AddPerson(int reuse = 1) {
+    CIndividualRecord person;
+    person.surname = "Ström";
+    person.givenNames[0] = "Åsa";
+    person.sex = 'F';
+    return DbAddRecord(db::kIndividual, reuse, &person);
   }
   // A citation of source 1 added to the chain of (owner, letter).
   std::int32_t AddCitation(std::int32_t owner, char letter) {

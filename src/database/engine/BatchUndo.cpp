@@ -239,6 +239,7 @@ void BlockStore::UndoBrokenBatch() {
 
 int BlockStore::UndoCutBatch(bool tell) {
   ++changes_;
+  if (onBatchEdge_) onBatchEdge_();
   batchUndone_ = false;
   importLeft_ = 0;
   importStartIndividuals_ = importStartMarriages_ = -1;

@@ -100,6 +100,7 @@ std::int64_t BlockStore::AllocateBlock(int type) {
   if (!TakePosition(g, p)) return -1;
   const auto typeByte = static_cast<std::uint8_t>(type);
   if (!Put(FirstBlockOffset(g) + p, &typeByte, 1)) return -1;
+  RecordWrite zeros(*this);
   if (!Put(BlockOffset(g, p), ZeroBlock().data(), kBlockSize)) {
     // The block did not reach the file (a full disk): its type byte goes
     // too, so that the type map counts what the DBMap and header count.

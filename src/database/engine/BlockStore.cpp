@@ -57,6 +57,7 @@ BlockStore::BlockStore(EngineHost* host) : host_(host) {
 
 bool BlockStore::Put(std::int64_t pos, const void* data, std::size_t len) {
   if (host_->readOnly || reading_ > 0) return true;
+  if (recordWrites_ == 0 && onPutBehind_) onPutBehind_(pos, len);
   ++changes_;
   if (pos < 0) return false;
   if (holding_ > 0) {
@@ -400,6 +401,7 @@ bool BlockStore::WriteHeader(HeadPart part) {
 }
 
 void BlockStore::BeginBatch() {
+  if (onBatchEdge_) onBatchEdge_();
   if (!batch_ && (head_.Byte(kHeadBatchMark) & kMarkBatch) == 0) {
     head_.SetByte(kHeadBatchMark, head_.Byte(kHeadBatchMark) | kMarkBatch);
     (void)WriteHeader(HeadPart::Tail);  // failure counted and told (PutNow)
@@ -428,6 +430,7 @@ void BlockStore::MarkAdd(bool on) {
 }
 
 bool BlockStore::EndBatch() {
+  if (onBatchEdge_) onBatchEdge_();
   putBackAtEnd_ = false;
   if (batch_ && !batchBroken_ && beforeBatchEnd_) beforeBatchEnd_();
   if (batchBroken_) {

@@ -445,6 +445,28 @@ class BlockStore {
   // Called when the writes of an edit were given up: what the engine keeps
   // of the file in memory is read again.
   void SetOnEditDropped(std::function<void()> f) { onEditDropped_ = std::move(f); }
+  // Called where a batch begins, ends or is put back: records change there
+  // in ways no single write tells (held writes, the undo file's blocks).
+  void SetOnBatchEdge(std::function<void()> f) { onBatchEdge_ = std::move(f); }
+  // Called before each write (Put) that no RecordWrite scope covers, with
+  // its place and length: what is kept of the records in memory may no
+  // longer hold where it lands.
+  void SetOnPutBehind(std::function<void(std::int64_t, std::size_t)> f) {
+    onPutBehind_ = std::move(f);
+  }
+  // While one is open, writes are those whose effect on the records their
+  // writer tells itself: a whole-record write (RecordStore), the zeros of
+  // a new block, which name nothing.
+  class RecordWrite {
+   public:
+    explicit RecordWrite(BlockStore& b) : b_(b) { ++b_.recordWrites_; }
+    ~RecordWrite() { --b_.recordWrites_; }
+    RecordWrite(const RecordWrite&) = delete;
+    RecordWrite& operator=(const RecordWrite&) = delete;
+
+   private:
+    BlockStore& b_;
+  };
   // Called first by EndBatch of a batch no failed write broke: writes the
   // parts hold back for the batch's end (the string stores' entries that
   // wait to be hung in their trees) reach the file with the batch.
@@ -659,6 +681,9 @@ class BlockStore {
   bool editHeldHeader_ = false, editHeldDBMap_ = false;
   std::vector<std::optional<orv::GroupIndex>> editGroups_;  // none: not read
   std::function<void()> onEditDropped_;
+  std::function<void()> onBatchEdge_;
+  std::function<void(std::int64_t, std::size_t)> onPutBehind_;
+  int recordWrites_ = 0;  // open RecordWrite scopes
   std::function<void()> beforeBatchEnd_;
   std::int64_t undoLength_ = 0;      // the file's length when it began
   std::int64_t undoEnd_ = 0;         // where the next kept block goes

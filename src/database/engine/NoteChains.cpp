@@ -464,14 +464,23 @@ std::int32_t NoteChains::WriteNoteChainAnsel(std::int32_t first, const std::stri
 }
 
 bool NoteChains::EmptyNoteHeadWitnessed(std::int32_t owner, RecordKind kind,
-                                        std::int32_t held) {
+                                        std::int32_t held,
+                                        const std::vector<std::int32_t>* candidates) {
   if (owner <= 0 || !blocks_.JudgesEmptyHeads()) return true;
   BlockStore::ReadScope reading(blocks_);
   std::vector<std::int32_t> heads;
-  records_.ForEachStored(RecordKind::NoteBlock, [&](std::int32_t b, const std::uint8_t* rec) {
+  const auto headsOwner = [&](std::int32_t b, const std::uint8_t* rec) {
     if (rec && GetI32(rec + kOwnerField) == owner && GetI32(rec + kPreviousField) == 0)
       heads.push_back(b);
-  });
+  };
+  if (candidates) {
+    std::uint8_t rec[NoteBlockRec::kSize];
+    for (const std::int32_t b : *candidates)
+      if (b >= 1 && b <= records_.Highest(RecordKind::NoteBlock))
+        headsOwner(b, records_.ReadRaw(RecordKind::NoteBlock, b, rec) ? rec : nullptr);
+  } else {
+    records_.ForEachStored(RecordKind::NoteBlock, headsOwner);
+  }
   if (heads.empty()) return true;
   // The notes fields of the records of the number.
   std::unordered_set<std::int32_t> named{held};

@@ -125,8 +125,11 @@ class NoteChains {
   // Check/Repair, which gives the chain back, loses nothing. The note blocks
   // are scanned once, in file order; never in a batch.
   // held: a block the owner holds that its record does not show yet (a
-  // change that writes two of its texts before the record).
-  bool EmptyNoteHeadWitnessed(std::int32_t owner, orv::RecordKind kind, std::int32_t held = 0);
+  // change that writes two of its texts before the record). candidates:
+  // the only blocks that may head a chain naming owner (NumberIndex), read
+  // in place of the scan.
+  bool EmptyNoteHeadWitnessed(std::int32_t owner, orv::RecordKind kind, std::int32_t held = 0,
+                              const std::vector<std::int32_t>* candidates = nullptr);
   // Whether a notes field of the record numbered owner (ownerKind: the
   // record's kind) that names first names the middle of the owner's own
   // chain: the back links from first, each named by the next link of the

@@ -7,8 +7,10 @@
 // taken into that chain, and Check/Repair, which gives the chain back by the
 // number it names, would give it to the new record. Such an add is refused
 // as damage (told, and the records that name the number noted) until
-// Check/Repair. The records of the kinds that could name it are scanned
-// once each, in file order; never in a batch.
+// Check/Repair. Beyond those own chains, any other link of a live record
+// that names the number (a marriage's spouse, a citation head) holds it the
+// same way. What names it is read from the engine's NumberIndex, built at
+// its first use; never in a batch.
 
 #include <cstdint>
 

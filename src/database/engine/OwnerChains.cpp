@@ -261,17 +261,26 @@ std::vector<std::int32_t> OwnerChains::SlotChain(const CitationSlot& slot, bool*
 }
 
 bool OwnerChains::EmptyCitationHeadWitnessed(std::int32_t owner, RecordKind ownerKind,
-                                             std::int32_t except) {
+                                             std::int32_t except,
+                                             const std::vector<std::int32_t>* candidates) {
   BlockStore& blocks = records_.Blocks();
   if (owner <= 0 || !blocks.JudgesEmptyHeads()) return true;
   std::vector<std::int32_t> naming;
   BlockStore::ReadScope reading(blocks);
   // A citation's owner is at 123.
-  records_.ForEachStored(RecordKind::Citation, [&](std::int32_t c, const std::uint8_t* rec) {
+  const auto names = [&](std::int32_t c, const std::uint8_t* rec) {
     if (rec && c != except && !IsDeletedRecord(RecordKind::Citation, rec) &&
         GetI32(rec + 123) == owner)
       naming.push_back(c);
-  });
+  };
+  if (candidates) {
+    std::uint8_t rec[CitationRec::kSize];
+    for (const std::int32_t c : *candidates)
+      if (c >= 1 && c <= records_.Highest(RecordKind::Citation))
+        names(c, records_.ReadRaw(RecordKind::Citation, c, rec) ? rec : nullptr);
+  } else {
+    records_.ForEachStored(RecordKind::Citation, names);
+  }
   if (naming.empty()) return true;
   // Those a chain of a record of the number holds are that record's.
   std::unordered_set<std::int32_t> held;

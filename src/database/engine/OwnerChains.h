@@ -76,9 +76,11 @@ class OwnerChains {
   // Where one is left out, it and the owner are noted as damaged and the
   // change under way is refused (told), so that Check/Repair, which links
   // it again, loses nothing. The citations are scanned once, in file order;
-  // never in a batch.
+  // never in a batch. candidates: the only citations that may name owner
+  // (NumberIndex), read in place of the scan.
   bool EmptyCitationHeadWitnessed(std::int32_t owner, orv::RecordKind ownerKind,
-                                  std::int32_t except = 0);
+                                  std::int32_t except = 0,
+                                  const std::vector<std::int32_t>* candidates = nullptr);
   // The same for the user events of an owner (db::kOwnerIndividual or
   // db::kOwnerMarriage), whose head reads 0: no live user event but those
   // of except names it with its letter. Judged only where the head reads 0

@@ -107,7 +107,12 @@ int RecordStore::WriteRecord(RecordKind kind, std::int32_t r, const std::uint8_t
     PutBlankMark(kind, marked);
     buf = marked;
   }
-  return (isNew ? blocks_.PutNew(pos, buf, size) : blocks_.Put(pos, buf, size)) ? 1 : 0;
+  // A write skipped (a read scope, a read-only file) changes nothing.
+  const std::uint64_t changes = blocks_.Changes();
+  BlockStore::RecordWrite told(blocks_);
+  const bool put = isNew ? blocks_.PutNew(pos, buf, size) : blocks_.Put(pos, buf, size);
+  if (afterWrite_ && blocks_.Changes() != changes) afterWrite_(kind, r, put ? buf : nullptr);
+  return put ? 1 : 0;
 }
 
 int RecordStore::ReadIndividual(std::int32_t rin, IndividualRec& rec) {

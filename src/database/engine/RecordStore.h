@@ -57,6 +57,13 @@ class RecordStore {
   void SetBeforeWrite(std::function<void(orv::RecordKind, std::int32_t)> before) {
     beforeWrite_ = std::move(before);
   }
+  // Called after each whole-record write that reached the file (or the
+  // edit under way) with the bytes written; with null bytes after one that
+  // failed part way, when what the record holds is not known.
+  void SetAfterWrite(
+      std::function<void(orv::RecordKind, std::int32_t, const std::uint8_t*)> after) {
+    afterWrite_ = std::move(after);
+  }
   // How often individual r's record was written whole (its tree links,
   // written apart, do not count): what is kept of a record from a read
   // stays right while this is unchanged.
@@ -235,6 +242,7 @@ class RecordStore {
   std::vector<std::unique_ptr<std::uint32_t[]>> individualWrites_;
   std::set<std::pair<int, std::int32_t>> takenAsDeleted_;  // kind, number
   std::function<void(orv::RecordKind, std::int32_t)> beforeWrite_;
+  std::function<void(orv::RecordKind, std::int32_t, const std::uint8_t*)> afterWrite_;
   std::function<bool(orv::RecordKind, std::int32_t)> numberWitness_;
 };
 

@@ -1,0 +1,127 @@
+#pragma once
+// What names record numbers, kept in memory for the judgement of a new
+// record's number (NewNumberFree): each citation's owner, each note chain
+// head's owner, and the links that name a number no live record of their
+// target kind holds ("dangling" links). An add then judges its own number
+// from the few records named here instead of reading every record.
+//
+// Keeps: per part, built once at its first use by one pass over the kinds
+// it needs in file order; the citations' owners and the note heads' owners
+// as lists by number; per target kind whose links were asked for, the
+// numbers it watches (those past the highest and those on the delete chain
+// when it was built, and any asked for since) with every live record whose
+// link names one of them.
+// Guarantees: kept current by every whole-record write (Written); dropped
+// whole (Drop) wherever the file changes behind those writes, and rebuilt at
+// the next use. A number a part does not watch is never answered from it:
+// the part is read again. What it names is a candidate: the caller reads the
+// record and judges as a scan would.
+// Needs: RecordStore for the passes and the records' numbers.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "FileLayout.h"
+
+class BlockStore;
+class RecordStore;
+
+class NumberIndex {
+ public:
+  explicit NumberIndex(RecordStore& records);
+  NumberIndex(const NumberIndex&) = delete;
+  NumberIndex& operator=(const NumberIndex&) = delete;
+
+  // The citations whose owner field names owner (deleted ones name none).
+  std::vector<std::int32_t> CitationsOwnedBy(std::int32_t owner);
+  // The note blocks that head a chain (previous link 0) naming owner.
+  std::vector<std::int32_t> NoteHeadsOwnedBy(std::int32_t owner);
+  // The live records (kind, number) whose link to a record of kind names r.
+  std::vector<std::pair<orv::RecordKind, std::int32_t>> LinksNaming(orv::RecordKind kind,
+                                                                    std::int32_t r);
+
+  // After record r of the kind was written whole with bytes.
+  void Written(orv::RecordKind kind, std::int32_t r, const std::uint8_t* bytes);
+  // Forgets everything: the file changed where no Written saw it.
+  void Drop();
+  // Whether anything is kept (a write behind Written matters only then).
+  bool Keeps() const;
+  // Whether a write of len bytes at file offset pos, behind Written, may
+  // change what is kept: it lands on a byte of a record that a part reads
+  // (its deleted mark, an owner, a link it follows). A record tree's own
+  // links, written apart, are none of them.
+  bool WriteMatters(const BlockStore& blocks, std::int64_t pos, std::size_t len) const;
+
+  // Whether what is kept is what a fresh build finds now; the first
+  // difference is described in difference. For tests, and for the check a
+  // run asks for with KORVANE_CHECK_NUMBER_INDEX set (each use and write
+  // compares, and a difference stops the process).
+  bool SameAsFresh(std::string* difference = nullptr);
+  static bool CheckedEachStep();
+
+  // The links of a kind that may name a record a new number is given to
+  // (its own chains', its citation heads, the other links of its
+  // description), by offset and target kind.
+  struct Link {
+    int offset;
+    orv::RecordKind target;
+  };
+  static const std::vector<Link>& NumberLinksOf(orv::RecordKind kind);
+
+ private:
+  // Records that each name one number, as lists by the number named.
+  class NamedBy {
+   public:
+    // numbers: the dense range of numbers named; records: those expected.
+    void Reset(std::size_t numbers, std::size_t records);
+    void Set(std::int32_t record, std::int32_t number);
+    std::vector<std::int32_t> Naming(std::int32_t number) const;
+    std::int32_t Of(std::int32_t record) const {
+      return record >= 0 && static_cast<std::size_t>(record) < of_.size()
+                 ? of_[static_cast<std::size_t>(record)]
+                 : 0;
+    }
+    std::size_t Records() const { return of_.size(); }
+
+   private:
+    std::int32_t First(std::int32_t number) const;
+    void SetFirst(std::int32_t number, std::int32_t record);
+    std::vector<std::int32_t> of_;     // by record: the number it names, 0 none
+    std::vector<std::int32_t> next_;   // by record: the next naming the same number
+    std::vector<std::int32_t> first_;  // by number in the dense range
+    std::unordered_map<std::int32_t, std::int32_t> firstElsewhere_;
+  };
+  using Key = std::pair<int, std::int32_t>;  // kind, number
+
+  struct Watch {
+    bool built = false;
+    std::int32_t above = 0;                 // every number past it
+    std::unordered_set<std::int32_t> also;  // and these
+    bool Watches(std::int32_t n) const { return n > above || also.count(n) != 0; }
+  };
+
+  void BuildOwners();
+  void BuildWatch(orv::RecordKind target, std::int32_t asked);
+  std::size_t DenseNumbers() const;
+  static std::int32_t CitationOwnerIn(const std::uint8_t* bytes);
+  static std::int32_t NoteHeadOwnerIn(const std::uint8_t* bytes);
+  // The targets record (kind, r) with bytes names that a watch holds.
+  std::vector<Key> WatchedTargets(orv::RecordKind kind, const std::uint8_t* bytes) const;
+  void SetNaming(const Key& naming, std::vector<Key> targets);
+  void CheckStep();
+
+  RecordStore& records_;
+  bool ownersBuilt_ = false;
+  NamedBy citations_;
+  NamedBy noteHeads_;
+  std::array<Watch, std::size(orv::kEveryRecordKind)> watches_{};
+  std::map<Key, std::set<Key>> namingOf_;      // target -> the records naming it
+  std::map<Key, std::vector<Key>> targetsOf_;  // naming record -> its targets
+};

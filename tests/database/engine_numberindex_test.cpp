@@ -1,0 +1,128 @@
+// What names record numbers is read once, at the first add, and kept in
+// memory from then on: damage written after that read, by a whole-record
+// write or by a write into the record's bytes behind it, keeps the next add
+// from the number it names, as a fresh read would; a change given up leaves
+// nothing of itself in what is kept, and Check/Repair's mends are read again.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DbCalls.h"
+#include "DbCodes.h"
+#include "EveryChainFixture.h"
+#include "IndividualRecord.h"
+
+namespace {
+
+using orv::RecordKind;
+
+class NumberIndexTest : public EveryChainFixture {
+ public:
+  using EveryChainFixture::Engine;
+  using EveryChainFixture::I32;
+  using EveryChainFixture::Set;
+  // The field's bytes set behind the whole-record writes, as a mend of one
+  // field writes them.
+  void Put(RecordKind kind, std::int32_t r, int at, std::int32_t value) {
+    std::uint8_t bytes[4];
+    orv::PutI32(bytes, value);
+    ASSERT_TRUE(Engine().Blocks().Put(Engine().Records().LocateRecord(kind, r) + at, bytes, 4));
+  }
+  // What is kept against a fresh read of the file.
+  void ExpectKeptAsFresh() {
+    std::string difference;
+    EXPECT_TRUE(Engine().Numbers().SameAsFresh(&difference)) << difference;
+  }
+};
+
+// A damaging write after the first add read what names the numbers: the
+// field set to the number the next add of a kind takes.
+struct LaterDamage {
+  const char* name;
+  RecordKind kind;
+  std::int32_t record;
+  int field;
+  RecordKind added;  // an individual (reused numbers first) or a citation
+  bool behind;       // written into the bytes, not as a whole record
+};
+
+const LaterDamage kLaterDamage[] = {
+    {"a marriage's husband, a whole-record write", RecordKind::Marriage, 1, 5,
+     RecordKind::Individual, false},
+    {"a marriage's wife, written behind", RecordKind::Marriage, 2, 9, RecordKind::Individual, true},
+    {"a citation's next link, a whole-record write", RecordKind::Citation, 1, 115,
+     RecordKind::Citation, false},
+    {"an individual's first citation, written behind", RecordKind::Individual, 7, 234,
+     RecordKind::Citation, true},
+};
+
+TEST_F(NumberIndexTest, DamageWrittenAfterTheFirstAddKeepsTheNextAddFromItsNumber) {
+  OnTheCleanFamily(kLaterDamage, [&](const LaterDamage& c) {
+    SCOPED_TRACE(c.name);
+    const bool individual = c.added == RecordKind::Individual;
+    const auto add = [&] { return individual ? AddPerson() : AddCitation(8, db::kOwnerIndividual); };
+    // The first add reads what names the numbers.
+    ASSERT_GT(add(), 0);
+    const std::int32_t value = Engine().Records().NextNumber(c.added, individual);
+    ASSERT_NE(I32(c.kind, c.record, c.field), value);
+    if (c.behind)
+      Put(c.kind, c.record, c.field, value);
+    else
+      Set(c.kind, c.record, c.field, value);
+    ExpectKeptAsFresh();
+    const std::string before = ReadAll(family);
+    boxes.Clear();
+    EXPECT_LE(add(), 0);
+    EXPECT_TRUE(Refused());
+    EXPECT_TRUE(ReadAll(family) == before);
+    ExpectKeptAsFresh();
+  });
+}
+
+// A change given up after it wrote a spouse link back over the damage: the
+// file keeps the damage, and so does what is kept in memory.
+TEST_F(NumberIndexTest, AChangeGivenUpLeavesNothingOfItselfInWhatIsKept) {
+  // The first add reads what names the numbers; the damage comes after it.
+  ASSERT_GT(AddPerson(), 0);
+  const std::int32_t next = Engine().Records().NextNumber(RecordKind::Individual, true);
+  const std::int32_t husband = I32(RecordKind::Marriage, 1, 5);
+  Set(RecordKind::Marriage, 1, 5, next);
+  {
+    BlockStore::EditScope edit(Engine().Blocks());
+    Set(RecordKind::Marriage, 1, 5, husband);
+    // While the change lasts, nothing names the number.
+    EXPECT_TRUE(Engine().Numbers().LinksNaming(RecordKind::Individual, next).empty());
+    ExpectKeptAsFresh();
+    edit.GiveUp();
+  }
+  EXPECT_EQ(I32(RecordKind::Marriage, 1, 5), next);
+  ExpectKeptAsFresh();
+  const std::vector<std::pair<RecordKind, std::int32_t>> naming{{RecordKind::Marriage, 1}};
+  EXPECT_EQ(Engine().Numbers().LinksNaming(RecordKind::Individual, next), naming);
+  boxes.Clear();
+  EXPECT_LE(AddPerson(), 0);
+  EXPECT_TRUE(Refused());
+}
+
+// Check/Repair mends behind the whole-record writes; the next add reads
+// the mended file and goes through, in the number that was named.
+TEST_F(NumberIndexTest, AfterCheckRepairTheNamedNumberIsGivenAgain) {
+  const std::int32_t next = Engine().Records().Highest(RecordKind::Individual) + 1;
+  const std::int32_t husband = I32(RecordKind::Marriage, 1, 5);
+  Set(RecordKind::Marriage, 1, 5, next);
+  boxes.Clear();
+  EXPECT_LE(AddPerson(0), 0);
+  EXPECT_TRUE(Refused());
+  EXPECT_GE(Check(1), 1u) << ReadAll(report);
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  EXPECT_EQ(I32(RecordKind::Marriage, 1, 5), husband);
+  boxes.Clear();
+  EXPECT_EQ(AddPerson(0), next);
+  EXPECT_FALSE(Refused());
+  ExpectKeptAsFresh();
+}
+
+}  // namespace
