@@ -299,10 +299,10 @@ TEST_F(DamagedNextStepTest, AfterOkNothingIsWrittenThroughADistrustedBlockMap) {
     notesOfOne = DbGetNotes(1, 0, db::kIndividual, 0, 1, 0);
   });
   const auto was = [&](std::int64_t at) { return static_cast<std::uint8_t>(clean[at]); };
-  // A new individual's box names what its number meets first: with an
-  // individuals block typed free, the records the open noted as damaged
-  // still name the number it would take, so it is refused for the damaged
-  // links; with a notes block, for the block kinds.
+  // A new individual's box names the block kinds: its own kind's blocks
+  // are distrusted (an individuals block typed free) or the note it brings
+  // would be written through distrusted blocks (a notes block), and what
+  // links read through such blocks say is no reason of its own.
   struct Case {
     std::int64_t at;
     std::uint8_t value;
@@ -311,7 +311,7 @@ TEST_F(DamagedNextStepTest, AfterOkNothingIsWrittenThroughADistrustedBlockMap) {
   std::vector<Case> cases;
   for (const std::uint8_t v : {0, 11, 14, 0xFF, was(notesType) ^ 0x5A, was(notesType) ^ 0x74})
     cases.push_back({notesType, v, res::kIdsChangeNotMadeDamaged});
-  cases.push_back({individualsType, 0, res::kIdsChangeNotMadeDamagedChain});
+  cases.push_back({individualsType, 0, res::kIdsChangeNotMadeDamaged});
   for (const Case& c : cases) {
     SCOPED_TRACE("type byte " + std::to_string(c.at) + " set to " + std::to_string(c.value));
     std::string damaged = clean;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "CheckRuns.h"
 #include "CitationRecord.h"
 #include "EventTypeRecord.h"
 #include "FamilyDatabase.h"
@@ -238,6 +239,10 @@ TEST_F(MergeTest, AUserEventNamingAnotherOwnerIsDamageNotADebugBox) {
       }
       EXPECT_TRUE(chained || Live(rec.owner)) << e;
     }
+    // A refused merge leaves its damage for Check/Repair: the next case
+    // starts from a sound family.
+    (void)checkruns::OnCurrent(family, dir.File("repair.txt"), 1);
+    EXPECT_EQ(checkruns::OnCurrent(family, dir.File("check.txt"), 0), 0u);
     boxes.Clear();
   }
 }
