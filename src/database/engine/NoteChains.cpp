@@ -473,14 +473,7 @@ bool NoteChains::EmptyNoteHeadWitnessed(std::int32_t owner, RecordKind kind,
     if (rec && GetI32(rec + kOwnerField) == owner && GetI32(rec + kPreviousField) == 0)
       heads.push_back(b);
   };
-  if (candidates) {
-    std::uint8_t rec[NoteBlockRec::kSize];
-    for (const std::int32_t b : *candidates)
-      if (b >= 1 && b <= records_.Highest(RecordKind::NoteBlock))
-        headsOwner(b, records_.ReadRaw(RecordKind::NoteBlock, b, rec) ? rec : nullptr);
-  } else {
-    records_.ForEachStored(RecordKind::NoteBlock, headsOwner);
-  }
+  records_.ForEachListedOrStored(RecordKind::NoteBlock, candidates, headsOwner);
   if (heads.empty()) return true;
   // The notes fields of the records of the number.
   std::unordered_set<std::int32_t> named{held};

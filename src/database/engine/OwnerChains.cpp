@@ -273,14 +273,7 @@ bool OwnerChains::EmptyCitationHeadWitnessed(std::int32_t owner, RecordKind owne
         GetI32(rec + 123) == owner)
       naming.push_back(c);
   };
-  if (candidates) {
-    std::uint8_t rec[CitationRec::kSize];
-    for (const std::int32_t c : *candidates)
-      if (c >= 1 && c <= records_.Highest(RecordKind::Citation))
-        names(c, records_.ReadRaw(RecordKind::Citation, c, rec) ? rec : nullptr);
-  } else {
-    records_.ForEachStored(RecordKind::Citation, names);
-  }
+  records_.ForEachListedOrStored(RecordKind::Citation, candidates, names);
   if (naming.empty()) return true;
   // Those a chain of a record of the number holds are that record's.
   std::unordered_set<std::int32_t> held;

@@ -215,6 +215,15 @@ int RecordStore::StampIndividuals(const std::vector<std::int32_t>& unstamped) {
   return stamped;
 }
 
+void RecordStore::ForEachListedOrStored(
+    RecordKind kind, const std::vector<std::int32_t>* listed,
+    const std::function<void(std::int32_t, const std::uint8_t*)>& visit) {
+  if (!listed) return ForEachStored(kind, visit);
+  std::uint8_t rec[kBlockSize];  // room for a record of any kind
+  for (const std::int32_t r : *listed)
+    if (r >= 1 && r <= Highest(kind)) visit(r, ReadRaw(kind, r, rec) ? rec : nullptr);
+}
+
 void RecordStore::ForEachStored(RecordKind kind,
                                 const std::function<void(std::int32_t, const std::uint8_t*)>& visit) {
   const RecordLayout& l = LayoutOf(kind);

@@ -113,6 +113,10 @@ class RecordStore {
   // that cannot be read.
   void ForEachStored(orv::RecordKind kind,
                      const std::function<void(std::int32_t, const std::uint8_t*)>& visit);
+  // The same for the records listed (those from 1 to the highest, read
+  // singly), or for every stored record when there is no list.
+  void ForEachListedOrStored(orv::RecordKind kind, const std::vector<std::int32_t>* listed,
+                             const std::function<void(std::int32_t, const std::uint8_t*)>& visit);
   // A source's extension; as with the individual's, only for a change
   // (forChange) are its missing blocks made, and a read writes nothing.
   int ReadSourceExt(std::int32_t source, orv::SourceExtRec& rec, bool forChange = true);
