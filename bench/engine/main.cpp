@@ -687,6 +687,22 @@ int RowsChild(const std::string& kind, const std::string& kept, int people) {
       DbClose();
     }
   }
+  // The first add after the program's idle time read ahead what it judges
+  // by, in slices of 4 ms as the program's idle handling asks for them.
+  double aheadAddCpu = 0, longestSlice = 0, aheadCpu = 0;
+  int slices = 0;
+  if (ok) {
+    ok = WorkCopy(kept, work) && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
+    if (ok) {
+      for (bool more = true; more; ++slices) {
+        const Cost slice = Measure([&] { more = DbReadAhead(4000) == 1; });
+        longestSlice = std::max(longestSlice, slice.wall * 1000);
+        aheadCpu += slice.cpu * 1000;
+      }
+      aheadAddCpu = AddOneIndividual(people, ok).cpu * 1000;
+      DbClose();
+    }
+  }
   // The open after another program touched the file: warm, then cold.
   double touchedCpu[2] = {}, touchedWall[2] = {}, coldCpu = 0, coldWall = 0;
   for (int pass = 0; pass < 3 && ok; ++pass) {
@@ -739,6 +755,10 @@ int RowsChild(const std::string& kind, const std::string& kept, int people) {
         touchedCpu[pass], touchedWall[pass]);
   std::printf("%-9s %8d next  | the add after the first in a session %6.1f ms CPU\n",
               kind.c_str(), people, nextAddCpu);
+  std::printf(
+      "%-9s %8d idle  | read ahead in %d slices, the longest %.1f ms wall, all %.1f ms CPU | "
+      "first add after it %6.1f ms CPU\n",
+      kind.c_str(), people, slices, longestSlice, aheadCpu, aheadAddCpu);
   std::printf(
       "%-9s %8d cold  | open after touch, out of the page cache: %.1f ms CPU, %.1f ms wall | "
       "nothing written and read-only: %lld bytes written, times %s | load %s\n",

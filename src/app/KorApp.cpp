@@ -3,6 +3,7 @@
 #include "OpenFamilyFiles.h"
 
 #include <unistd.h>
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -308,6 +309,10 @@ bool CKorApp::StartUp(const shell::CommandLine& commandLine) {
 
   frame_ = std::make_unique<CMainFrame>(this);
   frame_->installEventFilter(this);
+  idleWake_.setSingleShot(true);
+  idleWake_.setInterval(0);
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          &CKorApp::ReadAheadWhenIdle);
   if (auto* own = dynamic_cast<CAppDialogs*>(ownDialogs_.get())) own->SetParent(frame_.get());
   maintenanceScreens_->SetParent(frame_.get());
   connect(frame_->MDIClient(), &QMdiArea::subWindowActivated, this, &CKorApp::ActivateFamilyWindow);
@@ -399,6 +404,12 @@ int CKorApp::ExitInstance() {
   }
   server_.reset();
   return exitCode_;
+}
+
+void CKorApp::ReadAheadWhenIdle() {
+  // A few milliseconds at a time, so that the window answers at once.
+  constexpr int kSliceMicroseconds = 4000;
+  if (DbReadAhead(kSliceMicroseconds) == 1) idleWake_.start();
 }
 
 bool CKorApp::eventFilter(QObject* watched, QEvent* event) {

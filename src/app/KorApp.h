@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -267,6 +268,11 @@ class CKorApp : public QObject, private shell::DocumentWindows {
   // The editing screens' options, Enter-as-Tab and the four recent-entry lists.
   void LoadEditEnvironment();
   std::string InstanceSocketName() const;
+  // Each time the event loop is about to wait: a slice of the engine's
+  // reading ahead for the first add (DbReadAhead); with more left, the loop
+  // is woken again for the next.
+  void ReadAheadWhenIdle();
+  QTimer idleWake_;
 
   shell::ReturnAsTab returnAsTab_;
   std::unique_ptr<CMainFrame> frame_;

@@ -126,6 +126,15 @@ int DbBatchBroken() {
   return e != nullptr && e->Blocks().BatchBroken() ? 1 : 0;
 }
 
+int DbReadAhead(int budgetMicroseconds) {
+  ORV3* e = EngineQuiet();
+  // Nor inside a change: a box it shows waits on the user.
+  if (e == nullptr || CurrentDatabase->host.readOnly || !e->Blocks().JudgesEmptyHeads() ||
+      e->Blocks().InEdit())
+    return 0;
+  return e->Numbers().ReadAhead(budgetMicroseconds) ? 1 : 0;
+}
+
 int DbGetRelationCount(std::int32_t rin, int relation, int, int isIndividual) {
   if (CFamilyDatabase* old = OldFormat())
     return orv2::RelationCount(*old, rin, relation, isIndividual);

@@ -41,6 +41,13 @@ int DbBeginUndoableBatch();
 // 1 while an undoable batch is broken by a failed write: its end will put
 // the family file back as it was before it.
 int DbBatchBroken();
+// Reads on, for about budgetMicroseconds, what an add judges a new record's
+// number by (NumberIndex::ReadAhead), so that the first add after an open
+// or a change does not wait for it: the program calls it when idle. 1 while
+// some is left to read; 0 when all is read or nothing is to be read (no
+// writable family file of the current format, a batch, a check, a change
+// under way).
+int DbReadAhead(int budgetMicroseconds);
 // The default event types a writable open file lacks (ORV3::AddMissingEventTypes),
 // for a file opened before the custom event table was loaded. 1 when added.
 [[nodiscard]] int DbAddMissingEventTypes();

@@ -222,6 +222,29 @@ class StartupTest : public QObject {
     QVERIFY(BoxTexts().isEmpty());
   }
 
+  // Between the user's steps the program reads ahead what the first add of
+  // the open family judges a new number by: once the event loop has waited,
+  // the add finds nothing left to read.
+  void theFirstAddsReadingIsDoneWhileTheProgramWaits() {
+    AddTolliver();
+    QVERIFY(Start("-s " + a_));
+    ORV3* engine = CurrentDatabase->engine.get();
+    QVERIFY(engine);
+    QVERIFY(!engine->Numbers().ReadWhole());
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (engine->Numbers().ReadWhole()) loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY(engine->Numbers().ReadWhole());
+    CIndividualRecord person;
+    person.surname = "Ström";
+    QCOMPARE(DbAddRecord(db::kIndividual, 0, &person), 2);
+  }
+
   // A file named relative to the folder the program starts in is found there,
   // although start-up then moves to the data folder; the frame and the
   // recent-file list name it by its absolute path.

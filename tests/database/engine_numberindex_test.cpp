@@ -5,6 +5,7 @@
 // nothing of itself in what is kept, and Check/Repair's mends are read again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "DbCodes.h"
 #include "EveryChainFixture.h"
 #include "IndividualRecord.h"
+#include "NumberIndex.h"
 
 namespace {
 
@@ -123,6 +125,128 @@ TEST_F(NumberIndexTest, AfterCheckRepairTheNamedNumberIsGivenAgain) {
   EXPECT_EQ(AddPerson(0), next);
   EXPECT_FALSE(Refused());
   ExpectKeptAsFresh();
+}
+
+// ---- the reading ahead, in slices between the user's steps ----
+
+// Reads ahead one step of whole blocks at a time until all is read; the
+// number of slices it took.
+int ReadAheadInSlices(NumberIndex& numbers) {
+  int slices = 1;
+  while (numbers.ReadAhead(0)) ++slices;
+  return slices;
+}
+
+// A sliced reading of a family larger than a step of the reading, with a
+// dangling spouse link (onto the number the next individual takes) and a
+// note chain whose owner's notes field lost its head, holds what a whole
+// reading at the first add holds.
+TEST_F(NumberIndexTest, ASlicedReadingHoldsWhatAWholeReadingHolds) {
+  DbBeginBatch();
+  for (int i = 0; i < 1000; ++i) ASSERT_GT(AddPerson(0), 0);
+  ASSERT_EQ(DbEndBatch(), 1);
+  const std::int32_t next = Engine().Records().Highest(RecordKind::Individual) + 1;
+  const std::int32_t head = I32(RecordKind::Individual, 2, 226);
+  ASSERT_GT(head, 0);
+  Set(RecordKind::Marriage, 1, 5, next);
+  Set(RecordKind::Individual, 2, 226, 0);
+  NumberIndex& sliced = Engine().Numbers();
+  EXPECT_FALSE(sliced.ReadWhole());
+  EXPECT_GT(ReadAheadInSlices(sliced), 2);
+  EXPECT_TRUE(sliced.ReadWhole());
+  ExpectKeptAsFresh();
+  NumberIndex whole(Engine().Records());
+  const std::vector<std::int32_t> heads = sliced.NoteHeadsOwnedBy(2);
+  EXPECT_NE(std::find(heads.begin(), heads.end(), head), heads.end());
+  std::int32_t highest = 0;
+  for (const RecordKind kind : orv::kEveryRecordKind)
+    highest = std::max(highest, Engine().Records().Highest(kind));
+  for (std::int32_t r = 1; r <= highest + 1; ++r) {
+    SCOPED_TRACE("number " + std::to_string(r));
+    EXPECT_EQ(sliced.NoteHeadsOwnedBy(r), whole.NoteHeadsOwnedBy(r));
+    EXPECT_EQ(sliced.CitationsOwnedBy(r), whole.CitationsOwnedBy(r));
+  }
+  const std::vector<std::pair<RecordKind, std::int32_t>> naming{{RecordKind::Marriage, 1}};
+  EXPECT_EQ(sliced.LinksNaming(RecordKind::Individual, next), naming);
+  EXPECT_EQ(whole.LinksNaming(RecordKind::Individual, next), naming);
+  // Nothing was left for the add to read, and it is refused.
+  EXPECT_TRUE(sliced.ReadWhole());
+  const std::string before = ReadAll(family);
+  boxes.Clear();
+  EXPECT_LE(AddPerson(0), 0);
+  EXPECT_TRUE(Refused());
+  EXPECT_TRUE(ReadAll(family) == before);
+}
+
+// A write while the reading is part way, after each of its slices: damage
+// written onto the next individual's number (as a whole record or behind
+// it) is met by the next add, and damage mended leaves no entry behind.
+TEST_F(NumberIndexTest, AWriteWhileTheReadingIsPartWayLeavesNothingStale) {
+  int slices = 0;
+  OnTheCleanFamily(std::vector<int>{0}, [&](int) { slices = ReadAheadInSlices(Engine().Numbers()); });
+  ASSERT_GT(slices, 2);
+  struct Case {
+    std::string name;
+    int after;         // slices read before the write
+    bool behind;       // written into the bytes, not as a whole record
+    bool damagedFirst; // the damage is there before the reading and mended
+  };
+  std::vector<Case> cases;
+  for (int after = 1; after < slices; ++after)
+    for (const bool behind : {false, true})
+      for (const bool damagedFirst : {false, true})
+        cases.push_back({std::string(damagedFirst ? "mended" : "damaged") +
+                             (behind ? " behind" : " as a whole record") + " after slice " +
+                             std::to_string(after),
+                         after, behind, damagedFirst});
+  OnTheCleanFamily(cases, [&](const Case& c) {
+    SCOPED_TRACE(c.name);
+    const std::int32_t next = Engine().Records().Highest(RecordKind::Individual) + 1;
+    const std::int32_t husband = I32(RecordKind::Marriage, 1, 5);
+    if (c.damagedFirst) Set(RecordKind::Marriage, 1, 5, next);
+    NumberIndex& numbers = Engine().Numbers();
+    for (int i = 0; i < c.after; ++i) ASSERT_TRUE(numbers.ReadAhead(0));
+    const std::int32_t value = c.damagedFirst ? husband : next;
+    if (c.behind)
+      Put(RecordKind::Marriage, 1, 5, value);
+    else
+      Set(RecordKind::Marriage, 1, 5, value);
+    ReadAheadInSlices(numbers);
+    EXPECT_TRUE(numbers.ReadWhole());
+    ExpectKeptAsFresh();
+    boxes.Clear();
+    if (c.damagedFirst) {
+      EXPECT_EQ(AddPerson(0), next);
+      EXPECT_FALSE(Refused());
+    } else {
+      EXPECT_LE(AddPerson(0), 0);
+      EXPECT_TRUE(Refused());
+    }
+  });
+}
+
+// An add that comes while the reading is part way finishes it and judges
+// by all of it: over damage read in no slice yet it is refused; on a clean
+// family it goes through with all read and kept.
+TEST_F(NumberIndexTest, AnAddBeforeTheReadingEndsFinishesIt) {
+  OnTheCleanFamily(std::vector<bool>{true, false}, [&](bool damaged) {
+    SCOPED_TRACE(damaged ? "damaged" : "clean");
+    const std::int32_t next = Engine().Records().Highest(RecordKind::Individual) + 1;
+    if (damaged) Set(RecordKind::Marriage, 1, 5, next);
+    NumberIndex& numbers = Engine().Numbers();
+    ASSERT_TRUE(numbers.ReadAhead(0));
+    ASSERT_FALSE(numbers.ReadWhole());
+    boxes.Clear();
+    if (damaged) {
+      EXPECT_LE(AddPerson(0), 0);
+      EXPECT_TRUE(Refused());
+      return;
+    }
+    EXPECT_EQ(AddPerson(0), next);
+    EXPECT_FALSE(Refused());
+    EXPECT_TRUE(numbers.ReadWhole());
+    ExpectKeptAsFresh();
+  });
 }
 
 }  // namespace

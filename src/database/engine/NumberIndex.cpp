@@ -1,6 +1,7 @@
 #include "NumberIndex.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,6 +34,9 @@ bool IsTreeKind(RecordKind kind) {
     if (tree == kind) return true;
   return false;
 }
+
+// Records a step of a reading ahead reads at most: whole blocks, in runs.
+constexpr std::int64_t kAheadStepBytes = 256 * 1024;
 
 // Offsets at which a deleted record keeps what is left of a record.
 constexpr int kCitationOwner = 123;
@@ -153,6 +157,7 @@ std::size_t NumberIndex::DenseNumbers() const {
 }
 
 void NumberIndex::Drop() {
+  ahead_ = Ahead{};
   ownersBuilt_ = false;
   citations_ = NamedBy();
   noteHeads_ = NamedBy();
@@ -162,7 +167,7 @@ void NumberIndex::Drop() {
 }
 
 bool NumberIndex::Keeps() const {
-  return ownersBuilt_ ||
+  return ownersBuilt_ || ahead_.begun ||
          std::any_of(watches_.begin(), watches_.end(), [](const Watch& w) { return w.built; });
 }
 
@@ -216,19 +221,20 @@ void NumberIndex::BuildOwners() {
 
 std::vector<std::int32_t> NumberIndex::CitationsOwnedBy(std::int32_t owner) {
   CheckStep();
+  FinishAhead();
   if (!ownersBuilt_) BuildOwners();
   return citations_.Naming(owner);
 }
 
 std::vector<std::int32_t> NumberIndex::NoteHeadsOwnedBy(std::int32_t owner) {
   CheckStep();
+  FinishAhead();
   if (!ownersBuilt_) BuildOwners();
   return noteHeads_.Naming(owner);
 }
 
-void NumberIndex::BuildWatch(RecordKind target, std::int32_t asked) {
-  Watch& watch = watches_[IndexOf(target)];
-  watch = Watch{};
+NumberIndex::Watch NumberIndex::FreshWatch(RecordKind target, std::int32_t asked) const {
+  Watch watch;
   watch.built = true;
   watch.above = records_.Highest(target);
   if (asked > 0) watch.also.insert(asked);
@@ -245,6 +251,26 @@ void NumberIndex::BuildWatch(RecordKind target, std::int32_t asked) {
       break;
     n = GetI32(rec.data() + l.linkOffset);
   }
+  return watch;
+}
+
+void NumberIndex::AddNaming(const std::array<Watch, std::size(kEveryRecordKind)>& watches,
+                            RecordKind kind, std::int32_t n, const std::uint8_t* bytes,
+                            std::map<Key, std::set<Key>>& namingOf,
+                            std::map<Key, std::vector<Key>>& targetsOf) {
+  if (!bytes || IsDeletedRecord(kind, bytes)) return;
+  for (const Link& link : NumberLinksOf(kind)) {
+    const Watch& watch = watches[IndexOf(link.target)];
+    const std::int32_t v = GetI32(bytes + link.offset);
+    if (!watch.built || v == 0 || !watch.Watches(v)) continue;
+    const Key naming{static_cast<int>(kind), n}, named{static_cast<int>(link.target), v};
+    if (namingOf[named].insert(naming).second) targetsOf[naming].push_back(named);
+  }
+}
+
+void NumberIndex::BuildWatch(RecordKind target, std::int32_t asked) {
+  Watch& watch = watches_[IndexOf(target)];
+  watch = FreshWatch(target, asked);
   // What was kept of this target goes; each naming record keeps the rest.
   for (auto it = namingOf_.lower_bound({static_cast<int>(target), 0});
        it != namingOf_.end() && it->first.first == static_cast<int>(target);) {
@@ -255,21 +281,132 @@ void NumberIndex::BuildWatch(RecordKind target, std::int32_t asked) {
     }
     it = namingOf_.erase(it);
   }
+  // Only this target's watch: the others' lists are kept already.
+  std::array<Watch, std::size(kEveryRecordKind)> only{};
+  only[IndexOf(target)] = watch;
   BlockStore::ReadScope reading(records_.Blocks());
   for (const RecordKind kind : kEveryRecordKind) {
-    std::vector<int> offsets;
-    for (const Link& link : NumberLinksOf(kind))
-      if (link.target == target) offsets.push_back(link.offset);
-    if (offsets.empty()) continue;
+    const std::vector<Link>& links = NumberLinksOf(kind);
+    if (std::none_of(links.begin(), links.end(),
+                     [target](const Link& link) { return link.target == target; }))
+      continue;
     records_.ForEachStored(kind, [&](std::int32_t n, const std::uint8_t* bytes) {
-      if (!bytes || IsDeletedRecord(kind, bytes)) return;
-      for (const int offset : offsets) {
-        const std::int32_t v = GetI32(bytes + offset);
-        if (v == 0 || !watch.Watches(v)) continue;
-        const Key naming{static_cast<int>(kind), n}, named{static_cast<int>(target), v};
-        if (namingOf_[named].insert(naming).second) targetsOf_[naming].push_back(named);
-      }
+      AddNaming(only, kind, n, bytes, namingOf_, targetsOf_);
     });
+  }
+}
+
+// ---- reading ahead -----------------------------------------------------------------
+
+const std::vector<RecordKind>& NumberIndex::Passes() {
+  static const std::vector<RecordKind> passes = [] {
+    std::vector<RecordKind> kinds;
+    for (const RecordKind kind : kEveryRecordKind)
+      if (kind == RecordKind::Citation || kind == RecordKind::NoteBlock ||
+          !NumberLinksOf(kind).empty())
+        kinds.push_back(kind);
+    return kinds;
+  }();
+  return passes;
+}
+
+bool NumberIndex::ReadWhole() const {
+  if (!ownersBuilt_) return false;
+  for (const RecordKind kind : Passes())
+    for (const Link& link : NumberLinksOf(kind))
+      if (!watches_[IndexOf(link.target)].built) return false;
+  return true;
+}
+
+void NumberIndex::BeginAhead() {
+  ahead_ = Ahead{};
+  ahead_.begun = true;
+  ahead_.owners = !ownersBuilt_;
+  if (ahead_.owners) {
+    const std::size_t dense = DenseNumbers();
+    const auto records = [this](RecordKind kind) {
+      return static_cast<std::size_t>(std::max(records_.Highest(kind), 0)) + 1;
+    };
+    ahead_.citations.Reset(dense, records(RecordKind::Citation));
+    ahead_.noteHeads.Reset(dense, records(RecordKind::NoteBlock));
+  }
+  for (const RecordKind kind : Passes())
+    for (const Link& link : NumberLinksOf(kind)) {
+      Watch& watch = ahead_.watches[IndexOf(link.target)];
+      if (!watch.built && !watches_[IndexOf(link.target)].built)
+        watch = FreshWatch(link.target, 0);
+    }
+}
+
+bool NumberIndex::ReadAheadStep() {
+  const std::vector<RecordKind>& passes = Passes();
+  while (ahead_.kind < passes.size()) {
+    const RecordKind kind = passes[ahead_.kind];
+    const bool owners =
+        ahead_.owners && (kind == RecordKind::Citation || kind == RecordKind::NoteBlock);
+    const std::vector<Link>& links = NumberLinksOf(kind);
+    const bool naming = std::any_of(links.begin(), links.end(), [this](const Link& link) {
+      return ahead_.watches[IndexOf(link.target)].built;
+    });
+    if ((!owners && !naming) || ahead_.next > records_.Highest(kind)) {
+      ++ahead_.kind;
+      ahead_.next = 1;
+      continue;
+    }
+    const RecordLayout& l = LayoutOf(kind);
+    const std::int64_t blocks =
+        std::max<std::int64_t>(1, kAheadStepBytes / (std::int64_t{l.size} * l.perBlock));
+    const std::int64_t last =
+        std::min<std::int64_t>(records_.Highest(kind), ahead_.next + blocks * l.perBlock - 1);
+    BlockStore::ReadScope reading(records_.Blocks());
+    records_.ForEachStored(
+        kind,
+        [&](std::int32_t n, const std::uint8_t* bytes) {
+          if (owners && kind == RecordKind::Citation) ahead_.citations.Set(n, CitationOwnerIn(bytes));
+          if (owners && kind == RecordKind::NoteBlock) ahead_.noteHeads.Set(n, NoteHeadOwnerIn(bytes));
+          if (naming) AddNaming(ahead_.watches, kind, n, bytes, ahead_.namingOf, ahead_.targetsOf);
+        },
+        ahead_.next, static_cast<std::int32_t>(last));
+    ahead_.next = static_cast<std::int32_t>(last + 1);
+    return true;
+  }
+  EndAhead();
+  return false;
+}
+
+void NumberIndex::EndAhead() {
+  if (ahead_.owners) {
+    citations_ = std::move(ahead_.citations);
+    noteHeads_ = std::move(ahead_.noteHeads);
+    ownersBuilt_ = true;
+  }
+  // The targets read here were kept by none: their lists join the others.
+  for (std::size_t t = 0; t < watches_.size(); ++t)
+    if (ahead_.watches[t].built) watches_[t] = std::move(ahead_.watches[t]);
+  for (auto& [named, naming] : ahead_.namingOf) namingOf_[named].insert(naming.begin(), naming.end());
+  for (auto& [naming, targets] : ahead_.targetsOf) {
+    std::vector<Key>& kept = targetsOf_[naming];
+    kept.insert(kept.end(), targets.begin(), targets.end());
+  }
+  ahead_ = Ahead{};
+  CheckStep();
+}
+
+bool NumberIndex::ReadAhead(std::int64_t budgetMicroseconds) {
+  if (!ahead_.begun) {
+    if (ReadWhole()) return false;
+    BeginAhead();
+  }
+  const auto start = std::chrono::steady_clock::now();
+  while (ReadAheadStep())
+    if (std::chrono::steady_clock::now() - start >= std::chrono::microseconds(budgetMicroseconds))
+      return true;
+  return false;
+}
+
+void NumberIndex::FinishAhead() {
+  if (!ahead_.begun) return;
+  while (ReadAheadStep()) {
   }
 }
 
@@ -278,6 +415,7 @@ std::vector<std::pair<RecordKind, std::int32_t>> NumberIndex::LinksNaming(Record
   CheckStep();
   std::vector<std::pair<RecordKind, std::int32_t>> naming;
   if (r <= 0) return naming;
+  FinishAhead();
   const Watch& watch = watches_[IndexOf(kind)];
   if (!watch.built || !watch.Watches(r)) BuildWatch(kind, r);
   const auto at = namingOf_.find({static_cast<int>(kind), r});
@@ -330,6 +468,8 @@ void NumberIndex::SetNaming(const Key& naming, std::vector<Key> targets) {
 }
 
 void NumberIndex::Written(RecordKind kind, std::int32_t r, const std::uint8_t* bytes) {
+  // A reading part way may have passed r already: it starts again.
+  if (ahead_.begun) ahead_ = Ahead{};
   if (ownersBuilt_) {
     if (kind == RecordKind::Citation) citations_.Set(r, CitationOwnerIn(bytes));
     if (kind == RecordKind::NoteBlock) noteHeads_.Set(r, NoteHeadOwnerIn(bytes));

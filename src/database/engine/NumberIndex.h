@@ -11,6 +11,9 @@
 // numbers it watches (those past the highest and those on the delete chain
 // when it was built, and any asked for since) with every live record whose
 // link names one of them.
+// Ahead of its first use it may be read in slices (ReadAhead), between the
+// user's steps: a write or drop while such a reading is part way starts it
+// again, and a use before its end finishes it.
 // Guarantees: kept current by every whole-record write (Written); dropped
 // whole (Drop) wherever the file changes behind those writes, and rebuilt at
 // the next use. A number a part does not watch is never answered from it:
@@ -51,8 +54,16 @@ class NumberIndex {
   void Written(orv::RecordKind kind, std::int32_t r, const std::uint8_t* bytes);
   // Forgets everything: the file changed where no Written saw it.
   void Drop();
-  // Whether anything is kept (a write behind Written matters only then).
+  // Whether anything is kept or being read ahead (a write behind Written
+  // matters only then).
   bool Keeps() const;
+  // Reads on for about budget microseconds (whole blocks of records at a
+  // time) what every add's judgement needs: the owners and, for every kind
+  // a link names, the records naming the numbers a new record takes. True
+  // while some is left to read.
+  bool ReadAhead(std::int64_t budgetMicroseconds);
+  // Whether every part an add judges by is kept.
+  bool ReadWhole() const;
   // Whether a write of len bytes at file offset pos, behind Written, may
   // change what is kept: it lands on a byte of a record that a part reads
   // (its deleted mark, an owner, a link it follows). A record tree's own
@@ -107,6 +118,33 @@ class NumberIndex {
     bool Watches(std::int32_t n) const { return n > above || also.count(n) != 0; }
   };
 
+  // A reading ahead: the parts not kept, read into their own copies kind by
+  // kind in file order, and taken over at its end.
+  struct Ahead {
+    bool begun = false;
+    std::size_t kind = 0;    // the pass: its place in Passes()
+    std::int32_t next = 1;   // the next record of the pass's kind
+    bool owners = false;     // the owners are read in it
+    NamedBy citations, noteHeads;
+    std::array<Watch, std::size(orv::kEveryRecordKind)> watches{};
+    std::map<Key, std::set<Key>> namingOf;
+    std::map<Key, std::vector<Key>> targetsOf;
+  };
+  // The kinds a reading ahead walks: the owners' and every kind with links.
+  static const std::vector<orv::RecordKind>& Passes();
+  void BeginAhead();
+  // Reads one block run of the current pass; false once every pass is done.
+  bool ReadAheadStep();
+  void EndAhead();
+  // Reads the rest of a reading begun, at once (a use came before its end).
+  void FinishAhead();
+  // The watch of target as a build finds it now, without what names it.
+  Watch FreshWatch(orv::RecordKind target, std::int32_t asked) const;
+  // Adds what record (kind, n) names that watches hold to the lists.
+  static void AddNaming(const std::array<Watch, std::size(orv::kEveryRecordKind)>& watches,
+                        orv::RecordKind kind, std::int32_t n, const std::uint8_t* bytes,
+                        std::map<Key, std::set<Key>>& namingOf,
+                        std::map<Key, std::vector<Key>>& targetsOf);
   void BuildOwners();
   void BuildWatch(orv::RecordKind target, std::int32_t asked);
   std::size_t DenseNumbers() const;
@@ -124,4 +162,5 @@ class NumberIndex {
   std::array<Watch, std::size(orv::kEveryRecordKind)> watches_{};
   std::map<Key, std::set<Key>> namingOf_;      // target -> the records naming it
   std::map<Key, std::vector<Key>> targetsOf_;  // naming record -> its targets
+  Ahead ahead_;
 };

@@ -225,9 +225,10 @@ void RecordStore::ForEachListedOrStored(
 }
 
 void RecordStore::ForEachStored(RecordKind kind,
-                                const std::function<void(std::int32_t, const std::uint8_t*)>& visit) {
+                                const std::function<void(std::int32_t, const std::uint8_t*)>& visit,
+                                std::int32_t from, std::int32_t to) {
   const RecordLayout& l = LayoutOf(kind);
-  const std::int32_t highest = Highest(kind);
+  const std::int32_t highest = std::min(Highest(kind), to);
   // The records of one block lie one after the other; blocks near each
   // other in the file are read as one run (the few bytes between them
   // cost less than a read of each), past the block cache.
@@ -262,7 +263,7 @@ void RecordStore::ForEachStored(RecordKind kind,
     }
     run.clear();
   };
-  for (std::int32_t first = 1; first >= 1 && first <= highest; first += l.perBlock) {
+  for (std::int32_t first = from; first >= 1 && first <= highest; first += l.perBlock) {
     const std::int32_t n = std::min<std::int32_t>(l.perBlock, highest - first + 1);
     const std::int64_t pos = LocateRecord(kind, first);
     if (pos >= 0 && LocateRecord(kind, first + n - 1) == pos + std::int64_t{n - 1} * l.size) {

@@ -110,9 +110,11 @@ class RecordStore {
   int StampIndividuals(const std::vector<std::int32_t>& unstamped);
   // Calls visit(r, bytes) for records 1 to the highest of the kind in file
   // order, the records of a block read at once; bytes is null for a record
-  // that cannot be read.
+  // that cannot be read. from and to bound the records visited (from the
+  // first record of a block: 1, 1 + records per block, ...).
   void ForEachStored(orv::RecordKind kind,
-                     const std::function<void(std::int32_t, const std::uint8_t*)>& visit);
+                     const std::function<void(std::int32_t, const std::uint8_t*)>& visit,
+                     std::int32_t from = 1, std::int32_t to = INT32_MAX);
   // The same for the records listed (those from 1 to the highest, read
   // singly), or for every stored record when there is no list.
   void ForEachListedOrStored(orv::RecordKind kind, const std::vector<std::int32_t>* listed,
