@@ -1477,9 +1477,6 @@ inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
     {"source", "repository", nullptr, nullptr, true, kNoWitness},
     {"user event", "event type", nullptr, nullptr, true, kNoWitness},
     {"individual extension", "christening type", nullptr, nullptr, true, kNoWitness},
-    {"family link", "marriage", "one past the last", "Add Parents", false,
-     "a child's family link set to the marriage past the last, then Add Parents: the new "
-     "marriage takes that number and the repair makes it the child's parents"},
 };
 
 // The walks' judgement of a loss (LinkWalk's, the field walk's as well).

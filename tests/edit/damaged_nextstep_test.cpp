@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AddRelatives.h"
@@ -209,6 +210,47 @@ TEST_F(DamagedNextStepTest, AddParentsOnAChildWhoseLinkNamesAnUnmadeMarriageIsRe
   ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
   EXPECT_EQ(DbGetRelationChain(mats.rin, db::kRelParents), mats.parents);
   EXPECT_TRUE(DbGetRelationChain(father, db::kRelMarriages).empty());
+}
+
+// A family link's marriage number damaged to the number the next new
+// marriage takes, with no read of the child's parents before: each step
+// that would make that marriage (a marriage of two others, Add Parents on
+// the child) is refused, since the damaged link would make the new couple
+// the child's parents; the repair gives the child back his own.
+TEST_F(DamagedNextStepTest, ANewMarriageInTheNumberADamagedLinkNamesIsRefused) {
+  Child mats;
+  std::int32_t next = 0, father = 0, mother = 0;
+  OnClean([&] {
+    ASSERT_NO_FATAL_FAILURE(ReadMats(mats));
+    next = DbGetRecordCount(db::kMarriage) + 1;
+    father = UnmarriedOf('M');
+    mother = UnmarriedOf('F');
+  });
+  ASSERT_GT(mats.link, 0);
+  ASSERT_GT(father, 0);
+  ASSERT_GT(mother, 0);
+  const std::string damaged = Damaged(orv::RecordKind::FamilyLink, mats.link, 1, I32Bytes(next));
+  const std::vector<std::pair<const char*, std::function<bool()>>> steps = {
+      {"a marriage of two others", [&] { return addrelative::LinkSpouse(father, mother, 0).ok(); }},
+      {"Add Parents on the child",
+       [&] { return addrelative::LinkParent(mats.rin, 0, father, true).ok(); }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    WriteAll(file, damaged);
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    const std::size_t opened = boxes.Calls().size();
+    EXPECT_FALSE(step());
+    // Add Parents reads the child's parents first, which tells the damage.
+    ASSERT_GT(boxes.Calls().size(), opened) << "no refusal was told";
+    EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+    EXPECT_TRUE(ReadAll(file) == damaged) << "a refused change wrote into the file";
+    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+    EXPECT_EQ(DbGetRelationChain(mats.rin, db::kRelParents), mats.parents);
+    EXPECT_TRUE(DbGetRelationChain(father, db::kRelMarriages).empty());
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
 }
 
 // A family link's marriage number damaged to a live family with a mother
