@@ -36,7 +36,9 @@ bool IsTreeKind(RecordKind kind) {
 }
 
 // Records a step of a reading ahead reads at most: whole blocks, in runs.
-constexpr std::int64_t kAheadStepBytes = 256 * 1024;
+constexpr std::int64_t kAheadStepBytes = 64 * 1024;
+// Entries of an owners' list a step of a reading ahead lays out at most.
+constexpr std::size_t kLayOutChunk = std::size_t{1} << 19;
 
 // Offsets at which a deleted record keeps what is left of a record.
 constexpr int kCitationOwner = 123;
@@ -73,10 +75,26 @@ const std::vector<NumberIndex::Link>& NumberIndex::NumberLinksOf(RecordKind kind
 // ---- NamedBy -------------------------------------------------------------------
 
 void NumberIndex::NamedBy::Reset(std::size_t numbers, std::size_t records) {
-  of_.assign(records, 0);
-  next_.assign(records, 0);
-  first_.assign(numbers, 0);
+  of_.clear();
+  next_.clear();
+  first_.clear();
   firstElsewhere_.clear();
+  LayOut(numbers, records, SIZE_MAX);
+}
+
+bool NumberIndex::NamedBy::LayOut(std::size_t numbers, std::size_t records, std::size_t chunk) {
+  // Room is taken at once (no page of it is touched yet); the entries are
+  // cleared a chunk at a time.
+  first_.reserve(numbers);
+  of_.reserve(records);
+  next_.reserve(records);
+  for (const auto& [list, size] : {std::pair{&first_, numbers}, std::pair{&of_, records},
+                                   std::pair{&next_, records}})
+    if (list->size() < size) {
+      list->resize(list->size() + std::min(chunk, size - list->size()), 0);
+      return false;
+    }
+  return true;
 }
 
 std::int32_t NumberIndex::NamedBy::First(std::int32_t number) const {
@@ -322,23 +340,23 @@ void NumberIndex::BeginAhead() {
   ahead_ = Ahead{};
   ahead_.begun = true;
   ahead_.owners = !ownersBuilt_;
-  if (ahead_.owners) {
-    const std::size_t dense = DenseNumbers();
-    const auto records = [this](RecordKind kind) {
-      return static_cast<std::size_t>(std::max(records_.Highest(kind), 0)) + 1;
-    };
-    ahead_.citations.Reset(dense, records(RecordKind::Citation));
-    ahead_.noteHeads.Reset(dense, records(RecordKind::NoteBlock));
-  }
-  for (const RecordKind kind : Passes())
-    for (const Link& link : NumberLinksOf(kind)) {
-      Watch& watch = ahead_.watches[IndexOf(link.target)];
-      if (!watch.built && !watches_[IndexOf(link.target)].built)
-        watch = FreshWatch(link.target, 0);
-    }
 }
 
 bool NumberIndex::ReadAheadStep() {
+  // First the watches not kept, one a step (each walks its delete chain).
+  for (; ahead_.watched < std::size(kEveryRecordKind); ++ahead_.watched) {
+    const RecordKind target = kEveryRecordKind[ahead_.watched];
+    if (watches_[IndexOf(target)].built) continue;
+    const bool linked = std::any_of(Passes().begin(), Passes().end(), [target](RecordKind kind) {
+      const std::vector<Link>& links = NumberLinksOf(kind);
+      return std::any_of(links.begin(), links.end(),
+                         [target](const Link& link) { return link.target == target; });
+    });
+    if (!linked) continue;
+    ahead_.watches[IndexOf(target)] = FreshWatch(target, 0);
+    ++ahead_.watched;
+    return true;
+  }
   const std::vector<RecordKind>& passes = Passes();
   while (ahead_.kind < passes.size()) {
     const RecordKind kind = passes[ahead_.kind];
@@ -348,6 +366,15 @@ bool NumberIndex::ReadAheadStep() {
     const bool naming = std::any_of(links.begin(), links.end(), [this](const Link& link) {
       return ahead_.watches[IndexOf(link.target)].built;
     });
+    // An owners' lists are laid out where its pass begins, a chunk a step.
+    if (owners && !ahead_.laidOut[IndexOf(kind)]) {
+      ahead_.laidOut[IndexOf(kind)] =
+          (kind == RecordKind::Citation ? ahead_.citations : ahead_.noteHeads)
+              .LayOut(DenseNumbers(),
+                      static_cast<std::size_t>(std::max(records_.Highest(kind), 0)) + 1,
+                      kLayOutChunk);
+      return true;
+    }
     if ((!owners && !naming) || ahead_.next > records_.Highest(kind)) {
       ++ahead_.kind;
       ahead_.next = 1;

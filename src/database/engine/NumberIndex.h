@@ -92,6 +92,9 @@ class NumberIndex {
    public:
     // numbers: the dense range of numbers named; records: those expected.
     void Reset(std::size_t numbers, std::size_t records);
+    // The same a chunk of entries at a time, on lists that are empty or
+    // part way: true once they are whole.
+    bool LayOut(std::size_t numbers, std::size_t records, std::size_t chunk);
     void Set(std::int32_t record, std::int32_t number);
     std::vector<std::int32_t> Naming(std::int32_t number) const;
     std::int32_t Of(std::int32_t record) const {
@@ -122,9 +125,11 @@ class NumberIndex {
   // kind in file order, and taken over at its end.
   struct Ahead {
     bool begun = false;
+    std::size_t watched = 0;  // the watches set up: a place in kEveryRecordKind
     std::size_t kind = 0;    // the pass: its place in Passes()
     std::int32_t next = 1;   // the next record of the pass's kind
     bool owners = false;     // the owners are read in it
+    std::array<bool, std::size(orv::kEveryRecordKind)> laidOut{};  // owners' lists by kind
     NamedBy citations, noteHeads;
     std::array<Watch, std::size(orv::kEveryRecordKind)> watches{};
     std::map<Key, std::set<Key>> namingOf;
