@@ -15,6 +15,7 @@
 #include "IndividualRecord.h"
 #include "Orv2Reader.h"
 #include "Ports.h"
+#include "RecordDeletes.h"
 #include "ReplaceReferences.h"
 #include "RepositoryRecord.h"
 #include "SourceDeletes.h"
@@ -336,6 +337,11 @@ int DbDeleteRecord(std::int32_t rin, int type) {
     LogRecordChange(db::kLogDelete, rin, type, 0,
                     type == db::kSource || type == db::kRepository ? &name : nullptr);
   return result;
+}
+
+int DbIndividualDeleteJudged(std::int32_t rin) {
+  ORV3* e = dbcall::EngineQuiet();
+  return e == nullptr || e->Deletes().IndividualFreedWhole(rin) ? 1 : 0;
 }
 
 int DbIsRecordDeleted(int type, std::int32_t rin) {

@@ -188,6 +188,11 @@ std::int32_t DbNextRecordNumber(int type, int flag);
 [[nodiscard]] int DbUpdateRecord(std::int32_t rin, int type, RecordRef record, int flag = 0);
 // Deletes record rin of type; 1, or 0 on a failure. Logs kLogDelete on success.
 [[nodiscard]] int DbDeleteRecord(std::int32_t rin, int type);
+// Whether DbDeleteRecord(rin, kIndividual) would go through, judged without
+// writing: 0 where it would be refused for a damaged chain (told with the
+// damage box and the records noted, as the delete does), else 1 (also for
+// one not live, or no file of the current format).
+int DbIndividualDeleteJudged(std::int32_t rin);
 // 1 when the stored record carries its type's deleted mark.
 int DbIsRecordDeleted(int type, std::int32_t rin);
 // Type kIndividual only: the last-update time of live individual rin.

@@ -289,6 +289,10 @@ int MergeSteps(std::int32_t primaryRin, std::int32_t duplicateRin, const MergeCh
   if (DbGetIndividualRecord(primaryRin, primary, 9) != 1 ||
       DbGetIndividualRecord(duplicateRin, duplicate, 9) != 1)
     return 0;
+  // The merge ends in the duplicate's delete: a damaged chain that delete
+  // would refuse is refused before his chains are handed over, since once
+  // they are the primary's the damage moves with them out of its sight.
+  if (DbIndividualDeleteJudged(duplicateRin) != 1) return 0;
 
   if (choices.name) {
     primary.surname = duplicate.surname;

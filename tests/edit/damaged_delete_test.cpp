@@ -66,10 +66,6 @@ struct Row {
   // The marriage his delete leaves empty, also deleted on its own screen
   // (0: none).
   std::int32_t marriage = 0;
-  // Whether Merge with him as the duplicate meets the damage in its delete:
-  // it hands his citation chains, user events and marriages to the primary
-  // first.
-  bool mergeFrees = true;
   // A clean step before the damage (none: nothing).
   std::function<void()> prepare = nullptr;
   // What Check/Repair gives back after the refused delete (was: the
@@ -114,42 +110,42 @@ const Row kRows[] = {
     {"his empty birth citation head onto the citations of the marriage of his number",
      RecordKind::Individual, [](DamagedDeleteTest&) { return 1; }, kBirthCitation,
      [](DamagedDeleteTest& t, std::int32_t) { return t.I32(RecordKind::Marriage, 1, 93); }, 1, 0,
-     false, nullptr, CitationsKept},
+     nullptr, CitationsKept},
     {"the empty sealing citation head of the family link of his number onto his own citations",
      RecordKind::FamilyLink, [](DamagedDeleteTest&) { return 1; }, kLinkSealingCitation,
      [](DamagedDeleteTest& t, std::int32_t) {
        return t.I32(RecordKind::Individual, 1, kFirstCitation);
      },
-     1, 0, false, nullptr, CitationsKept},
+     1, 0, nullptr, CitationsKept},
     {"his third user event's citation head onto the citations of the individual of its number",
      RecordKind::UserEvent, [](DamagedDeleteTest&) { return 3; }, kUserEventCitation,
      HisFirstCitation,
-     1, 0, false, nullptr,
+     1, 0, nullptr,
      [](DamagedDeleteTest& t, std::int32_t was, std::int32_t, std::int32_t) {
        EXPECT_EQ(t.I32(RecordKind::UserEvent, 3, kUserEventCitation), was);
        t.ExpectCitationKept(HisFirstCitation(t, 0), 3);
      }},
     {"his first citation's owner onto another individual", RecordKind::Citation,
      [](DamagedDeleteTest& t) { return t.I32(RecordKind::Individual, 3, kFirstCitation); }, 123,
-     [](DamagedDeleteTest&, std::int32_t) { return 5; }, 3, 0, true, nullptr,
+     [](DamagedDeleteTest&, std::int32_t) { return 5; }, 3, 0, nullptr,
      FieldGivenBack(RecordKind::Citation, 123)},
     {"his second note block's owner onto another individual", RecordKind::NoteBlock,
      [](DamagedDeleteTest& t) {
        return t.I32(RecordKind::NoteBlock, t.I32(RecordKind::Individual, 1, kIndividualNotes), 0);
      },
-     8, [](DamagedDeleteTest&, std::int32_t) { return 2; }, 1, 0, true, nullptr,
+     8, [](DamagedDeleteTest&, std::int32_t) { return 2; }, 1, 0, nullptr,
      [](DamagedDeleteTest& t, std::int32_t was, std::int32_t record, std::int32_t) {
        EXPECT_EQ(t.I32(RecordKind::NoteBlock, record, 8), was);
        EXPECT_NE(t.Notes(1).find("Line 11 of a note"), std::string::npos) << t.Notes(1);
      }},
     {"his first user event's owner onto another individual", RecordKind::UserEvent,
      [](DamagedDeleteTest& t) { return t.I32(RecordKind::IndividualExt, 1, 4); }, 8, [](DamagedDeleteTest&, std::int32_t) { return 2; },
-     1, 0, true, nullptr, FieldGivenBack(RecordKind::UserEvent, 8)},
+     1, 0, nullptr, FieldGivenBack(RecordKind::UserEvent, 8)},
     {"her second picture's owner onto another individual", RecordKind::Multimedia,
      [](DamagedDeleteTest& t) {
        return t.I32(RecordKind::Multimedia, t.I32(RecordKind::IndividualExt, 4, kPictureHead), 4);
      },
-     0, [](DamagedDeleteTest&, std::int32_t) { return 1; }, 4, 0, true, nullptr,
+     0, [](DamagedDeleteTest&, std::int32_t) { return 1; }, 4, 0, nullptr,
      FieldGivenBack(RecordKind::Multimedia, 0)},
     {"his first citation's second picture's owner onto another citation", RecordKind::Multimedia,
      [](DamagedDeleteTest& t) {
@@ -158,13 +154,13 @@ const Row kRows[] = {
                           kCitationPictures),
                     4);
      },
-     0, [](DamagedDeleteTest&, std::int32_t) { return 2; }, 1, 0, false, nullptr,
+     0, [](DamagedDeleteTest&, std::int32_t) { return 2; }, 1, 0, nullptr,
      FieldGivenBack(RecordKind::Multimedia, 0)},
     {"the owner of his birth citation's text onto another citation", RecordKind::NoteBlock,
      [](DamagedDeleteTest& t) {
        return t.I32(RecordKind::Citation, t.I32(RecordKind::Individual, 5, kBirthCitation), 1);
      },
-     8, [](DamagedDeleteTest&, std::int32_t) { return 1; }, 5, 0, false, nullptr,
+     8, [](DamagedDeleteTest&, std::int32_t) { return 1; }, 5, 0, nullptr,
      [](DamagedDeleteTest& t, std::int32_t was, std::int32_t record, std::int32_t) {
        EXPECT_EQ(t.I32(RecordKind::NoteBlock, record, 8), was);
        CCitationRecord citation;
@@ -173,7 +169,7 @@ const Row kRows[] = {
      }},
     {"his live birth citation marked deleted", RecordKind::Citation,
      [](DamagedDeleteTest& t) { return t.I32(RecordKind::Individual, 3, kBirthCitation); }, 0,
-     [](DamagedDeleteTest&, std::int32_t was) { return (was & ~0xFF) | 'Y'; }, 3, 0, true, nullptr,
+     [](DamagedDeleteTest&, std::int32_t was) { return (was & ~0xFF) | 'Y'; }, 3, 0, nullptr,
      [](DamagedDeleteTest& t, std::int32_t, std::int32_t record, std::int32_t) {
        EXPECT_TRUE(t.Live(RecordKind::Citation, record));
        EXPECT_EQ(t.I32(RecordKind::Individual, 3, kBirthCitation), record);
@@ -181,14 +177,14 @@ const Row kRows[] = {
     {"her first picture's previous link past the last picture", RecordKind::Multimedia,
      [](DamagedDeleteTest& t) { return t.I32(RecordKind::IndividualExt, 4, kPictureHead); }, 8,
      [](DamagedDeleteTest& t, std::int32_t) { return t.Highest(RecordKind::Multimedia) + 1; }, 4,
-     0, true, nullptr,
+     0, nullptr,
      [](DamagedDeleteTest& t, std::int32_t was, std::int32_t record, std::int32_t) {
        EXPECT_EQ(t.I32(RecordKind::Multimedia, record, 8), was);
        EXPECT_EQ(DbGetMultimediaHead(4, db::kIndividual), record);
      }},
     {"the first child link of the marriage he alone is left in lost", RecordKind::Marriage,
      [](DamagedDeleteTest&) { return 2; }, 13, [](DamagedDeleteTest&, std::int32_t) { return 0; },
-     3, 2, false, [] { ASSERT_EQ(DbDeleteRecord(4, db::kIndividual), 1); },
+     3, 2, [] { ASSERT_EQ(DbDeleteRecord(4, db::kIndividual), 1); },
      [](DamagedDeleteTest& t, std::int32_t was, std::int32_t, std::int32_t) {
        EXPECT_EQ(t.I32(RecordKind::Marriage, 2, 13), was);
        EXPECT_EQ(DbGetRelationChain(2, db::kRelChildren), (std::vector<std::int32_t>{7, 8}));
@@ -238,8 +234,7 @@ void OnEachRoad(DamagedDeleteTest& t, const Run& run) {
   std::vector<std::pair<const Road*, const Row*>> cases;
   for (const Road& road : kRoads)
     for (const Row& row : kRows)
-      if ((road.kind != Road::kMerge || row.mergeFrees) &&
-          (road.kind != Road::kMarriage || row.marriage != 0))
+      if (road.kind != Road::kMarriage || row.marriage != 0)
         cases.emplace_back(&road, &row);
   t.OnTheCleanFamily(cases, [&](const std::pair<const Road*, const Row*>& c) {
     const Road& road = *c.first;

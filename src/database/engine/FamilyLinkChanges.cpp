@@ -37,6 +37,18 @@ int SideOf(const MarriageRec& m, std::int32_t rin, int fallback) {
   return fallback;
 }
 
+// Takes the person out of the marriage's spouse fields (the husband's side
+// when neither names him).
+void ClearSpouseSide(MarriageRec& m, std::int32_t rin) {
+  const int side = SideOf(m, rin, kHusband);
+  SpouseField(m, side) = 0;
+  NextField(m, side) = 0;
+}
+
+bool HoldsNobody(const MarriageRec& m) {
+  return m.husband == 0 && m.wife == 0 && m.firstChildLink == 0;
+}
+
 void Remove(std::vector<std::int32_t>& v, std::int32_t x) {
   v.erase(std::remove(v.begin(), v.end(), x), v.end());
 }
@@ -432,6 +444,17 @@ int FamilyLinks::MoveChildLink(std::int32_t child, std::int32_t oldMarriage,
   });
 }
 
+std::vector<std::int32_t> FamilyLinks::MarriagesLeftEmpty(std::int32_t rin) {
+  std::vector<std::int32_t> left;
+  for (std::int32_t mrin : SpouseChain(rin)) {
+    MarriageRec m;
+    if (!records_.Read(mrin, m)) continue;
+    ClearSpouseSide(m, rin);
+    if (HoldsNobody(m)) left.push_back(mrin);
+  }
+  return left;
+}
+
 int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
   return WholeEdit(records_.Blocks(), [&]() -> int {
     if (type == db::kIndividual) {
@@ -448,13 +471,10 @@ int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
       for (std::int32_t mrin : SpouseChain(record)) {
         MarriageRec m;
         if (!records_.Read(mrin, m)) continue;
-        const int side = SideOf(m, record, kHusband);
-        SpouseField(m, side) = 0;
-        NextField(m, side) = 0;
+        ClearSpouseSide(m, record);
         if (!records_.Write(mrin, m)) return 0;
         LogLink(db::kLogSpouseLink, db::kLogUnlink, record, mrin);
-        if (m.husband == 0 && m.wife == 0 && m.firstChildLink == 0 && !deletes_.DeleteMarriage(mrin))
-          return 0;
+        if (HoldsNobody(m) && !deletes_.DeleteMarriage(mrin)) return 0;
       }
       IndividualRec person;
       if (!records_.Read(record, person)) return 0;

@@ -132,6 +132,9 @@ class FamilyLinks {
   // db::kIndividual: takes an individual out of all its families;
   // db::kMarriage: a marriage away from its spouses and children.
   int O3_UnlinkRIN(std::int32_t record, int type);
+  // The marriages of individual rin that his O3_UnlinkRIN leaves without
+  // spouses and children, and so deletes.
+  std::vector<std::int32_t> MarriagesLeftEmpty(std::int32_t rin);
   // Appends the marriage to the individual's spouse chain; the side is the
   // one the marriage names the individual on, else husband when asHusband.
   int LinkMarr(std::int32_t individual, std::int32_t marriage,

@@ -134,37 +134,83 @@ bool RecordDeletes::ContactIsOwn(std::int32_t rin) {
   return false;
 }
 
+RecordDeletes::OwnChains RecordDeletes::IndividualChains(std::int32_t rin,
+                                                         const std::uint8_t* buf,
+                                                         std::uint8_t* extBuf, bool& hasExt) {
+  IndividualRec person;
+  person.Decode(buf);
+  hasExt = records_.ReadRaw(RecordKind::IndividualExt, rin, extBuf);
+  IndividualExtRec ext;
+  if (hasExt) ext.Decode(extBuf);
+  return {RecordKind::Individual,
+          rin,
+          person.firstNote,
+          {person.firstCitation, person.birth.firstCitation, person.christening.firstCitation,
+           person.death.firstCitation, person.burial.firstCitation, person.baptism.firstCitation,
+           person.endowment.firstCitation},
+          hasExt ? ext.firstUserEvent : 0,
+          hasExt ? ext.firstMultimediaLink : 0};
+}
+
+RecordDeletes::OwnChains RecordDeletes::MarriageChains(std::int32_t mrin,
+                                                       const MarriageRec& marriage) {
+  return {RecordKind::Marriage,
+          mrin,
+          marriage.firstNote,
+          {marriage.firstCitation, marriage.marriage.firstCitation, marriage.sealing.firstCitation},
+          marriage.firstUserEvent,
+          marriage.firstMultimedia};
+}
+
+bool RecordDeletes::IndividualFreedWhole(std::int32_t rin) {
+  std::uint8_t buf[IndividualRec::kSize];
+  if (records_.IsLive(RecordKind::Individual, rin, buf) != 1) return true;
+  std::uint8_t extBuf[IndividualExtRec::kSize];
+  bool hasExt = false;
+  return IndividualJudged(IndividualChains(rin, buf, extBuf, hasExt));
+}
+
+bool RecordDeletes::IndividualJudged(const OwnChains& own) {
+  const std::int32_t rin = own.owner;
+  // A family link or marriage that names him while his own head link is
+  // lost would outlive him.
+  if (!families_.HeadsWitnessed(rin, true, true)) return false;
+  // So would notes, citations or user events of his number that no head
+  // leads to, and a contact of another individual's would go with him.
+  if (!NumberFreedWhole(RecordKind::Individual, rin, own.firstNote, db::kOwnerIndividual) ||
+      !ContactIsOwn(rin) || !OwnChainsFreedWhole(own))
+    return false;
+  if (!records_.Blocks().JudgesEmptyHeads()) return true;
+  // What goes with him: his parent links with their sealing citations, and
+  // the marriages he alone was left in.
+  for (const std::int32_t l : families_.Ring(FamilyLinks::kParents, rin)) {
+    FamilyLinkRec link;
+    if (records_.Read(l, link) &&
+        !CitationsFreedWhole(link.sealing.firstCitation, RecordKind::FamilyLink, l))
+      return false;
+  }
+  for (const std::int32_t mrin : families_.MarriagesLeftEmpty(rin)) {
+    MarriageRec marriage;
+    if (records_.Read(mrin, marriage) && !MarriageJudged(MarriageChains(mrin, marriage), marriage))
+      return false;
+  }
+  return true;
+}
+
 int RecordDeletes::DeleteIndividual(std::int32_t rin) {
   std::uint8_t buf[IndividualRec::kSize];
   if (records_.IsLive(RecordKind::Individual, rin, buf) != 1) return 1;
-  // A family link or marriage that names him while his own head link is
-  // lost would outlive him: refused (told) before anything is written.
-  if (!families_.HeadsWitnessed(rin, true, true)) return 0;
-  IndividualRec person;
-  person.Decode(buf);
-  // So would notes, citations or user events of his number that no head
-  // leads to, and a contact of another individual's would go with him.
-  if (!NumberFreedWhole(RecordKind::Individual, rin, person.firstNote, db::kOwnerIndividual))
-    return 0;
-  if (!ContactIsOwn(rin)) return 0;
   std::uint8_t extBuf[IndividualExtRec::kSize];
-  const bool hasExt = records_.ReadRaw(RecordKind::IndividualExt, rin, extBuf);
+  bool hasExt = false;
+  const OwnChains own = IndividualChains(rin, buf, extBuf, hasExt);
+  // Judged whole before anything is written.
+  if (!IndividualJudged(own)) return 0;
   IndividualExtRec ext;
   if (hasExt) ext.Decode(extBuf);
-  const OwnChains own{RecordKind::Individual,
-                      rin,
-                      person.firstNote,
-                      {person.firstCitation, person.birth.firstCitation,
-                       person.christening.firstCitation, person.death.firstCitation,
-                       person.burial.firstCitation, person.baptism.firstCitation,
-                       person.endowment.firstCitation},
-                      hasExt ? ext.firstUserEvent : 0,
-                      hasExt ? ext.firstMultimediaLink : 0};
-  if (!OwnChainsFreedWhole(own)) return 0;
   trees_.RemoveFromTree(RecordKind::Individual, rin, buf);
   families_.O3_UnlinkRIN(rin, db::kIndividual);
   if (host_->liveIndividuals > 0) --host_->liveIndividuals;
-  notes_.FreeNoteChain(person.firstNote, rin, NoteChains::NoteField::kIndividual);
+  notes_.FreeNoteChain(own.firstNote, rin, NoteChains::NoteField::kIndividual);
   // Judged whole above, before anything was written (judged again, a chain
   // that two of his own heads shared would read as cut once the first has
   // freed it).
@@ -180,27 +226,25 @@ int RecordDeletes::DeleteIndividual(std::int32_t rin) {
                                 "Failed to add indiv to delete chain", kProgramCaption, kWarning);
 }
 
+bool RecordDeletes::MarriageJudged(const OwnChains& own, const MarriageRec& marriage) {
+  // Notes, citations or user events of its number that no head leads to
+  // would outlive it.
+  if (!NumberFreedWhole(RecordKind::Marriage, own.owner, marriage.firstNote, db::kOwnerMarriage))
+    return false;
+  // A children ring that reads empty while a family link still names the
+  // marriage lost its first link: the child would be left linked to a
+  // deleted marriage.
+  if (marriage.firstChildLink == 0 && !families_.EmptyChildRingWitnessed(own.owner)) return false;
+  return OwnChainsFreedWhole(own);
+}
+
 int RecordDeletes::DeleteMarriage(std::int32_t mrin) {
   std::uint8_t buf[MarriageRec::kSize];
   if (records_.IsLive(RecordKind::Marriage, mrin, buf) != 1) return 1;
   MarriageRec marriage;
   marriage.Decode(buf);
-  // Notes, citations or user events of its number that no head leads to
-  // would outlive it: refused (told).
-  if (!NumberFreedWhole(RecordKind::Marriage, mrin, marriage.firstNote, db::kOwnerMarriage))
-    return 0;
-  // A children ring that reads empty while a family link still names the
-  // marriage lost its first link: the child would be left linked to a
-  // deleted marriage.
-  if (marriage.firstChildLink == 0 && !families_.EmptyChildRingWitnessed(mrin)) return 0;
-  const OwnChains own{RecordKind::Marriage,
-                      mrin,
-                      marriage.firstNote,
-                      {marriage.firstCitation, marriage.marriage.firstCitation,
-                       marriage.sealing.firstCitation},
-                      marriage.firstUserEvent,
-                      marriage.firstMultimedia};
-  if (!OwnChainsFreedWhole(own)) return 0;
+  const OwnChains own = MarriageChains(mrin, marriage);
+  if (!MarriageJudged(own, marriage)) return 0;
   if (host_->liveMarriages > 0) --host_->liveMarriages;
   families_.O3_UnlinkRIN(mrin, db::kMarriage);
   notes_.FreeNoteChain(marriage.firstNote, mrin, NoteChains::NoteField::kMarriage);
@@ -442,13 +486,44 @@ bool RecordDeletes::OwnChainsFreedWhole(const OwnChains& c) {
           individual ? NoteChains::NoteField::kIndividual : NoteChains::NoteField::kMarriage))
     return refuse(RecordKind::NoteBlock, at);
   for (const std::int32_t head : c.citationHeads)
-    if (!ChainFreedWhole(RecordKind::Citation, head, c.kind, c.owner, 0)) return false;
-  if (!ChainFreedWhole(RecordKind::UserEvent, c.firstUserEvent, c.kind, c.owner,
-                       individual ? db::kOwnerIndividual : db::kOwnerMarriage))
+    if (!CitationsFreedWhole(head, c.kind, c.owner)) return false;
+  if (!UserEventsFreedWhole(c.firstUserEvent, c.kind, c.owner,
+                            individual ? db::kOwnerIndividual : db::kOwnerMarriage))
     return false;
   if (const std::int32_t at = owners_.MultimediaChainStop(
           c.firstMultimedia, c.owner, individual ? db::kIndividual : db::kMarriage))
     return refuse(RecordKind::Multimedia, at);
+  return true;
+}
+
+std::vector<std::int32_t> RecordDeletes::OwnChain(RecordKind kind, std::int32_t first,
+                                                  std::int32_t owner, char letter) {
+  std::vector<std::int32_t> chain;
+  BlockStore::ReadScope reading(records_.Blocks());
+  (void)WalkOwnChain(records_, kind, first, owner, letter,
+                     [&](std::int32_t r) { chain.push_back(r); });
+  return chain;
+}
+
+bool RecordDeletes::CitationsFreedWhole(std::int32_t first, RecordKind ownerKind,
+                                        std::int32_t owner) {
+  if (!ChainFreedWhole(RecordKind::Citation, first, ownerKind, owner, 0)) return false;
+  for (const std::int32_t citation : OwnChain(RecordKind::Citation, first, owner, 0)) {
+    CitationRec rec;
+    if (records_.Read(citation, rec) && !CitationPartsFreedWhole(citation, rec)) return false;
+  }
+  return true;
+}
+
+bool RecordDeletes::UserEventsFreedWhole(std::int32_t first, RecordKind ownerKind,
+                                         std::int32_t owner, char letter) {
+  if (!ChainFreedWhole(RecordKind::UserEvent, first, ownerKind, owner, letter)) return false;
+  for (const std::int32_t event : OwnChain(RecordKind::UserEvent, first, owner, letter)) {
+    UserEventRec rec;
+    if (records_.Read(event, rec) &&
+        !CitationsFreedWhole(rec.event.firstCitation, RecordKind::UserEvent, event))
+      return false;
+  }
   return true;
 }
 

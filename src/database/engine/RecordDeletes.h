@@ -35,6 +35,12 @@ class RecordDeletes {
   // without a delete (note blocks, extensions) answer 0.
   int DeleteRecord(orv::RecordKind kind, std::int32_t r);
   int DeleteIndividual(std::int32_t rin);
+  // Whether DeleteIndividual(rin) would go through, judged before anything
+  // is written: every refusal it can meet (the chains and heads of his
+  // number, his contact, the citations of his user events and parent links,
+  // each citation's text and pictures, a marriage he alone is left in) is
+  // told and its records noted as there. True for one not live.
+  bool IndividualFreedWhole(std::int32_t rin);
   int DeleteMarriage(std::int32_t mrin);
   int DeleteFamilyLink(std::int32_t link);
   int DeleteCitation(std::int32_t citation);
@@ -83,11 +89,30 @@ class RecordDeletes {
     std::int32_t firstMultimedia = 0;
   };
   // Whether the delete frees each of its chains to its end and nothing of
-  // another record's: a record met that is not live, names another owner or
-  // closes a loop, or a citation another link of the number holds, is
-  // damage, refused (told, the records noted) before anything is written.
-  // Judged outside a batch only.
+  // another record's, with the citations of its user events and each
+  // citation's text, comments and pictures: a record met that is not live,
+  // names another owner or closes a loop, or a citation another link of the
+  // number holds, is damage, refused (told, the records noted) before
+  // anything is written. Judged outside a batch only.
   bool OwnChainsFreedWhole(const OwnChains& chains);
+  // The chains of individual rin (his stored bytes: buf); his extension's
+  // bytes are read into extBuf, hasExt false when he has none.
+  OwnChains IndividualChains(std::int32_t rin, const std::uint8_t* buf, std::uint8_t* extBuf,
+                             bool& hasExt);
+  OwnChains MarriageChains(std::int32_t mrin, const orv::MarriageRec& marriage);
+  // The judgements of DeleteIndividual and DeleteMarriage, made before they
+  // write anything: false refused (told, the records noted).
+  bool IndividualJudged(const OwnChains& own);
+  bool MarriageJudged(const OwnChains& own, const orv::MarriageRec& marriage);
+  // The records of the chain from first that FreeChain would delete.
+  std::vector<std::int32_t> OwnChain(orv::RecordKind kind, std::int32_t first, std::int32_t owner,
+                                     char letter);
+  // Whether a delete of the owner frees the citations of the chain from
+  // first whole, each with its text, comments and pictures.
+  bool CitationsFreedWhole(std::int32_t first, orv::RecordKind ownerKind, std::int32_t owner);
+  // The same for a chain of user events, each with its citations.
+  bool UserEventsFreedWhole(std::int32_t first, orv::RecordKind ownerKind, std::int32_t owner,
+                            char letter);
   // The same for the text, comments and pictures a citation's delete frees
   // (refused before it writes; inside the edit of the owner's delete that
   // takes the citation with it).
