@@ -1469,10 +1469,6 @@ inline constexpr const char* kNoWitness =
     "a one-ended link set to none or to no record: nothing else in the file names the record it "
     "named; the repair tells it and sets none";
 inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
-    {"event type", "text 0", "deleted mark", nullptr, true,
-     "an event type's title reference set to 0, its deleted mark, where the title a deleted type "
-     "of the user's own left stands in the same place of the title order: two texts could be its "
-     "title, and the repair names it by its short title and says the title could not be told"},
     {"citation", "source", nullptr, nullptr, true, kNoWitness},
     {"source", "repository", nullptr, nullptr, true, kNoWitness},
     {"user event", "event type", nullptr, nullptr, true, kNoWitness},
