@@ -951,6 +951,9 @@ class LinkWalk : public DamagedGoingOn {
     std::string valueClass;  // what the value is (the field walk's classes)
     std::int32_t was = 0;    // the clean value
     bool live = false;       // the value names a live record of a kind it may name
+    // The value names the first block of another note chain whose blocks
+    // name the record's own number as their owner.
+    bool sameNumberHead = false;
   };
 
   // The edits the rows are followed by (each in turn): the list's own.
@@ -1085,6 +1088,10 @@ class LinkWalk : public DamagedGoingOn {
                       ChainOf(region.kind, link), value, value == another && another != 0,
                       {region.aim}, OneEnded(region.kind, link), 4, {}, was};
           row.live = engine.Records().IsLive(target, value) == 1;
+          orv::NoteBlockRec block;
+          row.sameNumberHead = target == orv::RecordKind::NoteBlock && row.live &&
+                               engine.Records().Read(value, block) && block.previous == 0 &&
+                               block.owner == region.record;
           // The classes the open losses name: none, and a number no record
           // has yet.
           if (value == 0) row.valueClass = "0";
@@ -1513,8 +1520,11 @@ const char* LinkWalk::AcceptedLimit(const LinkRow& row, bool orderOnly, bool tol
   if (orderOnly && row.chain == "family links") return "order of children";
   if (row.chain == "citations" && OnlyMoved(loss, false)) return "a citation's list and owner kind";
   // A note chain whose head field reads 0 is the note of the one live
-  // record of its number with empty notes that may own it.
-  if (row.chain == "notes" && row.value == 0 && OnlyMoved(loss, true))
+  // record of its number with empty notes that may own it. A head field
+  // set onto another chain of its record's number leaves two heads on one
+  // chain and the other chain without one: the blocks name the number, not
+  // which of its records' fields holds them.
+  if (row.chain == "notes" && (row.value == 0 || row.sameNumberHead) && OnlyMoved(loss, true))
     return "a note's owner kind";
   // A spouse or marriage link set from empty onto a record that may take
   // it: the file is another legal file.
