@@ -189,6 +189,10 @@ void QtProgress::Begin(const std::string& title, int range) {
   }
 }
 
+void QtProgress::SetRange(int range) {
+  if (dialog_) dialog_->SetRange(0, range);
+}
+
 void QtProgress::SetPosition(int pos) {
   if (!dialog_) return;
   dialog_->SetPos(pos);

@@ -52,6 +52,7 @@ class QtProgress : public plat::ProgressPort {
   QtProgress();
   ~QtProgress() override;
   void Begin(const std::string& title, int range) override;
+  void SetRange(int range) override;
   void SetPosition(int pos) override;
   void SetText(const std::string& text) override;
   bool CancelRequested() override;

@@ -43,6 +43,7 @@ class FakeMessagePump : public MessagePumpPort {
 class FakeProgress : public ProgressPort {
  public:
   void Begin(const std::string& title, int range) override;
+  void SetRange(int r) override { range = r; }
   void SetPosition(int pos) override;
   void SetText(const std::string& text) override { texts.push_back(text); }
   bool CancelRequested() override;

@@ -66,6 +66,10 @@ class ProgressPort {
  public:
   virtual ~ProgressPort() = default;
   virtual void Begin(const std::string& title, int range) = 0;
+  // A new range for the positions that follow, once a step that began
+  // without knowing its length has learnt it. A window without a bar
+  // ignores it.
+  virtual void SetRange(int /*range*/) {}
   virtual void SetPosition(int pos) = 0;
   virtual void SetText(const std::string& text) = 0;
   virtual bool CancelRequested() = 0;

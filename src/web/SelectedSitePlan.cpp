@@ -4,6 +4,7 @@
 
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "Ports.h"
 
 namespace web {
 namespace {
@@ -46,8 +47,18 @@ SelectedSitePlan CollectSelectedPages(const std::vector<bool>& selected, int fam
                                       int personsPerPage) {
   SelectedSitePlan plan;
   const std::int32_t highestMrin = std::max<std::int32_t>(DbGetMaxRecordCount(db::kMarriage), 0);
+  plat::ProgressPort& progress = plat::Progress();
+  progress.SetRange(highestMrin);
   int onPage = 0;
   for (std::int32_t mrin = 1; mrin <= highestMrin; ++mrin) {
+    if (mrin % kFamiliesPerReport == 0) {
+      progress.SetPosition(mrin);
+      if (progress.CancelRequested()) {
+        SelectedSitePlan none;
+        none.cancelled = true;
+        return none;
+      }
+    }
     if (DbGetRIN(mrin, db::kQueryMarriages, db::kWalkExact) != mrin) continue;
     const SelectedFamily family = ReadFamily(mrin);
     std::vector<std::int32_t> members;

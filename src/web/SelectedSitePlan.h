@@ -16,6 +16,7 @@ struct SelectedSitePlan {
   std::vector<std::int32_t> personStarts;  // the first RIN of each individuals page
   int firstPersonPage = 0;                 // 0 without individuals pages
   int pageCount = 0;
+  bool cancelled = false;  // Cancel stopped the walk: no pages
 
   bool IsMember(std::int32_t rin) const;
   bool IsPlaced(std::int32_t mrin) const;
@@ -28,7 +29,11 @@ inline constexpr int kFamiliesPerPage = 10;
 inline constexpr int kPersonsPerPage = 30;
 
 // selected: by RIN, true for a selected individual (the open family file's
-// relations decide the families).
+// relations decide the families). The walk of the families reports through
+// the progress port (the range set to the highest MRIN, a position every
+// kFamiliesPerReport families) and stops at Cancel, the plan then empty and
+// marked cancelled.
+inline constexpr std::int32_t kFamiliesPerReport = 256;
 SelectedSitePlan CollectSelectedPages(const std::vector<bool>& selected,
                                       int familiesPerPage = kFamiliesPerPage,
                                       int personsPerPage = kPersonsPerPage);

@@ -352,6 +352,7 @@ int CWebSiteWriter::PrepareSitePages() {
   // The staging folder beside the site folder, in the checked web folder.
   std::error_code ec;
   auto unusable = [this] {
+    plat::Progress().End();  // the box is not covered by the window
     plat::MessageBox(S(res::kIdsUnusableFolder), S(res::kIdsCreateWebPage),
                      plat::kMbOk | plat::kMbIconExclamation);
     Cleanup();
@@ -392,6 +393,18 @@ bool CWebSiteWriter::CopySiteImages() {
 
 namespace {
 
+// The download is written inside the site's window: a window of its own
+// would take the place of the site's and, once ended, leave the rest of
+// the site without one. Cancel is the site's.
+class DownloadProgress : public gedcom::ExportProgress {
+ public:
+  void Begin(const std::string& /*source*/) override {}
+  void SetSource(const std::string& /*text*/) override {}
+  void SetCounts(long /*individuals*/, long /*marriages*/) override {}
+  bool CancelRequested() override { return plat::Progress().CancelRequested(); }
+  void End() override {}
+};
+
 class SelectionFilter : public gedcom::ExportFilterSet {
  public:
   explicit SelectionFilter(const std::vector<bool>& set) : set_(set) {}
@@ -406,6 +419,8 @@ class SelectionFilter : public gedcom::ExportFilterSet {
 bool CWebSiteWriter::WriteGedcomDownload() {
   gedcom::SystemDrive drive;
   gedcom::CGedcomExporter exporter(drive);
+  DownloadProgress progress;
+  exporter.SetProgress(&progress);
   // The staging folder is put on the disk in one pass once it is whole.
   exporter.partSync = ReplaceSync::kWithFolder;
   gedcom::ExportOptions& o = exporter.options;
@@ -1532,8 +1547,21 @@ void CWebSiteWriter::Cleanup() {
 
 WebRunResult CWebSiteWriter::Run() {
   plat::MessagePump().PumpWaitingMessages();
+  // The window is up before the preparation, which walks the family: its
+  // length is known once the pages are laid out.
+  plat::ProgressPort& progress = plat::Progress();
+  progress.Begin(S(res::kIdsCreateWebPage), 0);
+  progress.SetText(S(res::kIdsPreparation));
   const int pages = PrepareSitePages();
+  if (pages == 0 && plan_.cancelled) {
+    Cleanup();
+    progress.End();
+    plat::MessageBox(S(res::kIdsNotWritten), S(res::kIdsCreateWebPage),
+                     plat::kMbOk | plat::kMbIconExclamation);
+    return WebRunResult::kFailed;
+  }
   if (pages == 0) {
+    progress.End();
     plat::MessageBox(S(res::kIdsNothing), S(res::kIdsCreateWebPage),
                      plat::kMbOk | plat::kMbIconInformation);
     return WebRunResult::kNothing;
@@ -1542,19 +1570,19 @@ WebRunResult CWebSiteWriter::Run() {
   // The old site goes when the new one takes its place: a family file the
   // program has open in it is not taken with it.
   if (const std::string open = plat::OpenFamilyFileUnder(sitePath_); !open.empty()) {
-    plat::RefuseOpenFamilyFile(open);
     Cleanup();
+    progress.End();
+    plat::RefuseOpenFamilyFile(open);
     return WebRunResult::kFolderUnusable;
   }
   // Nor one another running program holds open.
   if (const std::string held = plat::HeldFileUnder(sitePath_); !held.empty()) {
-    plat::RefuseHeldFile(held);
     Cleanup();
+    progress.End();
+    plat::RefuseHeldFile(held);
     return WebRunResult::kFolderUnusable;
   }
-  plat::ProgressPort& progress = plat::Progress();
-  progress.Begin(S(res::kIdsCreateWebPage), pages);
-  progress.SetText(S(res::kIdsPreparation));
+  progress.SetRange(pages);
   bool ok = true;
   if (settings_.gedcom) {
     progress.SetText(S(res::kIdsGedcomStatus));

@@ -18,6 +18,8 @@
 #include "OpenFamilyFiles.h"
 #include "ReportFamilies.h"
 #include "ScopedCodePage.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "WebSiteWriter.h"
 
 namespace {
@@ -841,6 +843,101 @@ TEST_F(WebSiteTest, ASecondRunShowsTheFamilyAsItIsThen) {
   for (const char* gone : {"North, Nora", "Parish Register of Saint Mary", "Otto"})
     EXPECT_EQ(all.find(gone), std::string::npos) << gone;
   ExpectCleanSite();
+}
+
+}  // namespace
+
+namespace {
+
+// A progress port that keeps the order of what it is told.
+class OrderedProgress : public plat::FakeProgress {
+ public:
+  void Begin(const std::string& title, int r) override {
+    log.push_back("begin " + title + " " + std::to_string(r));
+    FakeProgress::Begin(title, r);
+  }
+  void SetRange(int r) override {
+    log.push_back("range " + std::to_string(r));
+    FakeProgress::SetRange(r);
+  }
+  void SetPosition(int pos) override {
+    log.push_back("position " + std::to_string(pos));
+    FakeProgress::SetPosition(pos);
+  }
+  void SetText(const std::string& text) override {
+    log.push_back("text " + text);
+    FakeProgress::SetText(text);
+  }
+  void End() override {
+    log.push_back("end");
+    FakeProgress::End();
+  }
+  std::vector<std::string> log;
+};
+
+// The window of a site is up before the site is laid out: the walk of the
+// families of a selected site is its first phase, with its own range and
+// positions, and Cancel there stops the run before anything is written.
+class WebSitePreparationTest : public WebSiteTest {
+ protected:
+  static constexpr int kCouples = 600;  // two reports of the walk
+  void SetUp() override {
+    WebSiteTest::SetUp();
+    settings.type = web::kSiteSelected;
+    std::int32_t last = 0;
+    for (int i = 0; i < kCouples; ++i)
+      last = Marry(Person("H\xe5kan", "Str\xf6m" + std::to_string(i), 'M', 1800, 1870),
+                   Person("\xc5sa", "Lind" + std::to_string(i), 'F', 1802, 1871));
+    ASSERT_EQ(last, kCouples);
+    request.selection.assign(static_cast<std::size_t>(2 * kCouples) + 1, true);
+    request.selection[0] = false;
+  }
+  static std::string S(unsigned id) { return res::LoadString(id); }
+  OrderedProgress ordered;
+  plat::ScopedProgress scoped{&ordered};
+};
+
+TEST_F(WebSitePreparationTest, TheWalkOfTheFamiliesShowsInTheWindowFirst) {
+  ASSERT_EQ(Write(), web::WebRunResult::kComplete);
+  const int pages = kCouples / web::kFamiliesPerPage;
+  const std::vector<std::string> first = {
+      "begin " + S(res::kIdsCreateWebPage) + " 0",
+      "text " + S(res::kIdsPreparation),
+      "range " + std::to_string(kCouples),
+      "position " + std::to_string(web::kFamiliesPerReport),
+      "position " + std::to_string(2 * web::kFamiliesPerReport),
+      "range " + std::to_string(pages),
+  };
+  ASSERT_GE(ordered.log.size(), first.size());
+  EXPECT_EQ(std::vector<std::string>(ordered.log.begin(), ordered.log.begin() + first.size()),
+            first);
+  // One window from the first step to the last: the GEDCOM download is
+  // written inside it and does not end it.
+  EXPECT_EQ(std::count_if(ordered.log.begin(), ordered.log.end(),
+                          [](const std::string& e) { return e.rfind("begin ", 0) == 0; }),
+            1);
+  EXPECT_EQ(std::count(ordered.log.begin(), ordered.log.end(), "end"), 1);
+  EXPECT_EQ(ordered.log.back(), "end");
+  EXPECT_TRUE(fs::exists(Site() + "/abcg" + std::to_string(pages) + ".htm"));
+  EXPECT_TRUE(fs::exists(Site() + "/MyFamily1.ged"));
+}
+
+TEST_F(WebSitePreparationTest, CancelDuringTheWalkWritesNothing) {
+  ordered.cancelAfter = 1;
+  EXPECT_EQ(Write(), web::WebRunResult::kFailed);
+  const std::vector<std::string> told = {
+      "begin " + S(res::kIdsCreateWebPage) + " 0",
+      "text " + S(res::kIdsPreparation),
+      "range " + std::to_string(kCouples),
+      "position " + std::to_string(web::kFamiliesPerReport),
+      "end",
+  };
+  EXPECT_EQ(ordered.log, told);
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].text, S(res::kIdsNotWritten));
+  // Neither the site nor its staging folder was made.
+  EXPECT_FALSE(fs::exists(request.webBase + "/web") &&
+               !fs::is_empty(request.webBase + "/web"));
 }
 
 }  // namespace

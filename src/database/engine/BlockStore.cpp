@@ -306,8 +306,34 @@ bool BlockStore::WriteFile(std::int64_t pos, const void* data, std::size_t len) 
   return behind_.Keep(io, pos, data, len) && (!behind_.Full() || behind_.WriteOut(io));
 }
 
-bool BlockStore::EndWriteBehind() {
-  const bool written = behind_.WriteOut(host_->Io());
+BlockStore::WriteOutReport::WriteOutReport(std::size_t pages) : range_(static_cast<int>(pages)) {
+  if (pages == 0) return;
+  on_ = true;
+  plat::ProgressPort& progress = plat::Progress();
+  progress.Begin(std::string(), range_);
+  progress.SetText(res::LoadString(res::kIdsWritingFile));
+  last_ = std::chrono::steady_clock::now();
+}
+
+void BlockStore::WriteOutReport::Written(std::size_t pages) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!on_ || now - last_ < kEvery) return;
+  last_ = now;
+  plat::Progress().SetPosition(static_cast<int>(std::min(pages, static_cast<std::size_t>(range_))));
+}
+
+void BlockStore::WriteOutReport::Done() {
+  if (on_) plat::Progress().SetPosition(range_);
+}
+
+void BlockStore::WriteOutReport::End() {
+  if (on_) plat::Progress().End();
+  on_ = false;
+}
+
+bool BlockStore::EndWriteBehind(WriteOutReport& report) {
+  const bool written =
+      behind_.WriteOut(host_->Io(), [&report](std::size_t pages) { report.Written(pages); });
   behind_.Stop();
   if (written) return true;
   batchBroken_ = true;
@@ -442,7 +468,9 @@ bool BlockStore::EndBatch() {
   // they cannot, the mark stays and the next open rebuilds the trees.
   const std::uint64_t failures = writeFailures_;
   const bool heldWritten = WriteHeldWrites();
-  if (batchBroken_ || (behind_.On() && !EndWriteBehind())) {
+  WriteOutReport report(behind_.On() ? behind_.KeptPages() : 0);
+  if (batchBroken_ || (behind_.On() && !EndWriteBehind(report))) {
+    report.End();
     UndoBrokenBatch();
     return false;
   }
@@ -452,7 +480,9 @@ bool BlockStore::EndBatch() {
   // The counter area was held back for the whole batch; it carries the used
   // positions and group count that the next allocation relies on.
   const bool written = WriteHeader(HeadPart::Whole);
+  report.Done();
   Flush();
+  report.End();
   if (written && heldWritten && writeFailures_ == failures) {
     // The undo file goes once the header without the mark is on the disk;
     // until then a kill has the next open undo the batch.

@@ -20,6 +20,7 @@
 // Needs: only the host's file and read-only flag.
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -706,9 +707,30 @@ class BlockStore {
   WriteBehind behind_;
   // Writes through the write-behind while it keeps writes, else to the file.
   [[nodiscard]] bool WriteFile(std::int64_t pos, const void* data, std::size_t len);
+  // The write-out at the end of an undoable batch (an import) shown
+  // through the progress port, so that the window of the import keeps
+  // painting while the family file is written: a position at most every
+  // kEvery, since each lets the waiting events through (their reads see the
+  // kept writes). Inert for no pages; End is called once the file is done.
+  class WriteOutReport {
+   public:
+    explicit WriteOutReport(std::size_t pages);
+    ~WriteOutReport() { End(); }
+    WriteOutReport(const WriteOutReport&) = delete;
+    WriteOutReport& operator=(const WriteOutReport&) = delete;
+    void Written(std::size_t pages);
+    void Done();  // all written, the flush to the disk next
+    void End();
+
+   private:
+    static constexpr std::chrono::milliseconds kEvery{50};
+    bool on_ = false;
+    int range_ = 0;
+    std::chrono::steady_clock::time_point last_;
+  };
   // Writes out what the write-behind keeps and stops it; false when a write
   // failed (the batch is then broken).
-  [[nodiscard]] bool EndWriteBehind();
+  [[nodiscard]] bool EndWriteBehind(WriteOutReport& report);
   std::vector<std::vector<HeldWrite>> held_;  // by block of the file
   std::size_t heldCount_ = 0;
   // Held writes that make the batch write them out before it goes on (4 MB

@@ -69,7 +69,8 @@ bool WriteBehind::Keep(plat::RandomAccessFile& io, std::int64_t pos, const void*
   return true;
 }
 
-bool WriteBehind::WriteOut(plat::RandomAccessFile& io) {
+bool WriteBehind::WriteOut(plat::RandomAccessFile& io,
+                           const std::function<void(std::size_t pages)>& onWrite) {
   if (kept_.empty()) return true;
   std::vector<const Page*> order;
   order.reserve(kept_.size());
@@ -102,6 +103,7 @@ bool WriteBehind::WriteOut(plat::RandomAccessFile& io) {
     if (!io.WriteAt(pos, run_.data(), run_.size())) return false;
     written = std::max(written, static_cast<long long>(pos + run_.size()));
     i = j;
+    if (onWrite) onWrite(j);
   }
   for (Page& page : kept_) {
     slots_[page.index] = -1;

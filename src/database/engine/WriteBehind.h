@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "RandomAccessFile.h"
@@ -36,12 +37,16 @@ class WriteBehind {
   [[nodiscard]] bool Keep(plat::RandomAccessFile& io, std::int64_t pos, const void* data,
                           std::size_t len);
   bool Full() const { return kept_.size() >= maxPages_; }
+  std::size_t KeptPages() const { return kept_.size(); }
   // Writes what is kept through io, the changed bytes of each run of
   // adjacent pages in one write: first the pages past the file's end (new
   // blocks), then those inside it, the head last, so that a write-out cut
   // short leaves no count or link on the file naming a block not yet there.
-  // false when a write failed (then all stays kept).
-  [[nodiscard]] bool WriteOut(plat::RandomAccessFile& io);
+  // false when a write failed (then all stays kept). onWrite, when given,
+  // is called after each write with the pages written so far; reads made
+  // from it see the kept writes as before.
+  [[nodiscard]] bool WriteOut(plat::RandomAccessFile& io,
+                              const std::function<void(std::size_t pages)>& onWrite = {});
   // Reads as io.ReadSomeAt does, with the kept writes in place and the file
   // as long as they make it.
   long long Read(plat::RandomAccessFile& io, std::int64_t pos, void* data, std::size_t len);

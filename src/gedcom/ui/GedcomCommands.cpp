@@ -251,7 +251,11 @@ int RunImport(const std::string& gedcomPath, ImportHost host) {
   window.ShowFinal(defined);
   // The batch's end writes what the import held back; when it fails (told
   // by the engine) the import has not reached the file whole.
-  const bool ended = DbEndBatch() == 1;
+  bool ended = false;
+  {
+    const CImportWindowPort shown(window);
+    ended = DbEndBatch() == 1;
+  }
   DbFlush();
   window.hide();
   long made = 0;

@@ -149,6 +149,15 @@ void CGedcomImportProgress::ShowFinal(const long (&defined)[5]) {
   for (int i = 0; i < 4; ++i) SetControlText(kIds[i], std::to_string(defined[i]));
 }
 
+CImportWindowPort::CImportWindowPort(CGedcomImportProgress& window)
+    : window_(window), previous_(plat::SetProgressPort(this)) {}
+
+CImportWindowPort::~CImportWindowPort() { plat::SetProgressPort(previous_); }
+
+void CImportWindowPort::SetPosition(int /*pos*/) { (void)plat::PumpWaitingMessages(); }
+
+void CImportWindowPort::SetText(const std::string& text) { window_.SetStatus(text); }
+
 bool CGedcomImportProgress::CancelRequested() {
   QApplication::processEvents();
   if (stopped_) return true;

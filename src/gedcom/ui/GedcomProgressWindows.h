@@ -9,6 +9,7 @@
 #include "DialogBase.h"
 #include "GedcomExporter.h"
 #include "GedcomImporter.h"
+#include "Ports.h"
 
 class QLabel;
 class QPushButton;
@@ -74,4 +75,26 @@ class CGedcomImportProgress : public fw::CDialogBase, public gedcom::ImportProgr
   std::string file_;
   long made_[5] = {};
   long defined_[5] = {};
+};
+
+// While it lives, the progress port shows in an import's window: the
+// write-out at the end of the import reports there (its text on the status
+// line; each position lets the window paint), so that no second window
+// covers it. Cancel is not taken: the write-out runs to its end.
+class CImportWindowPort : public plat::ProgressPort {
+ public:
+  explicit CImportWindowPort(CGedcomImportProgress& window);
+  ~CImportWindowPort() override;
+  CImportWindowPort(const CImportWindowPort&) = delete;
+  CImportWindowPort& operator=(const CImportWindowPort&) = delete;
+
+  void Begin(const std::string& /*title*/, int /*range*/) override {}
+  void SetPosition(int pos) override;
+  void SetText(const std::string& text) override;
+  bool CancelRequested() override { return false; }
+  void End() override {}
+
+ private:
+  CGedcomImportProgress& window_;
+  plat::ProgressPort* previous_;
 };
