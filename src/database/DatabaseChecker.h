@@ -371,11 +371,14 @@ class CDatabaseChecker {
   // still holds: an entry of the title's kind that no live record names and
   // that fits the type's place in the tree of event types, the one the
   // event type table gives its tag (or short title and abbreviation) where
-  // it is among them, else the only one. offset 0 when none is told.
+  // it is among them, else the only one, else the one at its number's place
+  // among the texts of the deleted types beside it (see the store order in
+  // LostEventTypeTitle). offset 0 when none is told.
   struct LostTitle {
+    enum class By { kOnlyText, kTable, kStoreOrder };
     std::int32_t offset = 0;
     std::string text;
-    bool byTable = false;
+    By by = By::kOnlyText;
   };
   LostTitle LostEventTypeTitle(std::int32_t r, const std::uint8_t* bytes);
   // The numbers on the kind's delete chain.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -122,14 +123,21 @@ int CDatabaseChecker::RestoreDeadMarks() {
         const LostTitle lost = repair_ ? LostEventTypeTitle(r, bytes.data()) : LostTitle{};
         if (lost.offset > 0) {
           PutI32(bytes.data(), lost.offset);
-          mend = Format(lost.byTable
-                            ? " Its title was chosen as \"%s\": the event type table gives it "
-                              "for its tag, short title and abbreviation, and the file still "
-                              "holds it where the type stands among the event types."
-                            : " Its title was chosen as \"%s\": the one text of its kind the "
-                              "file still holds that no other record names and that stands "
-                              "where the type stands among the event types.",
-                        lost.text.c_str());
+          using By = LostTitle::By;
+          mend = Format(
+              lost.by == By::kTable
+                  ? " Its title was chosen as \"%s\": the event type table gives it for its "
+                    "tag, short title and abbreviation, and the file still holds it where the "
+                    "type stands among the event types."
+              : lost.by == By::kOnlyText
+                  ? " Its title was chosen as \"%s\": the one text of its kind the file still "
+                    "holds that no other record names and that stands where the type stands "
+                    "among the event types."
+                  : " Its title was chosen as \"%s\": the texts of its kind that no other "
+                    "record names and that stand where the type stands among the event types "
+                    "are one for it and one for each deleted type numbered beside it, and the "
+                    "file wrote this one at its number's place among them. This was a choice.",
+              lost.text.c_str());
         } else {
           EventTypeRec type;
           type.Decode(bytes.data());
@@ -254,11 +262,43 @@ CDatabaseChecker::LostTitle CDatabaseChecker::LostEventTypeTitle(std::int32_t r,
         row->tag != tag || (tag.empty() && shortTitle.empty() && abbreviation.empty()))
       continue;
     for (const Fit& fit : fits)
-      if (fit.text == row->title) return {fit.offset, fit.text, true};
+      if (fit.text == row->title) return {fit.offset, fit.text, LostTitle::By::kTable};
   }
   std::erase_if(fits, [](const Fit& fit) { return fit.named; });
-  if (fits.size() == 1) return {fits.front().offset, fits.front().text, false};
-  return {};
+  if (fits.size() == 1) return {fits.front().offset, fits.front().text, LostTitle::By::kOnlyText};
+  if (fits.size() < 2) return {};
+
+  // The titles of deleted types fit as well. The store only appends, and a
+  // type's title is written in the edit that makes it, so the titles of
+  // types made one after another stand in the store in their numbers'
+  // order. Where every text that fits was written after the title of the
+  // live type numbered next below and before that of the live type
+  // numbered next above, and the texts are one for this type and one for
+  // each deleted type between those two, the title is the text at this
+  // type's place among those numbers. A title changed later (written
+  // again at the store's end) or a number used again breaks the count or
+  // the bounds, and nothing is chosen.
+  std::vector<std::int32_t> numbers = {r};
+  const auto bound = [&](int step) -> std::int64_t {
+    for (std::int32_t t = r + step; t >= 1 && t <= highest; t += step) {
+      const int live = records.IsLive(kind, t, node.data());
+      if (live == 1) return GetI32(node.data());
+      if (live != -1) return -1;  // an unreadable type tells no order
+      numbers.push_back(t);
+    }
+    return step < 0 ? 0 : std::numeric_limits<std::int64_t>::max();
+  };
+  const std::int64_t lowest = bound(-1), highestBound = bound(1);
+  if (lowest < 0 || highestBound < 0 || fits.size() != numbers.size() ||
+      std::ranges::any_of(fits, [&](const Fit& fit) {
+        return fit.offset <= lowest || fit.offset >= highestBound;
+      }))
+    return {};
+  std::ranges::sort(fits, {}, &Fit::offset);
+  std::ranges::sort(numbers);
+  const Fit& fit =
+      fits[static_cast<std::size_t>(std::ranges::find(numbers, r) - numbers.begin())];
+  return {fit.offset, fit.text, LostTitle::By::kStoreOrder};
 }
 
 bool CDatabaseChecker::DeadMarkTold(RecordKind kind, std::int32_t r) const {

@@ -280,4 +280,75 @@ TEST_F(DeadMarkTest, AnEventTypesLostTitleComesBackWhole) {
   FreeCustomEventTable();
 }
 
+// Types of the user's own made one after another, the second deleted: the
+// lost title of the type made before it or after it has the deleted type's
+// title beside it in the title order, and the store order tells them apart
+// (the repair says it chose). Once a type's title was changed, its first
+// title stands in the store as well and nothing tells them apart: the short
+// title stands for it, told so.
+TEST_F(DeadMarkTest, ALostTitleBesideADeletedTypesTitleIsToldByTheStoreOrder) {
+  const auto addOwn = [](int n) {
+    CEventTypeRecord type;
+    type.title = plat::Utf8ToAnsi("Resa till Åsa " + std::to_string(n));
+    type.shortTitle = "Resa " + std::to_string(n);
+    type.dateKind = 1;
+    return DbAddRecord(db::kEventType, 0, &type);
+  };
+  std::int32_t own[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    own[i] = addOwn(i + 1);
+    ASSERT_GT(own[i], 0);
+  }
+  ASSERT_EQ(own[3], own[0] + 3);
+  ASSERT_EQ(DbDeleteRecord(own[1], db::kEventType), 1);
+  ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+  ASSERT_EQ(DbClose(), 1);
+  const std::string made = ReadAll(family);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  CEventTypeRecord third;
+  ASSERT_EQ(DbGetRecord(own[2], db::kEventType, &third), 1);
+  third.title = plat::Utf8ToAnsi("Resa till Åsa 3 igen");
+  ASSERT_EQ(DbUpdateRecord(own[2], db::kEventType, &third), 1);
+  ASSERT_EQ(DbClose(), 1);
+  const std::string renamed = ReadAll(family);
+
+  struct Row {
+    const std::string* file;
+    int type;    // of own
+    bool whole;  // the title comes back, else its short title stands
+  };
+  const Row rows[] = {{&made, 0, true}, {&made, 2, true}, {&renamed, 0, false},
+                      {&renamed, 2, false}};
+  for (const Row& row : rows) {
+    const std::int32_t r = own[row.type];
+    WriteAll(family, *row.file);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    const std::int32_t was = I32(RecordKind::EventType, r, 0);
+    const std::string title = Engine().Strings().GetText(was);
+    SCOPED_TRACE("event type " + std::to_string(r) + " \"" + title + "\"");
+    Set(RecordKind::EventType, r, 0, 0);
+
+    EXPECT_GE(Check(1), 1u);
+    const std::string repaired = ReadAll(report);
+    if (row.whole) {
+      EXPECT_NE(repaired.find("Its title was chosen as \"" + plat::AnsiToUtf8(title) + "\""),
+                std::string::npos)
+          << repaired;
+      EXPECT_NE(repaired.find("This was a choice."), std::string::npos) << repaired;
+      EXPECT_EQ(I32(RecordKind::EventType, r, 0), was);
+    } else {
+      EXPECT_NE(repaired.find("Its title could not be told from the file and was set to its "
+                              "short title (\"Resa " +
+                              std::to_string(row.type + 1) + "\")."),
+                std::string::npos)
+          << repaired;
+      EXPECT_EQ(Engine().Strings().GetText(I32(RecordKind::EventType, r, 0)),
+                "Resa " + std::to_string(row.type + 1));
+    }
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+    ASSERT_EQ(DbClose(), 1);
+  }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
 }  // namespace

@@ -231,26 +231,36 @@ TEST_F(NoteNextLinkTest, ADamagedLinkToTheNextBlockIsFollowedByTheBackLinks) {
   EXPECT_EQ(Notes(kFirst), texts[kFirst]);
 }
 
-// A next link set to 0 cuts a chain short at a full block: the blocks after
-// it still name the owner and the cut block before them. Rewriting the
-// notes, appending to them or deleting them then would leave that tail
-// behind, so each is refused as a change into damage with nothing written,
-// and one repair gives the whole text back. A chain whose last block is
-// full with nothing after it (every chain here) takes each change.
-TEST_F(NoteNextLinkTest, ANextLinkCutToZeroRefusesEveryChangeUntilTheRepair) {
+// A next link set to 0, past the last block or to its own block cuts a
+// chain short at a full block: the blocks after it still name the owner and
+// the cut block before them. Rewriting the notes, appending to them or
+// deleting them then would leave that tail behind, so each is refused as a
+// change into damage with nothing written, and one repair gives the whole
+// text back. A chain whose last block is full with nothing after it (every
+// chain here) takes each change.
+TEST_F(NoteNextLinkTest, ANextLinkCutShortRefusesEveryChangeUntilTheRepair) {
+  enum Cut { kZero, kPastTheLast, kItself };
   const struct {
     Owner owner;
     std::size_t cutAfter;
-  } kCuts[] = {{kFirst, 0}, {kFirst, 2}, {kMarriage, 0}, {kSecond, 1}};
+    Cut to;
+  } kCuts[] = {{kFirst, 0, kZero},         {kFirst, 2, kZero},       {kMarriage, 0, kZero},
+               {kSecond, 1, kZero},        {kFirst, 0, kPastTheLast}, {kFirst, 2, kItself},
+               {kMarriage, 0, kPastTheLast}, {kSecond, 1, kItself}};
   ASSERT_EQ(DbClose(), 1);
   const std::string clean = ReadAll(family);
   for (const auto& cut : kCuts) {
     SCOPED_TRACE(std::string(kNames[cut.owner]) + " cut after block " +
-                 std::to_string(cut.cutAfter));
+                 std::to_string(cut.cutAfter) + " by " + std::to_string(cut.to));
     ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
     const std::vector<std::int32_t> chain = Chain(cut.owner);
     ASSERT_GT(chain.size(), cut.cutAfter + 1);
-    ASSERT_NO_FATAL_FAILURE(SetNext(*CurrentDatabase->engine, chain[cut.cutAfter], 0));
+    const std::int32_t next =
+        cut.to == kZero          ? 0
+        : cut.to == kPastTheLast ? CurrentDatabase->engine->Records().Highest(
+                                       orv::RecordKind::NoteBlock) + 1
+                                 : chain[cut.cutAfter];
+    ASSERT_NO_FATAL_FAILURE(SetNext(*CurrentDatabase->engine, chain[cut.cutAfter], next));
     const std::string damaged = ReadAll(family);
     boxes.Clear();
     EXPECT_EQ(DbSetNotes(Number(cut.owner), "Written over.", 0, 0, Type(cut.owner)), 0);

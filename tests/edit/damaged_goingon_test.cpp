@@ -113,6 +113,9 @@ struct Figures {
 struct Edit {
   const char* name;
   std::function<bool(std::function<bool()>& kept)> run;
+  // For an edit of several steps, the steps before its last made alone:
+  // where the last is refused, what they made stays, as the user made it.
+  std::function<bool()> firstSteps = {};
 };
 
 constexpr std::uint8_t kWalkValues[] = {0x5A, 0x74, 0x00, 0xFF};  // the first is an XOR
@@ -332,8 +335,8 @@ class DamagedGoingOn : public DamagedEditsFixture {
         {"Delete",
          [m](std::function<bool()>& kept) {
            // A new child of the aimed marriage, then deleted.
-           const std::int32_t gone = NewPerson('F');
-           if (gone == 0 || !addrelative::LinkChild(0, m, gone).ok()) return false;
+           const std::int32_t gone = NewChild(m);
+           if (gone == 0) return false;
            (void)shell::DeleteIndividualRecord(gone);
            if (DbIsRecordDeleted(db::kIndividual, gone) != 1) return false;
            kept = [gone, m]() -> bool {
@@ -342,7 +345,8 @@ class DamagedGoingOn : public DamagedEditsFixture {
                     std::ranges::find(children, gone) == children.end();
            };
            return true;
-         }},
+         },
+         [m] { return NewChild(m) != 0; }},
         {"Child Order",
          [m](std::function<bool()>& kept) {
            COrderList order;
@@ -548,20 +552,7 @@ class DamagedGoingOn : public DamagedEditsFixture {
         {"Merge Sources",
          [p](std::function<bool()>& kept) {
            // Two sources alike, the second cited for the individual, merged.
-           std::int32_t twins[2] = {};
-           for (std::int32_t& twin : twins) {
-             CSourceRecord source;
-             source.title = "Probe Register";
-             source.author = "Vestry";
-             twin = DbAddRecord(db::kSource, 0, &source);
-             if (twin <= 0) return false;
-           }
-           CCitationRecord citation;
-           citation.sourceRin = twins[1];
-           citation.ownerLetter = db::kOwnerIndividual;
-           citation.ownerNumber = p;
-           citation.pageText = "Merged source";
-           if (DbAddRecord(db::kCitation, 0, &citation) <= 0) return false;
+           if (!AddTwinSources(p)) return false;
            plat::FakeProgress progress;
            plat::ScopedProgress shown{&progress};
            sources::CSourceListCache::Instance().Clear();
@@ -581,7 +572,8 @@ class DamagedGoingOn : public DamagedEditsFixture {
              return false;
            };
            return true;
-         }},
+         },
+         [p] { return AddTwinSources(p); }},
         {"Global Search and Replace",
          [p](std::function<bool()>& kept) {
            // The individual's birth place, renamed wherever it stands.
@@ -685,6 +677,28 @@ class DamagedGoingOn : public DamagedEditsFixture {
     person.sex = sex;
     const std::int32_t rin = DbAddRecord(db::kIndividual, 0, &person);
     return rin > 0 ? rin : 0;
+  }
+  // A new individual made a child of marriage m; 0 when refused.
+  static std::int32_t NewChild(std::int32_t m) {
+    const std::int32_t child = NewPerson('F');
+    return child != 0 && addrelative::LinkChild(0, m, child).ok() ? child : 0;
+  }
+  // Two sources alike, the second cited for individual p.
+  static bool AddTwinSources(std::int32_t p) {
+    std::int32_t twins[2] = {};
+    for (std::int32_t& twin : twins) {
+      CSourceRecord source;
+      source.title = "Probe Register";
+      source.author = "Vestry";
+      twin = DbAddRecord(db::kSource, 0, &source);
+      if (twin <= 0) return false;
+    }
+    CCitationRecord citation;
+    citation.sourceRin = twins[1];
+    citation.ownerLetter = db::kOwnerIndividual;
+    citation.ownerNumber = p;
+    citation.pageText = "Merged source";
+    return DbAddRecord(db::kCitation, 0, &citation) > 0;
   }
   // The individual's multimedia chain, as its screen loads it.
   static CMultimediaList Pictures(std::int32_t rin) {
@@ -937,6 +951,9 @@ class LinkWalk : public DamagedGoingOn {
     std::string valueClass;  // what the value is (the field walk's classes)
     std::int32_t was = 0;    // the clean value
     bool live = false;       // the value names a live record of a kind it may name
+    // The value names the first block of another note chain whose blocks
+    // name the record's own number as their owner.
+    bool sameNumberHead = false;
   };
 
   // The edits the rows are followed by (each in turn): the list's own.
@@ -1071,6 +1088,10 @@ class LinkWalk : public DamagedGoingOn {
                       ChainOf(region.kind, link), value, value == another && another != 0,
                       {region.aim}, OneEnded(region.kind, link), 4, {}, was};
           row.live = engine.Records().IsLive(target, value) == 1;
+          orv::NoteBlockRec block;
+          row.sameNumberHead = target == orv::RecordKind::NoteBlock && row.live &&
+                               engine.Records().Read(value, block) && block.previous == 0 &&
+                               block.owner == region.record;
           // The classes the open losses name: none, and a number no record
           // has yet.
           if (value == 0) row.valueClass = "0";
@@ -1107,19 +1128,23 @@ class LinkWalk : public DamagedGoingOn {
 
   // The clean file with edit (-1: none) aimed at aim made: whether it said
   // yes, and what the file holds.
-  std::pair<bool, familyfields::Snapshot> CleanAfter(int edit, const Aim& aim) {
-    const auto key = std::tuple{edit, aim.person, aim.marriage};
+  // firstOnly: the edit's first steps alone (no: it has none).
+  std::pair<bool, familyfields::Snapshot> CleanAfter(int edit, const Aim& aim,
+                                                     bool firstOnly = false) {
+    const auto key = std::tuple{edit, aim.person, aim.marriage, firstOnly};
     if (const auto found = cleanAfter_.find(key); found != cleanAfter_.end()) return found->second;
     std::pair<bool, familyfields::Snapshot> out{false, cleanFields_};
-    WriteAll(file, clean);
-    boxes.Clear();
-    if (edit >= 0) {
+    const Case aimed{"", orv::RecordKind::Individual, 0, 0, 0, aim.person, aim.marriage};
+    const std::optional<Edit> made =
+        edit < 0 ? std::nullopt
+                 : std::optional<Edit>(std::move(WalkEdits(aimed)[static_cast<std::size_t>(edit)]));
+    if (made && (!firstOnly || made->firstSteps)) {
+      WriteAll(file, clean);
+      boxes.Clear();
       EXPECT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
       newcomer_ = 0;
       std::function<bool()> kept;
-      out.first = WalkEdits(Case{"", orv::RecordKind::Individual, 0, 0, 0, aim.person, aim.marriage})
-                      [static_cast<std::size_t>(edit)]
-                          .run(kept);
+      out.first = firstOnly ? made->firstSteps() : made->run(kept);
       DbCloseCurrent();
       EXPECT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
       out.second = familyfields::Read(*CurrentDatabase->engine, &known_);
@@ -1133,6 +1158,8 @@ class LinkWalk : public DamagedGoingOn {
   std::string RunLink(const LinkRow& row, const Aim& aim, int edit, bool goOn, bool& asked,
                       bool& yes, bool& orderOnly) {
     const auto cleanAfter = CleanAfter(edit, aim);
+    // What an edit of several steps leaves when its last step is refused.
+    const auto firstSteps = CleanAfter(edit, aim, true);
     std::string damaged = clean;
     char bytes[4];
     orv::PutI32(reinterpret_cast<std::uint8_t*>(bytes), row.value);
@@ -1173,12 +1200,18 @@ class LinkWalk : public DamagedGoingOn {
     // have kept a new record before the step that was not made.
     const familyfields::Snapshot after = familyfields::Read(*CurrentDatabase->engine, &known_);
     orderOnly = loss.empty() && SameButOrder(yes ? cleanAfter.second : cleanFields_, after);
-    loss += familyfields::Difference(yes ? cleanAfter.second : cleanFields_, after, !yes);
+    std::string lost = familyfields::Difference(yes ? cleanAfter.second : cleanFields_, after, !yes);
+    // A refused edit of several steps, told, keeps what its first steps
+    // made: the records they linked to the family are no loss.
+    if (!yes && told_ && firstSteps.first && !lost.empty() &&
+        familyfields::Difference(firstSteps.second, after, true).empty())
+      lost.clear();
+    loss += lost;
     if (std::getenv("KORVANE_LINK_ROW") && !loss.empty()) {
       for (const auto& [id, fields] : (yes ? cleanAfter.second : cleanFields_))
         if (after.count(id) && after.at(id) != fields)
           std::printf("=== EXPECTED %s\n%s\n=== GOT\n%s\n", id.c_str(), fields.c_str(), after.at(id).c_str());
-      std::printf("=== REPORT\n%s\n", report.c_str());
+      std::printf("=== REPORT\n%s\n=== REPAIR\n%s\n", report.c_str(), repairReport.c_str());
     }
     DbCloseCurrent();
     return loss;
@@ -1272,7 +1305,8 @@ class LinkWalk : public DamagedGoingOn {
   // something the repair found.
   bool told_ = false;
   std::vector<LinkRow> links_;
-  std::map<std::tuple<int, std::int32_t, std::int32_t>, std::pair<bool, familyfields::Snapshot>>
+  std::map<std::tuple<int, std::int32_t, std::int32_t, bool>,
+           std::pair<bool, familyfields::Snapshot>>
       cleanAfter_;
   bool imported_ = false;
 };
@@ -1469,10 +1503,6 @@ inline constexpr const char* kNoWitness =
     "a one-ended link set to none or to no record: nothing else in the file names the record it "
     "named; the repair tells it and sets none";
 inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
-    {"event type", "text 0", "deleted mark", nullptr, true,
-     "an event type's title reference set to 0, its deleted mark, where the title a deleted type "
-     "of the user's own left stands in the same place of the title order: two texts could be its "
-     "title, and the repair names it by its short title and says the title could not be told"},
     {"citation", "source", nullptr, nullptr, true, kNoWitness},
     {"source", "repository", nullptr, nullptr, true, kNoWitness},
     {"user event", "event type", nullptr, nullptr, true, kNoWitness},
@@ -1487,8 +1517,11 @@ const char* LinkWalk::AcceptedLimit(const LinkRow& row, bool orderOnly, bool tol
   if (orderOnly && row.chain == "family links") return "order of children";
   if (row.chain == "citations" && OnlyMoved(loss, false)) return "a citation's list and owner kind";
   // A note chain whose head field reads 0 is the note of the one live
-  // record of its number with empty notes that may own it.
-  if (row.chain == "notes" && row.value == 0 && OnlyMoved(loss, true))
+  // record of its number with empty notes that may own it. A head field
+  // set onto another chain of its record's number leaves two heads on one
+  // chain and the other chain without one: the blocks name the number, not
+  // which of its records' fields holds them.
+  if (row.chain == "notes" && (row.value == 0 || row.sameNumberHead) && OnlyMoved(loss, true))
     return "a note's owner kind";
   // A spouse or marriage link set from empty onto a record that may take
   // it: the file is another legal file.

@@ -656,8 +656,9 @@ bool NoteChains::TailLost(std::int32_t first, std::int32_t owner) {
       PieceLength(block) < NoteBlockRec::kTextSize)
     return false;
   // A chain longer than a note is read goes on past the last block read:
-  // nothing after it is lost.
-  if (GetI32(block + kNextField) != 0) return false;
+  // nothing after it is lost. A next link past the last block or back into
+  // the chain ends it as 0 does.
+  if (GetI32(block + kNextField) != 0 && chain.size() >= kMaxChainBlocks) return false;
   BlockStore::ReadScope reading(blocks_);
   const std::unordered_set<std::int32_t> own(chain.begin(), chain.end());
   bool lost = false;

@@ -171,7 +171,8 @@ class NoteChains {
   bool ChainIsOwners(std::int32_t owner, int type, std::int32_t first);
   // Whether the chain from first ends in a full block that a block of owner
   // outside the chain still names as its previous one: a next link lost to
-  // damage, whose blocks a rewrite of the chain would leave behind.
+  // damage (0, past the last block or back into the chain), whose blocks a
+  // rewrite of the chain would leave behind.
   bool TailLost(std::int32_t first, std::int32_t owner);
   // Whether the chain from first, held by owner in field, shares a block
   // with a chain that another field of a live record numbered owner holds:
