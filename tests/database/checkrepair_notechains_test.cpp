@@ -651,8 +651,8 @@ namespace {
 // record's text and tells of the damage once, with what to do; saving,
 // appending or deleting those notes is refused with nothing written; one
 // repair gives every record its own notes back. Deleting the damaged
-// record leaves the other's notes whole, and is refused until the repair
-// where the damaged field left its own chain without a head.
+// record is refused until the repair (its own blocks would be left behind)
+// and leaves the other's notes whole.
 struct StrayLink {
   const char* name;
   Owner damaged, other;
@@ -740,28 +740,24 @@ TEST_P(StrayNotesLinkTest, IsToldRefusedAndRepaired) {
 
   // The damaged record deleted before any repair: where its field left its
   // own chain, that chain still names its number without a head (a record
-  // of the number could be given it), so the delete is refused with nothing
-  // written; after the repair it goes through.
+  // of the number could be given it); where its next link left the blocks
+  // after it, they still name it as theirs. Either way the delete is
+  // refused with nothing written; after the repair it goes through.
   ASSERT_EQ(DbClose(), 1);
   ASSERT_NO_FATAL_FAILURE(OpenAs(damaged));
   boxes.Clear();
-  const bool ownChainLeft = !s.nextLink;
-  EXPECT_EQ(DbDeleteRecord(Number(s.damaged), Type(s.damaged)), ownChainLeft ? 0 : 1);
-  if (ownChainLeft) {
-    ASSERT_FALSE(boxes.Calls().empty());
-    EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
-    EXPECT_EQ(ReadAll(family), damaged);
-  }
+  EXPECT_EQ(DbDeleteRecord(Number(s.damaged), Type(s.damaged)), 0);
+  ASSERT_FALSE(boxes.Calls().empty());
+  EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+  EXPECT_EQ(ReadAll(family), damaged);
   ExpectOthersWhole(s.damaged);
   Check(1);
   EXPECT_EQ(Check(0), 0u) << report;
   ExpectOthersWhole(s.damaged);
-  if (ownChainLeft) {
-    EXPECT_EQ(Notes(s.damaged), texts[s.damaged]) << report;
-    ASSERT_EQ(DbDeleteRecord(Number(s.damaged), Type(s.damaged)), 1);
-    ExpectOthersWhole(s.damaged);
-    EXPECT_EQ(Check(0), 0u) << report;
-  }
+  EXPECT_EQ(Notes(s.damaged), texts[s.damaged]) << report;
+  ASSERT_EQ(DbDeleteRecord(Number(s.damaged), Type(s.damaged)), 1);
+  ExpectOthersWhole(s.damaged);
+  EXPECT_EQ(Check(0), 0u) << report;
 }
 
 std::string StrayLinkName(const ::testing::TestParamInfo<int>& info) {

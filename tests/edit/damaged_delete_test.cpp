@@ -106,6 +106,23 @@ void CitationsKept(DamagedDeleteTest& t, std::int32_t, std::int32_t record, std:
   t.ExpectCitationKept(value, record);
 }
 
+// Individual 1's first note block.
+std::int32_t HisFirstNoteBlock(DamagedDeleteTest& t) {
+  return t.I32(RecordKind::Individual, 1, kIndividualNotes);
+}
+
+// The damaged next link is linked again: his notes are whole, and the
+// notes it was damaged onto are kept as they were.
+void NotesGivenBack(DamagedDeleteTest& t, std::int32_t was, std::int32_t record,
+                    std::int32_t) {
+  EXPECT_EQ(t.I32(RecordKind::NoteBlock, record, 0), was);
+  const std::string his = t.Notes(1);
+  EXPECT_EQ(his.rfind("Line 0 of a note", 0), 0u) << his;
+  EXPECT_NE(his.find("Line 11 of a note"), std::string::npos) << his;
+  EXPECT_EQ(t.Notes(5), "A short note.");
+  EXPECT_EQ(DbGetNotes(1, 0, db::kMarriage, 0, 1, 0), "Married in the spring.");
+}
+
 const Row kRows[] = {
     {"his empty birth citation head onto the citations of the marriage of his number",
      RecordKind::Individual, [](DamagedDeleteTest&) { return 1; }, kBirthCitation,
@@ -138,6 +155,12 @@ const Row kRows[] = {
        EXPECT_EQ(t.I32(RecordKind::NoteBlock, record, 8), was);
        EXPECT_NE(t.Notes(1).find("Line 11 of a note"), std::string::npos) << t.Notes(1);
      }},
+    {"his first note block's next link onto the notes of another individual",
+     RecordKind::NoteBlock, HisFirstNoteBlock, 0,
+     [](DamagedDeleteTest& t, std::int32_t) {
+       return t.I32(RecordKind::Individual, 5, kIndividualNotes);
+     },
+     1, 0, nullptr, NotesGivenBack},
     {"his first user event's owner onto another individual", RecordKind::UserEvent,
      [](DamagedDeleteTest& t) { return t.I32(RecordKind::IndividualExt, 1, 4); }, 8, [](DamagedDeleteTest&, std::int32_t) { return 2; },
      1, 0, nullptr, FieldGivenBack(RecordKind::UserEvent, 8)},

@@ -185,11 +185,17 @@ std::int32_t NoteChains::FreeStop(std::int32_t first, std::int32_t owner, NoteFi
   for (; b > 0 && b <= highest && seen.Insert(b);) {
     std::uint8_t rec[NoteBlockRec::kSize];
     if (!records_.ReadRaw(RecordKind::NoteBlock, b, rec)) return 0;
-    // A block of another owner whose back link names the block before it
-    // (none at the head) is the chain's own, its owner field damaged; one
-    // that names another block is another chain's, reached by a damaged
-    // next link, where the owner's chain ends.
-    if (GetI32(rec + kOwnerField) != owner) return GetI32(rec + kPreviousField) == before ? b : 0;
+    // Past the head, a block whose back link names another block (another
+    // chain's head among them, of another owner or of another record of his
+    // number) was reached by a damaged next link: freed there, his blocks
+    // after it would be left behind, or another record's notes go with his.
+    // A block of another owner whose back link names the one before it
+    // (none at the head) is his own, its owner field damaged; a head of
+    // another owner that names a block before it is another chain's, of
+    // which nothing is freed.
+    const bool continues = GetI32(rec + kPreviousField) == before;
+    if (b != first && !continues) return b;
+    if (GetI32(rec + kOwnerField) != owner) return continues ? b : 0;
     before = b;
     b = GetI32(rec + kNextField);
   }
