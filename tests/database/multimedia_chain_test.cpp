@@ -773,6 +773,87 @@ TEST_F(MultimediaChainTest, ASaveOverItemsTheChainNoLongerReachesIsRefusedUntilT
   }
 }
 
+// An owner's picture link set onto an item after its chain's first: a list
+// read from the link on leaves the first items out, so a save over it would
+// lose them. The save is refused with the damage box and writes nothing, and
+// Check/Repair puts the link back on the chain's first item and says so.
+TEST_F(MultimediaChainTest, AHeadIntoTheMiddleOfItsOwnChainIsRefusedUntilTheRepair) {
+  struct Row {
+    const char* name;
+    int ownerType;
+  };
+  for (const Row& row :
+       {Row{"individual's extension", db::kIndividual}, Row{"marriage", db::kMarriage}}) {
+    SCOPED_TRACE(row.name);
+    DbCloseCurrent();
+    const std::string file = dir.File("middle" + std::to_string(row.ownerType) + ".orv");
+    ASSERT_EQ(DbCreate(file, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    const std::int32_t asa = AddPerson("Släkt Åsa");
+    std::int32_t owner = asa;
+    if (row.ownerType == db::kMarriage)
+      owner = DbSetRelation(AddPerson("Östberg"), asa, db::kRelHusband, 0);
+    ASSERT_GT(owner, 0);
+    CMultimediaList had =
+        MakeList({{"first.jpg", 'P', false}, {"farm.jpg", 'P', false}, {"lake.jpg", 'P', false}});
+    ASSERT_EQ(DbSaveMultimediaChain(owner, had.get(), row.ownerType), 1);
+    const std::int32_t first = had->recordNumber, second = had->next->recordNumber;
+    const std::vector<std::string> whole = {"first.jpg", "farm.jpg", "lake.jpg"};
+    ASSERT_EQ(DbGetMultimediaHead(owner, row.ownerType), first);
+
+    RecordStore& records = CurrentDatabase->engine->Records();
+    if (row.ownerType == db::kIndividual) {
+      orv::IndividualExtRec ext;
+      ASSERT_EQ(records.ReadIndividualExt(owner, ext), 1);
+      ext.firstMultimediaLink = second;
+      ASSERT_EQ(records.Write(owner, ext), 1);
+    } else {
+      orv::MarriageRec marriage;
+      ASSERT_EQ(records.Read(owner, marriage), 1);
+      marriage.firstMultimedia = second;
+      ASSERT_EQ(records.Write(owner, marriage), 1);
+    }
+    DbCloseCurrent();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    boxes.Clear();
+
+    // The list as read from the link on, saved back with one more item.
+    const std::int32_t highest = DbGetRecordCount(db::kMultimedia);
+    CMultimediaList shown =
+        CurrentDatabase->LoadMultimediaList(DbGetMultimediaHead(owner, row.ownerType), -1);
+    ASSERT_NE(shown, nullptr);
+    CMultimediaItem* last = shown.get();
+    while (last->next) last = last->next.get();
+    last->next = MakeList({{"after.jpg", 'P', false}});
+    EXPECT_NE(DbSaveMultimediaChain(owner, shown.get(), row.ownerType), 1);
+    ASSERT_FALSE(boxes.Calls().empty());
+    EXPECT_EQ(boxes.Calls().front().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+    EXPECT_EQ(DbGetMultimediaHead(owner, row.ownerType), second);
+    EXPECT_EQ(StoredChain(owner, row.ownerType), whole);
+    EXPECT_EQ(DbGetRecordCount(db::kMultimedia), highest);
+    DbCloseCurrent();
+
+    std::string report;
+    checkruns::OnClosedFile(file, dir.File("repair.rpt"), true, report);
+    EXPECT_NE(report.find("first Multimedia"), std::string::npos) << report;
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_EQ(DbGetMultimediaHead(owner, row.ownerType), first) << report;
+    EXPECT_EQ(StoredChain(owner, row.ownerType), whole) << report;
+    // Repaired, the save goes through and keeps every item.
+    CMultimediaList again =
+        CurrentDatabase->LoadMultimediaList(DbGetMultimediaHead(owner, row.ownerType), -1);
+    ASSERT_NE(again, nullptr);
+    last = again.get();
+    while (last->next) last = last->next.get();
+    last->next = MakeList({{"after.jpg", 'P', false}});
+    EXPECT_EQ(DbSaveMultimediaChain(owner, again.get(), row.ownerType), 1);
+    EXPECT_EQ(StoredChain(owner, row.ownerType),
+              std::vector<std::string>({"first.jpg", "farm.jpg", "lake.jpg", "after.jpg"}));
+    EXPECT_TRUE(boxes.Calls().empty());
+  }
+}
+
 TEST_F(MultimediaChainTest, OtherDatabaseTypesAreRefused) {
   const std::int32_t ann = AddPerson("Lund");
   DbCloseCurrent();

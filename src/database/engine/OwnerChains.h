@@ -133,8 +133,9 @@ class OwnerChains {
   // names the owner with its type. A head that reads 0, or a link cut short,
   // leaves items that still name the owner; a save over such a chain would
   // leave them for good, so it is refused as damage (told, and noted with
-  // the items) until Check/Repair links them again. The items are scanned
-  // once, in file order; never in a batch.
+  // the items) until Check/Repair links them again. So is a head that names
+  // an item after the chain's first. The items are scanned once, in file
+  // order; never in a batch.
   bool MultimediaWitnessed(std::int32_t owner, int type);
   // Deletes every item of the chain that holds item, first to last. An item
   // that names another owner or owner type (kIndividual, kMarriage, kSource,

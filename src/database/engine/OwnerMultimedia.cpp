@@ -221,6 +221,14 @@ std::vector<std::int32_t> OwnerChains::MultimediaChain(std::int32_t owner, int t
 bool OwnerChains::MultimediaWitnessed(std::int32_t owner, int type) {
   if (!records_.Blocks().JudgesEmptyHeads()) return true;
   const std::vector<std::int32_t> chain = MultimediaChain(owner, type);
+  // A head that names an item after the chain's first (one whose previous
+  // link leads to another item of the owner) is damaged: a list read from
+  // the head on would leave out the items before it, and a save over it
+  // would lose them. Check/Repair puts the head back on the first item.
+  if (const std::int32_t head = GetMultimediaHead(owner, type);
+      head > 0 && !chain.empty() && chain.front() != head)
+    return RefuseDamagedRecords(records_,
+                                {{HeadRecordOf(type), owner}, {RecordKind::Multimedia, head}});
   std::vector<std::pair<RecordKind, std::int32_t>> named{{HeadRecordOf(type), owner}};
   {
     BlockStore::ReadScope reading(records_.Blocks());
