@@ -230,6 +230,13 @@ const Row kRows[] = {
        EXPECT_EQ(t.I32(RecordKind::Marriage, 2, 9), was);
        EXPECT_EQ(DbGetRelationChain(2, db::kRelChildren), (std::vector<std::int32_t>{7, 8}));
      }},
+    {"his wife's own link to their marriage lost", RecordKind::Individual,
+     [](DamagedDeleteTest& t) { return t.I32(RecordKind::Marriage, 2, 9); }, 218,
+     [](DamagedDeleteTest&, std::int32_t) { return 0; }, 3, 0, nullptr,
+     [](DamagedDeleteTest& t, std::int32_t was, std::int32_t record, std::int32_t) {
+       EXPECT_EQ(t.I32(RecordKind::Individual, record, 218), was);
+       EXPECT_EQ(t.I32(RecordKind::Marriage, 2, 9), record);
+     }},
     {"the first child link of the marriage he alone is left in lost", RecordKind::Marriage,
      [](DamagedDeleteTest&) { return 2; }, 13, [](DamagedDeleteTest&, std::int32_t) { return 0; },
      3, 2, [] { ASSERT_EQ(DbDeleteRecord(4, db::kIndividual), 1); },

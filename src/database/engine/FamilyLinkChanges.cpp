@@ -461,9 +461,15 @@ bool FamilyLinks::OtherSpousesWitnessed(std::int32_t rin) {
     MarriageRec m;
     if (!records_.Read(mrin, m)) continue;
     ClearSpouseSide(m, rin);
-    for (const std::int32_t other : {m.husband, m.wife})
-      if (other != 0 && records_.IsLive(RecordKind::Individual, other) != 1)
+    for (const std::int32_t other : {m.husband, m.wife}) {
+      if (other == 0) continue;
+      if (records_.IsLive(RecordKind::Individual, other) != 1)
         return RefuseDamagedRecords(records_, {{RecordKind::Marriage, mrin}});
+      const std::vector<std::int32_t> hers = SpouseChain(other);
+      if (std::find(hers.begin(), hers.end(), mrin) == hers.end())
+        return RefuseDamagedRecords(records_,
+                                    {{RecordKind::Marriage, mrin}, {RecordKind::Individual, other}});
+    }
   }
   return true;
 }
