@@ -44,6 +44,7 @@ ORV3::ORV3(EngineHost* host)
   host->file.EnableCache(kBlockSize, kCachedBlocks);
   // A number that damaged links or headless chains still name is not
   // given to a new record.
+  deletes_.SetNumbers(&numbers_);
   records_.SetNumberWitness(
       [this](RecordKind kind, std::int32_t r) { return NewNumberFree(*this, kind, r); });
   // Kept current by every whole-record write, and dropped wherever records

@@ -161,6 +161,13 @@ const Row kRows[] = {
        return t.I32(RecordKind::Individual, 5, kIndividualNotes);
      },
      1, 0, nullptr, NotesGivenBack},
+    {"his first note block's next link onto itself", RecordKind::NoteBlock, HisFirstNoteBlock, 0,
+     [](DamagedDeleteTest& t, std::int32_t) { return HisFirstNoteBlock(t); }, 1, 0, nullptr,
+     NotesGivenBack},
+    {"his first note block's next link past the last note block", RecordKind::NoteBlock,
+     HisFirstNoteBlock, 0,
+     [](DamagedDeleteTest& t, std::int32_t) { return t.Highest(RecordKind::NoteBlock) + 1; }, 1,
+     0, nullptr, NotesGivenBack},
     {"his first user event's owner onto another individual", RecordKind::UserEvent,
      [](DamagedDeleteTest& t) { return t.I32(RecordKind::IndividualExt, 1, 4); }, 8, [](DamagedDeleteTest&, std::int32_t) { return 2; },
      1, 0, nullptr, FieldGivenBack(RecordKind::UserEvent, 8)},
@@ -190,6 +197,16 @@ const Row kRows[] = {
        ASSERT_EQ(DbGetRecord(was, db::kCitation, &citation), 1);
        EXPECT_EQ(citation.actualText, "Born the fourth of May.");
      }},
+    {"his birth citation's text field past the last note block", RecordKind::Citation,
+     [](DamagedDeleteTest& t) { return t.I32(RecordKind::Individual, 5, kBirthCitation); }, 1,
+     [](DamagedDeleteTest& t, std::int32_t) { return t.Highest(RecordKind::NoteBlock) + 1; }, 5,
+     0, nullptr,
+     [](DamagedDeleteTest& t, std::int32_t was, std::int32_t record, std::int32_t) {
+       EXPECT_EQ(t.I32(RecordKind::Citation, record, 1), was);
+       CCitationRecord citation;
+       ASSERT_EQ(DbGetRecord(record, db::kCitation, &citation), 1);
+       EXPECT_EQ(citation.actualText, "Born the fourth of May.");
+     }},
     {"his live birth citation marked deleted", RecordKind::Citation,
      [](DamagedDeleteTest& t) { return t.I32(RecordKind::Individual, 3, kBirthCitation); }, 0,
      [](DamagedDeleteTest&, std::int32_t was) { return (was & ~0xFF) | 'Y'; }, 3, 0, nullptr,
@@ -204,6 +221,21 @@ const Row kRows[] = {
      [](DamagedDeleteTest& t, std::int32_t was, std::int32_t record, std::int32_t) {
        EXPECT_EQ(t.I32(RecordKind::Multimedia, record, 8), was);
        EXPECT_EQ(DbGetMultimediaHead(4, db::kIndividual), record);
+     }},
+    {"his wife's side of his marriage past the last individual", RecordKind::Marriage,
+     [](DamagedDeleteTest&) { return 2; }, 9,
+     [](DamagedDeleteTest& t, std::int32_t) { return t.Highest(RecordKind::Individual) + 1; }, 3,
+     0, nullptr,
+     [](DamagedDeleteTest& t, std::int32_t was, std::int32_t, std::int32_t) {
+       EXPECT_EQ(t.I32(RecordKind::Marriage, 2, 9), was);
+       EXPECT_EQ(DbGetRelationChain(2, db::kRelChildren), (std::vector<std::int32_t>{7, 8}));
+     }},
+    {"his wife's own link to their marriage lost", RecordKind::Individual,
+     [](DamagedDeleteTest& t) { return t.I32(RecordKind::Marriage, 2, 9); }, 218,
+     [](DamagedDeleteTest&, std::int32_t) { return 0; }, 3, 0, nullptr,
+     [](DamagedDeleteTest& t, std::int32_t was, std::int32_t record, std::int32_t) {
+       EXPECT_EQ(t.I32(RecordKind::Individual, record, 218), was);
+       EXPECT_EQ(t.I32(RecordKind::Marriage, 2, 9), record);
      }},
     {"the first child link of the marriage he alone is left in lost", RecordKind::Marriage,
      [](DamagedDeleteTest&) { return 2; }, 13, [](DamagedDeleteTest&, std::int32_t) { return 0; },
@@ -290,6 +322,25 @@ TEST_F(DamagedDeleteTest, ADeleteThroughADamagedChainIsRefusedAndTheRepairGivesI
     EXPECT_EQ(Check(0), 0u) << ReadAll(report);
     row.givenBack(*this, was, record, value);
   });
+}
+
+// Unlink takes him out of his marriages as a delete does: a marriage whose
+// other side names no live individual cannot be told empty or not.
+TEST_F(DamagedDeleteTest, AnUnlinkFromAMarriageWhoseOtherSpouseIsNoOneIsRefused) {
+  const std::int32_t wife = I32(RecordKind::Marriage, 2, 9);
+  Set(RecordKind::Marriage, 2, 9, Highest(RecordKind::Individual) + 1);
+  const std::string before = ReadAll(family);
+  boxes.Clear();
+  EXPECT_EQ(DbUnlinkRIN(3, db::kIndividual), 0);
+  EXPECT_TRUE(Refused());
+  EXPECT_TRUE(ReadAll(family) == before);
+  EXPECT_GE(Check(1), 1u) << ReadAll(report);
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  EXPECT_EQ(I32(RecordKind::Marriage, 2, 9), wife);
+  boxes.Clear();
+  EXPECT_EQ(DbUnlinkRIN(3, db::kIndividual), 1);
+  EXPECT_FALSE(Refused());
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
 }
 
 TEST_F(DamagedDeleteTest, TheSameDeletesWithoutDamageGoThrough) {

@@ -455,13 +455,32 @@ std::vector<std::int32_t> FamilyLinks::MarriagesLeftEmpty(std::int32_t rin) {
   return left;
 }
 
+bool FamilyLinks::OtherSpousesWitnessed(std::int32_t rin) {
+  if (!records_.Blocks().JudgesEmptyHeads()) return true;
+  for (const std::int32_t mrin : SpouseChain(rin)) {
+    MarriageRec m;
+    if (!records_.Read(mrin, m)) continue;
+    ClearSpouseSide(m, rin);
+    for (const std::int32_t other : {m.husband, m.wife}) {
+      if (other == 0) continue;
+      if (records_.IsLive(RecordKind::Individual, other) != 1)
+        return RefuseDamagedRecords(records_, {{RecordKind::Marriage, mrin}});
+      const std::vector<std::int32_t> hers = SpouseChain(other);
+      if (std::find(hers.begin(), hers.end(), mrin) == hers.end())
+        return RefuseDamagedRecords(records_,
+                                    {{RecordKind::Marriage, mrin}, {RecordKind::Individual, other}});
+    }
+  }
+  return true;
+}
+
 int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
   return WholeEdit(records_.Blocks(), [&]() -> int {
     if (type == db::kIndividual) {
       if (records_.IsLive(RecordKind::Individual, record) != 1) return 0;
       // Links that still name him from the other end, with his own head
       // lost, would outlive him.
-      if (!HeadsWitnessed(record, true, true)) return 0;
+      if (!HeadsWitnessed(record, true, true) || !OtherSpousesWitnessed(record)) return 0;
       for (std::int32_t l : Ring(kParents, record)) {
         FamilyLinkRec link;
         if (!records_.Read(l, link)) continue;

@@ -135,6 +135,14 @@ class FamilyLinks {
   // The marriages of individual rin that his O3_UnlinkRIN leaves without
   // spouses and children, and so deletes.
   std::vector<std::int32_t> MarriagesLeftEmpty(std::int32_t rin);
+  // Whether the other spouse of each of his marriages is none or a live
+  // individual whose chain of marriages holds it. A spouse link onto no
+  // live individual (past the last, a deleted one), or one her chain does
+  // not reach (a next-marriage link damaged), is damage: what the marriage
+  // holds once he leaves it, and so what Check/Repair makes of it, cannot
+  // be told until the link is mended, so the change is refused (told, the
+  // records noted).
+  bool OtherSpousesWitnessed(std::int32_t rin);
   // Appends the marriage to the individual's spouse chain; the side is the
   // one the marriage names the individual on, else husband when asHusband.
   int LinkMarr(std::int32_t individual, std::int32_t marriage,

@@ -199,9 +199,10 @@ std::int32_t NoteChains::FreeStop(std::int32_t first, std::int32_t owner, NoteFi
     before = b;
     b = GetI32(rec + kNextField);
   }
-  // A last block whose next link a damage cut while the blocks after it
-  // still name it would leave them behind.
-  return b == 0 && TailLost(first, owner) ? before : 0;
+  // A last block whose next link a damage cut (to 0, past the last block
+  // or back into the chain) while the blocks after it still name it would
+  // leave them behind.
+  return TailLost(first, owner) ? before : 0;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "DbCodes.h"
 #include "FamilyLinks.h"
 #include "NoteChains.h"
+#include "NumberIndex.h"
 #include "ORV3.h"
 #include "OwnerChains.h"
 #include "Ports.h"
@@ -174,7 +175,8 @@ bool RecordDeletes::IndividualJudged(const OwnChains& own) {
   const std::int32_t rin = own.owner;
   // A family link or marriage that names him while his own head link is
   // lost would outlive him.
-  if (!families_.HeadsWitnessed(rin, true, true)) return false;
+  if (!families_.HeadsWitnessed(rin, true, true) || !families_.OtherSpousesWitnessed(rin))
+    return false;
   // So would notes, citations or user events of his number that no head
   // leads to, and a contact of another individual's would go with him.
   if (!NumberFreedWhole(RecordKind::Individual, rin, own.firstNote, db::kOwnerIndividual) ||
@@ -537,6 +539,15 @@ bool RecordDeletes::CitationPartsFreedWhole(std::int32_t citation, const Citatio
         std::pair{rec.firstNoteB, NoteChains::NoteField::kCitationComments}})
     if (const std::int32_t at = notes_.FreeStop(first, citation, field))
       return refuse(RecordKind::NoteBlock, at);
+  // A text or comments chain of its number whose head no field names (its
+  // field damaged to 0 or to no block) would outlive it: Check/Repair would
+  // give it to another record of the number.
+  if (numbers_) {
+    const std::vector<std::int32_t> heads = numbers_->NoteHeadsOwnedBy(citation);
+    if (!heads.empty() &&
+        !notes_.EmptyNoteHeadWitnessed(citation, RecordKind::Citation, 0, &heads))
+      return false;
+  }
   if (const std::int32_t at = owners_.MultimediaChainStop(rec.multimedia, citation, db::kCitation))
     return refuse(RecordKind::Multimedia, at);
   return true;

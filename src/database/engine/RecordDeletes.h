@@ -20,6 +20,7 @@
 struct EngineHost;
 class FamilyLinks;
 class NoteChains;
+class NumberIndex;
 class OwnerChains;
 class RecordStore;
 class RecordTrees;
@@ -54,6 +55,9 @@ class RecordDeletes {
   int DeleteMultimediaItem(std::int32_t item);
   // An item of a chain deleted whole: nothing is linked around it.
   int DeleteMultimedia(std::int32_t item);
+  // What names numbers (the note chains without their head among it), for
+  // the judgement of a citation's delete; set once by the engine.
+  void SetNumbers(NumberIndex* numbers) { numbers_ = numbers; }
 
  private:
   // Deletes the live citations or user events of the chain from first that
@@ -137,4 +141,5 @@ class RecordDeletes {
   NoteChains& notes_;
   FamilyLinks& families_;
   OwnerChains& owners_;
+  NumberIndex* numbers_ = nullptr;
 };
