@@ -128,6 +128,19 @@ const Step kSteps[] = {
      [](NextStepTest& t, std::int32_t original) {
        EXPECT_EQ(t.I32(RecordKind::Citation, 1, 119), original);
      }},
+    // Nothing else in the file names the source a citation names: the
+    // repair tells it and sets none, but no new source takes the number.
+    {"a citation's source one past the last source, a source added", RecordKind::Citation, 1,
+     111, [](NextStepTest& t) { return t.Engine().Records().Highest(RecordKind::Source) + 1; },
+     [](NextStepTest&) {
+       CSourceRecord source;
+       source.title = "Husförhörslängd för Åsa socken";
+       return DbAddRecord(db::kSource, 0, &source);
+     },
+     [](NextStepTest& t, std::int32_t) {
+       EXPECT_EQ(t.I32(RecordKind::Citation, 1, 111), 0);
+       EXPECT_EQ(DbIsRecordDeleted(db::kCitation, 1), 0);
+     }},
     {"a marriage's husband one past the last individual, a person added at the end",
      RecordKind::Marriage, 1, 5,
      [](NextStepTest& t) { return t.Engine().Records().Highest(RecordKind::Individual) + 1; },
