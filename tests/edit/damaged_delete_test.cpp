@@ -186,6 +186,10 @@ const Row kRows[] = {
      },
      0, [](DamagedDeleteTest&, std::int32_t) { return 2; }, 1, 0, nullptr,
      FieldGivenBack(RecordKind::Multimedia, 0)},
+    {"his first citation's picture head lost", RecordKind::Citation,
+     [](DamagedDeleteTest& t) { return t.I32(RecordKind::Individual, 1, kFirstCitation); },
+     kCitationPictures, [](DamagedDeleteTest&, std::int32_t) { return 0; }, 1, 0, nullptr,
+     FieldGivenBack(RecordKind::Citation, kCitationPictures)},
     {"the owner of his birth citation's text onto another citation", RecordKind::NoteBlock,
      [](DamagedDeleteTest& t) {
        return t.I32(RecordKind::Citation, t.I32(RecordKind::Individual, 5, kBirthCitation), 1);

@@ -550,7 +550,8 @@ bool RecordDeletes::CitationPartsFreedWhole(std::int32_t citation, const Citatio
   }
   if (const std::int32_t at = owners_.MultimediaChainStop(rec.multimedia, citation, db::kCitation))
     return refuse(RecordKind::Multimedia, at);
-  return true;
+  // So would pictures that name it while its picture head is lost.
+  return owners_.MultimediaWitnessed(citation, db::kCitation);
 }
 
 bool RecordDeletes::DeleteChain(RecordKind kind, std::int32_t first, RecordKind ownerKind,
