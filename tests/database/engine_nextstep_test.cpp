@@ -201,6 +201,28 @@ TEST_F(NextStepTest, AStepOntoTheDamageIsRefusedAndTheRepairGivesEveryRecordBack
   });
 }
 
+// A list whose first citation reads deleted (its mark damaged) is cut at
+// the read: a citation added to it would be written as the new head over
+// the link Check/Repair follows to give the first citation back.
+TEST_F(NextStepTest, ACitationAddedToAListWhoseFirstReadsDeletedIsRefused) {
+  const std::int32_t first = I32(RecordKind::Individual, 1, 234);
+  ASSERT_GT(first, 0);
+  const std::int32_t mark = I32(RecordKind::Citation, first, 0);
+  Set(RecordKind::Citation, first, 0, (mark & ~0xFF) | 'Y');
+  const std::string before = ReadAll(family);
+  boxes.Clear();
+  EXPECT_LE(AddCitation(1, db::kOwnerIndividual), 0);
+  EXPECT_TRUE(Refused());
+  EXPECT_TRUE(ReadAll(family) == before);
+  EXPECT_GE(Check(1), 1u) << ReadAll(report);
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  EXPECT_EQ(I32(RecordKind::Individual, 1, 234), first);
+  EXPECT_EQ(DbIsRecordDeleted(db::kCitation, first), 0);
+  boxes.Clear();
+  EXPECT_GT(AddCitation(1, db::kOwnerIndividual), 0);
+  EXPECT_FALSE(Refused());
+}
+
 // The same steps on the family without damage go through without a box.
 TEST_F(NextStepTest, TheSameStepsWithoutDamageGoThrough) {
   OnTheCleanFamily(kSteps, [&](const Step& c) {

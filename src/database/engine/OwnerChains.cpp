@@ -175,7 +175,7 @@ void OwnerChains::NoteDamagedCitation(std::int32_t c) {
                                       static_cast<std::size_t>(CitationRec::kSize));
 }
 
-std::vector<std::int32_t> OwnerChains::CitationChain(std::int32_t first) {
+std::vector<std::int32_t> OwnerChains::CitationChain(std::int32_t first, bool* cut) {
   std::vector<std::int32_t> chain;
   WalkedNumbers seen;
   for (std::int32_t c = first; c != 0;) {
@@ -192,6 +192,7 @@ std::vector<std::int32_t> OwnerChains::CitationChain(std::int32_t first) {
                                      std::to_string(first) + " is damaged at citation " +
                                      std::to_string(c) + "; the rest of it is not used.",
                                  BlockStore::kFailureCaption, plat::kMbOk);
+      if (cut) *cut = true;
       break;
     }
     chain.push_back(c);
@@ -222,7 +223,16 @@ std::vector<OwnerChains::CitationSlot> OwnerChains::SlotsNumbered(std::int32_t o
 
 std::vector<std::int32_t> OwnerChains::SlotChain(const CitationSlot& slot, bool* damaged) {
   if (damaged) *damaged = false;
-  std::vector<std::int32_t> chain = CitationChain(SlotHead(slot));
+  bool cut = false;
+  std::vector<std::int32_t> chain = CitationChain(SlotHead(slot), &cut);
+  // Cut where a record reads deleted or the chain loops: its owner's
+  // record is noted too, so that no save writes a new head over the link
+  // Check/Repair follows to give the rest back.
+  if (cut) {
+    records_.Blocks().NoteDamagedRecord(records_.LocateRecord(slot.kind, slot.record),
+                                        static_cast<std::size_t>(LayoutOf(slot.kind).size));
+    if (damaged) *damaged = true;
+  }
   for (std::size_t i = 0; i < chain.size(); ++i) {
     CitationRec rec, before;
     if (!records_.Read(chain[i], rec)) break;

@@ -40,7 +40,8 @@ class OwnerChains {
   // in chain order.
   int GetRinList(std::vector<std::int32_t>& list, int type, std::int32_t owner, char ownerLetter);
   // The citation chain from first.
-  std::vector<std::int32_t> CitationChain(std::int32_t first);
+  // cut, when given, is set when the chain stops at damage (told, noted).
+  std::vector<std::int32_t> CitationChain(std::int32_t first, bool* cut = nullptr);
   // The user events of a live individual (db::kOwnerIndividual) or marriage
   // (db::kOwnerMarriage).
   std::vector<std::int32_t> UserEventChain(std::int32_t owner, char letter);

@@ -551,7 +551,9 @@ bool RecordDeletes::CitationPartsFreedWhole(std::int32_t citation, const Citatio
   if (const std::int32_t at = owners_.MultimediaChainStop(rec.multimedia, citation, db::kCitation))
     return refuse(RecordKind::Multimedia, at);
   // So would pictures that name it while its picture head is lost.
-  return owners_.MultimediaWitnessed(citation, db::kCitation);
+  if (rec.multimedia <= 0 || rec.multimedia > records_.Highest(RecordKind::Multimedia))
+    return owners_.MultimediaWitnessed(citation, db::kCitation);
+  return true;
 }
 
 bool RecordDeletes::DeleteChain(RecordKind kind, std::int32_t first, RecordKind ownerKind,
