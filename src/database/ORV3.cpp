@@ -42,9 +42,10 @@ ORV3::ORV3(EngineHost* host)
   // larger than what may stay mapped (every write elsewhere maps again), and
   // its pages add to the memory in use.
   host->file.EnableCache(kBlockSize, kCachedBlocks);
+  // A delete judges the note chains of a citation's number from the index.
+  deletes_.SetNumbers(&numbers_);
   // A number that damaged links or headless chains still name is not
   // given to a new record.
-  deletes_.SetNumbers(&numbers_);
   records_.SetNumberWitness(
       [this](RecordKind kind, std::int32_t r) { return NewNumberFree(*this, kind, r); });
   // Kept current by every whole-record write, and dropped wherever records

@@ -465,8 +465,8 @@ bool FamilyLinks::OtherSpousesWitnessed(std::int32_t rin) {
       if (other == 0) continue;
       if (records_.IsLive(RecordKind::Individual, other) != 1)
         return RefuseDamagedRecords(records_, {{RecordKind::Marriage, mrin}});
-      const std::vector<std::int32_t> hers = SpouseChain(other);
-      if (std::find(hers.begin(), hers.end(), mrin) == hers.end())
+      const std::vector<std::int32_t> theirs = SpouseChain(other);
+      if (std::find(theirs.begin(), theirs.end(), mrin) == theirs.end())
         return RefuseDamagedRecords(records_,
                                     {{RecordKind::Marriage, mrin}, {RecordKind::Individual, other}});
     }
