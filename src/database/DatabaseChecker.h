@@ -285,9 +285,11 @@ class CDatabaseChecker {
   // marriage chain reaches m, is its spouse again: a side whose number was
   // damaged (it names no live individual, one whose own chain does not
   // reach m, or the spouse of the other side as well), or with free, a side
-  // that names nobody. By sex when both would do; 0 when neither.
+  // that names nobody. By sex when both would do; 0 when neither. Where one
+  // spouse is named on both sides, chosen (if given) is set when nothing in
+  // the file, or no agreeing witnesses, tell which of the two sides is p's.
   int SpouseSideFor(std::int32_t p, const std::uint8_t* person, std::int32_t m,
-                    const std::uint8_t* marriage, bool free);
+                    const std::uint8_t* marriage, bool free, bool* chosen = nullptr);
   // Whether live individual p's marriage chain reaches marriage m (bounded
   // by the marriages met).
   bool SpouseChainHolds(std::int32_t p, std::int32_t m);

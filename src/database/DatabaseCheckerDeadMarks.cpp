@@ -96,7 +96,9 @@ int CDatabaseChecker::RestoreDeadMarks() {
     // The records read deleted that hold more than a deleted record. One
     // byte more is a stray byte, which the record's pass clears, unless it
     // is a link that tells the kind and the record it names names this one
-    // back (a family of children only, its first child's link).
+    // back (a family of children only, its first child's link), or the
+    // kind's blank mark, which only a live record that holds nothing else
+    // is written with (an empty family).
     std::vector<std::int32_t> found, oneByte;
     records.ForEachStored(kind, [&](std::int32_t r, const std::uint8_t* stored) {
       if (!stored || r > highest || !IsDeletedRecord(kind, stored) || chain.count(r) ||
@@ -109,8 +111,11 @@ int CDatabaseChecker::RestoreDeadMarks() {
       if (extra == 1) oneByte.push_back(r);
     });
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(layout.size));
+    const BlankMark blank = DescriptionOf(kind).blankMark;
     for (const std::int32_t r : oneByte)
-      if (records.ReadRaw(kind, r, bytes.data()) && records.NamedBack(kind, r, bytes.data()))
+      if (records.ReadRaw(kind, r, bytes.data()) &&
+          ((blank.Kept() && bytes[static_cast<std::size_t>(blank.offset)] == blank.value) ||
+           records.NamedBack(kind, r, bytes.data())))
         found.push_back(r);
     std::sort(found.begin(), found.end());
     for (const std::int32_t r : found) {

@@ -77,12 +77,42 @@ bool CDatabaseChecker::ChildOfMarriage(std::int32_t p, std::int32_t m) {
 }
 
 int CDatabaseChecker::SpouseSideFor(std::int32_t p, const std::uint8_t* person, std::int32_t m,
-                                    const std::uint8_t* marriage, bool free) {
+                                    const std::uint8_t* marriage, bool free, bool* chosen) {
+  if (chosen) *chosen = false;
   // A side is p's to take when it is free, or when its number was moved by
   // damage: it names no live individual, one whose own chain does not hold
   // the marriage (p's does), or the one named on the other side as well.
   const std::int32_t husbandNumber = GetI32(marriage + kMarriageHusband);
   const std::int32_t wifeNumber = GetI32(marriage + kMarriageWife);
+  std::array<std::uint8_t, IndividualRec::kSize> other;
+  const bool twice = husbandNumber == wifeNumber && husbandNumber > 0 && husbandNumber != p &&
+                     engine_.Records().IsLive(RecordKind::Individual, husbandNumber,
+                                              other.data()) == 1 &&
+                     SpouseChainHolds(husbandNumber, m);
+  if (twice) {
+    // One spouse named on both sides, the marriage in his own chain: one of
+    // the two numbers is his, the other was p's. What tells which: a side's
+    // next-marriage link that leads on into one of their chains, then his
+    // sex, then p's. Where none tells, or they disagree, it is a choice.
+    const std::int32_t q = husbandNumber;
+    int votes[2] = {0, 0};  // for p on the husband's side, on the wife's
+    const auto nextNames = [&](int nextField, std::int32_t who) {
+      const std::int32_t next = GetI32(marriage + nextField);
+      return next > 0 && next != m && NamesSpouse(next, who);
+    };
+    if (nextNames(kMarriageHusbandNext, p)) ++votes[0];
+    if (nextNames(kMarriageWifeNext, p)) ++votes[1];
+    if (nextNames(kMarriageHusbandNext, q)) ++votes[1];
+    if (nextNames(kMarriageWifeNext, q)) ++votes[0];
+    const char theirs = static_cast<char>(std::toupper(other[0]));
+    const char own = static_cast<char>(std::toupper(person[0]));
+    if (theirs == 'M') ++votes[1];
+    if (theirs == 'F') ++votes[0];
+    if (own == 'M') ++votes[0];
+    if (own == 'F') ++votes[1];
+    if (chosen) *chosen = (votes[0] > 0) == (votes[1] > 0);
+    return votes[1] > votes[0] ? kMarriageWife : kMarriageHusband;
+  }
   const auto open = [&](std::int32_t q) {
     return q == 0 ? free
                   : (q != p && (q < 0 || husbandNumber == wifeNumber ||

@@ -717,7 +717,8 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
     // A live marriage the chain reaches whose spouse number was moved to
     // someone who does not hold it takes the individual back there.
     const bool settled = loop || husband || wife || records.IsLive(RecordKind::Marriage, m) != 1;
-    int side = settled ? 0 : SpouseSideFor(n, b, m, other.data(), false);
+    bool twiceChosen = false;
+    int side = settled ? 0 : SpouseSideFor(n, b, m, other.data(), false, &twiceChosen);
     // A free side whose next marriage names the individual is his: the
     // spouse number alone was lost, and the chain runs on through it.
     if (side == 0 && !settled)
@@ -760,6 +761,8 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
       }
       const std::string mend = !repair_ ? std::string()
                                : chosen ? " " + res::LoadString(res::kIdsCheckSpouseSideChosen)
+                               : twiceChosen
+                                   ? " " + res::LoadString(res::kIdsCheckSpouseSideTwiceChosen)
                                         : std::string(" The marriage names the individual now.");
       if (!LogProblem(Format("Individual %lu marriage chain bad in MRIN %lu.%s", U(n), U(m),
                              mend.c_str()),

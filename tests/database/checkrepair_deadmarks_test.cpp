@@ -135,6 +135,29 @@ TEST_F(DeadMarkTest, EveryLiveRecordIsToldAndGivenBackWhole) {
   EXPECT_GT(records, 0);
 }
 
+// An empty family (nothing but its blank mark beside its status) whose
+// status reads deleted: it is not on the delete chain, and its blank mark is
+// a byte only a live record is written with. Check names it, one repair
+// gives it back with its status "not stated", and the next check is clean.
+TEST_F(DeadMarkTest, AnEmptyFamilyMarkedDeletedIsGivenBack) {
+  CMarriageRecord empty;
+  const std::int32_t m = Engine().Calls().AddRecord(db::kMarriage, false, &empty);
+  ASSERT_GT(m, 0);
+  const recordbytes::Snapshot before = recordbytes::EveryRecord(Engine());
+  ASSERT_NO_FATAL_FAILURE(PutMark(*DeletedMarkOf(RecordKind::Marriage), m));
+  ASSERT_NE(Engine().Records().IsLive(RecordKind::Marriage, m), 1);
+  EXPECT_GE(Check(0), 1u);
+  EXPECT_NE(ReadAll(report).find("Marriage " + std::to_string(m) + " is marked deleted"),
+            std::string::npos)
+      << ReadAll(report);
+  EXPECT_GE(Check(1), 1u);
+  EXPECT_EQ(Engine().Records().IsLive(RecordKind::Marriage, m), 1) << ReadAll(report);
+  EXPECT_EQ(recordbytes::Differences(before, recordbytes::EveryRecord(Engine()),
+                                     {{RecordKind::Marriage, m, 0}}),
+            "");
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+}
+
 // Individual 5's notes field set to 0 while a deleted record of another
 // kind shares his number: a deleted record holds no notes field, so the
 // chain is his, and one repair links it again with nothing freed.

@@ -467,6 +467,43 @@ TEST_F(SelfMarriageTest, ASpouseNumberLostInTheMiddleOfAChainIsGivenBack) {
   }
 }
 
+// A wife number set onto the husband (marriage 2 of 3 and 4, each married
+// once): the husband is named on both sides, and the wife's chain still
+// holds the marriage. Their sexes tell which side was whose; the repair
+// says it chose only where they tell nothing or disagree.
+TEST_F(SelfMarriageTest, AWifeNumberSetOntoTheHusbandIsGivenBackByTheirSexes) {
+  const std::string clean = ReadAll(family);
+  const struct {
+    char husband, wife;
+    std::int32_t husbandAfter, wifeAfter;
+    bool choice;
+  } cases[] = {{'M', 'F', 3, 4, false}, {'M', 'U', 3, 4, false}, {'U', 'F', 3, 4, false},
+               {'U', 'U', 4, 3, true},  {'M', 'M', 4, 3, true}};
+  const std::string chose = "This was a choice: it named one other individual as both husband "
+                            "and wife";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("husband ") + c.husband + ", wife " + c.wife);
+    Reopen(clean);
+    for (const auto& [person, sex] : {std::pair{3, c.husband}, std::pair{4, c.wife}}) {
+      std::vector<std::uint8_t> buf(orv::IndividualRec::kSize);
+      ASSERT_EQ(Engine().Records().ReadRaw(RecordKind::Individual, person, buf.data()), 1);
+      buf[0] = static_cast<std::uint8_t>(sex);
+      ASSERT_EQ(Engine().Records().WriteRaw(RecordKind::Individual, person, buf.data()), 1);
+    }
+    ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+    Poke(Engine(), RecordKind::Marriage, 2, kMarriageWife, 3);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GE(Check(1), 1u);
+    const std::string repaired = ReadAll(report);
+    EXPECT_EQ(repaired.find(chose) != std::string::npos, c.choice) << repaired;
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+    EXPECT_EQ(I32(Engine(), RecordKind::Marriage, 2, kMarriageHusband), c.husbandAfter);
+    EXPECT_EQ(I32(Engine(), RecordKind::Marriage, 2, kMarriageWife), c.wifeAfter);
+    EXPECT_EQ(I32(Engine(), RecordKind::Individual, 3, kPersonFirstMarriage), 2);
+    EXPECT_EQ(I32(Engine(), RecordKind::Individual, 4, kPersonFirstMarriage), 2);
+  }
+}
+
 // A chain or ring read as the screens read it agrees with Check: a state
 // Check leaves alone reads without a box, and damage that a read would tell
 // in a box Check finds, and its repair leaves a chain that reads whole and

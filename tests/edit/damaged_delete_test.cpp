@@ -18,10 +18,13 @@
 #include "DamagedEdits.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "DbReplaceCalls.h"
 #include "EveryChainFixture.h"
 #include "IndividualDelete.h"
 #include "IndividualRecord.h"
 #include "MergeIndividuals.h"
+#include "MultimediaChain.h"
+#include "SourceRecord.h"
 
 namespace {
 
@@ -345,6 +348,100 @@ TEST_F(DamagedDeleteTest, AnUnlinkFromAMarriageWhoseOtherSpouseIsNoOneIsRefused)
   EXPECT_EQ(DbUnlinkRIN(3, db::kIndividual), 1);
   EXPECT_FALSE(Refused());
   EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+}
+
+// A source's delete frees its comments, its text and its pictures and
+// deletes the citations that name it, each with its own text, comments and
+// pictures. One field damaged so that a chain it frees ends short, or one
+// of its number outlives it: the delete of the Sources list and the one a
+// merge of sources makes are refused with the box, the file stays as it
+// was, and Check/Repair gives every part back.
+TEST_F(DamagedDeleteTest, ASourceDeleteThroughADamagedChainIsRefusedAndTheRepairGivesItBack) {
+  constexpr int kSourceComments = 459, kExtText = 8, kExtPictures = 0, kCitationText = 1;
+  const struct {
+    const char* name;
+    RecordKind kind;
+    std::function<std::int32_t(DamagedDeleteTest&)> record;
+    int field;
+    std::function<std::int32_t(DamagedDeleteTest&, std::int32_t was)> value;
+    std::function<std::int32_t(DamagedDeleteTest&)> source;  // the source deleted
+  } rows[] = {
+      {"its comments' block linked onto itself", RecordKind::NoteBlock,
+       [](DamagedDeleteTest& t) { return t.I32(RecordKind::Source, 2, kSourceComments); }, 0,
+       [](DamagedDeleteTest& t, std::int32_t) {
+         return t.I32(RecordKind::Source, 2, kSourceComments);
+       },
+       [](DamagedDeleteTest&) { return 2; }},
+      {"its comments field 0", RecordKind::Source, [](DamagedDeleteTest&) { return 2; },
+       kSourceComments, [](DamagedDeleteTest&, std::int32_t) { return 0; },
+       [](DamagedDeleteTest&) { return 2; }},
+      {"its text field past the last block", RecordKind::SourceExt,
+       [](DamagedDeleteTest&) { return 2; }, kExtText,
+       [](DamagedDeleteTest& t, std::int32_t) { return t.Highest(RecordKind::NoteBlock) + 1; },
+       [](DamagedDeleteTest&) { return 2; }},
+      {"its picture head 0", RecordKind::SourceExt, [](DamagedDeleteTest&) { return 1; },
+       kExtPictures, [](DamagedDeleteTest&, std::int32_t) { return 0; },
+       [](DamagedDeleteTest&) { return 1; }},
+      {"the text field of a citation of it 0", RecordKind::Citation,
+       [](DamagedDeleteTest&) { return 2; }, kCitationText,
+       [](DamagedDeleteTest&, std::int32_t) { return 0; },
+       [](DamagedDeleteTest& t) { return t.I32(RecordKind::Citation, 2, 111); }},
+  };
+  const struct {
+    const char* name;
+    std::function<bool(std::int32_t)> run;
+  } roads[] = {
+      {"the Sources list's delete",
+       [](std::int32_t s) { return DbDeleteRecord(s, db::kSource) == 1; }},
+      {"a merge's delete of the duplicate",
+       [](std::int32_t s) { return DbDeleteSources({s}) == std::vector<std::int32_t>{s}; }},
+  };
+  // Every part the rows damage, as the clean family holds it.
+  const auto parts = [] {
+    CSourceRecord source;
+    CCitationRecord citation;
+    EXPECT_EQ(DbGetRecord(2, db::kSource, &source), 1);
+    EXPECT_EQ(DbGetRecord(2, db::kCitation, &citation), 1);
+    return std::vector<std::string>{source.comments, source.actualText, citation.actualText,
+                                    std::to_string(DbGetMultimediaHead(1, db::kSource))};
+  };
+  std::string comments;
+  for (int line = 0; line < 12; ++line)
+    comments += "Page " + std::to_string(line) + " of the register, copied at the county office.\r\n";
+  ASSERT_EQ(SetSourceComments(comments), 1);
+  const std::vector<std::string> clean = parts();
+  ASSERT_EQ(clean[0], comments);
+  ASSERT_EQ(clean[2], "Born the fourth of May.");
+  ASSERT_NE(clean[3], "0");
+  std::vector<std::pair<std::size_t, std::size_t>> cases;
+  for (std::size_t r = 0; r < std::size(rows); ++r)
+    for (std::size_t road = 0; road < std::size(roads); ++road) cases.emplace_back(r, road);
+  OnTheCleanFamily(cases, [&](const std::pair<std::size_t, std::size_t>& c) {
+    const auto& row = rows[c.first];
+    SCOPED_TRACE(std::string(roads[c.second].name) + ": " + row.name);
+    const std::int32_t source = row.source(*this);
+    ASSERT_GT(source, 0);
+    const std::int32_t record = row.record(*this);
+    ASSERT_GT(record, 0);
+    const std::int32_t was = I32(row.kind, record, row.field);
+    const std::int32_t value = row.value(*this, was);
+    ASSERT_NE(was, value);
+    Set(row.kind, record, row.field, value);
+    const std::string before = ReadAll(family);
+    boxes.Clear();
+    EXPECT_FALSE(roads[c.second].run(source));
+    EXPECT_TRUE(Refused());
+    EXPECT_TRUE(Live(RecordKind::Source, source));
+    EXPECT_TRUE(ReadAll(family) == before);
+    EXPECT_GE(Check(1), 1u) << ReadAll(report);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+    EXPECT_EQ(parts(), clean);
+    // Mended, the same delete goes through.
+    boxes.Clear();
+    EXPECT_TRUE(roads[c.second].run(source));
+    EXPECT_FALSE(Refused());
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  });
 }
 
 TEST_F(DamagedDeleteTest, TheSameDeletesWithoutDamageGoThrough) {

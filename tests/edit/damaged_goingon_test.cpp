@@ -1488,6 +1488,24 @@ inline bool OnlyMoved(const std::string& loss, bool textsOnly) {
   return !lost.empty() && lost == gained;
 }
 
+// Whether a loss only moves a marriage's one spouse to its other side: the
+// husband and wife lines trade values, one of which is "none".
+inline bool OnlyLoneSpouseSideMoved(const std::string& loss) {
+  std::istringstream in(loss);
+  std::map<std::string, std::string> lost, gained;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line.starts_with("in ")) continue;
+    const std::size_t colon = line.find(": ");
+    if ((!line.starts_with("- ") && !line.starts_with("+ ")) || colon == std::string::npos)
+      return false;
+    (line[0] == '-' ? lost : gained)[line.substr(2, colon - 2)] = line.substr(colon + 2);
+  }
+  return lost.size() == 2 && gained.size() == 2 && lost.count("husband") == 1 &&
+         lost.count("wife") == 1 && gained.count("husband") == 1 && gained.count("wife") == 1 &&
+         lost["husband"] == gained["wife"] && lost["wife"] == gained["husband"] &&
+         (lost["husband"] == "none") != (lost["wife"] == "none");
+}
+
 // A loss the walk knows and names: the kind, the field, the value class and
 // the step (a null field, class or step: every one), whether the field's
 // own line must be all that differs, and the cause.
@@ -1530,6 +1548,12 @@ const char* LinkWalk::AcceptedLimit(const LinkRow& row, bool orderOnly, bool tol
   if (row.was == 0 && row.live && kSpouseLinks.count(row.field) != 0 &&
       (row.kind == orv::RecordKind::Marriage || row.kind == orv::RecordKind::Individual))
     return "a spouse or marriage link set from empty";
+  // The one spouse of a marriage set to none: the file is the legal file
+  // whose spouse stood on the other side, that side's number damaged. The
+  // repair gives the spouse back on the side the sex names, told as a choice.
+  if (row.kind == orv::RecordKind::Marriage && (row.field == "husband" || row.field == "wife") &&
+      row.value == 0 && told && OnlyLoneSpouseSideMoved(loss))
+    return "a lone spouse set to none, the side told as a choice";
   // A deleted mark on a record whose other fields do not tell its live
   // value (a marriage's status): kept, told, and the mark set to "not
   // stated".

@@ -119,7 +119,17 @@ bool RecordDeletes::NumberFreedWhole(RecordKind kind, std::int32_t r, std::int32
   // Check/Repair could no longer tell whose it was.
   // Pictures that name the number but that its picture chain does not hold
   // would be left behind as strays.
-  return notes_.EmptyNoteHeadWitnessed(r, kind) && owners_.EmptyCitationHeadWitnessed(r, kind) &&
+  // The number index names the note chain heads and the citations of the
+  // number, so that not every note block and citation is read for them.
+  std::vector<std::int32_t> heads, cited;
+  if (numbers_) {
+    heads = numbers_->NoteHeadsOwnedBy(r);
+    cited = numbers_->CitationsOwnedBy(r);
+  }
+  return (numbers_ ? heads.empty() || notes_.EmptyNoteHeadWitnessed(r, kind, 0, &heads)
+                   : notes_.EmptyNoteHeadWitnessed(r, kind)) &&
+         (numbers_ ? cited.empty() || owners_.EmptyCitationHeadWitnessed(r, kind, 0, &cited)
+                   : owners_.EmptyCitationHeadWitnessed(r, kind)) &&
          owners_.EmptyUserEventHeadWitnessed(r, letter) &&
          owners_.MultimediaWitnessed(r, kind == RecordKind::Individual ? db::kIndividual
                                                                        : db::kMarriage);
@@ -370,6 +380,7 @@ std::vector<std::int32_t> DeleteMany(RecordStore& records, RecordKind kind,
 
 int RecordDeletes::DeleteSource(std::int32_t source) {
   if (records_.IsLive(RecordKind::Source, source) != 1) return 1;
+  if (!SourceFreedWhole(source, CitationsOfSources({source})[source])) return 0;
   if (!DeleteSourceParts(records_, trees_, notes_, owners_, source)) return 0;
   DeleteCitationsOf(records_, *this, [source](std::int32_t s) { return s == source; });
   return 1;
@@ -378,10 +389,14 @@ int RecordDeletes::DeleteSource(std::int32_t source) {
 namespace orv {
 
 std::vector<std::int32_t> DeleteSources(ORV3& e, const std::vector<std::int32_t>& sources) {
+  // Each source is judged with its citations (found in one walk for all)
+  // before anything of it is written.
+  auto citations = e.Deletes().CitationsOfSources({sources.begin(), sources.end()});
   return DeleteMany(
       e.Records(), RecordKind::Source, sources,
-      [&e](std::int32_t s) {
-        return DeleteSourceParts(e.Records(), e.Trees(), e.Notes(), e.Owners(), s) != 0;
+      [&e, &citations](std::int32_t s) {
+        return e.Deletes().SourceFreedWhole(s, citations[s]) &&
+               DeleteSourceParts(e.Records(), e.Trees(), e.Notes(), e.Owners(), s) != 0;
       },
       [&e](auto gone) { DeleteCitationsOf(e.Records(), e.Deletes(), gone); });
 }
@@ -553,6 +568,56 @@ bool RecordDeletes::CitationPartsFreedWhole(std::int32_t citation, const Citatio
   // So would pictures that name it while its picture head is lost.
   if (rec.multimedia <= 0 || rec.multimedia > records_.Highest(RecordKind::Multimedia))
     return owners_.MultimediaWitnessed(citation, db::kCitation);
+  return true;
+}
+
+std::unordered_map<std::int32_t, std::vector<std::int32_t>> RecordDeletes::CitationsOfSources(
+    const std::unordered_set<std::int32_t>& sources) {
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> of;
+  if (!records_.Blocks().JudgesEmptyHeads()) return of;
+  BlockStore::ReadScope reading(records_.Blocks());
+  const std::int32_t citations = records_.Highest(RecordKind::Citation);
+  for (std::int32_t c = 1; c <= citations; ++c) {
+    std::uint8_t cit[CitationRec::kSize];
+    if (records_.IsLive(RecordKind::Citation, c, cit) == 1)
+      if (const std::int32_t s = GetI32(cit + 111); sources.count(s)) of[s].push_back(c);
+  }
+  return of;
+}
+
+bool RecordDeletes::SourceFreedWhole(std::int32_t source,
+                                     const std::vector<std::int32_t>& citations) {
+  if (!records_.Blocks().JudgesEmptyHeads()) return true;
+  SourceRec rec;
+  if (!records_.Read(source, rec)) return true;
+  SourceExtRec ext;
+  if (!records_.ReadSourceExt(source, ext, false)) ext = SourceExtRec{};
+  const auto refuse = [&](RecordKind kind, std::int32_t at) {
+    return RefuseDamagedRecords(records_, {{RecordKind::Source, source}, {kind, at}});
+  };
+  for (const auto& [first, field] :
+       {std::pair{rec.firstNote, NoteChains::NoteField::kSourceComments},
+        std::pair{ext.firstNote, NoteChains::NoteField::kSourceText}})
+    if (const std::int32_t at = notes_.FreeStop(first, source, field))
+      return refuse(RecordKind::NoteBlock, at);
+  // A comments or text chain of its number whose head no field names would
+  // outlive it: Check/Repair would give it to another record of the number.
+  if (numbers_) {
+    const std::vector<std::int32_t> heads = numbers_->NoteHeadsOwnedBy(source);
+    if (!heads.empty() && !notes_.EmptyNoteHeadWitnessed(source, RecordKind::Source, 0, &heads))
+      return false;
+  }
+  if (const std::int32_t at = owners_.MultimediaChainStop(ext.multimedia, source, db::kSource))
+    return refuse(RecordKind::Multimedia, at);
+  // So would pictures that name it while its picture head is lost.
+  if ((ext.multimedia <= 0 || ext.multimedia > records_.Highest(RecordKind::Multimedia)) &&
+      !owners_.MultimediaWitnessed(source, db::kSource))
+    return false;
+  // Its citations go with it: each must go whole, or none of it goes.
+  for (const std::int32_t citation : citations) {
+    CitationRec cit;
+    if (records_.Read(citation, cit) && !CitationPartsFreedWhole(citation, cit)) return false;
+  }
   return true;
 }
 

@@ -13,6 +13,8 @@
 // NoteChains, FamilyLinks and OwnerChains for what a record is taken out of.
 
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Records.h"
@@ -46,6 +48,16 @@ class RecordDeletes {
   int DeleteFamilyLink(std::int32_t link);
   int DeleteCitation(std::int32_t citation);
   int DeleteSource(std::int32_t source);
+  // Whether DeleteSource(source) would free its comments, text and pictures
+  // whole and leave nothing of its number behind, with each of citations
+  // (those naming it, which it deletes) whole as well: judged before
+  // anything is written, outside a batch only; false refused (told, the
+  // records noted).
+  bool SourceFreedWhole(std::int32_t source, const std::vector<std::int32_t>& citations);
+  // The live citations whose source one of sources is, by source (none
+  // when nothing is judged: inside a batch).
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> CitationsOfSources(
+      const std::unordered_set<std::int32_t>& sources);
   int DeleteRepository(std::int32_t repository);
   int DeleteUserEvent(std::int32_t event);
   int DeleteEventType(std::int32_t type);
