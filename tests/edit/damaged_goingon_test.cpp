@@ -1517,21 +1517,28 @@ struct OpenFieldLoss {
   bool fieldOnly;
   const char* cause;
 };
-inline constexpr const char* kNoWitness =
-    "a one-ended link set to none or to no record: nothing else in the file names the record it "
-    "named; the repair tells it and sets none";
-inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
-    {"citation", "source", nullptr, nullptr, true, kNoWitness},
-    {"source", "repository", nullptr, nullptr, true, kNoWitness},
-    {"user event", "event type", nullptr, nullptr, true, kNoWitness},
-    {"individual extension", "christening type", nullptr, nullptr, true, kNoWitness},
-};
+inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {};
 
 // The walks' judgement of a loss (LinkWalk's, the field walk's as well).
 const char* LinkWalk::AcceptedLimit(const LinkRow& row, bool orderOnly, bool told,
                                     const std::string& loss) {
   if (row.oneEnded && row.live && OnlyField(loss, row.field))
     return "one-ended link naming another record";
+  // Such a link set to none or to no record (one past the last, a deleted
+  // record's number): the value was held in that one field, and nothing
+  // else in the file names the record it named. None is a legal value (a
+  // citation of no source, an event of no type), so the file is another
+  // legal file; no record is told, and set to none. Nothing else changes.
+  static const std::set<std::pair<std::string, std::string>> kLinksNamedByNoOne = {
+      {"citation", "source"},
+      {"source", "repository"},
+      {"user event", "event type"},
+      {"individual extension", "christening type"}};
+  if (!row.live && OnlyField(loss, row.field) &&
+      kLinksNamedByNoOne.count({orv::LayoutOf(row.kind).name, row.field}) != 0) {
+    if (row.value == 0) return "one-ended link set to none, a legal value";
+    if (told) return "one-ended link set to no record, told";
+  }
   if (orderOnly && row.chain == "family links") return "order of children";
   if (row.chain == "citations" && OnlyMoved(loss, false)) return "a citation's list and owner kind";
   // A note chain whose head field reads 0 is the note of the one live
