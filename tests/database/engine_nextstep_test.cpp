@@ -173,6 +173,13 @@ const Step kSteps[] = {
      RecordKind::Individual, 2, 226, [](NextStepTest&) { return 0; },
      [](NextStepTest&) { return DbDeleteRecord(2, db::kMarriage); },
      [](NextStepTest& t, std::int32_t) { EXPECT_EQ(t.Notes(2, db::kIndividual), t.personRead); }},
+    {"a family's first child link lost, a child added to it", RecordKind::Marriage, 2, 13,
+     [](NextStepTest&) { return 0; },
+     [](NextStepTest&) { return DbSetRelation(5, 0, db::kRelParents, 2); },
+     [](NextStepTest& t, std::int32_t original) {
+       EXPECT_EQ(t.I32(RecordKind::Marriage, 2, 13), original);
+       EXPECT_EQ(DbGetRelationChain(2, db::kRelChildren), (std::vector<std::int32_t>{7, 8}));
+     }},
     {"a contact link onto another individual's contact, the engine's delete",
      RecordKind::IndividualExt, 5, 16, [](NextStepTest& t) { return t.Contact(6); },
      [](NextStepTest& t) { return t.Engine().Calls().DllDeleteRecord(5, db::kIndividual); },
