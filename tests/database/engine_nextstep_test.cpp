@@ -230,6 +230,32 @@ TEST_F(NextStepTest, ACitationAddedToAListWhoseFirstReadsDeletedIsRefused) {
   EXPECT_FALSE(Refused());
 }
 
+// A child whose one link names no parents, given a family: his link takes
+// the marriage and joins its children, as their first where the marriage's
+// head reads 0. With that head lost while its children's links still name
+// it, the link would be written over the head Check/Repair follows.
+TEST_F(NextStepTest, AChildWithoutParentsGivenAFamilyWhoseFirstChildLinkIsLostIsRefused) {
+  ASSERT_GT(DbSetRelation(1, 0, db::kRelParents, -1), 0);
+  const std::int32_t own = I32(RecordKind::Individual, 1, 222);
+  ASSERT_EQ(I32(RecordKind::FamilyLink, own, 1), 0);
+  const std::int32_t head = I32(RecordKind::Marriage, 2, 13);
+  Set(RecordKind::Marriage, 2, 13, 0);
+  const std::string before = ReadAll(family);
+  boxes.Clear();
+  EXPECT_LE(DbSetRelation(1, 0, db::kRelParents, 2), 0);
+  EXPECT_TRUE(Refused());
+  EXPECT_TRUE(ReadAll(family) == before);
+  EXPECT_GE(Check(1), 1u) << ReadAll(report);
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  EXPECT_EQ(I32(RecordKind::Marriage, 2, 13), head);
+  EXPECT_EQ(DbGetRelationChain(2, db::kRelChildren), (std::vector<std::int32_t>{7, 8}));
+  boxes.Clear();
+  EXPECT_GT(DbSetRelation(1, 0, db::kRelParents, 2), 0);
+  EXPECT_FALSE(Refused());
+  EXPECT_EQ(I32(RecordKind::Individual, 1, 222), own);
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+}
+
 // The same steps on the family without damage go through without a box.
 TEST_F(NextStepTest, TheSameStepsWithoutDamageGoThrough) {
   OnTheCleanFamily(kSteps, [&](const Step& c) {

@@ -48,6 +48,29 @@ class DamagedDeleteTest : public EveryChainFixture {
     EXPECT_EQ(I32(RecordKind::Citation, citation, 123), owner);
   }
 
+  // Damages one field (value: from the value before) and runs step on the
+  // damaged file: it is refused with the box, kept still holds and the file
+  // is as it was; one repair then leaves it checking clean. The value
+  // before the damage.
+  std::int32_t RefusedThenRepaired(RecordKind kind, std::int32_t record, int field,
+                                   const std::function<std::int32_t(std::int32_t)>& value,
+                                   const std::function<bool()>& step,
+                                   const std::function<bool()>& kept) {
+    const std::int32_t was = I32(kind, record, field);
+    const std::int32_t damaged = value(was);
+    EXPECT_NE(was, damaged);
+    Set(kind, record, field, damaged);
+    const std::string before = ReadAll(family);
+    boxes.Clear();
+    EXPECT_FALSE(step());
+    EXPECT_TRUE(Refused());
+    EXPECT_TRUE(kept());
+    EXPECT_TRUE(ReadAll(family) == before);
+    EXPECT_GE(Check(1), 1u) << ReadAll(report);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+    return was;
+  }
+
   // A person of his own, the primary a merge takes the duplicate into.
   std::int32_t AddPrimary(char sex) {
     CIndividualRecord person;
@@ -315,18 +338,12 @@ TEST_F(DamagedDeleteTest, ADeleteThroughADamagedChainIsRefusedAndTheRepairGivesI
   OnEachRoad(*this, [&](const Road& road, const Row& row, std::int32_t primary) {
     const std::int32_t record = row.record(*this);
     ASSERT_GT(record, 0);
-    const std::int32_t was = I32(row.kind, record, row.field);
-    const std::int32_t value = row.value(*this, was);
-    ASSERT_NE(was, value);
-    Set(row.kind, record, row.field, value);
-    const std::string before = ReadAll(family);
-    boxes.Clear();
-    EXPECT_FALSE(road.run(*this, row, primary));
-    EXPECT_TRUE(Refused());
-    EXPECT_EQ(DbIsRecordDeleted(db::kIndividual, row.deleted), 0);
-    EXPECT_TRUE(ReadAll(family) == before);
-    EXPECT_GE(Check(1), 1u) << ReadAll(report);
-    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+    std::int32_t value = 0;
+    const std::int32_t was = RefusedThenRepaired(
+        row.kind, record, row.field,
+        [&](std::int32_t before) { return value = row.value(*this, before); },
+        [&] { return road.run(*this, row, primary); },
+        [&] { return DbIsRecordDeleted(db::kIndividual, row.deleted) == 0; });
     row.givenBack(*this, was, record, value);
   });
 }
@@ -423,18 +440,10 @@ TEST_F(DamagedDeleteTest, ASourceDeleteThroughADamagedChainIsRefusedAndTheRepair
     ASSERT_GT(source, 0);
     const std::int32_t record = row.record(*this);
     ASSERT_GT(record, 0);
-    const std::int32_t was = I32(row.kind, record, row.field);
-    const std::int32_t value = row.value(*this, was);
-    ASSERT_NE(was, value);
-    Set(row.kind, record, row.field, value);
-    const std::string before = ReadAll(family);
-    boxes.Clear();
-    EXPECT_FALSE(roads[c.second].run(source));
-    EXPECT_TRUE(Refused());
-    EXPECT_TRUE(Live(RecordKind::Source, source));
-    EXPECT_TRUE(ReadAll(family) == before);
-    EXPECT_GE(Check(1), 1u) << ReadAll(report);
-    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+    RefusedThenRepaired(
+        row.kind, record, row.field, [&](std::int32_t before) { return row.value(*this, before); },
+        [&] { return roads[c.second].run(source); },
+        [&] { return Live(RecordKind::Source, source); });
     EXPECT_EQ(parts(), clean);
     // Mended, the same delete goes through.
     boxes.Clear();

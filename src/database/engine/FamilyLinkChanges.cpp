@@ -177,7 +177,10 @@ std::int32_t FamilyLinks::MakeChild(std::int32_t child, std::int32_t marriage) {
       FamilyLinkRec link;
       if (!records_.Read(l, link)) continue;
       if (link.marriage == 0) {
-        // A link without parents takes the marriage, and joins its children.
+        // A link without parents takes the marriage, and joins its children:
+        // as their first only when no link names the marriage (its ring's
+        // head may be lost to damage).
+        if (Ring(kChildren, marriage).empty() && !EmptyChildRingWitnessed(marriage)) return 0;
         link.marriage = marriage;
         link.nextInMarriage = l;
         if (!records_.Write(l, link)) return 0;

@@ -545,29 +545,35 @@ bool RecordDeletes::UserEventsFreedWhole(std::int32_t first, RecordKind ownerKin
 }
 
 bool RecordDeletes::CitationPartsFreedWhole(std::int32_t citation, const CitationRec& rec) {
+  return PartsFreedWhole(RecordKind::Citation, citation,
+                         {{rec.firstNoteA, NoteChains::NoteField::kCitationText},
+                          {rec.firstNoteB, NoteChains::NoteField::kCitationComments}},
+                         rec.multimedia, db::kCitation);
+}
+
+bool RecordDeletes::PartsFreedWhole(
+    RecordKind kind, std::int32_t r,
+    std::initializer_list<std::pair<std::int32_t, NoteChains::NoteField>> texts,
+    std::int32_t pictures, int pictureType) {
   if (!records_.Blocks().JudgesEmptyHeads()) return true;
-  const auto refuse = [&](RecordKind kind, std::int32_t at) {
-    return RefuseDamagedRecords(records_, {{RecordKind::Citation, citation}, {kind, at}});
+  const auto refuse = [&](RecordKind at, std::int32_t n) {
+    return RefuseDamagedRecords(records_, {{kind, r}, {at, n}});
   };
-  for (const auto& [first, field] :
-       {std::pair{rec.firstNoteA, NoteChains::NoteField::kCitationText},
-        std::pair{rec.firstNoteB, NoteChains::NoteField::kCitationComments}})
-    if (const std::int32_t at = notes_.FreeStop(first, citation, field))
+  for (const auto& [first, field] : texts)
+    if (const std::int32_t at = notes_.FreeStop(first, r, field))
       return refuse(RecordKind::NoteBlock, at);
-  // A text or comments chain of its number whose head no field names (its
-  // field damaged to 0 or to no block) would outlive it: Check/Repair would
-  // give it to another record of the number.
+  // A text chain of its number whose head no field names (its field damaged
+  // to 0 or to no block) would outlive it: Check/Repair would give it to
+  // another record of the number.
   if (numbers_) {
-    const std::vector<std::int32_t> heads = numbers_->NoteHeadsOwnedBy(citation);
-    if (!heads.empty() &&
-        !notes_.EmptyNoteHeadWitnessed(citation, RecordKind::Citation, 0, &heads))
-      return false;
+    const std::vector<std::int32_t> heads = numbers_->NoteHeadsOwnedBy(r);
+    if (!heads.empty() && !notes_.EmptyNoteHeadWitnessed(r, kind, 0, &heads)) return false;
   }
-  if (const std::int32_t at = owners_.MultimediaChainStop(rec.multimedia, citation, db::kCitation))
+  if (const std::int32_t at = owners_.MultimediaChainStop(pictures, r, pictureType))
     return refuse(RecordKind::Multimedia, at);
   // So would pictures that name it while its picture head is lost.
-  if (rec.multimedia <= 0 || rec.multimedia > records_.Highest(RecordKind::Multimedia))
-    return owners_.MultimediaWitnessed(citation, db::kCitation);
+  if (pictures <= 0 || pictures > records_.Highest(RecordKind::Multimedia))
+    return owners_.MultimediaWitnessed(r, pictureType);
   return true;
 }
 
@@ -592,26 +598,10 @@ bool RecordDeletes::SourceFreedWhole(std::int32_t source,
   if (!records_.Read(source, rec)) return true;
   SourceExtRec ext;
   if (!records_.ReadSourceExt(source, ext, false)) ext = SourceExtRec{};
-  const auto refuse = [&](RecordKind kind, std::int32_t at) {
-    return RefuseDamagedRecords(records_, {{RecordKind::Source, source}, {kind, at}});
-  };
-  for (const auto& [first, field] :
-       {std::pair{rec.firstNote, NoteChains::NoteField::kSourceComments},
-        std::pair{ext.firstNote, NoteChains::NoteField::kSourceText}})
-    if (const std::int32_t at = notes_.FreeStop(first, source, field))
-      return refuse(RecordKind::NoteBlock, at);
-  // A comments or text chain of its number whose head no field names would
-  // outlive it: Check/Repair would give it to another record of the number.
-  if (numbers_) {
-    const std::vector<std::int32_t> heads = numbers_->NoteHeadsOwnedBy(source);
-    if (!heads.empty() && !notes_.EmptyNoteHeadWitnessed(source, RecordKind::Source, 0, &heads))
-      return false;
-  }
-  if (const std::int32_t at = owners_.MultimediaChainStop(ext.multimedia, source, db::kSource))
-    return refuse(RecordKind::Multimedia, at);
-  // So would pictures that name it while its picture head is lost.
-  if ((ext.multimedia <= 0 || ext.multimedia > records_.Highest(RecordKind::Multimedia)) &&
-      !owners_.MultimediaWitnessed(source, db::kSource))
+  if (!PartsFreedWhole(RecordKind::Source, source,
+                       {{rec.firstNote, NoteChains::NoteField::kSourceComments},
+                        {ext.firstNote, NoteChains::NoteField::kSourceText}},
+                       ext.multimedia, db::kSource))
     return false;
   // Its citations go with it: each must go whole, or none of it goes.
   for (const std::int32_t citation : citations) {

@@ -13,15 +13,17 @@
 // NoteChains, FamilyLinks and OwnerChains for what a record is taken out of.
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "NoteChains.h"
 #include "Records.h"
 
 struct EngineHost;
 class FamilyLinks;
-class NoteChains;
 class NumberIndex;
 class OwnerChains;
 class RecordStore;
@@ -133,6 +135,13 @@ class RecordDeletes {
   // (refused before it writes; inside the edit of the owner's delete that
   // takes the citation with it).
   bool CitationPartsFreedWhole(std::int32_t citation, const orv::CitationRec& rec);
+  // The same for record r of the kind (a citation, a source): its text
+  // chains (each first block with its field) and its pictures (the head and
+  // the owner type the items name) are freed to their ends, and no text
+  // chain or picture of its number outlives it.
+  bool PartsFreedWhole(orv::RecordKind kind, std::int32_t r,
+                       std::initializer_list<std::pair<std::int32_t, NoteChains::NoteField>> texts,
+                       std::int32_t pictures, int pictureType);
 
   // Whether the number of a record of the kind may be freed with it: its
   // notes field (firstNote) does not name the middle of its own chain, and
