@@ -917,6 +917,10 @@ struct LinkFigures {
   }
 };
 
+// A one-ended link that names no record, which the repair tells as invalid
+// and clears: it chooses nothing, so its report need not say it chose.
+inline constexpr const char* kNoRecordTold = "one-ended link set to no record, told";
+
 // A loss the walks know and name (below, with kOpenFieldLosses).
 struct OpenFieldLoss;
 
@@ -1271,7 +1275,8 @@ class LinkWalk : public DamagedGoingOn {
               limit = AcceptedLimit(row, orderOnly, told_, loss);
               // A repair that met the damage says that what it did there was
               // a choice the file could not make for it.
-              if (limit && repairFound > 0 && !TellsDoubt(repairReport)) {
+              if (limit && limit != kNoRecordTold && repairFound > 0 &&
+                  !TellsDoubt(repairReport)) {
                 loss = std::string("the repair states as certain what the file cannot tell (") +
                        limit + "):\n" + repairReport + loss;
                 limit = nullptr;
@@ -1537,7 +1542,7 @@ const char* LinkWalk::AcceptedLimit(const LinkRow& row, bool orderOnly, bool tol
   if (!row.live && OnlyField(loss, row.field) &&
       kLinksNamedByNoOne.count({orv::LayoutOf(row.kind).name, row.field}) != 0) {
     if (row.value == 0) return "one-ended link set to none, a legal value";
-    if (told) return "one-ended link set to no record, told";
+    if (told) return kNoRecordTold;
   }
   if (orderOnly && row.chain == "family links") return "order of children";
   if (row.chain == "citations" && OnlyMoved(loss, false)) return "a citation's list and owner kind";
