@@ -180,6 +180,20 @@ const Step kSteps[] = {
        EXPECT_EQ(t.I32(RecordKind::Marriage, 2, 13), original);
        EXPECT_EQ(DbGetRelationChain(2, db::kRelChildren), (std::vector<std::int32_t>{7, 8}));
      }},
+    {"an individual's contact link lost, his contact saved", RecordKind::IndividualExt, 5, 16,
+     [](NextStepTest&) { return 0; },
+     [](NextStepTest&) {
+       CIndividualRecord person;
+       if (DbGetRecord(5, db::kIndividual, &person) != 1) return 0L;
+       person.contact[CIndividualRecord::kContactPhone] = "555-0105";
+       return static_cast<long>(DbUpdateRecord(5, db::kIndividual, &person));
+     },
+     [](NextStepTest& t, std::int32_t original) {
+       EXPECT_EQ(t.Contact(5), original);
+       CIndividualRecord person;
+       ASSERT_EQ(DbGetRecord(5, db::kIndividual, &person), 1);
+       EXPECT_EQ(person.contact[CIndividualRecord::kContactPhone], "555-05");
+     }},
     {"a contact link onto another individual's contact, the engine's delete",
      RecordKind::IndividualExt, 5, 16, [](NextStepTest& t) { return t.Contact(6); },
      [](NextStepTest& t) { return t.Engine().Calls().DllDeleteRecord(5, db::kIndividual); },

@@ -9,6 +9,8 @@
 
 #include "AlphaNameRecord.h"
 #include "Ansel.h"
+#include "BlockStore.h"
+#include "ChainDamage.h"
 #include "CitationRecord.h"
 #include "Clock.h"
 #include "ContactRecord.h"
@@ -154,6 +156,25 @@ int ReadCitationRecord(ORV3& e, std::int32_t r, CCitationRecord& rec) {
   return 1;
 }
 
+// Whether an individual whose contact link names no live contact may be
+// given a new one: a live contact that names him as its owner was his (his
+// link is the damaged end), and a new one would be written in its place.
+// Refused (told, the records noted) until Check/Repair.
+bool ContactHeadWitnessed(ORV3& e, std::int32_t rin) {
+  RecordStore& records = e.Records();
+  if (!records.Blocks().JudgesEmptyHeads()) return true;
+  std::vector<std::pair<RecordKind, std::int32_t>> naming{{RecordKind::Individual, rin}};
+  {
+    BlockStore::ReadScope reading(records.Blocks());
+    // A contact's owner is at 0.
+    records.ForEachStored(RecordKind::Contact, [&](std::int32_t c, const std::uint8_t* rec) {
+      if (rec && GetI32(rec) == rin && records.IsLiveContact(c) == 1)
+        naming.push_back({RecordKind::Contact, c});
+    });
+  }
+  return naming.size() == 1 || RefuseWitnessedEmptyHead(records, naming);
+}
+
 int StoreIndividualRecord(ORV3& e, std::int32_t rin, const CIndividualRecord& obj, bool isNew) {
   std::uint8_t buf[IndividualRec::kSize];
   IndividualRec person;
@@ -166,6 +187,14 @@ int StoreIndividualRecord(ORV3& e, std::int32_t rin, const CIndividualRecord& ob
     ContactRec contact;
     if (e.Records().ReadIndividualExt(rin, named, false))
       (void)e.Records().OwnContact(rin, named.contact, contact);
+  }
+  // A first contact is judged before anything is written.
+  if (obj.HasContactInfo()) {
+    IndividualExtRec current;
+    const std::int32_t held =
+        e.Records().ReadIndividualExt(rin, current, false) ? current.contact : 0;
+    if ((held <= 0 || e.Records().IsLiveContact(held) != 1) && !ContactHeadWitnessed(e, rin))
+      return 0;
   }
   const bool keyChanged = maps::StoreIndividual(e, obj, person);
   person.Encode(buf);
