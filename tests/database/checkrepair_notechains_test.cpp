@@ -20,6 +20,7 @@
 #include "MarriageRecord.h"
 #include "ORV3.h"
 #include "OpenFamilyFixture.h"
+#include "RawFields.h"
 #include "SourceRecord.h"
 #include "StringIds.h"
 #include "StringTable.h"
@@ -237,7 +238,9 @@ TEST_F(NoteNextLinkTest, ADamagedLinkToTheNextBlockIsFollowedByTheBackLinks) {
 // deleting them then would leave that tail behind, so each is refused as a
 // change into damage with nothing written, and one repair gives the whole
 // text back. A chain whose last block is full with nothing after it (every
-// chain here) takes each change.
+// chain here) takes each change. A read shows the text up to the cut; a
+// link past the last block or back into the chain is told there too, once
+// (a link of 0 is a chain's legal end: only its changes tell).
 TEST_F(NoteNextLinkTest, ANextLinkCutShortRefusesEveryChangeUntilTheRepair) {
   enum Cut { kZero, kPastTheLast, kItself };
   const struct {
@@ -262,6 +265,22 @@ TEST_F(NoteNextLinkTest, ANextLinkCutShortRefusesEveryChangeUntilTheRepair) {
                                  : chain[cut.cutAfter];
     ASSERT_NO_FATAL_FAILURE(SetNext(*CurrentDatabase->engine, chain[cut.cutAfter], next));
     const std::string damaged = ReadAll(family);
+    boxes.Clear();
+    const std::string upToTheCut =
+        texts[cut.owner].substr(0, (cut.cutAfter + 1) * orv::NoteBlockRec::kTextSize);
+    EXPECT_EQ(Notes(cut.owner), upToTheCut);
+    EXPECT_EQ(Notes(cut.owner), upToTheCut);
+    if (cut.to == kZero) {
+      EXPECT_TRUE(boxes.Calls().empty());
+    } else {
+      ASSERT_EQ(boxes.Calls().size(), 1u);
+      EXPECT_EQ(boxes.Calls()[0].text,
+                res::FormatString(cut.owner == kMarriage ? res::kIdsMarriageNotesBrokenOff
+                                                         : res::kIdsIndividualNotesBrokenOff,
+                                  {std::to_string(Number(cut.owner)),
+                                   std::to_string(chain[cut.cutAfter])}) +
+                    "\n\n" + res::LoadString(res::kIdsWhatToDoNext));
+    }
     boxes.Clear();
     EXPECT_EQ(DbSetNotes(Number(cut.owner), "Written over.", 0, 0, Type(cut.owner)), 0);
     EXPECT_EQ(DbSetNotes(Number(cut.owner), "Appended.", 1, 0, Type(cut.owner)), 0);
@@ -864,6 +883,63 @@ TEST_F(StrayTextLinkTest, ReadIsToldSavingIsRefusedAndTheNotesStay) {
       EXPECT_EQ(Notes(target), texts[target]);
       ASSERT_EQ(DbClose(), 1);
     }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
+// A source's comments and a citation's text whose second block's next link
+// leads back to itself: the record shows its text up to there and the read
+// tells whose text breaks off where; one repair gives the text back whole.
+TEST_F(StrayTextLinkTest, ATextThatLoopsIsShownUpToTheLoopAndTold) {
+  const std::string text = Pieces("Parish", 3);
+  CSourceRecord source;
+  source.title = "Parish book";
+  source.comments = text;
+  ASSERT_EQ(DbAddRecord(db::kSource, 0, &source), 1);
+  CCitationRecord citation;
+  citation.sourceRin = 1;
+  citation.ownerLetter = db::kOwnerIndividual;
+  citation.ownerNumber = 2;
+  citation.actualText = text;
+  ASSERT_EQ(DbAddRecord(db::kCitation, 0, &citation), 1);
+  const struct {
+    RecordKind kind;
+    int field;
+    unsigned told;
+  } texts3[] = {{RecordKind::Source, 459, res::kIdsSourceTextBrokenOff},
+                {RecordKind::Citation, 1, res::kIdsCitationTextBrokenOff}};
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (const auto& t : texts3) {
+    SCOPED_TRACE(t.kind == RecordKind::Source ? "source comments" : "citation text");
+    ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+    ORV3& e = *CurrentDatabase->engine;
+    std::uint8_t rec[orv::NoteBlockRec::kSize];
+    const std::int32_t first = rawfields::Get(e, t.kind, 1, t.field);
+    ASSERT_EQ(e.Records().ReadRaw(RecordKind::NoteBlock, first, rec), 1);
+    const std::int32_t second = orv::GetI32(rec);
+    ASSERT_GT(second, 0);
+    ASSERT_NO_FATAL_FAILURE(SetNext(e, second, second));
+    boxes.Clear();
+    const auto shown = [&] {
+      if (t.kind == RecordKind::Source) {
+        CSourceRecord read;
+        EXPECT_EQ(DbGetRecord(1, db::kSource, &read), 1);
+        return read.comments;
+      }
+      CCitationRecord read;
+      EXPECT_EQ(DbGetRecord(1, db::kCitation, &read), 1);
+      return read.actualText;
+    };
+    EXPECT_EQ(shown(), text.substr(0, 2 * orv::NoteBlockRec::kTextSize));
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text,
+              res::FormatString(t.told, {"1", std::to_string(second)}) + "\n\n" +
+                  res::LoadString(res::kIdsWhatToDoNext));
+    EXPECT_GT(Check(1), 0u);
+    EXPECT_EQ(Check(0), 0u) << report;
+    EXPECT_EQ(shown(), text);
+    ASSERT_EQ(DbClose(), 1);
+  }
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
 }
 

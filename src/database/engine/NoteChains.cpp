@@ -293,9 +293,12 @@ int NoteChains::ReadOwnedText(std::int32_t first, std::int32_t owner, NoteField 
                               std::string& out) {
   out.clear();
   if (first <= 0) return 0;
-  std::int32_t stray = 0, before = 0;
-  if (ReadChain(first, owner, &out, stray, &before)) {
-    if (!HeadInOthersChain(first, before, owner, field)) return 1;
+  std::int32_t stray = 0, before = 0, broken = 0;
+  if (ReadChain(first, owner, &out, stray, &before, &broken)) {
+    if (!HeadInOthersChain(first, before, owner, field)) {
+      if (broken != 0) TellBrokenOff(owner, field, broken);
+      return 1;
+    }
     out.clear();
     stray = first;
   }
@@ -312,9 +315,11 @@ bool NoteChains::HeadInOthersChain(std::int32_t first, std::int32_t before, std:
 }
 
 int NoteChains::ReadChain(std::int32_t first, std::int32_t owner, std::string* out,
-                          std::int32_t& stray, std::int32_t* firstPrevious) {
+                          std::int32_t& stray, std::int32_t* firstPrevious,
+                          std::int32_t* brokenAt) {
   stray = 0;
   if (firstPrevious) *firstPrevious = 0;
+  if (brokenAt) *brokenAt = 0;
   if (out) {
     out->clear();
     notesCut_ = false;
@@ -325,16 +330,20 @@ int NoteChains::ReadChain(std::int32_t first, std::int32_t owner, std::string* o
   std::string ansel;
   std::uint8_t block[NoteBlockRec::kSize];
   std::int32_t b = first;
+  std::int32_t last = 0;
   int blocks = 0;
   while (b > 0 && b <= highest && seen.Insert(b)) {
     if (static_cast<std::size_t>(blocks) == kMaxChainBlocks) {
       if (out) notesCut_ = true;
+      last = 0;
       break;
     }
     if (!records_.ReadRaw(RecordKind::NoteBlock, b, block)) {
       if (blocks == 0) return 0;
+      last = 0;
       break;
     }
+    last = b;
     if (owner != 0 && GetI32(block + kOwnerField) != owner) {
       stray = b;
       if (out) out->clear();
@@ -345,6 +354,9 @@ int NoteChains::ReadChain(std::int32_t first, std::int32_t owner, std::string* o
     if (out) ansel.append(reinterpret_cast<const char*>(block + kTextField), PieceLength(block));
     b = GetI32(block + kNextField);
   }
+  // Only a next link of 0 ends a chain; the walk stops at a block it met
+  // already or one the file does not hold, and what it read is cut short.
+  if (brokenAt && last != 0 && b != 0) *brokenAt = last;
   if (!out) return 1;
   // Each stored line end (CR) reads as CR LF.
   std::string joined;
@@ -599,9 +611,13 @@ int NoteChains::GetNotesText(std::int32_t recordOrBlock, bool isBlock, int type,
   if (first <= 0 || (!isBlock && !FirstLinkSound(recordOrBlock, type, first))) return 0;
   // A record's notes are the blocks that name it: a link damaged into
   // another record's chain shows none of that record's text.
-  std::int32_t stray = 0, before = 0;
-  if (ReadChain(first, isBlock ? 0 : recordOrBlock, &out, stray, &before)) {
-    if (isBlock || !HeadInOthersChain(first, before, recordOrBlock, FieldOf(type))) return 1;
+  std::int32_t stray = 0, before = 0, broken = 0;
+  if (ReadChain(first, isBlock ? 0 : recordOrBlock, &out, stray, &before, &broken)) {
+    if (isBlock) return 1;
+    if (!HeadInOthersChain(first, before, recordOrBlock, FieldOf(type))) {
+      if (broken != 0) TellBrokenOff(recordOrBlock, FieldOf(type), broken);
+      return 1;
+    }
     out.clear();
     TellDamagedNotes(recordOrBlock, type, first, true);
     return 0;
@@ -632,6 +648,19 @@ void NoteChains::TellDamagedText(std::int32_t owner, NoteField field, std::int32
       res::FormatString(source ? res::kIdsSourceTextStrayBlock : res::kIdsCitationTextStrayBlock,
                         {std::to_string(owner), std::to_string(block)}),
       BlockStore::kFailureCaption, plat::kMbOk);
+}
+
+void NoteChains::TellBrokenOff(std::int32_t owner, NoteField field, std::int32_t block) {
+  if (blocks_.DistrustsAKind()) return;
+  unsigned text = res::kIdsIndividualNotesBrokenOff;
+  if (field == NoteField::kMarriage) text = res::kIdsMarriageNotesBrokenOff;
+  if (field == NoteField::kSourceComments || field == NoteField::kSourceText)
+    text = res::kIdsSourceTextBrokenOff;
+  if (field == NoteField::kCitationText || field == NoteField::kCitationComments)
+    text = res::kIdsCitationTextBrokenOff;
+  blocks_.TellOnce("Damaged notes links",
+                   res::FormatString(text, {std::to_string(owner), std::to_string(block)}),
+                   BlockStore::kFailureCaption, plat::kMbOk);
 }
 
 bool NoteChains::FirstLinkSound(std::int32_t owner, int type, std::int32_t first) {

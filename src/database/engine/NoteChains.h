@@ -201,9 +201,14 @@ class NoteChains {
   // first block that names another owner, and then out stays empty and 0
   // is returned.
   // Without out only the owners are judged. firstPrevious, when given, gets
-  // the first block's back link (0 for the head of a chain).
+  // the first block's back link (0 for the head of a chain); brokenAt, the
+  // block whose next link leads back into the chain, below 0 or past the
+  // last block (0 when the chain ends on a next link of 0).
   int ReadChain(std::int32_t first, std::int32_t owner, std::string* out, std::int32_t& stray,
-                std::int32_t* firstPrevious = nullptr);
+                std::int32_t* firstPrevious = nullptr, std::int32_t* brokenAt = nullptr);
+  // Tells once that the owner's notes or text (field) break off at block,
+  // which ReadChain named as brokenAt: what is shown is cut short.
+  void TellBrokenOff(std::int32_t owner, NoteField field, std::int32_t block);
   // SetNotes and DeleteNotes without their edit scope.
   int SetNotesNow(std::int32_t recordOrBlock, const std::string& text, int mode, bool isBlock,
                   int type);
