@@ -861,7 +861,11 @@ class DamagedGoingOn : public DamagedEditsFixture {
 
 // Whether two pictures of a family differ only in order: each line of
 // each record the same, the words after its field's name in any order.
-inline bool SameButOrder(const familyfields::Snapshot& a, const familyfields::Snapshot& b) {
+// newRootsAllowed: as familyfields::Difference, roots a lacks that were made
+// after it (an edit's new person, kept where its link was not made) are no
+// difference.
+inline bool SameButOrder(const familyfields::Snapshot& a, const familyfields::Snapshot& b,
+                         bool newRootsAllowed = false) {
   const auto unordered = [](const std::string& text) {
     std::istringstream in(text);
     std::vector<std::multiset<std::string>> out;
@@ -872,9 +876,15 @@ inline bool SameButOrder(const familyfields::Snapshot& a, const familyfields::Sn
     }
     return out;
   };
-  return a.size() == b.size() && std::ranges::all_of(a, [&](const auto& record) {
-           const auto found = b.find(record.first);
-           return found != b.end() && unordered(record.second) == unordered(found->second);
+  return std::ranges::all_of(a,
+                             [&](const auto& record) {
+                               const auto found = b.find(record.first);
+                               return found != b.end() &&
+                                      unordered(record.second) == unordered(found->second);
+                             }) &&
+         std::ranges::all_of(b, [&](const auto& record) {
+           return a.count(record.first) != 0 ||
+                  (newRootsAllowed && record.first.find(" new ") != std::string::npos);
          });
 }
 
@@ -1203,7 +1213,7 @@ class LinkWalk : public DamagedGoingOn {
     // An edit the walk makes in steps (a new person, then the link) may
     // have kept a new record before the step that was not made.
     const familyfields::Snapshot after = familyfields::Read(*CurrentDatabase->engine, &known_);
-    orderOnly = loss.empty() && SameButOrder(yes ? cleanAfter.second : cleanFields_, after);
+    orderOnly = loss.empty() && SameButOrder(yes ? cleanAfter.second : cleanFields_, after, !yes);
     std::string lost = familyfields::Difference(yes ? cleanAfter.second : cleanFields_, after, !yes);
     // A refused edit of several steps, told, keeps what its first steps
     // made: the records they linked to the family are no loss.
