@@ -166,9 +166,11 @@ bool ContactHeadWitnessed(ORV3& e, std::int32_t rin) {
   std::vector<std::pair<RecordKind, std::int32_t>> naming{{RecordKind::Individual, rin}};
   {
     BlockStore::ReadScope reading(records.Blocks());
-    // A contact's owner is at 0.
     records.ForEachStored(RecordKind::Contact, [&](std::int32_t c, const std::uint8_t* rec) {
-      if (rec && GetI32(rec) == rin && records.IsLiveContact(c) == 1)
+      if (!rec) return;
+      ContactRec contact;
+      contact.Decode(rec);
+      if (contact.owner == rin && records.IsLiveContact(c) == 1)
         naming.push_back({RecordKind::Contact, c});
     });
   }
