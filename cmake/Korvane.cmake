@@ -70,8 +70,10 @@ endfunction()
 # carry the label qt: `ctest -L qt` runs them alone.
 set(KORVANE_READBACK_LABEL readback)
 # A walk that damages every byte of a family file, case by case, takes
-# minutes: its cases (named "WholeByteWalk") carry this label, and the test
-# script leaves them out unless asked (`ctest -L bytewalk`).
+# minutes: its cases (each named with "ByteWalk": "WholeByteWalk", the
+# Check/Repair walks over the roles and kinds of bytes, "CheckRepairByteWalk"
+# and "CheckRepairKindByteWalk") carry this label, and the test script leaves
+# them out unless asked (`ctest -L bytewalk`).
 set(KORVANE_BYTEWALK_LABEL bytewalk)
 # The generator's realistic families of 100,000 people, imported, checked,
 # exported and imported again, take minutes each: their cases (named
@@ -87,7 +89,9 @@ set(KORVANE_READBACK_TIMEOUT 1800)
 
 # korvane_gtest(NAME DEPS dep...): one GoogleTest program from every
 # *_test.cpp of the calling folder, its cases registered with ctest. Cases
-# whose name holds "LibreOffice" are the read-back ones.
+# whose name holds "LibreOffice" are the read-back ones. The other cases,
+# neither walks nor realistic families, carry the program's name as their
+# label (`ctest -L '^gedcom_tests$'` runs them alone).
 function(korvane_gtest name)
   cmake_parse_arguments(KT "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -102,12 +106,13 @@ function(korvane_gtest name)
   # printed parameter value (bytes of a struct) would make the name change
   # from build to build.
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
-                       NO_PRETTY_VALUES TEST_FILTER "-*LibreOffice*:*WholeByteWalk*:*RealisticFamily*")
+                       NO_PRETTY_VALUES TEST_FILTER "-*LibreOffice*:*ByteWalk*:*RealisticFamily*"
+                       PROPERTIES LABELS ${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
                        NO_PRETTY_VALUES TEST_FILTER "*LibreOffice*"
                        PROPERTIES LABELS ${KORVANE_READBACK_LABEL})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
-                       NO_PRETTY_VALUES TEST_FILTER "*WholeByteWalk*"
+                       NO_PRETTY_VALUES TEST_FILTER "*ByteWalk*"
                        PROPERTIES LABELS ${KORVANE_BYTEWALK_LABEL} TIMEOUT 3600)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
                        NO_PRETTY_VALUES TEST_FILTER "*RealisticFamily*"
