@@ -247,10 +247,11 @@ TEST_F(CheckRepairCountsTest, ADamagedCountLosesAndMakesUpNoRecord) {
 // its type.
 TEST_F(CheckRepairCountsTest, AnEventTypeWhoseTitleLostItsTextKeepsItsEvents) {
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-  auto& records = Engine().Records();
-  const std::int32_t type = records.Highest(RecordKind::EventType);
+  // The record store is the open engine's: it is asked for again after
+  // each open.
+  const std::int32_t type = Engine().Records().Highest(RecordKind::EventType);
   orv::EventTypeRec rec;
-  ASSERT_EQ(records.Read(type, rec), 1);
+  ASSERT_EQ(Engine().Records().Read(type, rec), 1);
   ASSERT_EQ(Engine().Strings().GetText(rec.title), "Custom 2");
   const std::vector<std::int32_t> events = EventsOfType(type);
   ASSERT_EQ(events.size(), 2u);
@@ -262,8 +263,8 @@ TEST_F(CheckRepairCountsTest, AnEventTypeWhoseTitleLostItsTextKeepsItsEvents) {
   EXPECT_GT(Check(0), 0u);
   for (int n = 0; n < 2 && Check(0) != 0; ++n) Check(1);
   EXPECT_EQ(Check(0), 0u) << report;
-  EXPECT_EQ(records.IsLive(RecordKind::EventType, type), 1) << report;
-  ASSERT_EQ(records.Read(type, rec), 1);
+  EXPECT_EQ(Engine().Records().IsLive(RecordKind::EventType, type), 1) << report;
+  ASSERT_EQ(Engine().Records().Read(type, rec), 1);
   EXPECT_EQ(Engine().Strings().GetText(rec.title), "Custom 2") << report;
   EXPECT_EQ(EventsOfType(type), events) << report;
   EXPECT_EQ(HighestDiffering(), "");
