@@ -46,6 +46,12 @@ bool IsStatusWord(const std::string& value) {
          EqualNoCase(word, "N");
 }
 
+// A marriage event says the couple married: the family is married unless
+// the file says it divorced.
+void MarkMarried(CMarriageRecord& record) {
+  if (record.status != 'D') record.status = 'M';
+}
+
 }  // namespace
 
 // The lines under a CHIL line: adoption, the relationships to father and
@@ -118,7 +124,7 @@ void CGedcomImporter::ReadFamilyChild(const CGedcomLine& sub, std::int32_t mrin,
     ReadUnder(sub, &pending, "Family Child Record");
     return;
   }
-  childLinks_.Append(family.children, child);
+  childLinks_.Append(family.children, {xrefs_.find(sub.value), sub.position});
   FamcLink link;
   link.family = mrin;
   if (!ReadChildLinkDetails(link, pending)) return;
@@ -160,6 +166,7 @@ void CGedcomImporter::ReadFamilyEvent(const CGedcomLine& sub, CMarriageRecord& r
     reader_.PushBack();  // the level-2 line the caller's test read
     record.status = 'D';
   }
+  if (tag == kTagMarr) MarkMarried(record);
   EventRead event;
   event.tag = tag == kTagEven ? "EVEN" : sub.tag;
   event.description = sub.value;
@@ -228,6 +235,7 @@ void CGedcomImporter::ReadFamily(const CGedcomLine& line) {
     } else if (tag == kTagChil) {
       ReadFamilyChild(sub, mrin, family, pending);
     } else if (tag == kTagMarr && IsOpenSlot(record.marriage)) {
+      MarkMarried(record);
       EventRead event;
       event.tag = sub.tag;
       ReadEventDetail(sub, db::kOwnerMarriage, 4, event, pending);

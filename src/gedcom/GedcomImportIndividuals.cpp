@@ -330,6 +330,7 @@ void CGedcomImporter::ReadSealingToParents(const CGedcomLine& sub, CIndividualRe
     link = &parentLinks_.Append(self.parentFamilies, {});
     link->family = ordinanceFamily_;
   }
+  if (link->named.line() == 0) link->named = ordinanceFamilyLine_;
   link->sealed = true;
   keep(SealingOf(*link));
 }
@@ -828,12 +829,14 @@ void CGedcomImporter::ReadChildToFamilyLink(const CGedcomLine& line, Xref& entry
   if (family <= 0) return;
   link.family = family;
   link.givenByFamc = link.given;
+  link.named = line.position;
   const auto families = parentLinks_.Items(entry.parentFamilies);
   // The family's CHIL line or a sealing may have named this family first:
   // its relationships stand unless this FAMC gives its own.
   auto same = std::find_if(families.begin(), families.end(),
                            [&](const FamcLink& f) { return f.family == family; });
   if (same != families.end()) {
+    if (same->named.line() == 0) same->named = line.position;
     const bool differs = link.given && same->given &&
                          (same->father != link.father || same->mother != link.mother ||
                           same->status != link.status);

@@ -546,9 +546,11 @@ void CGedcomImporter::ReadOrdinance(const CGedcomLine& line, COrdinanceValue& va
           NotKept("FAMC of a " + line.tag + " line", nullptr, nullptr, sub.position);
         else if (sub.pointer && ordinanceFamily_ > 0)
           further(sub, "family", "@" + FamilyXref(ordinanceFamily_) + "@");
-        else if (sub.pointer)
+        else if (sub.pointer) {
           ordinanceFamily_ =
               std::max(0, ResolveXref(db::kMarriage, sub.value, sub.position, false));
+          ordinanceFamilyLine_ = sub.position;
+        }
         ReadUnder(sub, &pending, context);
         break;
       case kTagNote:

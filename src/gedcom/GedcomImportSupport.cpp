@@ -138,4 +138,66 @@ bool IsOpenSlot(const CEventValue& v) {
   return (deceased || !d.IsSet()) && CEventValue::IsPlaceEmpty(&v) && v.firstCitation == 0;
 }
 
+std::vector<int> StrongComponents(int nodes, const std::vector<std::pair<int, int>>& edges) {
+  const auto n = static_cast<std::size_t>(nodes);
+  // The edges of each node, in one array.
+  std::vector<std::size_t> first(n + 1, 0);
+  for (const auto& [from, to] : edges) ++first[static_cast<std::size_t>(from) + 1];
+  for (std::size_t v = 0; v < n; ++v) first[v + 1] += first[v];
+  std::vector<int> targets(edges.size());
+  {
+    std::vector<std::size_t> next(first.begin(), first.end() - 1);
+    for (const auto& [from, to] : edges) targets[next[static_cast<std::size_t>(from)]++] = to;
+  }
+  // Tarjan's walk: each node's order of discovery, the lowest order it
+  // reaches while on the stack, and the path of nodes with their next edge.
+  constexpr int kUnseen = -1;
+  std::vector<int> order(n, kUnseen), low(n, 0), component(n, kUnseen);
+  std::vector<char> onStack(n, 0);
+  std::vector<int> stack;
+  std::vector<std::pair<int, std::size_t>> path;
+  int seen = 0, components = 0;
+  for (int start = 0; start < nodes; ++start) {
+    if (order[static_cast<std::size_t>(start)] != kUnseen) continue;
+    path.emplace_back(start, first[static_cast<std::size_t>(start)]);
+    order[static_cast<std::size_t>(start)] = low[static_cast<std::size_t>(start)] = seen++;
+    stack.push_back(start);
+    onStack[static_cast<std::size_t>(start)] = 1;
+    while (!path.empty()) {
+      auto& [v, edge] = path.back();
+      const auto at = static_cast<std::size_t>(v);
+      if (edge < first[at + 1]) {
+        const int w = targets[edge++];
+        const auto to = static_cast<std::size_t>(w);
+        if (order[to] == kUnseen) {
+          order[to] = low[to] = seen++;
+          stack.push_back(w);
+          onStack[to] = 1;
+          path.emplace_back(w, first[to]);
+        } else if (onStack[to]) {
+          low[at] = std::min(low[at], order[to]);
+        }
+        continue;
+      }
+      if (low[at] == order[at]) {
+        int w;
+        do {
+          w = stack.back();
+          stack.pop_back();
+          onStack[static_cast<std::size_t>(w)] = 0;
+          component[static_cast<std::size_t>(w)] = components;
+        } while (w != v);
+        ++components;
+      }
+      const int done = v;
+      path.pop_back();
+      if (!path.empty()) {
+        const auto parent = static_cast<std::size_t>(path.back().first);
+        low[parent] = std::min(low[parent], low[static_cast<std::size_t>(done)]);
+      }
+    }
+  }
+  return component;
+}
+
 }  // namespace gedcom::importing

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "DbCodes.h"
 
@@ -49,5 +51,12 @@ bool IsEmptyEvent(const CEventValue& v);
 // death the status Deceased): a later line of the event with its details
 // takes the slot.
 bool IsOpenSlot(const CEventValue& v);
+
+// The strongly connected components of a directed graph of nodes 0 ..
+// nodes - 1 and the edges (from, to): the component of each node. Two nodes
+// share one exactly when a path leads from each to the other, so an edge
+// lies on a circle only when its ends share a component. Linear in the
+// nodes and edges, without recursion.
+std::vector<int> StrongComponents(int nodes, const std::vector<std::pair<int, int>>& edges);
 
 }  // namespace gedcom::importing

@@ -33,6 +33,7 @@
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
 #include "OrdinanceObject.h"
+#include "OwnAncestor.h"
 #include "Ports.h"
 #include "ReplaceFile.h"
 #include "RepositoryRecord.h"
@@ -55,6 +56,11 @@ constexpr const char* kVoidPointer =
 constexpr const char* kNotWritten = "The family file could not be written (the disk may be full).";
 constexpr const char* kImportUndone =
     "The import is undone: the family file keeps what it held before it.";
+
+// The key of a child's link to a family.
+std::int64_t ChildPair(std::int32_t family, std::int32_t child) {
+  return (static_cast<std::int64_t>(family) << 32) | static_cast<std::uint32_t>(child);
+}
 
 // Adds an empty record of type; its record number, or 0 or less when full.
 template <class Record>
@@ -277,7 +283,8 @@ void CGedcomImporter::SkipDeeper(int level) {
 void CGedcomImporter::ReportUnexpected(const CGedcomLine& line, const std::string& context,
                                        Pending* pending) {
   // A change date is read for what stands under it (a note is kept); the
-  // numbers of other programs are passed over, but not the lines under them.
+  // record numbers of other programs have no field in the family file and
+  // are named as not kept, but the lines under them are read.
   if (line.tagCode == kTagChan && pending && pending->ownerKind != 0) {
     (void)ReadChangeDate(line, *pending);
     return;
@@ -285,6 +292,8 @@ void CGedcomImporter::ReportUnexpected(const CGedcomLine& line, const std::strin
   if (line.tagCode == kTagChan || line.tagCode == kTagQuay || line.tagCode == kTagRfn ||
       line.tagCode == kTagRin) {
     if (line.tagCode == kTagChan) TellValueNotKept(line);
+    if (line.tagCode == kTagRfn || line.tagCode == kTagRin)
+      NotKept(line.tag + " in " + context, nullptr, nullptr, line.position);
     ReadUnder(line, pending, context);
     return;
   }
@@ -623,21 +632,60 @@ void CGedcomImporter::LinkRecords() {
     if (f.wife > 0) (void)DbSetRelation(f.wife, 0, db::kRelWife, f.rin);
   }
   // Children: a family's CHIL list in file order, then those linked only by
-  // their own FAMC line.
+  // their own FAMC line (or the FAMC line of a sealing to parents). No link
+  // makes anyone his own ancestor: one that would is refused and named at
+  // each line that asks for it. Only a link that lies on a circle of the
+  // links the file gives can close one, and only such a link is followed up.
   std::unordered_map<std::int64_t, std::int32_t> links;  // (family, child) -> family link
-  auto pairKey = [](std::int32_t family, std::int32_t child) {
-    return (static_cast<std::int64_t>(family) << 32) | static_cast<std::uint32_t>(child);
-  };
-  auto makeChild = [&](std::int32_t family, std::int32_t child) {
-    const auto k = pairKey(family, child);
-    if (links.count(k) || !Stored(db::kMarriage, family) || !Stored(db::kIndividual, child)) return;
-    const std::int32_t link = DbSetRelation(child, 0, db::kRelParents, family);
+  const std::unordered_set<std::int64_t> onCircles = ChildLinksOnCircles();
+  enum class Made { kNew, kAgain, kRefused, kNone };
+  auto makeChild = [&](std::int32_t family, const Xref& child, const std::string& key,
+                       const LinePosition& at, const char* tag) {
+    const auto k = ChildPair(family, child.rin);
+    if (links.count(k)) return Made::kAgain;
+    if (!Stored(db::kMarriage, family) || !Stored(db::kIndividual, child.rin)) return Made::kNone;
+    if (onCircles.count(k) && family::ChildOfMarriageMakesOwnAncestor(child.rin, family)) {
+      if (at.line != 0) {
+        const auto famcs = parentLinks_.Items(child.parentFamilies);
+        const bool sealed = std::any_of(famcs.begin(), famcs.end(), [&](const FamcLink& l) {
+          return l.family == family && l.sealed;
+        });
+        Error(at, Format("'%s' cannot be a child of family '%s': he or she would become his or "
+                         "her own ancestor. The %s line is not kept%s.",
+                         {key, FamilyXref(family), tag,
+                          sealed ? ", nor the sealing to these parents" : ""}));
+      }
+      return Made::kRefused;
+    }
+    const std::int32_t link = DbSetRelation(child.rin, 0, db::kRelParents, family);
     if (link > 0) links[k] = link;
+    return Made::kNew;
   };
   for (const auto& [keyOf, f] : xrefs_) {
     if (LinkingStopped()) return;
-    if (f.type == db::kMarriage)
-      for (std::int32_t child : childLinks_.Items(f.children)) makeChild(f.rin, child);
+    if (f.type != db::kMarriage) continue;
+    for (const auto& [entry, at] : childLinks_.Items(f.children)) {
+      const Xref& child = entry->second;
+      const std::string& key = Shown(entry->first);
+      const Made made = makeChild(f.rin, child, key, at, "CHIL");
+      if (made == Made::kAgain) {
+        Warning(at, Format("The CHIL line names '%s' a second time as a child of family '%s'; "
+                           "the family file links them once.",
+                           {key, FamilyXref(f.rin)}));
+      } else if (made == Made::kNew) {
+        // The child's own FAMC lines name its parents: a CHIL line of
+        // other parents is kept beside them, and said.
+        const auto parents = parentLinks_.Items(child.parentFamilies);
+        const auto named = [&](const FamcLink& l) { return l.named.line() != 0; };
+        if (std::any_of(parents.begin(), parents.end(), named) &&
+            std::none_of(parents.begin(), parents.end(), [&](const FamcLink& l) {
+              return named(l) && l.family == f.rin;
+            }))
+          Warning(at, Format("'%s' names other parents in FAMC lines, not the family '%s'; the "
+                             "CHIL line is kept.",
+                             {key, FamilyXref(f.rin)}));
+      }
+    }
   }
   std::vector<std::int32_t> marriages;
   for (const auto& [keyOf, p] : xrefs_) {
@@ -645,8 +693,8 @@ void CGedcomImporter::LinkRecords() {
     if (p.type != db::kIndividual || p.rin <= 0) continue;
     const std::string& key = Shown(keyOf);
     for (const FamcLink& famc : parentLinks_.Items(p.parentFamilies)) {
-      makeChild(famc.family, p.rin);
-      const auto it = links.find(pairKey(famc.family, p.rin));
+      makeChild(famc.family, p, key, famc.named, "FAMC");
+      const auto it = links.find(ChildPair(famc.family, p.rin));
       if (it == links.end()) continue;
       // The family file keeps one relationship for both parents and no status.
       // Said at the line that gave the last relationship or the status.
@@ -700,12 +748,63 @@ void CGedcomImporter::LinkRecords() {
       }
       if (std::find(marriages.begin(), marriages.end(), f.rin) == marriages.end())
         marriages.push_back(f.rin);
+      else
+        Warning(at, Format("The FAMS line names the family '%s' a second time for '%s'; the "
+                           "family file links them once.",
+                           {family->first, key}));
     }
     if (famsLines >= 2 && (p.sex == 0 || p.sex == 'U'))
       Error(p.position, Format("Can't determine the sex of individual '%s'.", {key}));
     // The marriages in the order of the individual's FAMS lines.
     if (marriages.size() >= 2) OrderMarriages(key, p, marriages);
   }
+}
+
+std::unordered_set<std::int64_t> CGedcomImporter::ChildLinksOnCircles() const {
+  // One node per individual and family; an edge from each child to each
+  // family the file makes it a child of, and from each family to its husband
+  // and wife.
+  std::unordered_map<std::int32_t, int> individuals, families;
+  int nodes = 0;
+  for (const auto& [key, e] : xrefs_)
+    if (e.rin > 0 && (e.type == db::kIndividual || e.type == db::kMarriage))
+      (e.type == db::kIndividual ? individuals : families).try_emplace(e.rin, nodes++);
+  std::vector<std::pair<int, int>> edges;
+  std::vector<std::int64_t> childPairs;  // of the child edges, which come first
+  auto node = [](const std::unordered_map<std::int32_t, int>& of, std::int32_t rin) {
+    const auto at = of.find(rin);
+    return at == of.end() ? -1 : at->second;
+  };
+  auto childEdge = [&](std::int32_t child, std::int32_t family) {
+    const int from = node(individuals, child), to = node(families, family);
+    if (from < 0 || to < 0) return;
+    edges.emplace_back(from, to);
+    childPairs.push_back(ChildPair(family, child));
+  };
+  for (const auto& [key, e] : xrefs_) {
+    if (e.rin <= 0) continue;
+    if (e.type == db::kMarriage) {
+      for (const ChildLine& line : childLinks_.Items(e.children))
+        childEdge(line.child->second.rin, e.rin);
+    } else if (e.type == db::kIndividual) {
+      for (const FamcLink& famc : parentLinks_.Items(e.parentFamilies)) childEdge(e.rin, famc.family);
+    }
+  }
+  const std::size_t childEdges = edges.size();
+  for (const auto& [key, e] : xrefs_) {
+    if (e.rin <= 0 || e.type != db::kMarriage) continue;
+    for (const std::int32_t spouse : {e.husband, e.wife})
+      if (const int to = node(individuals, spouse); to >= 0)
+        edges.emplace_back(node(families, e.rin), to);
+  }
+  std::unordered_set<std::int64_t> onCircles;
+  if (childEdges == 0) return onCircles;
+  const std::vector<int> component = StrongComponents(nodes, edges);
+  for (std::size_t i = 0; i < childEdges; ++i)
+    if (component[static_cast<std::size_t>(edges[i].first)] ==
+        component[static_cast<std::size_t>(edges[i].second)])
+      onCircles.insert(childPairs[i]);
+  return onCircles;
 }
 
 void CGedcomImporter::OrderMarriages(const std::string& key, const Xref& person,

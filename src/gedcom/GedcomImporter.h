@@ -191,6 +191,7 @@ class CGedcomImporter : public GedcomReportSink {
     bool sealed = false;        // a sealing to these parents was read
     std::int32_t sealing = -1;  // its place in sealings_ (few links have one)
     PackedPosition said;        // the last line that gave a relationship or the status
+    PackedPosition named;       // the first FAMC line (plain or under SLGC) that named the family
   };
   // One per identifier: held for the whole import, so kept small. The lists
   // of links lie in spouseLinks_, parentLinks_ and childLinks_.
@@ -210,11 +211,16 @@ class CGedcomImporter : public GedcomReportSink {
     // and each said when its family does not name the individual.
     ChainedList spouseLines;     // SpouseLine
     ChainedList parentFamilies;  // FamcLink, the primary one first
-    ChainedList children;        // record numbers, in CHIL order
+    ChainedList children;        // ChildLine, in CHIL order
   };
   // A FAMS line of an individual that named a family.
   struct SpouseLine {
     XrefTable<Xref>::Entry* family;  // the family's entry: its identifier and number
+    PackedPosition line;
+  };
+  // A CHIL line of a family that named an individual.
+  struct ChildLine {
+    XrefTable<Xref>::Entry* child;  // the individual's entry
     PackedPosition line;
   };
   struct NoteLink {
@@ -401,6 +407,10 @@ class CGedcomImporter : public GedcomReportSink {
 
   // Closing passes.
   void LinkRecords();
+  // The links of children to families (ChildPair keys) that lie on a circle
+  // of the links the file gives, husbands and wives included: only such a
+  // link can make anyone his own ancestor.
+  std::unordered_set<std::int64_t> ChildLinksOnCircles() const;
   // Puts the individual's marriages in order: the families of the kept FAMS
   // lines as given, then the others the chain holds. A refusal is an error.
   void OrderMarriages(const std::string& key, const Xref& person, std::vector<std::int32_t>& order);
@@ -482,7 +492,7 @@ class CGedcomImporter : public GedcomReportSink {
   std::unordered_map<std::int32_t, const std::string*> familyKeys_;
   ChainedLists<SpouseLine> spouseLinks_;
   ChainedLists<FamcLink> parentLinks_;
-  ChainedLists<std::int32_t> childLinks_;
+  ChainedLists<ChildLine> childLinks_;
   // The kind (record type) of the first level-0 line that defines each
   // identifier of the chosen file, read before the records: a pointer of
   // another kind reaches nothing, wherever it comes.
@@ -512,6 +522,7 @@ class CGedcomImporter : public GedcomReportSink {
   long made_[kKindCount] = {};
   long defined_[kKindCount] = {};
   std::int32_t ordinanceFamily_ = 0;  // the family of the FAMC line of the last ordinance read
+  PackedPosition ordinanceFamilyLine_;  // that FAMC line
   int errors_ = 0;
   long looseNotes_ = 0;  // NOTE records that no record points to
   long recordsRead_ = 0;

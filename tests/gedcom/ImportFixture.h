@@ -31,6 +31,13 @@ class ImportFixture : public OpenFamilyFixture {
     FreeCustomEventTable();
   }
 
+  // A new empty family file in place of the open one.
+  void NewFamilyFile(const std::string& name) {
+    DbCloseCurrent();
+    family = dir.File(name + ".orv");
+    ASSERT_EQ(DbCreate(family, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  }
   // Imports path; the log is read into log_.
   int Import(const std::string& path, gedcom::ImportOptions options = {},
              gedcom::ImportProgress* progress = nullptr) {
@@ -129,18 +136,12 @@ class ImportFixture : public OpenFamilyFixture {
     report = ReadAll(reportPath);
     return checker.ProblemCount();
   }
-  // Check finds nothing in the open family imported from sample, but an
-  // individual who is his own ancestor in the sample whose lines of parents
-  // run in circles.
-  void ExpectCheckFindsOnlyItsCircles(const std::string& sample) {
+  // Check finds nothing in the open family imported from a sample: the
+  // import made no one his own ancestor, also where the file's lines of
+  // parents run in circles.
+  void ExpectCheckFindsNothing() {
     std::string report;
-    const unsigned long found = CheckProblems(report);
-    unsigned long circles = 0;
-    for (std::size_t at = report.find(" is his or her own ancestor: "); at != std::string::npos;
-         at = report.find(" is his or her own ancestor: ", at + 1))
-      ++circles;
-    EXPECT_EQ(found, circles) << report;
-    EXPECT_EQ(circles > 0, sample.find("circular-reference") != std::string::npos) << report;
+    EXPECT_EQ(CheckProblems(report), 0u) << report;
   }
 
   plat::FakeShell shell_;

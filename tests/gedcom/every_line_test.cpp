@@ -616,13 +616,13 @@ std::string ExportKey(const std::string& recordTag, std::int32_t rin) {
 // Lines that tell the import about the file rather than hold its data: the
 // header, the submitter (named in the log's head), the submission and the
 // trailer; and what the family file has no place for by design and the
-// import passes over (record numbers of other programs, the time of a date,
-// the change date of a record other than an individual, a quality outside a
-// citation).
+// import passes over (a citation's identifier, the time of a date, the
+// change date of a record other than an individual, a quality outside a
+// citation). Another program's record numbers (RIN, RFN) are named in the log.
 bool PassedOverByDesign(const std::vector<WalkLine>& lines, const WalkLine& w) {
   static const std::set<std::string> records = {"HEAD", "SUBM", "SUBN", "TRLR"};
   if (records.count(lines[w.record].line.tag) != 0) return true;
-  static const std::set<std::string> tags = {"RFN", "RIN", "_RIN"};
+  static const std::set<std::string> tags = {"_RIN"};
   if (tags.count(w.line.tag) != 0) return true;
   const std::string parent =
       w.ancestors.empty() ? "" : lines[w.ancestors.back()].line.tag;

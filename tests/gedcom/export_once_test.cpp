@@ -130,6 +130,27 @@ TEST_P(Divorce, IsWrittenOnceWithItsDetails) {
   }
 }
 
+// A married family exported with its marriage event reads back married,
+// export after export.
+TEST_F(ExportFamilyFixture, AMarriedFamilyReadsBackMarried) {
+  ASSERT_EQ(
+      ImportText("0 HEAD\n1 CHAR ANSI\n0 @I1@ INDI\n1 NAME Per /Lund/\n1 SEX M\n1 FAMS @F1@\n"
+                 "0 @I2@ INDI\n1 NAME Kari /Berg/\n1 SEX F\n1 FAMS @F1@\n"
+                 "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 _STAT Married\n"
+                 "1 MARR\n2 DATE 12 MAY 1920\n2 PLAC Oslo\n0 TRLR\n"),
+      1)
+      << importLog_;
+  std::string text = Export(FullWithZel());
+  for (const char* round : {"first", "second"}) {
+    EXPECT_EQ(Family("F1").status, 'M') << round;
+    EXPECT_EQ(Structure(text, "1 MARR"), "1 MARR\n2 DATE 12 MAY 1920\n2 PLAC Oslo\n")
+        << round << "\n" << text;
+    ImportIntoNewFile(text, std::string("married-") + round);
+    text = Export(FullWithZel());
+  }
+  EXPECT_EQ(Family("F1").status, 'M');
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, Divorce, ::testing::ValuesIn(kDivorces),
                          [](const ::testing::TestParamInfo<DivorceCase>& info) {
                            return ParamName(info.param.name);

@@ -19,13 +19,6 @@ const std::string kSamples = KORVANE_GEDCOM_SAMPLES;
 
 class ImportCheckTest : public ImportFixture {
  protected:
-  // A new empty family file in place of the open one.
-  void NewFamilyFile(const std::string& name) {
-    DbCloseCurrent();
-    family = dir.File(name + ".orv");
-    ASSERT_EQ(DbCreate(family, CFamilyDatabase::kCurrentFormat), 1);
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-  }
   // Check/Repair with repair over the open file: the problems it found.
   unsigned long RepairProblems(std::string& report) {
     plat::FakeShell reportShell;
@@ -63,7 +56,7 @@ TEST_F(ImportCheckTest, EverySampleImportsIntoAFileCheckFindsClean) {
     SCOPED_TRACE(files[i]);
     NewFamilyFile("sample" + std::to_string(i));
     Import(files[i]);
-    ExpectCheckFindsOnlyItsCircles(files[i]);
+    ExpectCheckFindsNothing();
   }
 }
 

@@ -238,6 +238,8 @@ TEST_F(ImportIntegrity, MarriagesComeInTheOrderOfTheKeptFamsLines) {
     const char* families;  // F1 to F3, in file order
     std::vector<const char*> order;
     const char* said = "";  // what the log says
+    const char* saidAt = "1 FAMS @F2@";  // at this line (its nth)
+    int nth = 1;
   } cases[] = {
       {"a FAMS line of a family that does not name him is left out",
        "1 FAMS @F3@\n1 FAMS @F2@\n1 FAMS @F1@\n",
@@ -248,7 +250,11 @@ TEST_F(ImportIntegrity, MarriagesComeInTheOrderOfTheKeptFamsLines) {
       {"a family named by two FAMS lines comes where the first stands",
        "1 FAMS @F3@\n1 FAMS @F1@\n1 FAMS @F3@\n",
        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 @F3@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n",
-       {"F3", "F1"}},
+       {"F3", "F1"},
+       "The FAMS line names the family 'F3' a second time for 'I1'; the family file links them "
+       "once.",
+       "1 FAMS @F3@",
+       2},
       {"a family that names him without a FAMS line of his comes after those with one",
        "1 FAMS @F3@\n1 FAMS @F1@\n",
        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n"
@@ -266,7 +272,10 @@ TEST_F(ImportIntegrity, MarriagesComeInTheOrderOfTheKeptFamsLines) {
     EXPECT_EQ(Relation(Rin("I1"), db::kRelMarriages), wanted) << importLog_;
     EXPECT_FALSE(LogHas("cannot be put in the order")) << importLog_;
     if (*c.said != 0) {
-      EXPECT_TRUE(LogHas(At(LineOf(body, "1 FAMS @F2@")) + ": " + c.said)) << importLog_;
+      EXPECT_TRUE(LogHas(At(LineOf(body, c.saidAt, c.nth)) + ": " + c.said)) << importLog_;
+    }
+    if (*c.said == 0) {
+      EXPECT_FALSE(LogHas("a second time")) << importLog_;
     }
   }
 }
@@ -424,6 +433,150 @@ TEST_F(ImportIntegrity, AWarningNamesTheFamilyOfTheLink) {
       LogHas("The child 'C2' has the relationships 'a' and 'b' to the parents of family "
              "'X1'; 'a' is kept for both."))
       << importLog_;
+}
+
+// Another program's record numbers have no field in the family file: each
+// RIN and RFN line is named in the log where it stands, and a note under
+// one is still kept.
+TEST_F(ImportIntegrity, RecordNumbersOfAnotherProgramAreNamed) {
+  const std::string body =
+      "0 @I1@ INDI\n1 NAME Per /Lund/\n1 RIN 7\n1 RFN 42\n2 NOTE Under the number\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 RIN 8\n"
+      "0 @S1@ SOUR\n1 TITL Kirkebok\n1 RIN 9\n";
+  ImportSound(body);
+  EXPECT_TRUE(NamedAsNotKept("RIN in Individual Record", LineOf(body, "1 RIN 7"))) << importLog_;
+  EXPECT_TRUE(NamedAsNotKept("RFN in Individual Record", LineOf(body, "1 RFN 42"))) << importLog_;
+  EXPECT_TRUE(NamedAsNotKept("RIN in Family Record", LineOf(body, "1 RIN 8"))) << importLog_;
+  EXPECT_TRUE(NamedAsNotKept("RIN in Source Record", LineOf(body, "1 RIN 9"))) << importLog_;
+  EXPECT_NE(DbGetNotes(Rin("I1"), 0, db::kIndividual, 0, 1, 0).find("Under the number"),
+            std::string::npos);
+}
+
+// A link to parents that would make someone his own ancestor is refused at
+// the line that asks for it, as every road of the screens refuses it; the
+// other links stand, and Check finds no one his own ancestor.
+TEST_F(ImportIntegrity, NoLinkMakesAnyoneHisOwnAncestor) {
+  const std::string couple =
+      "0 @I1@ INDI\n1 NAME Per /Lund/\n1 SEX M\n1 FAMS @F1@\n"
+      "0 @I2@ INDI\n1 NAME Kari /Berg/\n1 SEX F\n1 FAMS @F1@\n"
+      "0 @I3@ INDI\n1 NAME Ola /Lund/\n1 SEX M\n1 FAMC @F1@\n";
+  const std::string refused = "' cannot be a child of family '";
+  const struct {
+    const char* what;
+    std::string body;
+    const char* line;  // the line named (its nth)
+    int nth;
+    const char* said;  // the log's text after the line's place
+    const char* person;
+    std::vector<const char*> parents;  // the families he is a child of
+  } cases[] = {
+      {"his FAMC line names the family he is husband of",
+       couple + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+                "0 @I9@ INDI\n1 NAME Ivar /Lund/\n1 SEX M\n1 FAMS @F0@\n"
+                "0 @F0@ FAM\n1 HUSB @I9@\n1 CHIL @I1@\n"
+                "0 @I1@ INDI\n1 FAMC @F1@\n1 FAMC @F0@\n",
+       "1 FAMC @F1@", 2,
+       "'I1' cannot be a child of family 'F1': he or she would become his or her own "
+       "ancestor. The FAMC line is not kept.",
+       "I1", {"F0"}},
+      {"her FAMC line names the family she is wife of",
+       couple + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 @I2@ INDI\n1 FAMC @F1@\n",
+       "1 FAMC @F1@", 2,
+       "'I2' cannot be a child of family 'F1': he or she would become his or her own "
+       "ancestor. The FAMC line is not kept.",
+       "I2", {}},
+      {"the FAMC line of his sealing to parents names his own family",
+       couple + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+                "0 @I1@ INDI\n1 SLGC\n2 DATE 1 JAN 1950\n2 TEMP SLAKE\n2 FAMC @F1@\n",
+       "2 FAMC @F1@", 1,
+       "'I1' cannot be a child of family 'F1': he or she would become his or her own "
+       "ancestor. The FAMC line is not kept, nor the sealing to these parents.",
+       "I1", {}},
+      {"his family's CHIL line names him",
+       couple + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I1@\n",
+       "1 CHIL @I1@", 1,
+       "'I1' cannot be a child of family 'F1': he or she would become his or her own "
+       "ancestor. The CHIL line is not kept.",
+       "I1", {}},
+      {"a CHIL line makes him his own grandchild",
+       couple + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+                "0 @F2@ FAM\n1 HUSB @I3@\n1 CHIL @I1@\n",
+       "1 CHIL @I1@", 1,
+       "'I1' cannot be a child of family 'F2': he or she would become his or her own "
+       "ancestor. The CHIL line is not kept.",
+       "I1", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewFamilyFile(std::string("own-") + std::to_string(&c - cases));
+    ImportSound(c.body);
+    EXPECT_TRUE(LogHas(At(LineOf(c.body, c.line, c.nth)) + ": " + c.said)) << importLog_;
+    // Each refusal is said once, at its own line.
+    const std::size_t first = importLog_.find(refused);
+    EXPECT_EQ(importLog_.find(refused, first + 1), std::string::npos) << importLog_;
+    std::vector<std::int32_t> parents;
+    for (const char* family : c.parents) parents.push_back(Rin(family));
+    EXPECT_EQ(ParentFamilies(c.person), parents);
+    EXPECT_EQ(Person(c.person).numbers[CIndividualRecord::kParentsMrin],
+              parents.empty() ? 0 : parents.front());
+    // What else the file says stands: the couple and their child.
+    EXPECT_EQ(Family("F1").husband, Rin("I1"));
+    EXPECT_EQ(Family("F1").wife, Rin("I2"));
+    EXPECT_EQ(ParentFamilies("I3"), std::vector<std::int32_t>{Rin("F1")});
+  }
+}
+
+// A CHIL line that says again what one before it said, and one of a child
+// whose own FAMC lines name other parents, are named at their lines.
+TEST_F(ImportIntegrity, ARepeatedOrUnansweredChilLineIsNamed) {
+  const std::string people =
+      "0 @I1@ INDI\n1 NAME Per /Lund/\n1 SEX M\n1 FAMS @F1@\n"
+      "0 @I2@ INDI\n1 NAME Nils /Ek/\n1 SEX M\n1 FAMS @F2@\n";
+  const struct {
+    const char* what;
+    const char* lines;  // the families and the child
+    const char* said;   // "" for nothing
+    int nth;            // which "1 CHIL @I3@" line is named
+    std::vector<const char*> parents;
+  } cases[] = {
+      {"a child named twice by his family's CHIL lines",
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n1 CHIL @I3@\n"
+       "0 @I3@ INDI\n1 NAME Ola /Lund/\n1 FAMC @F1@\n",
+       "The CHIL line names 'I3' a second time as a child of family 'F1'; the family file links "
+       "them once.",
+       2, {"F1"}},
+      {"a child whose FAMC line names another family",
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n0 @F2@ FAM\n1 HUSB @I2@\n"
+       "0 @I3@ INDI\n1 NAME Ola /Lund/\n1 FAMC @F2@\n",
+       "'I3' names other parents in FAMC lines, not the family 'F1'; the CHIL line is kept.", 1,
+       {"F1", "F2"}},
+      {"a child whose FAMC line answers the CHIL line",
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n"
+       "0 @I3@ INDI\n1 NAME Ola /Lund/\n1 FAMC @F1@\n",
+       "", 1, {"F1"}},
+      {"a child without FAMC lines",
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n0 @I3@ INDI\n1 NAME Ola /Lund/\n", "", 1,
+       {"F1"}},
+      {"a child named by the CHIL lines of two families, each answered",
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n0 @F2@ FAM\n1 HUSB @I2@\n1 CHIL @I3@\n"
+       "0 @I3@ INDI\n1 NAME Ola /Lund/\n1 FAMC @F1@\n1 FAMC @F2@\n",
+       "", 1, {"F1", "F2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewFamilyFile(std::string("chil-") + std::to_string(&c - cases));
+    const std::string body = people + c.lines;
+    ImportSound(body);
+    if (*c.said != 0) {
+      EXPECT_TRUE(LogHas(At(LineOf(body, "1 CHIL @I3@", c.nth)) + ": " + c.said)) << importLog_;
+    } else {
+      EXPECT_FALSE(LogHas("CHIL line")) << importLog_;
+    }
+    std::vector<std::int32_t> parents;
+    for (const char* family : c.parents) parents.push_back(Rin(family));
+    EXPECT_EQ(ParentFamilies("I3"), parents);
+    EXPECT_EQ(Children("F1"), std::vector<std::int32_t>{Rin("I3")});
+  }
 }
 
 }  // namespace

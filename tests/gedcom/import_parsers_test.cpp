@@ -202,6 +202,30 @@ TEST_F(ImportParsers, ChildLinesOfAFamily) {
   EXPECT_EQ(Person("I2").sex, 'F');
 }
 
+// A marriage event says the couple married; a divorce the file states
+// stands whatever comes before or after it.
+TEST_F(ImportParsers, MarriageLinesMakeTheFamilyMarried) {
+  const struct {
+    const char* lines;  // under the family
+    char status;
+  } cases[] = {
+      {"", 0},
+      {"1 MARR\n2 DATE 12 MAY 1920\n2 PLAC Oslo\n", 'M'},
+      {"1 MARR Y\n", 'M'},
+      {"1 MARR\n2 DATE 1920\n1 MARR\n2 DATE 1921\n", 'M'},
+      {"1 DIV Y\n1 MARR\n2 DATE 1920\n", 'D'},
+      {"1 MARR\n2 DATE 1920\n1 DIV Y\n", 'D'},
+      {"1 DIV\n2 DATE 1930\n1 MARR\n2 DATE 1920\n", 'D'},
+      {"1 _STAT Married\n", 'M'},
+  };
+  std::string body;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    body += "0 @F" + std::to_string(i) + "@ FAM\n" + cases[i].lines;
+  ASSERT_EQ(ImportText(File(body)), 1) << importLog_;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(Family("F" + std::to_string(i)).status, cases[i].status) << cases[i].lines;
+}
+
 TEST_F(ImportParsers, DivorceLines) {
   ASSERT_EQ(ImportText(File("0 @F1@ FAM\n1 DIV N\n0 @F2@ FAM\n1 DIV\n"
                             "0 @F3@ FAM\n1 DIV\n2 DATE 1910\n")),

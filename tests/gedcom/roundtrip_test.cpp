@@ -174,16 +174,13 @@ TEST_F(RoundTripTest, EverySampleReadsBackWithTheSameCounts) {
   };
   for (std::size_t i = 0; i < files.size(); ++i) {
     SCOPED_TRACE(files[i]);
-    DbCloseCurrent();
-    family = dir.File("sample" + std::to_string(i) + ".orv");
-    ASSERT_EQ(DbCreate(family, CFamilyDatabase::kCurrentFormat), 1);
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    NewFamilyFile("sample" + std::to_string(i));
     Import(files[i]);
     const std::vector<int> imported = counts();
-    ExpectCheckFindsOnlyItsCircles(files[i]);
+    ExpectCheckFindsNothing();
     ImportIntoNewFile(Export(AllButSubmitter()), "again" + std::to_string(i));
     EXPECT_EQ(counts(), imported);
-    ExpectCheckFindsOnlyItsCircles(files[i]);
+    ExpectCheckFindsNothing();
   }
 }
 
