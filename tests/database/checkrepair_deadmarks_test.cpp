@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -372,6 +373,68 @@ TEST_F(DeadMarkTest, ALostTitleBesideADeletedTypesTitleIsToldByTheStoreOrder) {
     ASSERT_EQ(DbClose(), 1);
   }
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// An event type's owner letter damaged (to 0): the event type table pairs an
+// individual's and a family's kind of one tag, and the family holds both,
+// so the twin of the same tag tells which of the two this one is: one repair
+// gives every type of the table its letter back, as certain. A type of the
+// user's own that no event uses and no table row names is given the mark's
+// letter, told as a choice.
+TEST_F(DeadMarkTest, AnEventTypesLostOwnerLetterIsToldByItsTwin) {
+  LoadCustomEventTable();
+  ASSERT_GT(CustomEventTable().GetSize(), 0) << "strings 4300 on are missing";
+  const std::int32_t firstOfTable = Engine().Records().Highest(RecordKind::EventType) + 1;
+  ASSERT_EQ(Engine().Calls().AddDefaultEventTypes(), 1);
+  const std::int32_t lastOfTable = Engine().Records().Highest(RecordKind::EventType);
+  CEventTypeRecord own;
+  own.title = "Voyage";
+  own.shortTitle = "Voyage";
+  own.dateKind = 1;
+  const std::int32_t ownType = DbAddRecord(db::kEventType, 0, &own);
+  ASSERT_GT(ownType, 0);
+  ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+  constexpr int kLetter = 46;
+  std::vector<std::int32_t> types{ownType};
+  int twinned = 0;
+  for (std::int32_t r = firstOfTable; r <= lastOfTable; ++r) types.push_back(r);
+  OnTheCleanFamily(types, [&](std::int32_t r) {
+    SCOPED_TRACE("event type " + std::to_string(r));
+    std::vector<std::uint8_t> bytes(orv::LayoutOf(RecordKind::EventType).size);
+    ASSERT_EQ(Engine().Records().ReadRaw(RecordKind::EventType, r, bytes.data()), 1);
+    const std::uint8_t letter = bytes[kLetter];
+    const std::string tag(reinterpret_cast<const char*>(bytes.data() + 37),
+                          strnlen(reinterpret_cast<const char*>(bytes.data() + 37), 7));
+    bool twin = false;
+    std::vector<std::uint8_t> other(bytes.size());
+    for (std::int32_t t = firstOfTable; t <= lastOfTable; ++t)
+      twin = twin || (t != r && Engine().Records().ReadRaw(RecordKind::EventType, t, other.data()) &&
+                      !tag.empty() &&
+                      std::string(reinterpret_cast<const char*>(other.data() + 37),
+                                  strnlen(reinterpret_cast<const char*>(other.data() + 37), 7)) ==
+                          tag &&
+                      other[kLetter] != letter);
+    bytes[kLetter] = 0;
+    ASSERT_EQ(Engine().Records().WriteRaw(RecordKind::EventType, r, bytes.data()), 1);
+    EXPECT_GE(Check(1), 1u);
+    const std::string repaired = ReadAll(report);
+    ASSERT_EQ(Engine().Records().ReadRaw(RecordKind::EventType, r, bytes.data()), 1);
+    const bool choice = repaired.find("This was a choice") != std::string::npos;
+    if (r == ownType) {
+      EXPECT_TRUE(choice) << repaired;
+    } else if (twin) {
+      ++twinned;
+      EXPECT_EQ(bytes[kLetter], letter) << repaired;
+      EXPECT_FALSE(choice) << repaired;
+    }
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  });
+  EXPECT_GT(twinned, 0);
+  FreeCustomEventTable();
 }
 
 }  // namespace
