@@ -438,3 +438,37 @@ TEST_F(DeadMarkTest, AnEventTypesLostOwnerLetterIsToldByItsTwin) {
 }
 
 }  // namespace
+
+namespace {
+
+// A man who stands as a wife (a legal state) whose sex byte alone reads
+// deleted: the role is the one thing the file still holds of his sex, and
+// a spouse of either sex may stand in either role, so the repair that sets
+// the role's sex says that it chose.
+TEST_F(DeadMarkTest, ASexToldByARoleAloneIsToldAsAChoice) {
+  std::int32_t marriage = 0, wife = 0;
+  for (std::int32_t m = 1; m <= Engine().Records().Highest(RecordKind::Marriage) && !wife; ++m)
+    if (Engine().Records().IsLive(RecordKind::Marriage, m) == 1 &&
+        I32(RecordKind::Marriage, m, 9) > 0) {
+      marriage = m;
+      wife = I32(RecordKind::Marriage, m, 9);
+    }
+  ASSERT_GT(wife, 0);
+  std::vector<std::uint8_t> person(orv::IndividualRec::kSize);
+  ASSERT_EQ(Engine().Records().ReadRaw(RecordKind::Individual, wife, person.data()), 1);
+  person[0] = 'M';
+  ASSERT_EQ(Engine().Records().WriteRaw(RecordKind::Individual, wife, person.data()), 1);
+  ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+  const std::optional<DeletedMark> mark = DeletedMarkOf(RecordKind::Individual);
+  ASSERT_TRUE(mark);
+  ASSERT_NO_FATAL_FAILURE(PutMark(*mark, wife));
+  EXPECT_GE(Check(1), 1u);
+  const std::string repaired = ReadAll(report);
+  EXPECT_NE(repaired.find("as the wife of marriage " + std::to_string(marriage) +
+                          ". This was a choice:"),
+            std::string::npos)
+      << repaired;
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+}
+
+}  // namespace
