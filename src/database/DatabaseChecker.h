@@ -241,7 +241,8 @@ class CDatabaseChecker {
   // What tells the owner letter of a user event: the owner whose first event
   // heads its chain, a neighbour's letter, its type's; of an event type: the
   // built-in kind of its tag, the letter of its events. Else the mark's mend.
-  char OwnerLetterOf(const Rec& rec);
+  // known, when given, is set false where nothing told it (a choice).
+  char OwnerLetterOf(const Rec& rec, bool* known = nullptr);
   int CheckParentChain(Rec& rec, std::vector<std::uint8_t>& other);
   // A text-only date (of an event at offset) whose text is no entry of the
   // name store: the repair reads the date from its bytes, or clears it when
@@ -467,6 +468,11 @@ class CDatabaseChecker {
   // record's link reaches any longer goes back to the record its citations
   // name, never to a record they do not name. 0 to stop.
   int CheckCitationOwners();
+  // Whether record r (a user event or a family link), whose citation link
+  // is free, is one of an individual's records of its kind that his
+  // extension's count of those with citations says more of than hold a
+  // chain: one of them, and r can be the one, lost its citations.
+  bool CountTellsLostCitations(orv::RecordKind kind, std::int32_t r);
   // Whether a citation link of a record numbered owner names c, as the
   // records were before the citation pass (read when first asked).
   bool CitationClaimedBy(std::int32_t c, std::int32_t owner);
@@ -593,6 +599,9 @@ class CDatabaseChecker {
   // when first asked.
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> linksWithoutParents_;
   bool linksWithoutParentsRead_ = false;
+  // The note blocks whose next link leads back into their own chain (a
+  // loop, told and ended by the chains' pass; no back link follows it).
+  std::unordered_set<std::int32_t> loopingNoteBlocks_;
   // The note blocks the owners' chains keep, marked by block number.
   std::vector<std::uint8_t> keptNoteBlocks_;
   bool KeptNoteBlock(std::int32_t b) const {

@@ -367,6 +367,52 @@ bool CDatabaseChecker::CitationClaimedBy(std::int32_t c, std::int32_t owner) {
          std::find(found->second.begin(), found->second.end(), owner) != found->second.end();
 }
 
+bool CDatabaseChecker::CountTellsLostCitations(RecordKind kind, std::int32_t r) {
+  auto& records = engine_.Records();
+  const CountField* count = CitedCountOf(RecordKind::IndividualExt, kind);
+  const auto& heads = CitationHeadsOf(kind);
+  if (!count || heads.size() != 1) return false;
+  // The individual whose records of the kind the count counts, the first of
+  // them and the link from one to the next.
+  std::vector<std::uint8_t> rec(LayoutOf(kind).size);
+  if (records.IsLive(kind, r, rec.data()) != 1 || GetI32(rec.data() + heads[0].offset) != 0)
+    return false;
+  std::int32_t person = 0, first = 0;
+  int nextAt = 0;
+  std::vector<std::uint8_t> ext(IndividualExtRec::kSize);
+  if (kind == RecordKind::UserEvent) {
+    if (rec[12] != static_cast<std::uint8_t>(db::kOwnerIndividual)) return false;
+    person = GetI32(rec.data() + 8);
+  } else if (kind == RecordKind::FamilyLink) {
+    person = GetI32(rec.data() + 13);
+    nextAt = 9;
+  } else {
+    return false;
+  }
+  if (records.IsLive(RecordKind::Individual, person) != 1 ||
+      records.LocateRecord(RecordKind::IndividualExt, person) < 0 ||
+      !records.ReadRaw(RecordKind::IndividualExt, person, ext.data()))
+    return false;
+  if (kind == RecordKind::UserEvent) {
+    first = GetI32(ext.data() + 4);
+  } else {
+    std::vector<std::uint8_t> individual(IndividualRec::kSize);
+    if (!records.ReadRaw(RecordKind::Individual, person, individual.data())) return false;
+    first = GetI32(individual.data() + 222);
+  }
+  // His records that hold a chain, and whether r is one of his.
+  int holding = 0;
+  bool his = false;
+  std::unordered_set<std::int32_t> seen;
+  for (std::int32_t x = first; x > 0 && x <= Highest(kind) && seen.insert(x).second;
+       x = GetI32(rec.data() + nextAt)) {
+    if (records.IsLive(kind, x, rec.data()) != 1) break;
+    his = his || x == r;
+    if (GetI32(rec.data() + heads[0].offset) > 0) ++holding;
+  }
+  return his && ext[static_cast<std::size_t>(count->offset)] > holding;
+}
+
 int CDatabaseChecker::CheckCitationOwners() {
   auto& records = engine_.Records();
   const std::int32_t highest = Highest(RecordKind::Citation);
@@ -628,6 +674,13 @@ int CDatabaseChecker::CheckCitationOwners() {
       continue;
     }
     std::size_t chosen = could.front();
+    // Of several that could hold it, the one whose individual's count says
+    // one of his records of its kind lost its citations.
+    std::vector<std::size_t> counted;
+    if (oneByteOff.size() != 1 && could.size() > 1)
+      for (const std::size_t i : could)
+        if (CountTellsLostCitations(slots[i].kind, slots[i].record)) counted.push_back(i);
+    if (counted.size() == 1) oneByteOff = counted;
     if (oneByteOff.size() == 1) {
       chosen = oneByteOff.front();
     } else if (could.size() > 1) {

@@ -76,9 +76,18 @@ CDatabaseChecker::LiveMark CDatabaseChecker::LiveMarkOf(RecordKind kind, std::in
     MarriageRec marriage;
     for (std::int32_t m = 1; m <= Highest(RecordKind::Marriage); ++m) {
       if (records.IsLive(RecordKind::Marriage, m) != 1 || !records.Read(m, marriage)) continue;
+      // A spouse of either sex may stand in either role, so the role is
+      // what the repair chose by, not what the file tells.
       if (marriage.husband == r)
-        return {'M', true, Format("the husband of marriage %lu", U(m))};
-      if (marriage.wife == r) return {'F', true, Format("the wife of marriage %lu", U(m))};
+        return {'M', true,
+                Format("as the husband of marriage %lu. This was a choice: the file holds no "
+                       "other witness of it, and a husband need not be a man",
+                       U(m))};
+      if (marriage.wife == r)
+        return {'F', true,
+                Format("as the wife of marriage %lu. This was a choice: the file holds no other "
+                       "witness of it, and a wife need not be a woman",
+                       U(m))};
     }
   }
   return {static_cast<std::uint8_t>(mark.mend), false, ""};

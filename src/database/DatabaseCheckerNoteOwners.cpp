@@ -13,6 +13,7 @@
 #include "Ansel.h"
 #include "DatabaseChecker.h"
 #include "DatabaseCheckerParts.h"
+#include "NoteLinkJudge.h"
 #include "ORV3.h"
 #include "RecordDescriptions.h"
 
@@ -289,58 +290,27 @@ int CDatabaseChecker::CheckNoteOwners() {
   const std::vector<NoteField>& kNoteFields = NoteFields();
   const std::int32_t highestNote = Highest(RecordKind::NoteBlock);
   std::vector<std::uint8_t> note(NoteBlockRec::kSize);
-  // The block after each block of a chain, as the back links and owners
-  // show it: a damaged link to the next block is followed to the one block
-  // whose back link names the block and whose owner is the chain's record.
-  // Kept as (previous, owner, block), sorted, one entry a place.
-  std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>> after;
-  // Each block's next, previous and owner fields, read with them: the
-  // chains' walks below read nothing of the file.
-  struct BlockLinks {
-    std::int32_t next = 0, previous = 0, owner = 0;
-    bool read = false;
-    bool blank = false;  // no owner and no text: a free block
-  };
-  std::vector<BlockLinks> links(static_cast<std::size_t>(std::max(highestNote, 0)) + 1);
-  records.ForEachStored(RecordKind::NoteBlock, [&](std::int32_t b, const std::uint8_t* bytes) {
-    if (!bytes) return;
-    const std::int32_t previous = GetI32(bytes + 4), owner = GetI32(bytes + 8);
-    if (b > 0 && b <= highestNote)
-      links[static_cast<std::size_t>(b)] = {
-          GetI32(bytes), previous, owner, true,
-          std::all_of(bytes + 8, bytes + NoteBlockRec::kSize, [](std::uint8_t v) { return v == 0; })};
-    if (previous > 0 && owner > 0) after.emplace_back(previous, owner, b);
-  });
+  // Each block's next, previous and owner fields, read once: the chains'
+  // walks below read nothing of the file. The judge tells the block after
+  // each block of a chain where a damaged next link hides it: the one block
+  // whose back link names the block and whose owner is the chain's record,
+  // unless another block of that owner names it as its next (that chain
+  // holds it, and its back link is the damaged one).
+  const NoteLinkJudge judge(records);
+  using BlockLinks = NoteLinkJudge::Links;
+  const auto linkOf = [&](std::int32_t b) -> const BlockLinks& { return judge.At(b); };
   // The blank blocks of the free list, from its head: a notes field that
   // names one lost its chain; the free list is not that chain.
-  std::vector<char> freeBlocks(links.size(), 0);
+  std::vector<char> freeBlocks(static_cast<std::size_t>(std::max(highestNote, 0)) + 1, 0);
   for (std::int32_t b = head_.I32(kHeadNoteFreeHead);
-       b > 0 && b <= highestNote && links[static_cast<std::size_t>(b)].read &&
-       links[static_cast<std::size_t>(b)].blank && !freeBlocks[static_cast<std::size_t>(b)];
-       b = links[static_cast<std::size_t>(b)].next)
+       b > 0 && b <= highestNote && linkOf(b).read && linkOf(b).blank &&
+       !freeBlocks[static_cast<std::size_t>(b)];
+       b = linkOf(b).next)
     freeBlocks[static_cast<std::size_t>(b)] = 1;
-  std::sort(after.begin(), after.end());
-  {
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < after.size();) {
-      std::size_t j = i + 1;
-      while (j < after.size() && std::get<0>(after[j]) == std::get<0>(after[i]) &&
-             std::get<1>(after[j]) == std::get<1>(after[i]))
-        ++j;
-      after[out] = after[i];
-      if (j - i > 1) std::get<2>(after[out]) = 0;  // two blocks claim the place: neither is sure
-      ++out;
-      i = j;
-    }
-    after.resize(out);
-  }
   // The block after b in owner's chain by the back links, 0 when unsure,
   // -1 when none.
   const auto blockAfter = [&](std::int32_t b, std::int32_t owner) {
-    const auto at = std::lower_bound(after.begin(), after.end(), std::make_tuple(b, owner, 0));
-    return at != after.end() && std::get<0>(*at) == b && std::get<1>(*at) == owner
-               ? std::get<2>(*at)
-               : -1;
+    return judge.FollowerByBackLink(b, owner);
   };
   // The live records' note fields, each with its first block. Owner numbers
   // do not tell a record's kind, so a block another record names as its
@@ -375,12 +345,10 @@ int CDatabaseChecker::CheckNoteOwners() {
   // block naming the record, lead to a first block that no other field
   // names, and the field is set to it.
   for (Head& head : heads) {
-    const auto at = [&](std::int32_t b) -> const BlockLinks& {
-      return links[static_cast<std::size_t>(b)];
-    };
+    const auto at = linkOf;
     if (head.first > highestNote || !at(head.first).read || at(head.first).previous == 0) continue;
     std::int32_t x = head.first;
-    for (std::size_t steps = 0; steps <= links.size(); ++steps) {
+    for (std::int32_t steps = 0; steps <= highestNote; ++steps) {
       const std::int32_t previous = at(x).previous;
       if (previous <= 0 || previous > highestNote || !at(previous).read ||
           at(previous).next != x || at(previous).owner != head.record)
@@ -408,6 +376,13 @@ int CDatabaseChecker::CheckNoteOwners() {
     firstBlocks[static_cast<std::size_t>(x)] = 1;
   }
   std::vector<std::pair<std::int32_t, std::int32_t>> relinked;  // block, its next
+  struct Loop {
+    const NoteField* field;
+    std::int32_t record, block, next;
+    bool intoFree;  // onto a free block, else back into the chain
+  };
+  std::vector<Loop> loops;
+  loopingNoteBlocks_.clear();
   std::vector<Chain> chains;
   chains.reserve(heads.size());
   std::vector<ChainBlock> walked;
@@ -425,7 +400,7 @@ int CDatabaseChecker::CheckNoteOwners() {
     const auto seen = [&](std::int32_t b) { return seenBy[static_cast<std::size_t>(b)] == stamp; };
     for (std::int32_t b = first, next = 0; b > 0 && b <= highestNote && !seen(b); b = next) {
       seenBy[static_cast<std::size_t>(b)] = stamp;
-      const BlockLinks& block = links[static_cast<std::size_t>(b)];
+      const BlockLinks& block = linkOf(b);
       if (!block.read) break;
       walked.push_back({b, block.previous, block.owner});
       next = block.next;
@@ -434,6 +409,20 @@ int CDatabaseChecker::CheckNoteOwners() {
           !firstBlocks[static_cast<std::size_t>(found)]) {
         next = found;
         relinked.emplace_back(b, next);
+      }
+      // A next link back into the chain (onto its own block too) is a loop:
+      // no block of a chain follows itself, and the back link of the block
+      // it names names another. The chain ends at b.
+      // A next link onto a block of the free list whose back link does not
+      // name b leads out of the chain: the free list holds that block, and
+      // the chain ends at b as well. (One whose back link names b is the
+      // chain's, its owner and text lost.)
+      if (next > 0 && next <= highestNote &&
+          (seen(next) ||
+           (freeBlocks[static_cast<std::size_t>(next)] && linkOf(next).previous != b))) {
+        if (loopingNoteBlocks_.insert(b).second)
+          loops.push_back({&field, r, b, next, !seen(next)});
+        break;
       }
     }
     c.count = c.kept = walked.size() - c.start;
@@ -448,6 +437,25 @@ int CDatabaseChecker::CheckNoteOwners() {
     }
     if (!LogProblem(Format("Note block %lu does not lead to block %lu, which follows it.%s", U(b),
                            U(next), repair_ ? " Linked again." : ""),
+                    fixed))
+      return 0;
+  }
+
+  for (const Loop& loop : loops) {
+    bool fixed = false;
+    if (repair_ && records.ReadRaw(RecordKind::NoteBlock, loop.block, note.data())) {
+      PutI32(note.data(), 0);
+      fixed = records.WriteRaw(RecordKind::NoteBlock, loop.block, note.data()) != 0;
+    }
+    if (!LogProblem(Format(loop.intoFree
+                               ? "The %s of %s %lu lead from note block %lu into free note block "
+                                 "%lu.%s"
+                               : "The %s of %s %lu loop back from note block %lu to note block "
+                                 "%lu.%s",
+                           loop.field->what, loop.field->name, U(loop.record), U(loop.block),
+                           U(loop.next),
+                           repair_ ? Format(" Ended them at note block %lu.", U(loop.block)).c_str()
+                                   : ""),
                     fixed))
       return 0;
   }

@@ -467,7 +467,14 @@ int CDatabaseChecker::CheckNotes() {
     }
     if (!records.ReadRaw(RecordKind::NoteBlock, n, rec.bytes.data())) continue;
     if (!CheckInPlace(rec, 0, kBlockNotes, "Notes", "next note block")) return 0;
-    if (!CheckBackPointer(RecordKind::NoteBlock, n, GetI32(rec.bytes.data()), 4)) return 0;
+    // A back link is judged within the one list that holds both blocks (a
+    // chain, or the free list): a free block's next link onto a chain's
+    // block says nothing of that block's place, and the free list is built
+    // again below where it is wrong.
+    if (const std::int32_t next = GetI32(rec.bytes.data());
+        !loopingNoteBlocks_.count(n) && KeptNoteBlock(n) == KeptNoteBlock(next) &&
+        !CheckBackPointer(RecordKind::NoteBlock, n, next, 4))
+      return 0;
     if (!CheckInPlace(rec, 4, kBlockNotes, "Notes", "previous note block")) return 0;
     if (!CheckNoteText(rec)) return 0;
   }
@@ -542,14 +549,17 @@ int CDatabaseChecker::CheckOwnerLetter(Rec& rec, const char* kindName) {
   const MarkField& mark = MarkOf(rec.kind);
   const std::uint8_t letter = rec.bytes[static_cast<std::size_t>(mark.offset)];
   if (mark.Holds(letter)) return 1;
-  const char mended = OwnerLetterOf(rec);
+  bool known = true;
+  const char mended = OwnerLetterOf(rec, &known);
   return MendMark(
       rec, mended,
       Format("%s %lu has an invalid owner letter of %lu.", kindName, U(rec.number), U(letter)),
-      Format(" Set to '%c'.", mended));
+      Format(" Set to '%c'.", mended) +
+          (known ? "" : " This was a choice: nothing in the file tells whose it is."));
 }
 
-char CDatabaseChecker::OwnerLetterOf(const Rec& rec) {
+char CDatabaseChecker::OwnerLetterOf(const Rec& rec, bool* known) {
+  if (known) *known = true;
   auto& records = engine_.Records();
   const MarkField& mark = MarkOf(rec.kind);
   const std::uint8_t* b = rec.bytes.data();
@@ -566,12 +576,29 @@ char CDatabaseChecker::OwnerLetterOf(const Rec& rec) {
     const auto* tagAt = reinterpret_cast<const char*>(b + 37);
     const std::string tag(tagAt, strnlen(tagAt, 7));
     const CCustomEventTable& table = CustomEventTable();
-    for (int i = 0; i < table.GetSize() && letters.empty() && !tag.empty(); ++i)
+    const bool byEvents = !letters.empty();
+    for (int i = 0; i < table.GetSize() && !byEvents && !tag.empty(); ++i)
       if (const CEventTypeRecord* row = table.GetAt(i);
           row && row->tag == tag && row->dateKind == b[44] && row->hasDescription == b[45] &&
           mark.Holds(static_cast<std::uint8_t>(row->ownerKind)))
         letters.insert(row->ownerKind);
-    return letters.size() == 1 ? *letters.begin() : mark.mend;
+    // The table pairs an individual's and a family's kind of one tag: a live
+    // twin of the same tag holds one of the pair, and this one is the other.
+    if (!byEvents && letters.size() > 1) {
+      std::vector<std::uint8_t> twin(LayoutOf(RecordKind::EventType).size);
+      std::set<char> twins;
+      for (std::int32_t t = 1; t <= Highest(RecordKind::EventType); ++t) {
+        if (t == rec.number || records.IsLive(RecordKind::EventType, t, twin.data()) != 1) continue;
+        const auto* twinTag = reinterpret_cast<const char*>(twin.data() + 37);
+        const char twinLetter = static_cast<char>(twin[static_cast<std::size_t>(mark.offset)]);
+        if (std::string(twinTag, strnlen(twinTag, 7)) == tag && letters.count(twinLetter))
+          twins.insert(twinLetter);
+      }
+      if (twins.size() == 1) letters.erase(*twins.begin());
+    }
+    if (letters.size() == 1) return *letters.begin();
+    if (known) *known = false;
+    return mark.mend;
   }
   // A user event: its neighbours of the same owner, then the owner whose
   // first event heads the chain, then its type.
@@ -603,6 +630,7 @@ char CDatabaseChecker::OwnerLetterOf(const Rec& rec) {
   if (records.IsLive(RecordKind::EventType, type, other.data()) == 1 &&
       kind.Holds(other[kind.offset]))
     return static_cast<char>(other[kind.offset]);
+  if (known) *known = false;
   return mark.mend;
 }
 
@@ -1256,8 +1284,14 @@ int CDatabaseChecker::CheckMarriages() {
         if (!LogProblem(Format("Marriage %lu points to %s but %s doesn't point to marriage.%s",
                                U(m), roleName, roleName,
                                repair_ ? Format(" The %s's own marriages are whole and the "
-                                                "marriage has no other spouse: set to 0.",
-                                                roleName)
+                                                "marriage has no other spouse: set to 0. This "
+                                                "was a choice: the file reads the same whether "
+                                                "%s marriages lost it or its %s number was "
+                                                "damaged; if %s is a partner in it, add %s to "
+                                                "the marriage again.",
+                                                roleName, field == 5 ? "his" : "her", roleName,
+                                                field == 5 ? "he" : "she",
+                                                field == 5 ? "him" : "her")
                                              .c_str()
                                        : ""),
                         fixed))
@@ -1543,12 +1577,22 @@ std::int32_t CDatabaseChecker::CitationNextByBackLinks(std::int32_t n, const std
 
 int CDatabaseChecker::CheckHeadBackLink(Rec& rec) {
   const std::int32_t n = rec.number, previous = GetI32(rec.bytes.data() + 119);
-  if (previous <= 0 || previous == n || !CitationClaimedBy(n, GetI32(rec.bytes.data() + 123)))
-    return stopped_ ? 0 : 1;
+  const std::int32_t owner = GetI32(rec.bytes.data() + 123);
+  if (previous <= 0 || !CitationClaimedBy(n, owner)) return stopped_ ? 0 : 1;
   std::vector<std::uint8_t> before(CitationRec::kSize);
-  if (engine_.Records().IsLive(RecordKind::Citation, previous, before.data()) == 1 &&
-      GetI32(before.data() + 115) == n)
+  if (previous == n) {
+    // No citation comes before itself. An individual's or a marriage's own
+    // first citation is told with its chain (CheckCitationChain).
+    for (const RecordKind kind : {RecordKind::Individual, RecordKind::Marriage}) {
+      std::vector<std::uint8_t> ownerBytes(LayoutOf(kind).size);
+      if (engine_.Records().IsLive(kind, owner, ownerBytes.data()) == 1 &&
+          GetI32(ownerBytes.data() + CitationHeadsOf(kind).front().offset) == n)
+        return stopped_ ? 0 : 1;
+    }
+  } else if (engine_.Records().IsLive(RecordKind::Citation, previous, before.data()) == 1 &&
+             GetI32(before.data() + 115) == n) {
     return stopped_ ? 0 : 1;
+  }
   const bool fixed = MendFields(rec, {{119, 0}});
   return LogProblem(Format("Citation %lu is the first citation its owner links, but names citation "
                            "%lu before it, which does not lead to it.%s",

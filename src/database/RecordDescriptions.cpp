@@ -36,7 +36,7 @@ const std::vector<RecordDescription>& EveryDescription() {
        {{1, 5, kBlockNames}},
        {},
        true,
-       {}},
+       {}, {}},
       {K::IndividualExt,
        {},
        {{"first user event", 4, K::UserEvent},
@@ -46,7 +46,9 @@ const std::vector<RecordDescription>& EveryDescription() {
        {{20, 6, kBlockOtherNames}, {52, 5, kBlockOtherNames}},
        {},
        false,
-       {}},
+       {},
+       {{"user events with citations", 73, K::UserEvent},
+        {"parent links with citations", 74, K::FamilyLink}}},
       {K::Marriage,
        // Married, divorced, or not stated (0): what an import writes for a
        // family that states neither, a sibling group's (children and no
@@ -69,14 +71,14 @@ const std::vector<RecordDescription>& EveryDescription() {
        // An empty family, as the import keeps one and the record calls add
        // one, holds this byte (in room the layout leaves unused); an older
        // file's is a slot of zeros.
-       {97, 'E'}},
+       {97, 'E'}, {}},
       {K::NoteBlock,
        {},
        {{"next", 0, K::NoteBlock}, {"previous", 4, K::NoteBlock}, {"owner", 8, K::NoteBlock, false, true}},
        {},
        {},
        false,
-       {}},
+       {}, {}},
       {K::FamilyLink,
        {{"relationship", 0, "abcdgs"sv, 'b'}},
        {{"marriage", 1, K::Marriage},
@@ -87,7 +89,7 @@ const std::vector<RecordDescription>& EveryDescription() {
        {},
        {},
        true,
-       {}},
+       {}, {}},
       {K::Citation,
        {{"mark", 0, "N"sv, 'N'}},
        {{"actual text", 1, K::NoteBlock},
@@ -100,7 +102,7 @@ const std::vector<RecordDescription>& EveryDescription() {
        {},
        {},
        true,
-       {}},
+       {}, {}},
       {K::Source,
        {{"mark", 0, "N"sv, 'N'}},
        {{"comments", 459, K::NoteBlock},
@@ -111,7 +113,7 @@ const std::vector<RecordDescription>& EveryDescription() {
        {},
        {},
        true,
-       {}},
+       {}, {}},
       // Numbered like its source; the supplement text lies in bytes the
       // layout kept unused, so older files read it as none.
       {K::SourceExt,
@@ -120,7 +122,7 @@ const std::vector<RecordDescription>& EveryDescription() {
        {{12, 2, kBlockOtherNames}, {26, 1, kBlockOtherNames}},
        {},
        false,
-       {}},
+       {}, {}},
       {K::Repository,
        {{"mark", 0, "N"sv, 'N'}},
        {{"lesser", 287, K::Repository},
@@ -129,7 +131,7 @@ const std::vector<RecordDescription>& EveryDescription() {
        {},
        {},
        true,
-       {}},
+       {}, {}},
       {K::UserEvent,
        // An individual's or a marriage's; where nothing tells which (see
        // Check's OwnerLetterOf), an individual's, as a type is by default.
@@ -144,7 +146,7 @@ const std::vector<RecordDescription>& EveryDescription() {
        {{13, 1, kBlockOtherNames}},
        {},
        false,
-       {}},
+       {}, {}},
       {K::EventType,
        // The owner letter of the kind: a type the user makes is an
        // individual's unless said otherwise.
@@ -153,14 +155,14 @@ const std::vector<RecordDescription>& EveryDescription() {
        {{0, 3, kBlockOtherNames}},
        {},
        false,
-       {}},
+       {}, {}},
       {K::Contact,
        {},
        {{"individual", 0, K::Individual, true}},
        {{4, 10, kBlockOtherNames}},
        {},
        true,
-       {}},
+       {}, {}},
       // A photo, a sound or a video; 0 is a deleted item. Its owner's kind
       // is that of an individual, a marriage, a source or a citation.
       {K::Multimedia,
@@ -171,7 +173,7 @@ const std::vector<RecordDescription>& EveryDescription() {
        {{12, 4, kBlockOtherNames}},
        {},
        false,
-       {}},
+       {}, {}},
   };
   return kAll;
 }
@@ -194,6 +196,13 @@ const MarkField* OwnerMarkOf(RecordKind kind) {
   const auto found =
       std::find_if(marks.begin(), marks.end(), [](const MarkField& m) { return !m.tellsRecord; });
   return found != marks.end() ? &*found : nullptr;
+}
+
+const CountField* CitedCountOf(RecordKind kind, RecordKind counted) {
+  const auto& counts = DescriptionOf(kind).counts;
+  const auto found = std::find_if(counts.begin(), counts.end(),
+                                  [&](const CountField& c) { return c.counted == counted; });
+  return found != counts.end() ? &*found : nullptr;
 }
 
 char SexLetterOf(int stored) {

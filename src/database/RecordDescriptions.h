@@ -72,6 +72,16 @@ struct BlankMark {
   bool Kept() const { return offset >= 0; }
 };
 
+// A byte that counts the records of a chain of the record's owner that hold
+// something: an individual's extension counts his user events and his
+// parent links that have citations. No link names anything by it; it
+// witnesses how many of those records head a chain of citations.
+struct CountField {
+  const char* name;
+  int offset;
+  RecordKind counted;  // the kind of the records counted
+};
+
 struct RecordDescription {
   RecordKind kind;
   std::vector<MarkField> marks;
@@ -90,7 +100,12 @@ struct RecordDescription {
   // highest number made them up, or they held nothing), which the open
   // holds the number below without a question and Check/Repair names.
   BlankMark blankMark;
+  std::vector<CountField> counts;
 };
+
+// The count field of the kind that counts records of the kind counted with
+// citations; null where it keeps none.
+const CountField* CitedCountOf(RecordKind kind, RecordKind counted);
 
 // Every kind's description, in the order of kEveryRecordKind.
 const std::vector<RecordDescription>& EveryDescription();

@@ -83,6 +83,53 @@ TEST_F(CitationChainTest, AFirstCitationsBackLinkIsMendedFromTheLinkThatHeadsIt)
   }
 }
 
+// Every live citation's back link set onto itself: no citation comes before
+// itself, so Check finds it, and one repair gives the back link its chain's
+// value again.
+TEST_F(CitationChainTest, ABackLinkOntoItselfIsFoundAndMended) {
+  std::vector<std::int32_t> live;
+  for (std::int32_t c = 1; c <= Engine().Records().Highest(RecordKind::Citation); ++c)
+    if (Engine().Records().IsLive(RecordKind::Citation, c) == 1) live.push_back(c);
+  ASSERT_GE(live.size(), 4u);
+  OnTheCleanFamily(live, [&](std::int32_t c) {
+    SCOPED_TRACE(::testing::Message() << "citation " << c);
+    const std::vector<std::int32_t> before = Links(c);
+    Set(RecordKind::Citation, c, 119, c);
+    EXPECT_GE(Check(0), 1u) << ReadAll(report);
+    EXPECT_GE(Check(1), 1u);
+    EXPECT_EQ(Links(c), before) << ReadAll(report);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  });
+}
+
+// An individual's user event given a citation, and its citation link then
+// set to 0: records of several kinds share its number and could hold the
+// lost chain, but the individual's extension counts his user events with
+// citations, one more than hold a chain now. The repair gives the citation
+// back to the user event, as certain.
+TEST_F(CitationChainTest, AUserEventsLostCitationGoesBackByItsOwnersCount) {
+  std::vector<std::int32_t> events;
+  for (std::int32_t u = 1; u <= Engine().Records().Highest(RecordKind::UserEvent); ++u)
+    if (Engine().Records().IsLive(RecordKind::UserEvent, u) == 1 &&
+        I32(RecordKind::UserEvent, u, 12) == db::kOwnerIndividual &&
+        Engine().Records().IsLive(RecordKind::Individual, u) == 1)
+      events.push_back(u);
+  ASSERT_GE(events.size(), 2u);
+  OnTheCleanFamily(events, [&](std::int32_t u) {
+    SCOPED_TRACE(::testing::Message() << "user event " << u);
+    const std::int32_t c = Engine().Owners().NewCitation(false, 1, u, db::kOwnerIndividualUserEvent);
+    ASSERT_GT(c, 0);
+    ASSERT_EQ(I32(RecordKind::UserEvent, u, 21 + 26), c);
+    ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+    Set(RecordKind::UserEvent, u, 21 + 26, 0);
+    EXPECT_GE(Check(0), 1u);
+    EXPECT_GE(Check(1), 1u);
+    EXPECT_EQ(I32(RecordKind::UserEvent, u, 21 + 26), c) << ReadAll(report);
+    EXPECT_EQ(ReadAll(report).find("move them if"), std::string::npos) << ReadAll(report);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  });
+}
+
 TEST_F(CitationChainTest, AnEmptyEventsLinkOntoAChainItsOwnerNumberHoldsIsCut) {
   // Family link 1 shares its number with individual 1; its sealing holds
   // neither a date nor a temple, and no citations.

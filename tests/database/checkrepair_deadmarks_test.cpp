@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -372,6 +373,102 @@ TEST_F(DeadMarkTest, ALostTitleBesideADeletedTypesTitleIsToldByTheStoreOrder) {
     ASSERT_EQ(DbClose(), 1);
   }
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// An event type's owner letter damaged (to 0): the event type table pairs an
+// individual's and a family's kind of one tag, and the family holds both,
+// so the twin of the same tag tells which of the two this one is: one repair
+// gives every type of the table its letter back, as certain. A type of the
+// user's own that no event uses and no table row names is given the mark's
+// letter, told as a choice.
+TEST_F(DeadMarkTest, AnEventTypesLostOwnerLetterIsToldByItsTwin) {
+  LoadCustomEventTable();
+  ASSERT_GT(CustomEventTable().GetSize(), 0) << "strings 4300 on are missing";
+  const std::int32_t firstOfTable = Engine().Records().Highest(RecordKind::EventType) + 1;
+  ASSERT_EQ(Engine().Calls().AddDefaultEventTypes(), 1);
+  const std::int32_t lastOfTable = Engine().Records().Highest(RecordKind::EventType);
+  CEventTypeRecord own;
+  own.title = "Voyage";
+  own.shortTitle = "Voyage";
+  own.dateKind = 1;
+  const std::int32_t ownType = DbAddRecord(db::kEventType, 0, &own);
+  ASSERT_GT(ownType, 0);
+  ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+  constexpr int kLetter = 46;
+  std::vector<std::int32_t> types{ownType};
+  int twinned = 0;
+  for (std::int32_t r = firstOfTable; r <= lastOfTable; ++r) types.push_back(r);
+  OnTheCleanFamily(types, [&](std::int32_t r) {
+    SCOPED_TRACE("event type " + std::to_string(r));
+    std::vector<std::uint8_t> bytes(orv::LayoutOf(RecordKind::EventType).size);
+    ASSERT_EQ(Engine().Records().ReadRaw(RecordKind::EventType, r, bytes.data()), 1);
+    const std::uint8_t letter = bytes[kLetter];
+    const std::string tag(reinterpret_cast<const char*>(bytes.data() + 37),
+                          strnlen(reinterpret_cast<const char*>(bytes.data() + 37), 7));
+    bool twin = false;
+    std::vector<std::uint8_t> other(bytes.size());
+    for (std::int32_t t = firstOfTable; t <= lastOfTable; ++t)
+      twin = twin || (t != r && Engine().Records().ReadRaw(RecordKind::EventType, t, other.data()) &&
+                      !tag.empty() &&
+                      std::string(reinterpret_cast<const char*>(other.data() + 37),
+                                  strnlen(reinterpret_cast<const char*>(other.data() + 37), 7)) ==
+                          tag &&
+                      other[kLetter] != letter);
+    bytes[kLetter] = 0;
+    ASSERT_EQ(Engine().Records().WriteRaw(RecordKind::EventType, r, bytes.data()), 1);
+    EXPECT_GE(Check(1), 1u);
+    const std::string repaired = ReadAll(report);
+    ASSERT_EQ(Engine().Records().ReadRaw(RecordKind::EventType, r, bytes.data()), 1);
+    const bool choice = repaired.find("This was a choice") != std::string::npos;
+    if (r == ownType) {
+      EXPECT_TRUE(choice) << repaired;
+    } else if (twin) {
+      ++twinned;
+      EXPECT_EQ(bytes[kLetter], letter) << repaired;
+      EXPECT_FALSE(choice) << repaired;
+    }
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  });
+  EXPECT_GT(twinned, 0);
+  FreeCustomEventTable();
+}
+
+}  // namespace
+
+namespace {
+
+// A man who stands as a wife (a legal state) whose sex byte alone reads
+// deleted: the role is the one thing the file still holds of his sex, and
+// a spouse of either sex may stand in either role, so the repair that sets
+// the role's sex says that it chose.
+TEST_F(DeadMarkTest, ASexToldByARoleAloneIsToldAsAChoice) {
+  std::int32_t marriage = 0, wife = 0;
+  for (std::int32_t m = 1; m <= Engine().Records().Highest(RecordKind::Marriage) && !wife; ++m)
+    if (Engine().Records().IsLive(RecordKind::Marriage, m) == 1 &&
+        I32(RecordKind::Marriage, m, 9) > 0) {
+      marriage = m;
+      wife = I32(RecordKind::Marriage, m, 9);
+    }
+  ASSERT_GT(wife, 0);
+  std::vector<std::uint8_t> person(orv::IndividualRec::kSize);
+  ASSERT_EQ(Engine().Records().ReadRaw(RecordKind::Individual, wife, person.data()), 1);
+  person[0] = 'M';
+  ASSERT_EQ(Engine().Records().WriteRaw(RecordKind::Individual, wife, person.data()), 1);
+  ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+  const std::optional<DeletedMark> mark = DeletedMarkOf(RecordKind::Individual);
+  ASSERT_TRUE(mark);
+  ASSERT_NO_FATAL_FAILURE(PutMark(*mark, wife));
+  EXPECT_GE(Check(1), 1u);
+  const std::string repaired = ReadAll(report);
+  EXPECT_NE(repaired.find("as the wife of marriage " + std::to_string(marriage) +
+                          ". This was a choice:"),
+            std::string::npos)
+      << repaired;
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
 }
 
 }  // namespace

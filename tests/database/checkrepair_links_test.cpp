@@ -439,6 +439,37 @@ TEST_F(SelfMarriageTest, AHusbandsLinkMovedOntoAFreeWifesSideIsCut) {
                 kPersonFirstMarriage}});
 }
 
+// A husband's next-marriage link lost (set to 0) before a later marriage of
+// his alone: the file reads the same whether his chain lost it or the
+// marriage's husband number was damaged, so the repair that takes him off
+// the marriage says that it chose.
+TEST_F(SelfMarriageTest, AHusbandsLostNextLinkBeforeAMarriageOfHisAloneIsToldAsAChoice) {
+  const std::int32_t first = Engine().Families().DLLSETORV3RELATION(6, 0, db::kRelHusband, 0);
+  ASSERT_GT(first, 0);
+  const std::int32_t second = Engine().Families().DLLSETORV3RELATION(6, 0, db::kRelHusband, 0);
+  ASSERT_GT(second, 0);
+  ASSERT_NE(first, second);
+  const std::int32_t head = I32(Engine(), RecordKind::Individual, 6, kPersonFirstMarriage);
+  const std::int32_t before = head == first ? first : second, after = head == first ? second : first;
+  ASSERT_EQ(I32(Engine(), RecordKind::Marriage, before, kMarriageHusbandNext), after);
+  ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+  Poke(Engine(), RecordKind::Marriage, before, kMarriageHusbandNext, 0);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GE(Check(0), 1u);
+  EXPECT_EQ(ReadAll(report).find("This was a choice"), std::string::npos) << ReadAll(report);
+  EXPECT_GE(Check(1), 1u);
+  const std::string line = "Marriage " + std::to_string(after) +
+                           " points to husband but husband doesn't point to marriage.";
+  EXPECT_NE(ReadAll(report).find(line), std::string::npos) << ReadAll(report);
+  EXPECT_NE(ReadAll(report).find(line + " The husband's own marriages are whole and the "
+                                        "marriage has no other spouse: set to 0. This was a "
+                                        "choice: the file reads the same whether his marriages "
+                                        "lost it or its husband number was damaged"),
+            std::string::npos)
+      << ReadAll(report);
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+}
+
 // A spouse number of a marriage cleared while the spouse's marriage chain
 // runs through it to a later marriage that names the spouse: the chain is
 // the witness, the marriage gets the spouse back and keeps its place in the

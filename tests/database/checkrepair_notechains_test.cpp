@@ -59,12 +59,15 @@ struct Sharing {
   bool ownChainBack = false;
 };
 
-void SetNext(ORV3& e, std::int32_t block, std::int32_t next) {
+// Sets a link of a note block (0 next, 4 previous) as damage would.
+void SetBlockLink(ORV3& e, std::int32_t block, int field, std::int32_t value) {
   std::uint8_t rec[orv::NoteBlockRec::kSize];
   ASSERT_EQ(e.Records().ReadRaw(RecordKind::NoteBlock, block, rec), 1);
-  orv::PutI32(rec, next);
+  orv::PutI32(rec + field, value);
   ASSERT_EQ(e.Records().WriteRaw(RecordKind::NoteBlock, block, rec), 1);
 }
+
+void SetNext(ORV3& e, std::int32_t block, std::int32_t next) { SetBlockLink(e, block, 0, next); }
 
 // Sets a link field of a record as damage would.
 void PutLink(ORV3& e, RecordKind kind, std::int32_t r, int field, std::int32_t value) {
@@ -941,6 +944,148 @@ TEST_F(StrayTextLinkTest, ATextThatLoopsIsShownUpToTheLoopAndTold) {
     ASSERT_EQ(DbClose(), 1);
   }
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A back link in the middle of one record's notes set onto a block of the
+// notes of another record of the same number (their blocks name the same
+// owner): the record's notes field, every next link and the other chain's
+// own links (its last block's next link of 0 among them) all tell where the
+// block belongs, and outvote the one back link. Before the repair both
+// notes read whole and the other record's notes take an appended text; one
+// repair links the back link again and parts nothing.
+class NotePreviousLinkTest : public SharedNoteChainsTest {};
+
+TEST_F(NotePreviousLinkTest, ABackLinkOntoAnotherChainOfTheNumberIsLinkedAgain) {
+  enum Onto { kOntoFirst, kOntoLast };
+  const struct {
+    Owner damaged;
+    std::size_t block;  // of the damaged record's chain, from its first
+    Owner other;
+    Onto onto;
+  } kCases[] = {{kFirst, 1, kMarriage, kOntoFirst}, {kFirst, 3, kMarriage, kOntoLast},
+                {kFirst, 4, kMarriage, kOntoLast},  {kMarriage, 1, kFirst, kOntoLast},
+                {kMarriage, 2, kFirst, kOntoFirst}};
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(kNames[c.damaged]) + " block " + std::to_string(c.block) +
+                 " back onto " + kNames[c.other] + (c.onto == kOntoFirst ? " first" : " last"));
+    ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+    const std::vector<std::int32_t> damaged = Chain(c.damaged), other = Chain(c.other);
+    ASSERT_GT(damaged.size(), c.block);
+    const std::int32_t onto = c.onto == kOntoFirst ? other.front() : other.back();
+    ASSERT_NO_FATAL_FAILURE(SetBlockLink(*CurrentDatabase->engine, damaged[c.block], 4, onto));
+    boxes.Clear();
+    EXPECT_EQ(Notes(c.damaged), texts[c.damaged]);
+    EXPECT_EQ(Notes(c.other), texts[c.other]);
+    EXPECT_GT(DbSetNotes(Number(c.other), "Appended.", 1, 0, Type(c.other)), 0);
+    EXPECT_TRUE(boxes.Calls().empty());
+    const std::string line = "The next pointer record does not point back to this record (" +
+                             std::to_string(damaged[c.block - 1]) + ").";
+    EXPECT_EQ(Check(0), 1u) << report;
+    EXPECT_NE(report.find(line + "\n"), std::string::npos) << report;
+    EXPECT_EQ(Check(1), 1u) << report;
+    EXPECT_NE(report.find(line + "  Reset previous pointer of record " +
+                          std::to_string(damaged[c.block]) + " to " +
+                          std::to_string(damaged[c.block - 1]) + ". (FIXED)"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(Check(0), 0u) << report;
+    EXPECT_EQ(Notes(c.damaged), texts[c.damaged]);
+    EXPECT_EQ(Notes(c.other), texts[c.other] + "Appended.");
+    ASSERT_EQ(DbClose(), 1);
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+}
+
+// A chain's last block whose next link leads back into the chain (onto
+// itself or onto an earlier block) loops: Check tells it, and one repair
+// ends the chain at that block, after which Check finds nothing and the
+// notes are whole.
+class NoteLoopTest : public SharedNoteChainsTest {};
+
+TEST_F(NoteLoopTest, ALastBlockLinkedBackIntoItsChainIsEndedThere) {
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  const std::string kinds[] = {"Individual 1", "Individual 2", "Marriage 1"};
+  for (const Owner owner : {kFirst, kSecond, kMarriage})
+    for (const bool ontoItself : {true, false}) {
+      SCOPED_TRACE(std::string(kNames[owner]) + (ontoItself ? " onto itself" : " onto its first"));
+      ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+      const std::vector<std::int32_t> chain = Chain(owner);
+      const std::int32_t onto = ontoItself ? chain.back() : chain.front();
+      ASSERT_NO_FATAL_FAILURE(SetNext(*CurrentDatabase->engine, chain.back(), onto));
+      const std::string line = "The notes of " + kinds[owner] + " loop back from note block " +
+                               std::to_string(chain.back()) + " to note block " +
+                               std::to_string(onto) + ".";
+      EXPECT_EQ(Check(0), 1u) << report;
+      EXPECT_NE(report.find(line + "\n"), std::string::npos) << report;
+      EXPECT_EQ(Check(1), 1u) << report;
+      EXPECT_NE(report.find(line + " Ended them at note block " + std::to_string(chain.back()) +
+                            ". (FIXED)"),
+                std::string::npos)
+          << report;
+      EXPECT_EQ(Check(0), 0u) << report;
+      EXPECT_EQ(Notes(owner), texts[owner]);
+      ASSERT_EQ(DbClose(), 1);
+    }
+  ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+}
+
+// One link of any note block, kept or free, set to another block's number
+// (its own, the ends of every chain, a free block's), to 0 or past the
+// last: the repair converges. After one run Check finds nothing, or a
+// second run changes nothing of the file.
+TEST_F(NoteLoopTest, EveryRepairOfOneNoteLinkConverges) {
+  ASSERT_GT(DbSetNotes(Number(kSecond), "Short again.", 0, 0, Type(kSecond)), 0);
+  std::vector<std::int32_t> values{0};
+  for (const Owner o : {kFirst, kSecond, kMarriage}) {
+    values.push_back(Chain(o).front());
+    values.push_back(Chain(o).back());
+  }
+  const std::int32_t highest = CurrentDatabase->engine->Records().Highest(RecordKind::NoteBlock);
+  std::vector<std::int32_t> free;
+  for (std::int32_t b = CurrentDatabase->engine->Blocks().Head().I32(orv::kHeadNoteFreeHead);
+       b > 0 && free.size() < 8;) {
+    free.push_back(b);
+    std::uint8_t rec[orv::NoteBlockRec::kSize];
+    ASSERT_EQ(CurrentDatabase->engine->Records().ReadRaw(RecordKind::NoteBlock, b, rec), 1);
+    b = orv::GetI32(rec);
+  }
+  ASSERT_GE(free.size(), 2u);
+  values.insert(values.end(), free.begin(), free.end());
+  values.push_back(highest + 1);
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (std::int32_t b = 1; b <= highest; ++b)
+    for (const int field : {0, 4}) {
+      std::vector<std::int32_t> tried = values;
+      tried.push_back(b);
+      for (const std::int32_t v : tried) {
+        ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+        std::uint8_t rec[orv::NoteBlockRec::kSize];
+        ASSERT_EQ(CurrentDatabase->engine->Records().ReadRaw(RecordKind::NoteBlock, b, rec), 1);
+        if (orv::GetI32(rec + field) != v) {
+          SCOPED_TRACE("block " + std::to_string(b) + (field == 0 ? " next " : " previous ") +
+                       std::to_string(v));
+          ASSERT_NO_FATAL_FAILURE(SetBlockLink(*CurrentDatabase->engine, b, field, v));
+          Check(1);
+          const std::string first = report;
+          if (Check(0) != 0) {
+            const std::string repaired = ReadAll(family);
+            Check(1);
+            EXPECT_TRUE(ReadAll(family) == repaired)
+                << "first repair:\n" << first << "second repair:\n" << report;
+          }
+        }
+        ASSERT_EQ(DbClose(), 1);
+      }
+    }
+  ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
 }
 
 }  // namespace

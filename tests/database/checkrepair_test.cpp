@@ -920,19 +920,28 @@ TEST_F(CheckRepairTest, IndividualCutFromTheTreeIsPutBack) {
   EXPECT_EQ(walk.size(), 7u);
 }
 
-TEST_F(CheckRepairTest, FreeNoteBlockOnALiveChainIsLinkedBack) {
+// The last block of the husband's notes whose next link names a block of
+// the free list: that block's back link and the free list hold it, so the
+// husband's notes end where they did, and a note written next into the
+// free block leaves his notes alone.
+TEST_F(CheckRepairTest, FreeNoteBlockOnALiveChainEndsTheChain) {
   // The husband's notes take blocks 1 to 3; the wife's block 4 is freed.
   ASSERT_GT(DbSetNotes(wife, "short", 0, 0, db::kIndividual), 0);
   const std::int32_t freed = Engine().Records().Highest(RecordKind::NoteBlock);
   ASSERT_EQ(freed, 4);
   ASSERT_GE(DbSetNotes(wife, "", 0, 0, db::kIndividual), 0);
   ASSERT_EQ(Engine().Blocks().Head().I32(orv::kHeadNoteFreeHead), freed);
+  const std::string notes = DbGetNotes(husband, 0, db::kIndividual, 0, 1, 0);
   PokeI32(RecordKind::NoteBlock, 3, 0, freed);
-  ExpectFoundAndMended({"The next pointer record does not point back to this record (3).  Reset "
-                        "previous pointer of record 4 to 3."},
-                       {{RecordKind::NoteBlock, freed}},
-                       {"The next pointer record does not point back to this record (3)."});
-  EXPECT_EQ(orv::GetI32(Raw(RecordKind::NoteBlock, freed).data() + 4), 3);
+  ExpectFoundAndMended({"The notes of Individual 1 lead from note block 3 into free note block 4. "
+                        "Ended them at note block 3."},
+                       {{RecordKind::NoteBlock, 3}},
+                       {"The notes of Individual 1 lead from note block 3 into free note block "
+                        "4."});
+  EXPECT_EQ(orv::GetI32(Raw(RecordKind::NoteBlock, 3).data()), 0);
+  EXPECT_EQ(DbGetNotes(husband, 0, db::kIndividual, 0, 1, 0), notes);
+  ASSERT_GT(DbSetNotes(wife, "A note of her own.", 0, 0, db::kIndividual), 0);
+  EXPECT_EQ(DbGetNotes(husband, 0, db::kIndividual, 0, 1, 0), notes);
 }
 
 // A free-list head that names a block in use (left by a process that died

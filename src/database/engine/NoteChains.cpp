@@ -11,6 +11,7 @@
 #include "BlockStore.h"
 #include "ChainDamage.h"
 #include "DbCodes.h"
+#include "NoteLinkJudge.h"
 #include "Ports.h"
 #include "RecordStore.h"
 #include "StringIds.h"
@@ -695,15 +696,15 @@ bool NoteChains::TailLost(std::int32_t first, std::int32_t owner) {
   // nothing after it is lost. A next link past the last block or back into
   // the chain ends it as 0 does.
   if (GetI32(block + kNextField) != 0 && chain.size() >= kMaxChainBlocks) return false;
+  // A block of the owner outside the chain whose back link names its last
+  // block follows it, unless another block of the owner names that block as
+  // its next: then its back link is the damaged one, and the chain it
+  // belongs to holds it.
   BlockStore::ReadScope reading(blocks_);
-  const std::unordered_set<std::int32_t> own(chain.begin(), chain.end());
-  bool lost = false;
-  records_.ForEachStored(RecordKind::NoteBlock, [&](std::int32_t b, const std::uint8_t* rec) {
-    if (rec && !own.count(b) && GetI32(rec + kOwnerField) == owner &&
-        GetI32(rec + kPreviousField) == chain.back())
-      lost = true;
-  });
-  return lost;
+  const NoteLinkJudge judge(records_);
+  const std::int32_t follower = judge.FollowerByBackLink(chain.back(), owner);
+  return follower == 0 ||
+         (follower > 0 && std::find(chain.begin(), chain.end(), follower) == chain.end());
 }
 
 std::vector<std::int32_t> NoteChains::ChainBlocks(std::int32_t first) {
