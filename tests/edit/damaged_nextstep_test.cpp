@@ -406,21 +406,12 @@ TEST_F(DamagedNextStepTest, EditsThroughADamagedTypeMapAreRefusedForTheDamage) {
   };
   // Edit Individual of individual 1 with its city changed, saved.
   const auto contact = [] {
-    CIndividualRecord record;
-    if (family::Read(record, 1) != 1) return false;
-    CIndividualNode* node = CIndividualNode::New(record, 3, 0, 0, nullptr);
-    node->AddRef();
-    int answer = 0;
-    {
-      CIndividualEditSession session(node, nullptr, 0);
-      CContactFields fields(*session.Node());
-      fields.values[CContactFields::kCity] = "Haparanda";
-      fields.ApplyTo(*session.Node());
-      session.SetChanged();
-      answer = session.Save(EditSessionHooks{});
-    }
-    node->Release();
-    return answer == editsession::kIdOk;
+    return SaveOnEditIndividual(1, [](CIndividualEditSession& session) {
+             CContactFields fields(*session.Node());
+             fields.values[CContactFields::kCity] = "Haparanda";
+             fields.ApplyTo(*session.Node());
+             session.SetChanged();
+           }) == editsession::kIdOk;
   };
   struct Case {
     int kind;  // whose first block's type byte is damaged
@@ -636,21 +627,12 @@ class DamagedContactTextsTest : public DamagedEditsFixture {
   // Edit Individual of rin with only the given name changed, saved: the
   // Save's answer.
   static int RenameOnItsScreen(std::int32_t rin, const std::string& given) {
-    CIndividualRecord record;
-    if (family::Read(record, rin) != 1) return -1;
-    CIndividualNode* node = CIndividualNode::New(record, 3, 0, 0, nullptr);
-    node->AddRef();
-    int answer = 0;
-    {
-      CIndividualEditSession session(node, nullptr, 0);
+    return SaveOnEditIndividual(rin, [&](CIndividualEditSession& session) {
       FakeList f;
       session.Model().FillList(f.list);
       TypeInto(session.Model(), f.list, res::kIdsGivenName, given);
       session.SetChanged();
-      answer = session.Save(EditSessionHooks{});
-    }
-    node->Release();
-    return answer;
+    });
   }
 };
 
