@@ -1451,8 +1451,34 @@ int CDatabaseChecker::CheckFamilyLinks() {
           return 0;
       }
     }
+    // A link that names no marriage stands for the child's parents the
+    // file does not name, with the sealing to them it may carry. One whose
+    // sealing holds nothing but a notes pointer to no notes of its own
+    // (past the last block, below 0, or onto another chain) was kept by that
+    // damage when its marriage went: it is told, and the pointer cleared.
+    constexpr int kSealing = 17, kSealingNotes = kSealing + 14;
+    const std::int32_t notes = GetI32(b + kSealingNotes);
+    bool notesTold = false;
+    if (GetI32(b + 1) == 0 && notes != 0 &&
+        std::all_of(b + kSealing, b + kSealingNotes, [](std::uint8_t x) { return x == 0; })) {
+      std::array<std::uint8_t, NoteBlockRec::kSize> block{};
+      const bool own = IsValidPointer(notes, kBlockNotes) > 0 &&
+                       engine_.Records().ReadRaw(RecordKind::NoteBlock, notes, block.data()) &&
+                       GetI32(block.data() + 8) == n && GetI32(block.data() + 4) == 0;
+      if (stopped_) return 0;
+      if (!own) {
+        notesTold = true;
+        const bool fixed = MendFields(rec, {{kSealingNotes, 0}});
+        if (!LogProblem(Format("Family link %lu names no marriage, and its sealing to parents holds "
+                               "nothing but a Sealing to Parent Notes pointer (%lu) to no notes of "
+                               "its own.%s",
+                               U(n), U(notes), repair_ ? " Set the pointer to 0." : ""),
+                        fixed))
+          return 0;
+      }
+    }
     return CheckEventFields(rec, 17, true, "Family link", "Sealing to Parent") &&
-           CheckNoteLinks(rec, "Family link") &&
+           (notesTold || CheckNoteLinks(rec, "Family link")) &&
            CheckInPlace(rec, 1, kBlockMarriages, "Family link", "Marriage") &&
            CheckInPlace(rec, 5, kBlockFamilyLinks, "Family link",
                         "next younger sibling family link") &&

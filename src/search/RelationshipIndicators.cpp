@@ -1,11 +1,13 @@
 #include "RelationshipIndicators.h"
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "BitSet.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "DbWholeChange.h"
 #include "FamilyDatabase.h"
 #include "IndividualRecord.h"
 #include "Ports.h"
@@ -25,9 +27,35 @@ struct Entry {
   CRelationshipCode code;
 };
 
+// The run's writes as one change: the first indicator the engine refuses
+// (for the file's damage, told once) or cannot write stops the run, and
+// none of its indicators reaches the file.
+class IndicatorChange {
+ public:
+  // Stores rin's indicator; false once the run is stopped.
+  bool Store(std::int32_t rin, const std::string& text) {
+    if (stopped_) return false;
+    // A RIN that is no live individual stores nothing and stops nothing.
+    (void)DbSetRelationshipIndicator(rin, text);
+    stopped_ = DbChangesRefused() != refused_ || DbWriteFailures() != failures_;
+    return !stopped_;
+  }
+  bool Stopped() const { return stopped_; }
+  void End() {
+    if (stopped_) change_.GiveUp();
+    (void)change_.End();
+  }
+
+ private:
+  const int refused_ = DbChangesRefused();
+  const int failures_ = DbWriteFailures();
+  bool stopped_ = false;
+  DbWholeChange change_;
+};
+
 class IndicatorWalk {
  public:
-  explicit IndicatorWalk(std::int32_t count) {
+  IndicatorWalk(std::int32_t count, IndicatorChange& change) : change_(change) {
     blood_.Init(static_cast<std::uint32_t>(count) + 1);
     inLaw_.Init(static_cast<std::uint32_t>(count) + 1);
   }
@@ -74,26 +102,24 @@ class IndicatorWalk {
 
   void Start(std::int32_t rin, const CRelationshipCode& code) {
     if (rin > 0) Add(ancestors_, rin, code);
-    while (!ancestors_.empty() || !descendants_.empty() || !spouses_.empty()) {
-      while (!ancestors_.empty()) {
+    while (!change_.Stopped() &&
+           (!ancestors_.empty() || !descendants_.empty() || !spouses_.empty())) {
+      while (!change_.Stopped() && !ancestors_.empty()) {
         Entry e = ancestors_.front();
         ancestors_.pop_front();
         Ancestor(e);
         Tick();
       }
-      while (!descendants_.empty()) {
+      while (!change_.Stopped() && !descendants_.empty()) {
         Entry e = descendants_.front();
         descendants_.pop_front();
         Descendant(e);
         Tick();
       }
-      while (!spouses_.empty()) {
+      while (!change_.Stopped() && !spouses_.empty()) {
         Entry e = spouses_.front();
         spouses_.pop_front();
-        // An indicator is a mark the next run sets again; one that cannot
-        // be written was told by the engine and the walk goes on (it
-        // reports no result).
-        (void)DbSetRelationshipIndicator(e.rin, e.code.Format());
+        change_.Store(e.rin, e.code.Format());
         Tick();
       }
     }
@@ -101,8 +127,8 @@ class IndicatorWalk {
 
   void Ancestor(const Entry& e) {
     CIndividualRecord record;
-    if (DbGetIndividualRecord(e.rin, record, 2) != 1) return;
-    (void)DbSetRelationshipIndicator(e.rin, e.code.Format());  // as for the spouses
+    if (DbGetIndividualRecord(e.rin, record, 2) != 1 || !change_.Store(e.rin, e.code.Format()))
+      return;
     if (record.numbers[CIndividualRecord::kParentsMrin] > 0 &&
         (e.code.kind == 'N' || e.code.referenceCount < 1)) {
       std::vector<std::int32_t> families;
@@ -131,7 +157,7 @@ class IndicatorWalk {
     CIndividualRecord record;
     if (DbGetIndividualRecord(e.rin, record, 1) != 1) return;
     e.code.sex = record.sex == 'F' ? 'F' : 'M';
-    (void)DbSetRelationshipIndicator(e.rin, e.code.Format());  // as for the spouses
+    if (!change_.Store(e.rin, e.code.Format())) return;
     const std::vector<std::int32_t> marriages = MarriagesOf(e.rin);
     for (std::int32_t mrin : marriages) {
       std::int32_t husband = 0, wife = 0;
@@ -174,6 +200,7 @@ class IndicatorWalk {
     DispatchWaitingMessages();
   }
 
+  IndicatorChange& change_;
   CBitSet blood_, inLaw_;
   std::deque<Entry> ancestors_, descendants_, spouses_;
   int ticks_ = 0;
@@ -191,7 +218,8 @@ void SetRelationshipIndicators(const IndicatorRun& run) {
   const bool stopLogging = run.changeLogOption && CurrentDatabase != nullptr;
   if (stopLogging) CurrentDatabase->host.logChanges = false;
 
-  IndicatorWalk walk(count > 0 ? count : 0);
+  IndicatorChange change;
+  IndicatorWalk walk(count > 0 ? count : 0, change);
   if (run.compute && run.root > 0) walk.Compute(run.root);
 
   // Every number up to the highest individual is visited, so the last
@@ -199,7 +227,7 @@ void SetRelationshipIndicators(const IndicatorRun& run) {
   progress.SetPosition(0);
   const std::int32_t highest = DbGetMaxRecordCount(db::kIndividual);
   CIndividualRecord record;
-  for (std::int32_t rin = 1; rin <= highest; ++rin) {
+  for (std::int32_t rin = 1; rin <= highest && !change.Stopped(); ++rin) {
     if (rin % kClearStep == 0) {
       progress.SetPosition(rin);
       plat::PumpWaitingMessages();
@@ -207,8 +235,9 @@ void SetRelationshipIndicators(const IndicatorRun& run) {
     }
     if (walk.Marked(rin)) continue;
     if (DbGetIndividualRecord(rin, record, 8) != 1 || record.linkText.empty()) continue;
-    (void)DbSetRelationshipIndicator(rin, "");  // as for the spouses
+    change.Store(rin, "");
   }
+  change.End();
 
   if (stopLogging) CurrentDatabase->host.logChanges = true;
   progress.End();

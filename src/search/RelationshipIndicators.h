@@ -16,7 +16,9 @@ struct IndicatorRun {
 
 // Computes (when asked and a root is set), then clears stale indicators from
 // RIN 1 to the highest individual number. Change logging is off during the
-// run when the option is on, and on again afterwards.
+// run when the option is on, and on again afterwards. The run is one change:
+// the first indicator the engine refuses or cannot write ends it (one box,
+// the engine's), and then none of its indicators is written.
 void SetRelationshipIndicators(const IndicatorRun& run);
 
 }  // namespace kin

@@ -16,9 +16,12 @@
 #include "EditSessions.h"
 #include "FakeFieldList.h"
 #include "FieldListRow.h"
+#include "IndividualNode.h"
+#include "IndividualRecord.h"
 #include "MarriageNode.h"
 #include "MarriageRecord.h"
 #include "NotesEditing.h"
+#include "RecordAccess.h"
 #include "StringIds.h"
 #include "StringTable.h"
 #include "TempleTable.h"
@@ -43,6 +46,24 @@ inline bool DeleteMarriageOnItsScreen(std::int32_t mrin, plat::FakeMessageBox& b
   }
   ReleaseMarriageRef(node);
   return deleted;
+}
+
+// Edit Individual of rin with edit(session) made on its screen, then its
+// Save: the Save's answer (-1 when rin cannot be read).
+template <class Edit>
+int SaveOnEditIndividual(std::int32_t rin, const Edit& edit) {
+  CIndividualRecord record;
+  if (family::Read(record, rin) != 1) return -1;
+  CIndividualNode* node = CIndividualNode::New(record, 3, 0, 0, nullptr);
+  node->AddRef();
+  int answer = 0;
+  {
+    CIndividualEditSession session(node, nullptr, 0);
+    edit(session);
+    answer = session.Save(EditSessionHooks{});
+  }
+  node->Release();
+  return answer;
 }
 
 class DamagedEditsFixture : public ::testing::Test, protected DamagedFamilyFile {

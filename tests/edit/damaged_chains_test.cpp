@@ -95,20 +95,11 @@ class DamagedChainsTest : public DamagedEditsFixture {
   // Edit Individual of rin saved with nothing typed, or with a new event
   // of the fixture's type added.
   int Save(std::int32_t rin, bool newEvent) const {
-    CIndividualRecord record;
-    if (family::Read(record, rin) != 1) return -1;
-    CIndividualNode* node = CIndividualNode::New(record, 3, 0, 0, nullptr);
-    node->AddRef();
-    int answer = 0;
-    {
-      CIndividualEditSession session(node, nullptr, 0);
+    return SaveOnEditIndividual(rin, [&](CIndividualEditSession& session) {
       if (newEvent) {
         EXPECT_NE(session.AddUserEvent(typeNumber_, EditSessionHooks{}), nullptr);
       }
-      answer = session.Save(EditSessionHooks{});
-    }
-    node->Release();
-    return answer;
+    });
   }
   // Opens the damaged file: the open itself tells nothing.
   void OpenDamaged(const std::string& damaged) {

@@ -20,6 +20,7 @@
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "FamilyLines.h"
+#include "FamilyLinkRecord.h"
 #include "FamilyLinks.h"
 #include "IndividualDelete.h"
 #include "IndividualNode.h"
@@ -405,21 +406,12 @@ TEST_F(DamagedNextStepTest, EditsThroughADamagedTypeMapAreRefusedForTheDamage) {
   };
   // Edit Individual of individual 1 with its city changed, saved.
   const auto contact = [] {
-    CIndividualRecord record;
-    if (family::Read(record, 1) != 1) return false;
-    CIndividualNode* node = CIndividualNode::New(record, 3, 0, 0, nullptr);
-    node->AddRef();
-    int answer = 0;
-    {
-      CIndividualEditSession session(node, nullptr, 0);
-      CContactFields fields(*session.Node());
-      fields.values[CContactFields::kCity] = "Haparanda";
-      fields.ApplyTo(*session.Node());
-      session.SetChanged();
-      answer = session.Save(EditSessionHooks{});
-    }
-    node->Release();
-    return answer == editsession::kIdOk;
+    return SaveOnEditIndividual(1, [](CIndividualEditSession& session) {
+             CContactFields fields(*session.Node());
+             fields.values[CContactFields::kCity] = "Haparanda";
+             fields.ApplyTo(*session.Node());
+             session.SetChanged();
+           }) == editsession::kIdOk;
   };
   struct Case {
     int kind;  // whose first block's type byte is damaged
@@ -511,6 +503,173 @@ TEST_F(DamagedNextStepTest, NotesOverADamagedNotesLinkAreRefused) {
       EXPECT_EQ(again.Save(had + " Written after the repair.", kNoPassword), notes::kSaved);
       ASSERT_EQ(DbCloseCurrent(), 1);
     }
+  }
+}
+
+// A family link's Sealing to Parent Notes field damaged (the link of Mats,
+// his parents' marriage's child): past the last note block, onto the first
+// note block of individual 1's notes, and its high byte 0xFF. Edit Marriage >
+// Delete of his parents' marriage would keep or delete his link by that
+// field: it is refused with the box that names the damage, the file stays as
+// it was, and the repair keeps his parents. After it the delete goes through
+// and leaves him no link.
+TEST_F(DamagedNextStepTest, AMarriageDeleteIsNotDecidedByADamagedSealingNotesField) {
+  Child mats;
+  std::int32_t lastBlock = 0, othersHead = 0;
+  OnClean([&] {
+    ReadMats(mats);
+    lastBlock = CurrentDatabase->engine->Records().Highest(orv::RecordKind::NoteBlock);
+    othersHead = CurrentDatabase->engine->Notes().GetFirstNoteBlock(1, db::kIndividual);
+  });
+  ASSERT_GT(othersHead, 0) << "individual 1 must have notes";
+  ASSERT_NE(mats.link, 1) << "the other notes must be another record's";
+  constexpr int kSealingNotes = 17 + 14;
+  const std::pair<const char*, std::string> cases[] = {
+      {"past the last note block", I32Bytes(lastBlock + 3)},
+      {"onto another chain's first block", I32Bytes(othersHead)},
+      {"high byte 0xFF", I32Bytes(static_cast<std::int32_t>(0xFF000000u))},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    const std::string damaged = Damaged(orv::RecordKind::FamilyLink, mats.link, kSealingNotes, bytes);
+    WriteAll(file, damaged);
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    const std::size_t opened = boxes.Calls().size();
+    EXPECT_FALSE(DeleteMarriageOnItsScreen(mats.parents[0], boxes));
+    // The screen's question, then the refusal.
+    EXPECT_EQ(boxes.Calls().size(), opened + 2);
+    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, opened + 1);
+    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+    EXPECT_EQ(DbGetRelationChain(mats.rin, db::kRelParents), mats.parents);
+    // As the box says: the delete again, now made.
+    EXPECT_TRUE(DeleteMarriageOnItsScreen(mats.parents[0], boxes));
+    EXPECT_TRUE(
+        CurrentDatabase->engine->Families().Ring(FamilyLinks::kParents, mats.rin).empty());
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+}
+
+// The sample's link of a person whose parents the file does not name (a
+// family link that names no marriage and holds nothing) with its Sealing to
+// Parent Notes field damaged as above: Check finds the link kept by that
+// pointer alone, the repair clears the pointer, and the link stays the
+// person's, naming no marriage.
+TEST_F(DamagedNextStepTest, CheckFindsALinkThatNamesNoMarriageKeptByADamagedNotesField) {
+  std::int32_t link = 0, child = 0, lastBlock = 0, othersHead = 0;
+  OnClean([&] {
+    for (std::int32_t l = 1; l <= DbGetRecordCount(db::kFamilyLink) && link == 0; ++l) {
+      CFamilyLinkRecord record;
+      if (DbIsRecordDeleted(db::kFamilyLink, l) == 0 &&
+          DbGetRecord(l, db::kFamilyLink, &record) == 1 && record.mrin == 0) {
+        link = l;
+        child = record.child;
+      }
+    }
+    lastBlock = CurrentDatabase->engine->Records().Highest(orv::RecordKind::NoteBlock);
+    // The notes of an individual of another number than the link's.
+    for (std::int32_t r = 1; r <= DbGetRecordCount(db::kIndividual) && othersHead == 0; ++r)
+      if (r != link) othersHead = CurrentDatabase->engine->Notes().GetFirstNoteBlock(r, db::kIndividual);
+  });
+  ASSERT_GT(link, 0) << "the sample must hold a link without parents";
+  ASSERT_GT(othersHead, 0);
+  constexpr int kSealingNotes = 17 + 14;
+  for (const std::int32_t value :
+       {lastBlock + 3, othersHead, static_cast<std::int32_t>(0xFF000000u)}) {
+    SCOPED_TRACE("notes field set to " + std::to_string(value));
+    WriteAll(file, Damaged(orv::RecordKind::FamilyLink, link, kSealingNotes, I32Bytes(value)));
+    const std::string told = "Family link " + std::to_string(link) + " names no marriage";
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_GT(Check(0), 0u);
+    EXPECT_NE(report.find(told), std::string::npos) << report;
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    // The repair mends the pointer (the note pass first, where it names
+    // another record's chain).
+    RepairClosed();
+    EXPECT_GT(repairFound, 0u);
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    EXPECT_EQ(Check(0), 0u) << report;
+    EXPECT_EQ(Family(), family_);
+    CFamilyLinkRecord kept;
+    ASSERT_EQ(DbGetRecord(link, db::kFamilyLink, &kept), 1);
+    EXPECT_EQ(kept.mrin, 0);
+    EXPECT_EQ(kept.child, child);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+}
+
+// A family of one person with a contact, whose texts the other-name store
+// holds in its one block.
+class DamagedContactTextsTest : public DamagedEditsFixture {
+ protected:
+  void BuildFamilyFile() override {
+    ASSERT_EQ(DbCreate(file, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    CIndividualRecord person;
+    person.surname = "Strand";
+    person.givenNames[0] = "Elin";
+    person.sex = 'F';
+    person.contact[CIndividualRecord::kContactAddress1] = "Storgatan 4";
+    person.contact[CIndividualRecord::kContactPostalCode] = "972 31";
+    person.contact[CIndividualRecord::kContactCountry] = "Sverige";
+    person.contact[CIndividualRecord::kContactPhone] = "0920-123 45";
+    person.contact[CIndividualRecord::kContactEmail] = "elin@strand.example";
+    ASSERT_EQ(DbAddRecord(db::kIndividual, 0, &person), 1);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+  static std::string ContactOf(std::int32_t rin) {
+    CIndividualRecord record;
+    if (family::Read(record, rin) != 1) return "<unreadable>";
+    std::string out;
+    for (const std::string& field : record.contact) out += field + "|";
+    return out;
+  }
+  // Edit Individual of rin with only the given name changed, saved: the
+  // Save's answer.
+  static int RenameOnItsScreen(std::int32_t rin, const std::string& given) {
+    return SaveOnEditIndividual(rin, [&](CIndividualEditSession& session) {
+      FakeList f;
+      session.Model().FillList(f.list);
+      TypeInto(session.Model(), f.list, res::kIdsGivenName, given);
+      session.SetChanged();
+    });
+  }
+};
+
+// The other-name store's block type byte damaged and OK at the open's
+// question: the contact's texts read empty but are unknown, so Edit
+// Individual's Save with only the given name changed, which would delete
+// the contact for them, is refused with the box that names the damage, the
+// file as it was; the repair gives the contact back, and the rename after it
+// keeps it.
+TEST_F(DamagedContactTextsTest, ASaveOverAContactWhoseTextsAreUnknownIsRefused) {
+  std::int64_t at = 0;
+  std::string contact;
+  OnClean([&] {
+    const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->TypeCount(orv::kBlockOtherNames), 1);
+    at = orv::FirstBlockOffset(0) + group->Position(orv::kBlockOtherNames, 0);
+    contact = ContactOf(1);
+  });
+  ASSERT_NE(contact.find("Storgatan 4"), std::string::npos);
+  for (const std::uint8_t value : {0, 72, 102, 255}) {
+    SCOPED_TRACE("type byte set to " + std::to_string(value));
+    std::string damaged = clean;
+    damaged[static_cast<std::size_t>(at)] = static_cast<char>(value);
+    WriteAll(file, damaged);
+    boxes.Clear();
+    ASSERT_EQ(OpenGoingOn(), 1);
+    const std::size_t opened = boxes.Calls().size();
+    ASSERT_GT(opened, 0u) << "the open did not tell of the damage";
+    EXPECT_EQ(RenameOnItsScreen(1, "Elina"), editsession::kStayOpen);
+    EXPECT_EQ(boxes.Calls().size(), opened + 1);
+    ExpectRefusedInto(res::kIdsChangeNotMadeDamaged, damaged, opened);
+    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+    EXPECT_EQ(ContactOf(1), contact);
+    EXPECT_EQ(RenameOnItsScreen(1, "Elina"), editsession::kIdOk);
+    EXPECT_EQ(ContactOf(1), contact);
+    ASSERT_EQ(DbCloseCurrent(), 1);
   }
 }
 

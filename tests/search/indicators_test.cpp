@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "FamilyDatabase.h"
+#include "FileLayout.h"
 #include "KinFixture.h"
+#include "ORV3.h"
 #include "RelationshipIndicators.h"
+#include "StringIds.h"
+#include "StringTable.h"
 
 namespace {
 
@@ -97,6 +101,43 @@ TEST_F(IndicatorTest, ChangeLoggingIsOffDuringTheRunAndOnAfter) {
   ASSERT_FALSE(progress.loggingSeen.empty());
   for (bool logging : progress.loggingSeen) EXPECT_FALSE(logging);
   EXPECT_TRUE(CurrentDatabase->host.logChanges);
+}
+
+// A family whose open distrusts the individual extensions (the type byte of
+// their block damaged), opened with OK at the open's question: the run is
+// refused with one box that names the damage, stops there, and writes
+// nothing into the file. The same run on the clean file stores its codes.
+TEST_F(IndicatorTest, ARunOnAFamilyTheOpenDistrustsIsRefusedOnceAndWritesNothing) {
+  const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
+  ASSERT_NE(group, nullptr);
+  const std::size_t typeByte = static_cast<std::size_t>(
+      orv::FirstBlockOffset(0) + group->Position(orv::kBlockIndividualExt, 0));
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  const std::string clean = ReadAll(family);
+  for (const std::uint8_t value : {0, 72, 255}) {
+    SCOPED_TRACE("type byte set to " + std::to_string(value));
+    std::string damaged = clean;
+    damaged[typeByte] = static_cast<char>(value);
+    WriteAll(family, damaged);
+    boxes.Clear();
+    boxes.QueueAnswer(plat::kIdOk);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    boxes.DropAnswers();
+    const std::size_t openBoxes = boxes.Calls().size();
+    ASSERT_GT(openBoxes, 0u) << "the open did not tell of the damage";
+    kin::SetRelationshipIndicators({root, true, false});
+    ASSERT_EQ(boxes.Calls().size(), openBoxes + 1);
+    EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamaged));
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    EXPECT_TRUE(ReadAll(family) == damaged) << "a refused run wrote into the file";
+  }
+  WriteAll(family, clean);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  boxes.Clear();
+  kin::SetRelationshipIndicators({root, true, false});
+  EXPECT_TRUE(boxes.Calls().empty());
+  EXPECT_EQ(Indicator(wife), "0FL0");
+  EXPECT_EQ(Indicator(stale), "");
 }
 
 }  // namespace

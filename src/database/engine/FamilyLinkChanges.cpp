@@ -5,6 +5,7 @@
 // point leaves the old or the new links, never one side of a link without
 // the other.
 #include <algorithm>
+#include <vector>
 
 #include "BlockStore.h"
 #include "ChainDamage.h"
@@ -15,6 +16,7 @@
 #include "OwnerChains.h"
 #include "Ports.h"
 #include "RecordDeletes.h"
+#include "RecordDescriptions.h"
 #include "RecordStore.h"
 
 using namespace orv;
@@ -57,6 +59,34 @@ void Remove(std::vector<std::int32_t>& v, std::int32_t x) {
 
 bool FamilyLinks::HasOrdinanceData(const PackedOrdinance& o) {
   return o.date != PackedDate{} || o.templeCode != 0 || o.firstCitation != 0 || o.secondValue != 0;
+}
+
+bool FamilyLinks::SealingNotesSound(std::int32_t link, const PackedOrdinance& sealing) {
+  const std::int32_t first = sealing.secondValue;
+  if (first == 0) return true;
+  const auto sound = [&] {
+    BlockStore::ReadScope reading(records_.Blocks());
+    NoteBlockRec block;
+    if (first < 0 || first > records_.Highest(RecordKind::NoteBlock) ||
+        !records_.Read(first, block) || block.owner != link || block.previous != 0)
+      return false;
+    // A block names its owner's number only: a notes field of another
+    // record of that number that names it makes it that record's.
+    std::vector<std::uint8_t> bytes;
+    for (const RecordDescription& d : EveryDescription()) {
+      if (d.kind == RecordKind::FamilyLink || d.kind == RecordKind::NoteBlock) continue;
+      bytes.assign(static_cast<std::size_t>(LayoutOf(d.kind).size), 0);
+      bool read = false;
+      for (const LinkField& f : d.links) {
+        if (f.target != RecordKind::NoteBlock || f.anyKind) continue;
+        if (!read && records_.IsLive(d.kind, link, bytes.data()) != 1) break;
+        read = true;
+        if (GetI32(bytes.data() + f.offset) == first) return false;
+      }
+    }
+    return true;
+  };
+  return sound() || RefuseDamagedRecords(records_, {{RecordKind::FamilyLink, link}});
 }
 
 int FamilyLinks::AppendToSpouseChain(std::int32_t rin, std::int32_t mrin, int side, bool set) {
@@ -507,6 +537,15 @@ int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
     if (type == db::kMarriage) {
       MarriageRec m;
       if (records_.IsLive(RecordKind::Marriage, record) != 1 || !records_.Read(record, m)) return 0;
+      // A child's only link is kept or deleted by what its sealing holds: a
+      // notes field damaged there must not decide it (judged before anything
+      // is written).
+      for (std::int32_t l : Ring(kChildren, record)) {
+        FamilyLinkRec link;
+        if (records_.Read(l, link) && Ring(kParents, link.child).size() <= 1 &&
+            !SealingNotesSound(l, link.sealing))
+          return 0;
+      }
       for (std::int32_t l : Ring(kChildren, record)) {
         FamilyLinkRec link;
         if (!records_.Read(l, link)) continue;

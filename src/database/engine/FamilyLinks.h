@@ -176,6 +176,14 @@ class FamilyLinks {
                        std::int32_t firstMarriage, bool moveCitations);
   // True when a sealing holds a date, a temple, a citation or a further value.
   static bool HasOrdinanceData(const orv::PackedOrdinance& sealing);
+  // Whether the notes field of family link `link`'s sealing (sealing) names
+  // no notes or the head of a note chain of the link's own: a note block the
+  // file holds that names the link's number as its owner, has no block
+  // before it, and that no notes field of another record of that number
+  // names. A field below 0, past the last block or onto another chain is
+  // damage, which decides nothing: false, the link noted and the change
+  // under way refused (told) until Check/Repair.
+  bool SealingNotesSound(std::int32_t link, const orv::PackedOrdinance& sealing);
 
  private:
   std::vector<std::int32_t> WalkRing(RingSide side, std::int32_t head, std::int32_t owner);

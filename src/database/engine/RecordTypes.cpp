@@ -177,6 +177,21 @@ bool ContactHeadWitnessed(ORV3& e, std::int32_t rin) {
   return naming.size() == 1 || RefuseWitnessedEmptyHead(records, naming);
 }
 
+// Whether a Save of individual rin that holds no contact data may delete the
+// contact his extension names: not while a text of it is one the file
+// cannot give (StringStores::TextUnknown), which the screen showed empty
+// and which the delete would lose. Refused (told) until Check/Repair.
+bool ContactEmptiedKnown(ORV3& e, std::int32_t rin) {
+  IndividualExtRec ext;
+  ContactRec contact;
+  if (!e.Records().ReadIndividualExt(rin, ext, false) ||
+      e.Records().OwnContact(rin, ext.contact, contact) != 1)
+    return true;
+  for (const std::int32_t text : contact.texts)
+    if (e.Strings().TextUnknown(text)) return e.Strings().RefuseUnknownText();
+  return true;
+}
+
 int StoreIndividualRecord(ORV3& e, std::int32_t rin, const CIndividualRecord& obj, bool isNew) {
   std::uint8_t buf[IndividualRec::kSize];
   IndividualRec person;
@@ -190,6 +205,7 @@ int StoreIndividualRecord(ORV3& e, std::int32_t rin, const CIndividualRecord& ob
     if (e.Records().ReadIndividualExt(rin, named, false))
       (void)e.Records().OwnContact(rin, named.contact, contact);
   }
+  if (!isNew && !obj.HasContactInfo() && !ContactEmptiedKnown(e, rin)) return 0;
   // A first contact is judged before anything is written.
   if (obj.HasContactInfo()) {
     IndividualExtRec current;

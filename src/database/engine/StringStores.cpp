@@ -124,6 +124,21 @@ std::string StringStores::GetText(std::int32_t reference) {
   return out;
 }
 
+bool StringStores::TextUnknown(std::int32_t reference) {
+  if (reference <= 0) return false;
+  const int type = blocks_.BlockTypeAt(reference);
+  StringEntry entry;
+  return (type != kBlockNames && type != kBlockOtherNames) ||
+         !blocks_.InBlockOfType(reference, kEntryText + 1, type) ||
+         ReadEntry(reference, entry, false) == 0;
+}
+
+bool StringStores::RefuseUnknownText() {
+  blocks_.TellDamagedPartRefused(blocks_.DistrustsAKind() ? res::kIdsChangeNotMadeDamaged
+                                                          : res::kIdsChangeNotMadeDamagedChain);
+  return false;
+}
+
 std::int32_t StringStores::FindString(const std::string& text, int kind, std::int32_t& parent,
                                       bool sameBytes) {
   return FindStored(text, AnsiToAnsel(text, kEntryMaxText), kind, parent, sameBytes);

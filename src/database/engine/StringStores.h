@@ -45,6 +45,15 @@ class StringStores {
   // The text a reference names, in the code page; 0 and "" when none.
   int GetText(std::int32_t reference, std::string& out);
   std::string GetText(std::int32_t reference);
+  // Whether reference names a text the file cannot give: it leads into no
+  // block of a string store (a damaged field, or a store block whose type
+  // byte was damaged) or past the file. Such a text reads empty but is
+  // unknown: no change may write the empty text in its place.
+  bool TextUnknown(std::int32_t reference);
+  // Refuses the change under way because it would write the empty read of
+  // an unknown text back: told as a change into the damaged part of the
+  // file, which Check/Repair mends. Always false.
+  bool RefuseUnknownText();
   // The stored (ANSEL) text a reference names, from the cache when held.
   std::string AnselTextOf(std::int32_t reference);
   // Searches the kind's store: the entry's offset (parent = its parent), 0
