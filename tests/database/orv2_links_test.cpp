@@ -1316,23 +1316,29 @@ TEST_F(Orv2LinksTest, NotesThatADamagedNotesFieldLostGoBackToTheOneItFits) {
 namespace {
 
 // The byte walk over the old format's witnesses: WitnessFamily with two
-// pictures of Erik's, every byte of its link fields, notes pointers, header
-// counts and deleted marks, as the old format lays them out, set to other
-// values; each conversion compared, individual by individual (names,
-// places, notes, links, pictures) and source by source, with the intact
-// one. A conversion that differs must say so in its summary; one that
-// differs silently is a fault, except where the byte is the data itself (a
-// sex or status letter for another that is not the deleted mark).
+// pictures of Erik's, every byte of every field that the reader's own
+// description of the old format lists (headers with their free chain
+// heads, pointers, deleted chain links, marks, note block links,
+// multimedia offsets and entries), set to other values; each conversion
+// compared, individual by individual (names, sex, places, notes, links,
+// pictures) and source by source, with the intact one. A difference is
+// told only where the summary names each individual whose own notes,
+// pictures, names or sex differ (or one whose links differ, where only
+// links do), and the source of what nobody is given where a source
+// differs; else it is a fault, except where the byte is the data itself
+// (a name pointer, or a sex or status letter for another that is not the
+// deleted mark and that nothing else contradicts).
 class Orv2WitnessWalk : public Orv2LinksTest {
  protected:
   struct Field {
     std::string group;
-    const char* file;
+    std::string file;
     std::size_t at, size;
-    bool data = false;  // a letter that nothing else contradicts
+    bool data = false;  // a name pointer or a letter that nothing else contradicts
+    bool name = false;  // a name pointer
   };
   struct Count {
-    long runs = 0, same = 0, told = 0, silent = 0;
+    long runs = 0, same = 0, told = 0, wrong = 0, silent = 0, data = 0;
   };
 
   static std::vector<std::string> Portrait() {
@@ -1345,7 +1351,28 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     return lines;
   }
 
-  // Writes the family into old/ and returns its fields.
+  // The individuals (by given name) a line of Portrait() is about, and
+  // whether it is about their own data (names, sex, notes, pictures) rather
+  // than their links; none for a source's line.
+  static std::vector<std::string> About(const std::string& line, bool& own) {
+    own = true;
+    if (line.rfind("source ", 0) == 0) return {};
+    if (line.rfind("pictures of ", 0) == 0) return {line.substr(12, line.find(':') - 12)};
+    if (line.rfind("name ", 0) == 0) {
+      const std::size_t from = line.find(" / ") + 3;
+      return {line.substr(from, line.find(" born") - from)};
+    }
+    if (line.rfind("marriage ", 0) == 0) {
+      own = false;
+      const std::size_t plus = line.find('+'), blank = line.find(' ', plus);
+      return {line.substr(9, plus - 9), line.substr(plus + 1, blank - plus - 1)};
+    }
+    own = false;
+    return {line.substr(0, line.find(" ("))};
+  }
+
+  // Writes the family into old/ and returns the fields the reader
+  // describes.
   std::vector<Field> Prepare() {
     oldDir = dir.Path() + "old/";
     fs::create_directories(oldDir);
@@ -1358,48 +1385,75 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     w.people[1].media = {picture, sound};
     w.Write(oldDir);
     for (const char* file : {"erik.jpg", "erik.wav"}) WriteAll(oldDir + file, "clip");
+    numbers.clear();
+    for (std::size_t r = 1; r < w.people.size(); ++r)
+      numbers[w.people[r].given[0]] = static_cast<std::int32_t>(r);
     std::vector<Field> fields;
-    const std::size_t people = w.people.size() - 1, marriages = w.marriages.size() - 1;
-    using namespace orv2;
-    for (std::size_t r = 1; r <= people; ++r) {
-      const std::size_t base = r * kIndivSize;
-      fields.push_back({"indiv2 older sibling", kIndivFile, base + indiv::kOlderSibling, 2});
-      fields.push_back({"indiv2 first marriage", kIndivFile, base + indiv::kFirstMarriage, 2});
-      fields.push_back({"indiv2 parents", kIndivFile, base + indiv::kParents, 2});
-      fields.push_back({"indiv2 notes", kIndivFile, base + indiv::kNotes, 2});
-      fields.push_back({"indiv2 sex mark", kIndivFile, base + indiv::kSex, 1, true});
-      fields.push_back({"indivex2 multimedia offset", kIndivexFile, (r - 1) * kIndivexSize, 4});
-    }
-    for (std::size_t m = 1; m <= marriages; ++m) {
-      const std::size_t base = m * kMarrSize;
-      for (const auto& [at, name] : {std::pair<std::size_t, const char*>{marr::kHusband, "husband"},
-                                     {marr::kWife, "wife"},
-                                     {marr::kYoungestChild, "youngest child"},
-                                     {marr::kHusbandNext, "husband's next"},
-                                     {marr::kWifeNext, "wife's next"}})
-        fields.push_back({std::string("marr2 ") + name, kMarrFile, base + at, 2});
-      fields.push_back({"marr2 status mark", kMarrFile, base + marr::kStatus, 1, true});
-    }
-    const std::size_t blocks = fs::file_size(oldDir + kNotesFile) / kNoteBlockSize - 1;
-    for (std::size_t b = 1; b <= blocks; ++b)
-      fields.push_back({"notes2 next block", kNotesFile, b * kNoteBlockSize, 2});
-    for (const char* file : {kIndivFile, kMarrFile, kNameFile, kNotesFile})
-      fields.push_back({std::string(file) + " header count", file, kHeaderCountAt,
-                        kHeaderFieldWidth});
-    // Erik's entries: their in-use words, next offsets and kind letters.
-    const std::string indivex = ReadAll(oldDir + kIndivexFile);
-    const std::string multim = ReadAll(oldDir + kMultimFile);
-    for (std::uint32_t at = U32(reinterpret_cast<const std::uint8_t*>(indivex.data())); at != 0;
-         at = U32(reinterpret_cast<const std::uint8_t*>(multim.data()) + at + mm::kNext)) {
-      fields.push_back({"multim2 in use", kMultimFile, at + mm::kInUse, 2});
-      fields.push_back({"multim2 next", kMultimFile, at + mm::kNext, 4});
-      fields.push_back({"multim2 kind letter", kMultimFile, at + mm::kKind, 1});
-    }
+    CFamilyDatabase* saved = CurrentDatabase;
+    CurrentDatabase = &source;
+    EXPECT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
+    for (const orv2::LinkField& f : orv2::LinkFields(source))
+      fields.push_back({f.what, f.file, static_cast<std::size_t>(f.at), f.size,
+                        f.nameEntry || f.letter, f.nameEntry});
+    CurrentDatabase = saved;
+    source.Close();
     return fields;
   }
 
+  static std::string ValueClass(unsigned char was, unsigned char now) {
+    if (now == 0) return "0";
+    if (now == ((was + 1) & 0xFF) || now == ((was - 1) & 0xFF)) return "+-1";
+    if (now == 0xFF) return "FF";
+    if (now >= '0' && now <= '9') return "digit";
+    if ((now >= 'A' && now <= 'Z') || (now >= 'a' && now <= 'z')) return "letter";
+    return "other";
+  }
+
+  // Whether the summary text tells the difference between the intact and
+  // the converted portrait: it names each individual whose own data
+  // differs, else one whose links differ, and the source of what nobody is
+  // given where a source line differs.
+  bool ToldRightly(const std::vector<std::string>& intact,
+                   const std::vector<std::string>& converted, const std::string& text,
+                   std::string& why) const {
+    std::set<std::string> ownDiff, linkDiff;
+    bool sourceDiff = false;
+    const auto note = [&](const std::vector<std::string>& from, const std::vector<std::string>& to) {
+      for (const std::string& line : from) {
+        if (std::find(to.begin(), to.end(), line) != to.end()) continue;
+        bool own = false;
+        const std::vector<std::string> who = About(line, own);
+        if (who.empty()) sourceDiff = true;
+        for (const std::string& w : who) (own ? ownDiff : linkDiff).insert(w);
+      }
+    };
+    note(converted, intact);
+    note(intact, converted);
+    const auto named = [&](const std::string& who) {
+      const auto it = numbers.find(who);
+      return it != numbers.end() && NamesRecord(text, false, it->second);
+    };
+    for (const std::string& who : ownDiff)
+      if (!named(who)) {
+        why = "individual " + who + " is not named";
+        return false;
+      }
+    if (ownDiff.empty() && !linkDiff.empty() &&
+        std::none_of(linkDiff.begin(), linkDiff.end(), named) &&
+        text.find("arriage ") == std::string::npos) {
+      why = "no individual or marriage whose links differ is named";
+      return false;
+    }
+    if (sourceDiff && text.find(res::LoadString(res::kIdsOldStrayTitle)) == std::string::npos) {
+      why = "the source of what nobody is given is not named";
+      return false;
+    }
+    return true;
+  }
+
   // Walks the bytes of every shard-th field (of shards) with the values
-  // valuesOf gives for the byte's intact value; prints the counts.
+  // valuesOf gives for the byte's intact value; prints the counts by field
+  // and by field and value class.
   void Walk(const std::vector<Field>& fields, std::vector<int> (*valuesOf)(int was), int shard,
             int shards) {
     ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
@@ -1407,7 +1461,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
     const std::vector<std::string> intact = Portrait();
     DbCloseCurrent();
-    std::map<std::string, Count> counts;
+    std::map<std::string, Count> counts, byClass;
     std::map<std::string, std::string> originals;
     int n = 0;
     for (const Field& f : fields) {
@@ -1426,37 +1480,66 @@ class Orv2WitnessWalk : public Orv2LinksTest {
           std::vector<std::string> converted;
           const int result = ConvertChanged(oldDir, f.file, changed, original, Portrait, converted);
           Count& count = counts[f.group];
-          ++count.runs;
+          Count& inClass = byClass[f.group + " / " + ValueClass(was, now)];
+          const auto add = [&](long Count::*what) {
+            ++(count.*what);
+            ++(inClass.*what);
+          };
+          add(&Count::runs);
           if (result == 1 && converted == intact) {
-            ++count.same;
+            add(&Count::same);
             continue;
           }
-          if (!boxes.Calls().empty() || (result == -1 && orv2::DeleteChainDamaged(source))) {
-            ++count.told;
+          if (result == -1 && orv2::DeleteChainDamaged(source)) {
+            add(&Count::told);
             continue;
           }
-          ++count.silent;
-          if (f.data && now != 'D') continue;
           std::string diff;
           for (const std::string& line : converted)
             if (std::find(intact.begin(), intact.end(), line) == intact.end()) diff += line + "\n";
-          ADD_FAILURE() << "another family, silently:\n" << diff;
+          if (boxes.Calls().empty()) {
+            if (f.data && now != 'D') {
+              add(&Count::data);
+              continue;
+            }
+            add(&Count::silent);
+            ADD_FAILURE() << "another family, silently:\n" << diff;
+            continue;
+          }
+          std::string why;
+          if (result == 1 && ToldRightly(intact, converted, boxes.Calls().back().text, why)) {
+            add(&Count::told);
+            continue;
+          }
+          if (f.data && now != 'D') {
+            add(&Count::data);
+            continue;
+          }
+          add(&Count::wrong);
+          ADD_FAILURE() << "another family, told wrongly (" << why << "):\n"
+                        << diff << boxes.Calls().back().text;
         }
       }
     }
+    const auto print = [](const std::string& group, const Count& c) {
+      std::printf("%-44s runs %6ld  same %6ld  told %6ld  told wrongly %5ld  silent %5ld  data %5ld\n",
+                  group.c_str(), c.runs, c.same, c.told, c.wrong, c.silent, c.data);
+    };
     Count total;
     for (const auto& [group, c] : counts) {
-      std::printf("%-30s runs %5ld  same %5ld  lose, told %5ld  lose, silent %5ld\n",
-                  group.c_str(), c.runs, c.same, c.told, c.silent);
+      print(group, c);
       total.runs += c.runs;
       total.same += c.same;
       total.told += c.told;
+      total.wrong += c.wrong;
       total.silent += c.silent;
+      total.data += c.data;
     }
-    std::printf("%-30s runs %5ld  same %5ld  lose, told %5ld  lose, silent %5ld\n", "all",
-                total.runs, total.same, total.told, total.silent);
+    print("all", total);
+    for (const auto& [group, c] : byClass) print(group, c);
   }
 
+  std::map<std::string, std::int32_t> numbers;  // individuals by given name
   std::string oldDir;
 };
 
@@ -1472,12 +1555,16 @@ std::vector<int> SomeValues(int was) {
 
 }  // namespace
 
-// A few values of every byte, in the plain suite.
+// A few values of every byte but those of the name pointers, in the plain
+// suite.
 TEST_F(Orv2WitnessWalk, SomeValuesOfEveryWitnessByteGiveTheSameFamilyOrAreTold) {
-  Walk(Prepare(), SomeValues, 0, 1);
+  std::vector<Field> fields = Prepare();
+  fields.erase(std::remove_if(fields.begin(), fields.end(), [](const Field& f) { return f.name; }),
+               fields.end());
+  Walk(fields, SomeValues, 0, 1);
 }
 
-constexpr int kWitnessWalkShards = 8;
+constexpr int kWitnessWalkShards = 32;
 class WholeByteWalkOfTheOldFormatsWitnesses : public Orv2WitnessWalk,
                                               public ::testing::WithParamInterface<int> {};
 TEST_P(WholeByteWalkOfTheOldFormatsWitnesses, EveryValueOfEveryWitnessByte) {
@@ -1485,3 +1572,240 @@ TEST_P(WholeByteWalkOfTheOldFormatsWitnesses, EveryValueOfEveryWitnessByte) {
 }
 INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkOfTheOldFormatsWitnesses,
                          ::testing::Range(0, kWitnessWalkShards));
+
+namespace {
+
+// Lines of 83 characters whose fourth character is a blank: text over
+// several blocks whose breaks between blocks do not tell by their letters
+// where it goes on.
+std::vector<std::string> Filler(const std::string& who, int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) {
+    std::string line = "The " + who + "'s line " + std::to_string(i) + " tells";
+    while (line.size() < 83) line += " more";
+    lines.push_back(line.substr(0, 83));
+  }
+  return lines;
+}
+
+// Twelve individuals and six marriages, two of each deleted: Otto with two
+// wives (Karl the only child of the first, Lena the oldest of the second),
+// notes on most, Lena's and Paul's written by turns, the deleted Ida's notes
+// kept on the notes file's free chain, Vera the one live individual without
+// notes; Otto has a picture and a sound, Emil a picture.
+oldfamily::Writer FreeChainFamily() {
+  oldfamily::Writer w;
+  w.keepFreedNotes = true;
+  w.interleavedNotes = {{5, 6}};
+  oldfamily::Media picture, sound, emils;
+  picture.texts[0] = "otto.jpg";
+  picture.width = 400;
+  sound.kind = 'S';
+  sound.texts[0] = "otto.wav";
+  emils.texts[0] = "emil.jpg";
+  auto otto = Person("Otto", 'M', Filler("Otto", 7));
+  otto.media = {picture, sound};
+  const auto o = w.Add(otto);
+  const auto anna = w.Add(Person("Anna", 'F', {"Anna came from Ystad."}));
+  const auto karl = w.Add(Person("Karl", 'M', {"Karl was a smith."}));
+  const auto berta = w.Add(Person("Berta", 'F', {"Berta spun flax."}));
+  const auto lena = w.Add(Person("Lena", 'F', Filler("Lena", 7)));
+  const auto paul = w.Add(Person("Paul", 'M', Filler("Paul", 5)));
+  auto ida = Person("Ida", 'F', Filler("Ida", 4));
+  ida.deleted = true;
+  w.Add(ida);
+  auto emil = Person("Emil", 'M', {"Emil left for America."});
+  emil.media = {emils};
+  const auto e = w.Add(emil);
+  const auto hans = w.Add(Person("Hans", 'M', {"Hans kept the mill."}));
+  const auto vera = w.Add(Person("Vera", 'F'));
+  const auto nils = w.Add(Person("Nils", 'M', {"Nils died young."}));
+  auto greta = Person("Greta", 'F');
+  greta.deleted = true;
+  w.Add(greta);
+  oldfamily::Marriage m, deleted;
+  deleted.deleted = true;
+  m.marriage.date = {1820, 5, 1, 2, 0};
+  const auto m1 = w.Marry(o, anna, m);
+  m.marriage.date = {1830, 5, 1, 2, 0};
+  const auto m2 = w.Marry(o, berta, m);
+  w.AddMarriage(deleted);
+  m.marriage.date = {1850, 5, 1, 2, 0};
+  w.Marry(e, lena, m);
+  w.AddMarriage(deleted);
+  m.marriage.date = {1852, 5, 1, 2, 0};
+  const auto m6 = w.Marry(hans, vera, m);
+  w.AddChild(m1, karl);
+  w.AddChild(m2, lena);
+  w.AddChild(m2, paul);
+  w.AddChild(m6, nils);
+  return w;
+}
+
+class Orv2OldFamilyFaults : public Orv2WitnessWalk {};
+
+}  // namespace
+
+// One damaged byte of an old family whose notes file keeps a deleted
+// individual's text on its free chain: a notes field on the last block of
+// chains written by turns, a notes field or a last next pointer on the free
+// chain, the free chain's head or link damaged, the oldest or only child
+// naming another marriage, a picture entry leading on into another's, a
+// husband's or wife's sex letter lost. Every individual converts as in the
+// intact family (names, sex, links, notes, pictures), the deleted text goes
+// to no individual, and the summary says what was damaged or chosen, naming
+// the individual, and nothing untrue.
+TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
+  oldDir = dir.Path() + "old/";
+  fs::create_directories(oldDir);
+  FreeChainFamily().Write(oldDir);
+  for (const char* file : {"otto.jpg", "otto.wav", "emil.jpg"}) WriteAll(oldDir + file, "clip");
+  const auto split = [](const std::vector<std::string>& portrait, bool sources) {
+    std::vector<std::string> out;
+    for (const std::string& line : portrait)
+      if ((line.rfind("source ", 0) == 0) == sources) out.push_back(line);
+    return out;
+  };
+  ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
+  ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+  ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
+  const std::vector<std::string> intact = Portrait();
+  DbCloseCurrent();
+  ASSERT_TRUE(split(intact, true).empty());
+  std::vector<std::vector<std::int32_t>> chains;
+  std::int32_t blocks = 0;
+  ASSERT_TRUE(StoredNoteChains(oldDir, 12, chains, blocks));
+  std::vector<std::int32_t> freeChain;
+  std::uint32_t emilsEntry = 0, ottosSound = 0;
+  {
+    CFamilyDatabase* saved = CurrentDatabase;
+    CurrentDatabase = &source;
+    ASSERT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
+    freeChain = orv2::NoteBlockChain(source, orv2::FreeNoteBlocks(source));
+    emilsEntry = orv2::MultimediaOffsetOf(source, 8);
+    orv2::MultimediaEntry first;
+    ASSERT_TRUE(orv2::ReadMultimediaEntry(source, orv2::MultimediaOffsetOf(source, 1), first));
+    ottosSound = first.next;
+    CurrentDatabase = saved;
+    source.Close();
+  }
+  // Lena's and Paul's chains by turns, Lena's last block not right after
+  // the one before it; the free chain holds Ida's two blocks.
+  const std::vector<std::int32_t>& lenas = chains[5];
+  ASSERT_EQ(lenas.size(), 3u);
+  ASSERT_EQ(chains[6].size(), 2u);
+  ASSERT_EQ(lenas[1], chains[6][0] + 1);
+  ASSERT_EQ(lenas[2], chains[6][1] + 1);
+  ASSERT_EQ(chains[1].size(), 3u);
+  ASSERT_EQ(freeChain.size(), 2u);
+  ASSERT_TRUE(chains[10].empty());
+  ASSERT_NE(emilsEntry, 0u);
+  ASSERT_NE(ottosSound, 0u);
+
+  const auto said = [](unsigned id, std::vector<std::string> args) {
+    while (args.size() < 3) args.emplace_back();
+    return FormatInsertsAndArgs(res::LoadString(id), {args[0], args[1], args[2]}, {});
+  };
+  const auto n = [](std::int64_t v) { return std::to_string(v); };
+  const auto u16 = [](std::int32_t v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+  };
+  const auto u32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+  };
+  const auto notesField = [](std::int32_t r) { return r * 92LL + orv2::indiv::kNotes; };
+  const auto block = [](std::int32_t b) { return b * 256LL; };
+  struct Case {
+    std::string what;
+    const char* file;
+    long long at;
+    std::string bytes;
+    std::vector<std::string> told;    // texts the summary holds
+    std::vector<std::string> untrue;  // texts it must not hold
+    bool keptApart;                   // Ida's text kept in the source of what nobody is given
+  };
+  const std::string headText = n(freeChain[0]);
+  const std::string ownerUnclear = res::LoadString(res::kIdsOldNotesOwnerUnclear);
+  const std::string unclear = ownerUnclear.substr(ownerUnclear.find("could be"), 24);
+  std::vector<Case> cases = {
+      {"Otto's notes field on Lena's last block", orv2::kIndivFile, notesField(1), u16(lenas[2]),
+       {said(res::kIdsOldNotesInside, {"1", "5"}), said(res::kIdsOldNotesGivenBack, {"1", "3"})},
+       {said(res::kIdsOldNotesLeadIntoFirst, {"5", "1"}),
+        said(res::kIdsOldNotesRestTaken, {"5", "3"})},
+       false},
+      {"Anna's notes field on Lena's last block", orv2::kIndivFile, notesField(2), u16(lenas[2]),
+       {said(res::kIdsOldNotesInside, {"2", "5"}), said(res::kIdsOldNotesGivenBack, {"2", "1"})},
+       {said(res::kIdsOldNotesLeadIntoFirst, {"5", "2"})},
+       false},
+      {"Vera's empty notes field on the free chain's head", orv2::kIndivFile, notesField(10),
+       u16(freeChain[0]), {said(res::kIdsOldNotesFreeHeadChoice, {"10"})}, {}, false},
+      {"Vera's empty notes field on the free chain's second block", orv2::kIndivFile,
+       notesField(10), u16(freeChain[1]), {said(res::kIdsOldNotesOnFreeChain, {"10"})}, {}, false},
+      {"Anna's notes field on the free chain's head", orv2::kIndivFile, notesField(2),
+       u16(freeChain[0]),
+       {said(res::kIdsOldNotesFreeHeadChoice, {"2"}), said(res::kIdsOldNotesGivenBack, {"2", "1"})},
+       {unclear},
+       false},
+      {"Hans's last next pointer on the free chain's head", orv2::kNotesFile, block(chains[9][0]),
+       u16(freeChain[0]), {said(res::kIdsOldNotesIntoFreeChain, {"9"})}, {}, false},
+      {"Otto's last next pointer on the free chain's second block", orv2::kNotesFile,
+       block(chains[1][2]), u16(freeChain[1]), {said(res::kIdsOldNotesIntoFreeChain, {"1"})}, {},
+       false},
+      {"the header's free chain head emptied", orv2::kNotesFile, orv2::kHeaderDeletedAt,
+       std::string(headText.size(), ' '), {said(res::kIdsOldNotesFreedOrOwn, {"2", "10"})},
+       {said(res::kIdsOldNotesGivenBack, {"10", "2"})}, true},
+      {"the header's free chain head on its second block", orv2::kNotesFile,
+       orv2::kHeaderDeletedAt, n(freeChain[1]), {}, {}, false},
+      {"the free chain's link emptied", orv2::kNotesFile, block(freeChain[0]), u16(0),
+       {said(res::kIdsOldNotesFreedOrOwn, {"1", "10"})},
+       {said(res::kIdsOldNotesGivenBack, {"10", "1"})}, true},
+      {"Karl, the only child, names a deleted marriage", orv2::kIndivFile, 3 * 92LL + 78, u16(3),
+       {said(res::kIdsOldChildTaken, {"3", "3", "1"})},
+       {said(res::kIdsOldChildLeftOut, {"1", "3"})}, false},
+      {"Karl, the only child, names his father's other marriage", orv2::kIndivFile,
+       3 * 92LL + 78, u16(2), {said(res::kIdsOldChildTaken, {"3", "2", "1"})},
+       {said(res::kIdsOldChildKept, {"3", "2"})}, false},
+      {"Lena, the oldest child, names her father's other marriage", orv2::kIndivFile,
+       5 * 92LL + 78, u16(1), {said(res::kIdsOldChildTaken, {"5", "1", "2"})},
+       {said(res::kIdsOldChildKept, {"5", "1"})}, false},
+      {"Nils, the only child, names a deleted marriage", orv2::kIndivFile, 11 * 92LL + 78, u16(5),
+       {said(res::kIdsOldChildTaken, {"11", "5", "6"})},
+       {said(res::kIdsOldChildLeftOut, {"6", "11"})}, false},
+      {"Emil's picture leads on into Otto's sound", orv2::kMultimFile,
+       emilsEntry + static_cast<long long>(orv2::mm::kNext), u32(ottosSound),
+       {said(res::kIdsOldMediaRunInto, {"8", "1"})}, {}, false},
+  };
+  for (const char letter : {'U', '\0', 'm', 'f'}) {
+    cases.push_back({std::string("Otto's sex letter ") + (letter ? letter : '0'), orv2::kIndivFile,
+                     1 * 92LL + orv2::indiv::kSex, std::string(1, letter),
+                     {said(res::kIdsOldSexByHusband, {"1"})}, {}, false});
+    cases.push_back({std::string("Anna's sex letter ") + (letter ? letter : '0'), orv2::kIndivFile,
+                     2 * 92LL + orv2::indiv::kSex, std::string(1, letter),
+                     {said(res::kIdsOldSexByWife, {"2"})}, {}, false});
+  }
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(ConvertDamaged(oldDir, c.file, c.at, c.bytes), 1);
+    ASSERT_EQ(DbOpen(dir.Path() + "new.orv", CFamilyDatabase::kCurrentFormat), 1);
+    const std::vector<std::string> converted = Portrait();
+    DbCloseCurrent();
+    EXPECT_EQ(split(converted, false), split(intact, false));
+    const std::vector<std::string> sources = split(converted, true);
+    if (c.keptApart) {
+      ASSERT_EQ(sources.size(), 1u);
+      EXPECT_NE(sources[0].find("Ida's line"), std::string::npos) << sources[0];
+    } else {
+      EXPECT_TRUE(sources.empty()) << sources[0];
+    }
+    if (c.told.empty()) {
+      EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+      continue;
+    }
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    const std::string& text = boxes.Calls()[0].text;
+    for (const std::string& t : c.told) EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+    for (const std::string& t : c.untrue) EXPECT_EQ(text.find(t), std::string::npos) << t << "\n" << text;
+  }
+}

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace oldfamily {
@@ -118,6 +119,13 @@ class Writer {
   bool writePreparer = false;
   // Header counts to state instead of the true ones (-1: the true one).
   long indivCount = -1, marrCount = -1;
+  // Pairs of individuals whose note blocks are written alternately, one of
+  // the first's, one of the second's, as notes edited by turns leave them.
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> interleavedNotes;
+  // A deleted individual's notes stay in their blocks, which form the notes
+  // file's free chain (its head in the header at offset 11), as the old
+  // program leaves the text of a deleted individual.
+  bool keepFreedNotes = false;
 
   std::uint16_t Add(const Individual& p) {
     people.push_back(p);
@@ -156,6 +164,21 @@ class Writer {
     std::vector<std::uint8_t> indiv(np * 92, 0);
     std::vector<std::uint8_t> indivex((np > 1 ? np - 1 : 0) * 8, 0);
     long deletedHead = 0;
+    std::map<std::size_t, std::uint16_t> firstBlock;
+    std::vector<std::uint16_t> freed;  // first blocks of deleted individuals' notes
+    const auto notesOf = [&](std::size_t n) -> std::uint16_t {
+      if (people[n].notes.empty()) return 0;
+      if (const auto it = firstBlock.find(n); it != firstBlock.end()) return it->second;
+      for (const auto& [a, b] : interleavedNotes) {
+        if (a != n && b != n) continue;
+        if (people[a].notes.empty() || people[b].notes.empty()) break;
+        const auto heads = WriteNotesByTurns(notes, people[a].notes, people[b].notes);
+        firstBlock[a] = heads.first;
+        firstBlock[b] = heads.second;
+        return firstBlock[n];
+      }
+      return firstBlock[n] = WriteNotes(notes, people[n].notes);
+    };
     for (std::size_t n = np - 1; n >= 1; --n) {
       const Individual& p = people[n];
       std::size_t r = n * 92;
@@ -163,6 +186,7 @@ class Writer {
         PutU16(indiv, r, static_cast<std::uint32_t>(deletedHead));
         indiv[r + 10] = 'D';
         deletedHead = static_cast<long>(n);
+        if (keepFreedNotes && !p.notes.empty()) freed.push_back(notesOf(n));
         continue;
       }
       PutU16(indiv, r + 0, Name(p.surname));
@@ -181,7 +205,7 @@ class Writer {
       PutU16(indiv, r + 78, p.parents);
       for (std::size_t i = 0; i < 10; ++i)
         indiv[r + 80 + i] = i < p.id.size() ? static_cast<std::uint8_t>(p.id[i]) : ' ';
-      if (!p.notes.empty()) PutU16(indiv, r + 90, WriteNotes(notes, p.notes));
+      if (!p.notes.empty()) PutU16(indiv, r + 90, notesOf(n));
       if (!p.media.empty()) PutU32(indivex, (n - 1) * 8, WriteMedia(multim, p.media));
     }
     PutNumber(indiv, 1, indivCount >= 0 ? indivCount : static_cast<long>(np - 1));
@@ -223,8 +247,15 @@ class Writer {
     }
     PutNumber(name, 1, static_cast<long>(nameOrder_.size()));
     PutNumber(name, 11, 0);
+    // The free chain: the freed chains one after the other.
+    for (std::size_t k = 0; k + 1 < freed.size(); ++k) {
+      std::size_t last = freed[k];
+      while (notes[last * 256] != 0 || notes[last * 256 + 1] != 0)
+        last = static_cast<std::size_t>(notes[last * 256] | (notes[last * 256 + 1] << 8));
+      PutU16(notes, last * 256, freed[k + 1]);
+    }
     PutNumber(notes, 1, static_cast<long>(notes.size() / 256 - 1));
-    PutNumber(notes, 11, 0);
+    PutNumber(notes, 11, freed.empty() ? 0 : freed.front());
     PutNumber(notes, 21, 0);
 
     WriteBytes(f + "indiv2.dat", indiv);
@@ -280,9 +311,8 @@ class Writer {
     PutU16(b, at + 3, Name(o.temple));
   }
 
-  // Appends the note lines as a chain of blocks; the first block's number.
-  static std::uint16_t WriteNotes(std::vector<std::uint8_t>& notes,
-                                  const std::vector<std::string>& lines) {
+  // The stored text of note lines.
+  static std::string NoteStream(const std::vector<std::string>& lines) {
     std::string stream;
     for (const std::string& line : lines) {
       if (line.empty()) {
@@ -292,16 +322,49 @@ class Writer {
         stream += '\0';
       }
     }
+    return stream;
+  }
+  // Appends one block of stream from pos, linked to next (0 for the last).
+  static std::uint16_t PutNoteBlock(std::vector<std::uint8_t>& notes, const std::string& stream,
+                                    std::size_t pos) {
+    const std::size_t block = notes.size();
+    notes.resize(block + 256, 0);
+    for (std::size_t k = 0; k < 254 && pos + k < stream.size(); ++k)
+      notes[block + 2 + k] = static_cast<std::uint8_t>(stream[pos + k]);
+    return static_cast<std::uint16_t>(block / 256);
+  }
+
+  // Appends the note lines as a chain of blocks; the first block's number.
+  static std::uint16_t WriteNotes(std::vector<std::uint8_t>& notes,
+                                  const std::vector<std::string>& lines) {
+    const std::string stream = NoteStream(lines);
     const auto first = static_cast<std::uint16_t>(notes.size() / 256);
     for (std::size_t pos = 0; pos < stream.size(); pos += 254) {
-      const std::size_t block = notes.size();
-      notes.resize(block + 256, 0);
+      const std::uint16_t block = PutNoteBlock(notes, stream, pos);
       const bool last = pos + 254 >= stream.size();
-      PutU16(notes, block, last ? 0 : static_cast<std::uint32_t>(block / 256 + 1));
-      for (std::size_t k = 0; k < 254 && pos + k < stream.size(); ++k)
-        notes[block + 2 + k] = static_cast<std::uint8_t>(stream[pos + k]);
+      PutU16(notes, block * 256u, last ? 0 : static_cast<std::uint32_t>(block + 1));
     }
     return first;
+  }
+
+  // Appends two individuals' note lines as chains whose blocks alternate;
+  // their first blocks.
+  static std::pair<std::uint16_t, std::uint16_t> WriteNotesByTurns(
+      std::vector<std::uint8_t>& notes, const std::vector<std::string>& a,
+      const std::vector<std::string>& b) {
+    const std::string streams[2] = {NoteStream(a), NoteStream(b)};
+    std::size_t pos[2] = {0, 0};
+    std::uint16_t first[2] = {0, 0}, previous[2] = {0, 0};
+    for (int turn = 0; pos[0] < streams[0].size() || pos[1] < streams[1].size(); turn ^= 1) {
+      const auto t = static_cast<std::size_t>(turn);
+      if (pos[t] >= streams[t].size()) continue;
+      const std::uint16_t block = PutNoteBlock(notes, streams[t], pos[t]);
+      if (previous[t]) PutU16(notes, previous[t] * 256u, block);
+      if (!first[t]) first[t] = block;
+      previous[t] = block;
+      pos[t] += 254;
+    }
+    return {first[0], first[1]};
   }
 
   // Appends the entries; the first one's offset.

@@ -196,11 +196,22 @@ bool MarriedIntoIt(const OldFamily& old, const LinkAudit& audit, std::int32_t c,
   return false;
 }
 
+// Whether the chain of children of marriage m reaches c from its head
+// through younger siblings who all name m as their parents.
+bool ReachedThroughSiblings(const OldFamily& old, std::int32_t m, std::int32_t c) {
+  for (const std::int32_t kid : old.children[static_cast<std::size_t>(m)]) {
+    if (kid == c) return true;
+    if (old.ParentsField(kid) != m) return false;
+  }
+  return false;
+}
+
 // The parents of every child: the marriage he names when its chain of
 // children holds him; else a chain of children that holds him and goes on
 // through an older sibling who names that marriage too, or the one chain
-// that holds him when he names no parents and is not married into that
-// marriage; else the marriage he names.
+// that holds him when he names no parents, or names other parents that do
+// not list him and the chain reaches him through siblings who name it, and
+// he is not married into that marriage; else the marriage he names.
 void AuditChildren(const OldFamily& old, LinkAudit& audit) {
   const auto ni = static_cast<std::size_t>(old.individuals) + 1;
   audit.parents.assign(ni, 0);
@@ -229,6 +240,14 @@ void AuditChildren(const OldFamily& old, LinkAudit& audit) {
       for (const std::int32_t m : chains)
         if (confirmed[{m, c}]) sure.push_back(m);
       if (sure.empty() && named == 0 && chains.size() == 1 &&
+          !MarriedIntoIt(old, audit, c, chains.front()))
+        sure = chains;
+      // He names other parents (a deleted marriage, or one that does not
+      // list him), but the one chain that holds him reaches him from its
+      // head through children who all name its marriage: the chain is
+      // intact, and his own field is what is damaged.
+      if (sure.empty() && named > 0 && chains.size() == 1 &&
+          ReachedThroughSiblings(old, chains.front(), c) &&
           !MarriedIntoIt(old, audit, c, chains.front()))
         sure = chains;
       if (sure.size() == 1) {
@@ -299,6 +318,22 @@ std::vector<std::vector<std::int32_t>> StrayRuns(CFamilyDatabase& db,
   return runs;
 }
 
+// Whether the family has deleted individuals, whose notes text the free
+// chain of notes2.dat keeps.
+bool HasDeletedIndividuals(CFamilyDatabase& db, const OldFamily& old) {
+  for (std::int32_t p = 1; p <= old.individuals; ++p)
+    if (!old.PersonLive(p) && IsDeleted(db, db::kIndividual, p)) return true;
+  return false;
+}
+
+// Individuals as the summary lists them: "3", "3 and 5", "3, 5 and 7".
+std::string Candidates(const std::vector<std::int32_t>& who) {
+  std::string text;
+  for (std::size_t k = 0; k < who.size(); ++k)
+    text += (k == 0 ? "" : k + 1 == who.size() ? " and " : ", ") + std::to_string(who[k]);
+  return text;
+}
+
 // Whether two values of a 16-bit field differ in just one of their bytes,
 // as one damaged byte leaves them.
 bool OneByteApart(std::int32_t a, std::int32_t b) {
@@ -320,8 +355,9 @@ bool ReadsOn(CFamilyDatabase& db, std::int32_t from, std::int32_t to) {
 // pointer of from. Were the next pointer damaged, the rest of the chain
 // would lie among the runs that nobody's notes reach: at is the chain's own
 // when no such run is left, when it reads on from from and none of them
-// does, or when neither reading tells and at, and none of them, lies right
-// after from in the file, where a chain written in one go goes on.
+// does, or when neither reading tells and at lies after from in the file
+// with none of them in between, where a chain written in one go (or by
+// turns with another) goes on.
 bool ChainsOwnBlock(CFamilyDatabase& db, std::int32_t from, std::int32_t at,
                     const std::vector<std::vector<std::int32_t>>& strays) {
   if (strays.empty()) return true;
@@ -330,9 +366,10 @@ bool ChainsOwnBlock(CFamilyDatabase& db, std::int32_t from, std::int32_t at,
     return ReadsOn(db, from, run.front());
   });
   if (own != stray) return own;
-  const bool strayNext = std::any_of(strays.begin(), strays.end(),
-                                     [&](const auto& run) { return run.front() == from + 1; });
-  return at == from + 1 && !strayNext;
+  const bool strayBetween = std::any_of(strays.begin(), strays.end(), [&](const auto& run) {
+    return run.front() > from && run.front() < at;
+  });
+  return at > from && !strayBetween;
 }
 
 // Blocks that nobody's notes reach but that lead on into one individual's
@@ -417,13 +454,16 @@ void TakeBackRestsOfNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& 
 // block, or to the only one with a damaged field when the run is the only
 // one; where no field is damaged, to the one individual without notes
 // whose empty field is one byte away from it, when the run is the only
-// one. A run that several could own is kept apart, told with their
+// one and the family has no deleted individual whose text the free chain
+// could have lost (else it is kept apart, told as a choice). A run that several could own is kept apart, told with their
 // numbers; each given one is told.
 void GiveBackLostNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit,
                        std::vector<bool>& reached) {
   const auto blocks = static_cast<std::int32_t>(reached.size()) - 1;
   const std::vector<std::vector<std::int32_t>> runs = StrayRuns(db, reached);
   if (runs.empty()) return;
+  // A run that nobody's notes reach may be the text of a deleted individual.
+  const bool freedTextLost = HasDeletedIndividuals(db, old);
   std::vector<std::int32_t> field(static_cast<std::size_t>(old.individuals) + 1, 0);
   std::map<std::int32_t, int> naming;  // a block -> the live individuals naming it first
   for (std::int32_t p = 1; p <= old.individuals; ++p) {
@@ -451,7 +491,19 @@ void GiveBackLostNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& aud
     };
     fitting(damaged);
     if (owners.empty() && damaged.size() == 1 && runs.size() == 1) owners = damaged;
-    if (damaged.empty() && runs.size() == 1) fitting(without);
+    if (owners.empty() && damaged.empty() && runs.size() == 1) {
+      fitting(without);
+      // The text of a deleted individual that the free chain lost fits as
+      // well: no field says whose it is.
+      if (!owners.empty() && freedTextLost) {
+        for (const std::int32_t b : run) reached[static_cast<std::size_t>(b)] = true;
+        audit.strayNotes.push_back(run);
+        audit.notices.push_back(FormatInsertsAndArgs(
+            res::LoadString(res::kIdsOldNotesFreedOrOwn),
+            {std::to_string(run.size()), Candidates(owners)}, {}));
+        continue;
+      }
+    }
     if (owners.empty()) continue;
     for (const std::int32_t b : run) reached[static_cast<std::size_t>(b)] = true;
     const auto count = static_cast<std::int64_t>(run.size());
@@ -461,12 +513,9 @@ void GiveBackLostNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& aud
       audit.notices.push_back(Told(res::kIdsOldNotesGivenBack, {owners.front(), count}));
       continue;
     }
-    std::string who;
-    for (std::size_t k = 0; k < owners.size(); ++k)
-      who += (k == 0 ? "" : k + 1 == owners.size() ? " and " : ", ") + std::to_string(owners[k]);
     audit.strayNotes.push_back(run);
     audit.notices.push_back(FormatInsertsAndArgs(res::LoadString(res::kIdsOldNotesOwnerUnclear),
-                                                 {std::to_string(count), who}, {}));
+                                                 {std::to_string(count), Candidates(owners)}, {}));
   }
 }
 
@@ -491,6 +540,88 @@ void KeepStrayBlocks(CFamilyDatabase& db, LinkAudit& audit, const std::vector<bo
   if (kept > 0) audit.notices.push_back(Told(res::kIdsOldNotesUnnamed, {kept}));
 }
 
+// The notes file's free chain holds the text of deleted notes: none of it
+// goes to a live individual. It runs from the header's head along the next
+// pointers up to a block that a live individual's notes run on into (their
+// text not ended before it): there the head or a link of the free chain is
+// damaged. A live individual whose notes field names a block of the free
+// chain has a damaged field (where it names the head, the header could as
+// well be the damaged one: told as a choice; the header is taken as
+// damaged where no other notes fit him and no deleted individual could
+// have left text on the chain); notes that lead on into the
+// free chain end before it; blocks that nobody's notes reach and that lead
+// on into the free chain are on it. Each told; reached gets the free blocks.
+void TakeFreeChainOut(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit,
+                      std::vector<std::vector<std::int32_t>>& chains, std::vector<bool>& reached) {
+  const auto size = reached.size();
+  std::vector<bool> runOnInto(size, false);
+  for (std::int32_t p = 1; p <= old.individuals; ++p) {
+    if (!old.PersonLive(p)) continue;
+    const std::vector<std::int32_t>& chain = chains[static_cast<std::size_t>(p)];
+    for (std::size_t k = 1; k < chain.size(); ++k)
+      if (!NoteBlockPadded(db, chain[k - 1])) runOnInto[static_cast<std::size_t>(chain[k])] = true;
+  }
+  std::vector<bool> free(size, false);
+  const std::int32_t head = FreeNoteBlocks(db);
+  for (const std::int32_t b : NoteBlockChain(db, head)) {
+    if (runOnInto[static_cast<std::size_t>(b)]) break;
+    free[static_cast<std::size_t>(b)] = true;
+  }
+  // Runs that nobody's notes reach and that lead on into the free chain.
+  const auto blocks = static_cast<std::int32_t>(size) - 1;
+  for (std::int32_t b = 1; b <= blocks; ++b) {
+    std::vector<std::int32_t> run;
+    std::set<std::int32_t> seen;
+    std::int32_t at = b;
+    while (at > 0 && at <= blocks && !reached[static_cast<std::size_t>(at)] &&
+           !free[static_cast<std::size_t>(at)] && seen.insert(at).second) {
+      run.push_back(at);
+      at = NextNoteBlock(db, at);
+    }
+    if (at > 0 && at <= blocks && free[static_cast<std::size_t>(at)])
+      for (const std::int32_t r : run) free[static_cast<std::size_t>(r)] = true;
+  }
+  // A live individual naming the free chain's head: his field is damaged
+  // where notes that nobody's reach fit it, or where deleted individuals
+  // could have left text there; else the header is.
+  if (head > 0 && static_cast<std::size_t>(head) < size && free[static_cast<std::size_t>(head)]) {
+    std::vector<bool> taken = reached;
+    for (std::size_t b = 1; b < size; ++b) taken[b] = taken[b] || free[b];
+    const std::vector<std::vector<std::int32_t>> strays = StrayRuns(db, taken);
+    for (std::int32_t p = 1; p <= old.individuals; ++p) {
+      const std::vector<std::int32_t>& chain = chains[static_cast<std::size_t>(p)];
+      if (!old.PersonLive(p) || chain.empty() || chain.front() != head) continue;
+      const bool fits = std::any_of(strays.begin(), strays.end(), [&](const auto& run) {
+        return OneByteApart(RawNoteBlock(db, p), run.front());
+      });
+      if (fits || HasDeletedIndividuals(db, old)) break;
+      std::fill(free.begin(), free.end(), false);
+      audit.notices.push_back(Told(res::kIdsOldNotesFreeHeadDamaged, {p, head}));
+      break;
+    }
+  }
+  for (std::int32_t p = 1; p <= old.individuals; ++p) {
+    if (!old.PersonLive(p)) continue;
+    std::vector<std::int32_t>& chain = chains[static_cast<std::size_t>(p)];
+    if (chain.empty()) continue;
+    if (free[static_cast<std::size_t>(chain.front())]) {
+      audit.notices.push_back(Told(chain.front() == head ? res::kIdsOldNotesFreeHeadChoice
+                                                         : res::kIdsOldNotesOnFreeChain,
+                                   {p}));
+      chain.clear();
+      continue;
+    }
+    for (std::size_t k = 1; k < chain.size(); ++k) {
+      if (!free[static_cast<std::size_t>(chain[k])]) continue;
+      chain.resize(k);
+      audit.notices.push_back(Told(res::kIdsOldNotesIntoFreeChain, {p}));
+      break;
+    }
+  }
+  for (std::size_t b = 1; b < size; ++b)
+    if (free[b]) reached[b] = true;
+}
+
 // Notes: every block belongs to one individual's chain. A chain whose text
 // ends in a block (padding) and whose next pointer still goes on into
 // another's notes ends there; notes whose first block lies inside another's
@@ -510,10 +641,12 @@ void AuditNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
     const auto i = static_cast<std::size_t>(p);
     chains[i] = NoteBlockChain(db, RawNoteBlock(db, p));
     for (const std::int32_t b : chains[i]) reached[static_cast<std::size_t>(b)] = true;
+  }
+  TakeFreeChainOut(db, old, audit, chains, reached);
+  for (std::int32_t p = 1; p <= old.individuals; ++p) {
+    const auto i = static_cast<std::size_t>(p);
     if (old.PersonLive(p) && !chains[i].empty()) headOf.emplace(chains[i].front(), p);
   }
-  for (const std::int32_t b : NoteBlockChain(db, FreeNoteBlocks(db)))
-    reached[static_cast<std::size_t>(b)] = true;
 
   // The owners of each block after a cut: (individual, place in his chain).
   std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::size_t>>> owners;
@@ -746,6 +879,38 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
       if (old.PersonLive(p)) owners[s].push_back({p, chains[i].size() - 1});
     }
   }
+  // Two chains that run on into one entry past their first: the one whose
+  // entry before it ends where it begins (entries written in one go) keeps
+  // it, the other ends before it; where that does not tell, both keep it,
+  // told as a choice.
+  const auto holdsAt = [&](std::int32_t p, std::size_t k, std::uint32_t at) {
+    const std::vector<std::uint32_t>& chain = chains[static_cast<std::size_t>(p)];
+    return k < chain.size() && chain[k] == at;
+  };
+  for (auto& [at, list] : owners) {
+    std::vector<std::pair<std::int32_t, std::size_t>> later;
+    for (const auto& [p, k] : list)
+      if (k > 0 && holdsAt(p, k, at)) later.push_back({p, k});
+    if (later.size() < 2) continue;
+    std::vector<std::int32_t> stay;
+    for (const auto& [p, k] : later)
+      if (parse(chains[static_cast<std::size_t>(p)][k - 1]).end == at) stay.push_back(p);
+    if (stay.size() != 1) {
+      audit.notices.push_back(Told(res::kIdsOldMediaRunIntoChoice, {later[0].first, later[1].first}));
+      continue;
+    }
+    for (const auto& [p, k] : later) {
+      if (p == stay.front()) continue;
+      chains[static_cast<std::size_t>(p)].resize(k);
+      audit.notices.push_back(Told(res::kIdsOldMediaRunInto, {p, stay.front()}));
+    }
+  }
+  for (auto& [at, list] : owners)
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&, a = at](const std::pair<std::int32_t, std::size_t>& o) {
+                                return !holdsAt(o.first, o.second, a);
+                              }),
+               list.end());
   std::vector<bool> keep(ni, true);
   for (std::int32_t p = 1; p <= old.individuals; ++p) {
     const auto i = static_cast<std::size_t>(p);
@@ -827,6 +992,29 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
     if (!reached.count(at)) ++unnamed;
   }
   if (unnamed > 0) audit.notices.push_back(Told(res::kIdsOldMediaUnnamed, {unnamed}));
+  // Whose they could be, for each run of them that follows no other: an
+  // individual whose items stop right before it in the file (his link to
+  // it lost) or one who names no items (his offset lost); told as a
+  // choice naming each.
+  std::set<std::uint32_t> unnamedAt;
+  for (const std::uint32_t at : audit.strayMedia)
+    if (!reached.count(at)) unnamedAt.insert(at);
+  for (const std::uint32_t at : unnamedAt) {
+    const bool follows = std::any_of(unnamedAt.begin(), unnamedAt.end(), [&](std::uint32_t other) {
+      return other != at && parse(other).end == at;
+    });
+    if (follows) continue;
+    std::vector<std::int32_t> could;
+    for (std::int32_t p = 1; p <= old.individuals; ++p) {
+      const auto i = static_cast<std::size_t>(p);
+      if (!old.PersonLive(p)) continue;
+      if (heads[i] == 0 || (!audit.media[i].empty() && parse(audit.media[i].back()).end == at))
+        could.push_back(p);
+    }
+    if (!could.empty())
+      audit.notices.push_back(FormatInsertsAndArgs(res::LoadString(res::kIdsOldMediaOwnerUnclear),
+                                                   {std::to_string(at), Candidates(could)}, {}));
+  }
 }
 
 }  // namespace
@@ -867,6 +1055,29 @@ void SettleDeleteMarks(CFamilyDatabase& db, std::vector<std::string>& notices) {
   }
 }
 
+// The sex of an individual whose sex byte is empty, 'U' or a small m or f,
+// where every marriage that takes him takes him in one role: a husband is
+// a man, a wife a woman, told. Other letters of unknown sex are kept so.
+void AuditSex(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
+  audit.sex.assign(static_cast<std::size_t>(old.individuals) + 1, 0);
+  std::vector<std::uint8_t> bytes;
+  for (std::int32_t p = 1; p <= old.individuals; ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    if (!old.PersonLive(p) || old.sex[i] != 'U' || !RawRecord(db, db::kIndividual, p, bytes))
+      continue;
+    const std::uint8_t letter = bytes[indiv::kSex];
+    if (letter != 0 && letter != 'U' && letter != 'm' && letter != 'f') continue;
+    bool husband = false, wife = false;
+    for (std::size_t m = 1; m < audit.husband.size(); ++m) {
+      husband = husband || audit.husband[m] == p;
+      wife = wife || audit.wife[m] == p;
+    }
+    if (husband == wife) continue;
+    audit.sex[i] = husband ? 'M' : 'F';
+    audit.notices.push_back(Told(husband ? res::kIdsOldSexByHusband : res::kIdsOldSexByWife, {p}));
+  }
+}
+
 LinkAudit AuditLinks(CFamilyDatabase& db) {
   LinkAudit audit;
   // A header count that the file's length overruled.
@@ -882,6 +1093,7 @@ LinkAudit AuditLinks(CFamilyDatabase& db) {
   OldFamily old;
   old.Read(db, audit.notices);
   AuditSpouses(old, audit);
+  AuditSex(db, old, audit);
   AuditChildren(old, audit);
   AuditNotes(db, old, audit);
   AuditMedia(db, old, audit);

@@ -24,6 +24,9 @@ struct LinkAudit {
   std::vector<std::int32_t> husband, wife;
   // By old individual number: the marriage whose child he becomes (0 none).
   std::vector<std::int32_t> parents;
+  // By old individual number: the sex his marriages tell where his sex
+  // letter does not ('M' or 'F'; 0 his letter as read).
+  std::vector<char> sex;
   // By old individual number: the note blocks whose text he keeps, in
   // order (none for notes that belong to someone else).
   std::vector<std::vector<std::int32_t>> notes;
@@ -44,6 +47,10 @@ struct LinkAudit {
   std::int32_t Husband(std::int32_t mrin) const { return At(husband, mrin); }
   std::int32_t Wife(std::int32_t mrin) const { return At(wife, mrin); }
   std::int32_t Parents(std::int32_t rin) const { return At(parents, rin); }
+  char Sex(std::int32_t rin) const {
+    return rin > 0 && static_cast<std::size_t>(rin) < sex.size() ? sex[static_cast<std::size_t>(rin)]
+                                                                  : 0;
+  }
   const std::vector<std::int32_t>& Notes(std::int32_t rin) const { return Of(notes, rin); }
   const std::vector<std::uint32_t>& Media(std::int32_t rin) const { return Of(media, rin); }
   // The kind the entry at offset is read as; 0 for its stored letter.

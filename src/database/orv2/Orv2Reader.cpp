@@ -4,6 +4,7 @@
 #include <array>
 #include <ctime>
 #include <new>
+#include <set>
 #include <unordered_set>
 
 #include "DateValue.h"
@@ -1010,6 +1011,79 @@ std::vector<std::int32_t> DeletedChain(CFamilyDatabase& db, int type) {
 std::vector<PointerField> PointerFields(int type) {
   if (type == db::kMarriage) return {kMarrPointers.begin(), kMarrPointers.end()};
   return {kIndivPointers.begin(), kIndivPointers.end()};
+}
+
+std::vector<LinkField> LinkFields(CFamilyDatabase& db) {
+  std::vector<LinkField> fields;
+  // The header is record 0: its fields end where record 1 begins.
+  struct File {
+    const char* name;
+    int handle;
+    std::size_t record;
+    const char* label;
+    const char* head;
+  };
+  const File files[] = {
+      {kIndivFile, CFamilyDatabase::kIndiv2File, kIndivSize, "indiv2", "deleted chain head"},
+      {kMarrFile, CFamilyDatabase::kMarr2File, kMarrSize, "marr2", "deleted chain head"},
+      {kNameFile, CFamilyDatabase::kName2File, kNameSize, "name2", "second count"},
+      {kNotesFile, CFamilyDatabase::kNotes2File, kNoteBlockSize, "notes2", "free chain head"},
+      {kMultimFile, CFamilyDatabase::kMultim2File, mm::kHeaderSize, "multim2", "second count"},
+  };
+  for (const File& f : files) {
+    plat::FileHandle& handle = db.files[f.handle];
+    if (!handle.IsOpen()) continue;
+    const std::string label = std::string(f.label) + " header ";
+    const std::pair<std::size_t, std::string> parts[] = {
+        {kHeaderCountAt, "count"}, {kHeaderDeletedAt, f.head}, {kHeaderThirdAt, "third count"}};
+    for (const auto& [at, what] : parts)
+      if (at + kHeaderFieldWidth <= f.record &&
+          handle.Size() >= static_cast<long long>(at + kHeaderFieldWidth))
+        fields.push_back({f.name, at, kHeaderFieldWidth, label + what});
+  }
+  const auto target = [](char t) {
+    return t == 'n' ? "name entry" : t == 'm' ? "marriage" : t == 'i' ? "individual" : "note block";
+  };
+  for (const int type : {db::kIndividual, db::kMarriage}) {
+    const bool marriage = type == db::kMarriage;
+    const char* file = marriage ? kMarrFile : kIndivFile;
+    const std::size_t size = marriage ? kMarrSize : kIndivSize;
+    const std::string label = marriage ? "marr2 " : "indiv2 ";
+    const char owner = marriage ? 'm' : 'i';
+    std::vector<std::uint8_t> bytes;
+    for (std::int32_t n = 1; n <= RecordCount(db, type); ++n) {
+      if (!RawRecord(db, type, n, bytes)) continue;
+      const std::uint64_t base = static_cast<std::uint64_t>(n) * size;
+      const std::size_t status = StatusAt(type);
+      if (bytes[status] == 'D') {
+        fields.push_back({file, base, 2, label + "deleted chain link", owner, n});
+      } else {
+        for (const PointerField& p : PointerFields(type))
+          fields.push_back({file, base + p.at, 2, label + "to " + target(p.target), owner, n,
+                            p.target == 'n'});
+      }
+      fields.push_back({file, base + status, 1, label + (marriage ? "status" : "sex") + " mark",
+                        owner, n, false, true});
+    }
+  }
+  for (std::int32_t b = 1; b <= db.host.noteBlocks; ++b)
+    fields.push_back({kNotesFile, static_cast<std::uint64_t>(b) * kNoteBlockSize, 2,
+                      "notes2 next block"});
+  if (db.files[CFamilyDatabase::kIndivex2File].IsOpen()) {
+    std::set<std::uint32_t> entries;
+    for (std::int32_t n = 1; n <= RecordCount(db, db::kIndividual); ++n) {
+      fields.push_back({kIndivexFile, static_cast<std::uint64_t>(n - 1) * kIndivexSize, 4,
+                        "indivex2 multimedia offset", 'i', n});
+      MultimediaEntry e;
+      for (std::uint32_t at = MultimediaOffsetOf(db, n);
+           at != 0 && entries.insert(at).second && ReadMultimediaEntry(db, at, e); at = e.next) {
+        fields.push_back({kMultimFile, at + mm::kInUse, 2, "multim2 in use", 'i', n});
+        fields.push_back({kMultimFile, at + mm::kNext, 4, "multim2 next", 'i', n});
+        fields.push_back({kMultimFile, at + mm::kKind, 1, "multim2 kind letter", 'i', n});
+      }
+    }
+  }
+  return fields;
 }
 
 // ---- notes ----

@@ -118,6 +118,29 @@ struct PointerField {
 // marriage).
 std::vector<PointerField> PointerFields(int type);
 
+// One stored field of the open old family that links, counts, heads a
+// chain or marks: its file, place and size, what it is ("indiv2 parents",
+// "notes2 header free chain head", ...), and the record it belongs to
+// ('i' an individual, 'm' a marriage, 0 a header, a note block or an
+// entry, with 0).
+struct LinkField {
+  const char* file;
+  std::uint64_t at;
+  std::size_t size;
+  std::string what;
+  char owner = 0;
+  std::int32_t record = 0;
+  bool nameEntry = false;  // a pointer into name2.dat
+  bool letter = false;     // a sex or status letter
+};
+// Every such field of the open family, as the old format lays them out:
+// the headers of its data files (count, deleted or free chain head, third
+// count), each record's pointer fields and mark (a deleted record's link
+// to the next deleted one in place of its first field), each note block's
+// next pointer, each indivex2 offset and each multimedia entry's in-use
+// word, next offset and kind letter along the individuals' entry chains.
+std::vector<LinkField> LinkFields(CFamilyDatabase& db);
+
 // ---- notes and multimedia ----
 std::int32_t FirstNoteBlock(CFamilyDatabase& db, std::int32_t rin);
 // The blocks of the note chain that begins at block, in order; the chain
