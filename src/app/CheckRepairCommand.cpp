@@ -1,5 +1,6 @@
 #include "CheckRepairCommand.h"
 
+#include "CheckRepairLog.h"
 #include "CheckRepairOptionsDialog.h"
 #include "CheckRepairWindow.h"
 #include "DbCalls.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr const char* kCaption = "Check/Repair";
-constexpr const char* kReportName = "checkfix.rpt";
 
 void CannotCheck(const std::string& path) {
   plat::MessageBox(res::FormatString(res::kIdsCannotCheck, {plat::PathText(path)}), kCaption,
@@ -64,7 +64,7 @@ int RunCheckRepairCommand(const std::string& openPath, QWidget* parent, shell::F
   const int choice = AskCheckOrRepair(path, parent, files);
   if (choice == 0) return 0;
   const std::size_t slash = path.find_last_of('/');
-  CSaveDlg dialog(".rpt", kReportName, kOfnPathMustExist | kOfnHideReadOnly,
+  CSaveDlg dialog(".rpt", kCheckReportName, kOfnPathMustExist | kOfnHideReadOnly,
                   res::LoadString(res::kIdsReportFilter), parent);
   dialog.SetFolder(slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
   if (dialog.DoModal() != fw::kIdOk) return 0;

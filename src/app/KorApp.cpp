@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -71,6 +72,27 @@ CKorApp* g_app = nullptr;
 // The separator after the command line a second start sends.
 // A hand-over is the path's bytes and a NUL, which no path holds.
 constexpr char kHandOverEnd = '\0';
+// The running program's answer to each hand-over it took.
+constexpr char kHandOverTaken = '\1';
+// How long a second start waits for that answer. A program killed a moment
+// ago still holds its socket, which takes the connection, until the system
+// has ended it; then it closes without an answer. A running program too
+// busy to answer in this time gets the file when it is free, as before.
+constexpr int kHandOverAnswerMs = 2000;
+
+// Whether the program at the other end of a hand-over sent took it: false
+// when the connection closed without the answer (that program was ending).
+bool HandOverTaken(QLocalSocket& other) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!other.bytesAvailable()) {
+    const qint64 left = kHandOverAnswerMs - waited.elapsed();
+    if (left <= 0) return true;
+    if (!other.waitForReadyRead(static_cast<int>(left)))
+      return other.state() == QLocalSocket::ConnectedState;
+  }
+  return other.readAll().contains(kHandOverTaken) || other.state() == QLocalSocket::ConnectedState;
+}
 
 int Message(const std::string& text, unsigned flags) {
   return plat::MessageBox(text, res::LoadString(res::kIdsAppName), flags);
@@ -201,8 +223,10 @@ bool CKorApp::IsSingleInstance(const std::string& handOverPath) {
     if (other.waitForConnected(1000)) {
       other.write(QByteArray::fromStdString(handOverPath) + kHandOverEnd);
       other.waitForBytesWritten(1000);
-      other.disconnectFromServer();
-      return true;
+      if (HandOverTaken(other)) {
+        other.disconnectFromServer();
+        return true;
+      }
     }
   }
   // Nobody answers: a socket left by a process that died is removed.
@@ -222,6 +246,7 @@ bool CKorApp::IsSingleInstance(const std::string& handOverPath) {
         for (qsizetype end; (end = received->indexOf(kHandOverEnd)) >= 0;) {
           std::string path = received->left(end).toStdString();
           received->remove(0, end + 1);
+          socket->write(QByteArray(1, kHandOverTaken));
           // Opening a file may show message boxes, whose event loop would
           // run inside this handler and could delete the socket under it:
           // the hand-over runs after the handler has returned.

@@ -76,7 +76,8 @@ class CKorApp : public QObject, private shell::DocumentWindows {
   int ExitCode() const { return exitCode_; }
   // True when another instance runs: it got the path of the file to open
   // ("" for none), byte for byte, and comes to the front, and this one must
-  // end. Else this one listens for later starts.
+  // end. Else this one listens for later starts; so it does after a program
+  // killed a moment ago, whose socket took the path and closed unanswered.
   bool IsSingleInstance(const std::string& handOverPath);
   // Loads the interface-language catalog of code beside the program ("" or
   // "EN": the built-in texts). False when the catalog could not be loaded.

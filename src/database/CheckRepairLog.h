@@ -23,6 +23,10 @@
 
 #include "ReplaceFile.h"
 
+// The report's name the Check/Repair command offers, beside the family file;
+// its temporary file's names are those of this hint (CreateHeldTemp).
+inline constexpr const char* kCheckReportName = "checkfix.rpt";
+
 class CheckRepairDisplay {
  public:
   virtual ~CheckRepairDisplay() = default;

@@ -240,6 +240,20 @@ std::int32_t DbGetRecordCount(int type) {
   return e ? e->Records().GetRecordCount(type) : 0;
 }
 
+int DbGiveBackNumbers(int type, std::int32_t keep) {
+  ORV3* e = dbcall::ForChange(dbcall::EngineQuiet());
+  if (!e) return 0;
+  static constexpr std::pair<int, orv::RecordKind> kKinds[] = {
+      {db::kIndividual, orv::RecordKind::Individual}, {db::kMarriage, orv::RecordKind::Marriage},
+      {db::kSource, orv::RecordKind::Source},         {db::kRepository, orv::RecordKind::Repository},
+      {db::kCitation, orv::RecordKind::Citation},     {db::kUserEvent, orv::RecordKind::UserEvent},
+      {db::kFamilyLink, orv::RecordKind::FamilyLink}, {db::kMultimedia, orv::RecordKind::Multimedia},
+  };
+  for (const auto& [t, kind] : kKinds)
+    if (t == type) return e->Records().GiveBackTopNumbers(kind, keep);
+  return 0;
+}
+
 // ---- records ----
 
 int DbGetRecord(std::int32_t rin, int type, RecordRef record, int detail, int mode, int, int flag) {

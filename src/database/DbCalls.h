@@ -92,6 +92,13 @@ int DbChangesRefused();
 // because the family file is full (each change told).
 int DbFileFullRefusals();
 std::int32_t DbGetRecordCount(int type);
+// In a batch: the deleted records of type (an individual, marriage, source,
+// repository, citation, user event, family link or multimedia item) at the
+// top of its numbers, above keep, that head its delete chain give their
+// numbers back (RecordStore::GiveBackTopNumbers), as a batch that takes its
+// own new records out again leaves the numbers it found. The numbers given
+// back.
+int DbGiveBackNumbers(int type, std::int32_t keep);
 
 // ---- relations, links and order ----
 // Replaces list by the relation list (kRelSpouses, kRelParents, kRelChildren,

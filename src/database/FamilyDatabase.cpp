@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "ChangeLog.h"
+#include "CheckRepairLog.h"
 #include "CodePage.h"
 #include "DbCalls.h"
 #include "FileSystem.h"
@@ -284,6 +285,9 @@ int CFamilyDatabase::OpenCurrentFormat(const std::string& p, bool mayWrite, bool
   host.logChanges = engine->Settings().GetFileOptions().logChanges;
   CheckAlphaIndex();
   SetSharedFolder(true);
+  // What a killed Check/Repair left beside the family (its report's
+  // temporary file, which no run holds any longer) goes.
+  if (!host.readOnly) (void)RemoveDeadTemps(FolderOf(p), kCheckReportName);
   return 1;
 }
 

@@ -48,11 +48,12 @@ ORV3::ORV3(EngineHost* host)
   // given to a new record.
   records_.SetNumberWitness(
       [this](RecordKind kind, std::int32_t r) { return NewNumberFree(*this, kind, r); });
-  // Kept current by every whole-record write, and dropped wherever records
-  // change behind those writes: a batch (its writes held or put back), a
-  // failed write, an edit given up.
+  // Kept current by every whole-record write, a batch's too (its reads see
+  // what it holds back), and dropped wherever records change behind those
+  // writes: where a batch begins, ends or is put back, a failed write, an
+  // edit given up.
   records_.SetAfterWrite([this](RecordKind kind, std::int32_t r, const std::uint8_t* bytes) {
-    if (bytes && !blocks_.InBatch())
+    if (bytes)
       numbers_.Written(kind, r, bytes);
     else
       numbers_.Drop();

@@ -1085,6 +1085,9 @@ void CGedcomImporter::StopAtFullFile(const CGedcomLine& line, const std::int32_t
     ++notStored_;
     if (!l->xref.empty()) later.insert(l->xref);
   }
+  // The stop is an error of the import, said where it came.
+  Error(line.position,
+        res::FormatString(res::kIdsImportStoppedHere, {std::to_string(notStored_ - 1)}));
   // The records this one made, and the one it defined when an earlier line
   // had made it: none of them holds all it was given.
   std::set<std::pair<int, std::int32_t>> out;
@@ -1100,19 +1103,44 @@ void CGedcomImporter::StopAtFullFile(const CGedcomLine& line, const std::int32_t
 }
 
 void CGedcomImporter::TakeOutAtFullFile(const std::set<std::pair<int, std::int32_t>>& out) {
+  // Each record a delete of its own; the window tells how far it is and is
+  // asked for Cancel every few hundred (a Yes ends the import there, and
+  // what is not taken out yet stays, counted).
+  constexpr long kPerQuestion = 256;
+  const std::string total = std::to_string(out.size());
+  long done = 0;
+  std::set<std::pair<int, std::int32_t>> takenOut;
   for (const int type : kTakenOut)
-    for (const auto& [outType, rin] : out)
-      if (outType == type && IsLive(type, rin)) (void)DbDeleteRecord(rin, type);
+    for (const auto& [outType, rin] : out) {
+      if (outType != type) continue;
+      if (done % kPerQuestion == 0) {
+        progress_->SetStatus(
+            res::FormatString(res::kIdsImportTakingOut, {std::to_string(done), total}));
+        if (!linkingStopped_ && progress_->CancelRequested()) cancelled_ = linkingStopped_ = true;
+      }
+      ++done;
+      if (linkingStopped_) {
+        if (IsLive(type, rin)) ++leftByCancel_;
+        continue;
+      }
+      if (IsLive(type, rin)) (void)DbDeleteRecord(rin, type);
+      takenOut.emplace(type, rin);
+    }
+  // The numbers past those the family held that the records taken out had
+  // are given back: the family's highest numbers are as before them.
+  if (!linkingStopped_)
+    for (int kind = 0; kind < kTakenOutKinds; ++kind)
+      (void)DbGiveBackNumbers(kTakenOut[kind], highestAtStart_[kind]);
   for (const auto& entry : xrefs_) {
     Xref& e = xrefs_.find(entry.first)->second;
-    if (e.rin > 0 && out.contains({e.type, e.rin})) {
+    if (e.rin > 0 && takenOut.contains({e.type, e.rin})) {
       const bool counted = e.type == db::kIndividual || e.type == db::kMarriage ||
                            e.type == db::kSource || e.type == db::kRepository;
       if (counted && made_[KindIndex(e.type)] > 0) --made_[KindIndex(e.type)];
       e.rin = 0;
     }
-    if (out.contains({db::kIndividual, e.husband})) e.husband = 0;
-    if (out.contains({db::kIndividual, e.wife})) e.wife = 0;
+    if (takenOut.contains({db::kIndividual, e.husband})) e.husband = 0;
+    if (takenOut.contains({db::kIndividual, e.wife})) e.wife = 0;
   }
 }
 
@@ -1342,8 +1370,11 @@ int CGedcomImporter::Import() {
   std::string failure = std::string(kNotWritten) + " " + kImportUndone;
   if (fileFull_ && !incomplete) {
     // What was stored before the family file filled is kept, whole.
-    const std::string full =
+    std::string full =
         res::FormatString(res::kIdsImportStoppedFileFull, {std::to_string(notStored_)});
+    if (leftByCancel_ > 0)
+      full += "\n\n" + res::FormatString(res::kIdsImportTakeOutCancelled,
+                                          {std::to_string(leftByCancel_)});
     const bool fullLogged = WriteLog(full);
     progress_->SetStatus("");
     if (fullLogged) plat::Shell().Open(logPath_);

@@ -448,7 +448,9 @@ class CGedcomImporter : public GedcomReportSink {
   void StopAtFullFile(const CGedcomLine& line, const std::int32_t* before);
   // Takes out the records (type, number) of an import the family file
   // filled in, and forgets them as stored: the identifiers that named them
-  // name nothing, and the counts of records made leave them out.
+  // name nothing, and the counts of records made leave them out. Its
+  // progress is shown and Cancel asked as it goes: a Yes stops the import
+  // there, and the records left are counted (leftByCancel_).
   void TakeOutAtFullFile(const std::set<std::pair<int, std::int32_t>>& out);
   // After the family file filled: whether the record a link would join is
   // stored (the stop took out records others name).
@@ -535,6 +537,7 @@ class CGedcomImporter : public GedcomReportSink {
   int fullAtStart_ = 0;      // changes refused for a full family file before it
   bool fileFull_ = false;    // the family file filled: the import stopped reading
   long notStored_ = 0;       // records of the GEDCOM file not stored then
+  long leftByCancel_ = 0;    // records a Yes left that the stop would have taken out
   bool notesSkippedSaid_ = false;
   long noteCutsAtStart_ = 0, noteCutsTold_ = 0;  // the family file's note cuts
   std::string errorText_;

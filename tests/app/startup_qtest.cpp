@@ -2,7 +2,13 @@
 // platform: the command line, the remembered file, the welcome choices, the
 // recent-file items, switching and closing family files, the language
 // catalog, the clock test and the hand-over from a second start.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QMdiArea>
@@ -10,9 +16,12 @@
 #include <QMenu>
 #include <QTimer>
 #include <QtTest>
+#include <chrono>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "AppScreens.h"
 #include "Clock.h"
@@ -679,6 +688,35 @@ class StartupTest : public QObject {
     for (const std::string& path : {work, converted, restored, volume})
       QVERIFY2(!plat::FileExists(path), path.c_str());
     QVERIFY(plat::FileExists(other));
+  }
+
+  // The instant after the program was killed its socket still takes a
+  // connection, and nobody answers; it closes once the system has ended
+  // that program. A start then is the program, and opens its file.
+  void aStartTheInstantAfterAKillIsTheProgram() {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const std::string path =
+        !runtime.isEmpty() && QFileInfo(QString::fromLocal8Bit(runtime)).isDir()
+            ? runtime.toStdString() + "/" + CKorApp::kInstanceName
+            : QDir::tempPath().toStdString() + "/" + CKorApp::kInstanceName + "-" +
+                  std::to_string(::getuid());
+    ::unlink(path.c_str());
+    const int killed = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(killed >= 0);
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    std::strncpy(at.sun_path, path.c_str(), sizeof at.sun_path - 1);
+    QVERIFY(::bind(killed, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0);
+    QVERIFY(::listen(killed, 4) == 0);
+    std::thread ending([killed] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      ::close(killed);
+    });
+    const bool started = Start("-s " + a_);
+    ending.join();
+    QVERIFY(started);
+    QCOMPARE(DbGetFilePath(), a_);
+    QVERIFY(boxes_->Calls().empty());
   }
 
   void aSecondStartHandsOverItsFile() {

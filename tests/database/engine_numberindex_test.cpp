@@ -249,4 +249,40 @@ TEST_F(NumberIndexTest, AnAddBeforeTheReadingEndsFinishesIt) {
   });
 }
 
+// Inside a batch the index follows the batch's whole-record writes as it
+// follows any other: read once, it is not read again after them, and it
+// holds what a fresh read of the file finds, the writes the batch holds back
+// included.
+TEST_F(NumberIndexTest, ABatchsWritesKeepWhatIsKeptCurrent) {
+  NumberIndex& numbers = Engine().Numbers();
+  DbBeginBatch();
+  (void)numbers.NoteHeadsOwnedBy(1);
+  ASSERT_TRUE(numbers.Keeps());
+  RecordStore& records = Engine().Records();
+  const std::uint64_t walks = records.WholeWalks(RecordKind::NoteBlock);
+  const std::int32_t added = AddPerson(0);
+  ASSERT_GT(added, 0);
+  ASSERT_GT(AddCitation(added, db::kOwnerIndividual), 0);
+  ASSERT_GT(SetSourceComments("Kyrkbok, sida 12"), 0);
+  ASSERT_GT(DbSetNotes(added, "Flyttade till Åsby.", 0, 0, db::kIndividual), 0);
+  ASSERT_EQ(DbDeleteRecord(2, db::kIndividual), 1);
+  // What is kept answers without reading the note blocks again.
+  const std::vector<std::int32_t> owners{1, 2, added};
+  std::vector<std::vector<std::int32_t>> heads, cited;
+  for (const std::int32_t owner : owners) {
+    heads.push_back(numbers.NoteHeadsOwnedBy(owner));
+    cited.push_back(numbers.CitationsOwnedBy(owner));
+  }
+  EXPECT_EQ(records.WholeWalks(RecordKind::NoteBlock), walks);
+  // And it is what a fresh read finds.
+  ExpectKeptAsFresh();
+  NumberIndex fresh(records);
+  for (std::size_t i = 0; i < owners.size(); ++i) {
+    SCOPED_TRACE("owner " + std::to_string(owners[i]));
+    EXPECT_EQ(heads[i], fresh.NoteHeadsOwnedBy(owners[i]));
+    EXPECT_EQ(cited[i], fresh.CitationsOwnedBy(owners[i]));
+  }
+  ASSERT_EQ(DbEndBatch(), 1);
+}
+
 }  // namespace

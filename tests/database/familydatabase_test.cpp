@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AsUnprivilegedUser.h"
+#include "CheckRepairLog.h"
 #include "DatabaseChecker.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -23,6 +24,7 @@
 #include "FileTypes.h"
 #include "FileUtil.h"
 #include "IndividualRecord.h"
+#include "ReplaceFile.h"
 #include "StringIds.h"
 #include "StringTable.h"
 #include "TempDir.h"
@@ -177,6 +179,24 @@ TEST_F(FamilyDatabaseTest, OpenAndCloseKeepObjectState) {
   EXPECT_EQ(GetOpenFamilyFileFolder(), "");
   EXPECT_EQ(DbReopen(family), 1);
   EXPECT_TRUE(db.IsOpen());
+}
+
+// A Check/Repair killed while it wrote its report left the report's
+// temporary file beside the family: the family's open deletes it, and keeps
+// the one a running Check/Repair holds and files of other names.
+TEST_F(FamilyDatabaseTest, AnOpenDeletesTheReportFileAKilledCheckLeft) {
+  const std::string family = MakeFamily();
+  const std::string dead = dir.File("che0A1B2.TMP");
+  const std::string other = dir.File("notes.TMP");
+  for (const std::string& path : {dead, other}) WriteAll(path, "");
+  plat::FileHandle running;
+  const std::string held = CreateHeldTemp(running, dir.Path(), kCheckReportName);
+  ASSERT_FALSE(held.empty());
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(held));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_TRUE(boxes.Calls().empty());
 }
 
 TEST_F(FamilyDatabaseTest, UnknownTypesAreRefusedWithTheCallNumber) {

@@ -23,6 +23,7 @@
 #include "FullFamily.h"
 #include "ImportFixture.h"
 #include "MultimediaChain.h"
+#include "RecordStore.h"
 #include "RepositoryRecord.h"
 #include "SourceRecord.h"
 #include "StringIds.h"
@@ -100,6 +101,108 @@ TEST_F(ImportFileFullTest, StopsAtTheFirstRecordWithoutRoomAndCountsWhatWasNotSt
   std::string report;
   EXPECT_EQ(checkruns::OnClosedFile(family, dir.File("checkfix.rpt"), false, report), found)
       << report;
+}
+
+// Individuals first, each naming the family he is a spouse in, and the
+// families after them, as most files are written: the family file fills at
+// an individual, and the families made for the names are taken out one by
+// one. The window shows how far the take-out is and is asked for Cancel.
+class TakeOutWatch : public gedcom::ImportProgress {
+ public:
+  void SetStatus(const std::string& text) override { statuses.push_back(text); }
+  bool CancelRequested() override {
+    return !cancelAt.empty() && !statuses.empty() && statuses.back() == cancelAt;
+  }
+  // The statuses that told the take-out's progress.
+  std::vector<std::string> TakeOutStatuses(const std::string& total) const {
+    std::vector<std::string> told;
+    for (const std::string& s : statuses)
+      for (int done = 0; done <= 4096; done += 256)
+        if (s == TakingOut(done, total)) told.push_back(s);
+    return told;
+  }
+  static std::string TakingOut(int done, const std::string& total) {
+    return res::FormatString(res::kIdsImportTakingOut, {std::to_string(done), total});
+  }
+  std::vector<std::string> statuses;
+  std::string cancelAt;
+};
+
+constexpr int kTakenOutFamilies = 300;
+
+// 2 * kTakenOutFamilies spouses whose names the family holds, one whose name
+// it has no room for, then the families.
+std::string SpousesBeforeTheirFamilies() {
+  std::string text = "0 HEAD\n1 CHAR UTF-8\n";
+  for (int i = 1; i <= 2 * kTakenOutFamilies; ++i)
+    text += Known(i, i) + "1 FAMS @F" + std::to_string((i + 1) / 2) + "@\n";
+  text += "0 @I9999@ INDI\n1 NAME Gustav /Neuname/\n1 SEX M\n";
+  for (int f = 1; f <= kTakenOutFamilies; ++f)
+    text += "0 @F" + std::to_string(f) + "@ FAM\n1 HUSB @I" + std::to_string(2 * f - 1) +
+            "@\n1 WIFE @I" + std::to_string(2 * f) + "@\n";
+  return text + "0 TRLR\n";
+}
+
+TEST_F(ImportFileFullTest, ATakeOutOfManyFamiliesReadsTheFileOnceAndGivesBackTheirNumbers) {
+  const std::int32_t individuals = DbGetRecordCount(db::kIndividual);
+  const std::int32_t marriages = DbGetRecordCount(db::kMarriage);
+  const RecordStore& records = CurrentDatabase->engine->Records();
+  const std::uint64_t walks = records.WholeWalks(orv::RecordKind::NoteBlock);
+  TakeOutWatch watch;
+  (void)DbBeginUndoableBatch();
+  EXPECT_EQ(ImportText(SpousesBeforeTheirFamilies(), {}, &watch), 0);
+  // Every family's delete judged what names its number, each from what the
+  // first (at most) read.
+  EXPECT_LE(records.WholeWalks(orv::RecordKind::NoteBlock), walks + 1);
+  EXPECT_EQ(DbEndBatch(), 1);
+  // The families and the individual the family file had no room for went,
+  // and so did the numbers they took.
+  EXPECT_EQ(CountLive(db::kQueryMarriages), 0);
+  EXPECT_EQ(DbGetRecordCount(db::kMarriage), marriages);
+  EXPECT_EQ(DbGetRecordCount(db::kIndividual), individuals + 2 * kTakenOutFamilies);
+  EXPECT_EQ(Rin("I9999"), 0);
+  for (const char* xref : {"F1", "F300"}) EXPECT_EQ(Rin(xref), 0) << xref;
+  // Its progress was shown as it went; no question was answered Yes.
+  const std::string total = std::to_string(kTakenOutFamilies + 1);
+  EXPECT_EQ(watch.TakeOutStatuses(total),
+            (std::vector<std::string>{TakeOutWatch::TakingOut(0, total),
+                                      TakeOutWatch::TakingOut(256, total)}));
+  // The stop is an error of the import, and the records not stored (the
+  // individual and every family) are counted.
+  EXPECT_TRUE(LogHas("Errors:       1\n")) << importLog_;
+  EXPECT_TRUE(LogHas(res::FormatString(res::kIdsImportStoppedHere,
+                                       {std::to_string(kTakenOutFamilies)})))
+      << importLog_;
+  const std::string told =
+      res::FormatString(res::kIdsImportStoppedFileFull, {std::to_string(kTakenOutFamilies + 1)});
+  EXPECT_TRUE(LogHas(told)) << importLog_;
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  std::string report;
+  EXPECT_EQ(checkruns::OnClosedFile(family, dir.File("checkfix.rpt"), false, report), 1u)
+      << report;
+}
+
+// A Yes during the take-out stops the import there: what was taken out
+// stays out, and the records it left are counted in the box and the log.
+TEST_F(ImportFileFullTest, ACancelDuringTheTakeOutEndsItAndCountsWhatItLeft) {
+  const std::string total = std::to_string(kTakenOutFamilies + 1);
+  TakeOutWatch watch;
+  watch.cancelAt = TakeOutWatch::TakingOut(256, total);
+  (void)DbBeginUndoableBatch();
+  EXPECT_EQ(ImportText(SpousesBeforeTheirFamilies(), {}, &watch), 0);
+  EXPECT_EQ(DbEndBatch(), 1);
+  // Families first, in their order: 256 went before the question.
+  const int left = kTakenOutFamilies - 256;
+  EXPECT_EQ(CountLive(db::kQueryMarriages), left);
+  const std::string told =
+      res::FormatString(res::kIdsImportStoppedFileFull, {total}) + "\n\n" +
+      res::FormatString(res::kIdsImportTakeOutCancelled, {std::to_string(left + 1)});
+  int toldBoxes = 0;
+  for (const auto& call : boxes.Calls()) toldBoxes += call.text == told;
+  EXPECT_EQ(toldBoxes, 1);
+  EXPECT_TRUE(LogHas(told)) << importLog_;
+  // Nothing after the stop was linked.
+  EXPECT_TRUE(Relation(Rin("I1"), db::kRelSpouses).empty());
 }
 
 // The records of the family, kind by kind: the numbers that hold a record.

@@ -152,6 +152,8 @@ bool BlockStore::PutLater(std::int64_t pos, const void* data, std::size_t len) {
   if (!batch_ || len > kMaxHeldWrite || holding_ > 0 || pos < kBlocksOffset)
     return Put(pos, data, len);
   if (host_->readOnly || reading_ > 0) return true;
+  // Held or not, it lands behind the whole-record writes as Put's does.
+  if (recordWrites_ == 0 && onPutBehind_) onPutBehind_(pos, len);
   ++changes_;
   if ((heldHeader_ || heldDBMap_) && !WriteHeldMends()) return false;
   if (CopyIntoHeld(pos, data, len).same) return true;

@@ -120,9 +120,10 @@ bool RecordDeletes::NumberFreedWhole(RecordKind kind, std::int32_t r, std::int32
   // Pictures that name the number but that its picture chain does not hold
   // would be left behind as strays.
   // The number index names the note chain heads and the citations of the
-  // number, so that not every note block and citation is read for them.
+  // number, so that not every note block and citation is read for them; in
+  // a batch, where these heads are not judged, it is not asked.
   std::vector<std::int32_t> heads, cited;
-  if (numbers_) {
+  if (numbers_ && records_.Blocks().JudgesEmptyHeads()) {
     heads = numbers_->NoteHeadsOwnedBy(r);
     cited = numbers_->CitationsOwnedBy(r);
   }

@@ -1,4 +1,5 @@
 // New record numbers and the delete chains.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,33 @@ std::int32_t RecordStore::PopChainHead(RecordKind kind) {
     }
   }
   return head;
+}
+
+int RecordStore::GiveBackTopNumbers(RecordKind kind, std::int32_t keep) {
+  const RecordLayout& l = LayoutOf(kind);
+  if (!blocks_.InBatch() || l.chainHeadField < 0 || l.linkOffset < 0) return 0;
+  std::vector<std::uint8_t> buf(l.size);
+  int given = 0;
+  for (std::int32_t r = Highest(kind); r > std::max(keep, 0); r = Highest(kind)) {
+    const std::int32_t head = head_.I32(l.chainHeadField);
+    if (head != r || !ReadRaw(kind, r, buf.data()) || !IsDeletedRecord(kind, buf.data())) break;
+    const std::int32_t link = GetI32(buf.data() + l.linkOffset);
+    if (link == r) break;
+    // Past the highest number first: a slot there is cleared as zeros.
+    head_.SetI32(l.chainHeadField, link);
+    head_.SetI32(l.highestField, r - 1);
+    std::fill(buf.begin(), buf.end(), 0);
+    if (!WriteRaw(kind, r, buf.data())) {
+      head_.SetI32(l.chainHeadField, head);
+      head_.SetI32(l.highestField, r);
+      break;
+    }
+    (void)blocks_.WriteHeader(l.headPart);  // in a batch it waits for its end
+    if (kind == RecordKind::Individual) host_->highestIndividual = r - 1;
+    if (kind == RecordKind::Marriage) host_->highestMarriage = r - 1;
+    ++given;
+  }
+  return given;
 }
 
 std::int32_t RecordStore::NextNumber(RecordKind kind, bool reuse) {

@@ -14,6 +14,7 @@
 // damaged delete chain is dropped rather than followed.
 // Needs: BlockStore for the header, block allocation and file access.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -115,6 +116,11 @@ class RecordStore {
   void ForEachStored(orv::RecordKind kind,
                      const std::function<void(std::int32_t, const std::uint8_t*)>& visit,
                      std::int32_t from = 1, std::int32_t to = INT32_MAX);
+  // How many walks of ForEachStored covered every record of the kind, since
+  // the engine began: for tests and benches that count whole-file readings.
+  std::uint64_t WholeWalks(orv::RecordKind kind) const {
+    return wholeWalks_[static_cast<std::size_t>(kind)];
+  }
   // The same for the records listed (those from 1 to the highest, read
   // singly), or for every stored record when there is no list.
   void ForEachListedOrStored(orv::RecordKind kind, const std::vector<std::int32_t>* listed,
@@ -195,6 +201,13 @@ class RecordStore {
   // the delete chain; the texts are shown when a write fails. 1 or 0.
   int DeleteToChain(orv::RecordKind kind, std::int32_t r, const char* eraseText,
                     const char* chainText, const char* caption, unsigned flags);
+  // In a batch: the deleted records of the kind at the top of its numbers,
+  // above keep, that head its delete chain (a batch's own records just
+  // taken out again) leave the chain, their slots are cleared and their
+  // numbers are given back, so that the highest number is what it was
+  // before them. Stops at a live record or one not at the chain's head. The
+  // numbers given back.
+  int GiveBackTopNumbers(orv::RecordKind kind, std::int32_t keep);
   // Per record kind, slots past the stored highest number that lie in
   // allocated blocks and hold a written or deleted record raise the highest
   // number (a crash in batch mode). Returns the number of kinds raised.
@@ -249,6 +262,7 @@ class RecordStore {
   std::set<std::pair<int, std::int32_t>> takenAsDeleted_;  // kind, number
   std::function<void(orv::RecordKind, std::int32_t)> beforeWrite_;
   std::function<void(orv::RecordKind, std::int32_t, const std::uint8_t*)> afterWrite_;
+  std::array<std::uint64_t, std::size(orv::kEveryRecordKind)> wholeWalks_{};
   std::function<bool(orv::RecordKind, std::int32_t)> numberWitness_;
 };
 
