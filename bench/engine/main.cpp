@@ -8,7 +8,9 @@
 // large family: through the record calls, and along the program's road of
 // Add Individual with the new individual's place in name order asked after
 // it. Prints the times and peak memory. engine_bench --rows [N ...] prints
-// instead the steps a user waits on, on a realistic family (see RunRows).
+// instead the steps a user waits on, on a realistic family (see RunRows), and
+// engine_bench --edits [N ...] the Adds and Deletes through the screens'
+// roads and the idle slices over long delete chains (see RunEdits).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,12 +37,15 @@
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "DbWholeChange.h"
+#include "EditSessions.h"
 #include "FamilyDatabase.h"
 #include "FileSystem.h"
 #include "GedcomImporter.h"
+#include "IndividualDelete.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "ORV3.h"
+#include "TempleTable.h"
 
 namespace {
 
@@ -767,6 +773,175 @@ int RowsChild(const std::string& kind, const std::string& kept, int people) {
   return 0;
 }
 
+// ---- Add and Delete through the screens' roads, and the idle slices ----------
+//
+// engine_bench --edits [N ...] (100,000 when none is given): on the realistic
+// family of N people (as --rows makes it), in a freshly started process:
+//   add:    20 Saves of a new individual through the Edit Individual
+//           screen's session, each after the idle reading ahead ran to its
+//           end (as the program does while it waits for the user): the
+//           first's CPU, the median and the 90th percentile;
+//   delete: the same for 20 deletes through Delete Individual's road
+//           (the record and its links as one change, then the families it
+//           left empty);
+//   idle:   the slices of the reading ahead (4 ms each, as the program asks
+//           for them) after an open of the family with 30,000 individuals
+//           deleted, and again after an add: their count and the longest,
+//           in CPU and wall time.
+
+// The nearest-rank percentile of values (0 < p <= 1).
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size())));
+  return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+// The reading ahead in slices of 4 ms until it is done.
+struct Slices {
+  int count = 0;
+  double longestCpu = 0, longestWall = 0;
+};
+Slices ReadAheadToTheEnd() {
+  Slices s;
+  for (bool more = true; more; ++s.count) {
+    const Cost slice = Measure([&] { more = DbReadAhead(4000) == 1; });
+    s.longestCpu = std::max(s.longestCpu, slice.cpu * 1000);
+    s.longestWall = std::max(s.longestWall, slice.wall * 1000);
+  }
+  return s;
+}
+
+// One Save of a new individual through the edit screen's session.
+Cost SaveNewIndividual(int serial, bool& ok) {
+  return Measure([&] {
+    CIndividualEditSession session(nullptr, nullptr, 1);
+    CIndividualEditModel& model = session.Model();
+    ok = model.SetSurname("Editbench" + NameOf(serial % 400, 3), 0) >= 0 &&
+         model.SetGivenName(NameOf(serial % 50, 3), 0) >= 0;
+    model.SetSex((serial & 1) ? 'M' : 'F');
+    session.SetChanged();
+    ok = session.Save(EditSessionHooks{}) == editsession::kIdOk && session.GetRin() > 0 && ok;
+    DbFlush();
+  });
+}
+
+// Delete Individual as the program's command makes it: the record and its
+// links as one change, then each family it left empty.
+Cost DeleteThroughTheRoad(std::int32_t rin, bool& ok) {
+  return Measure([&] {
+    for (const std::int32_t mrin : shell::DeleteIndividualRecord(rin)) {
+      std::vector<std::int32_t> spouses;
+      if (DbGetRelation(mrin, db::kRelSpouses, 2, spouses) <= 0) continue;
+      if (std::any_of(spouses.begin(), spouses.end(), [](std::int32_t r) { return r != 0; }) ||
+          DbHasChildren(mrin, db::kMarriage))
+        continue;
+      (void)DbDeleteRecord(mrin, db::kMarriage);
+    }
+    DbFlush();
+    ok = DbIsRecordDeleted(db::kIndividual, rin) == 1;
+  });
+}
+
+void PrintSteps(const char* what, int people, const std::vector<double>& cpu) {
+  std::printf(
+      "realistic %8d %-6s | %zu, each after the idle reading: first %6.1f ms CPU, median %6.1f, "
+      "90th percentile %6.1f, most %6.1f | load %s\n",
+      people, what, cpu.size(), cpu.empty() ? 0 : cpu.front(), Median(cpu),
+      Percentile(cpu, 0.9), cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end()),
+      LoadAverage().c_str());
+}
+
+int EditsChild(const std::string& kept, int people) {
+  LoadCustomEventTable();
+  LoadTempleTable();
+  const std::string work = RowsFolder() + "korvane-edits-work-" + std::to_string(getpid()) + ".orv";
+  constexpr int kSteps = 20;
+  bool ok = WorkCopy(kept, work) && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
+  std::vector<double> adds, deletes;
+  for (int i = 0; i < kSteps && ok; ++i) {
+    (void)ReadAheadToTheEnd();
+    adds.push_back(SaveNewIndividual(i, ok).cpu * 1000);
+  }
+  // Individuals spread over the family, each live and deleted once.
+  for (int i = 0; i < kSteps && ok; ++i) {
+    std::int32_t rin = 1 + static_cast<std::int32_t>((static_cast<long long>(people) * (2 * i + 1)) /
+                                                     (2 * kSteps));
+    while (rin < people && DbIsRecordDeleted(db::kIndividual, rin) != 0) ++rin;
+    (void)ReadAheadToTheEnd();
+    deletes.push_back(DeleteThroughTheRoad(rin, ok).cpu * 1000);
+  }
+  DbClose();
+  if (ok) {
+    PrintSteps("add", people, adds);
+    PrintSteps("delete", people, deletes);
+  }
+  // The idle slices over a family with long delete chains: 30,000
+  // individuals deleted (with their links, as a batch does it), the file
+  // closed and opened again.
+  constexpr int kDeleted = 30000;
+  Slices afterOpen, afterAdd;
+  if (ok) ok = WorkCopy(kept, work) && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
+  if (ok) {
+    DbBeginBatch();
+    const int step = std::max(1, people / kDeleted);
+    int deleted = 0;
+    for (std::int32_t rin = 1; rin <= people && deleted < kDeleted; rin += step)
+      if (DbUnlinkRIN(rin, db::kIndividual) != 0 && DbDeleteRecord(rin, db::kIndividual) != 0)
+        ++deleted;
+    ok = DbEndBatch() == 1 && deleted == kDeleted;
+    DbClose();
+    ok = ok && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
+    if (ok) {
+      afterOpen = ReadAheadToTheEnd();
+      (void)SaveNewIndividual(kSteps, ok);
+      afterAdd = ReadAheadToTheEnd();
+      DbClose();
+    }
+  }
+  plat::DeleteFile(work);
+  for (const char letter : {'a', 'x'}) plat::DeleteFile(AlphaIndexFile::PathFor(work, letter));
+  if (!ok) {
+    std::printf("realistic %d edits: FAILED\n", people);
+    return 1;
+  }
+  for (const auto& [when, s] : {std::pair{"after the open", afterOpen},
+                                std::pair{"after an add", afterAdd}})
+    std::printf(
+        "realistic %8d idle   | %d deleted: reading ahead %s in %d slices of 4 ms, the longest "
+        "%6.1f ms CPU, %6.1f ms wall\n",
+        people, kDeleted, when, s.count, s.longestCpu, s.longestWall);
+  return 0;
+}
+
+// Runs EditsChild for each size in a process started for it.
+int RunEdits(const std::vector<int>& sizes) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  LoadCustomEventTable();
+  int result = 0;
+  for (const int people : sizes) {
+    std::string kept;
+    if (!EnsureFamily("realistic", people, kept)) {
+      std::printf("realistic %d: the family could not be made\n", people);
+      result = 1;
+      continue;
+    }
+    const std::string self = plat::ProgramPath();
+    const std::string count = std::to_string(people);
+    const pid_t child = fork();
+    if (child == 0) {
+      execl(self.c_str(), self.c_str(), "--edits-child", kept.c_str(), count.c_str(),
+            static_cast<char*>(nullptr));
+      std::_Exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+      result = 1;
+  }
+  return result;
+}
+
 int RunRows(const std::vector<int>& sizes) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   // As in the program: a family's first open adds the default event types.
@@ -808,6 +983,14 @@ int main(int argc, char** argv) {
   }
   if (argc == 5 && std::string(argv[1]) == "--rows-child")
     return RowsChild(argv[2], argv[3], std::atoi(argv[4]));
+  if (argc > 1 && std::string(argv[1]) == "--edits") {
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {100000};
+    return RunEdits(sizes);
+  }
+  if (argc == 4 && std::string(argv[1]) == "--edits-child")
+    return EditsChild(argv[2], std::atoi(argv[3]));
   // One file name per run, so that runs side by side do not share a file.
   const std::string path =
       argc > 1 ? argv[1]
