@@ -1008,6 +1008,19 @@ TEST_F(NotePreviousLinkTest, ABackLinkOntoAnotherChainOfTheNumberIsLinkedAgain) 
 // notes are whole.
 class NoteLoopTest : public SharedNoteChainsTest {
  protected:
+  // The blocks of the free list, from its head, after the second
+  // individual's notes are written short (which frees their other blocks).
+  std::vector<std::int32_t> FreeBlocksAfterShortening() {
+    std::vector<std::int32_t> free;
+    EXPECT_GT(DbSetNotes(Number(kSecond), "Short again.", 0, 0, Type(kSecond)), 0);
+    std::uint8_t rec[orv::NoteBlockRec::kSize];
+    for (std::int32_t b = CurrentDatabase->engine->Blocks().Head().I32(orv::kHeadNoteFreeHead);
+         b > 0 && free.size() < 8 &&
+         CurrentDatabase->engine->Records().ReadRaw(RecordKind::NoteBlock, b, rec);
+         b = orv::GetI32(rec))
+      free.push_back(b);
+    return free;
+  }
   // One repair leaves a file that checks clean, or a second changes nothing.
   void ExpectRepairConverges() {
     Check(1);
@@ -1053,22 +1066,14 @@ TEST_F(NoteLoopTest, ALastBlockLinkedBackIntoItsChainIsEndedThere) {
 // last: the repair converges. After one run Check finds nothing, or a
 // second run changes nothing of the file.
 TEST_F(NoteLoopTest, EveryRepairOfOneNoteLinkConverges) {
-  ASSERT_GT(DbSetNotes(Number(kSecond), "Short again.", 0, 0, Type(kSecond)), 0);
+  const std::vector<std::int32_t> free = FreeBlocksAfterShortening();
+  ASSERT_GE(free.size(), 2u);
   std::vector<std::int32_t> values{0};
   for (const Owner o : {kFirst, kSecond, kMarriage}) {
     values.push_back(Chain(o).front());
     values.push_back(Chain(o).back());
   }
   const std::int32_t highest = CurrentDatabase->engine->Records().Highest(RecordKind::NoteBlock);
-  std::vector<std::int32_t> free;
-  for (std::int32_t b = CurrentDatabase->engine->Blocks().Head().I32(orv::kHeadNoteFreeHead);
-       b > 0 && free.size() < 8;) {
-    free.push_back(b);
-    std::uint8_t rec[orv::NoteBlockRec::kSize];
-    ASSERT_EQ(CurrentDatabase->engine->Records().ReadRaw(RecordKind::NoteBlock, b, rec), 1);
-    b = orv::GetI32(rec);
-  }
-  ASSERT_GE(free.size(), 2u);
   values.insert(values.end(), free.begin(), free.end());
   values.push_back(highest + 1);
   ASSERT_EQ(DbClose(), 1);
@@ -1098,16 +1103,8 @@ TEST_F(NoteLoopTest, EveryRepairOfOneNoteLinkConverges) {
 // one another, onto a chain's block, 0 or past the last): the repair
 // converges.
 TEST_F(NoteLoopTest, EveryRepairOfTwoFreeBlockLinksConverges) {
-  ASSERT_GT(DbSetNotes(Number(kSecond), "Short again.", 0, 0, Type(kSecond)), 0);
   const std::int32_t highest = CurrentDatabase->engine->Records().Highest(RecordKind::NoteBlock);
-  std::vector<std::int32_t> free;
-  for (std::int32_t b = CurrentDatabase->engine->Blocks().Head().I32(orv::kHeadNoteFreeHead);
-       b > 0 && free.size() < 8;) {
-    free.push_back(b);
-    std::uint8_t rec[orv::NoteBlockRec::kSize];
-    ASSERT_EQ(CurrentDatabase->engine->Records().ReadRaw(RecordKind::NoteBlock, b, rec), 1);
-    b = orv::GetI32(rec);
-  }
+  const std::vector<std::int32_t> free = FreeBlocksAfterShortening();
   ASSERT_GE(free.size(), 2u);
   std::vector<std::int32_t> values = free;
   values.push_back(0);
