@@ -96,6 +96,15 @@ class DeadMarkTest : public EveryChainFixture {
     if (kind == RecordKind::Multimedia)
       Engine().Owners().MultimediaChain(orv::GetI32(was.data()), was[28]);
   }
+  // Loads the event type table and adds a type of each of its rows, first
+  // to last; the test frees the table.
+  void AddTableTypes(std::int32_t& first, std::int32_t& last) {
+    LoadCustomEventTable();
+    ASSERT_GT(CustomEventTable().GetSize(), 0) << "strings 4300 on are missing";
+    first = Engine().Records().Highest(RecordKind::EventType) + 1;
+    ASSERT_EQ(Engine().Calls().AddDefaultEventTypes(), 1);
+    last = Engine().Records().Highest(RecordKind::EventType);
+  }
   std::string clean;
 };
 
@@ -236,12 +245,9 @@ TEST_F(DeadMarkTest, AFreeSpouseSideTakenIsToldAsAChoice) {
 // the user's own whose title a kind of the table holds as well, cannot be
 // told and get their short title, told so.
 TEST_F(DeadMarkTest, AnEventTypesLostTitleComesBackWhole) {
-  LoadCustomEventTable();
-  ASSERT_GT(CustomEventTable().GetSize(), 0) << "strings 4300 on are missing";
   // The family's own type (1) holds a title the table holds as well.
-  const std::int32_t firstOfTable = Engine().Records().Highest(RecordKind::EventType) + 1;
-  ASSERT_EQ(Engine().Calls().AddDefaultEventTypes(), 1);
-  const std::int32_t lastOfTable = Engine().Records().Highest(RecordKind::EventType);
+  std::int32_t firstOfTable = 0, lastOfTable = 0;
+  ASSERT_NO_FATAL_FAILURE(AddTableTypes(firstOfTable, lastOfTable));
   const auto addOwn = [](const char* title, const char* shortTitle) {
     CEventTypeRecord type;
     type.title = plat::Utf8ToAnsi(title);
@@ -386,11 +392,8 @@ namespace {
 // user's own that no event uses and no table row names is given the mark's
 // letter, told as a choice.
 TEST_F(DeadMarkTest, AnEventTypesLostOwnerLetterIsToldByItsTwin) {
-  LoadCustomEventTable();
-  ASSERT_GT(CustomEventTable().GetSize(), 0) << "strings 4300 on are missing";
-  const std::int32_t firstOfTable = Engine().Records().Highest(RecordKind::EventType) + 1;
-  ASSERT_EQ(Engine().Calls().AddDefaultEventTypes(), 1);
-  const std::int32_t lastOfTable = Engine().Records().Highest(RecordKind::EventType);
+  std::int32_t firstOfTable = 0, lastOfTable = 0;
+  ASSERT_NO_FATAL_FAILURE(AddTableTypes(firstOfTable, lastOfTable));
   CEventTypeRecord own;
   own.title = "Voyage";
   own.shortTitle = "Voyage";

@@ -1006,7 +1006,32 @@ TEST_F(NotePreviousLinkTest, ABackLinkOntoAnotherChainOfTheNumberIsLinkedAgain) 
 // itself or onto an earlier block) loops: Check tells it, and one repair
 // ends the chain at that block, after which Check finds nothing and the
 // notes are whole.
-class NoteLoopTest : public SharedNoteChainsTest {};
+class NoteLoopTest : public SharedNoteChainsTest {
+ protected:
+  // The blocks of the free list, from its head, after the second
+  // individual's notes are written short (which frees their other blocks).
+  std::vector<std::int32_t> FreeBlocksAfterShortening() {
+    std::vector<std::int32_t> free;
+    EXPECT_GT(DbSetNotes(Number(kSecond), "Short again.", 0, 0, Type(kSecond)), 0);
+    std::uint8_t rec[orv::NoteBlockRec::kSize];
+    for (std::int32_t b = CurrentDatabase->engine->Blocks().Head().I32(orv::kHeadNoteFreeHead);
+         b > 0 && free.size() < 8 &&
+         CurrentDatabase->engine->Records().ReadRaw(RecordKind::NoteBlock, b, rec);
+         b = orv::GetI32(rec))
+      free.push_back(b);
+    return free;
+  }
+  // One repair leaves a file that checks clean, or a second changes nothing.
+  void ExpectRepairConverges() {
+    Check(1);
+    const std::string first = report;
+    if (Check(0) == 0) return;
+    const std::string repaired = ReadAll(family);
+    Check(1);
+    EXPECT_TRUE(ReadAll(family) == repaired)
+        << "first repair:\n" << first << "second repair:\n" << report;
+  }
+};
 
 TEST_F(NoteLoopTest, ALastBlockLinkedBackIntoItsChainIsEndedThere) {
   ASSERT_EQ(DbClose(), 1);
@@ -1041,22 +1066,14 @@ TEST_F(NoteLoopTest, ALastBlockLinkedBackIntoItsChainIsEndedThere) {
 // last: the repair converges. After one run Check finds nothing, or a
 // second run changes nothing of the file.
 TEST_F(NoteLoopTest, EveryRepairOfOneNoteLinkConverges) {
-  ASSERT_GT(DbSetNotes(Number(kSecond), "Short again.", 0, 0, Type(kSecond)), 0);
+  const std::vector<std::int32_t> free = FreeBlocksAfterShortening();
+  ASSERT_GE(free.size(), 2u);
   std::vector<std::int32_t> values{0};
   for (const Owner o : {kFirst, kSecond, kMarriage}) {
     values.push_back(Chain(o).front());
     values.push_back(Chain(o).back());
   }
   const std::int32_t highest = CurrentDatabase->engine->Records().Highest(RecordKind::NoteBlock);
-  std::vector<std::int32_t> free;
-  for (std::int32_t b = CurrentDatabase->engine->Blocks().Head().I32(orv::kHeadNoteFreeHead);
-       b > 0 && free.size() < 8;) {
-    free.push_back(b);
-    std::uint8_t rec[orv::NoteBlockRec::kSize];
-    ASSERT_EQ(CurrentDatabase->engine->Records().ReadRaw(RecordKind::NoteBlock, b, rec), 1);
-    b = orv::GetI32(rec);
-  }
-  ASSERT_GE(free.size(), 2u);
   values.insert(values.end(), free.begin(), free.end());
   values.push_back(highest + 1);
   ASSERT_EQ(DbClose(), 1);
@@ -1073,17 +1090,50 @@ TEST_F(NoteLoopTest, EveryRepairOfOneNoteLinkConverges) {
           SCOPED_TRACE("block " + std::to_string(b) + (field == 0 ? " next " : " previous ") +
                        std::to_string(v));
           ASSERT_NO_FATAL_FAILURE(SetBlockLink(*CurrentDatabase->engine, b, field, v));
-          Check(1);
-          const std::string first = report;
-          if (Check(0) != 0) {
-            const std::string repaired = ReadAll(family);
-            Check(1);
-            EXPECT_TRUE(ReadAll(family) == repaired)
-                << "first repair:\n" << first << "second repair:\n" << report;
-          }
+          ExpectRepairConverges();
         }
         ASSERT_EQ(DbClose(), 1);
       }
+    }
+  ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+}
+
+
+// Two links of the free list's blocks damaged at once (a block's links onto
+// one another, onto a chain's block, 0 or past the last): the repair
+// converges.
+TEST_F(NoteLoopTest, EveryRepairOfTwoFreeBlockLinksConverges) {
+  const std::int32_t highest = CurrentDatabase->engine->Records().Highest(RecordKind::NoteBlock);
+  const std::vector<std::int32_t> free = FreeBlocksAfterShortening();
+  ASSERT_GE(free.size(), 2u);
+  std::vector<std::int32_t> values = free;
+  values.push_back(0);
+  values.push_back(Chain(kFirst).back());
+  values.push_back(highest + 1);
+  struct Damage {
+    std::int32_t block;
+    int field;
+    std::int32_t value;
+  };
+  std::vector<Damage> damages;
+  for (const std::int32_t b : free)
+    for (const int field : {0, 4})
+      for (const std::int32_t v : values) damages.push_back({b, field, v});
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (std::size_t i = 0; i < damages.size(); ++i)
+    for (std::size_t j = i + 1; j < damages.size(); ++j) {
+      const Damage& a = damages[i];
+      const Damage& c = damages[j];
+      if (a.block == c.block && a.field == c.field) continue;
+      ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+      SCOPED_TRACE("block " + std::to_string(a.block) + "+" + std::to_string(a.field) + " = " +
+                   std::to_string(a.value) + ", block " + std::to_string(c.block) + "+" +
+                   std::to_string(c.field) + " = " + std::to_string(c.value));
+      ASSERT_NO_FATAL_FAILURE(SetBlockLink(*CurrentDatabase->engine, a.block, a.field, a.value));
+      ASSERT_NO_FATAL_FAILURE(SetBlockLink(*CurrentDatabase->engine, c.block, c.field, c.value));
+      ExpectRepairConverges();
+      ASSERT_EQ(DbClose(), 1);
     }
   ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
 }
