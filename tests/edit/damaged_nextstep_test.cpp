@@ -615,7 +615,24 @@ class DamagedContactTextsTest : public DamagedEditsFixture {
     person.contact[CIndividualRecord::kContactPhone] = "0920-123 45";
     person.contact[CIndividualRecord::kContactEmail] = "elin@strand.example";
     ASSERT_EQ(DbAddRecord(db::kIndividual, 0, &person), 1);
+    // Her marriage, on a date kept as text (in the name store).
+    CIndividualRecord husband;
+    husband.surname = "Strand";
+    husband.givenNames[0] = "Per";
+    husband.sex = 'M';
+    ASSERT_EQ(DbAddRecord(db::kIndividual, 0, &husband), 2);
+    ASSERT_EQ(DbSetRelation(2, 1, db::kRelHusband, 0), 1);
+    CMarriageRecord marriage;
+    ASSERT_EQ(family::Read(marriage, 1), 1);
+    marriage.marriage.date.textOnly = 1;
+    marriage.marriage.date.text = "vid midsommar 1850";
+    ASSERT_EQ(family::Update(marriage, 0), 1);
     ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+  static std::string MarriageDateOf(std::int32_t mrin) {
+    CMarriageRecord marriage;
+    if (family::Read(marriage, mrin) != 1) return "<unreadable>";
+    return std::to_string(marriage.marriage.date.textOnly) + marriage.marriage.date.text;
   }
   static std::string ContactOf(std::int32_t rin) {
     CIndividualRecord record;
@@ -669,6 +686,42 @@ TEST_F(DamagedContactTextsTest, ASaveOverAContactWhoseTextsAreUnknownIsRefused) 
     EXPECT_EQ(ContactOf(1), contact);
     EXPECT_EQ(RenameOnItsScreen(1, "Elina"), editsession::kIdOk);
     EXPECT_EQ(ContactOf(1), contact);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+}
+
+// The name store's block type byte damaged and OK at the open's question:
+// the marriage's date text reads empty but is unknown, so the marriage
+// written back as read, which would keep the date without its text, is
+// refused with the box that names the damage, the file as it was; the repair
+// gives the date back.
+TEST_F(DamagedContactTextsTest, AMarriageWrittenBackOverAnUnknownDateTextIsRefused) {
+  std::int64_t at = 0;
+  std::string date;
+  OnClean([&] {
+    const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->TypeCount(orv::kBlockNames), 1);
+    at = orv::FirstBlockOffset(0) + group->Position(orv::kBlockNames, 0);
+    date = MarriageDateOf(1);
+  });
+  ASSERT_EQ(date, "1vid midsommar 1850");
+  for (const std::uint8_t value : {0, 72, 255}) {
+    SCOPED_TRACE("type byte set to " + std::to_string(value));
+    std::string damaged = clean;
+    damaged[static_cast<std::size_t>(at)] = static_cast<char>(value);
+    WriteAll(file, damaged);
+    boxes.Clear();
+    ASSERT_EQ(OpenGoingOn(), 1);
+    const std::size_t opened = boxes.Calls().size();
+    CMarriageRecord marriage;
+    ASSERT_EQ(family::Read(marriage, 1), 1);
+    EXPECT_EQ(marriage.marriage.date.text, "");
+    EXPECT_NE(family::Update(marriage, 0), 1);
+    EXPECT_EQ(boxes.Calls().size(), opened + 1);
+    ExpectRefusedInto(res::kIdsChangeNotMadeDamaged, damaged, opened);
+    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+    EXPECT_EQ(MarriageDateOf(1), date);
     ASSERT_EQ(DbCloseCurrent(), 1);
   }
 }
