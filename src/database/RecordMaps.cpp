@@ -47,6 +47,23 @@ PackedDate StoreDate(ORV3& e, const CDateValue& in) {
   return out;
 }
 
+namespace {
+
+// The date to store where stored was: a text-only date whose text the file
+// cannot give (StringStores::TextUnknown) read as an empty text, and written
+// back empty it would lose the text. Such a write is refused (told) and the
+// stored date kept; a date given in its place is the user's.
+PackedDate StoreDateOver(ORV3& e, const CDateValue& in, const PackedDate& stored) {
+  const PackedDate out = StoreDate(e, in);
+  if (out == stored || !stored.TextOnly() || !e.Strings().TextUnknown(stored.TextRef()))
+    return out;
+  if (out.TextOnly() ? out.TextRef() != 0 : out != PackedDate{}) return out;
+  (void)e.Strings().RefuseUnknownText();
+  return stored;
+}
+
+}  // namespace
+
 void LoadEvent(ORV3& e, const PackedEvent& in, CEventValue& out, bool places) {
   out.Clear();
   LoadDate(e, in.date, out.date);
@@ -57,7 +74,7 @@ void LoadEvent(ORV3& e, const PackedEvent& in, CEventValue& out, bool places) {
 }
 
 void StoreEvent(ORV3& e, const CEventValue& in, PackedEvent& out) {
-  out.date = StoreDate(e, in.date);
+  out.date = StoreDateOver(e, in.date, out.date);
   for (int i = 0; i < 4; ++i) PutRef(e, in.place[i], kKindPlace, out.place[i]);
   out.firstCitation = in.firstCitation;
   out.secondValue = in.secondNumber;
@@ -74,7 +91,7 @@ void LoadOrdinance(ORV3& e, const PackedOrdinance& in, COrdinanceValue& out, cha
 }
 
 void StoreOrdinance(ORV3& e, const COrdinanceValue& in, PackedOrdinance& out) {
-  out.date = StoreDate(e, in.date);
+  out.date = StoreDateOver(e, in.date, out.date);
   PutRef(e, in.templeCode, kKindTemple, out.templeCode);
   out.firstCitation = in.firstCitation;
   out.secondValue = in.secondNumber;

@@ -615,7 +615,24 @@ class DamagedContactTextsTest : public DamagedEditsFixture {
     person.contact[CIndividualRecord::kContactPhone] = "0920-123 45";
     person.contact[CIndividualRecord::kContactEmail] = "elin@strand.example";
     ASSERT_EQ(DbAddRecord(db::kIndividual, 0, &person), 1);
+    // Her marriage, on a date kept as text (in the name store).
+    CIndividualRecord husband;
+    husband.surname = "Strand";
+    husband.givenNames[0] = "Per";
+    husband.sex = 'M';
+    ASSERT_EQ(DbAddRecord(db::kIndividual, 0, &husband), 2);
+    ASSERT_EQ(DbSetRelation(2, 1, db::kRelHusband, 0), 1);
+    CMarriageRecord marriage;
+    ASSERT_EQ(family::Read(marriage, 1), 1);
+    marriage.marriage.date.textOnly = 1;
+    marriage.marriage.date.text = "vid midsommar 1850";
+    ASSERT_EQ(family::Update(marriage, 0), 1);
     ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+  static std::string MarriageDateOf(std::int32_t mrin) {
+    CMarriageRecord marriage;
+    if (family::Read(marriage, mrin) != 1) return "<unreadable>";
+    return std::to_string(marriage.marriage.date.textOnly) + marriage.marriage.date.text;
   }
   static std::string ContactOf(std::int32_t rin) {
     CIndividualRecord record;
@@ -636,40 +653,59 @@ class DamagedContactTextsTest : public DamagedEditsFixture {
   }
 };
 
-// The other-name store's block type byte damaged and OK at the open's
-// question: the contact's texts read empty but are unknown, so Edit
-// Individual's Save with only the given name changed, which would delete
-// the contact for them, is refused with the box that names the damage, the
-// file as it was; the repair gives the contact back, and the rename after it
-// keeps it.
-TEST_F(DamagedContactTextsTest, ASaveOverAContactWhoseTextsAreUnknownIsRefused) {
-  std::int64_t at = 0;
-  std::string contact;
-  OnClean([&] {
-    const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
-    ASSERT_NE(group, nullptr);
-    ASSERT_EQ(group->TypeCount(orv::kBlockOtherNames), 1);
-    at = orv::FirstBlockOffset(0) + group->Position(orv::kBlockOtherNames, 0);
-    contact = ContactOf(1);
-  });
-  ASSERT_NE(contact.find("Storgatan 4"), std::string::npos);
-  for (const std::uint8_t value : {0, 72, 102, 255}) {
-    SCOPED_TRACE("type byte set to " + std::to_string(value));
-    std::string damaged = clean;
-    damaged[static_cast<std::size_t>(at)] = static_cast<char>(value);
-    WriteAll(file, damaged);
-    boxes.Clear();
-    ASSERT_EQ(OpenGoingOn(), 1);
-    const std::size_t opened = boxes.Calls().size();
-    ASSERT_GT(opened, 0u) << "the open did not tell of the damage";
-    EXPECT_EQ(RenameOnItsScreen(1, "Elina"), editsession::kStayOpen);
-    EXPECT_EQ(boxes.Calls().size(), opened + 1);
-    ExpectRefusedInto(res::kIdsChangeNotMadeDamaged, damaged, opened);
-    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
-    EXPECT_EQ(ContactOf(1), contact);
-    EXPECT_EQ(RenameOnItsScreen(1, "Elina"), editsession::kIdOk);
-    EXPECT_EQ(ContactOf(1), contact);
-    ASSERT_EQ(DbCloseCurrent(), 1);
+// A string store's block type byte damaged and OK at the open's question:
+// the texts of that store read empty but are unknown. An edit that would
+// write that empty read back is refused with the box that names the damage,
+// the file as it was, and the repair gives the texts back; the edit made
+// after it loses nothing. The edits: Edit Individual's Save with only the
+// given name changed, which would delete the contact whose texts the
+// other-name store holds, and the marriage written back as read, which would
+// keep its date without the text the name store holds.
+TEST_F(DamagedContactTextsTest, WritesBackOverUnknownTextsAreRefused) {
+  struct Case {
+    int store;
+    const char* shownHolds;              // a text of what must be kept
+    std::function<std::string()> shown;  // what must be kept
+    std::function<bool()> edit;          // whether the edit reached the file
+  };
+  const std::vector<Case> cases = {
+      {orv::kBlockOtherNames, "Storgatan 4", [] { return ContactOf(1); },
+       [] { return RenameOnItsScreen(1, "Elina") == editsession::kIdOk; }},
+      {orv::kBlockNames, "vid midsommar 1850", [] { return MarriageDateOf(1); },
+       [] {
+         CMarriageRecord marriage;
+         return family::Read(marriage, 1) == 1 && family::Update(marriage, 0) == 1;
+       }},
+  };
+  for (const Case& c : cases) {
+    std::int64_t at = 0;
+    std::string kept;
+    OnClean([&] {
+      const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
+      ASSERT_NE(group, nullptr);
+      ASSERT_EQ(group->TypeCount(c.store), 1);
+      at = orv::FirstBlockOffset(0) + group->Position(c.store, 0);
+      kept = c.shown();
+    });
+    ASSERT_NE(kept.find(c.shownHolds), std::string::npos) << kept;
+    for (const std::uint8_t value : {0, 72, 102, 255}) {
+      SCOPED_TRACE(std::string(c.shownHolds) + ", type byte set to " + std::to_string(value));
+      std::string damaged = clean;
+      damaged[static_cast<std::size_t>(at)] = static_cast<char>(value);
+      WriteAll(file, damaged);
+      boxes.Clear();
+      ASSERT_EQ(OpenGoingOn(), 1);
+      const std::size_t opened = boxes.Calls().size();
+      ASSERT_GT(opened, 0u) << "the open did not tell of the damage";
+      EXPECT_FALSE(c.edit());
+      EXPECT_EQ(boxes.Calls().size(), opened + 1);
+      ExpectRefusedInto(res::kIdsChangeNotMadeDamaged, damaged, opened);
+      ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+      EXPECT_EQ(c.shown(), kept);
+      EXPECT_TRUE(c.edit());
+      EXPECT_EQ(c.shown(), kept);
+      ASSERT_EQ(DbCloseCurrent(), 1);
+    }
   }
 }
 
