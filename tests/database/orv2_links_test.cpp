@@ -201,6 +201,17 @@ class Orv2LinksTest : public ::testing::Test {
     return result;
   }
 
+  // Converts the intact old family in folder into intact.orv, which needs
+  // no summary; portrait gets the new family as describe gives it.
+  void ConvertIntact(const std::string& folder, std::vector<std::string> (*describe)(),
+                     std::vector<std::string>& portrait) {
+    ASSERT_EQ(Convert(folder, dir.Path() + "intact.orv"), 1);
+    ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+    ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
+    portrait = describe();
+    DbCloseCurrent();
+  }
+
   // The note chains the old family in folder stores for individuals 1 to
   // people (by number; 0 unused) and its count of note blocks; false when
   // it does not open.
@@ -1238,11 +1249,9 @@ TEST_F(Orv2LinksTest, NotesThatADamagedNotesFieldLostGoBackToTheOneItFits) {
     for (const SourceSeen& s : SourcesOfFamily()) lines.push_back("source | " + s.text);
     return lines;
   };
-  ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
-  ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
-  ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
-  const std::vector<std::string> intact = portrait();
-  DbCloseCurrent();
+  std::vector<std::string> intact;
+  ConvertIntact(oldDir, portrait, intact);
+  if (HasFatalFailure()) return;
   std::vector<std::vector<std::int32_t>> chains;
   std::int32_t blocks = 0;
   ASSERT_TRUE(StoredNoteChains(oldDir, 6, chains, blocks));
@@ -1418,7 +1427,8 @@ class Orv2WitnessWalk : public Orv2LinksTest {
                    std::string& why) const {
     std::set<std::string> ownDiff, linkDiff;
     bool sourceDiff = false;
-    const auto note = [&](const std::vector<std::string>& from, const std::vector<std::string>& to) {
+    const auto note = [&](const std::vector<std::string>& from,
+                          const std::vector<std::string>& to) {
       for (const std::string& line : from) {
         if (std::find(to.begin(), to.end(), line) != to.end()) continue;
         bool own = false;
@@ -1456,11 +1466,9 @@ class Orv2WitnessWalk : public Orv2LinksTest {
   // and by field and value class.
   void Walk(const std::vector<Field>& fields, std::vector<int> (*valuesOf)(int was), int shard,
             int shards) {
-    ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
-    ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
-    ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
-    const std::vector<std::string> intact = Portrait();
-    DbCloseCurrent();
+    std::vector<std::string> intact;
+    ConvertIntact(oldDir, Portrait, intact);
+    if (HasFatalFailure()) return;
     std::map<std::string, Count> counts, byClass;
     std::map<std::string, std::string> originals;
     int n = 0;
@@ -1522,8 +1530,9 @@ class Orv2WitnessWalk : public Orv2LinksTest {
       }
     }
     const auto print = [](const std::string& group, const Count& c) {
-      std::printf("%-44s runs %6ld  same %6ld  told %6ld  told wrongly %5ld  silent %5ld  data %5ld\n",
-                  group.c_str(), c.runs, c.same, c.told, c.wrong, c.silent, c.data);
+      std::printf(
+          "%-44s runs %6ld  same %6ld  told %6ld  told wrongly %5ld  silent %5ld  data %5ld\n",
+          group.c_str(), c.runs, c.same, c.told, c.wrong, c.silent, c.data);
     };
     Count total;
     for (const auto& [group, c] : counts) {
@@ -1574,6 +1583,13 @@ INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkOfTheOldFormatsWitnesses,
                          ::testing::Range(0, kWitnessWalkShards));
 
 namespace {
+
+// The bytes of v, lowest first.
+std::string LittleEndian(std::uint32_t v, int bytes) {
+  std::string out;
+  for (int k = 0; k < bytes; ++k) out += static_cast<char>((v >> (8 * k)) & 0xFF);
+  return out;
+}
 
 // Lines of 83 characters whose fourth character is a blank: text over
 // several blocks whose breaks between blocks do not tell by their letters
@@ -1666,11 +1682,9 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
       if ((line.rfind("source ", 0) == 0) == sources) out.push_back(line);
     return out;
   };
-  ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
-  ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
-  ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
-  const std::vector<std::string> intact = Portrait();
-  DbCloseCurrent();
+  std::vector<std::string> intact;
+  ConvertIntact(oldDir, Portrait, intact);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(split(intact, true).empty());
   std::vector<std::vector<std::int32_t>> chains;
   std::int32_t blocks = 0;
@@ -1707,20 +1721,18 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
     return FormatInsertsAndArgs(res::LoadString(id), {args[0], args[1], args[2]}, {});
   };
   const auto n = [](std::int64_t v) { return std::to_string(v); };
-  const auto u16 = [](std::int32_t v) {
-    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-  };
-  const auto u32 = [](std::uint32_t v) {
-    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-  };
+  const auto u16 = [](std::int32_t v) { return LittleEndian(static_cast<std::uint32_t>(v), 2); };
+  const auto u32 = [](std::uint32_t v) { return LittleEndian(v, 4); };
   const auto notesField = [](std::int32_t r) { return r * 92LL + orv2::indiv::kNotes; };
   const auto block = [](std::int32_t b) { return b * 256LL; };
-  struct Case {
-    std::string what;
+  struct Patch {  // the bytes written over a file at a place
     const char* file;
     long long at;
     std::string bytes;
+  };
+  struct Case {
+    std::string what;
+    Patch patch;
     std::vector<std::string> told;    // texts the summary holds
     std::vector<std::string> untrue;  // texts it must not hold
     bool keptApart;                   // Ida's text kept in the source of what nobody is given
@@ -1729,65 +1741,99 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
   const std::string ownerUnclear = res::LoadString(res::kIdsOldNotesOwnerUnclear);
   const std::string unclear = ownerUnclear.substr(ownerUnclear.find("could be"), 24);
   std::vector<Case> cases = {
-      {"Otto's notes field on Lena's last block", orv2::kIndivFile, notesField(1), u16(lenas[2]),
+      {"Otto's notes field on Lena's last block",
+       {orv2::kIndivFile, notesField(1), u16(lenas[2])},
        {said(res::kIdsOldNotesInside, {"1", "5"}), said(res::kIdsOldNotesGivenBack, {"1", "3"})},
        {said(res::kIdsOldNotesLeadIntoFirst, {"5", "1"}),
         said(res::kIdsOldNotesRestTaken, {"5", "3"})},
        false},
-      {"Anna's notes field on Lena's last block", orv2::kIndivFile, notesField(2), u16(lenas[2]),
+      {"Anna's notes field on Lena's last block",
+       {orv2::kIndivFile, notesField(2), u16(lenas[2])},
        {said(res::kIdsOldNotesInside, {"2", "5"}), said(res::kIdsOldNotesGivenBack, {"2", "1"})},
        {said(res::kIdsOldNotesLeadIntoFirst, {"5", "2"})},
        false},
-      {"Vera's empty notes field on the free chain's head", orv2::kIndivFile, notesField(10),
-       u16(freeChain[0]), {said(res::kIdsOldNotesFreeHeadChoice, {"10"})}, {}, false},
-      {"Vera's empty notes field on the free chain's second block", orv2::kIndivFile,
-       notesField(10), u16(freeChain[1]), {said(res::kIdsOldNotesOnFreeChain, {"10"})}, {}, false},
-      {"Anna's notes field on the free chain's head", orv2::kIndivFile, notesField(2),
-       u16(freeChain[0]),
+      {"Vera's empty notes field on the free chain's head",
+       {orv2::kIndivFile, notesField(10), u16(freeChain[0])},
+       {said(res::kIdsOldNotesFreeHeadChoice, {"10"})},
+       {},
+       false},
+      {"Vera's empty notes field on the free chain's second block",
+       {orv2::kIndivFile, notesField(10), u16(freeChain[1])},
+       {said(res::kIdsOldNotesOnFreeChain, {"10"})},
+       {},
+       false},
+      {"Anna's notes field on the free chain's head",
+       {orv2::kIndivFile, notesField(2), u16(freeChain[0])},
        {said(res::kIdsOldNotesFreeHeadChoice, {"2"}), said(res::kIdsOldNotesGivenBack, {"2", "1"})},
        {unclear},
        false},
-      {"Hans's last next pointer on the free chain's head", orv2::kNotesFile, block(chains[9][0]),
-       u16(freeChain[0]), {said(res::kIdsOldNotesIntoFreeChain, {"9"})}, {}, false},
-      {"Otto's last next pointer on the free chain's second block", orv2::kNotesFile,
-       block(chains[1][2]), u16(freeChain[1]), {said(res::kIdsOldNotesIntoFreeChain, {"1"})}, {},
+      {"Hans's last next pointer on the free chain's head",
+       {orv2::kNotesFile, block(chains[9][0]), u16(freeChain[0])},
+       {said(res::kIdsOldNotesIntoFreeChain, {"9"})},
+       {},
        false},
-      {"the header's free chain head emptied", orv2::kNotesFile, orv2::kHeaderDeletedAt,
-       std::string(headText.size(), ' '), {said(res::kIdsOldNotesFreedOrOwn, {"2", "10"})},
-       {said(res::kIdsOldNotesGivenBack, {"10", "2"})}, true},
-      {"the header's free chain head on its second block", orv2::kNotesFile,
-       orv2::kHeaderDeletedAt, n(freeChain[1]), {}, {}, false},
-      {"the free chain's link emptied", orv2::kNotesFile, block(freeChain[0]), u16(0),
+      {"Otto's last next pointer on the free chain's second block",
+       {orv2::kNotesFile, block(chains[1][2]), u16(freeChain[1])},
+       {said(res::kIdsOldNotesIntoFreeChain, {"1"})},
+       {},
+       false},
+      {"the header's free chain head emptied",
+       {orv2::kNotesFile, orv2::kHeaderDeletedAt, std::string(headText.size(), ' ')},
+       {said(res::kIdsOldNotesFreedOrOwn, {"2", "10"})},
+       {said(res::kIdsOldNotesGivenBack, {"10", "2"})},
+       true},
+      {"the header's free chain head on its second block",
+       {orv2::kNotesFile, orv2::kHeaderDeletedAt, n(freeChain[1])},
+       {},
+       {},
+       false},
+      {"the free chain's link emptied",
+       {orv2::kNotesFile, block(freeChain[0]), u16(0)},
        {said(res::kIdsOldNotesFreedOrOwn, {"1", "10"})},
-       {said(res::kIdsOldNotesGivenBack, {"10", "1"})}, true},
-      {"Karl, the only child, names a deleted marriage", orv2::kIndivFile, 3 * 92LL + 78, u16(3),
+       {said(res::kIdsOldNotesGivenBack, {"10", "1"})},
+       true},
+      {"Karl, the only child, names a deleted marriage",
+       {orv2::kIndivFile, 3 * 92LL + 78, u16(3)},
        {said(res::kIdsOldChildTaken, {"3", "3", "1"})},
-       {said(res::kIdsOldChildLeftOut, {"1", "3"})}, false},
-      {"Karl, the only child, names his father's other marriage", orv2::kIndivFile,
-       3 * 92LL + 78, u16(2), {said(res::kIdsOldChildTaken, {"3", "2", "1"})},
-       {said(res::kIdsOldChildKept, {"3", "2"})}, false},
-      {"Lena, the oldest child, names her father's other marriage", orv2::kIndivFile,
-       5 * 92LL + 78, u16(1), {said(res::kIdsOldChildTaken, {"5", "1", "2"})},
-       {said(res::kIdsOldChildKept, {"5", "1"})}, false},
-      {"Nils, the only child, names a deleted marriage", orv2::kIndivFile, 11 * 92LL + 78, u16(5),
+       {said(res::kIdsOldChildLeftOut, {"1", "3"})},
+       false},
+      {"Karl, the only child, names his father's other marriage",
+       {orv2::kIndivFile, 3 * 92LL + 78, u16(2)},
+       {said(res::kIdsOldChildTaken, {"3", "2", "1"})},
+       {said(res::kIdsOldChildKept, {"3", "2"})},
+       false},
+      {"Lena, the oldest child, names her father's other marriage",
+       {orv2::kIndivFile, 5 * 92LL + 78, u16(1)},
+       {said(res::kIdsOldChildTaken, {"5", "1", "2"})},
+       {said(res::kIdsOldChildKept, {"5", "1"})},
+       false},
+      {"Nils, the only child, names a deleted marriage",
+       {orv2::kIndivFile, 11 * 92LL + 78, u16(5)},
        {said(res::kIdsOldChildTaken, {"11", "5", "6"})},
-       {said(res::kIdsOldChildLeftOut, {"6", "11"})}, false},
-      {"Emil's picture leads on into Otto's sound", orv2::kMultimFile,
-       emilsEntry + static_cast<long long>(orv2::mm::kNext), u32(ottosSound),
-       {said(res::kIdsOldMediaRunInto, {"8", "1"})}, {}, false},
+       {said(res::kIdsOldChildLeftOut, {"6", "11"})},
+       false},
+      {"Emil's picture leads on into Otto's sound",
+       {orv2::kMultimFile, emilsEntry + static_cast<long long>(orv2::mm::kNext), u32(ottosSound)},
+       {said(res::kIdsOldMediaRunInto, {"8", "1"})},
+       {},
+       false},
   };
   for (const char letter : {'U', '\0', 'm', 'f'}) {
-    cases.push_back({std::string("Otto's sex letter ") + (letter ? letter : '0'), orv2::kIndivFile,
-                     1 * 92LL + orv2::indiv::kSex, std::string(1, letter),
-                     {said(res::kIdsOldSexByHusband, {"1"})}, {}, false});
-    cases.push_back({std::string("Anna's sex letter ") + (letter ? letter : '0'), orv2::kIndivFile,
-                     2 * 92LL + orv2::indiv::kSex, std::string(1, letter),
-                     {said(res::kIdsOldSexByWife, {"2"})}, {}, false});
+    cases.push_back({std::string("Otto's sex letter ") + (letter ? letter : '0'),
+                     {orv2::kIndivFile, 1 * 92LL + orv2::indiv::kSex, std::string(1, letter)},
+                     {said(res::kIdsOldSexByHusband, {"1"})},
+                     {},
+                     false});
+    cases.push_back({std::string("Anna's sex letter ") + (letter ? letter : '0'),
+                     {orv2::kIndivFile, 2 * 92LL + orv2::indiv::kSex, std::string(1, letter)},
+                     {said(res::kIdsOldSexByWife, {"2"})},
+                     {},
+                     false});
   }
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(ConvertDamaged(oldDir, c.file, c.at, c.bytes), 1);
+    ASSERT_EQ(ConvertDamaged(oldDir, c.patch.file, c.patch.at, c.patch.bytes), 1);
     ASSERT_EQ(DbOpen(dir.Path() + "new.orv", CFamilyDatabase::kCurrentFormat), 1);
     const std::vector<std::string> converted = Portrait();
     DbCloseCurrent();
@@ -1805,7 +1851,9 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
     }
     ASSERT_EQ(boxes.Calls().size(), 1u);
     const std::string& text = boxes.Calls()[0].text;
-    for (const std::string& t : c.told) EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
-    for (const std::string& t : c.untrue) EXPECT_EQ(text.find(t), std::string::npos) << t << "\n" << text;
+    for (const std::string& t : c.told)
+      EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+    for (const std::string& t : c.untrue)
+      EXPECT_EQ(text.find(t), std::string::npos) << t << "\n" << text;
   }
 }
