@@ -1345,6 +1345,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     std::size_t at, size;
     bool data = false;  // a name pointer or a letter that nothing else contradicts
     bool name = false;  // a name pointer
+    std::int32_t individual = 0;  // the individual whose record holds it
   };
   struct Count {
     long runs = 0, same = 0, told = 0, wrong = 0, silent = 0, data = 0;
@@ -1403,7 +1404,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     EXPECT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
     for (const orv2::LinkField& f : orv2::LinkFields(source))
       fields.push_back({f.what, f.file, static_cast<std::size_t>(f.at), f.size,
-                        f.nameEntry || f.letter, f.nameEntry});
+                        f.nameEntry || f.letter, f.nameEntry, f.owner == 'i' ? f.record : 0});
     CurrentDatabase = saved;
     source.Close();
     return fields;
@@ -1421,10 +1422,11 @@ class Orv2WitnessWalk : public Orv2LinksTest {
   // Whether the summary text tells the difference between the intact and
   // the converted portrait: it names each individual whose own data
   // differs, else one whose links differ, and the source of what nobody is
-  // given where a source line differs.
+  // given where a source line differs. An individual whose name the
+  // damage changed is the one whose record holds the damaged field.
   bool ToldRightly(const std::vector<std::string>& intact,
                    const std::vector<std::string>& converted, const std::string& text,
-                   std::string& why) const {
+                   std::int32_t damaged, std::string& why) const {
     std::set<std::string> ownDiff, linkDiff;
     bool sourceDiff = false;
     const auto note = [&](const std::vector<std::string>& from,
@@ -1441,7 +1443,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     note(intact, converted);
     const auto named = [&](const std::string& who) {
       const auto it = numbers.find(who);
-      return it != numbers.end() && NamesRecord(text, false, it->second);
+      return NamesRecord(text, false, it != numbers.end() ? it->second : damaged);
     };
     for (const std::string& who : ownDiff)
       if (!named(who)) {
@@ -1506,7 +1508,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
           for (const std::string& line : converted)
             if (std::find(intact.begin(), intact.end(), line) == intact.end()) diff += line + "\n";
           if (boxes.Calls().empty()) {
-            if (f.data && now != 'D') {
+            if (f.data && (f.name || now != 'D')) {
               add(&Count::data);
               continue;
             }
@@ -1515,11 +1517,12 @@ class Orv2WitnessWalk : public Orv2LinksTest {
             continue;
           }
           std::string why;
-          if (result == 1 && ToldRightly(intact, converted, boxes.Calls().back().text, why)) {
+          if (result == 1 &&
+              ToldRightly(intact, converted, boxes.Calls().back().text, f.individual, why)) {
             add(&Count::told);
             continue;
           }
-          if (f.data && now != 'D') {
+          if (f.data && (f.name || now != 'D')) {
             add(&Count::data);
             continue;
           }
