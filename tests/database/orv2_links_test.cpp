@@ -1067,6 +1067,11 @@ TEST_F(Orv2LinksTest, ADamagedByteThatTheRestOfTheFamilyContradictsGivesTheSameF
                    {said(res::kIdsOldNotesSkippedTaken, {1, 1})}, {1}, ""});
   cases.push_back({"Erik names his second block first", "indiv2.dat", 1 * 92 + 90, u16(eriks[1]),
                    {said(res::kIdsOldNotesSkippedTaken, {1, 1})}, {1}, ""});
+  // With no deleted individual, no free chain can begin in Nils's notes.
+  cases.push_back({"the free chain's head names Nils's first block", "notes2.dat",
+                   static_cast<long long>(orv2::kHeaderDeletedAt), std::to_string(chains[5][0]),
+                   {said(res::kIdsOldNotesFreeHeadDamaged, {5, chains[5][0]})}, {5},
+                   said(res::kIdsOldNotesFreeHeadChoice, {5})});
   // Nils is the youngest, Olof the middle, Åsa the oldest child.
   for (const std::int32_t child : {5, 4, 3})
     cases.push_back({"individual " + std::to_string(child) + " names no parents", "indiv2.dat",
