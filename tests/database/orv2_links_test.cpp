@@ -201,6 +201,17 @@ class Orv2LinksTest : public ::testing::Test {
     return result;
   }
 
+  // Converts the intact old family in folder into intact.orv, which needs
+  // no summary; portrait gets the new family as describe gives it.
+  void ConvertIntact(const std::string& folder, std::vector<std::string> (*describe)(),
+                     std::vector<std::string>& portrait) {
+    ASSERT_EQ(Convert(folder, dir.Path() + "intact.orv"), 1);
+    ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+    ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
+    portrait = describe();
+    DbCloseCurrent();
+  }
+
   // The note chains the old family in folder stores for individuals 1 to
   // people (by number; 0 unused) and its count of note blocks; false when
   // it does not open.
@@ -1056,6 +1067,11 @@ TEST_F(Orv2LinksTest, ADamagedByteThatTheRestOfTheFamilyContradictsGivesTheSameF
                    {said(res::kIdsOldNotesSkippedTaken, {1, 1})}, {1}, ""});
   cases.push_back({"Erik names his second block first", "indiv2.dat", 1 * 92 + 90, u16(eriks[1]),
                    {said(res::kIdsOldNotesSkippedTaken, {1, 1})}, {1}, ""});
+  // With no deleted individual, no free chain can begin in Nils's notes.
+  cases.push_back({"the free chain's head names Nils's first block", "notes2.dat",
+                   static_cast<long long>(orv2::kHeaderDeletedAt), std::to_string(chains[5][0]),
+                   {said(res::kIdsOldNotesFreeHeadDamaged, {5, chains[5][0]})}, {5},
+                   said(res::kIdsOldNotesFreeHeadChoice, {5})});
   // Nils is the youngest, Olof the middle, Åsa the oldest child.
   for (const std::int32_t child : {5, 4, 3})
     cases.push_back({"individual " + std::to_string(child) + " names no parents", "indiv2.dat",
@@ -1238,11 +1254,9 @@ TEST_F(Orv2LinksTest, NotesThatADamagedNotesFieldLostGoBackToTheOneItFits) {
     for (const SourceSeen& s : SourcesOfFamily()) lines.push_back("source | " + s.text);
     return lines;
   };
-  ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
-  ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
-  ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
-  const std::vector<std::string> intact = portrait();
-  DbCloseCurrent();
+  std::vector<std::string> intact;
+  ConvertIntact(oldDir, portrait, intact);
+  if (HasFatalFailure()) return;
   std::vector<std::vector<std::int32_t>> chains;
   std::int32_t blocks = 0;
   ASSERT_TRUE(StoredNoteChains(oldDir, 6, chains, blocks));
@@ -1336,6 +1350,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     std::size_t at, size;
     bool data = false;  // a name pointer or a letter that nothing else contradicts
     bool name = false;  // a name pointer
+    std::int32_t individual = 0;  // the individual whose record holds it
   };
   struct Count {
     long runs = 0, same = 0, told = 0, wrong = 0, silent = 0, data = 0;
@@ -1394,7 +1409,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     EXPECT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
     for (const orv2::LinkField& f : orv2::LinkFields(source))
       fields.push_back({f.what, f.file, static_cast<std::size_t>(f.at), f.size,
-                        f.nameEntry || f.letter, f.nameEntry});
+                        f.nameEntry || f.letter, f.nameEntry, f.owner == 'i' ? f.record : 0});
     CurrentDatabase = saved;
     source.Close();
     return fields;
@@ -1412,13 +1427,15 @@ class Orv2WitnessWalk : public Orv2LinksTest {
   // Whether the summary text tells the difference between the intact and
   // the converted portrait: it names each individual whose own data
   // differs, else one whose links differ, and the source of what nobody is
-  // given where a source line differs.
+  // given where a source line differs. An individual whose name the
+  // damage changed is the one whose record holds the damaged field.
   bool ToldRightly(const std::vector<std::string>& intact,
                    const std::vector<std::string>& converted, const std::string& text,
-                   std::string& why) const {
+                   std::int32_t damaged, std::string& why) const {
     std::set<std::string> ownDiff, linkDiff;
     bool sourceDiff = false;
-    const auto note = [&](const std::vector<std::string>& from, const std::vector<std::string>& to) {
+    const auto note = [&](const std::vector<std::string>& from,
+                          const std::vector<std::string>& to) {
       for (const std::string& line : from) {
         if (std::find(to.begin(), to.end(), line) != to.end()) continue;
         bool own = false;
@@ -1431,7 +1448,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     note(intact, converted);
     const auto named = [&](const std::string& who) {
       const auto it = numbers.find(who);
-      return it != numbers.end() && NamesRecord(text, false, it->second);
+      return NamesRecord(text, false, it != numbers.end() ? it->second : damaged);
     };
     for (const std::string& who : ownDiff)
       if (!named(who)) {
@@ -1456,11 +1473,9 @@ class Orv2WitnessWalk : public Orv2LinksTest {
   // and by field and value class.
   void Walk(const std::vector<Field>& fields, std::vector<int> (*valuesOf)(int was), int shard,
             int shards) {
-    ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
-    ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
-    ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
-    const std::vector<std::string> intact = Portrait();
-    DbCloseCurrent();
+    std::vector<std::string> intact;
+    ConvertIntact(oldDir, Portrait, intact);
+    if (HasFatalFailure()) return;
     std::map<std::string, Count> counts, byClass;
     std::map<std::string, std::string> originals;
     int n = 0;
@@ -1498,7 +1513,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
           for (const std::string& line : converted)
             if (std::find(intact.begin(), intact.end(), line) == intact.end()) diff += line + "\n";
           if (boxes.Calls().empty()) {
-            if (f.data && now != 'D') {
+            if (f.data && (f.name || now != 'D')) {
               add(&Count::data);
               continue;
             }
@@ -1507,11 +1522,12 @@ class Orv2WitnessWalk : public Orv2LinksTest {
             continue;
           }
           std::string why;
-          if (result == 1 && ToldRightly(intact, converted, boxes.Calls().back().text, why)) {
+          if (result == 1 &&
+              ToldRightly(intact, converted, boxes.Calls().back().text, f.individual, why)) {
             add(&Count::told);
             continue;
           }
-          if (f.data && now != 'D') {
+          if (f.data && (f.name || now != 'D')) {
             add(&Count::data);
             continue;
           }
@@ -1522,8 +1538,9 @@ class Orv2WitnessWalk : public Orv2LinksTest {
       }
     }
     const auto print = [](const std::string& group, const Count& c) {
-      std::printf("%-44s runs %6ld  same %6ld  told %6ld  told wrongly %5ld  silent %5ld  data %5ld\n",
-                  group.c_str(), c.runs, c.same, c.told, c.wrong, c.silent, c.data);
+      std::printf(
+          "%-44s runs %6ld  same %6ld  told %6ld  told wrongly %5ld  silent %5ld  data %5ld\n",
+          group.c_str(), c.runs, c.same, c.told, c.wrong, c.silent, c.data);
     };
     Count total;
     for (const auto& [group, c] : counts) {
@@ -1574,6 +1591,13 @@ INSTANTIATE_TEST_SUITE_P(Shards, WholeByteWalkOfTheOldFormatsWitnesses,
                          ::testing::Range(0, kWitnessWalkShards));
 
 namespace {
+
+// The bytes of v, lowest first.
+std::string LittleEndian(std::uint32_t v, int bytes) {
+  std::string out;
+  for (int k = 0; k < bytes; ++k) out += static_cast<char>((v >> (8 * k)) & 0xFF);
+  return out;
+}
 
 // Lines of 83 characters whose fourth character is a blank: text over
 // several blocks whose breaks between blocks do not tell by their letters
@@ -1666,11 +1690,9 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
       if ((line.rfind("source ", 0) == 0) == sources) out.push_back(line);
     return out;
   };
-  ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
-  ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
-  ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
-  const std::vector<std::string> intact = Portrait();
-  DbCloseCurrent();
+  std::vector<std::string> intact;
+  ConvertIntact(oldDir, Portrait, intact);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(split(intact, true).empty());
   std::vector<std::vector<std::int32_t>> chains;
   std::int32_t blocks = 0;
@@ -1707,20 +1729,18 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
     return FormatInsertsAndArgs(res::LoadString(id), {args[0], args[1], args[2]}, {});
   };
   const auto n = [](std::int64_t v) { return std::to_string(v); };
-  const auto u16 = [](std::int32_t v) {
-    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-  };
-  const auto u32 = [](std::uint32_t v) {
-    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-  };
+  const auto u16 = [](std::int32_t v) { return LittleEndian(static_cast<std::uint32_t>(v), 2); };
+  const auto u32 = [](std::uint32_t v) { return LittleEndian(v, 4); };
   const auto notesField = [](std::int32_t r) { return r * 92LL + orv2::indiv::kNotes; };
   const auto block = [](std::int32_t b) { return b * 256LL; };
-  struct Case {
-    std::string what;
+  struct Patch {  // the bytes written over a file at a place
     const char* file;
     long long at;
     std::string bytes;
+  };
+  struct Case {
+    std::string what;
+    Patch patch;
     std::vector<std::string> told;    // texts the summary holds
     std::vector<std::string> untrue;  // texts it must not hold
     bool keptApart;                   // Ida's text kept in the source of what nobody is given
@@ -1729,65 +1749,99 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
   const std::string ownerUnclear = res::LoadString(res::kIdsOldNotesOwnerUnclear);
   const std::string unclear = ownerUnclear.substr(ownerUnclear.find("could be"), 24);
   std::vector<Case> cases = {
-      {"Otto's notes field on Lena's last block", orv2::kIndivFile, notesField(1), u16(lenas[2]),
+      {"Otto's notes field on Lena's last block",
+       {orv2::kIndivFile, notesField(1), u16(lenas[2])},
        {said(res::kIdsOldNotesInside, {"1", "5"}), said(res::kIdsOldNotesGivenBack, {"1", "3"})},
        {said(res::kIdsOldNotesLeadIntoFirst, {"5", "1"}),
         said(res::kIdsOldNotesRestTaken, {"5", "3"})},
        false},
-      {"Anna's notes field on Lena's last block", orv2::kIndivFile, notesField(2), u16(lenas[2]),
+      {"Anna's notes field on Lena's last block",
+       {orv2::kIndivFile, notesField(2), u16(lenas[2])},
        {said(res::kIdsOldNotesInside, {"2", "5"}), said(res::kIdsOldNotesGivenBack, {"2", "1"})},
        {said(res::kIdsOldNotesLeadIntoFirst, {"5", "2"})},
        false},
-      {"Vera's empty notes field on the free chain's head", orv2::kIndivFile, notesField(10),
-       u16(freeChain[0]), {said(res::kIdsOldNotesFreeHeadChoice, {"10"})}, {}, false},
-      {"Vera's empty notes field on the free chain's second block", orv2::kIndivFile,
-       notesField(10), u16(freeChain[1]), {said(res::kIdsOldNotesOnFreeChain, {"10"})}, {}, false},
-      {"Anna's notes field on the free chain's head", orv2::kIndivFile, notesField(2),
-       u16(freeChain[0]),
+      {"Vera's empty notes field on the free chain's head",
+       {orv2::kIndivFile, notesField(10), u16(freeChain[0])},
+       {said(res::kIdsOldNotesFreeHeadChoice, {"10"})},
+       {},
+       false},
+      {"Vera's empty notes field on the free chain's second block",
+       {orv2::kIndivFile, notesField(10), u16(freeChain[1])},
+       {said(res::kIdsOldNotesOnFreeChain, {"10"})},
+       {},
+       false},
+      {"Anna's notes field on the free chain's head",
+       {orv2::kIndivFile, notesField(2), u16(freeChain[0])},
        {said(res::kIdsOldNotesFreeHeadChoice, {"2"}), said(res::kIdsOldNotesGivenBack, {"2", "1"})},
        {unclear},
        false},
-      {"Hans's last next pointer on the free chain's head", orv2::kNotesFile, block(chains[9][0]),
-       u16(freeChain[0]), {said(res::kIdsOldNotesIntoFreeChain, {"9"})}, {}, false},
-      {"Otto's last next pointer on the free chain's second block", orv2::kNotesFile,
-       block(chains[1][2]), u16(freeChain[1]), {said(res::kIdsOldNotesIntoFreeChain, {"1"})}, {},
+      {"Hans's last next pointer on the free chain's head",
+       {orv2::kNotesFile, block(chains[9][0]), u16(freeChain[0])},
+       {said(res::kIdsOldNotesIntoFreeChain, {"9"})},
+       {},
        false},
-      {"the header's free chain head emptied", orv2::kNotesFile, orv2::kHeaderDeletedAt,
-       std::string(headText.size(), ' '), {said(res::kIdsOldNotesFreedOrOwn, {"2", "10"})},
-       {said(res::kIdsOldNotesGivenBack, {"10", "2"})}, true},
-      {"the header's free chain head on its second block", orv2::kNotesFile,
-       orv2::kHeaderDeletedAt, n(freeChain[1]), {}, {}, false},
-      {"the free chain's link emptied", orv2::kNotesFile, block(freeChain[0]), u16(0),
+      {"Otto's last next pointer on the free chain's second block",
+       {orv2::kNotesFile, block(chains[1][2]), u16(freeChain[1])},
+       {said(res::kIdsOldNotesIntoFreeChain, {"1"})},
+       {},
+       false},
+      {"the header's free chain head emptied",
+       {orv2::kNotesFile, orv2::kHeaderDeletedAt, std::string(headText.size(), ' ')},
+       {said(res::kIdsOldNotesFreedOrOwn, {"2", "10"})},
+       {said(res::kIdsOldNotesGivenBack, {"10", "2"})},
+       true},
+      {"the header's free chain head on its second block",
+       {orv2::kNotesFile, orv2::kHeaderDeletedAt, n(freeChain[1])},
+       {},
+       {},
+       false},
+      {"the free chain's link emptied",
+       {orv2::kNotesFile, block(freeChain[0]), u16(0)},
        {said(res::kIdsOldNotesFreedOrOwn, {"1", "10"})},
-       {said(res::kIdsOldNotesGivenBack, {"10", "1"})}, true},
-      {"Karl, the only child, names a deleted marriage", orv2::kIndivFile, 3 * 92LL + 78, u16(3),
+       {said(res::kIdsOldNotesGivenBack, {"10", "1"})},
+       true},
+      {"Karl, the only child, names a deleted marriage",
+       {orv2::kIndivFile, 3 * 92LL + 78, u16(3)},
        {said(res::kIdsOldChildTaken, {"3", "3", "1"})},
-       {said(res::kIdsOldChildLeftOut, {"1", "3"})}, false},
-      {"Karl, the only child, names his father's other marriage", orv2::kIndivFile,
-       3 * 92LL + 78, u16(2), {said(res::kIdsOldChildTaken, {"3", "2", "1"})},
-       {said(res::kIdsOldChildKept, {"3", "2"})}, false},
-      {"Lena, the oldest child, names her father's other marriage", orv2::kIndivFile,
-       5 * 92LL + 78, u16(1), {said(res::kIdsOldChildTaken, {"5", "1", "2"})},
-       {said(res::kIdsOldChildKept, {"5", "1"})}, false},
-      {"Nils, the only child, names a deleted marriage", orv2::kIndivFile, 11 * 92LL + 78, u16(5),
+       {said(res::kIdsOldChildLeftOut, {"1", "3"})},
+       false},
+      {"Karl, the only child, names his father's other marriage",
+       {orv2::kIndivFile, 3 * 92LL + 78, u16(2)},
+       {said(res::kIdsOldChildTaken, {"3", "2", "1"})},
+       {said(res::kIdsOldChildKept, {"3", "2"})},
+       false},
+      {"Lena, the oldest child, names her father's other marriage",
+       {orv2::kIndivFile, 5 * 92LL + 78, u16(1)},
+       {said(res::kIdsOldChildTaken, {"5", "1", "2"})},
+       {said(res::kIdsOldChildKept, {"5", "1"})},
+       false},
+      {"Nils, the only child, names a deleted marriage",
+       {orv2::kIndivFile, 11 * 92LL + 78, u16(5)},
        {said(res::kIdsOldChildTaken, {"11", "5", "6"})},
-       {said(res::kIdsOldChildLeftOut, {"6", "11"})}, false},
-      {"Emil's picture leads on into Otto's sound", orv2::kMultimFile,
-       emilsEntry + static_cast<long long>(orv2::mm::kNext), u32(ottosSound),
-       {said(res::kIdsOldMediaRunInto, {"8", "1"})}, {}, false},
+       {said(res::kIdsOldChildLeftOut, {"6", "11"})},
+       false},
+      {"Emil's picture leads on into Otto's sound",
+       {orv2::kMultimFile, emilsEntry + static_cast<long long>(orv2::mm::kNext), u32(ottosSound)},
+       {said(res::kIdsOldMediaRunInto, {"8", "1"})},
+       {},
+       false},
   };
   for (const char letter : {'U', '\0', 'm', 'f'}) {
-    cases.push_back({std::string("Otto's sex letter ") + (letter ? letter : '0'), orv2::kIndivFile,
-                     1 * 92LL + orv2::indiv::kSex, std::string(1, letter),
-                     {said(res::kIdsOldSexByHusband, {"1"})}, {}, false});
-    cases.push_back({std::string("Anna's sex letter ") + (letter ? letter : '0'), orv2::kIndivFile,
-                     2 * 92LL + orv2::indiv::kSex, std::string(1, letter),
-                     {said(res::kIdsOldSexByWife, {"2"})}, {}, false});
+    cases.push_back({std::string("Otto's sex letter ") + (letter ? letter : '0'),
+                     {orv2::kIndivFile, 1 * 92LL + orv2::indiv::kSex, std::string(1, letter)},
+                     {said(res::kIdsOldSexByHusband, {"1"})},
+                     {},
+                     false});
+    cases.push_back({std::string("Anna's sex letter ") + (letter ? letter : '0'),
+                     {orv2::kIndivFile, 2 * 92LL + orv2::indiv::kSex, std::string(1, letter)},
+                     {said(res::kIdsOldSexByWife, {"2"})},
+                     {},
+                     false});
   }
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(ConvertDamaged(oldDir, c.file, c.at, c.bytes), 1);
+    ASSERT_EQ(ConvertDamaged(oldDir, c.patch.file, c.patch.at, c.patch.bytes), 1);
     ASSERT_EQ(DbOpen(dir.Path() + "new.orv", CFamilyDatabase::kCurrentFormat), 1);
     const std::vector<std::string> converted = Portrait();
     DbCloseCurrent();
@@ -1805,7 +1859,9 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
     }
     ASSERT_EQ(boxes.Calls().size(), 1u);
     const std::string& text = boxes.Calls()[0].text;
-    for (const std::string& t : c.told) EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
-    for (const std::string& t : c.untrue) EXPECT_EQ(text.find(t), std::string::npos) << t << "\n" << text;
+    for (const std::string& t : c.told)
+      EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+    for (const std::string& t : c.untrue)
+      EXPECT_EQ(text.find(t), std::string::npos) << t << "\n" << text;
   }
 }

@@ -455,8 +455,9 @@ void TakeBackRestsOfNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& 
 // one; where no field is damaged, to the one individual without notes
 // whose empty field is one byte away from it, when the run is the only
 // one and the family has no deleted individual whose text the free chain
-// could have lost (else it is kept apart, told as a choice). A run that several could own is kept apart, told with their
-// numbers; each given one is told.
+// could have lost (else it is kept apart, told as a choice). A run that
+// several could own is kept apart, told with their numbers; each given one
+// is told.
 void GiveBackLostNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit,
                        std::vector<bool>& reached) {
   const auto blocks = static_cast<std::int32_t>(reached.size()) - 1;
@@ -498,9 +499,9 @@ void GiveBackLostNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& aud
       if (!owners.empty() && freedTextLost) {
         for (const std::int32_t b : run) reached[static_cast<std::size_t>(b)] = true;
         audit.strayNotes.push_back(run);
-        audit.notices.push_back(FormatInsertsAndArgs(
-            res::LoadString(res::kIdsOldNotesFreedOrOwn),
-            {std::to_string(run.size()), Candidates(owners)}, {}));
+        audit.notices.push_back(
+            FormatInsertsAndArgs(res::LoadString(res::kIdsOldNotesFreedOrOwn),
+                                 {std::to_string(run.size()), Candidates(owners)}, {}));
         continue;
       }
     }
@@ -605,9 +606,9 @@ void TakeFreeChainOut(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audi
     std::vector<std::int32_t>& chain = chains[static_cast<std::size_t>(p)];
     if (chain.empty()) continue;
     if (free[static_cast<std::size_t>(chain.front())]) {
-      audit.notices.push_back(Told(chain.front() == head ? res::kIdsOldNotesFreeHeadChoice
-                                                         : res::kIdsOldNotesOnFreeChain,
-                                   {p}));
+      audit.notices.push_back(Told(
+          chain.front() == head ? res::kIdsOldNotesFreeHeadChoice : res::kIdsOldNotesOnFreeChain,
+          {p}));
       chain.clear();
       continue;
     }
@@ -896,7 +897,8 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
     for (const auto& [p, k] : later)
       if (parse(chains[static_cast<std::size_t>(p)][k - 1]).end == at) stay.push_back(p);
     if (stay.size() != 1) {
-      audit.notices.push_back(Told(res::kIdsOldMediaRunIntoChoice, {later[0].first, later[1].first}));
+      audit.notices.push_back(
+          Told(res::kIdsOldMediaRunIntoChoice, {later[0].first, later[1].first}));
       continue;
     }
     for (const auto& [p, k] : later) {

@@ -48,8 +48,9 @@ struct LinkAudit {
   std::int32_t Wife(std::int32_t mrin) const { return At(wife, mrin); }
   std::int32_t Parents(std::int32_t rin) const { return At(parents, rin); }
   char Sex(std::int32_t rin) const {
-    return rin > 0 && static_cast<std::size_t>(rin) < sex.size() ? sex[static_cast<std::size_t>(rin)]
-                                                                  : 0;
+    return rin > 0 && static_cast<std::size_t>(rin) < sex.size()
+               ? sex[static_cast<std::size_t>(rin)]
+               : 0;
   }
   const std::vector<std::int32_t>& Notes(std::int32_t rin) const { return Of(notes, rin); }
   const std::vector<std::uint32_t>& Media(std::int32_t rin) const { return Of(media, rin); }

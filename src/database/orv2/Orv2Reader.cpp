@@ -1059,16 +1059,16 @@ std::vector<LinkField> LinkFields(CFamilyDatabase& db) {
         fields.push_back({file, base, 2, label + "deleted chain link", owner, n});
       } else {
         for (const PointerField& p : PointerFields(type))
-          fields.push_back({file, base + p.at, 2, label + "to " + target(p.target), owner, n,
-                            p.target == 'n'});
+          fields.push_back(
+              {file, base + p.at, 2, label + "to " + target(p.target), owner, n, p.target == 'n'});
       }
       fields.push_back({file, base + status, 1, label + (marriage ? "status" : "sex") + " mark",
                         owner, n, false, true});
     }
   }
   for (std::int32_t b = 1; b <= db.host.noteBlocks; ++b)
-    fields.push_back({kNotesFile, static_cast<std::uint64_t>(b) * kNoteBlockSize, 2,
-                      "notes2 next block"});
+    fields.push_back(
+        {kNotesFile, static_cast<std::uint64_t>(b) * kNoteBlockSize, 2, "notes2 next block"});
   if (db.files[CFamilyDatabase::kIndivex2File].IsOpen()) {
     std::set<std::uint32_t> entries;
     for (std::int32_t n = 1; n <= RecordCount(db, db::kIndividual); ++n) {
