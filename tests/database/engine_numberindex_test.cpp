@@ -273,7 +273,10 @@ TEST_F(NumberIndexTest, ABatchsWritesKeepWhatIsKeptCurrent) {
     heads.push_back(numbers.NoteHeadsOwnedBy(owner));
     cited.push_back(numbers.CitationsOwnedBy(owner));
   }
-  EXPECT_EQ(records.WholeWalks(RecordKind::NoteBlock), walks);
+  // (A run that checks the index at each step reads the file for that.)
+  if (!NumberIndex::CheckedEachStep()) {
+    EXPECT_EQ(records.WholeWalks(RecordKind::NoteBlock), walks);
+  }
   // And it is what a fresh read finds.
   ExpectKeptAsFresh();
   NumberIndex fresh(records);
