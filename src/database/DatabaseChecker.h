@@ -16,6 +16,7 @@
 // leaves the file as it was or wholly repaired, and when the change cannot
 // be written the report says that nothing was mended.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -536,9 +537,19 @@ class CDatabaseChecker {
   bool treeEntriesRead_[2] = {false, false};
   // Proved entries whose text was lost: what names them cannot be read back.
   std::unordered_set<std::int32_t> textlessEntries_;
-  // The entries each store's check walked (names, other names): a field
-  // naming any other place of the store names no text.
-  std::unordered_set<std::int32_t> storeEntries_[2];
+  // The entries each store's check walked (names, other names), their
+  // offsets in ascending order: a field naming any other place of the store
+  // names no text.
+  std::vector<std::int32_t> storeEntries_[2];
+  bool StoreEntry(int which, std::int32_t offset) const {
+    const auto& set = storeEntries_[which];
+    return std::binary_search(set.begin(), set.end(), offset);
+  }
+  void AddStoreEntry(int which, std::int32_t offset) {
+    auto& set = storeEntries_[which];
+    const auto at = std::lower_bound(set.begin(), set.end(), offset);
+    if (at == set.end() || *at != offset) set.insert(at, offset);
+  }
   bool storeEntriesWalked_[2] = {false, false};
   // Each contact by the individuals whose extension names it, and the live
   // contacts by their owner, read when first asked.

@@ -55,6 +55,13 @@ void CDatabaseChecker::NameIndexFileLines(std::vector<std::string>& lines) {
   auto& host = database_.host;
   if (host.indexStale != 0 || !host.alphaFile.IsOpen() || host.alphaEntries < 0) return;
   const std::int32_t highest = std::max(Highest(RecordKind::Individual), 0);
+  // The index lists the individuals in name order, no order of the file:
+  // whether each is live is read once, in file order, for the whole stage.
+  struct LiveMaps {
+    RecordStore& records;
+    explicit LiveMaps(RecordStore& r) : records(r) { records.KeepLiveMaps(true); }
+    ~LiveMaps() { records.KeepLiveMaps(false); }
+  } liveMaps(engine_.Records());
   std::vector<std::uint8_t> listed(static_cast<std::size_t>(highest) + 1, 0);
   unsigned long twice = 0, notLive = 0, missing = 0;
   constexpr std::int32_t kChunk = 4096;

@@ -50,7 +50,7 @@ int CDatabaseChecker::IsValidPointer(std::int32_t value, int type, std::int32_t 
     // An entry whose text was lost cannot be read back.
     if (textlessEntries_.count(value) != 0) return 0;
     const int which = type == kBlockNames ? 0 : 1;
-    if (storeEntriesWalked_[which]) return storeEntries_[which].count(value) != 0 ? 1 : 0;
+    if (storeEntriesWalked_[which]) return StoreEntry(which, value) ? 1 : 0;
     for (const std::int64_t start : blocks_[type])
       if (start <= value && value < start + kBlockSize) return 1;
     return 0;
@@ -2071,7 +2071,7 @@ int CDatabaseChecker::CheckEventTypes() {
         const std::int32_t offset =
             engine_.Strings().FindOrAddString(AnselToAnsi(name), maps::kKindOther);
         if (offset > 0) {
-          storeEntries_[1].insert(offset);
+          AddStoreEntry(1, offset);
           PutI32(rec.bytes.data(), offset);
           fixed = WriteRecord(rec);
         }

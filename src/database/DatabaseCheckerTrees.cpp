@@ -347,8 +347,13 @@ int CDatabaseChecker::CheckNames(int type) {
   }
 
   const int which = names ? 0 : 1;
-  storeEntries_[which].clear();
-  for (const NameEntry& e : entries) storeEntries_[which].insert(e.offset);
+  auto& walked = storeEntries_[which];
+  walked.clear();
+  walked.reserve(entries.size());
+  for (const NameEntry& e : entries) walked.push_back(e.offset);
+  std::sort(walked.begin(), walked.end());
+  walked.erase(std::unique(walked.begin(), walked.end()), walked.end());
+  walked.shrink_to_fit();
   storeEntriesWalked_[which] = true;
   if (!CheckEntryKinds(type, entries)) return 0;
 
