@@ -115,6 +115,9 @@ class RecordStore {
   void ForEachStored(orv::RecordKind kind,
                      const std::function<void(std::int32_t, const std::uint8_t*)>& visit,
                      std::int32_t from = 1, std::int32_t to = INT32_MAX);
+  // How many ForEachStored walks read every record of a kind that holds
+  // some, since the open: what tests count of a change's whole-file reads.
+  std::uint64_t WholeKindWalks() const { return wholeKindWalks_; }
   // The same for the records listed (those from 1 to the highest, read
   // singly), or for every stored record when there is no list.
   void ForEachListedOrStored(orv::RecordKind kind, const std::vector<std::int32_t>* listed,
@@ -247,6 +250,7 @@ class RecordStore {
   static constexpr std::size_t kWritesChunk = 1024;
   std::vector<std::unique_ptr<std::uint32_t[]>> individualWrites_;
   std::set<std::pair<int, std::int32_t>> takenAsDeleted_;  // kind, number
+  std::uint64_t wholeKindWalks_ = 0;
   std::function<void(orv::RecordKind, std::int32_t)> beforeWrite_;
   std::function<void(orv::RecordKind, std::int32_t, const std::uint8_t*)> afterWrite_;
   std::function<bool(orv::RecordKind, std::int32_t)> numberWitness_;
