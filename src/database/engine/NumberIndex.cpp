@@ -45,26 +45,33 @@ constexpr int kCitationOwner = 123;
 constexpr int kNotePrevious = 4;
 constexpr int kNoteOwner = 8;
 
+// The kinds whose numbers an owner list names (its dense range is theirs).
+enum class NamesOf { kAnyKind, kPeople, kIndividuals, kMarriages };
+
 // An owner list's field: the kind whose records name a number in it, where,
-// and whether the number is always an individual's or a marriage's (the
-// dense range of such a list is theirs).
+// and the kinds of the numbers named.
 struct ListField {
   RecordKind kind;
   int offset;
-  bool people;
+  NamesOf names;
 };
 
 // In the order of NumberIndex::Named.
 constexpr std::array<ListField, NumberIndex::kNamedLists> kLists{{
-    {RecordKind::Citation, kCitationOwner, false},
-    {RecordKind::NoteBlock, kNoteOwner, false},
-    {RecordKind::UserEvent, 8, true},
-    {RecordKind::Multimedia, 0, false},
-    {RecordKind::FamilyLink, 1, true},
-    {RecordKind::FamilyLink, 13, true},
-    {RecordKind::Marriage, 5, true},
-    {RecordKind::Marriage, 9, true},
+    {RecordKind::Citation, kCitationOwner, NamesOf::kAnyKind},
+    {RecordKind::NoteBlock, kNoteOwner, NamesOf::kAnyKind},
+    {RecordKind::UserEvent, 8, NamesOf::kPeople},
+    {RecordKind::Multimedia, 0, NamesOf::kAnyKind},
+    {RecordKind::FamilyLink, 1, NamesOf::kMarriages},
+    {RecordKind::FamilyLink, 13, NamesOf::kIndividuals},
+    {RecordKind::Marriage, 5, NamesOf::kIndividuals},
+    {RecordKind::Marriage, 9, NamesOf::kIndividuals},
 }};
+
+// A list whose kind holds fewer records than this part of the numbers it
+// may name keeps every number by hash: a family of few pictures pays no
+// room for a dense range of them.
+constexpr std::size_t kDenseShare = 16;
 
 constexpr NumberIndex::Named ListAt(std::size_t i) { return static_cast<NumberIndex::Named>(i); }
 
@@ -193,13 +200,15 @@ std::int32_t NumberIndex::NumberIn(Named list, const std::uint8_t* bytes) {
 }
 
 std::size_t NumberIndex::DenseNumbers(Named list) const {
+  const ListField& f = kLists[static_cast<std::size_t>(list)];
   std::int32_t highest = 0;
-  if (kLists[static_cast<std::size_t>(list)].people)
-    highest =
-        std::max(records_.Highest(RecordKind::Individual), records_.Highest(RecordKind::Marriage));
-  else
-    for (const RecordKind kind : kEveryRecordKind)
+  for (const RecordKind kind : kEveryRecordKind)
+    if (f.names == NamesOf::kAnyKind ||
+        (kind == RecordKind::Individual && f.names != NamesOf::kMarriages) ||
+        (kind == RecordKind::Marriage && f.names != NamesOf::kIndividuals))
       highest = std::max(highest, records_.Highest(kind));
+  const auto records = static_cast<std::size_t>(std::max(records_.Highest(f.kind), 0));
+  if (records * kDenseShare < static_cast<std::size_t>(highest) + 1) return 0;
   return static_cast<std::size_t>(highest) + 1 + kDenseSpare;
 }
 
@@ -602,6 +611,8 @@ bool NumberIndex::SameAsFresh(std::string* difference) {
     return false;
   };
   BlockStore::ReadScope reading(records_.Blocks());
+  // A check reads the file for itself, not for a change.
+  const RecordStore::UncountedWalks uncounted(records_);
   // Records past their kind's highest are no records to a scan: a new one
   // is written before its number is counted.
   for (std::size_t i = 0; i < kNamedLists; ++i) {

@@ -117,7 +117,20 @@ class RecordStore {
                      std::int32_t from = 1, std::int32_t to = INT32_MAX);
   // How many ForEachStored walks read every record of a kind that holds
   // some, since the open: what tests count of a change's whole-file reads.
+  // The walks of a check against the file (under an UncountedWalks) are
+  // left out.
   std::uint64_t WholeKindWalks() const { return wholeKindWalks_; }
+  class UncountedWalks {
+   public:
+    explicit UncountedWalks(RecordStore& r) : r_(r), kept_(r.wholeKindWalks_) {}
+    ~UncountedWalks() { r_.wholeKindWalks_ = kept_; }
+    UncountedWalks(const UncountedWalks&) = delete;
+    UncountedWalks& operator=(const UncountedWalks&) = delete;
+
+   private:
+    RecordStore& r_;
+    std::uint64_t kept_;
+  };
   // The same for the records listed (those from 1 to the highest, read
   // singly), or for every stored record when there is no list.
   void ForEachListedOrStored(orv::RecordKind kind, const std::vector<std::int32_t>* listed,
