@@ -524,11 +524,18 @@ bool NumberIndex::ReadAhead(std::int64_t budgetMicroseconds) {
     if (ReadWhole()) return false;
     BeginAhead();
   }
+  // A slice ends before the step that would take it past its budget, as
+  // long as the longest step it made so far.
   const auto start = std::chrono::steady_clock::now();
-  while (ReadAheadStep())
-    if (std::chrono::steady_clock::now() - start >= std::chrono::microseconds(budgetMicroseconds))
-      return true;
-  return false;
+  const std::chrono::microseconds budget(budgetMicroseconds);
+  std::chrono::steady_clock::duration longest{};
+  for (auto before = start;;) {
+    if (!ReadAheadStep()) return false;
+    const auto after = std::chrono::steady_clock::now();
+    longest = std::max(longest, after - before);
+    if (after - start + longest >= budget) return true;
+    before = after;
+  }
 }
 
 void NumberIndex::FinishAhead() {
