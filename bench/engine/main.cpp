@@ -785,9 +785,10 @@ int RowsChild(const std::string& kind, const std::string& kept, int people) {
 //           (the record and its links as one change, then the families it
 //           left empty);
 //   idle:   the slices of the reading ahead (4 ms each, as the program asks
-//           for them) after an open of the family with 30,000 individuals
-//           deleted, and again after an add: their count and the longest,
-//           in CPU and wall time.
+//           for them) after an open of the family with 30,000 user events
+//           deleted, spread over the file (one delete chain of 30,000
+//           records in as many blocks as the file gives them), and again
+//           after an add: their count and the longest, in CPU and wall time.
 
 // The nearest-rank percentile of values (0 < p <= 1).
 double Percentile(std::vector<double> values, double p) {
@@ -853,6 +854,7 @@ void PrintSteps(const char* what, int people, const std::vector<double>& cpu) {
 }
 
 int EditsChild(const std::string& kept, int people) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   LoadCustomEventTable();
   LoadTempleTable();
   const std::string work = RowsFolder() + "korvane-edits-work-" + std::to_string(getpid()) + ".orv";
@@ -876,20 +878,21 @@ int EditsChild(const std::string& kept, int people) {
     PrintSteps("add", people, adds);
     PrintSteps("delete", people, deletes);
   }
-  // The idle slices over a family with long delete chains: 30,000
-  // individuals deleted (with their links, as a batch does it), the file
-  // closed and opened again.
+  // The idle slices over a family with a long delete chain: 30,000 user
+  // events deleted in a batch (spread evenly over the file, as many as it
+  // holds up to that), the file closed and opened again.
   constexpr int kDeleted = 30000;
+  int deleted = 0;
   Slices afterOpen, afterAdd;
   if (ok) ok = WorkCopy(kept, work) && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
   if (ok) {
     DbBeginBatch();
-    const int step = std::max(1, people / kDeleted);
-    int deleted = 0;
-    for (std::int32_t rin = 1; rin <= people && deleted < kDeleted; rin += step)
-      if (DbUnlinkRIN(rin, db::kIndividual) != 0 && DbDeleteRecord(rin, db::kIndividual) != 0)
+    const std::int32_t events = DbGetRecordCount(db::kUserEvent);
+    const std::int32_t step = std::max(1, events / kDeleted);
+    for (std::int32_t e = 1; e <= events && deleted < kDeleted; e += step)
+      if (DbIsRecordDeleted(db::kUserEvent, e) == 0 && DbDeleteRecord(e, db::kUserEvent) != 0)
         ++deleted;
-    ok = DbEndBatch() == 1 && deleted == kDeleted;
+    ok = DbEndBatch() == 1 && deleted > 0;
     DbClose();
     ok = ok && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
     if (ok) {
@@ -908,10 +911,27 @@ int EditsChild(const std::string& kept, int people) {
   for (const auto& [when, s] : {std::pair{"after the open", afterOpen},
                                 std::pair{"after an add", afterAdd}})
     std::printf(
-        "realistic %8d idle   | %d deleted: reading ahead %s in %d slices of 4 ms, the longest "
-        "%6.1f ms CPU, %6.1f ms wall\n",
-        people, kDeleted, when, s.count, s.longestCpu, s.longestWall);
+        "realistic %8d idle   | %d user events deleted: reading ahead %s in %d slices of 4 ms, "
+        "the longest %6.1f ms CPU, %6.1f ms wall\n",
+        people, deleted, when, s.count, s.longestCpu, s.longestWall);
   return 0;
+}
+
+// Runs this program with args in a process started for them; whether it
+// ended with 0.
+bool RunFresh(const std::vector<std::string>& args) {
+  const std::string self = plat::ProgramPath();
+  std::vector<char*> argv{const_cast<char*>(self.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    execv(self.c_str(), argv.data());
+    std::_Exit(127);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
 }
 
 // Runs EditsChild for each size in a process started for it.
@@ -926,18 +946,7 @@ int RunEdits(const std::vector<int>& sizes) {
       result = 1;
       continue;
     }
-    const std::string self = plat::ProgramPath();
-    const std::string count = std::to_string(people);
-    const pid_t child = fork();
-    if (child == 0) {
-      execl(self.c_str(), self.c_str(), "--edits-child", kept.c_str(), count.c_str(),
-            static_cast<char*>(nullptr));
-      std::_Exit(127);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-      result = 1;
+    if (!RunFresh({"--edits-child", kept, std::to_string(people)})) result = 1;
   }
   return result;
 }
@@ -956,18 +965,7 @@ int RunRows(const std::vector<int>& sizes) {
         continue;
       }
       // Each family's rows in a process started for them.
-      const std::string self = plat::ProgramPath();
-      const std::string count = std::to_string(people);
-      const pid_t child = fork();
-      if (child == 0) {
-        execl(self.c_str(), self.c_str(), "--rows-child", kind, kept.c_str(), count.c_str(),
-              static_cast<char*>(nullptr));
-        std::_Exit(127);
-      }
-      int status = 0;
-      if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-          WEXITSTATUS(status) != 0)
-        result = 1;
+      if (!RunFresh({"--rows-child", kind, kept, std::to_string(people)})) result = 1;
     }
   return result;
 }

@@ -42,8 +42,12 @@ ORV3::ORV3(EngineHost* host)
   // larger than what may stay mapped (every write elsewhere maps again), and
   // its pages add to the memory in use.
   host->file.EnableCache(kBlockSize, kCachedBlocks);
-  // A delete judges the note chains of a citation's number from the index.
+  // A delete judges the note chains of a citation's number from the index,
+  // and a change the records that name an owner whose chain or link reads
+  // empty or short.
   deletes_.SetNumbers(&numbers_);
+  owners_.SetNumbers(&numbers_);
+  families_.SetNumbers(&numbers_);
   // A number that damaged links or headless chains still name is not
   // given to a new record.
   records_.SetNumberWitness(

@@ -3,16 +3,23 @@
 // write or by a write into the record's bytes behind it, keeps the next add
 // from the number it names, as a fresh read would; a change given up leaves
 // nothing of itself in what is kept, and Check/Repair's mends are read again.
+// The owner lists kept beside it (the records that name an owner, a
+// marriage, a child or a spouse) answer a change's judgement as a scan of
+// the file would, and once they are read an add or a delete reads no kind
+// whole; no slice of the reading reads more than a step, however long a
+// delete chain is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "DbWholeChange.h"
 #include "EveryChainFixture.h"
 #include "IndividualRecord.h"
 #include "NumberIndex.h"
@@ -38,6 +45,25 @@ class NumberIndexTest : public EveryChainFixture {
     std::string difference;
     EXPECT_TRUE(Engine().Numbers().SameAsFresh(&difference)) << difference;
   }
+  // Every owner list's answer for every number against an index read now.
+  void ExpectListsAsFresh() {
+    NumberIndex& kept = Engine().Numbers();
+    NumberIndex fresh(Engine().Records());
+    std::int32_t highest = 0;
+    for (const RecordKind kind : orv::kEveryRecordKind)
+      highest = std::max(highest, Engine().Records().Highest(kind));
+    for (std::size_t list = 0; list < NumberIndex::kNamedLists; ++list)
+      for (std::int32_t r = 1; r <= highest + 1; ++r) {
+        const auto named = static_cast<NumberIndex::Named>(list);
+        ASSERT_EQ(kept.RecordsNaming(named, r), fresh.RecordsNaming(named, r))
+            << "list " << list << ", number " << r;
+      }
+  }
+  bool NotedDamaged(RecordKind kind, std::int32_t r) {
+    return Engine().Blocks().DamagedPartAt(Engine().Records().LocateRecord(kind, r),
+                                           static_cast<std::size_t>(orv::LayoutOf(kind).size)) != 0;
+  }
+  std::uint64_t WholeWalks() { return Engine().Records().WholeKindWalks(); }
 };
 
 // A damaging write after the first add read what names the numbers: the
@@ -135,6 +161,193 @@ int ReadAheadInSlices(NumberIndex& numbers) {
   int slices = 1;
   while (numbers.ReadAhead(0)) ++slices;
   return slices;
+}
+
+// ---- the owner lists ----
+
+// Damage that a change's judgement must meet, written after the lists were
+// read (as a whole record, or into its bytes behind the whole-record
+// writes) or before any reading: the change is refused as a scan of the
+// file refuses it, with nothing written, and the record that still names
+// the owner is noted.
+struct NamingDamage {
+  const char* name;
+  RecordKind kind;
+  std::int32_t record;
+  int field;
+  std::int32_t value;
+  bool behind;
+  RecordKind named;  // the record that names the owner, and is noted
+  std::int32_t namedRecord;
+  std::function<long()> change;
+};
+
+// Individuals 1 to 8: 5 and 6 children of marriage 1 (1 and 2), 7 and 8 of
+// marriage 2 (3 and 4) by family links 1 to 4, marriage 3 of 5 and 8 with
+// no children; user events 1 to 3 of individual 1, 4 and 5 of individual 2;
+// pictures 1 and 2 of individual 4.
+const NamingDamage kNamingDamage[] = {
+    {"an individual's first user event lost, his events saved", RecordKind::IndividualExt, 1, 4, 0,
+     false, RecordKind::UserEvent, 1,
+     [] { return DbSetRinList({}, db::kUserEvent, 1, db::kOwnerIndividual); }},
+    {"a user event's owner moved onto another, his events saved", RecordKind::UserEvent, 4, 8, 1,
+     true, RecordKind::UserEvent, 4,
+     [] {
+       return DbSetRinList({1, 2, 3, 5}, db::kUserEvent, 1, db::kOwnerIndividual);
+     }},
+    {"a picture's owner moved onto another, his delete", RecordKind::Multimedia, 1, 0, 8, true,
+     RecordKind::Multimedia, 1, [] { return DbDeleteRecord(8, db::kIndividual); }},
+    {"a family link's marriage moved onto a childless one, its delete", RecordKind::FamilyLink, 1,
+     1, 3, true, RecordKind::FamilyLink, 1, [] { return DbDeleteRecord(3, db::kMarriage); }},
+    {"a child's first parent link lost, his delete", RecordKind::Individual, 5, 222, 0, false,
+     RecordKind::FamilyLink, 1, [] { return DbDeleteRecord(5, db::kIndividual); }},
+    {"a marriage's wife moved onto an unmarried one, her delete", RecordKind::Marriage, 3, 9, 6,
+     false, RecordKind::Marriage, 3, [] { return DbDeleteRecord(6, db::kIndividual); }},
+    {"a marriage's husband moved onto an unmarried one, his delete", RecordKind::Marriage, 2, 5, 7,
+     true, RecordKind::Marriage, 2, [] { return DbDeleteRecord(7, db::kIndividual); }},
+};
+
+TEST_F(NumberIndexTest, TheOwnerListsJudgeDamageAsAScanOfTheFileDoes) {
+  struct Case {
+    const NamingDamage* damage;
+    bool readFirst;  // the lists read whole before the damage
+  };
+  std::vector<Case> cases;
+  for (const NamingDamage& d : kNamingDamage)
+    for (const bool readFirst : {true, false}) cases.push_back({&d, readFirst});
+  OnTheCleanFamily(cases, [&](const Case& c) {
+    const NamingDamage& d = *c.damage;
+    SCOPED_TRACE(std::string(d.name) + (c.readFirst ? ", the lists read before" : ""));
+    if (c.readFirst) {
+      ReadAheadInSlices(Engine().Numbers());
+      ASSERT_TRUE(Engine().Numbers().ReadWhole());
+    }
+    ASSERT_NE(I32(d.kind, d.record, d.field), d.value);
+    if (d.behind)
+      Put(d.kind, d.record, d.field, d.value);
+    else
+      Set(d.kind, d.record, d.field, d.value);
+    if (c.readFirst) {
+      ExpectKeptAsFresh();
+      ExpectListsAsFresh();
+    }
+    const std::string before = ReadAll(family);
+    boxes.Clear();
+    EXPECT_LE(d.change(), 0);
+    EXPECT_TRUE(Refused());
+    EXPECT_TRUE(ReadAll(family) == before);
+    EXPECT_TRUE(NotedDamaged(d.named, d.namedRecord));
+    ExpectKeptAsFresh();
+  });
+}
+
+// Adds, saves of an owner's events, deletes of individuals and marriages
+// and damage written each way: after each the lists hold what an index
+// read then would.
+TEST_F(NumberIndexTest, TheOwnerListsFollowEveryWrite) {
+  ReadAheadInSlices(Engine().Numbers());
+  ASSERT_TRUE(Engine().Numbers().ReadWhole());
+  const std::function<void()> steps[] = {
+      [&] { ASSERT_GT(AddPerson(0), 0); },
+      [&] {
+        ASSERT_EQ(DbSetRinList({1, 3}, db::kUserEvent, 1, db::kOwnerIndividual), 1);
+      },
+      [&] { ASSERT_EQ(DbMoveUserEvent(4, 0, 8, 2, db::kOwnerIndividual), 1); },
+      [&] { ASSERT_EQ(DbDeleteRecord(4, db::kIndividual), 1); },
+      [&] { ASSERT_EQ(DbDeleteRecord(8, db::kIndividual), 1); },
+      [&] { ASSERT_EQ(DbDeleteRecord(1, db::kMarriage), 1); },
+      [&] { ASSERT_GT(AddCitation(6, db::kOwnerIndividual), 0); },
+      [&] { Put(RecordKind::FamilyLink, 3, 13, 2); },
+      [&] { Set(RecordKind::FamilyLink, 3, 1, 3); },
+      [&] { Put(RecordKind::Marriage, 2, 9, 6); },
+      [&] { Put(RecordKind::UserEvent, 5, 8, 6); },
+      [&] { Put(RecordKind::Multimedia, 3, 0, 7); },
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    boxes.Clear();
+    steps[i]();
+    ExpectKeptAsFresh();
+    ExpectListsAsFresh();
+    // Read again where a write behind dropped them.
+    ReadAheadInSlices(Engine().Numbers());
+  }
+}
+
+// Once the reading ran to its end, an add as the edit screen's Save makes
+// it (the record and its events' list in one change) and deletes as Delete
+// Individual makes them (his links, then the record, in one change) read
+// no kind of record whole.
+TEST_F(NumberIndexTest, AfterTheReadingAnAddOrADeleteReadsNoKindWhole) {
+  ReadAheadInSlices(Engine().Numbers());
+  ASSERT_TRUE(Engine().Numbers().ReadWhole());
+  const std::uint64_t walks = WholeWalks();
+  {
+    DbWholeChange change;
+    const std::int32_t rin = AddPerson(0);
+    ASSERT_GT(rin, 0);
+    ASSERT_EQ(DbSetRinList({}, db::kUserEvent, rin, db::kOwnerIndividual), 1);
+    ASSERT_TRUE(change.End());
+  }
+  EXPECT_EQ(WholeWalks(), walks);
+  // A wife and child, a husband and father with user events, pictures'
+  // owner, and a marriage left without its husband.
+  for (const std::int32_t rin : {8, 1, 4}) {
+    SCOPED_TRACE("individual " + std::to_string(rin));
+    DbWholeChange change;
+    ASSERT_NE(DbUnlinkRIN(rin, db::kIndividual), 0);
+    ASSERT_NE(DbDeleteRecord(rin, db::kIndividual), 0);
+    ASSERT_TRUE(change.End());
+    EXPECT_EQ(WholeWalks(), walks);
+  }
+  EXPECT_FALSE(Refused());
+  ExpectKeptAsFresh();
+}
+
+// A delete puts its number at the head of its kind's delete chain, which
+// the next add takes: the reading in slices reads it again, and the add
+// then reads no kind whole.
+TEST_F(NumberIndexTest, ADeleteIsReadAgainBeforeTheAddThatTakesItsNumber) {
+  NumberIndex& numbers = Engine().Numbers();
+  ReadAheadInSlices(numbers);
+  ASSERT_EQ(DbDeleteRecord(6, db::kIndividual), 1);
+  EXPECT_FALSE(numbers.ReadWhole());
+  EXPECT_GT(ReadAheadInSlices(numbers), 1);
+  EXPECT_TRUE(numbers.ReadWhole());
+  ExpectKeptAsFresh();
+  const std::uint64_t walks = WholeWalks();
+  EXPECT_EQ(AddPerson(1), 6);
+  EXPECT_EQ(WholeWalks(), walks);
+  EXPECT_FALSE(Refused());
+}
+
+// However long a delete chain is, one slice reads at most a step of it:
+// the window answers between the slices.
+TEST_F(NumberIndexTest, NoSliceReadsMoreThanAStepWhateverTheDeleteChainHolds) {
+  const std::int64_t step = NumberIndex::MostRecordsAStepReads();
+  DbBeginBatch();
+  std::int32_t last = 0;
+  for (std::int64_t i = 0; i < step + 100; ++i) {
+    last = AddPerson(0);
+    ASSERT_GT(last, 0);
+    ASSERT_EQ(DbDeleteRecord(last, db::kIndividual), 1);
+  }
+  ASSERT_EQ(DbEndBatch(), 1);
+  NumberIndex& numbers = Engine().Numbers();
+  EXPECT_FALSE(numbers.ReadWhole());
+  std::uint64_t most = 0;
+  for (bool more = true; more;) {
+    const std::uint64_t before = numbers.RecordsReadAhead();
+    more = numbers.ReadAhead(0);
+    most = std::max(most, numbers.RecordsReadAhead() - before);
+  }
+  EXPECT_LE(most, static_cast<std::uint64_t>(step));
+  EXPECT_TRUE(numbers.ReadWhole());
+  ExpectKeptAsFresh();
+  // The whole chain was read: the add takes its head without reading more.
+  const std::uint64_t walks = WholeWalks();
+  EXPECT_EQ(AddPerson(1), last);
+  EXPECT_EQ(WholeWalks(), walks);
 }
 
 // A sliced reading of a family larger than a step of the reading, with a

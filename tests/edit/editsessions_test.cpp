@@ -305,6 +305,29 @@ TEST_F(EditSessionTest, PlaceCompletionKeepsTheTypedLetters) {
   EXPECT_EQ(complete(res::kIdsSurname, 0, "krakow"), "Krakow Test");
 }
 
+// Once the idle reading ran to its end, the Save of a new individual (its
+// record, then the list of its user events) judges from what the reading
+// keeps: it reads no kind of record whole, the first Save as the later.
+TEST_F(EditSessionTest, AfterTheIdleReadingASaveOfANewIndividualReadsNoKindWhole) {
+  const std::int32_t owner = Add("Vance", "Ida", 'F', 1900);
+  ASSERT_GT(AddUserEvent(owner, "Occupation", 1, false, 1920), 0);
+  const RecordStore& records = CurrentDatabase->engine->Records();
+  for (const char* surname : {"Whitfield", "Ashby"}) {
+    SCOPED_TRACE(surname);
+    while (DbReadAhead(0) == 1) {
+    }
+    const std::uint64_t walks = records.WholeKindWalks();
+    CIndividualEditSession session(nullptr, nullptr, 1);
+    FakeList f;
+    session.Model().FillList(f.list);
+    EXPECT_EQ(Type(session.Model(), f.list, res::kIdsSurname, surname), 1);
+    EXPECT_EQ(Type(session.Model(), f.list, res::kIdsSex, "Female"), 1);
+    EXPECT_EQ(session.Save(granted), editsession::kIdOk);
+    EXPECT_GT(session.GetRin(), 0);
+    EXPECT_EQ(records.WholeKindWalks(), walks);
+  }
+}
+
 // A new individual reaches the file only with its Save: Cancel leaves
 // none, and writes nothing.
 TEST_F(EditSessionTest, CancelOnANewIndividualLeavesNoRecord) {

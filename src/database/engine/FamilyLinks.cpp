@@ -9,6 +9,7 @@
 #include "ChainDamage.h"
 #include "DbCodes.h"
 #include "FamilyLinks.h"
+#include "NumberIndex.h"
 #include "ORV3.h"
 #include "Ports.h"
 #include "RecordStore.h"
@@ -400,12 +401,29 @@ bool FamilyLinks::HeadsWitnessed(std::int32_t rin, bool parents, bool marriages,
     IndividualRec person;
     if (records_.IsLive(RecordKind::Individual, rin) != 1 || !records_.Read(rin, person))
       return true;
+    // The records of rin's number the number index names in lists, each
+    // once and in number order; null (every record is read) without one.
+    const auto listed = [this, rin](
+                            std::initializer_list<NumberIndex::Named> lists,
+                            std::vector<std::int32_t>& into) -> const std::vector<std::int32_t>* {
+      if (!numbers_) return nullptr;
+      for (const NumberIndex::Named list : lists) {
+        const std::vector<std::int32_t> found = numbers_->RecordsNaming(list, rin);
+        into.insert(into.end(), found.begin(), found.end());
+      }
+      std::sort(into.begin(), into.end());
+      into.erase(std::unique(into.begin(), into.end()), into.end());
+      return &into;
+    };
+    // A family link's child is at 13; a marriage's husband at 5, wife at 9.
+    const auto namesChild = [&](std::int32_t l, const std::uint8_t* rec) {
+      if (rec && !IsDeletedRecord(RecordKind::FamilyLink, rec) && GetI32(rec + 13) == rin)
+        naming.push_back({RecordKind::FamilyLink, l});
+    };
+    std::vector<std::int32_t> links, spouses;
     if (parents && person.firstParentLink == 0)
-      records_.ForEachStored(RecordKind::FamilyLink, [&](std::int32_t l, const std::uint8_t* rec) {
-        // A family link's child is at 13; a marriage's husband at 5, wife at 9.
-        if (rec && !IsDeletedRecord(RecordKind::FamilyLink, rec) && GetI32(rec + 13) == rin)
-          naming.push_back({RecordKind::FamilyLink, l});
-      });
+      records_.ForEachListedOrStored(RecordKind::FamilyLink,
+                                     listed({NumberIndex::Named::LinkChild}, links), namesChild);
     if (marriages) {
       // A set head reads as a whole chain even where a damaged link skips
       // marriages that still name him (a marriage holds no link back to the
@@ -413,12 +431,15 @@ bool FamilyLinks::HeadsWitnessed(std::int32_t rin, bool parents, bool marriages,
       std::vector<std::int32_t> chain;
       if (person.firstMarriage != 0) chain = SpouseChain(rin);
       std::sort(chain.begin(), chain.end());
-      records_.ForEachStored(RecordKind::Marriage, [&](std::int32_t m, const std::uint8_t* rec) {
+      const auto namesSpouse = [&](std::int32_t m, const std::uint8_t* rec) {
         if (rec && m != except && !IsDeletedRecord(RecordKind::Marriage, rec) &&
             (GetI32(rec + 5) == rin || GetI32(rec + 9) == rin) &&
             !std::binary_search(chain.begin(), chain.end(), m))
           naming.push_back({RecordKind::Marriage, m});
-      });
+      };
+      records_.ForEachListedOrStored(
+          RecordKind::Marriage,
+          listed({NumberIndex::Named::Husband, NumberIndex::Named::Wife}, spouses), namesSpouse);
     }
   }
   // A link whose parents ring is another individual's (his first parent
@@ -465,11 +486,14 @@ bool FamilyLinks::EmptyChildRingWitnessed(std::int32_t marriage) {
   std::vector<std::pair<RecordKind, std::int32_t>> naming{{RecordKind::Marriage, marriage}};
   {
     BlockStore::ReadScope reading(blocks);
+    std::vector<std::int32_t> candidates;
+    if (numbers_) candidates = numbers_->RecordsNaming(NumberIndex::Named::LinkMarriage, marriage);
     // A family link's marriage is at 1.
-    records_.ForEachStored(RecordKind::FamilyLink, [&](std::int32_t l, const std::uint8_t* rec) {
+    const auto names = [&](std::int32_t l, const std::uint8_t* rec) {
       if (rec && !IsDeletedRecord(RecordKind::FamilyLink, rec) && GetI32(rec + 1) == marriage)
         naming.push_back({RecordKind::FamilyLink, l});
-    });
+    };
+    records_.ForEachListedOrStored(RecordKind::FamilyLink, numbers_ ? &candidates : nullptr, names);
   }
   return naming.size() == 1 || RefuseWitnessedEmptyHead(records_, naming);
 }

@@ -28,6 +28,7 @@ struct IndividualRec;
 struct MarriageRec;
 struct PackedOrdinance;
 }  // namespace orv
+class NumberIndex;
 class OwnerChains;
 class RecordDeletes;
 class RecordStore;
@@ -95,8 +96,9 @@ class FamilyLinks {
   // damaged and the change under way is refused (told), so that
   // Check/Repair, which links them again, loses nothing. A first parent
   // link that is set is not judged here (its ring is). The records are
-  // scanned once, in file order; a batch (an import, whose new individuals
-  // no record names yet) is not scanned.
+  // scanned once, in file order (or only those the number index names); a
+  // batch (an import, whose new individuals no record names yet) is not
+  // scanned.
   bool HeadsWitnessed(std::int32_t rin, bool parents, bool marriages, std::int32_t except = 0);
   // Whether a change may take the marriage's children ring for empty as it
   // reads (a first child, a delete): no live family link names the
@@ -104,9 +106,12 @@ class FamilyLinks {
   // over it would put the new child before the children Check/Repair links
   // again, a delete would leave them linked to a deleted marriage), the
   // marriage and the links are noted as damaged and the change under way
-  // is refused (told). The family links are scanned once, in file order;
-  // not in a batch.
+  // is refused (told). The family links are scanned once, in file order (or
+  // only those the number index names); not in a batch.
   bool EmptyChildRingWitnessed(std::int32_t marriage);
+  // The number index that names the records a judgement reads in place of
+  // a scan (none: every record is read).
+  void SetNumbers(NumberIndex* numbers) { numbers_ = numbers; }
   // 1 when the marriage (db::kMarriage), or any marriage of the individual
   // (db::kIndividual), has a child.
   int HasChildren(std::int32_t record, int type);
@@ -209,6 +214,7 @@ class FamilyLinks {
   RecordStore& records_;
   OwnerChains& owners_;
   RecordDeletes& deletes_;
+  NumberIndex* numbers_ = nullptr;
   LinkLogHook linkLog_;
   struct {
     std::int32_t marriage = 0, link = 0;

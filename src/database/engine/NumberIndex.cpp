@@ -45,6 +45,36 @@ constexpr int kCitationOwner = 123;
 constexpr int kNotePrevious = 4;
 constexpr int kNoteOwner = 8;
 
+// The kinds whose numbers an owner list names (its dense range is theirs).
+enum class NamesOf { kAnyKind, kPeople, kIndividuals, kMarriages };
+
+// An owner list's field: the kind whose records name a number in it, where,
+// and the kinds of the numbers named.
+struct ListField {
+  RecordKind kind;
+  int offset;
+  NamesOf names;
+};
+
+// In the order of NumberIndex::Named.
+constexpr std::array<ListField, NumberIndex::kNamedLists> kLists{{
+    {RecordKind::Citation, kCitationOwner, NamesOf::kAnyKind},
+    {RecordKind::NoteBlock, kNoteOwner, NamesOf::kAnyKind},
+    {RecordKind::UserEvent, 8, NamesOf::kPeople},
+    {RecordKind::Multimedia, 0, NamesOf::kAnyKind},
+    {RecordKind::FamilyLink, 1, NamesOf::kMarriages},
+    {RecordKind::FamilyLink, 13, NamesOf::kIndividuals},
+    {RecordKind::Marriage, 5, NamesOf::kIndividuals},
+    {RecordKind::Marriage, 9, NamesOf::kIndividuals},
+}};
+
+// A list whose kind holds fewer records than this part of the numbers it
+// may name keeps every number by hash: a family of few pictures pays no
+// room for a dense range of them.
+constexpr std::size_t kDenseShare = 16;
+
+constexpr NumberIndex::Named ListAt(std::size_t i) { return static_cast<NumberIndex::Named>(i); }
+
 }  // namespace
 
 const std::vector<NumberIndex::Link>& NumberIndex::NumberLinksOf(RecordKind kind) {
@@ -159,33 +189,40 @@ bool NumberIndex::CheckedEachStep() {
   return checked;
 }
 
-std::int32_t NumberIndex::CitationOwnerIn(const std::uint8_t* bytes) {
-  return bytes && !IsDeletedRecord(RecordKind::Citation, bytes) ? GetI32(bytes + kCitationOwner)
-                                                                : 0;
+std::int32_t NumberIndex::NumberIn(Named list, const std::uint8_t* bytes) {
+  if (!bytes) return 0;
+  const ListField& f = kLists[static_cast<std::size_t>(list)];
+  // A note block has no deleted mark: a free block heads no chain of an
+  // owner that a scan would count (its owner is 0).
+  if (f.kind == RecordKind::NoteBlock)
+    return GetI32(bytes + kNotePrevious) == 0 ? GetI32(bytes + kNoteOwner) : 0;
+  return IsDeletedRecord(f.kind, bytes) ? 0 : GetI32(bytes + f.offset);
 }
 
-std::int32_t NumberIndex::NoteHeadOwnerIn(const std::uint8_t* bytes) {
-  return bytes && GetI32(bytes + kNotePrevious) == 0 ? GetI32(bytes + kNoteOwner) : 0;
-}
-
-std::size_t NumberIndex::DenseNumbers() const {
+std::size_t NumberIndex::DenseNumbers(Named list) const {
+  const ListField& f = kLists[static_cast<std::size_t>(list)];
   std::int32_t highest = 0;
-  for (const RecordKind kind : kEveryRecordKind) highest = std::max(highest, records_.Highest(kind));
+  for (const RecordKind kind : kEveryRecordKind)
+    if (f.names == NamesOf::kAnyKind ||
+        (kind == RecordKind::Individual && f.names != NamesOf::kMarriages) ||
+        (kind == RecordKind::Marriage && f.names != NamesOf::kIndividuals))
+      highest = std::max(highest, records_.Highest(kind));
+  const auto records = static_cast<std::size_t>(std::max(records_.Highest(f.kind), 0));
+  if (records * kDenseShare < static_cast<std::size_t>(highest) + 1) return 0;
   return static_cast<std::size_t>(highest) + 1 + kDenseSpare;
 }
 
 void NumberIndex::Drop() {
   ahead_ = Ahead{};
-  ownersBuilt_ = false;
-  citations_ = NamedBy();
-  noteHeads_ = NamedBy();
+  built_ = {};
+  named_ = {};
   watches_ = {};
   namingOf_.clear();
   targetsOf_.clear();
 }
 
 bool NumberIndex::Keeps() const {
-  return ownersBuilt_ || ahead_.begun ||
+  return std::any_of(built_.begin(), built_.end(), [](bool b) { return b; }) || ahead_.begun ||
          std::any_of(watches_.begin(), watches_.end(), [](const Watch& w) { return w.built; });
 }
 
@@ -212,64 +249,102 @@ bool NumberIndex::WriteMatters(const BlockStore& blocks, std::int64_t pos,
   };
   // The bytes any kind's deleted mark is read from (Records.cpp).
   if (lands(0, 4) || lands(8, 4) || lands(29, 1)) return true;
-  if (*kind == RecordKind::Citation && lands(kCitationOwner, 4)) return true;
-  if (*kind == RecordKind::NoteBlock && (lands(kNotePrevious, 4) || lands(kNoteOwner, 4)))
-    return true;
+  for (const ListField& f : kLists)
+    if (f.kind == *kind && lands(f.offset, 4)) return true;
+  if (*kind == RecordKind::NoteBlock && lands(kNotePrevious, 4)) return true;
   for (const Link& link : NumberLinksOf(*kind))
     if (lands(link.offset, 4)) return true;
   return false;
 }
 
-void NumberIndex::BuildOwners() {
-  const std::size_t dense = DenseNumbers();
-  const auto records = [this](RecordKind kind) {
-    return static_cast<std::size_t>(std::max(records_.Highest(kind), 0)) + 1;
-  };
-  citations_.Reset(dense, records(RecordKind::Citation));
-  noteHeads_.Reset(dense, records(RecordKind::NoteBlock));
+namespace {
+
+std::size_t RecordsOf(const RecordStore& records, RecordKind kind) {
+  return static_cast<std::size_t>(std::max(records.Highest(kind), 0)) + 1;
+}
+
+}  // namespace
+
+void NumberIndex::BuildLists(RecordKind kind) {
+  std::vector<std::size_t> lists;
+  for (std::size_t i = 0; i < kNamedLists; ++i)
+    if (kLists[i].kind == kind && !built_[i]) {
+      named_[i].Reset(DenseNumbers(ListAt(i)), RecordsOf(records_, kind));
+      lists.push_back(i);
+    }
+  if (lists.empty()) return;
   BlockStore::ReadScope reading(records_.Blocks());
-  records_.ForEachStored(RecordKind::Citation, [&](std::int32_t c, const std::uint8_t* rec) {
-    citations_.Set(c, CitationOwnerIn(rec));
+  records_.ForEachStored(kind, [&](std::int32_t n, const std::uint8_t* rec) {
+    for (const std::size_t i : lists) named_[i].Set(n, NumberIn(ListAt(i), rec));
   });
-  records_.ForEachStored(RecordKind::NoteBlock, [&](std::int32_t b, const std::uint8_t* rec) {
-    noteHeads_.Set(b, NoteHeadOwnerIn(rec));
-  });
-  ownersBuilt_ = true;
+  for (const std::size_t i : lists) built_[i] = true;
 }
 
-std::vector<std::int32_t> NumberIndex::CitationsOwnedBy(std::int32_t owner) {
+std::vector<std::int32_t> NumberIndex::RecordsNaming(Named list, std::int32_t number) {
   CheckStep();
   FinishAhead();
-  if (!ownersBuilt_) BuildOwners();
-  return citations_.Naming(owner);
+  const auto i = static_cast<std::size_t>(list);
+  if (!built_[i]) BuildLists(kLists[i].kind);
+  // In number order, as a scan meets them.
+  std::vector<std::int32_t> records = named_[i].Naming(number);
+  std::sort(records.begin(), records.end());
+  return records;
 }
 
-std::vector<std::int32_t> NumberIndex::NoteHeadsOwnedBy(std::int32_t owner) {
-  CheckStep();
-  FinishAhead();
-  if (!ownersBuilt_) BuildOwners();
-  return noteHeads_.Naming(owner);
-}
-
-NumberIndex::Watch NumberIndex::FreshWatch(RecordKind target, std::int32_t asked) const {
+NumberIndex::Watch NumberIndex::WatchAbove(RecordKind target, std::int32_t asked,
+                                           ChainWalk& walk) const {
   Watch watch;
   watch.built = true;
   watch.above = records_.Highest(target);
   if (asked > 0) watch.also.insert(asked);
+  const RecordLayout& l = LayoutOf(target);
+  walk = ChainWalk{};
+  walk.next = l.chainHeadField >= 0 ? records_.Blocks().Head().I32(l.chainHeadField) : 0;
+  return watch;
+}
+
+int NumberIndex::WalkChain(RecordKind target, Watch& watch, ChainWalk& walk, int steps) const {
   // The delete chain: the numbers a new record takes before those past the
   // highest. It is walked as PopChainHead takes it, as far as it holds.
   const RecordLayout& l = LayoutOf(target);
-  std::vector<std::uint8_t> rec(static_cast<std::size_t>(l.size));
-  WalkedNumbers walked;
-  for (std::int32_t n = l.chainHeadField >= 0 ? records_.Blocks().Head().I32(l.chainHeadField) : 0;
-       n > 0 && n <= watch.above && walked.Insert(n);) {
+  std::uint8_t rec[kBlockSize];  // room for a record of any kind
+  int read = 0;
+  for (; read < steps; ++read) {
+    const std::int32_t n = walk.next;
+    walk.next = 0;
+    if (n <= 0 || n > watch.above || !walk.walked.Insert(n)) break;
     watch.also.insert(n);
-    if (l.linkOffset < 0 || !records_.ReadRaw(target, n, rec.data()) ||
-        !IsDeletedRecord(target, rec.data()))
+    if (l.linkOffset < 0 || !records_.ReadRaw(target, n, rec) || !IsDeletedRecord(target, rec))
       break;
-    n = GetI32(rec.data() + l.linkOffset);
+    walk.next = GetI32(rec + l.linkOffset);
   }
+  return read;
+}
+
+NumberIndex::Watch NumberIndex::FreshWatch(RecordKind target, std::int32_t asked) const {
+  ChainWalk walk;
+  Watch watch = WatchAbove(target, asked, walk);
+  while (walk.next != 0) WalkChain(target, watch, walk, kChainStepRecords);
   return watch;
+}
+
+bool NumberIndex::HoldsChainHead(RecordKind target) const {
+  const RecordLayout& l = LayoutOf(target);
+  const std::int32_t head =
+      l.chainHeadField >= 0 ? records_.Blocks().Head().I32(l.chainHeadField) : 0;
+  return head <= 0 || watches_[IndexOf(target)].Watches(head);
+}
+
+void NumberIndex::ForgetTarget(RecordKind target) {
+  for (auto it = namingOf_.lower_bound({static_cast<int>(target), 0});
+       it != namingOf_.end() && it->first.first == static_cast<int>(target);) {
+    for (const Key& naming : it->second) {
+      auto& targets = targetsOf_[naming];
+      targets.erase(std::remove(targets.begin(), targets.end(), it->first), targets.end());
+      if (targets.empty()) targetsOf_.erase(naming);
+    }
+    it = namingOf_.erase(it);
+  }
 }
 
 void NumberIndex::AddNaming(const std::array<Watch, std::size(kEveryRecordKind)>& watches,
@@ -290,15 +365,7 @@ void NumberIndex::BuildWatch(RecordKind target, std::int32_t asked) {
   Watch& watch = watches_[IndexOf(target)];
   watch = FreshWatch(target, asked);
   // What was kept of this target goes; each naming record keeps the rest.
-  for (auto it = namingOf_.lower_bound({static_cast<int>(target), 0});
-       it != namingOf_.end() && it->first.first == static_cast<int>(target);) {
-    for (const Key& naming : it->second) {
-      auto& targets = targetsOf_[naming];
-      targets.erase(std::remove(targets.begin(), targets.end(), it->first), targets.end());
-      if (targets.empty()) targetsOf_.erase(naming);
-    }
-    it = namingOf_.erase(it);
-  }
+  ForgetTarget(target);
   // Only this target's watch: the others' lists are kept already.
   std::array<Watch, std::size(kEveryRecordKind)> only{};
   only[IndexOf(target)] = watch;
@@ -320,7 +387,8 @@ const std::vector<RecordKind>& NumberIndex::Passes() {
   static const std::vector<RecordKind> passes = [] {
     std::vector<RecordKind> kinds;
     for (const RecordKind kind : kEveryRecordKind)
-      if (kind == RecordKind::Citation || kind == RecordKind::NoteBlock ||
+      if (std::any_of(kLists.begin(), kLists.end(),
+                      [kind](const ListField& f) { return f.kind == kind; }) ||
           !NumberLinksOf(kind).empty())
         kinds.push_back(kind);
     return kinds;
@@ -328,69 +396,97 @@ const std::vector<RecordKind>& NumberIndex::Passes() {
   return passes;
 }
 
+namespace {
+
+// Records a step of a pass over the kind reads: whole blocks, about
+// kAheadStepBytes.
+std::int64_t PassStepRecords(RecordKind kind) {
+  const RecordLayout& l = LayoutOf(kind);
+  return std::max<std::int64_t>(1, kAheadStepBytes / (std::int64_t{l.size} * l.perBlock)) *
+         l.perBlock;
+}
+
+// Whether a link of a kind the reading ahead walks names a record of target.
+bool Linked(const std::vector<RecordKind>& passes, RecordKind target) {
+  return std::any_of(passes.begin(), passes.end(), [target](RecordKind kind) {
+    const std::vector<NumberIndex::Link>& links = NumberIndex::NumberLinksOf(kind);
+    return std::any_of(links.begin(), links.end(),
+                       [target](const NumberIndex::Link& link) { return link.target == target; });
+  });
+}
+
+}  // namespace
+
+std::int64_t NumberIndex::MostRecordsAStepReads() {
+  std::int64_t most = kChainStepRecords;
+  for (const RecordKind kind : Passes()) most = std::max(most, PassStepRecords(kind));
+  return most;
+}
+
 bool NumberIndex::ReadWhole() const {
-  if (!ownersBuilt_) return false;
+  if (std::any_of(built_.begin(), built_.end(), [](bool b) { return !b; })) return false;
   for (const RecordKind kind : Passes())
     for (const Link& link : NumberLinksOf(kind))
-      if (!watches_[IndexOf(link.target)].built) return false;
+      if (!watches_[IndexOf(link.target)].built || !HoldsChainHead(link.target)) return false;
   return true;
 }
 
 void NumberIndex::BeginAhead() {
   ahead_ = Ahead{};
   ahead_.begun = true;
-  ahead_.owners = !ownersBuilt_;
+  for (std::size_t i = 0; i < kNamedLists; ++i) ahead_.lists[i] = !built_[i];
 }
 
 bool NumberIndex::ReadAheadStep() {
-  // First the watches not kept, one a step (each walks its delete chain).
+  // First the watches not kept, or whose delete chain gained a head they do
+  // not hold: each walks its delete chain, a step at a time.
   for (; ahead_.watched < std::size(kEveryRecordKind); ++ahead_.watched) {
     const RecordKind target = kEveryRecordKind[ahead_.watched];
-    if (watches_[IndexOf(target)].built) continue;
-    const bool linked = std::any_of(Passes().begin(), Passes().end(), [target](RecordKind kind) {
-      const std::vector<Link>& links = NumberLinksOf(kind);
-      return std::any_of(links.begin(), links.end(),
-                         [target](const Link& link) { return link.target == target; });
-    });
-    if (!linked) continue;
-    ahead_.watches[IndexOf(target)] = FreshWatch(target, 0);
-    ++ahead_.watched;
+    Watch& watch = ahead_.watches[IndexOf(target)];
+    if (!ahead_.walking) {
+      if ((watches_[IndexOf(target)].built && HoldsChainHead(target)) || !Linked(Passes(), target))
+        continue;
+      watch = WatchAbove(target, 0, ahead_.chain);
+      ahead_.walking = true;
+    }
+    readAhead_ +=
+        static_cast<std::uint64_t>(WalkChain(target, watch, ahead_.chain, kChainStepRecords));
+    if (ahead_.chain.next == 0) {
+      ahead_.walking = false;
+      ++ahead_.watched;
+    }
     return true;
   }
   const std::vector<RecordKind>& passes = Passes();
   while (ahead_.kind < passes.size()) {
     const RecordKind kind = passes[ahead_.kind];
-    const bool owners =
-        ahead_.owners && (kind == RecordKind::Citation || kind == RecordKind::NoteBlock);
+    std::vector<std::size_t> lists;
+    for (std::size_t i = 0; i < kNamedLists; ++i)
+      if (ahead_.lists[i] && kLists[i].kind == kind) lists.push_back(i);
     const std::vector<Link>& links = NumberLinksOf(kind);
     const bool naming = std::any_of(links.begin(), links.end(), [this](const Link& link) {
       return ahead_.watches[IndexOf(link.target)].built;
     });
-    // An owners' lists are laid out where its pass begins, a chunk a step.
-    if (owners && !ahead_.laidOut[IndexOf(kind)]) {
-      ahead_.laidOut[IndexOf(kind)] =
-          (kind == RecordKind::Citation ? ahead_.citations : ahead_.noteHeads)
-              .LayOut(DenseNumbers(),
-                      static_cast<std::size_t>(std::max(records_.Highest(kind), 0)) + 1,
-                      kLayOutChunk);
-      return true;
-    }
-    if ((!owners && !naming) || ahead_.next > records_.Highest(kind)) {
+    // An owner list is laid out where its pass begins, a chunk a step.
+    for (const std::size_t i : lists)
+      if (!ahead_.laidOut[i]) {
+        ahead_.laidOut[i] = ahead_.named[i].LayOut(DenseNumbers(ListAt(i)),
+                                                   RecordsOf(records_, kind), kLayOutChunk);
+        return true;
+      }
+    if ((lists.empty() && !naming) || ahead_.next > records_.Highest(kind)) {
       ++ahead_.kind;
       ahead_.next = 1;
       continue;
     }
-    const RecordLayout& l = LayoutOf(kind);
-    const std::int64_t blocks =
-        std::max<std::int64_t>(1, kAheadStepBytes / (std::int64_t{l.size} * l.perBlock));
     const std::int64_t last =
-        std::min<std::int64_t>(records_.Highest(kind), ahead_.next + blocks * l.perBlock - 1);
+        std::min<std::int64_t>(records_.Highest(kind), ahead_.next + PassStepRecords(kind) - 1);
     BlockStore::ReadScope reading(records_.Blocks());
     records_.ForEachStored(
         kind,
         [&](std::int32_t n, const std::uint8_t* bytes) {
-          if (owners && kind == RecordKind::Citation) ahead_.citations.Set(n, CitationOwnerIn(bytes));
-          if (owners && kind == RecordKind::NoteBlock) ahead_.noteHeads.Set(n, NoteHeadOwnerIn(bytes));
+          ++readAhead_;
+          for (const std::size_t i : lists) ahead_.named[i].Set(n, NumberIn(ListAt(i), bytes));
           if (naming) AddNaming(ahead_.watches, kind, n, bytes, ahead_.namingOf, ahead_.targetsOf);
         },
         ahead_.next, static_cast<std::int32_t>(last));
@@ -402,14 +498,18 @@ bool NumberIndex::ReadAheadStep() {
 }
 
 void NumberIndex::EndAhead() {
-  if (ahead_.owners) {
-    citations_ = std::move(ahead_.citations);
-    noteHeads_ = std::move(ahead_.noteHeads);
-    ownersBuilt_ = true;
-  }
-  // The targets read here were kept by none: their lists join the others.
+  for (std::size_t i = 0; i < kNamedLists; ++i)
+    if (ahead_.lists[i]) {
+      named_[i] = std::move(ahead_.named[i]);
+      built_[i] = true;
+    }
+  // The targets read here replace what was kept of them (a watch that lost
+  // its chain's head); their lists join the others.
   for (std::size_t t = 0; t < watches_.size(); ++t)
-    if (ahead_.watches[t].built) watches_[t] = std::move(ahead_.watches[t]);
+    if (ahead_.watches[t].built) {
+      if (watches_[t].built) ForgetTarget(kEveryRecordKind[t]);
+      watches_[t] = std::move(ahead_.watches[t]);
+    }
   for (auto& [named, naming] : ahead_.namingOf) namingOf_[named].insert(naming.begin(), naming.end());
   for (auto& [naming, targets] : ahead_.targetsOf) {
     std::vector<Key>& kept = targetsOf_[naming];
@@ -424,11 +524,18 @@ bool NumberIndex::ReadAhead(std::int64_t budgetMicroseconds) {
     if (ReadWhole()) return false;
     BeginAhead();
   }
+  // A slice ends before the step that would take it past its budget, as
+  // long as the longest step it made so far.
   const auto start = std::chrono::steady_clock::now();
-  while (ReadAheadStep())
-    if (std::chrono::steady_clock::now() - start >= std::chrono::microseconds(budgetMicroseconds))
-      return true;
-  return false;
+  const std::chrono::microseconds budget(budgetMicroseconds);
+  std::chrono::steady_clock::duration longest{};
+  for (auto before = start;;) {
+    if (!ReadAheadStep()) return false;
+    const auto after = std::chrono::steady_clock::now();
+    longest = std::max(longest, after - before);
+    if (after - start + longest >= budget) return true;
+    before = after;
+  }
 }
 
 void NumberIndex::FinishAhead() {
@@ -497,10 +604,8 @@ void NumberIndex::SetNaming(const Key& naming, std::vector<Key> targets) {
 void NumberIndex::Written(RecordKind kind, std::int32_t r, const std::uint8_t* bytes) {
   // A reading part way may have passed r already: it starts again.
   if (ahead_.begun) ahead_ = Ahead{};
-  if (ownersBuilt_) {
-    if (kind == RecordKind::Citation) citations_.Set(r, CitationOwnerIn(bytes));
-    if (kind == RecordKind::NoteBlock) noteHeads_.Set(r, NoteHeadOwnerIn(bytes));
-  }
+  for (std::size_t i = 0; i < kNamedLists; ++i)
+    if (built_[i] && kLists[i].kind == kind) named_[i].Set(r, NumberIn(ListAt(i), bytes));
   if (!NumberLinksOf(kind).empty() &&
       std::any_of(watches_.begin(), watches_.end(), [](const Watch& w) { return w.built; }))
     SetNaming({static_cast<int>(kind), r}, WatchedTargets(kind, bytes));
@@ -513,29 +618,32 @@ bool NumberIndex::SameAsFresh(std::string* difference) {
     return false;
   };
   BlockStore::ReadScope reading(records_.Blocks());
-  if (ownersBuilt_) {
-    // Records past their kind's highest are no records to a scan: a new one
-    // is written before its number is counted.
-    for (const auto& [kind, kept, ownerIn] :
-         {std::tuple{RecordKind::Citation, &citations_, &CitationOwnerIn},
-          std::tuple{RecordKind::NoteBlock, &noteHeads_, &NoteHeadOwnerIn}}) {
-      std::string found;
-      records_.ForEachStored(kind, [&](std::int32_t n, const std::uint8_t* bytes) {
-        const std::int32_t owner = ownerIn(bytes);
-        if (!found.empty() || kept->Of(n) == owner) return;
-        found = std::string(LayoutOf(kind).name) + " " + std::to_string(n) + " names " +
-                std::to_string(owner) + ", kept as " + std::to_string(kept->Of(n));
-      });
-      if (!found.empty()) return differs(found);
-      // Every kept list leads to the records that name its number.
-      for (std::int32_t n = 1; n <= records_.Highest(kind); ++n) {
-        const std::int32_t owner = kept->Of(n);
-        if (owner == 0) continue;
-        const std::vector<std::int32_t> listed = kept->Naming(owner);
-        if (std::find(listed.begin(), listed.end(), n) == listed.end())
-          return differs(std::string(LayoutOf(kind).name) + " " + std::to_string(n) +
-                         " is not listed under " + std::to_string(owner));
-      }
+  // A check reads the file for itself, not for a change.
+  const RecordStore::UncountedWalks uncounted(records_);
+  // Records past their kind's highest are no records to a scan: a new one
+  // is written before its number is counted.
+  for (std::size_t i = 0; i < kNamedLists; ++i) {
+    if (!built_[i]) continue;
+    const RecordKind kind = kLists[i].kind;
+    const NamedBy& kept = named_[i];
+    const std::string field =
+        std::string(LayoutOf(kind).name) + " at " + std::to_string(kLists[i].offset);
+    std::string found;
+    records_.ForEachStored(kind, [&](std::int32_t n, const std::uint8_t* bytes) {
+      const std::int32_t named = NumberIn(ListAt(i), bytes);
+      if (!found.empty() || kept.Of(n) == named) return;
+      found = field + ": " + std::to_string(n) + " names " + std::to_string(named) + ", kept as " +
+              std::to_string(kept.Of(n));
+    });
+    if (!found.empty()) return differs(found);
+    // Every kept list leads to the records that name its number.
+    for (std::int32_t n = 1; n <= records_.Highest(kind); ++n) {
+      const std::int32_t named = kept.Of(n);
+      if (named == 0) continue;
+      const std::vector<std::int32_t> listed = kept.Naming(named);
+      if (std::find(listed.begin(), listed.end(), n) == listed.end())
+        return differs(field + ": " + std::to_string(n) + " is not listed under " +
+                       std::to_string(named));
     }
   }
   // Each watched number: the live records naming it, kept and found.

@@ -1,19 +1,26 @@
 #pragma once
-// What names record numbers, kept in memory for the judgement of a new
-// record's number (NewNumberFree): each citation's owner, each note chain
-// head's owner, and the links that name a number no live record of their
-// target kind holds ("dangling" links). An add then judges its own number
-// from the few records named here instead of reading every record.
+// What names record numbers, kept in memory for the judgements of a change
+// that would otherwise read every record of a kind: a new record's number
+// (NewNumberFree), and whether an owner's chain or link that reads empty or
+// short leaves records that still name him (an add's Save, a delete). It
+// keeps, by the number named: each citation's owner, each note chain head's
+// owner, each user event's and picture's owner, each family link's marriage
+// and child and each marriage's spouses (the owner lists), and the links
+// that name a number no live record of their target kind holds ("dangling"
+// links). A change then judges from the few records named here instead of
+// reading every record.
 //
 // Keeps: per part, built once at its first use by one pass over the kinds
-// it needs in file order; the citations' owners and the note heads' owners
-// as lists by number; per target kind whose links were asked for, the
-// numbers it watches (those past the highest and those on the delete chain
-// when it was built, and any asked for since) with every live record whose
-// link names one of them.
+// it needs in file order; the owner lists as lists by number; per target
+// kind whose links were asked for, the numbers it watches (those past the
+// highest and those on the delete chain when it was built, and any asked
+// for since) with every live record whose link names one of them.
 // Ahead of its first use it may be read in slices (ReadAhead), between the
 // user's steps: a write or drop while such a reading is part way starts it
-// again, and a use before its end finishes it.
+// again, and a use before its end finishes it. A delete chain is walked a
+// step at a time too, so that no slice reads a whole chain; a watch whose
+// delete chain gained a head it does not watch (a delete since) is read
+// again the same way.
 // Guarantees: kept current by every whole-record write (Written); dropped
 // whole (Drop) wherever the file changes behind those writes, and rebuilt at
 // the next use. A number a part does not watch is never answered from it:
@@ -32,6 +39,7 @@
 #include <vector>
 
 #include "FileLayout.h"
+#include "WalkedNumbers.h"
 
 class BlockStore;
 class RecordStore;
@@ -42,10 +50,27 @@ class NumberIndex {
   NumberIndex(const NumberIndex&) = delete;
   NumberIndex& operator=(const NumberIndex&) = delete;
 
-  // The citations whose owner field names owner (deleted ones name none).
-  std::vector<std::int32_t> CitationsOwnedBy(std::int32_t owner);
-  // The note blocks that head a chain (previous link 0) naming owner.
-  std::vector<std::int32_t> NoteHeadsOwnedBy(std::int32_t owner);
+  // The owner lists: a field of a kind whose live records name a number.
+  enum class Named {
+    CitationOwner,   // a citation's owner
+    NoteHeadOwner,   // a note block's owner, where it heads a chain (previous link 0)
+    UserEventOwner,  // a user event's owner, whatever its owner letter
+    PictureOwner,    // a multimedia item's owner, whatever its owner kind
+    LinkMarriage,    // a family link's marriage
+    LinkChild,       // a family link's child
+    Husband,         // a marriage's husband
+    Wife,            // a marriage's wife
+  };
+  static constexpr std::size_t kNamedLists = 8;
+  // The records of the list's kind that name number, in number order: live
+  // ones (deleted ones name none), and for note blocks chain heads only.
+  std::vector<std::int32_t> RecordsNaming(Named list, std::int32_t number);
+  std::vector<std::int32_t> CitationsOwnedBy(std::int32_t owner) {
+    return RecordsNaming(Named::CitationOwner, owner);
+  }
+  std::vector<std::int32_t> NoteHeadsOwnedBy(std::int32_t owner) {
+    return RecordsNaming(Named::NoteHeadOwner, owner);
+  }
   // The live records (kind, number) whose link to a record of kind names r.
   std::vector<std::pair<orv::RecordKind, std::int32_t>> LinksNaming(orv::RecordKind kind,
                                                                     std::int32_t r);
@@ -57,13 +82,23 @@ class NumberIndex {
   // Whether anything is kept or being read ahead (a write behind Written
   // matters only then).
   bool Keeps() const;
-  // Reads on for about budget microseconds (whole blocks of records at a
-  // time) what every add's judgement needs: the owners and, for every kind
-  // a link names, the records naming the numbers a new record takes. True
-  // while some is left to read.
+  // Reads on for about budget microseconds (whole blocks of records, or a
+  // step of a delete chain, at a time) what every add's and delete's
+  // judgement needs: the owner lists and, for every kind a link names, the
+  // records naming the numbers a new record takes. True while some is left
+  // to read.
   bool ReadAhead(std::int64_t budgetMicroseconds);
-  // Whether every part an add judges by is kept.
+  // Whether every part an add or a delete judges by is kept, each watch
+  // holding its kind's delete chain head.
   bool ReadWhole() const;
+  // Records read by the reading ahead so far (passes and delete chains), for
+  // tests that count what one slice reads.
+  std::uint64_t RecordsReadAhead() const { return readAhead_; }
+  // Records a delete chain step of the reading ahead reads at most.
+  static constexpr int kChainStepRecords = 256;
+  // Records any one step of the reading ahead reads at most (a delete
+  // chain's step, or whole blocks of a pass).
+  static std::int64_t MostRecordsAStepReads();
   // Whether a write of len bytes at file offset pos, behind Written, may
   // change what is kept: it lands on a byte of a record that a part reads
   // (its deleted mark, an owner, a link it follows). A record tree's own
@@ -121,16 +156,26 @@ class NumberIndex {
     bool Watches(std::int32_t n) const { return n > above || also.count(n) != 0; }
   };
 
-  // A reading ahead: the parts not kept, read into their own copies kind by
-  // kind in file order, and taken over at its end.
+  // A delete chain walked as PopChainHead takes it, as far as it holds,
+  // for a watch: a step at a time.
+  struct ChainWalk {
+    std::int32_t next = 0;  // the number to read next; 0 once done
+    WalkedNumbers walked;
+  };
+  // A reading ahead: the parts not kept (or whose watch lost its chain's
+  // head), read into their own copies kind by kind in file order, and taken
+  // over at its end.
   struct Ahead {
     bool begun = false;
     std::size_t watched = 0;  // the watches set up: a place in kEveryRecordKind
+    ChainWalk chain;          // the delete chain of that watch, part way
+    bool walking = false;     // chain holds a walk begun
     std::size_t kind = 0;    // the pass: its place in Passes()
     std::int32_t next = 1;   // the next record of the pass's kind
-    bool owners = false;     // the owners are read in it
-    std::array<bool, std::size(orv::kEveryRecordKind)> laidOut{};  // owners' lists by kind
-    NamedBy citations, noteHeads;
+    std::array<bool, kNamedLists> lists{};    // the owner lists read in it
+    std::array<bool, kNamedLists> laidOut{};  // those laid out
+    std::array<NamedBy, kNamedLists> named;
+    std::array<bool, std::size(orv::kEveryRecordKind)> rewatch{};  // watches read again
     std::array<Watch, std::size(orv::kEveryRecordKind)> watches{};
     std::map<Key, std::set<Key>> namingOf;
     std::map<Key, std::vector<Key>> targetsOf;
@@ -145,27 +190,41 @@ class NumberIndex {
   void FinishAhead();
   // The watch of target as a build finds it now, without what names it.
   Watch FreshWatch(orv::RecordKind target, std::int32_t asked) const;
+  // Begins the watch of target: its numbers past the highest, and the walk
+  // of its delete chain.
+  Watch WatchAbove(orv::RecordKind target, std::int32_t asked, ChainWalk& walk) const;
+  // Walks on along target's delete chain, at most steps records, adding
+  // each number to the watch (walk.next is 0 once the walk is done); the
+  // records read.
+  int WalkChain(orv::RecordKind target, Watch& watch, ChainWalk& walk, int steps) const;
+  // Whether a watch that is built still holds its kind's delete chain head.
+  bool HoldsChainHead(orv::RecordKind target) const;
+  // What namingOf_ and targetsOf_ hold for numbers of target.
+  void ForgetTarget(orv::RecordKind target);
   // Adds what record (kind, n) names that watches hold to the lists.
   static void AddNaming(const std::array<Watch, std::size(orv::kEveryRecordKind)>& watches,
                         orv::RecordKind kind, std::int32_t n, const std::uint8_t* bytes,
                         std::map<Key, std::set<Key>>& namingOf,
                         std::map<Key, std::vector<Key>>& targetsOf);
-  void BuildOwners();
+  // Builds, in one pass over the kind, its owner lists not kept.
+  void BuildLists(orv::RecordKind kind);
   void BuildWatch(orv::RecordKind target, std::int32_t asked);
-  std::size_t DenseNumbers() const;
-  static std::int32_t CitationOwnerIn(const std::uint8_t* bytes);
-  static std::int32_t NoteHeadOwnerIn(const std::uint8_t* bytes);
+  // The dense range of numbers a list names: up to the highest of the
+  // kinds it may name, and the spare past it.
+  std::size_t DenseNumbers(Named list) const;
+  // The number a record of the list's kind with bytes names in it; 0 none.
+  static std::int32_t NumberIn(Named list, const std::uint8_t* bytes);
   // The targets record (kind, r) with bytes names that a watch holds.
   std::vector<Key> WatchedTargets(orv::RecordKind kind, const std::uint8_t* bytes) const;
   void SetNaming(const Key& naming, std::vector<Key> targets);
   void CheckStep();
 
   RecordStore& records_;
-  bool ownersBuilt_ = false;
-  NamedBy citations_;
-  NamedBy noteHeads_;
+  std::array<bool, kNamedLists> built_{};
+  std::array<NamedBy, kNamedLists> named_;
   std::array<Watch, std::size(orv::kEveryRecordKind)> watches_{};
   std::map<Key, std::set<Key>> namingOf_;      // target -> the records naming it
   std::map<Key, std::vector<Key>> targetsOf_;  // naming record -> its targets
   Ahead ahead_;
+  std::uint64_t readAhead_ = 0;
 };

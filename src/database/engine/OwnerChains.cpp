@@ -14,6 +14,7 @@
 
 #include "DbCodes.h"
 #include "FamilyLinks.h"
+#include "NumberIndex.h"
 #include "ORV3.h"
 #include "Ports.h"
 #include "RecordDescriptions.h"
@@ -446,23 +447,26 @@ std::int32_t OwnerChains::UserEventHead(std::int32_t owner, char letter) {
 namespace {
 
 // Whether no live user event but those of chain and except names the owner;
-// refuses the change under way when one does.
-bool NoUserEventLeftOut(RecordStore& records, std::int32_t owner, char letter,
-                        std::span<const std::int32_t> chain,
-                        std::span<const std::int32_t> except) {
+// refuses the change under way when one does. numbers, when given, names the
+// only events that may name him.
+bool NoUserEventLeftOut(RecordStore& records, NumberIndex* numbers, std::int32_t owner, char letter,
+                        std::span<const std::int32_t> chain, std::span<const std::int32_t> except) {
   BlockStore& blocks = records.Blocks();
   std::vector<std::pair<RecordKind, std::int32_t>> named{
       {letter == db::kOwnerIndividual ? RecordKind::IndividualExt : RecordKind::Marriage, owner}};
+  std::vector<std::int32_t> candidates;
+  if (numbers) candidates = numbers->RecordsNaming(NumberIndex::Named::UserEventOwner, owner);
   {
     BlockStore::ReadScope reading(blocks);
     // A user event's owner is at 8, its letter at 12.
-    records.ForEachStored(RecordKind::UserEvent, [&](std::int32_t e, const std::uint8_t* rec) {
+    const auto leftOut = [&](std::int32_t e, const std::uint8_t* rec) {
       if (rec && !IsDeletedRecord(RecordKind::UserEvent, rec) && GetI32(rec + 8) == owner &&
           rec[12] == static_cast<std::uint8_t>(letter) &&
           std::find(chain.begin(), chain.end(), e) == chain.end() &&
           std::find(except.begin(), except.end(), e) == except.end())
         named.push_back({RecordKind::UserEvent, e});
-    });
+    };
+    records.ForEachListedOrStored(RecordKind::UserEvent, numbers ? &candidates : nullptr, leftOut);
   }
   return named.size() == 1 || RefuseWitnessedEmptyHead(records, named);
 }
@@ -472,7 +476,7 @@ bool NoUserEventLeftOut(RecordStore& records, std::int32_t owner, char letter,
 bool OwnerChains::EmptyUserEventHeadWitnessed(std::int32_t owner, char letter,
                                               std::span<const std::int32_t> except) {
   if (!records_.Blocks().JudgesEmptyHeads() || UserEventHead(owner, letter) != 0) return true;
-  return NoUserEventLeftOut(records_, owner, letter, {}, except);
+  return NoUserEventLeftOut(records_, numbers_, owner, letter, {}, except);
 }
 
 bool UserEventsWitnessed(RecordStore& records, OwnerChains& owners, std::int32_t owner,
@@ -483,7 +487,7 @@ bool UserEventsWitnessed(RecordStore& records, OwnerChains& owners, std::int32_t
                      owner) != 1)
     return true;
   const std::vector<std::int32_t> chain = owners.UserEventChain(owner, letter);
-  return NoUserEventLeftOut(records, owner, letter, chain, except);
+  return NoUserEventLeftOut(records, owners.Numbers(), owner, letter, chain, except);
 }
 
 std::vector<std::int32_t> OwnerChains::UserEventChain(std::int32_t owner, char letter) {

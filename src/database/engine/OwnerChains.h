@@ -27,6 +27,7 @@
 #include "Records.h"
 
 class FamilyLinks;
+class NumberIndex;
 class RecordDeletes;
 
 class OwnerChains {
@@ -136,8 +137,12 @@ class OwnerChains {
   // leave them for good, so it is refused as damage (told, and noted with
   // the items) until Check/Repair links them again. So is a head that names
   // an item after the chain's first. The items are scanned once, in file
-  // order; never in a batch.
+  // order (or only those the number index names); never in a batch.
   bool MultimediaWitnessed(std::int32_t owner, int type);
+  // The number index that names the user events and items a judgement
+  // reads in place of a scan (none: every record is read).
+  void SetNumbers(NumberIndex* numbers) { numbers_ = numbers; }
+  NumberIndex* Numbers() const { return numbers_; }
   // Deletes every item of the chain that holds item, first to last. An item
   // that names another owner or owner type (kIndividual, kMarriage, kSource,
   // kCitation; 0 for any),
@@ -210,6 +215,7 @@ class OwnerChains {
   RecordStore& records_;
   FamilyLinks& families_;
   RecordDeletes& deletes_;
+  NumberIndex* numbers_ = nullptr;
   struct {
     std::int32_t owner = 0, event = 0;
     char letter = 0;

@@ -6,6 +6,7 @@
 #include "BlockStore.h"
 #include "ChainDamage.h"
 #include "DbCodes.h"
+#include "NumberIndex.h"
 #include "RecordDeletes.h"
 #include "RecordStore.h"
 #include "WalkedNumbers.h"
@@ -230,15 +231,19 @@ bool OwnerChains::MultimediaWitnessed(std::int32_t owner, int type) {
     return RefuseDamagedRecords(records_,
                                 {{HeadRecordOf(type), owner}, {RecordKind::Multimedia, head}});
   std::vector<std::pair<RecordKind, std::int32_t>> named{{HeadRecordOf(type), owner}};
+  std::vector<std::int32_t> candidates;
+  if (numbers_) candidates = numbers_->RecordsNaming(NumberIndex::Named::PictureOwner, owner);
   {
     BlockStore::ReadScope reading(records_.Blocks());
     // An item's owner is at 0, its owner's type at 28.
-    records_.ForEachStored(RecordKind::Multimedia, [&](std::int32_t item, const std::uint8_t* rec) {
+    const auto leftOut = [&](std::int32_t item, const std::uint8_t* rec) {
       if (rec && !IsDeletedRecord(RecordKind::Multimedia, rec) && GetI32(rec) == owner &&
           rec[28] == static_cast<std::uint8_t>(type) &&
           std::find(chain.begin(), chain.end(), item) == chain.end())
         named.push_back({RecordKind::Multimedia, item});
-    });
+    };
+    records_.ForEachListedOrStored(RecordKind::Multimedia, numbers_ ? &candidates : nullptr,
+                                   leftOut);
   }
   return named.size() == 1 || RefuseWitnessedEmptyHead(records_, named);
 }

@@ -229,7 +229,7 @@ void RecordStore::ForEachStored(RecordKind kind,
                                 std::int32_t from, std::int32_t to) {
   const RecordLayout& l = LayoutOf(kind);
   const std::int32_t highest = std::min(Highest(kind), to);
-  if (from <= 1 && to >= Highest(kind)) ++wholeWalks_[static_cast<std::size_t>(kind)];
+  if (from <= 1 && highest > 0 && highest == Highest(kind)) ++wholeWalks_[static_cast<std::size_t>(kind)];
   // The records of one block lie one after the other; blocks near each
   // other in the file are read as one run (the few bytes between them
   // cost less than a read of each), past the block cache.

@@ -116,11 +116,29 @@ class RecordStore {
   void ForEachStored(orv::RecordKind kind,
                      const std::function<void(std::int32_t, const std::uint8_t*)>& visit,
                      std::int32_t from = 1, std::int32_t to = INT32_MAX);
-  // How many walks of ForEachStored covered every record of the kind, since
-  // the engine began: for tests and benches that count whole-file readings.
+  // How many ForEachStored walks read every record of a kind that holds
+  // some, since the open: what tests and benches count of a change's
+  // whole-file reads, per kind or in all. The walks of a check against the
+  // file (under an UncountedWalks) are left out.
   std::uint64_t WholeWalks(orv::RecordKind kind) const {
     return wholeWalks_[static_cast<std::size_t>(kind)];
   }
+  std::uint64_t WholeKindWalks() const {
+    std::uint64_t all = 0;
+    for (std::uint64_t n : wholeWalks_) all += n;
+    return all;
+  }
+  class UncountedWalks {
+   public:
+    explicit UncountedWalks(RecordStore& r) : r_(r), kept_(r.wholeWalks_) {}
+    ~UncountedWalks() { r_.wholeWalks_ = kept_; }
+    UncountedWalks(const UncountedWalks&) = delete;
+    UncountedWalks& operator=(const UncountedWalks&) = delete;
+
+   private:
+    RecordStore& r_;
+    std::array<std::uint64_t, std::size(orv::kEveryRecordKind)> kept_;
+  };
   // The same for the records listed (those from 1 to the highest, read
   // singly), or for every stored record when there is no list.
   void ForEachListedOrStored(orv::RecordKind kind, const std::vector<std::int32_t>* listed,

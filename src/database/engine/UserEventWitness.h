@@ -6,7 +6,8 @@
 // name him; a change written over such a chain would leave them for good,
 // so it is refused as damage (told, and noted with the events) until
 // Check/Repair links them again. The user events are scanned once, in file
-// order; never in a batch. An owner that is not live is left to the change.
+// order (or only those the owners' number index names); never in a batch.
+// An owner that is not live is left to the change.
 
 #include <cstdint>
 #include <span>
