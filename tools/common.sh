@@ -29,13 +29,14 @@ install_missing() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# configure_and_build [cmake options]: with BUILD_TARGET set, only that
-# target (and what it needs) is built.
+# configure_and_build [cmake options]: with BUILD_TARGETS set (an array),
+# only those targets (and what they need) are built.
 configure_and_build() {
   if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja "$@"
   fi
-  cmake --build "$BUILD" -j "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
+  local targets=("${BUILD_TARGETS[@]+"${BUILD_TARGETS[@]}"}")
+  cmake --build "$BUILD" -j "$(nproc)" ${targets[@]+--target "${targets[@]}"}
 }
 
 # ctest_label_args ARG...: sets CTEST_ARGS to the arguments for ctest. The

@@ -1,9 +1,10 @@
 #pragma once
 // The rule every road that links relatives follows (Add Father, Mother,
-// Parents, Spouse and Child, the pickers, Merge): no link may make anyone
-// his or her own ancestor. Each test walks the ancestors of the proposed
-// parents only, each individual once, so it is quick in a large family and
-// ends in a damaged file whose lines of parents already run in a circle.
+// Parents, Spouse and Child, the pickers, Merge, the GEDCOM import): no link
+// may make anyone his or her own ancestor. Each test walks the ancestors of
+// the proposed parents only, each individual once, so it is quick in a large
+// family and ends in a damaged file whose lines of parents already run in a
+// circle.
 
 #include <cstdint>
 
