@@ -1057,9 +1057,10 @@ void SettleDeleteMarks(CFamilyDatabase& db, std::vector<std::string>& notices) {
   }
 }
 
-// The sex of an individual whose sex byte is empty, 'U' or a small m or f,
-// where every marriage that takes him takes him in one role: a husband is
-// a man, a wife a woman, told. Other letters of unknown sex are kept so.
+// The sex of an individual whose sex byte is 'U' or no capital letter at
+// all (empty, a small m or f, a digit, ...), where every marriage that
+// takes him takes him in one role: a husband is a man, a wife a woman,
+// told. Other capital letters of unknown sex are kept so.
 void AuditSex(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
   audit.sex.assign(static_cast<std::size_t>(old.individuals) + 1, 0);
   std::vector<std::uint8_t> bytes;
@@ -1068,7 +1069,7 @@ void AuditSex(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
     if (!old.PersonLive(p) || old.sex[i] != 'U' || !RawRecord(db, db::kIndividual, p, bytes))
       continue;
     const std::uint8_t letter = bytes[indiv::kSex];
-    if (letter != 0 && letter != 'U' && letter != 'm' && letter != 'f') continue;
+    if (letter != 'U' && letter >= 'A' && letter <= 'Z') continue;
     bool husband = false, wife = false;
     for (std::size_t m = 1; m < audit.husband.size(); ++m) {
       husband = husband || audit.husband[m] == p;
