@@ -1826,13 +1826,14 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
        {},
        false},
   };
-  for (const char letter : {'U', '\0', 'm', 'f'}) {
-    cases.push_back({std::string("Otto's sex letter ") + (letter ? letter : '0'),
+  for (const char letter : {'U', '\0', 'm', 'f', '7', '\xFF'}) {
+    const std::string shown = std::to_string(static_cast<unsigned char>(letter));
+    cases.push_back({"Otto's sex byte " + shown,
                      {orv2::kIndivFile, 1 * 92LL + orv2::indiv::kSex, std::string(1, letter)},
                      {said(res::kIdsOldSexByHusband, {"1"})},
                      {},
                      false});
-    cases.push_back({std::string("Anna's sex letter ") + (letter ? letter : '0'),
+    cases.push_back({"Anna's sex byte " + shown,
                      {orv2::kIndivFile, 2 * 92LL + orv2::indiv::kSex, std::string(1, letter)},
                      {said(res::kIdsOldSexByWife, {"2"})},
                      {},

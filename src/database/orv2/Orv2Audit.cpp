@@ -996,8 +996,9 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
   if (unnamed > 0) audit.notices.push_back(Told(res::kIdsOldMediaUnnamed, {unnamed}));
   // Whose they could be, for each run of them that follows no other: an
   // individual whose items stop right before it in the file (his link to
-  // it lost) or one who names no items (his offset lost); told as a
-  // choice naming each.
+  // it lost), one whose first item it leads on into (his offset skipping
+  // it) or one who names no items (his offset lost); told as a choice
+  // naming each.
   std::set<std::uint32_t> unnamedAt;
   for (const std::uint32_t at : audit.strayMedia)
     if (!reached.count(at)) unnamedAt.insert(at);
@@ -1006,11 +1007,16 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
       return other != at && parse(other).end == at;
     });
     if (follows) continue;
+    // Where the run's next offsets lead on to.
+    std::uint32_t into = at;
+    for (std::set<std::uint32_t> seen; unnamedAt.count(into) && seen.insert(into).second;)
+      into = parse(into).next;
     std::vector<std::int32_t> could;
     for (std::int32_t p = 1; p <= old.individuals; ++p) {
       const auto i = static_cast<std::size_t>(p);
       if (!old.PersonLive(p)) continue;
-      if (heads[i] == 0 || (!audit.media[i].empty() && parse(audit.media[i].back()).end == at))
+      const std::vector<std::uint32_t>& items = audit.media[i];
+      if (heads[i] == 0 || (!items.empty() && (parse(items.back()).end == at || items.front() == into)))
         could.push_back(p);
     }
     if (!could.empty())
@@ -1057,9 +1063,10 @@ void SettleDeleteMarks(CFamilyDatabase& db, std::vector<std::string>& notices) {
   }
 }
 
-// The sex of an individual whose sex byte is empty, 'U' or a small m or f,
-// where every marriage that takes him takes him in one role: a husband is
-// a man, a wife a woman, told. Other letters of unknown sex are kept so.
+// The sex of an individual whose sex byte is 'U' or no capital letter at
+// all (empty, a small m or f, a digit, ...), where every marriage that
+// takes him takes him in one role: a husband is a man, a wife a woman,
+// told. Other capital letters of unknown sex are kept so.
 void AuditSex(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
   audit.sex.assign(static_cast<std::size_t>(old.individuals) + 1, 0);
   std::vector<std::uint8_t> bytes;
@@ -1068,7 +1075,7 @@ void AuditSex(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
     if (!old.PersonLive(p) || old.sex[i] != 'U' || !RawRecord(db, db::kIndividual, p, bytes))
       continue;
     const std::uint8_t letter = bytes[indiv::kSex];
-    if (letter != 0 && letter != 'U' && letter != 'm' && letter != 'f') continue;
+    if (letter != 'U' && letter >= 'A' && letter <= 'Z') continue;
     bool husband = false, wife = false;
     for (std::size_t m = 1; m < audit.husband.size(); ++m) {
       husband = husband || audit.husband[m] == p;
