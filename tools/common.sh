@@ -10,7 +10,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 PACKAGES=(
-  cmake ninja-build g++ ccache libgtest-dev
+  cmake ninja-build g++ ccache lld libgtest-dev
   qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libgl-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   fonts-liberation2 fonts-dejavu-core tidy
