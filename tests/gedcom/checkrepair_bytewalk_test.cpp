@@ -1545,10 +1545,11 @@ INSTANTIATE_TEST_SUITE_P(Shards, CheckRepairByteWalk, ::testing::Range(0, kRoleS
 // The third family's owners of pictures of every kind the record table
 // names (individuals, marriages, sources, citations), some of the marriages
 // families of children only: each byte of an owner's picture link, and an
-// empty side given a child's number.
-using CheckRepairMarriageRolesThirdFamily = ByteWalkSuite<::testing::Test, 2>;
+// empty side given a child's number. In shards that run side by side (this
+// walk runs in every plain run and under the sanitizers).
+using CheckRepairMarriageRolesThirdFamily = ByteWalkSuite<::testing::TestWithParam<int>, 2>;
 
-TEST_F(CheckRepairMarriageRolesThirdFamily, PictureLinksAndEmptySidesKeepTheFamilies) {
+TEST_P(CheckRepairMarriageRolesThirdFamily, PictureLinksAndEmptySidesKeepTheFamilies) {
   ASSERT_TRUE(ByteWalk::Family());
   ByteWalk& walk = *ByteWalk::Family();
   std::vector<std::pair<std::size_t, std::string>> roles;
@@ -1556,15 +1557,19 @@ TEST_F(CheckRepairMarriageRolesThirdFamily, PictureLinksAndEmptySidesKeepTheFami
   std::set<std::string> expected{"a family of children's empty side"};
   for (const RecordKind kind : orv::kEveryRecordKind)
     if (orv::PictureLinkOf(kind)) expected.insert(PictureLinkRole(kind));
+  std::size_t index = 0;
   for (const auto& role : walk.Roles())
     if (expected.count(role.second)) {
-      roles.push_back(role);
+      if (index++ % kRoleShards == static_cast<std::size_t>(GetParam())) roles.push_back(role);
       kinds.insert(role.second);
     }
   // Every owner kind's link is walked: the family holds an owner of each.
   ASSERT_EQ(kinds, expected);
+  ASSERT_FALSE(roles.empty());
   ExpectNothingLost(Walk(walk, roles));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, CheckRepairMarriageRolesThirdFamily, ::testing::Range(0, kRoleShards));
 
 // The roles of the header, the type map and the DBMap again, with the
 // user's four edits between the open and the check (see ByteWalk::Run).
