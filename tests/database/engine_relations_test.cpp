@@ -816,8 +816,8 @@ TEST_F(RelationsTest, ACarriedSealingIsNotDecidedByADamagedNotesField) {
         const std::string before = wholeFile();
         boxes.Clear();
         EXPECT_EQ(step.run(*this), 0);
-        ASSERT_FALSE(boxes.Calls().empty());
-        EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+        EXPECT_EQ(boxes.Calls().empty() ? std::string() : boxes.Calls().back().text,
+                  res::LoadString(res::kIdsChangeNotMadeDamagedChain));
         EXPECT_EQ(wholeFile(), before);
       }
     }
