@@ -34,6 +34,8 @@
 #include "BlockStore.h"
 #include "CheckRepairLog.h"
 #include "FileLayout.h"
+#include "FamilyLinkJudge.h"
+#include "SpouseChainJudge.h"
 #include "StringStore.h"
 
 class CFamilyDatabase;
@@ -231,7 +233,7 @@ class CDatabaseChecker {
   // The steps of one live individual; 0 to stop. other is room for a
   // marriage or family link record.
   int CheckIndividual(Rec& rec, std::vector<std::uint8_t>& other);
-  int CheckIndividualSex(Rec& rec, std::vector<std::uint8_t>& other);
+  int CheckIndividualSex(Rec& rec);
   // Writes value over the kind's mark (RecordDescriptions.h) in repair mode
   // and tells line, the repair's words after it. 0 to stop.
   int MendMark(Rec& rec, char value, const std::string& line, const std::string& repair);
@@ -302,10 +304,21 @@ class CDatabaseChecker {
   // A live marriage that names individual n as a spouse and is not among
   // the marriages its chain reached (the first of a run of them), or 0.
   std::int32_t LostMarriageOf(std::int32_t n, const std::unordered_set<std::int32_t>& reached);
+  // The spouse-chain judge of the file as it stands: read again where the
+  // run wrote since it was read. Asked where damage was met only (each
+  // reading reads every marriage and individual).
+  const SpouseChainJudge& SpouseJudge();
+  // The family-link judge of the file as it stands, kept as SpouseJudge's.
+  const FamilyLinkJudge& LinkJudge();
   // In repair mode, puts a marriage that names individual p (person: p's
-  // bytes) in spouseField back in p's marriage chain: before the chain's
-  // marriage it still leads on to, else at the end; true when written.
-  bool AppendToSpouseChain(std::int32_t p, std::uint8_t* person, Rec& marriage, int spouseField);
+  // bytes) in spouseField back in p's marriage chain where the judge's
+  // verdict puts it: after the chain's marriage its own next link leads on
+  // from (kBackInPlace), else at the end; true when written.
+  bool AppendToSpouseChain(std::int32_t p, std::uint8_t* person, Rec& marriage, int spouseField,
+                           const SpouseChainJudge::Verdict& verdict);
+  // What a repair that sets a sex by a role says of it (the role as the
+  // judge gives it): always a choice.
+  static std::string RoleChoiceText(const SpouseChainJudge::Role& role);
   // Whether the children ring of a marriage (ownerKind Marriage) or the
   // parents ring of an individual holds the link.
   bool RingHolds(orv::RecordKind ownerKind, std::int32_t owner, std::int32_t link);
@@ -512,6 +525,17 @@ class CDatabaseChecker {
   unsigned long problems_ = 0;
   unsigned long fixed_ = 0;
   std::unique_ptr<CCheckRepairLog> log_;
+  // A judge of the file kept while the run writes nothing: the file's change
+  // count it was read at.
+  template <class Judge>
+  struct KeptJudge {
+    std::unique_ptr<Judge> judge;
+    std::uint64_t readAt = 0;
+  };
+  template <class Judge>
+  const Judge& Current(KeptJudge<Judge>& kept);
+  KeptJudge<SpouseChainJudge> spouseJudge_;
+  KeptJudge<FamilyLinkJudge> linkJudge_;
   bool stopped_ = false;
   // The run stopped at damage it cannot read past (the file map): nothing
   // of it is written, and the user is told the file was not changed.

@@ -71,24 +71,11 @@ CDatabaseChecker::LiveMark CDatabaseChecker::LiveMarkOf(RecordKind kind, std::in
   if (live.size() == 1 && live.size() == mark.live.size())
     return {static_cast<std::uint8_t>(live.front()), true, "the only mark a live one holds"};
   if (kind == RecordKind::Individual) {
-    // A husband is a man and a wife a woman.
-    auto& records = engine_.Records();
-    MarriageRec marriage;
-    for (std::int32_t m = 1; m <= Highest(RecordKind::Marriage); ++m) {
-      if (records.IsLive(RecordKind::Marriage, m) != 1 || !records.Read(m, marriage)) continue;
-      // A spouse of either sex may stand in either role, so the role is
-      // what the repair chose by, not what the file tells.
-      if (marriage.husband == r)
-        return {'M', true,
-                Format("as the husband of marriage %lu. This was a choice: the file holds no "
-                       "other witness of it, and a husband need not be a man",
-                       U(m))};
-      if (marriage.wife == r)
-        return {'F', true,
-                Format("as the wife of marriage %lu. This was a choice: the file holds no other "
-                       "witness of it, and a wife need not be a woman",
-                       U(m))};
-    }
+    // A spouse's role gives the sex, as the judge weighs the marriages that
+    // name him; a spouse of either sex may stand in either role, so the
+    // role is what the repair chose by, not what the file tells.
+    if (const SpouseChainJudge::Role role = SpouseJudge().RoleOf(r); role.sex != 0)
+      return {static_cast<std::uint8_t>(role.sex), true, RoleChoiceText(role)};
   }
   return {static_cast<std::uint8_t>(mark.mend), false, ""};
 }

@@ -63,17 +63,7 @@ bool CDatabaseChecker::NamesSpouse(std::int32_t m, std::int32_t p) {
 }
 
 bool CDatabaseChecker::ChildOfMarriage(std::int32_t p, std::int32_t m) {
-  auto& records = engine_.Records();
-  std::array<std::uint8_t, std::max(MarriageRec::kSize, FamilyLinkRec::kSize)> buf;
-  if (records.IsLive(RecordKind::Marriage, m, buf.data()) != 1) return false;
-  Visited visited;
-  for (std::int32_t l = GetI32(buf.data() + kMarriageFirstChildLink);
-       l > 0 && visited.Insert(l);) {
-    if (records.IsLive(RecordKind::FamilyLink, l, buf.data()) != 1) return false;
-    if (GetI32(buf.data() + kLinkChild) == p) return true;
-    l = GetI32(buf.data() + kLinkNextInMarriage);
-  }
-  return false;
+  return LinkJudge().ChildOfMarriage(p, m);
 }
 
 int CDatabaseChecker::SpouseSideFor(std::int32_t p, const std::uint8_t* person, std::int32_t m,
@@ -124,58 +114,51 @@ int CDatabaseChecker::SpouseSideFor(std::int32_t p, const std::uint8_t* person, 
   return husband ? kMarriageHusband : wife ? kMarriageWife : 0;
 }
 
+template <class Judge>
+const Judge& CDatabaseChecker::Current(KeptJudge<Judge>& kept) {
+  const std::uint64_t changes = engine_.Blocks().Changes();
+  if (!kept.judge || kept.readAt != changes) {
+    kept.judge = std::make_unique<Judge>(engine_.Records());
+    kept.readAt = changes;
+  }
+  return *kept.judge;
+}
+
+const SpouseChainJudge& CDatabaseChecker::SpouseJudge() { return Current(spouseJudge_); }
+
+const FamilyLinkJudge& CDatabaseChecker::LinkJudge() { return Current(linkJudge_); }
+
+std::string CDatabaseChecker::RoleChoiceText(const SpouseChainJudge::Role& role) {
+  const bool husband = role.sex == 'M';
+  return Format("as the %s of marriage %lu. This was a choice: the file holds no other witness "
+                "of it, and a %s need not be a %s",
+                husband ? "husband" : "wife", U(role.marriage), husband ? "husband" : "wife",
+                husband ? "man" : "woman");
+}
+
 bool CDatabaseChecker::AppendToSpouseChain(std::int32_t p, std::uint8_t* person, Rec& marriage,
-                                           int spouseField) {
+                                           int spouseField,
+                                           const SpouseChainJudge::Verdict& verdict) {
   if (!repair_) return false;
   auto& records = engine_.Records();
   std::vector<std::uint8_t> other(MarriageRec::kSize);
-  // The field on p's side of a marriage that names p, or 0.
-  const auto sideOf = [p](const std::uint8_t* m) {
-    return GetI32(m + kMarriageHusband) == p ? kMarriageHusbandNext
-           : GetI32(m + kMarriageWife) == p  ? kMarriageWifeNext
-                                             : 0;
-  };
-  // The chain, each marriage with the one before it (0: p's first-marriage
-  // link leads to it). Its last marriage is the one whose field on p's side
-  // leads nowhere, to itself, or back to a marriage met before.
-  std::vector<std::pair<std::int32_t, std::int32_t>> chain;
+  const SpouseChainJudge& judge = SpouseJudge();
+  // The marriage whose field on p's side takes this one: the one its own
+  // next link leads on from, else the chain's last (0: p's first-marriage
+  // field). A chain member the file cannot read whole, or that names p on
+  // neither side, was left bad by damage this run did not mend.
   std::int32_t last = 0;
-  int lastField = 0;
-  Visited visited;
-  for (std::int32_t x = GetI32(person + kPersonFirstMarriage); x > 0 && visited.Insert(x);) {
-    if (records.IsLive(RecordKind::Marriage, x, other.data()) != 1) return false;
-    const int field = sideOf(other.data());
-    if (field == 0) return false;  // a chain left bad by damage this run did not mend
-    chain.emplace_back(x, last);
+  std::unordered_set<std::int32_t> seen;
+  for (std::int32_t x = GetI32(person + kPersonFirstMarriage); x > 0 && seen.insert(x).second;
+       x = judge.NextFor(x, p)) {
+    if (judge.MarriageAt(x).live != 1 || judge.NextFor(x, p) < 0) return false;
     last = x;
-    lastField = field;
-    const std::int32_t next = GetI32(other.data() + field);
-    if (next == x) break;
-    x = next;
   }
-  // A marriage that still leads on to one of the chain's, itself or through
-  // others of p's off the chain, was cut off by a damaged link before that
-  // one: it goes back in its place, its own links kept.
-  const int nextField = spouseField == kMarriageHusband ? kMarriageHusbandNext : kMarriageWifeNext;
-  std::int32_t before = -1;
-  for (std::int32_t x = GetI32(marriage.bytes.data() + nextField); x > 0 && x != marriage.number;) {
-    const auto held = std::ranges::find(chain, x, &std::pair<std::int32_t, std::int32_t>::first);
-    if (held != chain.end()) {
-      before = held->second;
-      break;
-    }
-    if (!visited.Insert(x) || records.IsLive(RecordKind::Marriage, x, other.data()) != 1) break;
-    const int field = sideOf(other.data());
-    if (field == 0) break;
-    x = GetI32(other.data() + field);
-  }
-  if (before >= 0) {
-    last = before;
-    if (last > 0) {
-      if (!records.ReadRaw(RecordKind::Marriage, last, other.data())) return false;
-      lastField = sideOf(other.data());
-    }
-  } else {
+  if (verdict.what == SpouseChainJudge::OffChain::kBackInPlace) {
+    last = verdict.after;
+  } else if (verdict.choice) {
+    const int nextField =
+        spouseField == kMarriageHusband ? kMarriageHusbandNext : kMarriageWifeNext;
     PutI32(marriage.bytes.data() + nextField, 0);
     if (!WriteRecord(marriage)) return false;
   }
@@ -184,6 +167,8 @@ bool CDatabaseChecker::AppendToSpouseChain(std::int32_t p, std::uint8_t* person,
     return records.WriteRaw(RecordKind::Individual, p, person) != 0;
   }
   if (!records.ReadRaw(RecordKind::Marriage, last, other.data())) return false;
+  const int lastField = GetI32(other.data() + kMarriageHusband) == p ? kMarriageHusbandNext
+                                                                     : kMarriageWifeNext;
   PutI32(other.data() + lastField, marriage.number);
   return records.WriteRaw(RecordKind::Marriage, last, other.data()) != 0;
 }
@@ -272,11 +257,7 @@ int CDatabaseChecker::RejoinLinksWithoutParents(Rec& rec) {
         GetI32(buf.data() + kLinkChild) != n || GetI32(buf.data() + kLinkMarriage) != 0 ||
         RingHolds(RecordKind::Individual, n, l))
       continue;
-    bool held = false;
-    for (std::int32_t r = 1; r <= Highest(RecordKind::Individual) && !held; ++r)
-      held = records.IsLive(RecordKind::Individual, r) == 1 &&
-             RingHolds(RecordKind::Individual, r, l);
-    if (held) continue;
+    if (LinkJudge().Holder(FamilyLinkJudge::kParents, l) != 0) continue;
     const bool fixed = JoinRing(RecordKind::Individual, n, l);
     if (!LogProblem(Format("Individual %lu has family link %lu without parents, which no parent "
                            "chain holds.%s",
@@ -325,8 +306,7 @@ int CDatabaseChecker::CheckChildRing(Rec& rec) {
       // Another marriage's ring holds the link, or the link is a ring of
       // its own met after the first, or met first while other links name
       // the marriage: the ring ran into another's (or no marriage's) links.
-      if ((named > 0 && records.IsLive(RecordKind::Marriage, named) == 1 &&
-           RingHolds(RecordKind::Marriage, named, l)) ||
+      if (LinkJudge().RingHolds(FamilyLinkJudge::kChildren, named, l) ||
           (GetI32(link.data() + kLinkNextInMarriage) == l && (l != first || namedByOthers(l)))) {
         faults.push_back(text);
         break;
@@ -352,10 +332,9 @@ int CDatabaseChecker::CheckChildRing(Rec& rec) {
       if (inRing.count(l) || records.IsLive(RecordKind::FamilyLink, l, link.data()) != 1 ||
           GetI32(link.data() + kLinkMarriage) != m)
         continue;
-      bool held = false;
-      for (std::int32_t y = 1; y <= Highest(RecordKind::Marriage) && !held; ++y)
-        held = y != m && records.IsLive(RecordKind::Marriage, y) == 1 &&
-               RingHolds(RecordKind::Marriage, y, l);
+      // Held by another marriage's ring (or by several).
+      const std::int32_t holder = LinkJudge().Holder(FamilyLinkJudge::kChildren, l);
+      const bool held = holder != 0 && holder != m;
       // Beside a sound ring, a link that is a ring of its own was another
       // marriage's (or no marriage's) and its marriage number was damaged.
       const bool own = GetI32(link.data() + kLinkNextInMarriage) == l;

@@ -513,23 +513,20 @@ int CDatabaseChecker::CheckNoteText(Rec& rec) {
              : 0;
 }
 
-// An invalid sex letter takes the role of the first marriage.
-int CDatabaseChecker::CheckIndividualSex(Rec& rec, std::vector<std::uint8_t>& other) {
+// An invalid sex letter takes the role the judge gives (his first
+// marriage's), told as a choice.
+int CDatabaseChecker::CheckIndividualSex(Rec& rec) {
   std::uint8_t* b = rec.bytes.data();
   const std::int32_t n = rec.number;
   const std::uint8_t sex = b[0];
   const MarkField& mark = MarkOf(RecordKind::Individual);
   if (mark.Holds(sex)) return 1;
-  char letter = mark.mend;
-  const std::int32_t m = GetI32(b + 218);
-  if (engine_.Records().IsLive(RecordKind::Marriage, m, other.data()) == 1) {
-    if (GetI32(other.data() + 5) == n)
-      letter = 'M';
-    else if (GetI32(other.data() + 9) == n)
-      letter = 'F';
-  }
+  const SpouseChainJudge::Role role = SpouseJudge().RoleOf(n);
+  const char letter = role.sex != 0 ? role.sex : mark.mend;
   return MendMark(rec, letter, Format("RIN %lu has an invalid sex of %c.  ", U(n), sex),
-                  Format("Set the sex to %c.", letter));
+                  role.sex != 0
+                      ? Format("Set the sex to %c, %s.", letter, RoleChoiceText(role).c_str())
+                      : Format("Set the sex to %c.", letter));
 }
 
 int CDatabaseChecker::MendMark(Rec& rec, char value, const std::string& line,
@@ -827,23 +824,7 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
 
 std::int32_t CDatabaseChecker::LostMarriageOf(std::int32_t n,
                                               const std::unordered_set<std::int32_t>& reached) {
-  auto& records = engine_.Records();
-  std::vector<std::uint8_t> buf(MarriageRec::kSize);
-  std::vector<std::int32_t> lost, leadsTo;
-  for (std::int32_t x = 1; x <= Highest(RecordKind::Marriage); ++x) {
-    if (reached.count(x) || records.IsLive(RecordKind::Marriage, x, buf.data()) != 1) continue;
-    if (GetI32(buf.data() + 5) == n)
-      leadsTo.push_back(GetI32(buf.data() + 77));
-    else if (GetI32(buf.data() + 9) == n)
-      leadsTo.push_back(GetI32(buf.data() + 81));
-    else
-      continue;
-    lost.push_back(x);
-  }
-  // The first of a run of lost marriages is the one no other leads to.
-  for (const std::int32_t x : lost)
-    if (std::find(leadsTo.begin(), leadsTo.end(), x) == leadsTo.end()) return x;
-  return lost.empty() ? 0 : lost.front();
+  return SpouseJudge().LostMarriageOf(n, reached);
 }
 
 // An extension whose stamp is not its individual's reads as empty (left over
@@ -1039,7 +1020,7 @@ int CDatabaseChecker::CheckIndividualExtension(std::int32_t n) {
 int CDatabaseChecker::CheckIndividual(Rec& rec, std::vector<std::uint8_t>& other) {
   const std::uint8_t* b = rec.bytes.data();
   const std::int32_t n = rec.number;
-  if (!CheckIndividualSex(rec, other)) return 0;
+  if (!CheckIndividualSex(rec)) return 0;
   static const struct {
     int offset;
     bool ordinance;
@@ -1250,14 +1231,23 @@ int CDatabaseChecker::CheckMarriages() {
                             sex == 'M' ? "male" : (sex == 'F' ? "female" : "of unknown sex"))))
           return 0;
       } else if (!stated) {
+        // The byte is no sex: the role the judge gives (his first marriage's)
+        // sets it, a choice, since a husband need not be a man.
+        SpouseChainJudge::Role given = SpouseJudge().RoleOf(p);
+        if (given.sex == 0) given = {letter, m, true};
         bool fixed = false;
         if (repair_) {
-          person[0] = static_cast<std::uint8_t>(letter);
+          person[0] = static_cast<std::uint8_t>(given.sex);
           fixed = records.WriteRaw(RecordKind::Individual, p, person.data()) != 0;
         }
-        if (!LogProblem(
-                Format("%s's record (RIN %lu) in marriage %lu has wrong sex", role, U(p), U(m)),
-                fixed))
+        if (!LogProblem(Format("%s's record (RIN %lu) in marriage %lu has wrong sex.%s", role,
+                               U(p), U(m),
+                               repair_ ? Format(" Set to %s, %s.",
+                                                given.sex == 'M' ? "male" : "female",
+                                                RoleChoiceText(given).c_str())
+                                             .c_str()
+                                       : ""),
+                        fixed))
           return 0;
       }
       if (!SpouseChainHolds(p, m) && ChildOfMarriage(p, m)) {
@@ -1272,48 +1262,55 @@ int CDatabaseChecker::CheckMarriages() {
                                U(m), U(p), roleName, repair_ ? " Cleared." : ""),
                         fixed))
           return 0;
-      } else if (const int otherField = field == 5 ? 9 : 5, nextField = field == 5 ? 77 : 81;
-                 !SpouseChainHolds(p, m) && GetI32(person.data() + 218) > 0 &&
-                 GetI32(rec.bytes.data() + otherField) == 0 &&
-                 GetI32(rec.bytes.data() + nextField) == 0) {
-        // A family of no other spouse, whose number names someone with
-        // marriages of his own that do not hold it and that it does not
-        // lead on to: the number is the damaged end (a family of children
-        // only given a spouse), and the side is cleared.
-        const bool fixed = MendFields(rec, {{field, 0}});
-        if (!LogProblem(Format("Marriage %lu points to %s but %s doesn't point to marriage.%s",
-                               U(m), roleName, roleName,
-                               repair_ ? Format(" The %s's own marriages are whole and the "
-                                                "marriage has no other spouse: set to 0. This "
-                                                "was a choice: the file reads the same whether "
-                                                "%s marriages lost it or its %s number was "
-                                                "damaged; if %s is a partner in it, add %s to "
-                                                "the marriage again.",
-                                                roleName, field == 5 ? "his" : "her", roleName,
-                                                field == 5 ? "he" : "she",
-                                                field == 5 ? "him" : "her")
-                                             .c_str()
-                                       : ""),
-                        fixed))
-          return 0;
       } else if (!SpouseChainHolds(p, m)) {
-        // The spouse's chain takes the marriage at its end. The file reads
-        // the same whether the chain lost it or the spouse number was
-        // damaged: the report says the repair chose.
-        const bool fixed = AppendToSpouseChain(p, person.data(), rec, field);
+        // The judge weighs the marriage's own links against p's chain: a
+        // next link that leads back into the chain tells where it was cut
+        // off; otherwise the file reads the same whether p's chain lost it
+        // or its number for p was damaged, and the report says the repair
+        // chose.
+        const SpouseChainJudge::Verdict verdict = SpouseJudge().JudgeOffChain(m, field);
         const bool husband = field == 5;
-        if (!LogProblem(
-                Format("Marriage %lu points to %s but %s doesn't point to marriage.%s", U(m),
-                       roleName, roleName,
-                       repair_ ? Format(" The marriage was put last among the %s's marriages. "
-                                        "This was a choice: the file reads the same whether %s "
-                                        "marriages lost it or its %s number was damaged; if %s "
-                                        "is not a partner in it, remove %s from the marriage.",
-                                        roleName, husband ? "his" : "her", roleName,
-                                        husband ? "he" : "she", husband ? "him" : "her")
-                                     .c_str()
-                               : ""),
-                fixed))
+        const char* his = husband ? "his" : "her";
+        const char* he = husband ? "he" : "she";
+        const char* him = husband ? "him" : "her";
+        bool fixed = false;
+        std::string mend;
+        switch (verdict.what) {
+          case SpouseChainJudge::OffChain::kSideCleared:
+            // A family of no other spouse, whose number names someone with
+            // marriages of his own that do not hold it and that it does not
+            // lead on to: the side is cleared.
+            fixed = MendFields(rec, {{field, 0}});
+            mend = Format(" The %s's own marriages are whole and the marriage has no other "
+                          "spouse: set to 0. This was a choice: the file reads the same whether "
+                          "%s marriages lost it or its %s number was damaged; if %s is a partner "
+                          "in it, add %s to the marriage again.",
+                          roleName, his, roleName, he, him);
+            break;
+          case SpouseChainJudge::OffChain::kBackInPlace:
+            fixed = AppendToSpouseChain(p, person.data(), rec, field, verdict);
+            mend = Format(" The marriage was linked back among the %s's marriages where its own "
+                          "next link leads on.",
+                          roleName);
+            break;
+          case SpouseChainJudge::OffChain::kTakenLast:
+            fixed = AppendToSpouseChain(p, person.data(), rec, field, verdict);
+            if (!verdict.choice) {
+              mend = Format(" The marriage was put last among the %s's marriages with the "
+                            "marriages of %s its own next link leads on to.",
+                            roleName, his);
+              break;
+            }
+            mend = Format(" The marriage was put last among the %s's marriages. This was a "
+                          "choice: the file reads the same whether %s marriages lost it or its "
+                          "%s number was damaged; if %s is not a partner in it, remove %s from "
+                          "the marriage.",
+                          roleName, his, roleName, he, him);
+            break;
+        }
+        if (!LogProblem(Format("Marriage %lu points to %s but %s doesn't point to marriage.%s",
+                               U(m), roleName, roleName, repair_ ? mend.c_str() : ""),
+                        fixed))
           return 0;
       }
     }
@@ -1433,15 +1430,10 @@ int CDatabaseChecker::CheckFamilyLinks() {
     if (const std::int32_t child = GetI32(b + 13);
         child <= 0 || engine_.Records().IsLive(RecordKind::Individual, child) != 1 ||
         !RingHolds(RecordKind::Individual, child, n)) {
-      std::int32_t holder = 0;
-      int holders = 0;
-      for (std::int32_t r = 1; r <= Highest(RecordKind::Individual) && holders < 2; ++r)
-        if (engine_.Records().IsLive(RecordKind::Individual, r) == 1 &&
-            RingHolds(RecordKind::Individual, r, n)) {
-          holder = r;
-          ++holders;
-        }
-      if (holders == 1) {
+      // The one individual whose parent links hold it, as the judge reads
+      // every ring (none or several decide nothing).
+      if (const std::int32_t holder = LinkJudge().Holder(FamilyLinkJudge::kParents, n);
+          holder > 0) {
         const bool fixed = MendFields(rec, {{13, holder}});
         if (!LogProblem(Format("Family link %lu names individual %ld, but individual %lu holds "
                                "it as parents.%s",

@@ -368,12 +368,21 @@ TEST_F(CheckRepairTest, SourceWithoutTitleIsNamedByItsNumber) {
   EXPECT_EQ(orv::FieldText(rec.title), "#" + std::to_string(s));
 }
 
+// The role is the only witness, and a husband need not be a man: the
+// repair says it chose.
 TEST_F(CheckRepairTest, InvalidSexTakesTheRoleOfTheFirstMarriage) {
   PokeByte(RecordKind::Individual, husband, 0, 'X');
   PokeByte(RecordKind::Individual, wife, 0, 'Q');
+  const std::string m = std::to_string(marriage);
   ExpectFoundAndMended(
-      {"RIN " + std::to_string(husband) + " has an invalid sex of X.  Set the sex to M.",
-       "RIN " + std::to_string(wife) + " has an invalid sex of Q.  Set the sex to F."},
+      {"RIN " + std::to_string(husband) +
+           " has an invalid sex of X.  Set the sex to M, as the husband of marriage " + m +
+           ". This was a choice: the file holds no other witness of it, and a husband need not "
+           "be a man.",
+       "RIN " + std::to_string(wife) +
+           " has an invalid sex of Q.  Set the sex to F, as the wife of marriage " + m +
+           ". This was a choice: the file holds no other witness of it, and a wife need not be "
+           "a woman."},
       {{RecordKind::Individual, husband}, {RecordKind::Individual, wife}},
       {"RIN " + std::to_string(husband) + " has an invalid sex of X.  ",
        "RIN " + std::to_string(wife) + " has an invalid sex of Q.  "});
@@ -489,7 +498,10 @@ TEST_F(CheckRepairTest, FailedRepairWriteIsReportedAsNotMade) {
   CurrentDatabase->host.io = nullptr;
   EXPECT_TRUE(failing.Failed());
   EXPECT_TRUE(Reported("RIN " + std::to_string(wife) +
-                       " has an invalid sex of Q.  Set the sex to F. (FIXED)"))
+                       " has an invalid sex of Q.  Set the sex to F, as the wife of marriage " +
+                       std::to_string(marriage) +
+                       ". This was a choice: the file holds no other witness of it, and a wife "
+                       "need not be a woman. (FIXED)"))
       << report;
   const std::string notWritten =
       "The repairs could not be written to the file, which was left as it was: no line above "

@@ -4,6 +4,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <functional>
+#include <iterator>
 
 #include "StringIds.h"
 #include "StringTable.h"
@@ -753,4 +754,72 @@ TEST_F(RelationsTest, TheClosingCountNamesOnlyFailuresShownOnce) {
   blocks.TellOnce("Damaged rings", "Damaged rings", "Korvane", 0);
   EXPECT_EQ(blocks.RepeatedFailures(),
             res::FormatString(res::kIdsRepeatedLine, {"Damaged rings", "2"}) + "\n");
+}
+
+// A sealing carried from one family link into another is chosen by what each
+// sealing holds: moving a child onto a marriage he is already a child of,
+// and a merge that folds a link without parents into a family's link. Either
+// link's Sealing to Parent Notes field damaged (past the last note block,
+// onto another record's notes, its high byte 0xFF) decides nothing: the
+// change is refused with the damage box and the file stays as it was.
+TEST_F(RelationsTest, ACarriedSealingIsNotDecidedByADamagedNotesField) {
+  struct Step {
+    const char* name;
+    // Makes the state and gives the two links (carried from, kept).
+    std::function<std::pair<std::int32_t, std::int32_t>(RelationsTest&)> make;
+    std::function<int(RelationsTest&)> run;
+  };
+  const Step steps[] = {
+      {"child moved onto a marriage already his",
+       [](RelationsTest& t) {
+         const std::int32_t from = t.Get<IndividualRec>(t.I[4]).firstParentLink;
+         return std::pair{from, t.engine->Families().MakeChild(t.I[4], t.M[2])};
+       },
+       [](RelationsTest& t) { return t.engine->Families().MoveChildLink(t.I[4], t.M[1], t.M[2]); }},
+      {"parent links merged: a link without parents into a family's",
+       [](RelationsTest& t) {
+         const std::int32_t lone =
+             t.engine->Families().DLLSETORV3RELATION(t.I[9], 0, db::kRelParents, -1);
+         return std::pair{lone, t.Get<IndividualRec>(t.I[3]).firstParentLink};
+       },
+       [](RelationsTest& t) {
+         return t.engine->Families().MergeFamilyLinks(t.I[9], t.I[3], true, true, 0, true);
+       }},
+  };
+  const auto wholeFile = [this] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const Step& step : steps) {
+    for (const bool damageKept : {false, true}) {
+      for (int value = 0; value < 3; ++value) {
+        SCOPED_TRACE(std::string(step.name) + (damageKept ? ", kept link" : ", carried link") +
+                     ", value " + std::to_string(value));
+        CreateFamilyFile();
+        I.clear();
+        M.clear();
+        BuildFamily();
+        ASSERT_EQ(engine->Notes().SetNotes(I[1], "Notes of the first person.", 0, false,
+                                           db::kIndividual),
+                  1);
+        const auto [from, kept] = step.make(*this);
+        ASSERT_GT(from, 0);
+        ASSERT_GT(kept, 0);
+        const std::int32_t damaged[] = {
+            engine->Records().Highest(RecordKind::NoteBlock) + 3,
+            engine->Notes().GetFirstNoteBlock(I[1], db::kIndividual),
+            static_cast<std::int32_t>(0xFF000000u)};
+        const std::int32_t link = damageKept ? kept : from;
+        FamilyLinkRec rec = Get<FamilyLinkRec>(link);
+        rec.sealing.secondValue = damaged[value];
+        Put(link, rec);
+        const std::string before = wholeFile();
+        boxes.Clear();
+        EXPECT_EQ(step.run(*this), 0);
+        EXPECT_EQ(boxes.Calls().empty() ? std::string() : boxes.Calls().back().text,
+                  res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+        EXPECT_EQ(wholeFile(), before);
+      }
+    }
+  }
 }

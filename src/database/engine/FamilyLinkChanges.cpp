@@ -440,6 +440,10 @@ int FamilyLinks::MoveChildLink(std::int32_t child, std::int32_t oldMarriage,
       // Combine: the remaining link takes the moved one's sealing when it has none.
       FamilyLinkRec from, to;
       if (!records_.Read(moved, from) || !records_.Read(remaining, to)) return 0;
+      // Which sealing stays is decided by what each holds: a damaged notes
+      // field must neither decide it nor be carried into the kept link.
+      if (!SealingNotesSound(moved, from.sealing) || !SealingNotesSound(remaining, to.sealing))
+        return 0;
       if (!HasOrdinanceData(to.sealing) && HasOrdinanceData(from.sealing)) {
         to.sealing = from.sealing;
         from.sealing.firstCitation = 0;

@@ -1,0 +1,142 @@
+#include "SpouseChainJudge.h"
+
+#include <algorithm>
+
+#include "FileLayout.h"
+#include "RecordStore.h"
+
+using namespace orv;
+
+SpouseChainJudge::SpouseChainJudge(RecordStore& records) {
+  const std::int32_t highestMarriage = std::max(records.Highest(RecordKind::Marriage), 0);
+  const std::int32_t highestPerson = std::max(records.Highest(RecordKind::Individual), 0);
+  marriages_.resize(static_cast<std::size_t>(highestMarriage) + 1);
+  people_.resize(static_cast<std::size_t>(highestPerson) + 1);
+  std::vector<std::uint8_t> buf(
+      static_cast<std::size_t>(std::max(MarriageRec::kSize, IndividualRec::kSize)));
+  for (std::int32_t m = 1; m <= highestMarriage; ++m) {
+    Marriage& at = marriages_[static_cast<std::size_t>(m)];
+    at.live = records.IsLive(RecordKind::Marriage, m, buf.data());
+    if (at.live == 0) continue;
+    const std::uint8_t* b = buf.data();
+    at = {GetI32(b + kHusband),    GetI32(b + kWife), GetI32(b + kHusbandNext),
+          GetI32(b + kWifeNext), GetI32(b + kFirstChildLink), at.live};
+  }
+  for (std::int32_t p = 1; p <= highestPerson; ++p) {
+    Person& at = people_[static_cast<std::size_t>(p)];
+    at.live = records.IsLive(RecordKind::Individual, p, buf.data());
+    if (at.live == 0) continue;
+    at.firstMarriage = GetI32(buf.data() + kFirstMarriage);
+    at.sex = buf[0];
+  }
+}
+
+const SpouseChainJudge::Marriage& SpouseChainJudge::MarriageAt(std::int32_t m) const {
+  static const Marriage kNone;
+  return m > 0 && static_cast<std::size_t>(m) < marriages_.size()
+             ? marriages_[static_cast<std::size_t>(m)]
+             : kNone;
+}
+
+const SpouseChainJudge::Person& SpouseChainJudge::PersonAt(std::int32_t p) const {
+  static const Person kNone;
+  return p > 0 && static_cast<std::size_t>(p) < people_.size() ? people_[static_cast<std::size_t>(p)]
+                                                               : kNone;
+}
+
+std::int32_t SpouseChainJudge::NextFor(std::int32_t m, std::int32_t p) const {
+  const Marriage& at = MarriageAt(m);
+  return at.husband == p ? at.husbandNext : at.wife == p ? at.wifeNext : -1;
+}
+
+std::vector<std::int32_t> SpouseChainJudge::Chain(std::int32_t p) const {
+  std::vector<std::int32_t> chain;
+  if (PersonAt(p).live != 1) return chain;
+  std::unordered_set<std::int32_t> seen;
+  for (std::int32_t m = PersonAt(p).firstMarriage; m > 0 && seen.insert(m).second;) {
+    if (MarriageAt(m).live == 0) break;
+    const std::int32_t next = NextFor(m, p);
+    if (next < 0) break;
+    chain.push_back(m);
+    m = next;
+  }
+  return chain;
+}
+
+bool SpouseChainJudge::Holds(std::int32_t p, std::int32_t m) const {
+  if (PersonAt(p).live != 1) return false;
+  std::unordered_set<std::int32_t> seen;
+  for (std::int32_t x = PersonAt(p).firstMarriage; x > 0 && seen.insert(x).second;) {
+    if (x == m) return true;
+    if (MarriageAt(x).live == 0) return false;
+    x = NextFor(x, p);
+  }
+  return false;
+}
+
+bool SpouseChainJudge::NamesSpouse(std::int32_t m, std::int32_t p) const {
+  const Marriage& at = MarriageAt(m);
+  return m > 0 && p > 0 && at.live == 1 && (at.husband == p || at.wife == p);
+}
+
+std::int32_t SpouseChainJudge::LostMarriageOf(
+    std::int32_t p, const std::unordered_set<std::int32_t>& reached) const {
+  std::vector<std::int32_t> lost, leadsTo;
+  for (std::int32_t x = 1; static_cast<std::size_t>(x) < marriages_.size(); ++x) {
+    if (reached.count(x) || !NamesSpouse(x, p)) continue;
+    lost.push_back(x);
+    leadsTo.push_back(NextFor(x, p));
+  }
+  // The first of a run of lost marriages is the one no other leads to.
+  for (const std::int32_t x : lost)
+    if (std::find(leadsTo.begin(), leadsTo.end(), x) == leadsTo.end()) return x;
+  return lost.empty() ? 0 : lost.front();
+}
+
+SpouseChainJudge::Role SpouseChainJudge::RoleOf(std::int32_t p) const {
+  const auto roleIn = [&](std::int32_t m) -> char {
+    const Marriage& at = MarriageAt(m);
+    return p <= 0 || at.live != 1 ? 0 : at.husband == p ? 'M' : at.wife == p ? 'F' : 0;
+  };
+  Role role;
+  // His own first-marriage field names the marriage that tells first;
+  // else the first by number that names him.
+  if (const std::int32_t head = PersonAt(p).firstMarriage; roleIn(head) != 0)
+    role = {roleIn(head), head, true};
+  for (std::int32_t m = 1; static_cast<std::size_t>(m) < marriages_.size(); ++m) {
+    const char sex = roleIn(m);
+    if (sex == 0) continue;
+    if (role.sex == 0) role = {sex, m, true};
+    if (sex != role.sex || (MarriageAt(m).husband == p && MarriageAt(m).wife == p))
+      role.agreed = false;
+  }
+  return role;
+}
+
+SpouseChainJudge::Verdict SpouseChainJudge::JudgeOffChain(std::int32_t m, int side) const {
+  const Marriage& at = MarriageAt(m);
+  const std::int32_t p = side == kHusband ? at.husband : at.wife;
+  const std::int32_t own = side == kHusband ? at.husbandNext : at.wifeNext;
+  const std::int32_t other = side == kHusband ? at.wife : at.husband;
+  // p's chain, each marriage with the one before it.
+  const std::vector<std::int32_t> chain = Chain(p);
+  std::unordered_set<std::int32_t> seen(chain.begin(), chain.end());
+  for (std::int32_t x = own; x > 0 && x != m;) {
+    if (const auto held = std::find(chain.begin(), chain.end(), x); held != chain.end())
+      return {OffChain::kBackInPlace, false, held == chain.begin() ? 0 : *(held - 1)};
+    if (!seen.insert(x).second || MarriageAt(x).live != 1) break;
+    x = NextFor(x, p);
+  }
+  if (PersonAt(p).firstMarriage > 0 && other == 0 && own == 0)
+    return {OffChain::kSideCleared, true, 0};
+  // A run of his marriages off the chain, linked by their own next links
+  // to an end: more than one marriage names him through those links, so
+  // his number in them is no damaged one. The run goes last, whole.
+  std::unordered_set<std::int32_t> run{m};
+  for (std::int32_t x = own; x != 0;) {
+    if (x < 0 || !run.insert(x).second || !NamesSpouse(x, p) || Holds(p, x))
+      return {OffChain::kTakenLast, true, 0};
+    x = NextFor(x, p);
+  }
+  return {OffChain::kTakenLast, own == 0, 0};
+}
