@@ -213,4 +213,30 @@ TEST_F(OwnedChainLinksTest, ALoopInAChainIsDamageAndIsEnded) {
   });
 }
 
+// A chain's head field set to 0 where records of several kinds share the
+// owner number (individual, marriage, family link and user event 3, or 1):
+// the child's extension counts his parent links and user events with
+// citations, one more than hold a chain now, and the Repair gives the chain
+// back to its own record, as certain.
+TEST_F(OwnedChainLinksTest, ALostChainGoesBackToTheRecordItsOwnersCountNames) {
+  struct Case {
+    RecordKind kind;
+    std::int32_t record;
+    int head;
+  };
+  const std::vector<Case> cases{{RecordKind::FamilyLink, 3, 17 + 10},
+                                {RecordKind::UserEvent, 1, 21 + 26}};
+  for (const Case& c : cases) ASSERT_GT(I32(c.kind, c.record, c.head), 0);
+  const std::vector<std::int32_t> clean = Chains();
+  OnTheCleanFamily(cases, [&](const Case& c) {
+    SCOPED_TRACE(Name({c.kind, c.record, c.head}));
+    Set(c.kind, c.record, c.head, 0);
+    EXPECT_GE(Check(0), 1u);
+    EXPECT_GE(Check(1), 1u);
+    EXPECT_EQ(Chains(), clean) << ReadAll(report);
+    EXPECT_EQ(ReadAll(report).find("This was a choice"), std::string::npos) << ReadAll(report);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  });
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "DbCodes.h"
 #include "RecordDescriptions.h"
+#include "PlaceClaims.h"
 #include "RecordStore.h"
 
 using namespace orv;
@@ -79,20 +80,7 @@ OwnedChainJudge::OwnedChainJudge(RecordStore& records, RecordKind kind) : kind_(
     if (member.live && member.previous >= 0 && member.owner > 0 && !BackLinkOutvoted(m))
       after_.emplace_back(member.previous, member.owner, member.letter, m);
   }
-  std::sort(after_.begin(), after_.end());
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < after_.size();) {
-    std::size_t j = i + 1;
-    while (j < after_.size() && std::get<0>(after_[j]) == std::get<0>(after_[i]) &&
-           std::get<1>(after_[j]) == std::get<1>(after_[i]) &&
-           std::get<2>(after_[j]) == std::get<2>(after_[i]))
-      ++j;
-    after_[out] = after_[i];
-    if (j - i > 1) std::get<3>(after_[out]) = 0;  // two members claim the place: neither is sure
-    ++out;
-    i = j;
-  }
-  after_.resize(out);
+  KeepOneClaimPerPlace(after_);
 }
 
 const OwnedChainJudge::Links& OwnedChainJudge::At(std::int32_t m) const {
