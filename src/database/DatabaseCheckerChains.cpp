@@ -52,6 +52,7 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
     if (fixed) first = head;
   }
   std::unordered_set<std::int32_t> visited;
+  std::vector<std::int32_t> order;  // the events met, in chain order
   std::int32_t before = 0;
   for (std::int32_t e = first; e != 0;) {
     if (e < 0 || !visited.insert(e).second) {
@@ -65,11 +66,21 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
           PutI32(buf.data(), 0);
           fixed = records.WriteRaw(RecordKind::UserEvent, before, buf.data()) != 0;
         }
+        // The event the loop ran back to, whose back link names the event
+        // that closed it, takes the one before it in the chain again.
+        const auto at = std::find(order.begin(), order.end(), e);
+        if (fixed && at != order.end() &&
+            records.IsLive(RecordKind::UserEvent, e, buf.data()) == 1 &&
+            GetI32(buf.data() + 4) == before) {
+          PutI32(buf.data() + 4, at == order.begin() ? 0 : *(at - 1));
+          fixed = records.WriteRaw(RecordKind::UserEvent, e, buf.data()) != 0;
+        }
       }
       return LogProblem(Format("Endless loop in user event chain for %s %lu.", ownerKind.c_str(),
                                U(ownerRec.number)),
                         fixed);
     }
+    order.push_back(e);
     if (records.IsLive(RecordKind::UserEvent, e, buf.data()) == 0) break;
     // An event the chain reaches in its place (its back link names the
     // event before it) belongs to the chain's owner.
@@ -85,9 +96,11 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
         return 0;
     }
     if (const std::int32_t previous = GetI32(buf.data() + 4);
-        previous != before && eventJudge_->BackLinkOutvoted(e)) {
+        previous != before && previous <= eventJudge_->Highest() &&
+        eventJudge_->BackLinkOutvoted(e)) {
       // The chain's other witnesses (the link that reaches it, the owner's
-      // head field) outvote the back link.
+      // head field) outvote the back link. (A link past the last event is
+      // told as invalid by the user events' pass.)
       PutI32(buf.data() + 4, before);
       const bool fixed = repair_ && records.WriteRaw(RecordKind::UserEvent, e, buf.data()) != 0;
       const std::string fix = !repair_ ? "" : Format(" Set to %lu.", U(before));

@@ -36,9 +36,7 @@ NoteLinkJudge::NoteLinkJudge(RecordStore& records) {
 }
 
 const NoteLinkJudge::Links& NoteLinkJudge::At(std::int32_t b) const {
-  static const Links kNone;
-  return b > 0 && static_cast<std::size_t>(b) < links_.size() ? links_[static_cast<std::size_t>(b)]
-                                                               : kNone;
+  return EntryByNumber(links_, b);
 }
 
 bool NoteLinkJudge::BackLinkOutvoted(std::int32_t x) const {

@@ -84,9 +84,7 @@ OwnedChainJudge::OwnedChainJudge(RecordStore& records, RecordKind kind) : kind_(
 }
 
 const OwnedChainJudge::Links& OwnedChainJudge::At(std::int32_t m) const {
-  static const Links kNone;
-  return m > 0 && static_cast<std::size_t>(m) < links_.size() ? links_[static_cast<std::size_t>(m)]
-                                                               : kNone;
+  return EntryByNumber(links_, m);
 }
 
 bool OwnedChainJudge::BackLinkOutvoted(std::int32_t m) const {

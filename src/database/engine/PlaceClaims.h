@@ -1,11 +1,12 @@
 #pragma once
-// Claims of places in a chain, each a tuple whose last element is the member
-// that claims the place the other elements name (the link before it, its
-// owner): sorted, one kept per place, and the member of a place that two
-// claim set to 0, for neither is sure.
+// Helpers the chain judges share. Claims of places in a chain, each a tuple
+// whose last element is the member that claims the place the other elements
+// name (the link before it, its owner): sorted, one kept per place, and the
+// member of a place that two claim set to 0, for neither is sure.
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <tuple>
 #include <vector>
 
@@ -27,4 +28,14 @@ void KeepOneClaimPerPlace(std::vector<Claim>& claims) {
     i = j;
   }
   claims.resize(out);
+}
+
+// The entry of a table kept by record number (from 1); an empty one outside
+// it.
+template <class Entry>
+const Entry& EntryByNumber(const std::vector<Entry>& table, std::int32_t number) {
+  static const Entry kNone{};
+  return number > 0 && static_cast<std::size_t>(number) < table.size()
+             ? table[static_cast<std::size_t>(number)]
+             : kNone;
 }
