@@ -83,10 +83,6 @@ OwnedChainJudge::OwnedChainJudge(RecordStore& records, RecordKind kind) : kind_(
   KeepOneClaimPerPlace(after_);
 }
 
-const OwnedChainJudge::Links& OwnedChainJudge::At(std::int32_t m) const {
-  return EntryByNumber(links_, m);
-}
-
 bool OwnedChainJudge::BackLinkOutvoted(std::int32_t m) const {
   const Links& member = At(m);
   if (!member.live || member.previous <= 0) return false;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "FileLayout.h"
+#include "PlaceClaims.h"
 
 class RecordStore;
 
@@ -36,7 +37,7 @@ class OwnedChainJudge {
   orv::RecordKind Kind() const { return kind_; }
   std::int32_t Highest() const { return static_cast<std::int32_t>(links_.size()) - 1; }
   // The fields of member m (live false where the file holds no live one).
-  const Links& At(std::int32_t m) const;
+  const Links& At(std::int32_t m) const { return EntryByNumber(links_, m); }
   // Whether m's back link is outvoted by the other witnesses (above).
   bool BackLinkOutvoted(std::int32_t m) const;
   // The member after b in the chain of (owner, letter) by the back links:
