@@ -36,6 +36,7 @@
 #include "FileLayout.h"
 #include "FamilyLinkJudge.h"
 #include "SpouseChainJudge.h"
+#include "OwnedChainJudge.h"
 #include "StringStore.h"
 
 class CFamilyDatabase;
@@ -495,8 +496,11 @@ class CDatabaseChecker {
   // and the other citation's next link outvote the back link, which is set
   // to 0. 0 to stop.
   int CheckHeadBackLink(Rec& rec);
-  std::unordered_map<std::int32_t, std::vector<std::int32_t>> citationClaims_;
-  bool citationClaimsRead_ = false;
+  // The judge of the citation chains' links and heads, read when first
+  // asked and again as the citation pass begins (the passes before it mend
+  // back links and cut heads).
+  std::unique_ptr<OwnedChainJudge> citationJudge_;
+  const OwnedChainJudge& CitationJudge();
   // The back pointer of a doubly linked chain: the next record's previous
   // field must name this one.
   int CheckBackPointer(orv::RecordKind kind, std::int32_t self, std::int32_t next,
@@ -603,24 +607,17 @@ class CDatabaseChecker {
   std::vector<std::pair<orv::RecordKind, std::int32_t>> damagedMarks_;
   // Records RestoreDeadMarks found, by kind (high half) and number.
   std::unordered_set<std::int64_t> deadMarks_;
-  // The user event after each one by its back link, owner and owner letter
-  // (0 where two claim the place), read when first asked.
-  std::map<std::tuple<std::int32_t, std::int32_t, std::uint8_t>, std::int32_t> eventsAfter_;
-  bool eventsAfterRead_ = false;
-  // The citation after each one by its back link and owner (0 where two
-  // claim the place), read when first asked.
-  std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> citationsAfter_;
+  // The judge of the user event chains' links and heads, read when first
+  // asked.
+  std::unique_ptr<OwnedChainJudge> eventJudge_;
   // The links a repair set to 0 as invalid, by record kind, number and field:
   // their old values still tell which lost chain they named (one byte off).
   std::map<std::tuple<int, std::int32_t, int>, std::int32_t> zeroedLinks_;
-  bool citationsAfterRead_ = false;
   // The next link citation n (its bytes rec) should hold when its own is
   // damaged: the citation whose back link and owner name it, or 0 when the
   // link leads into its own chain again or into another's; -1 when it holds
   // or cannot be judged.
   std::int32_t CitationNextByBackLinks(std::int32_t n, const std::uint8_t* rec);
-  // How many owners link each user event as their first, read with them.
-  std::unordered_map<std::int32_t, int> firstEventLinks_;
   // The first user event of owner's chain when the owner's link to it,
   // first, was damaged (no link while an event of its own heads a chain, or
   // a link to the first event of another owner that links it too): the

@@ -36,30 +36,8 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
   const std::int32_t owner = ownerRec.number;
   const std::uint8_t letter =
       ownerRec.kind == RecordKind::Marriage ? db::kOwnerMarriage : db::kOwnerIndividual;
-  if (!eventsAfterRead_) {
-    // The event after each event of a chain, as the back links and owners
-    // show it: a damaged link to the next event is followed to the one
-    // event whose back link names it and whose owner is the chain's.
-    eventsAfterRead_ = true;
-    // The first event of each owner's chain is the one after 0.
-    for (std::int32_t e = 1; e <= Highest(RecordKind::UserEvent); ++e) {
-      if (!records.ReadRaw(RecordKind::UserEvent, e, buf.data())) continue;
-      const std::int32_t previous = GetI32(buf.data() + 4), by = GetI32(buf.data() + 8);
-      if (previous < 0 || by <= 0) continue;
-      const auto [at, added] = eventsAfter_.try_emplace({previous, by, buf[12]}, e);
-      if (!added) at->second = 0;  // two events claim the place: neither is sure
-    }
-    // The events the owners link as their first.
-    std::vector<std::uint8_t> ext(IndividualExtRec::kSize), marriage(MarriageRec::kSize);
-    for (std::int32_t r = 1; r <= Highest(RecordKind::Individual); ++r)
-      if (records.IsLive(RecordKind::Individual, r) == 1 &&
-          records.LocateRecord(RecordKind::IndividualExt, r) >= 0 &&
-          records.ReadRaw(RecordKind::IndividualExt, r, ext.data()))
-        ++firstEventLinks_[GetI32(ext.data() + 4)];
-    for (std::int32_t m = 1; m <= Highest(RecordKind::Marriage); ++m)
-      if (records.IsLive(RecordKind::Marriage, m, marriage.data()) == 1)
-        ++firstEventLinks_[GetI32(marriage.data() + 85)];
-  }
+  if (!eventJudge_)
+    eventJudge_ = std::make_unique<OwnedChainJudge>(records, RecordKind::UserEvent);
   if (const std::int32_t head = OwnFirstUserEvent(first, owner, letter); head >= 0) {
     // The owner's link to its first event was damaged: its chain is the one
     // its events' back links make.
@@ -74,6 +52,7 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
     if (fixed) first = head;
   }
   std::unordered_set<std::int32_t> visited;
+  std::vector<std::int32_t> order;  // the events met, in chain order
   std::int32_t before = 0;
   for (std::int32_t e = first; e != 0;) {
     if (e < 0 || !visited.insert(e).second) {
@@ -87,11 +66,21 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
           PutI32(buf.data(), 0);
           fixed = records.WriteRaw(RecordKind::UserEvent, before, buf.data()) != 0;
         }
+        // The event the loop ran back to, whose back link names the event
+        // that closed it, takes the one before it in the chain again.
+        const auto at = std::find(order.begin(), order.end(), e);
+        if (fixed && at != order.end() &&
+            records.IsLive(RecordKind::UserEvent, e, buf.data()) == 1 &&
+            GetI32(buf.data() + 4) == before) {
+          PutI32(buf.data() + 4, at == order.begin() ? 0 : *(at - 1));
+          fixed = records.WriteRaw(RecordKind::UserEvent, e, buf.data()) != 0;
+        }
       }
       return LogProblem(Format("Endless loop in user event chain for %s %lu.", ownerKind.c_str(),
                                U(ownerRec.number)),
                         fixed);
     }
+    order.push_back(e);
     if (records.IsLive(RecordKind::UserEvent, e, buf.data()) == 0) break;
     // An event the chain reaches in its place (its back link names the
     // event before it) belongs to the chain's owner.
@@ -106,11 +95,29 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
                       fixed))
         return 0;
     }
+    if (const std::int32_t previous = GetI32(buf.data() + 4);
+        previous != before && previous <= eventJudge_->Highest() &&
+        eventJudge_->BackLinkOutvoted(e)) {
+      // The chain's other witnesses (the link that reaches it, the owner's
+      // head field) outvote the back link. (A link past the last event is
+      // told as invalid by the user events' pass.)
+      PutI32(buf.data() + 4, before);
+      const bool fixed = repair_ && records.WriteRaw(RecordKind::UserEvent, e, buf.data()) != 0;
+      const std::string fix = !repair_ ? "" : Format(" Set to %lu.", U(before));
+      const std::string line =
+          before == 0 ? Format("User event %lu is the first user event of %s %lu, but names user "
+                               "event %lu before it, which does not lead to it.%s",
+                               U(e), ownerKind.c_str(), U(owner), U(previous), fix.c_str())
+                      : Format("User event %lu follows user event %lu in the chain of %s %lu, but "
+                               "names user event %lu before it.%s",
+                               U(e), U(before), ownerKind.c_str(), U(owner), U(previous),
+                               fix.c_str());
+      if (!LogProblem(line, fixed)) return 0;
+    }
     std::int32_t next = GetI32(buf.data());
-    const auto found = eventsAfter_.find({e, owner, letter});
-    if (found != eventsAfter_.end() && found->second != 0 && found->second != next &&
-        !visited.count(found->second)) {
-      next = found->second;
+    const std::int32_t follower = eventJudge_->FollowerByBackLink(e, owner, letter);
+    if (follower > 0 && follower != next && !visited.count(follower)) {
+      next = follower;
       PutI32(buf.data(), next);
       const bool fixed = repair_ && records.WriteRaw(RecordKind::UserEvent, e, buf.data()) != 0;
       if (!LogProblem(Format("User event %lu does not lead to user event %lu, which follows it.%s",
@@ -141,10 +148,9 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
 std::int32_t CDatabaseChecker::OwnFirstUserEvent(std::int32_t first, std::int32_t owner,
                                                  std::uint8_t letter) {
   auto& records = engine_.Records();
-  const auto found = eventsAfter_.find({0, owner, letter});
-  const std::int32_t own = found != eventsAfter_.end() ? found->second : 0;
+  const std::int32_t own = std::max(eventJudge_->FollowerByBackLink(0, owner, letter), 0);
   // No first event: the owner's own event that no owner links as its first.
-  if (first == 0) return own > 0 && firstEventLinks_.count(own) == 0 ? own : -1;
+  if (first == 0) return own > 0 && eventJudge_->HeadLinks(own) == 0 ? own : -1;
   // A first event that names an event before it, while an event of the
   // owner's own heads a chain no one links; or one that names another owner
   // back, and either an event before it or that owner's link to it as its
@@ -153,7 +159,7 @@ std::int32_t CDatabaseChecker::OwnFirstUserEvent(std::int32_t first, std::int32_
   if (first < 0 || records.IsLive(RecordKind::UserEvent, first, event.data()) != 1) return -1;
   const std::int32_t named = GetI32(event.data() + 8);
   const std::uint8_t namedLetter = event[12];
-  const bool unclaimed = own > 0 && firstEventLinks_.count(own) == 0;
+  const bool unclaimed = own > 0 && eventJudge_->HeadLinks(own) == 0;
   const bool hasBefore = GetI32(event.data() + 4) != 0;
   if (named == owner && namedLetter == letter) {
     // (Its own event, which an event before it leads to.)
@@ -348,23 +354,14 @@ bool CDatabaseChecker::GiveLinkItsMarriage(std::int32_t link, std::int32_t m,
   return engine_.Records().WriteRaw(RecordKind::FamilyLink, link, linkBytes) != 0;
 }
 
+const OwnedChainJudge& CDatabaseChecker::CitationJudge() {
+  if (!citationJudge_)
+    citationJudge_ = std::make_unique<OwnedChainJudge>(engine_.Records(), RecordKind::Citation);
+  return *citationJudge_;
+}
+
 bool CDatabaseChecker::CitationClaimedBy(std::int32_t c, std::int32_t owner) {
-  auto& records = engine_.Records();
-  if (!citationClaimsRead_) {
-    citationClaimsRead_ = true;
-    for (const RecordKind kind :
-         {RecordKind::Individual, RecordKind::Marriage, RecordKind::FamilyLink, RecordKind::UserEvent}) {
-      std::vector<std::uint8_t> rec(LayoutOf(kind).size);
-      for (std::int32_t r = 1; r <= Highest(kind); ++r)
-        if (records.IsLive(kind, r, rec.data()) == 1)
-          for (const CitationHead& head : CitationHeadsOf(kind))
-            if (const std::int32_t first = GetI32(rec.data() + head.offset); first > 0)
-              citationClaims_[first].push_back(r);
-    }
-  }
-  const auto found = citationClaims_.find(c);
-  return found != citationClaims_.end() &&
-         std::find(found->second.begin(), found->second.end(), owner) != found->second.end();
+  return CitationJudge().HeadedBy(c, owner);
 }
 
 bool CDatabaseChecker::CountTellsLostCitations(RecordKind kind, std::int32_t r) {
@@ -707,7 +704,8 @@ int CDatabaseChecker::CheckCitationOwners() {
         if (i != chosen)
           others += Format("%s%s %lu's %s", others.empty() ? "" : ", ", kindName(slots[i].kind),
                            U(owner), slots[i].head->name);
-      line += Format("  They may be the %s's or %s.", slot.head->name, others.c_str());
+      line += Format("  This was a choice: they may be the %s's or %s.", slot.head->name,
+                     others.c_str());
       if (repair_)
         line += Format("  Given to the %s; move them if they belong elsewhere.", slot.head->name);
     } else if (repair_) {

@@ -1548,19 +1548,8 @@ int CDatabaseChecker::CheckSources() {
 std::int32_t CDatabaseChecker::CitationNextByBackLinks(std::int32_t n, const std::uint8_t* rec) {
   auto& records = engine_.Records();
   std::vector<std::uint8_t> buf(CitationRec::kSize);
-  if (!citationsAfterRead_) {
-    citationsAfterRead_ = true;
-    for (std::int32_t c = 1; c <= Highest(RecordKind::Citation); ++c) {
-      if (records.IsLive(RecordKind::Citation, c, buf.data()) != 1) continue;
-      const std::int32_t previous = GetI32(buf.data() + 119);
-      if (previous <= 0 || previous == c) continue;
-      const auto [at, added] = citationsAfter_.try_emplace({previous, GetI32(buf.data() + 123)}, c);
-      if (!added) at->second = 0;  // two citations claim the place: neither is sure
-    }
-  }
   const std::int32_t next = GetI32(rec + 115);
-  const auto found = citationsAfter_.find({n, GetI32(rec + 123)});
-  std::int32_t after = found != citationsAfter_.end() ? found->second : -1;
+  std::int32_t after = n > 0 ? CitationJudge().FollowerByBackLink(n, GetI32(rec + 123)) : -1;
   if (after == 0) return -1;
   // A citation its owner links as the first of a chain has none before it:
   // its back link is the damaged end, and the owner's link and this
@@ -1621,6 +1610,7 @@ int CDatabaseChecker::CheckHeadBackLink(Rec& rec) {
 
 int CDatabaseChecker::CheckCitations() {
   std::vector<std::int32_t> deleted;
+  citationJudge_.reset();  // read again as the earlier passes left the chains
   const auto check = [&](Rec& rec) -> int {
     const std::int32_t n = rec.number;
     if (!CheckNoteLinks(rec, "Citation") ||

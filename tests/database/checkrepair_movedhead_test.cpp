@@ -121,7 +121,7 @@ TEST_F(MovedHeadTest, AChainAnEmptyEventSharedGoesToOneOfTheTwoAndTheDoubtIsTold
                                     I32(RecordKind::Marriage, 3, own)}),
             (std::set<std::int32_t>{theirs, lost}))
       << text;
-  EXPECT_NE(text.find("They may be the"), std::string::npos) << text;
+  EXPECT_NE(text.find("This was a choice: they may be the"), std::string::npos) << text;
   EXPECT_EQ(Check(0), 0u) << ReadAll(report);
 }
 

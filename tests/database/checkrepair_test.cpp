@@ -1044,13 +1044,16 @@ TEST_F(CheckRepairTest, LoopingUserEventChainIsCut) {
   ASSERT_EQ(Engine().Records().Write(husband, ext), 1);
   EXPECT_EQ(Check(0), 0u) << report;
 
-  // A ring whose back pointers agree: only the loop is wrong.
+  // A ring whose back pointers agree: the loop is cut, and the first
+  // event's back link, which named the event that closed it, is its own
+  // again.
   PokeI32(RecordKind::UserEvent, events[1], 0, events[0]);
   PokeI32(RecordKind::UserEvent, events[0], 4, events[1]);
   ExpectFoundAndMended(
       {"Endless loop in user event chain for individual " + std::to_string(husband) + "."},
-      {{RecordKind::UserEvent, events[1]}});
+      {{RecordKind::UserEvent, events[0]}, {RecordKind::UserEvent, events[1]}});
   EXPECT_EQ(orv::GetI32(Raw(RecordKind::UserEvent, events[1]).data()), 0);
+  EXPECT_EQ(orv::GetI32(Raw(RecordKind::UserEvent, events[0]).data() + 4), 0);
 }
 
 TEST_F(CheckRepairTest, UserEventLinksAndEventTypeAreMended) {

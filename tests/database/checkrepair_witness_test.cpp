@@ -406,7 +406,7 @@ TEST_F(ChainWitnessTest, AChainTwoLinksOfItsOwnerShareGoesBackToOneOfThem) {
   const std::set<std::int32_t> heads = {I32(e, RecordKind::Individual, 3, kDeath),
                                         I32(e, RecordKind::Individual, 3, kChristening)};
   EXPECT_EQ(heads, (std::set<std::int32_t>{death, christening})) << text;
-  EXPECT_NE(text.find("They may be the"), std::string::npos) << text;
+  EXPECT_NE(text.find("This was a choice: they may be the"), std::string::npos) << text;
   EXPECT_EQ(Check(0), 0u) << ReadAll(report);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FileLayout.h"
+#include "PlaceClaims.h"
 #include "RecordStore.h"
 
 using namespace orv;
@@ -31,25 +32,11 @@ NoteLinkJudge::NoteLinkJudge(RecordStore& records) {
     if (block.read && block.previous > 0 && block.owner > 0 && !BackLinkOutvoted(b))
       after_.emplace_back(block.previous, block.owner, b);
   }
-  std::sort(after_.begin(), after_.end());
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < after_.size();) {
-    std::size_t j = i + 1;
-    while (j < after_.size() && std::get<0>(after_[j]) == std::get<0>(after_[i]) &&
-           std::get<1>(after_[j]) == std::get<1>(after_[i]))
-      ++j;
-    after_[out] = after_[i];
-    if (j - i > 1) std::get<2>(after_[out]) = 0;  // two blocks claim the place: neither is sure
-    ++out;
-    i = j;
-  }
-  after_.resize(out);
+  KeepOneClaimPerPlace(after_);
 }
 
 const NoteLinkJudge::Links& NoteLinkJudge::At(std::int32_t b) const {
-  static const Links kNone;
-  return b > 0 && static_cast<std::size_t>(b) < links_.size() ? links_[static_cast<std::size_t>(b)]
-                                                               : kNone;
+  return EntryByNumber(links_, b);
 }
 
 bool NoteLinkJudge::BackLinkOutvoted(std::int32_t x) const {

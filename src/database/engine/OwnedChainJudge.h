@@ -1,0 +1,71 @@
+#pragma once
+// Where a citation or a user event stands in its owner's chain, as the
+// witnesses of the file tell it together: the owners' head fields name each
+// chain's first member, each member's next link names the next, its back
+// link the member before, its owner number (and, for a user event, owner
+// letter) whose chain it is. One damaged link is outvoted by the intact ones
+// around it: a back link onto itself, or onto a member whose chain goes on
+// elsewhere while another member of the same owner names this one as its
+// next, or onto any member while a head field of its owner names it as a
+// chain's first, is the damaged one. Check/Repair's chain passes ask this
+// one judge (one per chain kind) in place of rules of their own.
+//
+// Keeps: the next, previous, owner (and letter) fields of every member and
+// the head fields of every record that can head such a chain, read once in
+// file order; what the judge answers reads nothing more of the file.
+
+#include <cstdint>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "FileLayout.h"
+#include "PlaceClaims.h"
+
+class RecordStore;
+
+class OwnedChainJudge {
+ public:
+  struct Links {
+    std::int32_t next = 0, previous = 0, owner = 0;
+    std::uint8_t letter = 0;  // a user event's owner letter; 0 for a citation
+    bool live = false;
+  };
+  // kind: RecordKind::Citation or RecordKind::UserEvent.
+  OwnedChainJudge(RecordStore& records, orv::RecordKind kind);
+
+  orv::RecordKind Kind() const { return kind_; }
+  std::int32_t Highest() const { return static_cast<std::int32_t>(links_.size()) - 1; }
+  // The fields of member m (live false where the file holds no live one).
+  const Links& At(std::int32_t m) const { return EntryByNumber(links_, m); }
+  // Whether m's back link is outvoted by the other witnesses (above).
+  bool BackLinkOutvoted(std::int32_t m) const;
+  // The member after b in the chain of (owner, letter) by the back links:
+  // the one live member of that owner whose back link names b and is not
+  // outvoted; 0 when two claim the place, -1 when none does. b 0 asks for
+  // the chain's first member by the back links.
+  std::int32_t FollowerByBackLink(std::int32_t b, std::int32_t owner,
+                                  std::uint8_t letter = 0) const;
+  // How many live records' head fields name m as their chain's first.
+  int HeadLinks(std::int32_t m) const;
+  // Whether a head field of a live record numbered owner names m (of an
+  // individual, a marriage, a family link or a user event for a citation,
+  // whose owner field names a number only; of the owner of that letter for
+  // a user event, letter 0 for either).
+  bool HeadedBy(std::int32_t m, std::int32_t owner, std::uint8_t letter = 0) const;
+  // Whether the next links from first come back to a member they passed.
+  bool Loops(std::int32_t first) const;
+
+ private:
+  orv::RecordKind kind_;
+  std::vector<Links> links_;
+  // Per member, the live member of its owner whose next link names it: 0
+  // none, -1 several.
+  std::vector<std::int32_t> namedByNext_;
+  // (previous, owner, letter, member) of every live member whose back link
+  // is not outvoted, sorted; member 0 where two claim the place.
+  std::vector<std::tuple<std::int32_t, std::int32_t, std::uint8_t, std::int32_t>> after_;
+  // Per member named by a head field, the (record number, letter) of each
+  // record whose head names it.
+  std::unordered_map<std::int32_t, std::vector<std::pair<std::int32_t, std::uint8_t>>> heads_;
+};
