@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -546,6 +547,42 @@ TEST_F(DamagedNextStepTest, AMarriageDeleteIsNotDecidedByADamagedSealingNotesFie
     EXPECT_TRUE(DeleteMarriageOnItsScreen(mats.parents[0], boxes));
     EXPECT_TRUE(
         CurrentDatabase->engine->Families().Ring(FamilyLinks::kParents, mats.rin).empty());
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+}
+
+// The first child link of Mats's parents' marriage set below zero, which
+// no link ever is: the children ring reads empty while the children's links
+// still name the marriage. Deleting the marriage would leave them linked
+// to a deleted marriage, so the delete is refused with the box that names
+// the damage, the file stays as it was, and after the repair the delete is
+// made and takes the children's links with it.
+TEST_F(DamagedNextStepTest, AMarriageDeleteIsNotDecidedByAFirstChildLinkBelowZero) {
+  Child mats;
+  std::vector<std::int32_t> children;
+  OnClean([&] {
+    ReadMats(mats);
+    children = DbGetRelationChain(mats.parents[0], db::kRelChildren);
+  });
+  constexpr int kFirstChildLink = 13;
+  for (const std::int32_t value : {-1, -mats.link, std::numeric_limits<std::int32_t>::min()}) {
+    SCOPED_TRACE("first child link " + std::to_string(value));
+    const std::string damaged =
+        Damaged(orv::RecordKind::Marriage, mats.parents[0], kFirstChildLink, I32Bytes(value));
+    WriteAll(file, damaged);
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    const std::size_t opened = boxes.Calls().size();
+    EXPECT_FALSE(DeleteMarriageOnItsScreen(mats.parents[0], boxes));
+    // The screen's question, then the refusal.
+    EXPECT_EQ(boxes.Calls().size(), opened + 2);
+    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, opened + 1);
+    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+    EXPECT_EQ(DbGetRelationChain(mats.parents[0], db::kRelChildren), children);
+    EXPECT_TRUE(DeleteMarriageOnItsScreen(mats.parents[0], boxes));
+    for (const std::int32_t child : children)
+      EXPECT_TRUE(CurrentDatabase->engine->Families().Ring(FamilyLinks::kParents, child).empty())
+          << "child " << child;
     ASSERT_EQ(DbCloseCurrent(), 1);
   }
 }
