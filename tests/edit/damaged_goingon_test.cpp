@@ -977,6 +977,9 @@ class LinkWalk : public DamagedGoingOn {
     // name the record's own number as their owner.
     bool sameNumberHead = false;
     int offset = -1;  // the field's place in its record (the field walk's)
+    // The first value of its class for its field (the field walk's): such a
+    // row is walked with every step, the others with the step of their turn.
+    bool firstOfClass = true;
   };
 
   // The edits the rows are followed by (each in turn): the list's own.
@@ -1474,17 +1477,21 @@ INSTANTIATE_TEST_SUITE_P(Families, WholeByteWalkLinks, ::testing::Range(0, kAllL
 
 // ---- The field walk ------------------------------------------------------
 // Every field the record table gives each kind (its marks, its links with
-// each citation head, and a text reference whose 0 reads as deleted) of
-// every live record, set to each class of value: 0, another live record of
-// each kind the field may name, a deleted record's number, one past the
-// last record, one up and one down, and for a mark the value a deleted
-// record holds there. Each row is followed by no step and by each next step
-// aimed at the damaged record, at the record the value names and at the
-// records of their numbers, then Check/Repair of the closed file: the
-// repaired file checks clean and holds every field of the clean file after
-// the same step. What the stored format cannot tell from a legal file is
-// counted apart (AcceptedLimit); a loss named in kOpenFieldLosses is counted
-// and printed, every other fails the walk.
+// each citation head, its counts, and a text reference whose 0 reads as
+// deleted) of every live record, set to every value of its domain, by
+// class: for a link 0, the record itself, every other live record of each
+// kind the field may name, every deleted record's number, one past the
+// last record, one up and one down, and values below zero; for a mark
+// every other value a live record holds there and the value a deleted
+// record holds; for a count every value from none to past its chain. Each
+// row is followed by no step and by the next steps aimed at the damaged
+// record, at the record the value names and at the records of their
+// numbers, the open's question answered both ways, then Check/Repair of the
+// closed file: the repair converges, and the repaired file checks clean and
+// holds every field of the clean file after the same step. What the stored
+// format cannot tell from a legal file is counted apart (AcceptedLimit); a
+// loss named in kOpenFieldLosses is counted and printed, every other fails
+// the walk.
 
 // Whether each line a loss (familyfields::Difference) takes or adds names
 // the field (its "name " or "name:" line), so that nothing else is lost.
@@ -1844,6 +1851,7 @@ class FieldWalk : public LinkWalk {
       aims.push_back(NamedAim(engine, k, value));
     }
     row.live = row.another;
+    row.firstOfClass = classesMet_.insert({row.at, row.valueClass}).second;
     for (const std::int32_t n : {region.record, value})
       if (const auto aim = SharingAim(engine, n)) aims.push_back(*aim);
     for (const Aim& aim : aims)
@@ -1853,6 +1861,7 @@ class FieldWalk : public LinkWalk {
         row.aims.push_back(aim);
     links_.push_back(std::move(row));
   }
+  std::set<std::pair<std::int64_t, std::string>> classesMet_;  // AddRow's fields and classes
 
   // Each field of each live record of the clean file, open, with its values.
   void LearnLinks() override {
@@ -1930,6 +1939,17 @@ class FieldWalk : public LinkWalk {
     std::vector<std::string> names = {"none"};
     for (const Edit& e : WalkEdits(Case{})) names.push_back(e.name);
     const int editCount = static_cast<int>(names.size()) - 1;
+    // Each row and step asked once (taken may count what it took).
+    std::vector<bool> chosen(links_.size() * static_cast<std::size_t>(editCount + 1));
+    long rows = 0;
+    for (std::size_t i = 0; i < links_.size(); ++i)
+      for (int edit = -1; edit < editCount; ++edit)
+        if (taken(links_[i], i, edit)) {
+          chosen[i * static_cast<std::size_t>(editCount + 1) + static_cast<std::size_t>(edit + 1)] = true;
+          rows += edit < 0 ? 1 : static_cast<long>(links_[i].aims.size());
+        }
+    std::printf("%ld rows (with their aims) of %zu damaged fields\n", rows, links_.size());
+    std::fflush(stdout);
     for (std::size_t i = 0; i < links_.size(); ++i) {
       const LinkRow& row = links_[i];
       const std::string field = std::string(orv::LayoutOf(row.kind).name) + " " + row.field;
@@ -1939,7 +1959,10 @@ class FieldWalk : public LinkWalk {
                                   std::to_string(row.record) + " " + row.field + " = " +
                                   std::to_string(row.value);
       for (int edit = -1; edit < editCount; ++edit) {
-        if (onlyRow ? rowText != onlyRow : !taken(row, i, edit)) continue;
+        if (onlyRow ? rowText != onlyRow
+                    : !chosen[i * static_cast<std::size_t>(editCount + 1) +
+                              static_cast<std::size_t>(edit + 1)])
+          continue;
         // With no step the aim makes no difference.
         const std::size_t aims = edit < 0 ? 1 : row.aims.size();
         for (std::size_t a = 0; a < aims; ++a)
@@ -2028,12 +2051,15 @@ TEST_F(FieldWalkSample, ARowWhoseRepairDoesNotConvergeIsLost) {
   EXPECT_EQ(c.lost, c.runs);
 }
 
-// Every field of every family in shards (label bytewalk): the sample, the
-// second, the third and the generated family.
+// Every field of every family with every value of its domain in shards
+// (label bytewalk), each a few minutes long: the sample, the second, the
+// third and the generated family (the second and third hold fifty times
+// the sample's values). The first value of each class of a field is walked
+// with every step, the others with no step and the step of their turn.
 constexpr LinkFamily kFieldFamilies[] = {LinkFamily::kSample, LinkFamily::kSecond,
                                          LinkFamily::kThird, LinkFamily::kGenerated};
-constexpr int kFieldShards[] = {8, 64, 64, 16};
-constexpr int kAllFieldShards = 8 + 64 + 64 + 16;
+constexpr int kFieldShards[] = {32, 1024, 1024, 64};
+constexpr int kAllFieldShards = 32 + 1024 + 1024 + 64;
 std::pair<int, int> FieldShard(int param) {
   int family = 0;
   while (param >= kFieldShards[family]) param -= kFieldShards[family++];
@@ -2046,8 +2072,10 @@ class WholeByteWalkFields : public FieldWalk, public ::testing::WithParamInterfa
 TEST_P(WholeByteWalkFields, EveryFieldWithEveryValueClassThenEveryStep) {
   const auto [family, shard] = FieldShard(GetParam());
   const int shards = kFieldShards[family];
-  WalkFields([shard, shards](const LinkRow&, std::size_t i, int) {
-    return static_cast<int>(i % static_cast<std::size_t>(shards)) == shard;
+  const auto steps = static_cast<std::size_t>(WalkEdits(Case{}).size());
+  WalkFields([shard, shards, steps](const LinkRow& row, std::size_t i, int edit) {
+    return static_cast<int>(i % static_cast<std::size_t>(shards)) == shard &&
+           (row.firstOfClass || edit < 0 || static_cast<std::size_t>(edit) == i / shards % steps);
   });
 }
 std::string FieldShardName(const ::testing::TestParamInfo<int>& info) {

@@ -551,24 +551,46 @@ TEST_F(DamagedNextStepTest, AMarriageDeleteIsNotDecidedByADamagedSealingNotesFie
   }
 }
 
-// The first child link of Mats's parents' marriage set below zero, which
-// no link ever is: the children ring reads empty while the children's links
-// still name the marriage. Deleting the marriage would leave them linked
-// to a deleted marriage, so the delete is refused with the box that names
+// A field of Mats's parents' marriage or of Mats's family link that decides
+// what the marriage's delete drops, damaged: the marriage's first child
+// link set below zero, which no link ever is (the children ring reads empty
+// while the children's links still name the marriage), or the first
+// citation of the link's sealing to parents set below zero or past the
+// last citation (the link would be kept for it, or its citations not
+// freed). Deleting the marriage would leave a
+// child's link behind, so the delete is refused with the box that names
 // the damage, the file stays as it was, and after the repair the delete is
 // made and takes the children's links with it.
-TEST_F(DamagedNextStepTest, AMarriageDeleteIsNotDecidedByAFirstChildLinkBelowZero) {
+TEST_F(DamagedNextStepTest, AMarriageDeleteIsNotDecidedByADamagedChildLinkField) {
   Child mats;
   std::vector<std::int32_t> children;
+  std::int32_t lastCitation = 0;
   OnClean([&] {
     ReadMats(mats);
     children = DbGetRelationChain(mats.parents[0], db::kRelChildren);
+    lastCitation = CurrentDatabase->engine->Records().Highest(orv::RecordKind::Citation);
   });
-  constexpr int kFirstChildLink = 13;
-  for (const std::int32_t value : {-1, -mats.link, std::numeric_limits<std::int32_t>::min()}) {
-    SCOPED_TRACE("first child link " + std::to_string(value));
-    const std::string damaged =
-        Damaged(orv::RecordKind::Marriage, mats.parents[0], kFirstChildLink, I32Bytes(value));
+  constexpr int kFirstChildLink = 13, kSealingCitation = 17 + 10;
+  struct Row {
+    const char* what;
+    orv::RecordKind kind;
+    std::int32_t record;
+    int at;
+    std::int32_t value;
+  };
+  const Row rows[] = {
+      {"first child link -1", orv::RecordKind::Marriage, mats.parents[0], kFirstChildLink, -1},
+      {"first child link minus a link", orv::RecordKind::Marriage, mats.parents[0], kFirstChildLink,
+       -mats.link},
+      {"first child link lowest", orv::RecordKind::Marriage, mats.parents[0], kFirstChildLink,
+       std::numeric_limits<std::int32_t>::min()},
+      {"sealing citation -2", orv::RecordKind::FamilyLink, mats.link, kSealingCitation, -2},
+      {"sealing citation past the last", orv::RecordKind::FamilyLink, mats.link, kSealingCitation,
+       lastCitation + 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string damaged = Damaged(row.kind, row.record, row.at, I32Bytes(row.value));
     WriteAll(file, damaged);
     boxes.Clear();
     ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);

@@ -281,6 +281,10 @@ int RecordDeletes::DeleteFamilyLink(std::int32_t link) {
                                 kWarning);
 }
 
+bool RecordDeletes::FamilyLinkFreedWhole(std::int32_t link, std::int32_t first) {
+  return CitationsFreedWhole(first, RecordKind::FamilyLink, link);
+}
+
 int RecordDeletes::DeleteCitation(std::int32_t citation) {
   std::uint8_t buf[CitationRec::kSize];
   if (records_.IsLive(RecordKind::Citation, citation, buf) != 1) return 1;
