@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -934,6 +935,13 @@ inline constexpr const char* kNoRecordTold = "one-ended link set to no record, t
 // A loss the walks know and name (below, with kOpenFieldLosses).
 struct OpenFieldLoss;
 
+// How a row's loss begins whose repair did not converge: Check was not clean
+// after its first run and a second run changed the file again. Such a row
+// is lost, whatever else it lost: no limit of the format or known loss
+// covers it.
+inline constexpr std::string_view kRepairDiverges =
+    "the repair does not converge: its second run changed the file again\n";
+
 // The families the link walk damages; the generated one is made by the
 // GEDCOM generator and imported.
 enum class LinkFamily { kSample, kSecond, kThird, kEveryChain, kGenerated };
@@ -968,6 +976,10 @@ class LinkWalk : public DamagedGoingOn {
     // The value names the first block of another note chain whose blocks
     // name the record's own number as their owner.
     bool sameNumberHead = false;
+    int offset = -1;  // the field's place in its record (the field walk's)
+    // The first value of its class for its field (the field walk's): such a
+    // row is walked with every step, the others with the step of their turn.
+    bool firstOfClass = true;
   };
 
   // The edits the rows are followed by (each in turn): the list's own.
@@ -1181,14 +1193,20 @@ class LinkWalk : public DamagedGoingOn {
                     static_cast<std::size_t>(row.width));
     WriteAll(file, damaged);
     boxes.Clear();
-    if (goOn) boxes.QueueAnswer(plat::kIdOk);
+    // The open's question answered one way or the other: go on, or leave
+    // the file for Check/Repair.
+    boxes.QueueAnswer(goOn ? plat::kIdOk : plat::kIdCancel);
     int opened = DbOpen(file, CFamilyDatabase::kCurrentFormat);
     boxes.DropAnswers();
-    asked = opened != 1;
+    asked = opened != 1 || std::ranges::any_of(boxes.Calls(), [](const plat::FakeMessageBox::Call& call) {
+              return (call.flags & plat::kMbButtonMask) != plat::kMbOk;
+            });
     told_ = asked;
+    diverged_ = false;
     if (opened != 1) {
       DbCloseCurrent();
       RepairClosed();
+      diverged_ = !repairConverges;
       boxes.Clear();
       opened = DbOpen(file, CFamilyDatabase::kCurrentFormat);
       if (opened != 1) return "the repaired file is refused";
@@ -1205,10 +1223,12 @@ class LinkWalk : public DamagedGoingOn {
     told_ = told_ || !boxes.Calls().empty();
     if (DbCloseCurrent() != 1) return "the close failed";
     RepairClosed();
+    diverged_ = diverged_ || !repairConverges;
     told_ = told_ || repairFound > 0;
     boxes.Clear();
     if (DbOpen(file, CFamilyDatabase::kCurrentFormat) != 1) return "the repaired file is refused";
     std::string loss;
+    if (diverged_) loss = std::string(kRepairDiverges) + repairReport;
     if (Check(0) != 0) loss = "a check after the repair finds: " + report;
     // An edit the walk makes in steps (a new person, then the link) may
     // have kept a new record before the step that was not made.
@@ -1319,6 +1339,8 @@ class LinkWalk : public DamagedGoingOn {
   // Whether RunLink's row was told: a box at the open or the edits, or
   // something the repair found.
   bool told_ = false;
+  // Whether a repair of RunLink's row did not converge.
+  bool diverged_ = false;
   std::vector<LinkRow> links_;
   std::map<std::tuple<int, std::int32_t, std::int32_t, bool>,
            std::pair<bool, familyfields::Snapshot>>
@@ -1455,17 +1477,21 @@ INSTANTIATE_TEST_SUITE_P(Families, WholeByteWalkLinks, ::testing::Range(0, kAllL
 
 // ---- The field walk ------------------------------------------------------
 // Every field the record table gives each kind (its marks, its links with
-// each citation head, and a text reference whose 0 reads as deleted) of
-// every live record, set to each class of value: 0, another live record of
-// each kind the field may name, a deleted record's number, one past the
-// last record, one up and one down, and for a mark the value a deleted
-// record holds there. Each row is followed by no step and by each next step
-// aimed at the damaged record, at the record the value names and at the
-// records of their numbers, then Check/Repair of the closed file: the
-// repaired file checks clean and holds every field of the clean file after
-// the same step. What the stored format cannot tell from a legal file is
-// counted apart (AcceptedLimit); a loss named in kOpenFieldLosses is counted
-// and printed, every other fails the walk.
+// each citation head, its counts, and a text reference whose 0 reads as
+// deleted) of every live record, set to every value of its domain, by
+// class: for a link 0, the record itself, every other live record of each
+// kind the field may name, every deleted record's number, one past the
+// last record, one up and one down, and values below zero; for a mark
+// every other value a live record holds there and the value a deleted
+// record holds; for a count every value from none to past its chain. Each
+// row is followed by no step and by the next steps aimed at the damaged
+// record, at the record the value names and at the records of their
+// numbers, the open's question answered both ways, then Check/Repair of the
+// closed file: the repair converges, and the repaired file checks clean and
+// holds every field of the clean file after the same step. What the stored
+// format cannot tell from a legal file is counted apart (AcceptedLimit); a
+// loss named in kOpenFieldLosses is counted and printed, every other fails
+// the walk.
 
 // Whether each line a loss (familyfields::Difference) takes or adds names
 // the field (its "name " or "name:" line), so that nothing else is lost.
@@ -1481,6 +1507,28 @@ inline bool OnlyField(const std::string& loss, const std::string& field) {
     any = true;
   }
   return any;
+}
+
+// Whether each line a loss takes or adds is a record's raw bytes line
+// (familyfields' "bytes +offset=value ...") and the lines differ only in the
+// byte at offset.
+inline bool OnlyByte(const std::string& loss, int offset) {
+  if (offset < 0) return false;
+  const std::string token = " +" + std::to_string(offset) + "=";
+  std::istringstream in(loss);
+  std::multiset<std::string> lost, gained;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line.starts_with("in ")) continue;
+    const std::size_t text = line.find_first_not_of(' ', 2);
+    if ((!line.starts_with("- ") && !line.starts_with("+ ")) || text == std::string::npos ||
+        line.compare(text, 6, "bytes ") != 0)
+      return false;
+    std::string rest = line.substr(text);
+    if (const std::size_t at = rest.find(token); at != std::string::npos)
+      rest.erase(at, rest.find(' ', at + 1) - at);
+    (line[0] == '-' ? lost : gained).insert(rest);
+  }
+  return !lost.empty() && lost == gained;
 }
 
 // Whether a loss only moves what records hold: the lines (or, texts only,
@@ -1532,11 +1580,17 @@ struct OpenFieldLoss {
   bool fieldOnly;
   const char* cause;
 };
-inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {};
+inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
+    {"individual extension", "user events with citations", nullptr, nullptr, true,
+     "Check does not weigh the count against the individual's user events that have citations"},
+    {"individual extension", "parent links with citations", nullptr, nullptr, true,
+     "Check does not weigh the count against the individual's parent links that have citations"},
+};
 
 // The walks' judgement of a loss (LinkWalk's, the field walk's as well).
 const char* LinkWalk::AcceptedLimit(const LinkRow& row, bool orderOnly, bool told,
                                     const std::string& loss) {
+  if (loss.starts_with(kRepairDiverges)) return nullptr;
   if (row.oneEnded && row.live && OnlyField(loss, row.field))
     return "one-ended link naming another record";
   // Such a link set to none or to no record (one past the last, a deleted
@@ -1581,6 +1635,11 @@ const char* LinkWalk::AcceptedLimit(const LinkRow& row, bool orderOnly, bool tol
   // stated".
   if (told && row.width == 1 && row.valueClass == "deleted mark" && OnlyField(loss, row.field))
     return "a mark's live value the file does not hold, told";
+  // A mark set to another value a live record holds there (a sex, a
+  // marriage's status, a family link's relationship), where the records
+  // around it hold with either: the file is another legal file.
+  if (row.width == 1 && row.valueClass == "another live mark" && OnlyField(loss, row.field))
+    return "a mark set to another live value";
   return nullptr;
 }
 
@@ -1591,25 +1650,31 @@ const OpenFieldLoss* LinkWalk::FindOpenLoss(const LinkRow& row, const std::strin
     return known == nullptr || value == known ||
            (known[0] == '*' && value.ends_with(std::string_view(known + 1)));
   };
+  if (lost.starts_with(kRepairDiverges)) return nullptr;
   for (const OpenFieldLoss& loss : kOpenFieldLosses)
     if (loss.kind == std::string_view(orv::LayoutOf(row.kind).name) &&
-        fits(loss.field, row.field) && (!loss.fieldOnly || OnlyField(lost, row.field)) &&
+        fits(loss.field, row.field) &&
+        (!loss.fieldOnly || OnlyField(lost, row.field) || OnlyByte(lost, row.offset)) &&
         fits(loss.valueClass, row.valueClass) && fits(loss.edit, edit))
       return &loss;
   return nullptr;
 }
 
 // Runs by field and by value class: same as clean (nothing told), told and
-// given back, lost, a limit of the stored format, and open losses.
+// given back, lost, a limit of the stored format, and open losses; and of
+// the runs that left a difference, those nothing told (silent) and those
+// whose repair told as certain what the file cannot tell (wrongly told,
+// lost as well).
 struct FieldFigures {
   struct Counts {
-    long runs = 0, same = 0, told = 0, lost = 0, limit = 0, open = 0;
+    long runs = 0, same = 0, told = 0, lost = 0, limit = 0, open = 0, silent = 0, wrong = 0;
   };
   std::map<std::string, Counts> fields, classes;
   std::map<std::string, long> limits;
   std::vector<std::string> losses;
   enum Outcome { kSame, kTold, kLost, kLimit, kOpen };
-  void Count(const std::string& field, const std::string& valueClass, Outcome outcome) {
+  void Count(const std::string& field, const std::string& valueClass, Outcome outcome,
+             bool silent = false, bool wrong = false) {
     for (Counts* c : {&fields[field], &classes[valueClass]}) {
       ++c->runs;
       c->same += outcome == kSame;
@@ -1617,6 +1682,8 @@ struct FieldFigures {
       c->lost += outcome == kLost;
       c->limit += outcome == kLimit;
       c->open += outcome == kOpen;
+      c->silent += silent;
+      c->wrong += wrong;
     }
   }
   std::string Text() const {
@@ -1627,7 +1694,8 @@ struct FieldFigures {
         out += std::string(title) + " " + name + ": runs " + std::to_string(c.runs) +
                ", same as clean " + std::to_string(c.same) + ", told " + std::to_string(c.told) +
                ", lost " + std::to_string(c.lost) + ", accepted limit " +
-               std::to_string(c.limit) + ", open " + std::to_string(c.open) + "\n";
+               std::to_string(c.limit) + ", open " + std::to_string(c.open) + ", silent " +
+               std::to_string(c.silent) + ", wrongly told " + std::to_string(c.wrong) + "\n";
     for (const auto& [limit, n] : limits) out += "accepted limit " + limit + ": " + std::to_string(n) + "\n";
     return out;
   }
@@ -1636,12 +1704,34 @@ struct FieldFigures {
 class FieldWalk : public LinkWalk {
  protected:
   // The next steps: Add Individual, a citation added, Notes appended and
-  // saved, Merge, and Delete of the aimed individual himself.
+  // saved, Merge, Edit Individual's Save with the given name changed, Add
+  // Child, and Delete of the aimed individual himself and of the aimed
+  // marriage itself on its screen.
   std::vector<Edit> WalkEdits(const Case& c) override {
     std::vector<Edit> out;
     for (Edit& e : Edits(c))
-      for (const char* name : {"Add Individual with a note", "a citation", "a note", "Merge"})
+      for (const char* name : {"Add Individual with a note", "a citation", "a note", "Merge",
+                               "Edit Individual", "Add Child"})
         if (std::string_view(e.name) == name) out.push_back(std::move(e));
+    out.push_back({"Delete the Marriage", [this, m = c.marriage](std::function<bool()>& kept) {
+                     if (m <= 0 || DbIsRecordDeleted(db::kMarriage, m) != 0) return false;
+                     const auto children = DbGetRelationChain(m, db::kRelChildren);
+                     CMarriageRecord record;
+                     if (DbGetRecord(m, db::kMarriage, &record) != 1 ||
+                         !DeleteMarriageOnItsScreen(m, boxes))
+                       return false;
+                     kept = [m, children, h = record.husband, w = record.wife]() -> bool {
+                       if (DbIsRecordDeleted(db::kMarriage, m) != 1) return false;
+                       for (const std::int32_t spouse : {h, w})
+                         if (spouse > 0 &&
+                             std::ranges::count(DbGetRelationChain(spouse, db::kRelMarriages), m))
+                           return false;
+                       return std::ranges::none_of(children, [m](std::int32_t child) {
+                         return std::ranges::count(DbGetRelationChain(child, db::kRelParents), m);
+                       });
+                     };
+                     return true;
+                   }});
     out.push_back({"Delete Individual", [p = c.person](std::function<bool()>& kept) {
                      if (p <= 0 || DbIsRecordDeleted(db::kIndividual, p) != 0) return false;
                      (void)shell::DeleteIndividualRecord(p);
@@ -1673,29 +1763,72 @@ class FieldWalk : public LinkWalk {
     return out;
   }
 
-  // The values of a link field that holds was, by class, each once.
+  // The values of a link field that holds was, by class, each once: none,
+  // the record itself, every other live record of each kind it may name
+  // (the heads and middles of the other chains of its number among them),
+  // every deleted record's number, one past the last, one up and one down,
+  // and values below zero.
   std::vector<std::pair<std::string, std::int32_t>> LinkValues(ORV3& engine, const Region& region,
                                                                const orv::LinkField& link,
                                                                std::int32_t was) const {
     std::vector<std::pair<std::string, std::int32_t>> out = {{"0", 0}};
     for (const orv::RecordKind k : NameableKinds(region.kind, link)) {
       const std::string name = orv::LayoutOf(k).name;
-      out.emplace_back("another " + name, Another(engine, k, was, region));
-      for (std::int32_t r = 1; r <= engine.Records().Highest(k); ++r)
-        if (engine.Records().IsLive(k, r) == -1) {
+      for (std::int32_t r = 1; r <= engine.Records().Highest(k); ++r) {
+        const int live = engine.Records().IsLive(k, r);
+        if (live == 1)
+          out.emplace_back(k == region.kind && r == region.record ? "itself" : "another " + name, r);
+        else if (live == -1)
           out.emplace_back("deleted " + name, r);
-          break;
-        }
+      }
       out.emplace_back("one past the last", engine.Records().Highest(k) + 1);
     }
     out.emplace_back("+1", was + 1);
     out.emplace_back("-1", was - 1);
+    for (const std::int32_t below : {-1, -std::max(was, 2), std::numeric_limits<std::int32_t>::min()})
+      out.emplace_back("below zero", below);
     std::vector<std::pair<std::string, std::int32_t>> once;
     for (const auto& [valueClass, value] : out)
-      if (value != was && value >= 0 &&
+      if (value != was &&
           std::ranges::none_of(once, [v = value](const auto& o) { return o.second == v; }))
         once.emplace_back(valueClass, value);
     return once;
+  }
+
+  // How many records of kind counted the owner of region's record holds in
+  // the chain a count field of it counts among: the chain the owner's (or
+  // for an extension, its record's) link to the kind heads, followed by the
+  // kind's next link of the same name ("first parent link", "next parent
+  // link") or its plain "next".
+  static int ChainLength(ORV3& engine, const Region& region, orv::RecordKind counted) {
+    using K = orv::RecordKind;
+    const orv::RecordDescription& members = orv::DescriptionOf(counted);
+    for (const K owner : {region.kind, region.kind == K::IndividualExt ? K::Individual
+                                       : region.kind == K::SourceExt  ? K::Source
+                                                                      : region.kind}) {
+      std::vector<std::uint8_t> raw(static_cast<std::size_t>(orv::LayoutOf(owner).size));
+      if (engine.Records().ReadRaw(owner, region.record, raw.data()) != 1) continue;
+      for (const orv::LinkField& head : orv::DescriptionOf(owner).links) {
+        if (head.anyKind || head.target != counted || head.event >= 0) continue;
+        const std::string_view name = head.name;
+        const std::string own =
+            "next" + std::string(name.starts_with("first") ? name.substr(5) : std::string_view());
+        const orv::LinkField* next = nullptr;
+        for (const orv::LinkField& l : members.links)
+          if (l.name == own || (!next && std::string_view(l.name) == "next")) next = &l;
+        if (!next) continue;
+        // A ring (an individual's parent links) ends where it began.
+        std::vector<std::uint8_t> member(static_cast<std::size_t>(orv::LayoutOf(counted).size));
+        std::set<std::int32_t> seen;
+        for (std::int32_t r = orv::GetI32(raw.data() + head.offset);
+             r > 0 && seen.insert(r).second &&
+             engine.Records().ReadRaw(counted, r, member.data()) == 1;
+             r = orv::GetI32(member.data() + next->offset)) {
+        }
+        return static_cast<int>(seen.size());
+      }
+    }
+    return 0;
   }
 
   // The individual and marriage of number n where either is live.
@@ -1711,12 +1844,14 @@ class FieldWalk : public LinkWalk {
               const std::vector<orv::RecordKind>& names, const std::string& chain, bool oneEnded) {
     LinkRow row{region.kind, region.record, region.at + offset, field, chain, value, false,
                 {region.aim}, oneEnded, width, valueClass, was};
+    row.offset = offset;
     std::vector<Aim> aims;
     for (const orv::RecordKind k : names) {
       row.another = row.another || (value > 0 && engine.Records().IsLive(k, value) == 1);
       aims.push_back(NamedAim(engine, k, value));
     }
     row.live = row.another;
+    row.firstOfClass = classesMet_.insert({row.at, row.valueClass}).second;
     for (const std::int32_t n : {region.record, value})
       if (const auto aim = SharingAim(engine, n)) aims.push_back(*aim);
     for (const Aim& aim : aims)
@@ -1726,6 +1861,7 @@ class FieldWalk : public LinkWalk {
         row.aims.push_back(aim);
     links_.push_back(std::move(row));
   }
+  std::set<std::pair<std::int64_t, std::string>> classesMet_;  // AddRow's fields and classes
 
   // Each field of each live record of the clean file, open, with its values.
   void LearnLinks() override {
@@ -1737,11 +1873,33 @@ class FieldWalk : public LinkWalk {
       std::vector<std::uint8_t> deleted(raw.size());
       orv::MakeDeletedRecord(region.kind, deleted.data(), 0);
       const orv::RecordDescription& d = orv::DescriptionOf(region.kind);
+      // A mark: the value a deleted record holds there, and every other
+      // value a live record may hold.
       for (const orv::MarkField& mark : d.marks) {
         const auto at = static_cast<std::size_t>(mark.offset);
         if (raw[at] != deleted[at])
           AddRow(engine, region, mark.name, mark.offset, 1, "deleted mark", deleted[at], raw[at],
                  {}, "marks", false);
+        for (const char legal : mark.live) {
+          const auto value = static_cast<std::uint8_t>(legal);
+          if (value != raw[at] && value != deleted[at])
+            AddRow(engine, region, mark.name, mark.offset, 1, "another live mark", value, raw[at],
+                   {}, "marks", false);
+        }
+      }
+      // A count of the owner's records of a chain: every value from none to
+      // all the chain holds, one more, and a full byte.
+      for (const orv::CountField& count : d.counts) {
+        const std::uint8_t was = raw[static_cast<std::size_t>(count.offset)];
+        const int members = ChainLength(engine, region, count.counted);
+        for (int value = 0; value <= members + 1; ++value)
+          if (value != was)
+            AddRow(engine, region, count.name, count.offset, 1,
+                   value <= members ? "count within its chain" : "count past its chain", value, was,
+                   {}, "counts", false);
+        if (was != 0xFF)
+          AddRow(engine, region, count.name, count.offset, 1, "count past its chain", 0xFF, was, {},
+                 "counts", false);
       }
       // A text reference whose 0 makes the record read as deleted (an
       // event type's title).
@@ -1772,10 +1930,26 @@ class FieldWalk : public LinkWalk {
   // no step and each step at each aim; counts printed, and every loss that
   // is neither a limit nor open fails.
   void WalkFields(const std::function<bool(const LinkRow&, std::size_t, int)>& taken) {
+    const FieldFigures f = CountFields(taken);
+    for (const std::string& loss : f.losses) ADD_FAILURE() << loss;
+  }
+  // The same walk, its counts printed and given back.
+  FieldFigures CountFields(const std::function<bool(const LinkRow&, std::size_t, int)>& taken) {
     FieldFigures f;
     std::vector<std::string> names = {"none"};
     for (const Edit& e : WalkEdits(Case{})) names.push_back(e.name);
     const int editCount = static_cast<int>(names.size()) - 1;
+    // Each row and step asked once (taken may count what it took).
+    std::vector<bool> chosen(links_.size() * static_cast<std::size_t>(editCount + 1));
+    long rows = 0;
+    for (std::size_t i = 0; i < links_.size(); ++i)
+      for (int edit = -1; edit < editCount; ++edit)
+        if (taken(links_[i], i, edit)) {
+          chosen[i * static_cast<std::size_t>(editCount + 1) + static_cast<std::size_t>(edit + 1)] = true;
+          rows += edit < 0 ? 1 : static_cast<long>(links_[i].aims.size());
+        }
+    std::printf("%ld rows (with their aims) of %zu damaged fields\n", rows, links_.size());
+    std::fflush(stdout);
     for (std::size_t i = 0; i < links_.size(); ++i) {
       const LinkRow& row = links_[i];
       const std::string field = std::string(orv::LayoutOf(row.kind).name) + " " + row.field;
@@ -1785,7 +1959,10 @@ class FieldWalk : public LinkWalk {
                                   std::to_string(row.record) + " " + row.field + " = " +
                                   std::to_string(row.value);
       for (int edit = -1; edit < editCount; ++edit) {
-        if (onlyRow ? rowText != onlyRow : !taken(row, i, edit)) continue;
+        if (onlyRow ? rowText != onlyRow
+                    : !chosen[i * static_cast<std::size_t>(editCount + 1) +
+                              static_cast<std::size_t>(edit + 1)])
+          continue;
         // With no step the aim makes no difference.
         const std::size_t aims = edit < 0 ? 1 : row.aims.size();
         for (std::size_t a = 0; a < aims; ++a)
@@ -1794,8 +1971,14 @@ class FieldWalk : public LinkWalk {
             const std::string loss = RunLink(row, row.aims[a], edit, goOn, asked, yes, orderOnly);
             const std::string& step = names[static_cast<std::size_t>(edit + 1)];
             FieldFigures::Outcome outcome = told_ ? FieldFigures::kTold : FieldFigures::kSame;
+            bool wrong = false;
             if (!loss.empty()) {
               const char* limit = AcceptedLimit(row, orderOnly, told_, loss);
+              // A repair that met the damage says that what it did there was
+              // a choice the file could not make for it.
+              wrong = limit && limit != kNoRecordTold && repairFound > 0 &&
+                      !TellsDoubt(repairReport);
+              if (wrong) limit = nullptr;
               const OpenFieldLoss* open = limit ? nullptr : FindOpenLoss(row, step, loss);
               outcome = limit ? FieldFigures::kLimit
                         : open ? FieldFigures::kOpen
@@ -1805,20 +1988,25 @@ class FieldWalk : public LinkWalk {
                   field + " of " + std::to_string(row.record) + " = " + std::to_string(row.value) +
                   " (" + row.valueClass + ", was " + std::to_string(row.was) + "; aim " +
                   std::to_string(row.aims[a].person) + "/" + std::to_string(row.aims[a].marriage) +
-                  ", step " + step + (goOn ? ", OK at the open" : "") + ")";
+                  ", step " + step +
+                  (goOn ? ", OK at the open" : asked ? ", Cancel at the open" : "") + ")";
               if (!limit)
                 std::printf("%s %s:\n%s\n", open ? "OPEN LOSS" : "LOSS", where.c_str(),
                             loss.c_str());
-              if (outcome == FieldFigures::kLost) f.losses.push_back(where + ":\n" + loss);
+              if (outcome == FieldFigures::kLost)
+                f.losses.push_back(where + (wrong ? ": the repair states as certain what the file "
+                                                    "cannot tell:\n" + repairReport
+                                                  : std::string(":\n")) +
+                                   loss);
             }
-            f.Count(field, row.valueClass, outcome);
+            f.Count(field, row.valueClass, outcome, !loss.empty() && !told_, wrong);
             if (!asked) break;  // OK at a question never asked walks the same
           }
       }
     }
     std::printf("%s", f.Text().c_str());
     std::fflush(stdout);
-    for (const std::string& loss : f.losses) ADD_FAILURE() << loss;
+    return f;
   }
 };
 
@@ -1843,12 +2031,35 @@ TEST_F(FieldWalkSample, EveryFieldOfTheFirstRecordsWithEveryValueClass) {
   });
 }
 
-// Every field of every family in shards (label bytewalk): the sample, the
-// second, the third and the generated family.
+// A repair that does not converge is lost to the walk, whatever else the
+// row shows: a row the walk passes as told, walked again with a repair
+// whose first run is put back, so that its second run changes the file.
+TEST_F(FieldWalkSample, ARowWhoseRepairDoesNotConvergeIsLost) {
+  const auto counted = [&](std::size_t only) {
+    return CountFields([only](const LinkRow&, std::size_t i, int edit) { return i == only && edit < 0; });
+  };
+  std::optional<std::size_t> told;
+  for (std::size_t i = 0; i < links_.size() && !told; ++i)
+    if (links_[i].record == 1 && links_[i].valueClass == "0") {
+      const FieldFigures::Counts c = counted(i).classes.at("0");
+      if (c.told == c.runs) told = i;
+    }
+  ASSERT_TRUE(told) << "no row of the first records set to 0 is told and given back";
+  undoFirstRepair = true;
+  const FieldFigures::Counts c = counted(*told).classes.at("0");
+  EXPECT_GT(c.runs, 0);
+  EXPECT_EQ(c.lost, c.runs);
+}
+
+// Every field of every family with every value of its domain in shards
+// (label bytewalk), each a few minutes long: the sample, the second, the
+// third and the generated family (the second and third hold fifty times
+// the sample's values). The first value of each class of a field is walked
+// with every step, the others with no step and the step of their turn.
 constexpr LinkFamily kFieldFamilies[] = {LinkFamily::kSample, LinkFamily::kSecond,
                                          LinkFamily::kThird, LinkFamily::kGenerated};
-constexpr int kFieldShards[] = {8, 64, 64, 16};
-constexpr int kAllFieldShards = 8 + 64 + 64 + 16;
+constexpr int kFieldShards[] = {32, 1024, 1024, 64};
+constexpr int kAllFieldShards = 32 + 1024 + 1024 + 64;
 std::pair<int, int> FieldShard(int param) {
   int family = 0;
   while (param >= kFieldShards[family]) param -= kFieldShards[family++];
@@ -1861,8 +2072,10 @@ class WholeByteWalkFields : public FieldWalk, public ::testing::WithParamInterfa
 TEST_P(WholeByteWalkFields, EveryFieldWithEveryValueClassThenEveryStep) {
   const auto [family, shard] = FieldShard(GetParam());
   const int shards = kFieldShards[family];
-  WalkFields([shard, shards](const LinkRow&, std::size_t i, int) {
-    return static_cast<int>(i % static_cast<std::size_t>(shards)) == shard;
+  const auto steps = static_cast<std::size_t>(WalkEdits(Case{}).size());
+  WalkFields([shard, shards, steps](const LinkRow& row, std::size_t i, int edit) {
+    return static_cast<int>(i % static_cast<std::size_t>(shards)) == shard &&
+           (row.firstOfClass || edit < 0 || static_cast<std::size_t>(edit) == i / shards % steps);
   });
 }
 std::string FieldShardName(const ::testing::TestParamInfo<int>& info) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -546,6 +547,64 @@ TEST_F(DamagedNextStepTest, AMarriageDeleteIsNotDecidedByADamagedSealingNotesFie
     EXPECT_TRUE(DeleteMarriageOnItsScreen(mats.parents[0], boxes));
     EXPECT_TRUE(
         CurrentDatabase->engine->Families().Ring(FamilyLinks::kParents, mats.rin).empty());
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+}
+
+// A field of Mats's parents' marriage or of Mats's family link that decides
+// what the marriage's delete drops, damaged: the marriage's first child
+// link set below zero, which no link ever is (the children ring reads empty
+// while the children's links still name the marriage), or the first
+// citation of the link's sealing to parents set below zero or past the
+// last citation (the link would be kept for it, or its citations not
+// freed). Deleting the marriage would leave a
+// child's link behind, so the delete is refused with the box that names
+// the damage, the file stays as it was, and after the repair the delete is
+// made and takes the children's links with it.
+TEST_F(DamagedNextStepTest, AMarriageDeleteIsNotDecidedByADamagedChildLinkField) {
+  Child mats;
+  std::vector<std::int32_t> children;
+  std::int32_t lastCitation = 0;
+  OnClean([&] {
+    ReadMats(mats);
+    children = DbGetRelationChain(mats.parents[0], db::kRelChildren);
+    lastCitation = CurrentDatabase->engine->Records().Highest(orv::RecordKind::Citation);
+  });
+  constexpr int kFirstChildLink = 13, kSealingCitation = 17 + 10;
+  struct Row {
+    const char* what;
+    orv::RecordKind kind;
+    std::int32_t record;
+    int at;
+    std::int32_t value;
+  };
+  const Row rows[] = {
+      {"first child link -1", orv::RecordKind::Marriage, mats.parents[0], kFirstChildLink, -1},
+      {"first child link minus a link", orv::RecordKind::Marriage, mats.parents[0], kFirstChildLink,
+       -mats.link},
+      {"first child link lowest", orv::RecordKind::Marriage, mats.parents[0], kFirstChildLink,
+       std::numeric_limits<std::int32_t>::min()},
+      {"sealing citation -2", orv::RecordKind::FamilyLink, mats.link, kSealingCitation, -2},
+      {"sealing citation past the last", orv::RecordKind::FamilyLink, mats.link, kSealingCitation,
+       lastCitation + 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string damaged = Damaged(row.kind, row.record, row.at, I32Bytes(row.value));
+    WriteAll(file, damaged);
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    const std::size_t opened = boxes.Calls().size();
+    EXPECT_FALSE(DeleteMarriageOnItsScreen(mats.parents[0], boxes));
+    // The screen's question, then the refusal.
+    EXPECT_EQ(boxes.Calls().size(), opened + 2);
+    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, opened + 1);
+    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+    EXPECT_EQ(DbGetRelationChain(mats.parents[0], db::kRelChildren), children);
+    EXPECT_TRUE(DeleteMarriageOnItsScreen(mats.parents[0], boxes));
+    for (const std::int32_t child : children)
+      EXPECT_TRUE(CurrentDatabase->engine->Families().Ring(FamilyLinks::kParents, child).empty())
+          << "child " << child;
     ASSERT_EQ(DbCloseCurrent(), 1);
   }
 }

@@ -176,9 +176,13 @@ class DamagedFamilyFile {
   }
 
   // Check/Repair of the closed file (as the File menu runs it with no file
-  // open), until it finds nothing (twice at most).
+  // open), until it finds nothing (twice at most). A repair converges when
+  // its first run leaves nothing to find, or the second run finds only what
+  // it cannot mend and so changes nothing.
   void RepairClosed() {
+    repairConverges = true;
     for (int n = 0; n < 2; ++n) {
+      const std::string before = n == 0 && !undoFirstRepair ? std::string() : ReadAll(file);
       CFamilyDatabase other;
       ASSERT_GT(other.OpenForCheck(file, true), 0);
       CFamilyDatabase* const saved = CurrentDatabase;
@@ -194,6 +198,8 @@ class DamagedFamilyFile {
       CurrentDatabase = saved;
       other.Close();
       if (found == 0) break;
+      if (n == 0 && undoFirstRepair) WriteAll(file, before);
+      if (n == 1 && ReadAll(file) != before) repairConverges = false;
     }
   }
 
@@ -235,6 +241,11 @@ class DamagedFamilyFile {
   std::string file = dir.File("Släkt Åsa.orv");
   unsigned long repairFound = 0;  // what RepairClosed's first pass found
   std::string repairReport;       // and its report
+  bool repairConverges = true;    // whether RepairClosed's repair converged
+  // Puts back what RepairClosed's first run changed, as a repair that does
+  // not converge leaves its second run to change it again (for the walks'
+  // own tests).
+  bool undoFirstRepair = false;
   std::string reportPath = dir.File("checkfix.rpt");
   std::string clean, report;
   plat::FakeMessageBox boxes;

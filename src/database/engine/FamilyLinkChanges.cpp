@@ -541,13 +541,15 @@ int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
     if (type == db::kMarriage) {
       MarriageRec m;
       if (records_.IsLive(RecordKind::Marriage, record) != 1 || !records_.Read(record, m)) return 0;
-      // A child's only link is kept or deleted by what its sealing holds: a
-      // notes field damaged there must not decide it (judged before anything
-      // is written).
+      // A child's only link is kept or deleted by what its sealing holds,
+      // and a link deleted takes its sealing citations: a notes field or a
+      // citation head damaged there must not decide it (judged before
+      // anything is written).
       for (std::int32_t l : Ring(kChildren, record)) {
         FamilyLinkRec link;
-        if (records_.Read(l, link) && Ring(kParents, link.child).size() <= 1 &&
-            !SealingNotesSound(l, link.sealing))
+        if (records_.Read(l, link) &&
+            ((Ring(kParents, link.child).size() <= 1 && !SealingNotesSound(l, link.sealing)) ||
+             !deletes_.FamilyLinkFreedWhole(l, link.sealing.firstCitation)))
           return 0;
       }
       for (std::int32_t l : Ring(kChildren, record)) {

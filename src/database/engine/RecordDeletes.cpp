@@ -245,9 +245,9 @@ bool RecordDeletes::MarriageJudged(const OwnChains& own, const MarriageRec& marr
   if (!NumberFreedWhole(RecordKind::Marriage, own.owner, marriage.firstNote, db::kOwnerMarriage))
     return false;
   // A children ring that reads empty while a family link still names the
-  // marriage lost its first link: the child would be left linked to a
-  // deleted marriage.
-  if (marriage.firstChildLink == 0 && !families_.EmptyChildRingWitnessed(own.owner)) return false;
+  // marriage lost its first link (set to none, or below zero, which no link
+  // is): the child would be left linked to a deleted marriage.
+  if (marriage.firstChildLink <= 0 && !families_.EmptyChildRingWitnessed(own.owner)) return false;
   return OwnChainsFreedWhole(own);
 }
 
@@ -279,6 +279,10 @@ int RecordDeletes::DeleteFamilyLink(std::int32_t link) {
   return records_.DeleteToChain(RecordKind::FamilyLink, link, "Failed to erase family link info",
                                 "Failed to add family link to delete chain", kProgramCaption,
                                 kWarning);
+}
+
+bool RecordDeletes::FamilyLinkFreedWhole(std::int32_t link, std::int32_t first) {
+  return CitationsFreedWhole(first, RecordKind::FamilyLink, link);
 }
 
 int RecordDeletes::DeleteCitation(std::int32_t citation) {

@@ -48,6 +48,10 @@ class RecordDeletes {
   bool IndividualFreedWhole(std::int32_t rin);
   int DeleteMarriage(std::int32_t mrin);
   int DeleteFamilyLink(std::int32_t link);
+  // Whether DeleteFamilyLink(link) would free the citations of its sealing
+  // to parents whole (first: their head), judged before anything is
+  // written: false refused (told, the records noted).
+  bool FamilyLinkFreedWhole(std::int32_t link, std::int32_t first);
   int DeleteCitation(std::int32_t citation);
   int DeleteSource(std::int32_t source);
   // Whether DeleteSource(source) would free its comments, text and pictures
