@@ -21,6 +21,7 @@
 #include "MixedCase.h"
 #include "ORV3.h"
 #include "Ports.h"
+#include "ReadViewBudget.h"
 #include "StringIds.h"
 #include "StringTable.h"
 
@@ -132,12 +133,20 @@ int CDatabaseChecker::Run() {
   engine_.Numbers().Drop();
   // The passes read every record and follow every link, in no order the
   // block cache could keep up with on a large file: they read the file
-  // through a mapping of it while the run lasts.
+  // through a mapping of it while the run lasts, which holds at most the
+  // budget of its pages (a large family is not held whole).
   struct ReadView {
     plat::FileHandle& file;
-    explicit ReadView(plat::FileHandle& f) : file(f) { file.SetReadView(true); }
-    ~ReadView() { file.SetReadView(false); }
-  } view{database_.host.file};
+    std::uint64_t budgetWas = plat::ReadViewBudget();
+    ReadView(plat::FileHandle& f, std::uint64_t budget) : file(f) {
+      plat::SetReadViewBudget(budget);
+      file.SetReadView(true);
+    }
+    ~ReadView() {
+      file.SetReadView(false);
+      plat::SetReadViewBudget(budgetWas);
+    }
+  } view{database_.host.file, kReadViewBudget};
   if (!engine_.Blocks().ReadAt(0, fileHead_.Data(), kHeaderSize)) fileHead_ = head_;
   FindDamagedMarks();
   if (!Stage("Checking File Header:")) return 0;

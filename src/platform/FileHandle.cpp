@@ -9,9 +9,12 @@
 #include <cerrno>
 #include <csetjmp>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <utility>
+
+#include "ReadViewBudget.h"
 
 namespace plat {
 
@@ -61,6 +64,19 @@ void GuardBusErrors() {
     ::sigaction(SIGBUS, &action, &gBusBefore);
   });
 }
+
+// The read view budget, and the view last read under it: the file bytes
+// the process held mapped when it was made and its reads since the last
+// look at them.
+std::atomic<std::uint64_t> gReadViewBudget{0};
+struct WatchedView {
+  const void* view = nullptr;
+  std::uint64_t base = 0;
+  unsigned reads = 0;
+};
+thread_local WatchedView tWatched;
+// Reads between two looks: each maps at most a few pages.
+constexpr unsigned kReadsPerLook = 1024;
 
 // Copies from the mapping; false when it faulted.
 bool CopyFromMapping(void* to, const std::uint8_t* from, std::size_t len) {
@@ -283,6 +299,19 @@ void FileHandle::Close() {
 
 long long FileHandle::ReadSomeAt(std::uint64_t pos, void* data, std::size_t len) {
   if (view_ && pos < viewSize_ && len <= viewSize_ - pos) {
+    if (const std::uint64_t budget = gReadViewBudget.load(std::memory_order_relaxed)) {
+      if (tWatched.view != view_) tWatched = {view_, MappedFileBytes(), 0};
+      if (++tWatched.reads >= kReadsPerLook) {
+        tWatched.reads = 0;
+        if (MappedFileBytes() > tWatched.base + budget) {
+          SetReadView(false);
+          const std::uint64_t base = MappedFileBytes();
+          SetReadView(true);
+          tWatched = {view_, base, 0};
+          if (!view_) return ReadSomeAt(pos, data, len);
+        }
+      }
+    }
     if (CopyFromMapping(data, view_ + pos, len)) return static_cast<long long>(len);
     SetReadView(false);
   }
@@ -743,6 +772,26 @@ bool NameGone(const FileHandle& file, const std::string& path) {
   if (held.st_nlink == 0) return true;
   return ::stat(path.c_str(), &named) != 0 || named.st_ino != held.st_ino ||
          named.st_dev != held.st_dev;
+}
+
+void SetReadViewBudget(std::uint64_t bytes) {
+  gReadViewBudget.store(bytes, std::memory_order_relaxed);
+}
+
+std::uint64_t ReadViewBudget() { return gReadViewBudget.load(std::memory_order_relaxed); }
+
+std::uint64_t MappedFileBytes() {
+  const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[128];
+  const ssize_t got = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (got <= 0) return 0;
+  text[got] = 0;
+  // Size, resident, then the resident pages that are file pages.
+  unsigned long long size = 0, resident = 0, shared = 0;
+  if (std::sscanf(text, "%llu %llu %llu", &size, &resident, &shared) != 3) return 0;
+  return shared * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
 }  // namespace plat

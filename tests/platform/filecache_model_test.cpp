@@ -10,13 +10,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "FileHandle.h"
+#include "ReadViewBudget.h"
 #include "TempDir.h"
 
 namespace {
@@ -239,4 +242,58 @@ TEST(FileHandleCacheModel, AReadViewOfAFileCutShortReadsWhatTheFileHolds) {
   EXPECT_FALSE(f.HasReadView());
   ASSERT_TRUE(f.ReadAt(100, b, sizeof b));
   EXPECT_EQ(b[0], bytes[100]);
+}
+
+namespace {
+
+// The file pages this process holds mapped, in KB (RssFile of
+// /proc/self/status), read apart from the view's own look at them.
+long MappedFileKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("RssFile:", 0) == 0) return std::stol(line.substr(8));
+  return -1;
+}
+
+}  // namespace
+
+// A file larger than the read view budget read through the view, twice, one
+// small read on each page: every byte reads as the file holds it, and the
+// process never holds much more than the budget of the file mapped (so that
+// Check of a large family does not hold the whole family).
+TEST(FileHandleCacheModel, AReadViewHoldsAboutItsBudgetOfTheFileMapped) {
+  TempDir dir;
+  const std::string path = dir.File("large.bin");
+  plat::FileHandle f;
+  ASSERT_EQ(f.Create(path), plat::kFileOk);
+  constexpr std::size_t kFileBytes = std::size_t{48} << 20, kBudget = std::size_t{8} << 20;
+  const auto byteAt = [](std::size_t at) { return static_cast<std::uint8_t>(at * 7 / 5); };
+  std::vector<std::uint8_t> piece(std::size_t{1} << 20);
+  for (std::size_t at = 0; at < kFileBytes; at += piece.size()) {
+    for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = byteAt(at + i);
+    ASSERT_TRUE(f.WriteAt(at, piece.data(), piece.size()));
+  }
+  ASSERT_TRUE(f.Flush());
+  const long before = MappedFileKilobytes();
+  ASSERT_GE(before, 0);
+  struct Budget {
+    std::uint64_t was = plat::ReadViewBudget();
+    ~Budget() { plat::SetReadViewBudget(was); }
+  } restore;
+  plat::SetReadViewBudget(kBudget);
+  f.SetReadView(true);
+  ASSERT_TRUE(f.HasReadView());
+  long most = 0;
+  std::uint8_t b[300];
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t at = round * 150; at + sizeof b <= kFileBytes; at += 4096) {
+      ASSERT_TRUE(f.ReadAt(at, b, sizeof b));
+      for (std::size_t i = 0; i < sizeof b; i += 37) ASSERT_EQ(b[i], byteAt(at + i)) << at + i;
+      most = std::max(most, MappedFileKilobytes() - before);
+    }
+  EXPECT_TRUE(f.HasReadView());
+  // Without the budget the whole file (48 MB) stays mapped.
+  EXPECT_GT(most, 0);
+  EXPECT_LT(most, static_cast<long>(2 * kBudget / 1024));
 }
