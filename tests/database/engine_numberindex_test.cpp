@@ -262,6 +262,13 @@ TEST_F(NumberIndexTest, TheOwnerListsFollowEveryWrite) {
       [&] { Put(RecordKind::Marriage, 2, 9, 6); },
       [&] { Put(RecordKind::UserEvent, 5, 8, 6); },
       [&] { Put(RecordKind::Multimedia, 3, 0, 7); },
+      [&] {
+        CIndividualRecord person;
+        ASSERT_EQ(DbGetRecord(3, db::kIndividual, &person), 1);
+        person.contact[0] = "Storgatan 4";
+        ASSERT_EQ(DbUpdateRecord(3, db::kIndividual, &person), 1);
+      },
+      [&] { Put(RecordKind::Contact, 1, 0, 5); },
   };
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE("step " + std::to_string(i));
@@ -279,17 +286,31 @@ TEST_F(NumberIndexTest, TheOwnerListsFollowEveryWrite) {
 // Individual makes them (his links, then the record, in one change) read
 // no kind of record whole.
 TEST_F(NumberIndexTest, AfterTheReadingAnAddOrADeleteReadsNoKindWhole) {
+  // Individual 2 has contact details: the family holds a contact.
+  CIndividualRecord sister;
+  ASSERT_EQ(DbGetRecord(2, db::kIndividual, &sister), 1);
+  sister.contact[0] = "Storgatan 4";
+  ASSERT_EQ(DbUpdateRecord(2, db::kIndividual, &sister), 1);
   ReadAheadInSlices(Engine().Numbers());
   ASSERT_TRUE(Engine().Numbers().ReadWhole());
   const std::uint64_t walks = WholeWalks();
-  {
+  for (const bool contact : {false, true}) {
+    SCOPED_TRACE(contact ? "an add with contact details" : "an add");
     DbWholeChange change;
-    const std::int32_t rin = AddPerson(0);
+    CIndividualRecord person;
+    person.surname = "Ström";
+    person.givenNames[0] = "Åsa";
+    person.sex = 'F';
+    if (contact) person.contact[0] = "Kyrkogatan 9";
+    const std::int32_t rin = DbAddRecord(db::kIndividual, 0, &person);
     ASSERT_GT(rin, 0);
     ASSERT_EQ(DbSetRinList({}, db::kUserEvent, rin, db::kOwnerIndividual), 1);
     ASSERT_TRUE(change.End());
+    EXPECT_EQ(WholeWalks(), walks);
+    CIndividualRecord stored;
+    ASSERT_EQ(DbGetRecord(rin, db::kIndividual, &stored), 1);
+    EXPECT_EQ(stored.contact[0], person.contact[0]);
   }
-  EXPECT_EQ(WholeWalks(), walks);
   // A wife and child, a husband and father with user events, pictures'
   // owner, and a marriage left without its husband.
   for (const std::int32_t rin : {8, 1, 4}) {

@@ -66,6 +66,7 @@ constexpr std::array<ListField, NumberIndex::kNamedLists> kLists{{
     {RecordKind::FamilyLink, 13, NamesOf::kIndividuals},
     {RecordKind::Marriage, 5, NamesOf::kIndividuals},
     {RecordKind::Marriage, 9, NamesOf::kIndividuals},
+    {RecordKind::Contact, 0, NamesOf::kIndividuals},
 }};
 
 // A list whose kind holds fewer records than this part of the numbers it

@@ -4,8 +4,8 @@
 // (NewNumberFree), and whether an owner's chain or link that reads empty or
 // short leaves records that still name him (an add's Save, a delete). It
 // keeps, by the number named: each citation's owner, each note chain head's
-// owner, each user event's and picture's owner, each family link's marriage
-// and child and each marriage's spouses (the owner lists), and the links
+// owner, each user event's, picture's and contact's owner, each family
+// link's marriage and child and each marriage's spouses (the owner lists), and the links
 // that name a number no live record of their target kind holds ("dangling"
 // links). A change then judges from the few records named here instead of
 // reading every record.
@@ -60,8 +60,9 @@ class NumberIndex {
     LinkChild,       // a family link's child
     Husband,         // a marriage's husband
     Wife,            // a marriage's wife
+    ContactOwner,    // a contact's owner
   };
-  static constexpr std::size_t kNamedLists = 8;
+  static constexpr std::size_t kNamedLists = 9;
   // The records of the list's kind that name number, in number order: live
   // ones (deleted ones name none), and for note blocks chain heads only.
   std::vector<std::int32_t> RecordsNaming(Named list, std::int32_t number);
