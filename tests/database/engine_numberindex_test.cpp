@@ -371,6 +371,36 @@ TEST_F(NumberIndexTest, NoSliceReadsMoreThanAStepWhateverTheDeleteChainHolds) {
   EXPECT_EQ(WholeWalks(), walks);
 }
 
+// On a clock on which every record read takes the same time, every slice
+// ends within its budget, however long the delete chain is and whatever
+// the stretches of the reading read.
+TEST_F(NumberIndexTest, EverySliceEndsWithinItsBudgetWhateverTheDeleteChainHolds) {
+  const std::int64_t step = NumberIndex::MostRecordsAStepReads();
+  DbBeginBatch();
+  for (std::int64_t i = 0; i < 2 * step + 300; ++i) {
+    const std::int32_t r = AddPerson(0);
+    ASSERT_GT(r, 0);
+    ASSERT_EQ(DbDeleteRecord(r, db::kIndividual), 1);
+  }
+  ASSERT_EQ(DbEndBatch(), 1);
+  NumberIndex& numbers = Engine().Numbers();
+  numbers.SetClock([&numbers] { return static_cast<double>(numbers.RecordsReadAhead()); });
+  for (const std::int64_t budget : {step, 3 * step, 10 * step}) {
+    SCOPED_TRACE("budget " + std::to_string(budget));
+    numbers.Drop();
+    int slice = 0;
+    for (bool more = true; more; ++slice) {
+      const std::uint64_t before = numbers.RecordsReadAhead();
+      more = numbers.ReadAhead(budget);
+      EXPECT_LE(numbers.RecordsReadAhead() - before, static_cast<std::uint64_t>(budget))
+          << "slice " << slice;
+    }
+    EXPECT_TRUE(numbers.ReadWhole());
+  }
+  numbers.SetClock(nullptr);
+  ExpectKeptAsFresh();
+}
+
 // A sliced reading of a family larger than a step of the reading, with a
 // dangling spouse link (onto the number the next individual takes) and a
 // note chain whose owner's notes field lost its head, holds what a whole
