@@ -21,6 +21,7 @@
 #include "Clock.h"
 #include "CodePage.h"
 #include "DbCalls.h"
+#include "DbReplaceCalls.h"
 #include "EventTypeRecord.h"
 #include "FamilyLinkRecord.h"
 #include "FileCopy.h"
@@ -1103,21 +1104,43 @@ void CGedcomImporter::StopAtFullFile(const CGedcomLine& line, const std::int32_t
 }
 
 void CGedcomImporter::TakeOutAtFullFile(const std::set<std::pair<int, std::int32_t>>& out) {
-  // Each record a delete of its own; the window tells how far it is and is
-  // asked for Cancel every few hundred (a Yes ends the import there, and
-  // what is not taken out yet stays, counted).
+  // Each record a delete of its own, but sources and repositories, which a
+  // delete finds named by one walk over the citations or sources: those of
+  // each kind go in one delete. The window tells how far it is and is asked
+  // for Cancel every few hundred records and before each kind deleted in
+  // one (a Yes ends the import there, and what is not taken out yet stays,
+  // counted).
   constexpr long kPerQuestion = 256;
   const std::string total = std::to_string(out.size());
   long done = 0;
   std::set<std::pair<int, std::int32_t>> takenOut;
-  for (const int type : kTakenOut)
-    for (const auto& [outType, rin] : out) {
-      if (outType != type) continue;
-      if (done % kPerQuestion == 0) {
-        progress_->SetStatus(
-            res::FormatString(res::kIdsImportTakingOut, {std::to_string(done), total}));
-        if (!linkingStopped_ && progress_->CancelRequested()) cancelled_ = linkingStopped_ = true;
+  const auto ask = [&] {
+    progress_->SetStatus(
+        res::FormatString(res::kIdsImportTakingOut, {std::to_string(done), total}));
+    if (!linkingStopped_ && progress_->CancelRequested()) cancelled_ = linkingStopped_ = true;
+  };
+  for (const int type : kTakenOut) {
+    std::vector<std::int32_t> ofKind;
+    for (const auto& [outType, rin] : out)
+      if (outType == type) ofKind.push_back(rin);
+    if (type == db::kSource || type == db::kRepository) {
+      if (ofKind.empty()) continue;
+      std::vector<std::int32_t> live;
+      for (const std::int32_t rin : ofKind)
+        if (IsLive(type, rin)) live.push_back(rin);
+      ask();
+      done += static_cast<long>(ofKind.size());
+      if (linkingStopped_) {
+        leftByCancel_ += static_cast<long>(live.size());
+        continue;
       }
+      if (!live.empty())
+        (void)(type == db::kSource ? DbDeleteSources(live) : DbDeleteRepositories(live));
+      for (const std::int32_t rin : ofKind) takenOut.emplace(type, rin);
+      continue;
+    }
+    for (const std::int32_t rin : ofKind) {
+      if (done % kPerQuestion == 0) ask();
       ++done;
       if (linkingStopped_) {
         if (IsLive(type, rin)) ++leftByCancel_;
@@ -1126,6 +1149,7 @@ void CGedcomImporter::TakeOutAtFullFile(const std::set<std::pair<int, std::int32
       if (IsLive(type, rin)) (void)DbDeleteRecord(rin, type);
       takenOut.emplace(type, rin);
     }
+  }
   // The numbers past those the family held that the records taken out had
   // are given back: the family's highest numbers are as before them.
   if (!linkingStopped_)

@@ -262,6 +262,13 @@ TEST_F(NumberIndexTest, TheOwnerListsFollowEveryWrite) {
       [&] { Put(RecordKind::Marriage, 2, 9, 6); },
       [&] { Put(RecordKind::UserEvent, 5, 8, 6); },
       [&] { Put(RecordKind::Multimedia, 3, 0, 7); },
+      [&] {
+        CIndividualRecord person;
+        ASSERT_EQ(DbGetRecord(3, db::kIndividual, &person), 1);
+        person.contact[0] = "Storgatan 4";
+        ASSERT_EQ(DbUpdateRecord(3, db::kIndividual, &person), 1);
+      },
+      [&] { Put(RecordKind::Contact, 1, 0, 5); },
   };
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE("step " + std::to_string(i));
@@ -279,17 +286,31 @@ TEST_F(NumberIndexTest, TheOwnerListsFollowEveryWrite) {
 // Individual makes them (his links, then the record, in one change) read
 // no kind of record whole.
 TEST_F(NumberIndexTest, AfterTheReadingAnAddOrADeleteReadsNoKindWhole) {
+  // Individual 2 has contact details: the family holds a contact.
+  CIndividualRecord sister;
+  ASSERT_EQ(DbGetRecord(2, db::kIndividual, &sister), 1);
+  sister.contact[0] = "Storgatan 4";
+  ASSERT_EQ(DbUpdateRecord(2, db::kIndividual, &sister), 1);
   ReadAheadInSlices(Engine().Numbers());
   ASSERT_TRUE(Engine().Numbers().ReadWhole());
   const std::uint64_t walks = WholeWalks();
-  {
+  for (const bool contact : {false, true}) {
+    SCOPED_TRACE(contact ? "an add with contact details" : "an add");
     DbWholeChange change;
-    const std::int32_t rin = AddPerson(0);
+    CIndividualRecord person;
+    person.surname = "Ström";
+    person.givenNames[0] = "Åsa";
+    person.sex = 'F';
+    if (contact) person.contact[0] = "Kyrkogatan 9";
+    const std::int32_t rin = DbAddRecord(db::kIndividual, 0, &person);
     ASSERT_GT(rin, 0);
     ASSERT_EQ(DbSetRinList({}, db::kUserEvent, rin, db::kOwnerIndividual), 1);
     ASSERT_TRUE(change.End());
+    EXPECT_EQ(WholeWalks(), walks);
+    CIndividualRecord stored;
+    ASSERT_EQ(DbGetRecord(rin, db::kIndividual, &stored), 1);
+    EXPECT_EQ(stored.contact[0], person.contact[0]);
   }
-  EXPECT_EQ(WholeWalks(), walks);
   // A wife and child, a husband and father with user events, pictures'
   // owner, and a marriage left without its husband.
   for (const std::int32_t rin : {8, 1, 4}) {
@@ -348,6 +369,36 @@ TEST_F(NumberIndexTest, NoSliceReadsMoreThanAStepWhateverTheDeleteChainHolds) {
   const std::uint64_t walks = WholeWalks();
   EXPECT_EQ(AddPerson(1), last);
   EXPECT_EQ(WholeWalks(), walks);
+}
+
+// On a clock on which every record read takes the same time, every slice
+// ends within its budget, however long the delete chain is and whatever
+// the stretches of the reading read.
+TEST_F(NumberIndexTest, EverySliceEndsWithinItsBudgetWhateverTheDeleteChainHolds) {
+  const std::int64_t step = NumberIndex::MostRecordsAStepReads();
+  DbBeginBatch();
+  for (std::int64_t i = 0; i < 2 * step + 300; ++i) {
+    const std::int32_t r = AddPerson(0);
+    ASSERT_GT(r, 0);
+    ASSERT_EQ(DbDeleteRecord(r, db::kIndividual), 1);
+  }
+  ASSERT_EQ(DbEndBatch(), 1);
+  NumberIndex& numbers = Engine().Numbers();
+  numbers.SetClock([&numbers] { return static_cast<double>(numbers.RecordsReadAhead()); });
+  for (const std::int64_t budget : {step, 3 * step, 10 * step}) {
+    SCOPED_TRACE("budget " + std::to_string(budget));
+    numbers.Drop();
+    int slice = 0;
+    for (bool more = true; more; ++slice) {
+      const std::uint64_t before = numbers.RecordsReadAhead();
+      more = numbers.ReadAhead(budget);
+      EXPECT_LE(numbers.RecordsReadAhead() - before, static_cast<std::uint64_t>(budget))
+          << "slice " << slice;
+    }
+    EXPECT_TRUE(numbers.ReadWhole());
+  }
+  numbers.SetClock(nullptr);
+  ExpectKeptAsFresh();
 }
 
 // A sliced reading of a family larger than a step of the reading, with a

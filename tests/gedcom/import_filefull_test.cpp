@@ -205,6 +205,57 @@ TEST_F(ImportFileFullTest, ACancelDuringTheTakeOutEndsItAndCountsWhatItLeft) {
   EXPECT_TRUE(Relation(Rin("I1"), db::kRelSpouses).empty());
 }
 
+// Individuals citing sources and sources naming repositories, the records
+// they name written after the individual the family file has no room for,
+// as files that write their SOUR and REPO records last are: the sources and
+// repositories made for the names are taken out each kind in one delete,
+// which reads every citation and every source at most once.
+std::string SourcesAndRepositoriesLast() {
+  std::string text = "0 HEAD\n1 CHAR UTF-8\n";
+  for (int i = 1; i <= kTakenOutFamilies; ++i)
+    text += Known(i, i) + "1 SOUR @S" + std::to_string(i) + "@\n";
+  for (int i = 1; i <= kTakenOutFamilies; ++i)
+    text += "0 @T" + std::to_string(i) + "@ SOUR\n1 REPO @R" + std::to_string(i) + "@\n";
+  text += "0 @I9999@ INDI\n1 NAME Gustav /Neuname/\n1 SEX M\n";
+  for (int i = 1; i <= kTakenOutFamilies; ++i)
+    text += "0 @S" + std::to_string(i) + "@ SOUR\n1 TITL Kyrkbok " + std::to_string(i) + "\n";
+  for (int i = 1; i <= kTakenOutFamilies; ++i)
+    text += "0 @R" + std::to_string(i) + "@ REPO\n1 NAME Arkiv " + std::to_string(i) + "\n";
+  return text + "0 TRLR\n";
+}
+
+TEST_F(ImportFileFullTest, ATakeOutOfSourcesAndRepositoriesReadsEachKindOnce) {
+  const std::int32_t individuals = CountLive(db::kQueryIndividuals);
+  const std::int32_t sources = CountLive(db::kQuerySources);
+  const std::int32_t repositories = CountLive(db::kQueryRepositories);
+  const RecordStore& records = CurrentDatabase->engine->Records();
+  const std::uint64_t citationWalks = records.WholeWalks(orv::RecordKind::Citation);
+  const std::uint64_t sourceWalks = records.WholeWalks(orv::RecordKind::Source);
+  (void)DbBeginUndoableBatch();
+  EXPECT_EQ(ImportText(SourcesAndRepositoriesLast()), 0);
+  EXPECT_LE(records.WholeWalks(orv::RecordKind::Citation), citationWalks + 1);
+  EXPECT_LE(records.WholeWalks(orv::RecordKind::Source), sourceWalks + 1);
+  EXPECT_EQ(DbEndBatch(), 1);
+  // The individuals and the sources stored before the stop stay; the
+  // sources and repositories made for names defined after it went, and
+  // with them the citations of the sources.
+  EXPECT_EQ(CountLive(db::kQueryIndividuals), individuals + kTakenOutFamilies);
+  EXPECT_EQ(CountLive(db::kQuerySources), sources + kTakenOutFamilies);
+  EXPECT_EQ(CountLive(db::kQueryRepositories), repositories);
+  for (const char* xref : {"S1", "S300", "R1", "R300"}) EXPECT_EQ(Rin(xref), 0) << xref;
+  for (const char* xref : {"I1", "I300", "T1", "T300"}) EXPECT_GT(Rin(xref), 0) << xref;
+  CSourceRecord kept;
+  ASSERT_EQ(DbGetRecord(Rin("T1"), db::kSource, &kept), 1);
+  EXPECT_EQ(kept.repositoryRin, 0);
+  const std::string told = res::FormatString(
+      res::kIdsImportStoppedFileFull, {std::to_string(2 * kTakenOutFamilies + 1)});
+  EXPECT_TRUE(LogHas(told)) << importLog_;
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  std::string report;
+  EXPECT_EQ(checkruns::OnClosedFile(family, dir.File("checkfix.rpt"), false, report), 1u)
+      << report;
+}
+
 // The records of the family, kind by kind: the numbers that hold a record.
 using LiveRecords = std::map<int, std::set<std::int32_t>>;
 

@@ -36,9 +36,9 @@ bool IsTreeKind(RecordKind kind) {
 }
 
 // Records a step of a reading ahead reads at most: whole blocks, in runs.
-constexpr std::int64_t kAheadStepBytes = 64 * 1024;
+constexpr std::int64_t kAheadStepBytes = kBlockSize;
 // Entries of an owners' list a step of a reading ahead lays out at most.
-constexpr std::size_t kLayOutChunk = std::size_t{1} << 19;
+constexpr std::size_t kLayOutChunk = std::size_t{1} << 16;
 
 // Offsets at which a deleted record keeps what is left of a record.
 constexpr int kCitationOwner = 123;
@@ -66,6 +66,7 @@ constexpr std::array<ListField, NumberIndex::kNamedLists> kLists{{
     {RecordKind::FamilyLink, 13, NamesOf::kIndividuals},
     {RecordKind::Marriage, 5, NamesOf::kIndividuals},
     {RecordKind::Marriage, 9, NamesOf::kIndividuals},
+    {RecordKind::Contact, 0, NamesOf::kIndividuals},
 }};
 
 // A list whose kind holds fewer records than this part of the numbers it
@@ -437,7 +438,31 @@ void NumberIndex::BeginAhead() {
   for (std::size_t i = 0; i < kNamedLists; ++i) ahead_.lists[i] = !built_[i];
 }
 
-bool NumberIndex::ReadAheadStep() {
+double NumberIndex::Now() const {
+  if (clock_) return clock_();
+  return std::chrono::duration<double, std::micro>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool NumberIndex::Fits(std::int64_t records) {
+  if (!slice_.on) return true;
+  const double now = Now();
+  slice_.stretch = now;
+  if (slice_.first) {
+    slice_.first = false;
+    return true;
+  }
+  return now - slice_.start + static_cast<double>(records) * std::max(pace_, lastPace_) <
+         slice_.budget;
+}
+
+void NumberIndex::Took(std::int64_t records) {
+  if (!slice_.on || records <= 0) return;
+  pace_ = std::max(pace_, (Now() - slice_.stretch) / static_cast<double>(records));
+}
+
+NumberIndex::Step NumberIndex::ReadAheadStep() {
   // First the watches not kept, or whose delete chain gained a head they do
   // not hold: each walks its delete chain, a step at a time.
   for (; ahead_.watched < std::size(kEveryRecordKind); ++ahead_.watched) {
@@ -449,13 +474,15 @@ bool NumberIndex::ReadAheadStep() {
       watch = WatchAbove(target, 0, ahead_.chain);
       ahead_.walking = true;
     }
-    readAhead_ +=
-        static_cast<std::uint64_t>(WalkChain(target, watch, ahead_.chain, kChainStepRecords));
+    if (!Fits(kChainStepRecords)) return Step::kSliceOver;
+    const int read = WalkChain(target, watch, ahead_.chain, kChainStepRecords);
+    readAhead_ += static_cast<std::uint64_t>(read);
+    Took(read);
     if (ahead_.chain.next == 0) {
       ahead_.walking = false;
       ++ahead_.watched;
     }
-    return true;
+    return Step::kMore;
   }
   const std::vector<RecordKind>& passes = Passes();
   while (ahead_.kind < passes.size()) {
@@ -470,9 +497,10 @@ bool NumberIndex::ReadAheadStep() {
     // An owner list is laid out where its pass begins, a chunk a step.
     for (const std::size_t i : lists)
       if (!ahead_.laidOut[i]) {
+        if (!Fits(0)) return Step::kSliceOver;
         ahead_.laidOut[i] = ahead_.named[i].LayOut(DenseNumbers(ListAt(i)),
                                                    RecordsOf(records_, kind), kLayOutChunk);
-        return true;
+        return Step::kMore;
       }
     if ((lists.empty() && !naming) || ahead_.next > records_.Highest(kind)) {
       ++ahead_.kind;
@@ -481,6 +509,8 @@ bool NumberIndex::ReadAheadStep() {
     }
     const std::int64_t last =
         std::min<std::int64_t>(records_.Highest(kind), ahead_.next + PassStepRecords(kind) - 1);
+    if (!Fits(last - ahead_.next + 1)) return Step::kSliceOver;
+    const std::uint64_t before = readAhead_;
     BlockStore::ReadScope reading(records_.Blocks());
     records_.ForEachStored(
         kind,
@@ -491,10 +521,11 @@ bool NumberIndex::ReadAheadStep() {
         },
         ahead_.next, static_cast<std::int32_t>(last));
     ahead_.next = static_cast<std::int32_t>(last + 1);
-    return true;
+    Took(static_cast<std::int64_t>(readAhead_ - before));
+    return Step::kMore;
   }
   EndAhead();
-  return false;
+  return Step::kDone;
 }
 
 void NumberIndex::EndAhead() {
@@ -524,23 +555,20 @@ bool NumberIndex::ReadAhead(std::int64_t budgetMicroseconds) {
     if (ReadWhole()) return false;
     BeginAhead();
   }
-  // A slice ends before the step that would take it past its budget, as
-  // long as the longest step it made so far.
-  const auto start = std::chrono::steady_clock::now();
-  const std::chrono::microseconds budget(budgetMicroseconds);
-  std::chrono::steady_clock::duration longest{};
-  for (auto before = start;;) {
-    if (!ReadAheadStep()) return false;
-    const auto after = std::chrono::steady_clock::now();
-    longest = std::max(longest, after - before);
-    if (after - start + longest >= budget) return true;
-    before = after;
-  }
+  // A slice ends before the stretch that would take it past its budget at
+  // the pace of this slice and the last.
+  if (pace_ > 0) lastPace_ = pace_;
+  pace_ = 0;
+  slice_ = Slice{true, true, Now(), static_cast<double>(budgetMicroseconds), 0};
+  Step step = Step::kMore;
+  while (step == Step::kMore) step = ReadAheadStep();
+  slice_.on = false;
+  return step == Step::kSliceOver;
 }
 
 void NumberIndex::FinishAhead() {
   if (!ahead_.begun) return;
-  while (ReadAheadStep()) {
+  while (ReadAheadStep() == Step::kMore) {
   }
 }
 

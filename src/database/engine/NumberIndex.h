@@ -4,8 +4,8 @@
 // (NewNumberFree), and whether an owner's chain or link that reads empty or
 // short leaves records that still name him (an add's Save, a delete). It
 // keeps, by the number named: each citation's owner, each note chain head's
-// owner, each user event's and picture's owner, each family link's marriage
-// and child and each marriage's spouses (the owner lists), and the links
+// owner, each user event's, picture's and contact's owner, each family
+// link's marriage and child and each marriage's spouses (the owner lists), and the links
 // that name a number no live record of their target kind holds ("dangling"
 // links). A change then judges from the few records named here instead of
 // reading every record.
@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -60,8 +61,9 @@ class NumberIndex {
     LinkChild,       // a family link's child
     Husband,         // a marriage's husband
     Wife,            // a marriage's wife
+    ContactOwner,    // a contact's owner
   };
-  static constexpr std::size_t kNamedLists = 8;
+  static constexpr std::size_t kNamedLists = 9;
   // The records of the list's kind that name number, in number order: live
   // ones (deleted ones name none), and for note blocks chain heads only.
   std::vector<std::int32_t> RecordsNaming(Named list, std::int32_t number);
@@ -82,8 +84,10 @@ class NumberIndex {
   // Whether anything is kept or being read ahead (a write behind Written
   // matters only then).
   bool Keeps() const;
-  // Reads on for about budget microseconds (whole blocks of records, or a
-  // step of a delete chain, at a time) what every add's and delete's
+  // Reads on for at most about budget microseconds (a block of records, or
+  // a few records of a delete chain, at a time, the clock looked at before
+  // each: a stretch goes on only where it fits, by the most a record took
+  // in this slice and the last) what every add's and delete's
   // judgement needs: the owner lists and, for every kind a link names, the
   // records naming the numbers a new record takes. True while some is left
   // to read.
@@ -95,7 +99,10 @@ class NumberIndex {
   // tests that count what one slice reads.
   std::uint64_t RecordsReadAhead() const { return readAhead_; }
   // Records a delete chain step of the reading ahead reads at most.
-  static constexpr int kChainStepRecords = 256;
+  static constexpr int kChainStepRecords = 8;
+  // The clock the slices keep their budget by, in microseconds; a test may
+  // give one that counts work. None: the steady clock.
+  void SetClock(std::function<double()> microseconds) { clock_ = std::move(microseconds); }
   // Records any one step of the reading ahead reads at most (a delete
   // chain's step, or whole blocks of a pass).
   static std::int64_t MostRecordsAStepReads();
@@ -183,8 +190,17 @@ class NumberIndex {
   // The kinds a reading ahead walks: the owners' and every kind with links.
   static const std::vector<orv::RecordKind>& Passes();
   void BeginAhead();
-  // Reads one block run of the current pass; false once every pass is done.
-  bool ReadAheadStep();
+  // Reads one stretch of the reading: a step of a delete chain, a block of
+  // the current pass or a chunk of an owner list's room. kSliceOver where
+  // the stretch does not fit in what is left of the slice.
+  enum class Step { kMore, kDone, kSliceOver };
+  Step ReadAheadStep();
+  // Whether a stretch of records fits in what is left of the slice under
+  // way (always outside one, and for a slice's first); its start is noted.
+  bool Fits(std::int64_t records);
+  // After a stretch that read records since its start.
+  void Took(std::int64_t records);
+  double Now() const;
   void EndAhead();
   // Reads the rest of a reading begun, at once (a use came before its end).
   void FinishAhead();
@@ -227,4 +243,14 @@ class NumberIndex {
   std::map<Key, std::vector<Key>> targetsOf_;  // naming record -> its targets
   Ahead ahead_;
   std::uint64_t readAhead_ = 0;
+  // The slice under way: its start and budget, and the start of its stretch.
+  struct Slice {
+    bool on = false;
+    bool first = true;
+    double start = 0, budget = 0, stretch = 0;
+  };
+  Slice slice_;
+  // The most microseconds a record took in this slice, and in the last.
+  double pace_ = 0, lastPace_ = 0;
+  std::function<double()> clock_;
 };

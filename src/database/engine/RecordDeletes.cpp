@@ -328,16 +328,29 @@ int DeleteSourceParts(RecordStore& records, RecordTrees& trees, NoteChains& note
   return 1;
 }
 
+// The live records of kind whose number field at offset names one that
+// named(number) takes, found in one walk over the kind; each is read again
+// singly as the walk ends, so a caller may write them.
+template <class Named>
+std::vector<std::int32_t> LiveNaming(RecordStore& records, RecordKind kind, int offset,
+                                     Named named) {
+  std::vector<std::int32_t> found;
+  {
+    BlockStore::ReadScope reading(records.Blocks());
+    records.ForEachStored(kind, [&](std::int32_t r, const std::uint8_t* rec) {
+      if (rec && named(GetI32(rec + offset))) found.push_back(r);
+    });
+  }
+  std::erase_if(found, [&](std::int32_t r) { return records.IsLive(kind, r) != 1; });
+  return found;
+}
+
 // Deletes, in one walk over the citations, every citation whose source
 // gone(source) names.
 template <class Gone>
 void DeleteCitationsOf(RecordStore& records, RecordDeletes& deletes, Gone gone) {
-  const std::int32_t citations = records.Highest(RecordKind::Citation);
-  for (std::int32_t c = 1; c <= citations; ++c) {
-    std::uint8_t cit[CitationRec::kSize];
-    if (records.IsLive(RecordKind::Citation, c, cit) == 1 && gone(GetI32(cit + 111)))
-      deletes.DeleteCitation(c);
-  }
+  for (const std::int32_t c : LiveNaming(records, RecordKind::Citation, 111, gone))
+    deletes.DeleteCitation(c);
 }
 
 // The repository's tree entry and record; what names it is left to the
@@ -353,13 +366,11 @@ int DeleteRepositoryPart(RecordStore& records, RecordTrees& trees, std::int32_t 
 // gone(repository) names.
 template <class Gone>
 void ClearSourceRepositories(RecordStore& records, Gone gone) {
-  const std::int32_t sources = records.Highest(RecordKind::Source);
-  for (std::int32_t s = 1; s <= sources; ++s) {
+  for (const std::int32_t s : LiveNaming(records, RecordKind::Source, 475, gone)) {
     std::uint8_t src[SourceRec::kSize];
-    if (records.IsLive(RecordKind::Source, s, src) == 1 && gone(GetI32(src + 475))) {
-      PutI32(src + 475, 0);
-      records.WriteRaw(RecordKind::Source, s, src);
-    }
+    if (records.IsLive(RecordKind::Source, s, src) != 1) continue;
+    PutI32(src + 475, 0);
+    records.WriteRaw(RecordKind::Source, s, src);
   }
 }
 
@@ -586,12 +597,10 @@ std::unordered_map<std::int32_t, std::vector<std::int32_t>> RecordDeletes::Citat
     const std::unordered_set<std::int32_t>& sources) {
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> of;
   if (!records_.Blocks().JudgesEmptyHeads()) return of;
-  BlockStore::ReadScope reading(records_.Blocks());
-  const std::int32_t citations = records_.Highest(RecordKind::Citation);
-  for (std::int32_t c = 1; c <= citations; ++c) {
-    std::uint8_t cit[CitationRec::kSize];
-    if (records_.IsLive(RecordKind::Citation, c, cit) == 1)
-      if (const std::int32_t s = GetI32(cit + 111); sources.count(s)) of[s].push_back(c);
+  const auto named = [&sources](std::int32_t s) { return sources.count(s) != 0; };
+  for (const std::int32_t c : LiveNaming(records_, RecordKind::Citation, 111, named)) {
+    CitationRec cit;
+    if (records_.Read(c, cit)) of[cit.source].push_back(c);
   }
   return of;
 }

@@ -20,6 +20,7 @@
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "MultimediaItem.h"
+#include "NumberIndex.h"
 #include "ORV3.h"
 #include "Ports.h"
 #include "PreparerRecord.h"
@@ -164,15 +165,19 @@ bool ContactHeadWitnessed(ORV3& e, std::int32_t rin) {
   RecordStore& records = e.Records();
   if (!records.Blocks().JudgesEmptyHeads()) return true;
   std::vector<std::pair<RecordKind, std::int32_t>> naming{{RecordKind::Individual, rin}};
+  // Only the contacts the number index lists under him may name him.
+  const std::vector<std::int32_t> candidates =
+      e.Numbers().RecordsNaming(NumberIndex::Named::ContactOwner, rin);
   {
     BlockStore::ReadScope reading(records.Blocks());
-    records.ForEachStored(RecordKind::Contact, [&](std::int32_t c, const std::uint8_t* rec) {
-      if (!rec) return;
-      ContactRec contact;
-      contact.Decode(rec);
-      if (contact.owner == rin && records.IsLiveContact(c) == 1)
-        naming.push_back({RecordKind::Contact, c});
-    });
+    records.ForEachListedOrStored(
+        RecordKind::Contact, &candidates, [&](std::int32_t c, const std::uint8_t* rec) {
+          if (!rec) return;
+          ContactRec contact;
+          contact.Decode(rec);
+          if (contact.owner == rin && records.IsLiveContact(c) == 1)
+            naming.push_back({RecordKind::Contact, c});
+        });
   }
   return naming.size() == 1 || RefuseWitnessedEmptyHead(records, naming);
 }
