@@ -1063,19 +1063,15 @@ void SettleDeleteMarks(CFamilyDatabase& db, std::vector<std::string>& notices) {
   }
 }
 
-// The sex of an individual whose sex byte is 'U' or no capital letter at
-// all (empty, a small m or f, a digit, ...), where every marriage that
-// takes him takes him in one role: a husband is a man, a wife a woman,
-// told. Other capital letters of unknown sex are kept so.
-void AuditSex(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
+// The sex of an individual whose sex byte is neither M nor F (the old
+// format reads every other letter, 'U' among them, as unknown), where every
+// marriage that takes him takes him in one role: a husband is a man, a wife
+// a woman, told.
+void AuditSex(const OldFamily& old, LinkAudit& audit) {
   audit.sex.assign(static_cast<std::size_t>(old.individuals) + 1, 0);
-  std::vector<std::uint8_t> bytes;
   for (std::int32_t p = 1; p <= old.individuals; ++p) {
     const auto i = static_cast<std::size_t>(p);
-    if (!old.PersonLive(p) || old.sex[i] != 'U' || !RawRecord(db, db::kIndividual, p, bytes))
-      continue;
-    const std::uint8_t letter = bytes[indiv::kSex];
-    if (letter != 'U' && letter >= 'A' && letter <= 'Z') continue;
+    if (!old.PersonLive(p) || old.sex[i] != 'U') continue;
     bool husband = false, wife = false;
     for (std::size_t m = 1; m < audit.husband.size(); ++m) {
       husband = husband || audit.husband[m] == p;
@@ -1102,7 +1098,7 @@ LinkAudit AuditLinks(CFamilyDatabase& db) {
   OldFamily old;
   old.Read(db, audit.notices);
   AuditSpouses(old, audit);
-  AuditSex(db, old, audit);
+  AuditSex(old, audit);
   AuditChildren(old, audit);
   AuditNotes(db, old, audit);
   AuditMedia(db, old, audit);
