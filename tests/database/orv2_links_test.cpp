@@ -1422,12 +1422,14 @@ bool CallsCertain(const std::string& line, std::int32_t n, const std::string& as
 // multimedia offsets and entries), set to other values; each conversion
 // compared, individual by individual (names, sex, places, notes, links,
 // pictures) and source by source, with the intact one. A difference is
-// told only where the summary names each individual whose own notes,
-// pictures, names or sex differ (or one whose links differ, where only
-// links do), and the source of what nobody is given where a source
-// differs; else it is a fault, except where the byte is the data itself
-// (a name pointer, or a sex or status letter for another that is not the
-// deleted mark and that nothing else contradicts).
+// told only where, for each individual whose own notes, pictures, names or
+// sex differ, a line of the summary names him and is about that aspect,
+// and no line calls it certain (or, where only links differ, one
+// individual or marriage involved is named), and the source of what nobody
+// is given is named where a source differs; else it is a fault, except
+// where the byte is the data itself (a name pointer, or a sex or status
+// letter for another that is not the deleted mark and that nothing else
+// contradicts: a husband's or wife's sex letter his marriages contradict).
 class Orv2WitnessWalk : public Orv2LinksTest {
  protected:
   struct Field {
@@ -1440,6 +1442,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
   };
   struct Count {
     long runs = 0, same = 0, told = 0, wrong = 0, silent = 0, data = 0;
+    long lost = 0;  // runs in which some text or picture reached no record
   };
 
   // The open family as lines, each about one aspect: an individual's sex,
@@ -1524,6 +1527,34 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     CurrentDatabase = saved;
     source.Close();
     return fields;
+  }
+
+  // Whether a line of some individual's notes (blanks aside) or a picture
+  // of the intact portrait is nowhere in the converted one, neither with an
+  // individual nor in a source.
+  static bool Lost(const std::vector<std::string>& intact,
+                   const std::vector<std::string>& converted) {
+    const auto bare = [](const std::string& text) {
+      std::string out;
+      for (const char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+      return out;
+    };
+    std::string all;
+    for (const std::string& line : converted) all += bare(line);
+    for (const std::string& line : intact) {
+      const bool notes = line.rfind("notes of ", 0) == 0;
+      if (!notes && line.rfind("pictures of ", 0) != 0) continue;
+      const char end = notes ? '\n' : ' ';
+      std::size_t from = line.find(':') + 1;
+      for (std::size_t to; from < line.size(); from = to + 1) {
+        to = line.find(end, from);
+        if (to == std::string::npos) to = line.size();
+        const std::string piece = bare(line.substr(from, to - from));
+        if (!piece.empty() && all.find(piece) == std::string::npos) return true;
+      }
+    }
+    return false;
   }
 
   static std::string ValueClass(unsigned char was, unsigned char now) {
@@ -1637,6 +1668,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
             ++(inClass.*what);
           };
           add(&Count::runs);
+          if (result == 1 && Lost(intact, converted)) add(&Count::lost);
           if (result == 1 && converted == intact) {
             add(&Count::same);
             continue;
@@ -1675,8 +1707,9 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     }
     const auto print = [](const std::string& group, const Count& c) {
       std::printf(
-          "%-44s runs %6ld  same %6ld  told %6ld  told wrongly %5ld  silent %5ld  data %5ld\n",
-          group.c_str(), c.runs, c.same, c.told, c.wrong, c.silent, c.data);
+          "%-44s runs %6ld  same %6ld  told %6ld  told wrongly %5ld  silent %5ld  data %5ld  "
+          "lost %5ld\n",
+          group.c_str(), c.runs, c.same, c.told, c.wrong, c.silent, c.data, c.lost);
     };
     Count total;
     for (const auto& [group, c] : counts) {
@@ -1687,6 +1720,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
       total.wrong += c.wrong;
       total.silent += c.silent;
       total.data += c.data;
+      total.lost += c.lost;
     }
     print("all", total);
     for (const auto& [group, c] : byClass) print(group, c);
