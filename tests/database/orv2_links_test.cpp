@@ -1406,6 +1406,7 @@ bool CallsCertain(const std::string& line, std::int32_t n, const std::string& as
       {res::kIdsOldNotesFreeHeadDamaged, 1, "notes"}, {res::kIdsOldMediaRunInto, 2, "pictures"},
       {res::kIdsOldMediaMarkKept, 1, "pictures"},    {res::kIdsOldMediaKindRead, 1, "pictures"},
       {res::kIdsOldSexByHusband, 1, "sex"},          {res::kIdsOldSexByWife, 1, "sex"},
+      {res::kIdsOldSexLetterByHusband, 1, "sex"},    {res::kIdsOldSexLetterByWife, 1, "sex"},
   };
   std::vector<std::string> args;
   for (const auto& c : certain)
@@ -1845,7 +1846,8 @@ class Orv2OldFamilyFaults : public Orv2WitnessWalk {};
 // chains written by turns, a notes field or a last next pointer on the free
 // chain, the free chain's head or link damaged, the oldest or only child
 // naming another marriage, a picture entry leading on into another's, a
-// husband's or wife's sex letter lost. Every individual converts as in the
+// multimedia offset into no entry, a husband's or wife's sex letter lost
+// or turned into the other. Every individual converts as in the
 // intact family (names, sex, links, notes, pictures), the deleted text goes
 // to no individual, and the summary says what was damaged or chosen, naming
 // the individual, and nothing untrue.
@@ -1989,6 +1991,26 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
        {orv2::kIndivFile, 11 * 92LL + 78, u16(5)},
        {said(res::kIdsOldChildTaken, {"11", "5", "6"})},
        {said(res::kIdsOldChildLeftOut, {"6", "11"})},
+       false},
+      {"Anna's multimedia offset inside the file's header",
+       {orv2::kIndivexFile, (2 - 1) * 8LL, u32(8)},
+       {said(res::kIdsOldMediaNoEntry, {"2"})},
+       {said(res::kIdsOldMediaMarkKept, {"2", "1"}), said(res::kIdsOldMediaKindRead, {"2", "1"})},
+       false},
+      {"Anna's multimedia offset inside Otto's picture",
+       {orv2::kIndivexFile, (2 - 1) * 8LL, u32(50)},
+       {said(res::kIdsOldMediaNoEntry, {"2"})},
+       {said(res::kIdsOldMediaMarkKept, {"2", "1"}), said(res::kIdsOldMediaKindRead, {"2", "1"})},
+       false},
+      {"Otto's sex byte F against both his marriages",
+       {orv2::kIndivFile, 1 * 92LL + orv2::indiv::kSex, "F"},
+       {said(res::kIdsOldSexLetterByHusband, {"1"})},
+       {},
+       false},
+      {"Anna's sex byte M against her marriage",
+       {orv2::kIndivFile, 2 * 92LL + orv2::indiv::kSex, "M"},
+       {said(res::kIdsOldSexLetterByWife, {"2"})},
+       {},
        false},
       {"Emil's picture leads on into Otto's sound",
        {orv2::kMultimFile, emilsEntry + static_cast<long long>(orv2::mm::kNext), u32(ottosSound)},
