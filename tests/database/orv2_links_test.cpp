@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -532,6 +533,16 @@ bool NamesRecord(const std::string& text, bool marriage, std::int32_t n) {
   return false;
 }
 
+// The lines of a summary.
+std::vector<std::string> SummaryLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+    lines.push_back(text.substr(from, end - from));
+  lines.push_back(text.substr(from));
+  return lines;
+}
+
 // The words of a summary line before its number.
 std::string Unnamed(unsigned id) {
   const std::string text = res::LoadString(id);
@@ -556,10 +567,14 @@ TEST_F(Orv2LinksTest, WholeByteWalkOfTheReadersFieldsGivesTheSameFamilyOrIsTold)
   for (const char* file : {"otto.jpg", "greta.jpg", "anna.jpg"}) WriteAll(oldDir + file, "image");
 
   std::vector<std::string> intact;
+  std::string intactSummary;
   {
     ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
-    // The husband of unknown sex gives no notice.
-    ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+    // The husband of unknown sex is told as a man, which every conversion
+    // below tells too.
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    intactSummary = boxes.Calls()[0].text;
+    ASSERT_TRUE(NamesRecord(intactSummary, false, 3)) << intactSummary;
     ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
     intact = DescribeWhole();
     DbCloseCurrent();
@@ -663,14 +678,19 @@ TEST_F(Orv2LinksTest, WholeByteWalkOfTheReadersFieldsGivesTheSameFamilyOrIsTold)
         // data itself, which nothing else in the family contradicts.
         const bool data = f.group.find("name entry") != std::string::npos ||
                           (f.size == 1 && now != 'D');
-        if (boxes.Calls().empty()) {
+        if (boxes.Calls().empty() || boxes.Calls().back().text == intactSummary) {
           ++count.silent;
           if (!data) ADD_FAILURE() << "another family, silently:\n" << diff;
           continue;
         }
         ++count.told;
         EXPECT_EQ(boxes.Calls().size(), 1u);
-        const std::string& text = boxes.Calls().back().text;
+        // The lines the intact family gives too tell nothing of this byte.
+        std::string text;
+        const std::vector<std::string> intactLines = SummaryLines(intactSummary);
+        for (const std::string& line : SummaryLines(boxes.Calls().back().text))
+          if (std::find(intactLines.begin(), intactLines.end(), line) == intactLines.end())
+            text += line + "\n";
         if (NamesRecord(text, f.marriage, f.record)) continue;
         // A pointer emptied leaves notes or items that nobody names, which
         // can be counted but not given back.
@@ -709,8 +729,13 @@ TEST_F(Orv2LinksTest, AContradictedDeleteMarkOrAnotherOnesNotesOrPictureAreToldA
   for (const char* file : {"otto.jpg", "greta.jpg", "anna.jpg"}) WriteAll(oldDir + file, "image");
   std::vector<std::string> intact;
   ASSERT_EQ(Convert(oldDir, dir.Path() + "intact.orv"), 1);
-  // Sven, a husband of unknown sex, gives no notice.
-  ASSERT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
+  // Sven's sex letter is neither M nor F, but his marriage names him as
+  // husband: he is taken as a man, told.
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_NE(boxes.Calls()[0].text.find(FormatInsertsAndArgs(
+                res::LoadString(res::kIdsOldSexByHusband), {"3"}, {})),
+            std::string::npos)
+      << boxes.Calls()[0].text;
   ASSERT_EQ(DbOpen(dir.Path() + "intact.orv", CFamilyDatabase::kCurrentFormat), 1);
   intact = DescribeWhole();
   DbCloseCurrent();
@@ -1329,6 +1354,68 @@ TEST_F(Orv2LinksTest, NotesThatADamagedNotesFieldLostGoBackToTheOneItFits) {
 
 namespace {
 
+// Whether line is the summary line of string id; args[k] then holds what
+// fills its k-th insert.
+bool Fills(const std::string& line, unsigned id, std::vector<std::string>& args) {
+  const std::string form = res::LoadString(id);
+  std::string pattern;
+  std::vector<int> order;
+  for (std::size_t i = 0; i < form.size(); ++i) {
+    if (form[i] == '%' && i + 1 < form.size() &&
+        std::isdigit(static_cast<unsigned char>(form[i + 1]))) {
+      order.push_back(form[++i] - '0');
+      if (form.compare(i + 1, 4, "!ld!") == 0) i += 4;
+      pattern += "(.+?)";
+      continue;
+    }
+    if (std::string("\\^$.|?*+()[]{}").find(form[i]) != std::string::npos) pattern += '\\';
+    pattern += form[i];
+  }
+  std::smatch match;
+  if (!std::regex_match(line, match, std::regex(pattern))) return false;
+  args.assign(10, std::string());
+  for (std::size_t k = 0; k < order.size(); ++k)
+    args[static_cast<std::size_t>(order[k])] = match[k + 1].str();
+  return true;
+}
+
+// Whether a summary line is about the given aspect of an individual it
+// names (notes, pictures, sex, name), or about his whole record.
+bool Concerns(const std::string& line, const std::string& aspect) {
+  std::vector<std::string> args;
+  for (const unsigned whole : {res::kIdsOldIndividualDamaged, res::kIdsOldIndividualMarkKept,
+                               res::kIdsOldIndividualChainKept})
+    if (Fills(line, whole, args)) return true;
+  if (aspect == "notes") return line.find("note") != std::string::npos;
+  if (aspect == "pictures") return line.find("multimedia") != std::string::npos;
+  if (aspect == "sex") return line.find("sex") != std::string::npos;
+  return true;
+}
+
+// Whether a summary line tells the given aspect of individual n as certain:
+// his notes or items given back, kept or read as his, his sex taken from
+// his marriages.
+bool CallsCertain(const std::string& line, std::int32_t n, const std::string& aspect) {
+  const struct {
+    unsigned id;
+    int who;  // the insert that names the individual
+    const char* aspect;
+  } certain[] = {
+      {res::kIdsOldNotesLeadIntoFirst, 2, "notes"},  {res::kIdsOldNotesGivenBack, 1, "notes"},
+      {res::kIdsOldNotesRestTaken, 1, "notes"},      {res::kIdsOldNotesSkippedTaken, 1, "notes"},
+      {res::kIdsOldNotesFreeHeadDamaged, 1, "notes"}, {res::kIdsOldMediaRunInto, 2, "pictures"},
+      {res::kIdsOldMediaMarkKept, 1, "pictures"},    {res::kIdsOldMediaKindRead, 1, "pictures"},
+      {res::kIdsOldSexByHusband, 1, "sex"},          {res::kIdsOldSexByWife, 1, "sex"},
+      {res::kIdsOldSexLetterByHusband, 1, "sex"},    {res::kIdsOldSexLetterByWife, 1, "sex"},
+  };
+  std::vector<std::string> args;
+  for (const auto& c : certain)
+    if (aspect == c.aspect && Fills(line, c.id, args) &&
+        args[static_cast<std::size_t>(c.who)] == std::to_string(n))
+      return true;
+  return false;
+}
+
 // The byte walk over the old format's witnesses: WitnessFamily with two
 // pictures of Erik's, every byte of every field that the reader's own
 // description of the old format lists (headers with their free chain
@@ -1336,12 +1423,14 @@ namespace {
 // multimedia offsets and entries), set to other values; each conversion
 // compared, individual by individual (names, sex, places, notes, links,
 // pictures) and source by source, with the intact one. A difference is
-// told only where the summary names each individual whose own notes,
-// pictures, names or sex differ (or one whose links differ, where only
-// links do), and the source of what nobody is given where a source
-// differs; else it is a fault, except where the byte is the data itself
-// (a name pointer, or a sex or status letter for another that is not the
-// deleted mark and that nothing else contradicts).
+// told only where, for each individual whose own notes, pictures, names or
+// sex differ, a line of the summary names him and is about that aspect,
+// and no line calls it certain (or, where only links differ, one
+// individual or marriage involved is named), and the source of what nobody
+// is given is named where a source differs; else it is a fault, except
+// where the byte is the data itself (a name pointer, or a sex or status
+// letter for another that is not the deleted mark and that nothing else
+// contradicts: a husband's or wife's sex letter his marriages contradict).
 class Orv2WitnessWalk : public Orv2LinksTest {
  protected:
   struct Field {
@@ -1354,10 +1443,24 @@ class Orv2WitnessWalk : public Orv2LinksTest {
   };
   struct Count {
     long runs = 0, same = 0, told = 0, wrong = 0, silent = 0, data = 0;
+    long lost = 0;  // runs in which some text or picture reached no record
   };
 
+  // The open family as lines, each about one aspect: an individual's sex,
+  // notes, pictures, name or links, a marriage, a source.
   static std::vector<std::string> Portrait() {
-    std::vector<std::string> lines = DescribeWhole();
+    std::vector<std::string> lines;
+    for (const std::string& line : DescribeWhole()) {
+      if (line.rfind("pictures of ", 0) == 0 || line.rfind("marriage ", 0) == 0) {
+        lines.push_back(line);
+        continue;
+      }
+      const std::size_t open = line.find(" ("), bar = line.find(" | ");
+      const std::string who = line.substr(0, open);
+      lines.push_back("sex of " + who + ": " + line.substr(open + 2, 1));
+      lines.push_back("notes of " + who + ": " + line.substr(bar + 3));
+      lines.push_back(who + " links:" + line.substr(open + 4, bar - open - 4));
+    }
     for (const std::string& line : DescribeNamed())
       if (line.rfind("name ", 0) == 0) lines.push_back(line);
     for (const SourceSeen& s : SourcesOfFamily())
@@ -1367,23 +1470,28 @@ class Orv2WitnessWalk : public Orv2LinksTest {
   }
 
   // The individuals (by given name) a line of Portrait() is about, and
-  // whether it is about their own data (names, sex, notes, pictures) rather
-  // than their links; none for a source's line.
-  static std::vector<std::string> About(const std::string& line, bool& own) {
-    own = true;
+  // which aspect of theirs: "notes", "pictures", "sex", "name" (their own
+  // data) or "links"; none for a source's line.
+  static std::vector<std::string> About(const std::string& line, std::string& aspect) {
+    aspect = "links";
     if (line.rfind("source ", 0) == 0) return {};
-    if (line.rfind("pictures of ", 0) == 0) return {line.substr(12, line.find(':') - 12)};
+    for (const char* own : {"notes", "pictures", "sex"}) {
+      const std::string prefix = std::string(own) + " of ";
+      if (line.rfind(prefix, 0) == 0) {
+        aspect = own;
+        return {line.substr(prefix.size(), line.find(':') - prefix.size())};
+      }
+    }
     if (line.rfind("name ", 0) == 0) {
+      aspect = "name";
       const std::size_t from = line.find(" / ") + 3;
       return {line.substr(from, line.find(" born") - from)};
     }
     if (line.rfind("marriage ", 0) == 0) {
-      own = false;
       const std::size_t plus = line.find('+'), blank = line.find(' ', plus);
       return {line.substr(9, plus - 9), line.substr(plus + 1, blank - plus - 1)};
     }
-    own = false;
-    return {line.substr(0, line.find(" ("))};
+    return {line.substr(0, line.find(" links:"))};
   }
 
   // Writes the family into old/ and returns the fields the reader
@@ -1403,16 +1511,51 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     numbers.clear();
     for (std::size_t r = 1; r < w.people.size(); ++r)
       numbers[w.people[r].given[0]] = static_cast<std::int32_t>(r);
+    // A husband's or wife's sex letter is no data alone: his marriages tell it.
+    std::set<std::int32_t> married;
+    for (const oldfamily::Marriage& m : w.marriages)
+      if (!m.deleted) married.insert({m.husband, m.wife});
     std::vector<Field> fields;
     CFamilyDatabase* saved = CurrentDatabase;
     CurrentDatabase = &source;
     EXPECT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
-    for (const orv2::LinkField& f : orv2::LinkFields(source))
+    for (const orv2::LinkField& f : orv2::LinkFields(source)) {
+      const std::int32_t individual = f.owner == 'i' ? f.record : 0;
+      const bool spousesSex = f.letter && individual != 0 && married.count(individual) != 0;
       fields.push_back({f.what, f.file, static_cast<std::size_t>(f.at), f.size,
-                        f.nameEntry || f.letter, f.nameEntry, f.owner == 'i' ? f.record : 0});
+                        f.nameEntry || (f.letter && !spousesSex), f.nameEntry, individual});
+    }
     CurrentDatabase = saved;
     source.Close();
     return fields;
+  }
+
+  // Whether a line of some individual's notes (blanks aside) or a picture
+  // of the intact portrait is nowhere in the converted one, neither with an
+  // individual nor in a source.
+  static bool Lost(const std::vector<std::string>& intact,
+                   const std::vector<std::string>& converted) {
+    const auto bare = [](const std::string& text) {
+      std::string out;
+      for (const char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+      return out;
+    };
+    std::string all;
+    for (const std::string& line : converted) all += bare(line);
+    for (const std::string& line : intact) {
+      const bool notes = line.rfind("notes of ", 0) == 0;
+      if (!notes && line.rfind("pictures of ", 0) != 0) continue;
+      const char end = notes ? '\n' : ' ';
+      std::size_t from = line.find(':') + 1;
+      for (std::size_t to; from < line.size(); from = to + 1) {
+        to = line.find(end, from);
+        if (to == std::string::npos) to = line.size();
+        const std::string piece = bare(line.substr(from, to - from));
+        if (!piece.empty() && all.find(piece) == std::string::npos) return true;
+      }
+    }
+    return false;
   }
 
   static std::string ValueClass(unsigned char was, unsigned char now) {
@@ -1425,38 +1568,63 @@ class Orv2WitnessWalk : public Orv2LinksTest {
   }
 
   // Whether the summary text tells the difference between the intact and
-  // the converted portrait: it names each individual whose own data
-  // differs, else one whose links differ, and the source of what nobody is
-  // given where a source line differs. An individual whose name the
-  // damage changed is the one whose record holds the damaged field.
+  // the converted portrait rightly. Each individual whose own notes,
+  // pictures, sex or name differ is named in a line about that aspect (or
+  // about his whole record), and no line calls that aspect of his certain:
+  // what the file cannot tell is told as a choice or names every candidate.
+  // Where only links differ, one individual or marriage involved is named;
+  // where a source differs, the source of what nobody is given. An
+  // individual whose name the damage changed is the one whose record holds
+  // the damaged field.
   bool ToldRightly(const std::vector<std::string>& intact,
                    const std::vector<std::string>& converted, const std::string& text,
                    std::int32_t damaged, std::string& why) const {
-    std::set<std::string> ownDiff, linkDiff;
+    std::map<std::string, std::set<std::string>> ownDiff;
+    std::set<std::string> linkDiff;
     bool sourceDiff = false;
     const auto note = [&](const std::vector<std::string>& from,
                           const std::vector<std::string>& to) {
       for (const std::string& line : from) {
         if (std::find(to.begin(), to.end(), line) != to.end()) continue;
-        bool own = false;
-        const std::vector<std::string> who = About(line, own);
+        std::string aspect;
+        const std::vector<std::string> who = About(line, aspect);
         if (who.empty()) sourceDiff = true;
-        for (const std::string& w : who) (own ? ownDiff : linkDiff).insert(w);
+        for (const std::string& w : who) {
+          if (aspect == "links")
+            linkDiff.insert(w);
+          else
+            ownDiff[w].insert(aspect);
+        }
       }
     };
     note(converted, intact);
     note(intact, converted);
-    const auto named = [&](const std::string& who) {
+    const auto number = [&](const std::string& who) {
       const auto it = numbers.find(who);
-      return NamesRecord(text, false, it != numbers.end() ? it->second : damaged);
+      return it != numbers.end() ? it->second : damaged;
     };
-    for (const std::string& who : ownDiff)
-      if (!named(who)) {
-        why = "individual " + who + " is not named";
-        return false;
+    const std::vector<std::string> lines = SummaryLines(text);
+    for (const auto& [who, aspects] : ownDiff) {
+      const std::int32_t n = number(who);
+      for (const std::string& aspect : aspects) {
+        bool told = false;
+        for (const std::string& line : lines) {
+          if (!NamesRecord(line, false, n) || !Concerns(line, aspect)) continue;
+          if (CallsCertain(line, n, aspect)) {
+            why = "the " + aspect + " of individual " + who + " are called certain: " + line;
+            return false;
+          }
+          told = true;
+        }
+        if (!told) {
+          why = "no line tells the " + aspect + " of individual " + who;
+          return false;
+        }
       }
+    }
     if (ownDiff.empty() && !linkDiff.empty() &&
-        std::none_of(linkDiff.begin(), linkDiff.end(), named) &&
+        std::none_of(linkDiff.begin(), linkDiff.end(),
+                     [&](const std::string& who) { return NamesRecord(text, false, number(who)); }) &&
         text.find("arriage ") == std::string::npos) {
       why = "no individual or marriage whose links differ is named";
       return false;
@@ -1501,6 +1669,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
             ++(inClass.*what);
           };
           add(&Count::runs);
+          if (result == 1 && Lost(intact, converted)) add(&Count::lost);
           if (result == 1 && converted == intact) {
             add(&Count::same);
             continue;
@@ -1539,8 +1708,9 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     }
     const auto print = [](const std::string& group, const Count& c) {
       std::printf(
-          "%-44s runs %6ld  same %6ld  told %6ld  told wrongly %5ld  silent %5ld  data %5ld\n",
-          group.c_str(), c.runs, c.same, c.told, c.wrong, c.silent, c.data);
+          "%-44s runs %6ld  same %6ld  told %6ld  told wrongly %5ld  silent %5ld  data %5ld  "
+          "lost %5ld\n",
+          group.c_str(), c.runs, c.same, c.told, c.wrong, c.silent, c.data, c.lost);
     };
     Count total;
     for (const auto& [group, c] : counts) {
@@ -1551,6 +1721,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
       total.wrong += c.wrong;
       total.silent += c.silent;
       total.data += c.data;
+      total.lost += c.lost;
     }
     print("all", total);
     for (const auto& [group, c] : byClass) print(group, c);
@@ -1675,7 +1846,8 @@ class Orv2OldFamilyFaults : public Orv2WitnessWalk {};
 // chains written by turns, a notes field or a last next pointer on the free
 // chain, the free chain's head or link damaged, the oldest or only child
 // naming another marriage, a picture entry leading on into another's, a
-// husband's or wife's sex letter lost. Every individual converts as in the
+// multimedia offset into no entry, a husband's or wife's sex letter lost
+// or turned into the other. Every individual converts as in the
 // intact family (names, sex, links, notes, pictures), the deleted text goes
 // to no individual, and the summary says what was damaged or chosen, naming
 // the individual, and nothing untrue.
@@ -1820,13 +1992,33 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
        {said(res::kIdsOldChildTaken, {"11", "5", "6"})},
        {said(res::kIdsOldChildLeftOut, {"6", "11"})},
        false},
+      {"Anna's multimedia offset inside the file's header",
+       {orv2::kIndivexFile, (2 - 1) * 8LL, u32(8)},
+       {said(res::kIdsOldMediaNoEntry, {"2"})},
+       {said(res::kIdsOldMediaMarkKept, {"2", "1"}), said(res::kIdsOldMediaKindRead, {"2", "1"})},
+       false},
+      {"Anna's multimedia offset inside Otto's picture",
+       {orv2::kIndivexFile, (2 - 1) * 8LL, u32(50)},
+       {said(res::kIdsOldMediaNoEntry, {"2"})},
+       {said(res::kIdsOldMediaMarkKept, {"2", "1"}), said(res::kIdsOldMediaKindRead, {"2", "1"})},
+       false},
+      {"Otto's sex byte F against both his marriages",
+       {orv2::kIndivFile, 1 * 92LL + orv2::indiv::kSex, "F"},
+       {said(res::kIdsOldSexLetterByHusband, {"1"})},
+       {},
+       false},
+      {"Anna's sex byte M against her marriage",
+       {orv2::kIndivFile, 2 * 92LL + orv2::indiv::kSex, "M"},
+       {said(res::kIdsOldSexLetterByWife, {"2"})},
+       {},
+       false},
       {"Emil's picture leads on into Otto's sound",
        {orv2::kMultimFile, emilsEntry + static_cast<long long>(orv2::mm::kNext), u32(ottosSound)},
        {said(res::kIdsOldMediaRunInto, {"8", "1"})},
        {},
        false},
   };
-  for (const char letter : {'U', '\0', 'm', 'f', '7', '\xFF'}) {
+  for (const char letter : {'U', 'X', '\0', 'm', 'f', '7', '\xFF'}) {
     const std::string shown = std::to_string(static_cast<unsigned char>(letter));
     cases.push_back({"Otto's sex byte " + shown,
                      {orv2::kIndivFile, 1 * 92LL + orv2::indiv::kSex, std::string(1, letter)},

@@ -871,7 +871,17 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
     const auto i = static_cast<std::size_t>(p);
     std::set<std::uint32_t> seen;
     for (std::uint32_t s = heads[i]; s != 0 && seen.insert(s).second; s = parse(s).next) {
-      if (!isEntry(s)) {
+      // A first entry whose marks disagree and that begins in the header,
+      // where the file confirms no entry, or inside a confirmed entry tells
+      // of a damaged offset, not of a damaged mark.
+      const Parsed& e = parse(s);
+      const bool marksDisagree =
+          (!e.live && (e.inUse || e.kind != 'D')) || (e.photo && e.kind != 'D');
+      const auto inside = confirmed.lower_bound(s);
+      const bool offsetDamaged =
+          s < kMediaFirst || !confirmed.count(s) ||
+          (inside != confirmed.begin() && std::prev(inside)->second > s);
+      if (!isEntry(s) || (chains[i].empty() && marksDisagree && offsetDamaged)) {
         if (old.PersonLive(p)) audit.notices.push_back(Told(res::kIdsOldMediaNoEntry, {p}));
         break;
       }
@@ -1063,19 +1073,15 @@ void SettleDeleteMarks(CFamilyDatabase& db, std::vector<std::string>& notices) {
   }
 }
 
-// The sex of an individual whose sex byte is 'U' or no capital letter at
-// all (empty, a small m or f, a digit, ...), where every marriage that
-// takes him takes him in one role: a husband is a man, a wife a woman,
-// told. Other capital letters of unknown sex are kept so.
-void AuditSex(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
+// The sex of an individual whose sex byte is neither M nor F (the old
+// format reads every other letter, 'U' among them, as unknown), where every
+// marriage that takes him takes him in one role: a husband is a man, a wife
+// a woman, told.
+void AuditSex(const OldFamily& old, LinkAudit& audit) {
   audit.sex.assign(static_cast<std::size_t>(old.individuals) + 1, 0);
-  std::vector<std::uint8_t> bytes;
   for (std::int32_t p = 1; p <= old.individuals; ++p) {
     const auto i = static_cast<std::size_t>(p);
-    if (!old.PersonLive(p) || old.sex[i] != 'U' || !RawRecord(db, db::kIndividual, p, bytes))
-      continue;
-    const std::uint8_t letter = bytes[indiv::kSex];
-    if (letter != 'U' && letter >= 'A' && letter <= 'Z') continue;
+    if (!old.PersonLive(p) || old.sex[i] != 'U') continue;
     bool husband = false, wife = false;
     for (std::size_t m = 1; m < audit.husband.size(); ++m) {
       husband = husband || audit.husband[m] == p;
@@ -1084,6 +1090,23 @@ void AuditSex(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
     if (husband == wife) continue;
     audit.sex[i] = husband ? 'M' : 'F';
     audit.notices.push_back(Told(husband ? res::kIdsOldSexByHusband : res::kIdsOldSexByWife, {p}));
+  }
+  // A man's or woman's letter against every marriage that takes him, each
+  // in the other role: the marriages tell his sex, told.
+  for (std::int32_t p = 1; p <= old.individuals; ++p) {
+    const char letter = old.sex[static_cast<std::size_t>(p)];
+    if (!old.PersonLive(p) || (letter != 'M' && letter != 'F')) continue;
+    const auto takes = [p](const std::vector<std::int32_t>& role) {
+      for (std::size_t m = 1; m < role.size(); ++m)
+        if (role[m] == p) return true;
+      return false;
+    };
+    if (!takes(letter == 'M' ? audit.wife : audit.husband) ||
+        takes(letter == 'M' ? audit.husband : audit.wife))
+      continue;
+    audit.sex[static_cast<std::size_t>(p)] = letter == 'M' ? 'F' : 'M';
+    audit.notices.push_back(
+        Told(letter == 'M' ? res::kIdsOldSexLetterByWife : res::kIdsOldSexLetterByHusband, {p}));
   }
 }
 
@@ -1102,7 +1125,7 @@ LinkAudit AuditLinks(CFamilyDatabase& db) {
   OldFamily old;
   old.Read(db, audit.notices);
   AuditSpouses(old, audit);
-  AuditSex(db, old, audit);
+  AuditSex(old, audit);
   AuditChildren(old, audit);
   AuditNotes(db, old, audit);
   AuditMedia(db, old, audit);

@@ -645,9 +645,9 @@ struct COrv2Converter::Impl {
       out.surname = in.surname;
       for (int i = 0; i < 3; ++i) out.givenNames[i] = in.givenNames[i];
       out.title = in.title;
-      out.sex = in.sex == 'M' || in.sex == 'F' ? in.sex
+      out.sex = audit.Sex(old) != 0          ? audit.Sex(old)
+                : in.sex == 'M' || in.sex == 'F' ? in.sex
                 : in.sex == 'D'                ? SexByRole(old)
-                : audit.Sex(old) != 0          ? audit.Sex(old)
                                                : 'U';
       out.birth = in.birth;
       out.christening = in.christening;
