@@ -1,5 +1,7 @@
 #include "DatabaseChecker.h"
 
+#include "ContactLinkJudge.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>

@@ -39,6 +39,8 @@
 #include "OwnedChainJudge.h"
 #include "StringStore.h"
 
+class ContactLinkJudge;
+
 class CFamilyDatabase;
 class ORV3;
 
@@ -427,9 +429,6 @@ class CDatabaseChecker {
   // kind and the same number does: the item is kept where the chain says,
   // and the choice told. False to stop.
   bool SettleLegalMultimediaOwnerKind(std::int32_t x, std::uint8_t* item);
-  // Whether item x's next (field 4) or previous (8) link, link, leads back
-  // to x through items of x's owner: at once, or along their links.
-  bool MultimediaLinkLoops(std::int32_t x, std::int32_t link, int field);
   int CheckDeleteChain(orv::RecordKind kind, const std::vector<std::int32_t>& deleted,
                        const std::string& lineFormat);
   // A pointer field of a live record; in repair mode cleared in the record
@@ -582,12 +581,9 @@ class CDatabaseChecker {
     if (at == set.end() || *at != offset) set.insert(at, offset);
   }
   bool storeEntriesWalked_[2] = {false, false};
-  // Each contact by the individuals whose extension names it, and the live
-  // contacts by their owner, read when first asked.
-  std::map<std::int32_t, std::vector<std::int32_t>> contactNamedBy_;
-  std::map<std::int32_t, std::vector<std::int32_t>> contactsOwnedBy_;
-  bool contactClaimsRead_ = false;
-  void ReadContactClaims();
+  // The contact links and owners, read when first asked.
+  std::unique_ptr<ContactLinkJudge> contacts_;
+  const ContactLinkJudge& Contacts();
   // The contact field of individual rin's extension, when its contact link
   // is damaged: the contact that names rin as owner and that no extension
   // names; -1 when the field is the individual's own or cannot be judged.

@@ -30,6 +30,8 @@
 #include "MediaPlayer.h"
 #include "MixedCase.h"
 #include "MultimediaItem.h"
+#include "ContactLinkJudge.h"
+#include "PictureLinkJudge.h"
 #include "ORV3.h"
 #include "Ports.h"
 #include "RecordDescriptions.h"
@@ -68,11 +70,7 @@ int CDatabaseChecker::IsValidPointer(std::int32_t value, int type, std::int32_t 
   std::vector<std::uint8_t> buf(LayoutOf(kind).size);
   // A contact whose owner field lost its value goes back to the one
   // individual that names it.
-  const auto namedByOwnerOnly = [&] {
-    ReadContactClaims();
-    const auto named = contactNamedBy_.find(value);
-    return named != contactNamedBy_.end() && named->second == std::vector<std::int32_t>{owner};
-  };
+  const auto namedByOwnerOnly = [&] { return Contacts().NamedByOnly(value, owner); };
   if (engine_.Records().IsLiveContact(value, buf.data()) != 1 ||
       (GetI32(buf.data()) == 0 && !namedByOwnerOnly()))
     return 0;
@@ -857,18 +855,15 @@ std::int32_t CDatabaseChecker::MultimediaOfOwnBackLink(std::int32_t rin, std::in
   std::vector<std::uint8_t> item(MultimediaRec::kSize);
   if (!mediaHeadsRead_) {
     mediaHeadsRead_ = true;
-    const std::int32_t highest = Highest(RecordKind::Multimedia);
-    std::vector<std::uint8_t> before(MultimediaRec::kSize);
+    const PictureLinkJudge judge(records);
+    const std::int32_t highest = std::min(Highest(RecordKind::Multimedia), judge.Highest());
     for (std::int32_t x = 1; x <= highest; ++x) {
-      if (records.IsLive(RecordKind::Multimedia, x, item.data()) != 1) continue;
-      const std::int32_t owner = GetI32(item.data()), previous = GetI32(item.data() + 8);
+      if (!judge.IsLive(x)) continue;
+      const PictureLinkJudge::Item& at = judge.At(x);
       // An item whose previous link names a live item of the same owner
       // that leads back to it is inside a chain.
-      const bool inside = previous > 0 && previous != x &&
-                          records.IsLive(RecordKind::Multimedia, previous, before.data()) == 1 &&
-                          GetI32(before.data()) == owner && before[28] == item[28] &&
-                          GetI32(before.data() + 4) == x;
-      if (owner > 0 && !inside) mediaHeadsOf_[{item[28], owner}].push_back(x);
+      const bool inside = judge.MutualNext(at.previous) == x && judge.SameOwner(at.previous, x);
+      if (at.owner > 0 && !inside) mediaHeadsOf_[{at.ownerKind, at.owner}].push_back(x);
     }
   }
   const auto heads = mediaHeadsOf_.find({type, rin});
@@ -904,39 +899,16 @@ int CDatabaseChecker::CheckPictureLink(Rec& rec, std::int32_t rin, int type,
          SetInvalidPointer(rec, offset, 0, kindName, "first Multimedia");
 }
 
-void CDatabaseChecker::ReadContactClaims() {
-  if (contactClaimsRead_) return;
-  contactClaimsRead_ = true;
-  auto& records = engine_.Records();
-  std::vector<std::uint8_t> buf(IndividualExtRec::kSize);
-  for (std::int32_t rin = 1; rin <= Highest(RecordKind::Individual); ++rin) {
-    if (records.IsLive(RecordKind::Individual, rin) != 1 ||
-        records.LocateRecord(RecordKind::IndividualExt, rin) < 0 ||
-        !records.ReadRaw(RecordKind::IndividualExt, rin, buf.data()))
-      continue;
-    if (const std::int32_t contact = GetI32(buf.data() + 16); contact > 0)
-      contactNamedBy_[contact].push_back(rin);
-  }
-  std::vector<std::uint8_t> contact(ContactRec::kSize);
-  for (std::int32_t c = 1; c <= Highest(RecordKind::Contact); ++c)
-    if (records.IsLive(RecordKind::Contact, c, contact.data()) == 1)
-      contactsOwnedBy_[GetI32(contact.data())].push_back(c);
+const ContactLinkJudge& CDatabaseChecker::Contacts() {
+  if (!contacts_)
+    contacts_ = std::make_unique<ContactLinkJudge>(engine_.Records(), Highest(RecordKind::Individual),
+                                                   Highest(RecordKind::Contact));
+  return *contacts_;
 }
 
 std::int32_t CDatabaseChecker::ContactOfOwnBackLink(std::int32_t rin, std::int32_t value) {
-  ReadContactClaims();
-  const auto namedByOnly = [&](std::int32_t c, std::int32_t who) {
-    const auto it = contactNamedBy_.find(c);
-    return it != contactNamedBy_.end() && it->second.size() == 1 && it->second[0] == who;
-  };
   // The contact whose back link names rin and that no other extension names.
-  std::int32_t own = 0;
-  if (const auto it = contactsOwnedBy_.find(rin); it != contactsOwnedBy_.end())
-    for (const std::int32_t c : it->second)
-      if (contactNamedBy_.count(c) == 0 || namedByOnly(c, rin)) {
-        own = c;
-        break;
-      }
+  const std::int32_t own = Contacts().OwnByBackLink(rin);
   if (value == 0) return own > 0 ? own : -1;
   // The field names a contact that is another individual's own: that
   // individual's extension names it and the contact names him back, so it
@@ -945,11 +917,7 @@ std::int32_t CDatabaseChecker::ContactOfOwnBackLink(std::int32_t rin, std::int32
   if (engine_.Records().IsLive(RecordKind::Contact, value, contact.data()) != 1) return -1;
   const std::int32_t owner = GetI32(contact.data());
   if (owner == rin || owner <= 0) return -1;
-  const auto it = contactNamedBy_.find(value);
-  const bool ownerNamesIt =
-      it != contactNamedBy_.end() &&
-      std::find(it->second.begin(), it->second.end(), owner) != it->second.end();
-  return ownerNamesIt ? own : -1;
+  return Contacts().OwnersOwn(value, owner) ? own : -1;
 }
 
 // The extension record, when the file has one for the individual: its
@@ -1866,24 +1834,6 @@ bool CDatabaseChecker::SettleLegalMultimediaOwnerKind(std::int32_t x, std::uint8
                     fixed) != 0;
 }
 
-bool CDatabaseChecker::MultimediaLinkLoops(std::int32_t x, std::int32_t link, int field) {
-  if (link == x) return true;
-  auto& records = engine_.Records();
-  std::vector<std::uint8_t> item(MultimediaRec::kSize);
-  if (records.IsLive(RecordKind::Multimedia, x, item.data()) != 1) return false;
-  const std::int32_t owner = GetI32(item.data());
-  const std::uint8_t type = item[28];
-  std::unordered_set<std::int32_t> walked;
-  for (std::int32_t at = link; at > 0 && walked.insert(at).second;) {
-    if (records.IsLive(RecordKind::Multimedia, at, item.data()) != 1 ||
-        GetI32(item.data()) != owner || item[28] != type)
-      return false;
-    at = GetI32(item.data() + field);
-    if (at == x) return true;
-  }
-  return false;
-}
-
 int CDatabaseChecker::RestoreMultimediaOwners() {
   // An item whose owner number alone was damaged still stands in its
   // owner's chain: the items before and after it lead to it and back, and
@@ -2091,61 +2041,44 @@ int CDatabaseChecker::CheckEventTypes() {
 
 int CDatabaseChecker::CheckMultimedia() {
   std::vector<std::int32_t> deleted;
-  auto& records = engine_.Records();
-  std::vector<std::uint8_t> other(MultimediaRec::kSize);
   // Per owner (its number and kind: a source and a citation of one number
-  // are two owners), the item each item's next (4) and previous (8) link
-  // names, as the item named finds it: the link of an item is told by the
-  // back link of the item the other way.
-  using OwnerLink = std::tuple<std::int32_t, std::uint8_t, std::int32_t>;
-  const auto ownerLink = [](const std::uint8_t* item, std::int32_t link) {
-    return OwnerLink{GetI32(item), item[28], link};
-  };
-  const auto sameOwner = [](const std::uint8_t* a, const std::uint8_t* b) {
-    return GetI32(a) == GetI32(b) && a[28] == b[28];
-  };
-  std::map<OwnerLink, std::int32_t> namedBy[2];  // by next, by previous
-  for (std::int32_t x = 1; x <= Highest(RecordKind::Multimedia); ++x) {
-    if (records.LocateRecord(RecordKind::Multimedia, x) < 0) break;
-    if (records.IsLive(RecordKind::Multimedia, x, other.data()) != 1) continue;
-    for (const int field : {4, 8})
-      if (const std::int32_t to = GetI32(other.data() + field); to > 0 && to != x)
-        namedBy[field == 4 ? 0 : 1].emplace(ownerLink(other.data(), to), x);
-  }
+  // are two owners), the judge holds the item each item's next and
+  // previous link names: the link of an item is told by the back link of
+  // the item the other way.
+  using Link = PictureLinkJudge::Link;
+  PictureLinkJudge judge(engine_.Records());
   // A next or previous link that names no item, or an item whose link back
   // or owner is another's, is taken back from the item of the same owner
   // whose link the other way names this one.
-  const auto fromBackLink = [&](Rec& rec, int field) -> int {
+  const auto fromBackLink = [&](Rec& rec, Link which) -> int {
+    const int field = static_cast<int>(which);
+    const Link other = which == Link::kNext ? Link::kPrevious : Link::kNext;
     const std::int32_t n = rec.number, link = GetI32(rec.bytes.data() + field);
-    const auto& backs = namedBy[field == 4 ? 1 : 0];
-    const int back = field == 4 ? 8 : 4;
     // An item whose link the other way names this one only by closing a
     // loop tells nothing of this one's place.
-    auto at = backs.find(ownerLink(rec.bytes.data(), n));
-    if (at != backs.end() && MultimediaLinkLoops(at->second, n, back)) at = backs.end();
+    std::int32_t found = judge.NamedByBackLink(n, which);
+    if (found != 0 && judge.Loops(found, n, other)) found = 0;
+    const bool named = link > 0 && IsValidPointer(link, kBlockMultimedia, 0) != 0 &&
+                       judge.IsLive(link);
     // With no item the other way, a link to an item of another owner (or
     // below 0) ends the chain here.
-    const bool foreign = at == backs.end() && link > 0 &&
-                         IsValidPointer(link, kBlockMultimedia, 0) != 0 &&
-                         records.IsLive(RecordKind::Multimedia, link, other.data()) == 1 &&
-                         !sameOwner(other.data(), rec.bytes.data());
+    const bool foreign = found == 0 && named && !judge.SameOwner(link, n);
     // A link below 0 names no item; one that leads back to the item itself
     // (at once or along the chain) closes a loop the other end does not
     // make, and ends the chain here.
-    const bool loops = at == backs.end() && link > 0 && MultimediaLinkLoops(n, link, field);
-    if (!foreign && !loops && link >= 0 && (at == backs.end() || at->second == link))
+    const bool loops = found == 0 && link > 0 && judge.Loops(n, link, which);
+    if (!foreign && !loops && link >= 0 && (found == 0 || found == link))
       return stopped_ ? 0 : 1;
-    const std::int32_t found = at == backs.end() ? 0 : at->second;
-    if (!foreign && !loops && link > 0 && IsValidPointer(link, kBlockMultimedia, 0) != 0 &&
-        records.IsLive(RecordKind::Multimedia, link, other.data()) == 1 &&
-        sameOwner(other.data(), rec.bytes.data()) && GetI32(other.data() + back) == n)
+    if (!foreign && !loops && named && judge.SameOwner(link, n) &&
+        (which == Link::kNext ? judge.At(link).previous : judge.At(link).next) == n)
       return stopped_ ? 0 : 1;
     const bool fixed = MendFields(rec, {{field, found}});
+    if (fixed) judge.Wrote(n, which, found);
     return LogProblem(
         Format("Multimedia record %lu %s pointer (%ld) is not the item %s it "
                "(%lu).%s",
-               U(n), field == 4 ? "next" : "previous", static_cast<long>(link),
-               field == 4 ? "after" : "before", U(found), repair_ ? " Set to it." : ""),
+               U(n), which == Link::kNext ? "next" : "previous", static_cast<long>(link),
+               which == Link::kNext ? "after" : "before", U(found), repair_ ? " Set to it." : ""),
         fixed);
   };
   const auto check = [&](Rec& rec) -> int {
@@ -2160,7 +2093,7 @@ int CDatabaseChecker::CheckMultimedia() {
               Format(" Set to '%c'.", mended)))
         return 0;
     }
-    if (!fromBackLink(rec, 4) || !fromBackLink(rec, 8) ||
+    if (!fromBackLink(rec, Link::kNext) || !fromBackLink(rec, Link::kPrevious) ||
         !CheckInPlace(rec, 4, kBlockMultimedia, "Multimedia record", "Multimedia record") ||
         !CheckInPlace(rec, 8, kBlockMultimedia, "Multimedia record", "Multimedia record"))
       return 0;

@@ -241,9 +241,9 @@ TEST_F(NoteNextLinkTest, ADamagedLinkToTheNextBlockIsFollowedByTheBackLinks) {
 // deleting them then would leave that tail behind, so each is refused as a
 // change into damage with nothing written, and one repair gives the whole
 // text back. A chain whose last block is full with nothing after it (every
-// chain here) takes each change. A read shows the text up to the cut; a
-// link past the last block or back into the chain is told there too, once
-// (a link of 0 is a chain's legal end: only its changes tell).
+// chain here) takes each change. A read shows the text up to the cut and
+// tells it once: a link of 0 too, since the blocks after it still follow
+// the cut block by their back links.
 TEST_F(NoteNextLinkTest, ANextLinkCutShortRefusesEveryChangeUntilTheRepair) {
   enum Cut { kZero, kPastTheLast, kItself };
   const struct {
@@ -273,17 +273,13 @@ TEST_F(NoteNextLinkTest, ANextLinkCutShortRefusesEveryChangeUntilTheRepair) {
         texts[cut.owner].substr(0, (cut.cutAfter + 1) * orv::NoteBlockRec::kTextSize);
     EXPECT_EQ(Notes(cut.owner), upToTheCut);
     EXPECT_EQ(Notes(cut.owner), upToTheCut);
-    if (cut.to == kZero) {
-      EXPECT_TRUE(boxes.Calls().empty());
-    } else {
-      ASSERT_EQ(boxes.Calls().size(), 1u);
-      EXPECT_EQ(boxes.Calls()[0].text,
-                res::FormatString(cut.owner == kMarriage ? res::kIdsMarriageNotesBrokenOff
-                                                         : res::kIdsIndividualNotesBrokenOff,
-                                  {std::to_string(Number(cut.owner)),
-                                   std::to_string(chain[cut.cutAfter])}) +
-                    "\n\n" + res::LoadString(res::kIdsWhatToDoNext));
-    }
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text,
+              res::FormatString(cut.owner == kMarriage ? res::kIdsMarriageNotesBrokenOff
+                                                       : res::kIdsIndividualNotesBrokenOff,
+                                {std::to_string(Number(cut.owner)),
+                                 std::to_string(chain[cut.cutAfter])}) +
+                  "\n\n" + res::LoadString(res::kIdsWhatToDoNext));
     boxes.Clear();
     EXPECT_EQ(DbSetNotes(Number(cut.owner), "Written over.", 0, 0, Type(cut.owner)), 0);
     EXPECT_EQ(DbSetNotes(Number(cut.owner), "Appended.", 1, 0, Type(cut.owner)), 0);
@@ -294,9 +290,11 @@ TEST_F(NoteNextLinkTest, ANextLinkCutShortRefusesEveryChangeUntilTheRepair) {
     EXPECT_EQ(ReadAll(family), damaged);
     EXPECT_GT(Check(1), 0u);
     EXPECT_EQ(Check(0), 0u) << report;
-    EXPECT_EQ(Notes(cut.owner), texts[cut.owner]) << report;
-    // Whole again, its full last block takes an appended text.
     boxes.Clear();
+    EXPECT_EQ(Notes(cut.owner), texts[cut.owner]) << report;
+    // Whole again, its full last block with nothing after it reads without
+    // a word and takes an appended text.
+    EXPECT_TRUE(boxes.Calls().empty());
     ASSERT_GT(DbSetNotes(Number(cut.owner), "Appended.", 1, 0, Type(cut.owner)), 0);
     EXPECT_EQ(Notes(cut.owner), texts[cut.owner] + "Appended.");
     EXPECT_TRUE(boxes.Calls().empty());

@@ -297,7 +297,8 @@ int NoteChains::ReadOwnedText(std::int32_t first, std::int32_t owner, NoteField 
   std::int32_t stray = 0, before = 0, broken = 0;
   if (ReadChain(first, owner, &out, stray, &before, &broken)) {
     if (!HeadInOthersChain(first, before, owner, field)) {
-      if (broken != 0) TellBrokenOff(owner, field, broken);
+      if (const std::int32_t at = BrokenOffAt(first, owner, broken); at != 0)
+        TellBrokenOff(owner, field, at);
       return 1;
     }
     out.clear();
@@ -616,7 +617,8 @@ int NoteChains::GetNotesText(std::int32_t recordOrBlock, bool isBlock, int type,
   if (ReadChain(first, isBlock ? 0 : recordOrBlock, &out, stray, &before, &broken)) {
     if (isBlock) return 1;
     if (!HeadInOthersChain(first, before, recordOrBlock, FieldOf(type))) {
-      if (broken != 0) TellBrokenOff(recordOrBlock, FieldOf(type), broken);
+      if (const std::int32_t at = BrokenOffAt(first, recordOrBlock, broken); at != 0)
+        TellBrokenOff(recordOrBlock, FieldOf(type), at);
       return 1;
     }
     out.clear();
@@ -685,17 +687,21 @@ bool NoteChains::ChainIsOwners(std::int32_t owner, int type, std::int32_t first)
 }
 
 bool NoteChains::TailLost(std::int32_t first, std::int32_t owner) {
+  return TailLostAfter(first, owner) != 0;
+}
+
+std::int32_t NoteChains::TailLostAfter(std::int32_t first, std::int32_t owner) {
   const std::vector<std::int32_t> chain = ChainBlocks(first);
   std::uint8_t block[NoteBlockRec::kSize];
   // A chain ends in a block its text does not fill (nearly always): only a
   // full last block may have lost the blocks after it.
   if (chain.empty() || !records_.ReadRaw(RecordKind::NoteBlock, chain.back(), block) ||
       PieceLength(block) < NoteBlockRec::kTextSize)
-    return false;
+    return 0;
   // A chain longer than a note is read goes on past the last block read:
   // nothing after it is lost. A next link past the last block or back into
   // the chain ends it as 0 does.
-  if (GetI32(block + kNextField) != 0 && chain.size() >= kMaxChainBlocks) return false;
+  if (GetI32(block + kNextField) != 0 && chain.size() >= kMaxChainBlocks) return 0;
   // A block of the owner outside the chain whose back link names its last
   // block follows it, unless another block of the owner names that block as
   // its next: then its back link is the damaged one, and the chain it
@@ -704,7 +710,17 @@ bool NoteChains::TailLost(std::int32_t first, std::int32_t owner) {
   const NoteLinkJudge judge(records_);
   const std::int32_t follower = judge.FollowerByBackLink(chain.back(), owner);
   return follower == 0 ||
-         (follower > 0 && std::find(chain.begin(), chain.end(), follower) == chain.end());
+                 (follower > 0 && std::find(chain.begin(), chain.end(), follower) == chain.end())
+             ? chain.back()
+             : 0;
+}
+
+std::int32_t NoteChains::BrokenOffAt(std::int32_t first, std::int32_t owner,
+                                     std::int32_t walkStop) {
+  // A link that leads nowhere the file holds, or back into the chain, is
+  // damage whatever follows; a next link of 0 is the chain's end unless the
+  // judge finds blocks of the owner that still follow its last block.
+  return walkStop != 0 ? walkStop : TailLostAfter(first, owner);
 }
 
 std::vector<std::int32_t> NoteChains::ChainBlocks(std::int32_t first) {

@@ -174,6 +174,12 @@ class NoteChains {
   // damage (0, past the last block or back into the chain), whose blocks a
   // rewrite of the chain would leave behind.
   bool TailLost(std::int32_t first, std::int32_t owner);
+  // The chain's last block when TailLost, else 0.
+  std::int32_t TailLostAfter(std::int32_t first, std::int32_t owner);
+  // Where a read of the chain from first, owned by owner, breaks off: the
+  // block ReadChain named as brokenAt (walkStop), or else the last block
+  // when the note judge finds the tail lost after it; 0 when whole.
+  std::int32_t BrokenOffAt(std::int32_t first, std::int32_t owner, std::int32_t walkStop);
   // Whether the chain from first, held by owner in field, shares a block
   // with a chain that another field of a live record numbered owner holds:
   // a link damaged into the chain of a record of another kind (the blocks
@@ -206,8 +212,8 @@ class NoteChains {
   // last block (0 when the chain ends on a next link of 0).
   int ReadChain(std::int32_t first, std::int32_t owner, std::string* out, std::int32_t& stray,
                 std::int32_t* firstPrevious = nullptr, std::int32_t* brokenAt = nullptr);
-  // Tells once that the owner's notes or text (field) break off at block,
-  // which ReadChain named as brokenAt: what is shown is cut short.
+  // Tells once that the owner's notes or text (field) break off at block
+  // (BrokenOffAt): what is shown is cut short.
   void TellBrokenOff(std::int32_t owner, NoteField field, std::int32_t block);
   // SetNotes and DeleteNotes without their edit scope.
   int SetNotesNow(std::int32_t recordOrBlock, const std::string& text, int mode, bool isBlock,

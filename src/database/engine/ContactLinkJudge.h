@@ -1,0 +1,42 @@
+#pragma once
+// Whose contact a contact record is, as the witnesses of the file tell it
+// together: the contact link of each live individual's extension and the
+// owner field of each live contact. A link counts where the contact names
+// its individual back; a damaged link is outvoted by the contact whose
+// owner names the individual and that no other individual's link names.
+// Check/Repair's contact passes ask this one judge.
+//
+// Keeps: every extension's contact link and every live contact's owner,
+// read once; what the judge answers reads nothing more of the file.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class RecordStore;
+
+class ContactLinkJudge {
+ public:
+  // Reads individuals 1 to highestIndividual and contacts 1 to
+  // highestContact.
+  ContactLinkJudge(RecordStore& records, std::int32_t highestIndividual,
+                   std::int32_t highestContact);
+
+  // The individuals whose contact link names contact, in file order.
+  const std::vector<std::int32_t>& LinksNaming(std::int32_t contact) const;
+  // Whether the one individual whose link names contact is rin.
+  bool NamedByOnly(std::int32_t contact, std::int32_t rin) const {
+    const std::vector<std::int32_t>& named = LinksNaming(contact);
+    return named.size() == 1 && named.front() == rin;
+  }
+  // The contact whose owner names rin and that no individual's link but
+  // rin's names, the first in file order; 0 when none.
+  std::int32_t OwnByBackLink(std::int32_t rin) const;
+  // Whether contact, whose owner field names owner, is that owner's own:
+  // his link names it as well.
+  bool OwnersOwn(std::int32_t contact, std::int32_t owner) const;
+
+ private:
+  std::map<std::int32_t, std::vector<std::int32_t>> namedBy_;   // contact -> individuals
+  std::map<std::int32_t, std::vector<std::int32_t>> ownedBy_;   // owner -> live contacts
+};

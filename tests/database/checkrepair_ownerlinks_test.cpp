@@ -1,0 +1,256 @@
+// One damaged link of the picture chains and the contacts of a small
+// family, for every link and every value a damage could leave there:
+// another member of the family, the record itself, 0 or a deleted record.
+// Each is found by Check, one repair leaves nothing for a second check to
+// find, and every owner keeps what it had, unless the report tells the
+// repair's pick as a choice.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DatabaseChecker.h"
+#include "DbCalls.h"
+#include "DbCodes.h"
+#include "FileLayout.h"
+#include "IndividualRecord.h"
+#include "MultimediaChain.h"
+#include "MultimediaItem.h"
+#include "ORV3.h"
+#include "OpenFamilyFixture.h"
+#include "RecordStore.h"
+#include "Records.h"
+#include "TestHelpers.h"
+
+using orv::RecordKind;
+
+namespace {
+
+struct Owner {
+  std::int32_t number;
+  int type;
+};
+
+// A place a damage can write: a field of a record (four bytes, or one),
+// and the values tried there.
+struct Place {
+  std::string name;
+  RecordKind kind;
+  std::int32_t record;
+  int offset;
+  std::vector<std::int32_t> values;
+  bool oneByte = false;
+};
+
+class OneLinkDamageTest : public OpenFamilyFixture {
+ protected:
+  unsigned long Check(int repair) {
+    const std::string reportPath = dir.File("checkfix.rpt");
+    CDatabaseChecker checker(family, reportPath, *CurrentDatabase, repair);
+    EXPECT_EQ(checker.Run(), 1);
+    checker.Finish();
+    report = ReadAll(reportPath);
+    return checker.ProblemCount();
+  }
+
+  // What each owner holds, as the program's calls read it.
+  virtual std::vector<std::string> Held() = 0;
+
+  // Closes the family built by SetUp; each case starts from its bytes.
+  void Keep() {
+    whole = Held();
+    ASSERT_EQ(DbClose(), 1);
+    clean = ReadAll(family);
+  }
+
+  void DamageEach(const std::vector<Place>& places) {
+    int runs = 0;
+    for (const Place& place : places) {
+      for (const std::int32_t value : place.values) {
+        WriteAll(family, clean);
+        ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+        RecordStore& records = CurrentDatabase->engine->Records();
+        std::uint8_t rec[orv::kBlockSize];
+        ASSERT_EQ(records.ReadRaw(place.kind, place.record, rec), 1);
+        const std::int32_t was =
+            place.oneByte ? rec[place.offset] : orv::GetI32(rec + place.offset);
+        if (was == value) {
+          ASSERT_EQ(DbClose(), 1);
+          continue;
+        }
+        SCOPED_TRACE(place.name + " set to " + std::to_string(value));
+        if (place.oneByte)
+          rec[place.offset] = static_cast<std::uint8_t>(value);
+        else
+          orv::PutI32(rec + place.offset, value);
+        ASSERT_EQ(records.WriteRaw(place.kind, place.record, rec), 1);
+        ++runs;
+        EXPECT_GT(Check(0), 0u);
+        Check(1);
+        const std::string repair = report;
+        EXPECT_EQ(Check(0), 0u) << "after the repair:\n"
+                                << repair << "\nthe second check:\n"
+                                << report;
+        if (repair.find("This was a choice") == std::string::npos) {
+          EXPECT_EQ(Held(), whole) << repair;
+        }
+        ASSERT_EQ(DbClose(), 1);
+      }
+    }
+    EXPECT_GT(runs, 0);
+  }
+
+  std::vector<std::string> whole;
+  std::string clean, report;
+  plat::FakeShell shell;
+  plat::ScopedShell scopedShell{&shell};
+};
+
+class PictureLinkDamageTest : public OneLinkDamageTest {
+ protected:
+  void SetUp() override {
+    OpenFamilyFixture::SetUp();
+    for (const char* surname : {"Ash", "Birch"}) {
+      CIndividualRecord p;
+      p.surname = surname;
+      ASSERT_GT(DbAddRecord(db::kIndividual, 0, &p), 0);
+    }
+    const std::int32_t marriage = DbSetRelation(1, 2, db::kRelHusband, 0);
+    ASSERT_GT(marriage, 0);
+    owners = {{1, db::kIndividual}, {2, db::kIndividual}, {marriage, db::kMarriage}};
+    // Birch's first chain is replaced by a shorter one: an item is left
+    // deleted.
+    ASSERT_NO_FATAL_FAILURE(Save(owners[1], {"b1.jpg", "b2.jpg", "b3.jpg"}));
+    ASSERT_NO_FATAL_FAILURE(Save(owners[0], {"a1.jpg", "a2.jpg", "a3.jpg"}));
+    ASSERT_NO_FATAL_FAILURE(Save(owners[2], {"wedding.jpg"}));
+    ASSERT_NO_FATAL_FAILURE(Save(owners[1], {"b1.jpg", "b2.jpg"}));
+    RecordStore& records = CurrentDatabase->engine->Records();
+    for (std::int32_t x = 1; x <= records.Highest(RecordKind::Multimedia); ++x)
+      (records.IsLive(RecordKind::Multimedia, x) == 1 ? items : deleted).push_back(x);
+    ASSERT_EQ(items.size(), 6u);
+    ASSERT_FALSE(deleted.empty());
+    Keep();
+  }
+
+  std::vector<std::string> Held() override {
+    std::vector<std::string> held;
+    for (const Owner& o : owners) {
+      held.emplace_back();
+      CMultimediaList list = DbGetOwnerMultimedia(o.number, o.type);
+      for (const CMultimediaItem* i = list.get(); i; i = i->next.get())
+        held.back() += i->fileName + ";";
+    }
+    return held;
+  }
+
+  void Save(const Owner& o, const std::vector<std::string>& files) {
+    CMultimediaList list;
+    CMultimediaItem* tail = nullptr;
+    for (const std::string& f : files) {
+      auto item = std::make_unique<CMultimediaItem>();
+      item->fileName = f;
+      item->kind = CMultimediaItem::kPhoto;
+      CMultimediaItem* raw = item.get();
+      if (tail)
+        tail->next = std::move(item);
+      else
+        list = std::move(item);
+      tail = raw;
+    }
+    ASSERT_EQ(DbSaveMultimediaChain(o.number, list.get(), o.type), 1);
+  }
+
+  std::vector<Owner> owners;
+  std::vector<std::int32_t> items, deleted;
+};
+
+TEST_F(PictureLinkDamageTest, EveryOneLinkDamageIsFoundAndOneRepairConverges) {
+  // Links name an item, another item, 0 or a deleted one; an owner field
+  // names an owner's number, 0 or a number no owner has.
+  std::vector<std::int32_t> links = items;
+  links.push_back(0);
+  links.push_back(deleted.front());
+  const std::vector<std::int32_t> ownerKinds = {db::kIndividual, db::kMarriage, db::kSource,
+                                                db::kCitation, 0, 0xFF};
+  // A photo's letter set to another kind's is a legal item: no witness
+  // tells it from what the user chose.
+  const std::vector<std::int32_t> kindLetters = {0, 'X'};
+  std::vector<Place> places;
+  for (const std::int32_t x : items) {
+    const std::string item = "item " + std::to_string(x);
+    std::vector<std::int32_t> numbers = {0, 1, 2, 3, x};
+    places.push_back({item + " owner", RecordKind::Multimedia, x, 0, numbers});
+    places.push_back({item + " next", RecordKind::Multimedia, x, 4, links});
+    places.push_back({item + " previous", RecordKind::Multimedia, x, 8, links});
+    places.push_back({item + " owner kind", RecordKind::Multimedia, x, 28, ownerKinds, true});
+    places.push_back({item + " kind letter", RecordKind::Multimedia, x, 29, kindLetters, true});
+  }
+  places.push_back({"Ash's picture link", RecordKind::IndividualExt, 1, 12, links});
+  places.push_back({"Birch's picture link", RecordKind::IndividualExt, 2, 12, links});
+  places.push_back(
+      {"the marriage's picture link", RecordKind::Marriage, owners[2].number, 106, links});
+
+  DamageEach(places);
+}
+
+// Three individuals with a contact each, and a fourth whose contact was
+// emptied again (its record left deleted).
+class ContactLinkDamageTest : public OneLinkDamageTest {
+ protected:
+  void SetUp() override {
+    OneLinkDamageTest::SetUp();
+    for (const char* surname : {"Ash", "Birch", "Cedar", "Dale"}) {
+      CIndividualRecord p;
+      p.surname = surname;
+      p.contact[CIndividualRecord::kContactPhone] = std::string("555-") + surname;
+      const std::int32_t rin = DbAddRecord(db::kIndividual, 0, &p);
+      ASSERT_GT(rin, 0);
+      people.push_back(rin);
+    }
+    RecordStore& records = CurrentDatabase->engine->Records();
+    for (const std::int32_t rin : people) {
+      orv::IndividualExtRec ext;
+      ASSERT_EQ(records.Read(rin, ext), 1);
+      ASSERT_GT(ext.contact, 0);
+      contacts.push_back(ext.contact);
+    }
+    CIndividualRecord dale;
+    ASSERT_EQ(DbGetRecord(people.back(), db::kIndividual, &dale), 1);
+    for (std::string& field : dale.contact) field.clear();
+    ASSERT_EQ(DbUpdateRecord(people.back(), db::kIndividual, &dale), 1);
+    ASSERT_EQ(records.IsLiveContact(contacts.back()), -1);
+    Keep();
+  }
+
+  std::vector<std::string> Held() override {
+    std::vector<std::string> held;
+    for (const std::int32_t rin : people) {
+      CIndividualRecord p;
+      held.push_back(DbGetRecord(rin, db::kIndividual, &p) == 1
+                         ? p.contact[CIndividualRecord::kContactPhone]
+                         : "unread");
+    }
+    return held;
+  }
+
+  std::vector<std::int32_t> people, contacts;  // the last contact deleted
+};
+
+TEST_F(ContactLinkDamageTest, EveryOneLinkDamageIsFoundAndOneRepairConverges) {
+  std::vector<std::int32_t> links = contacts;
+  links.push_back(0);
+  std::vector<std::int32_t> owners = people;
+  owners.push_back(0);
+  owners.push_back(people.back() + 1);  // no one's number
+  std::vector<Place> places;
+  for (std::size_t i = 0; i + 1 < people.size(); ++i) {
+    places.push_back({"contact " + std::to_string(contacts[i]) + " owner", RecordKind::Contact,
+                      contacts[i], 0, owners});
+    places.push_back({"individual " + std::to_string(people[i]) + " contact link",
+                      RecordKind::IndividualExt, people[i], 16, links});
+  }
+  DamageEach(places);
+}
+
+}  // namespace
