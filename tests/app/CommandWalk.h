@@ -177,17 +177,32 @@ struct Distrust {
 // taken out).
 struct OpenLoss {
   unsigned id;
-  const char* damage;  // Damage::Name() or Distrust::Name()
+  std::string damage;  // Damage::Name() or Distrust::Name()
   const char* cause;
 };
-inline constexpr const char* kImportTakesOut =
-    "the import is refused with the damage box, but the family file is not as it was: after "
-    "Check/Repair it holds deleted records past its last (the import's first individual and "
-    "his extension)";
-inline const std::vector<OpenLoss> kOpenLosses = {
-    {kIdFileImport, "type byte of block kind 1 set to 0", kImportTakesOut},
-    {kIdFileImport, "type byte of block kind 15 set to 0", kImportTakesOut},
-};
+// The same cause on the families whose first block of each of kinds has its
+// type byte set to each of the walks' values.
+inline void AddDistrustLosses(std::vector<OpenLoss>& out, unsigned id,
+                              std::initializer_list<int> kinds, const char* cause) {
+  for (const int kind : kinds)
+    for (const std::uint8_t value : {0, 72, 102, 255})
+      out.push_back({id, Distrust{kind, value}.Name(), cause});
+}
+inline const std::vector<OpenLoss> kOpenLosses = [] {
+  std::vector<OpenLoss> out;
+  AddDistrustLosses(out, kIdFileImport,
+                    {orv::kBlockNames, orv::kBlockIndividuals, orv::kBlockMarriages,
+                     orv::kBlockIndividualExt},
+                    "the import is refused with the damage box, but the family file is not as "
+                    "it was: after Check/Repair it holds deleted records past its last (the "
+                    "import's first individual and his extension)");
+  AddDistrustLosses(out, kIdToolsMergeSources,
+                    {orv::kBlockIndividuals, orv::kBlockCitations, orv::kBlockSourceExt},
+                    "after Check/Repair the sources and citations are neither as the merge on "
+                    "the clean family leaves them nor as they were (the duplicate source stays "
+                    "live with its title, its citations differ)");
+  return out;
+}();
 // The walk in shards that run side by side: KORVANE_WALK_SHARD="k/n" walks
 // every n-th walked command from the k-th on (all of them when unset).
 struct Shard {
@@ -799,7 +814,7 @@ class CommandWalkTest : public QObject {
     QStringList mended;
     for (const OpenLoss& loss : kOpenLosses)
       if (walkedHere.count(loss.id) && rowsHere.count(loss.damage) && !openSeen.count(&loss))
-        mended << CommandName(loss.id) + QStringLiteral(" / ") + QLatin1String(loss.damage);
+        mended << CommandName(loss.id) + QStringLiteral(" / ") + QString::fromStdString(loss.damage);
     QVERIFY2(mended.isEmpty(),
              qPrintable("no longer lost (take them out of the open faults): " + mended.join("; ")));
   }
