@@ -714,21 +714,18 @@ TEST_F(DamagedContactTextsTest, WritesBackOverUnknownTextsAreRefused) {
   }
 }
 
-// A family of one person whose texts lie in both string stores: a citation
-// with its entry date kept as text and a picture, the cited source's
+// The family above, whose texts lie in both string stores, with more of
+// them for its first person: a citation with its entry date kept as text
+// and a picture, the cited source's
 // abbreviated title and supplement, and a user event of a type of the
 // family's own with its description, a date, a second date kept as text and
 // a place.
-class DamagedStoreTextsTest : public DamagedEditsFixture {
+class DamagedStoreTextsTest : public DamagedContactTextsTest {
  protected:
   void BuildFamilyFile() override {
-    ASSERT_EQ(DbCreate(file, CFamilyDatabase::kCurrentFormat), 1);
+    DamagedContactTextsTest::BuildFamilyFile();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
-    CIndividualRecord person;
-    person.surname = "Strand";
-    person.givenNames[0] = "Elin";
-    person.sex = 'F';
-    ASSERT_EQ(DbAddRecord(db::kIndividual, 0, &person), 1);
     CSourceRecord source;
     source.title = "Nederlulea husforhorslangd";
     source.abbreviatedTitle = "Nederlulea AI:12";
