@@ -646,6 +646,25 @@ class DamagedContactTextsTest : public DamagedEditsFixture {
     for (const std::string& field : record.contact) out += field + "|";
     return out;
   }
+  // The file offset of the type byte of store's one block (0 when the store
+  // has not one block); read on the open file.
+  static std::int64_t StoreTypeByte(int store) {
+    const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
+    if (group == nullptr || group->TypeCount(store) != 1) return 0;
+    return orv::FirstBlockOffset(0) + group->Position(store, 0);
+  }
+  // The clean file with the byte at `at` set to value, written and opened
+  // with OK at the open's question, which told of the damage in the boxes
+  // before opened: the damaged bytes, or empty when it did not open so.
+  std::string OpenDamagedAt(std::int64_t at, std::uint8_t value, std::size_t& opened) {
+    std::string damaged = clean;
+    damaged[static_cast<std::size_t>(at)] = static_cast<char>(value);
+    WriteAll(file, damaged);
+    boxes.Clear();
+    if (OpenGoingOn() != 1) return {};
+    opened = boxes.Calls().size();
+    return opened > 0 ? damaged : std::string();
+  }
   // Edit Individual of rin with only the given name changed, saved: the
   // Save's answer.
   static int RenameOnItsScreen(std::int32_t rin, const std::string& given) {
@@ -686,22 +705,16 @@ TEST_F(DamagedContactTextsTest, WritesBackOverUnknownTextsAreRefused) {
     std::int64_t at = 0;
     std::string kept;
     OnClean([&] {
-      const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
-      ASSERT_NE(group, nullptr);
-      ASSERT_EQ(group->TypeCount(c.store), 1);
-      at = orv::FirstBlockOffset(0) + group->Position(c.store, 0);
+      at = StoreTypeByte(c.store);
       kept = c.shown();
     });
+    ASSERT_GT(at, 0);
     ASSERT_NE(kept.find(c.shownHolds), std::string::npos) << kept;
     for (const std::uint8_t value : {0, 72, 102, 255}) {
       SCOPED_TRACE(std::string(c.shownHolds) + ", type byte set to " + std::to_string(value));
-      std::string damaged = clean;
-      damaged[static_cast<std::size_t>(at)] = static_cast<char>(value);
-      WriteAll(file, damaged);
-      boxes.Clear();
-      ASSERT_EQ(OpenGoingOn(), 1);
-      const std::size_t opened = boxes.Calls().size();
-      ASSERT_GT(opened, 0u) << "the open did not tell of the damage";
+      std::size_t opened = 0;
+      const std::string damaged = OpenDamagedAt(at, value, opened);
+      ASSERT_FALSE(damaged.empty()) << "the open did not tell of the damage";
       EXPECT_FALSE(c.edit());
       EXPECT_EQ(boxes.Calls().size(), opened + 1);
       ExpectRefusedInto(res::kIdsChangeNotMadeDamaged, damaged, opened);
@@ -838,24 +851,18 @@ TEST_F(DamagedStoreTextsTest, SavesOfRecordsWhoseTextsAreUnknownLoseNoText) {
     std::int64_t at = 0;
     std::vector<std::string> kept;
     OnClean([&] {
-      const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
-      ASSERT_NE(group, nullptr);
-      ASSERT_EQ(group->TypeCount(store), 1);
-      at = orv::FirstBlockOffset(0) + group->Position(store, 0);
+      at = StoreTypeByte(store);
       for (const Case& c : cases) kept.push_back(c.shown());
     });
+    ASSERT_GT(at, 0);
     for (const Case& c : cases) {
       const std::string& before = kept[static_cast<std::size_t>(&c - cases.data())];
       for (const std::uint8_t value : {0, 255}) {
         SCOPED_TRACE(std::string(c.record) + ", type byte of store " + std::to_string(store) +
                      " set to " + std::to_string(value));
-        std::string damaged = clean;
-        damaged[static_cast<std::size_t>(at)] = static_cast<char>(value);
-        WriteAll(file, damaged);
-        boxes.Clear();
-        ASSERT_EQ(OpenGoingOn(), 1);
-        const std::size_t opened = boxes.Calls().size();
-        ASSERT_GT(opened, 0u) << "the open did not tell of the damage";
+        std::size_t opened = 0;
+        const std::string damaged = OpenDamagedAt(at, value, opened);
+        ASSERT_FALSE(damaged.empty()) << "the open did not tell of the damage";
         const bool saved = c.save();
         EXPECT_FALSE(saved && c.refusedFor == store) << "the date kept as text was written back";
         if (saved)
