@@ -190,17 +190,6 @@ inline void AddDistrustLosses(std::vector<OpenLoss>& out, unsigned id,
 }
 inline const std::vector<OpenLoss> kOpenLosses = [] {
   std::vector<OpenLoss> out;
-  AddDistrustLosses(out, kIdFileImport,
-                    {orv::kBlockNames, orv::kBlockIndividuals, orv::kBlockMarriages,
-                     orv::kBlockIndividualExt},
-                    "the import is refused with the damage box, but the family file is not as "
-                    "it was: after Check/Repair it holds deleted records past its last (the "
-                    "import's first individual and his extension)");
-  AddDistrustLosses(out, kIdToolsMergeSources,
-                    {orv::kBlockIndividuals, orv::kBlockCitations, orv::kBlockSourceExt},
-                    "after Check/Repair the sources and citations are neither as the merge on "
-                    "the clean family leaves them nor as they were (the duplicate source stays "
-                    "live with its title, its citations differ)");
   return out;
 }();
 // The walk in shards that run side by side: KORVANE_WALK_SHARD="k/n" walks
