@@ -502,11 +502,7 @@ TEST_F(MergeSourcesTest, OnAFamilyTheOpenDistrustsIsRefusedWholeAndWritesNothing
   ASSERT_EQ(DbCloseCurrent(), 1);
   std::string damaged = ReadAll(family);
   damaged[typeByte] = 0;
-  WriteAll(family, damaged);
-  boxes.Clear();
-  boxes.QueueAnswer(plat::kIdOk);
-  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-  boxes.DropAnswers();
+  ASSERT_EQ(OpenGoingOn(damaged), 1);
   const std::size_t openBoxes = boxes.Calls().size();
   const sources::MergeCounts counts = sources::MergeDuplicateSources();
   EXPECT_EQ(counts.sources + counts.citations, 0u);

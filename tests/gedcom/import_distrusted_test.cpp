@@ -49,11 +49,7 @@ TEST_F(ImportDistrustedTest, IsRefusedWholeAndLeavesTheFamilyFileAsItWas) {
     SCOPED_TRACE("type byte of block kind " + std::to_string(kinds[k]) + " set to 0");
     std::string damaged = clean;
     damaged[static_cast<std::size_t>(typeBytes[k])] = 0;
-    WriteAll(family, damaged);
-    boxes.Clear();
-    boxes.QueueAnswer(plat::kIdOk);
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-    boxes.DropAnswers();
+    ASSERT_EQ(OpenGoingOn(damaged), 1);
     const std::size_t openBoxes = boxes.Calls().size();
     ASSERT_GT(openBoxes, 0u) << "the open did not tell of the damage";
     const std::int32_t individuals = DbGetRecordCount(db::kIndividual);
