@@ -272,6 +272,7 @@ int CFamilyDatabase::OpenCurrentFormat(const std::string& p, bool mayWrite, bool
   host.path = FamilyFileItself(p);  // names the companion files beside the family file
   host.damageLeftToCheck = forCheck;
   host.leftForCheck = false;
+  host.damageTold = false;
   const int opened = engine->Open(!host.readOnly && !forCheck);
   host.damageLeftToCheck = false;
   if (opened < 0) {

@@ -70,6 +70,10 @@ struct EngineHost {
   // The last open ended at the question whether to go on with a damaged
   // file, answered Cancel: the file was left as it was for Check/Repair.
   bool leftForCheck = false;
+  // The open told the user of the file's damage (asked, he went on): the
+  // engine read again over the same file (a batch put back) goes on
+  // without telling or asking it again.
+  bool damageTold = false;
   bool logChanges = false;
   std::int32_t highestIndividual = 0;
   std::int32_t highestMarriage = 0;

@@ -47,12 +47,6 @@ PackedDate StoreDate(ORV3& e, const CDateValue& in) {
   return out;
 }
 
-namespace {
-
-// The date to store where stored was: a text-only date whose text the file
-// cannot give (StringStores::TextUnknown) read as an empty text, and written
-// back empty it would lose the text. Such a write is refused (told) and the
-// stored date kept; a date given in its place is the user's.
 PackedDate StoreDateOver(ORV3& e, const CDateValue& in, const PackedDate& stored) {
   const PackedDate out = StoreDate(e, in);
   if (out == stored || !stored.TextOnly() || !e.Strings().TextUnknown(stored.TextRef()))
@@ -61,8 +55,6 @@ PackedDate StoreDateOver(ORV3& e, const CDateValue& in, const PackedDate& stored
   (void)e.Strings().RefuseUnknownText();
   return stored;
 }
-
-}  // namespace
 
 void LoadEvent(ORV3& e, const PackedEvent& in, CEventValue& out, bool places) {
   out.Clear();
@@ -300,7 +292,7 @@ void StoreUserEvent(ORV3& e, const CUserEventRecord& in, UserEventRec& out) {
     v.SetFromObject(*ev);
     StoreEvent(e, v, out.event);
   }
-  out.secondDate = StoreDate(e, in.secondDate);
+  out.secondDate = StoreDateOver(e, in.secondDate, out.secondDate);
 }
 
 // ---- event type ---------------------------------------------------------

@@ -57,6 +57,11 @@ inline constexpr int kSourceExtSupplement = 26;
 
 void LoadDate(ORV3& e, const PackedDate& in, CDateValue& out);
 PackedDate StoreDate(ORV3& e, const CDateValue& in);
+// The date to store where stored was: a text-only date whose text the file
+// cannot give (StringStores::TextUnknown) read as an empty text, and written
+// back empty it would lose the text. Such a write is refused (told) and the
+// stored date kept; a date given in its place is the user's.
+PackedDate StoreDateOver(ORV3& e, const CDateValue& in, const PackedDate& stored);
 void LoadEvent(ORV3& e, const PackedEvent& in, CEventValue& out, bool places);
 void StoreEvent(ORV3& e, const CEventValue& in, PackedEvent& out);
 void LoadOrdinance(ORV3& e, const PackedOrdinance& in, COrdinanceValue& out, char kind,

@@ -384,6 +384,15 @@ std::string MergeSummary(const MergeCounts& c) {
 
 MergeCounts MergeDuplicateSources(bool showSummary) {
   MergeCounts counts;
+  // The duplicates are found by reading every repository, source, citation,
+  // individual and family: where the open distrusts the blocks of some kind
+  // those reads may lead through the wrong blocks, and the merge is refused
+  // before it begins.
+  if (DbTellDamagedMapRefusal() == 1) return counts;
+  // Its passes reach the file as one change: one refused or failed step
+  // leaves the file as it was.
+  const DbChangeTelling telling;
+  DbWholeChange change;
   plat::ProgressPort& progress = plat::Progress();
 
   // Repositories: each with its neighbour in name order.
@@ -455,6 +464,11 @@ MergeCounts MergeDuplicateSources(bool showSummary) {
     counts.cancelled = !MergeCitationPass<CMarriageRecord>(
         db::kMarriage, res::kIdsMergingMarriageCitations, "MGS", counts.citations);
   progress.End();
+  if (!change.End()) {
+    cache.Clear();
+    telling.TellFailed({});
+    return {};
+  }
   if (showSummary)
     plat::MessageBox(MergeSummary(counts), "Korvane", plat::kMbOk | plat::kMbIconInformation);
   return counts;

@@ -1280,6 +1280,7 @@ int CGedcomImporter::Import() {
   }
   failuresAtStart_ = DbWriteFailures();
   fullAtStart_ = DbFileFullRefusals();
+  refusedAtStart_ = DbChangesRefused() - fullAtStart_;
   // Only a regular file that holds something is read: a folder, a device
   // or a named pipe is refused before it is opened (a pipe would block the
   // open until someone writes to it).
@@ -1391,7 +1392,12 @@ int CGedcomImporter::Import() {
   // keeps what it wrote, and no count of it is given as stored.
   const bool incomplete = WriteFailed();
   const bool undone = DbBatchBroken() == 1;  // the batch's end undoes it and tells so
-  std::string failure = std::string(kNotWritten) + " " + kImportUndone;
+  // Refused for the family file's damage, the import is undone as after a
+  // failed write, and the log says why.
+  const bool refused = DbChangesRefused() - DbFileFullRefusals() > refusedAtStart_;
+  std::string failure =
+      (refused ? res::LoadString(res::kIdsChangeNotMadeDamaged) : std::string(kNotWritten)) + " " +
+      kImportUndone;
   if (fileFull_ && !incomplete) {
     // What was stored before the family file filled is kept, whole.
     std::string full =

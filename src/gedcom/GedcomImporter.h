@@ -533,6 +533,7 @@ class CGedcomImporter : public GedcomReportSink {
   bool cancelled_ = false;
   bool linkingStopped_ = false;  // Yes during the passes after the reading
   long linkEntries_ = 0;         // entries met by those passes
+  int refusedAtStart_ = 0;   // changes refused for the family file's damage before it
   int failuresAtStart_ = 0;  // failed writes of the family file before the import
   int fullAtStart_ = 0;      // changes refused for a full family file before it
   bool fileFull_ = false;    // the family file filled: the import stopped reading

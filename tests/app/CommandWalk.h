@@ -4,16 +4,22 @@
 // repaired, and every record compared, byte for byte and field by field,
 // with the same command's run on the clean file (or with the clean file,
 // when the change was refused with its box). A command that writes is one
-// that asks the edit password gate (run with the gate closed) or one whose
-// enabling rule holds on a writable file and not on a read-only one; each
-// is walked, or named below with the reason it cannot be, and a new one is
-// walked without a change here.
+// whose run on a copy of the family, its dialogs answered as the walk
+// answers them, leaves other bytes in the family file or its companion
+// files than the program's own open and close leave; each is walked, and so
+// is each that asks the edit password or that its rule keeps from a
+// read-only file, or named below with the reason it cannot be; a new one is
+// walked without a change here. Every walked command runs again on families
+// the open distrusts (one block's type byte damaged, OK at the open's
+// question).
 #pragma once
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -102,25 +108,90 @@ inline const char* WhyNotWalked(unsigned id) {
   return nullptr;
 }
 
-// The commands whose windows ask the edit password only at a change made
-// inside them (a save, a merge or a delete there): the discovery accepts a
-// window as shown and meets no gate, so they are named as writing here.
-inline const unsigned kGateInsideWindow[] = {kIdToolsMergeSources, kIdEditMultimedia,
-                                             kIdEditSourceList, kIdEditRepositoryList};
-inline bool AsksGateInsideWindow(unsigned id) {
-  return std::find(std::begin(kGateInsideWindow), std::end(kGateInsideWindow), id) !=
-         std::end(kGateInsideWindow);
+// A family file's bytes with the time its clean close noted left out: the
+// file system's time of the close's last write, which no held clock gives.
+template <class Bytes>
+Bytes WithoutCloseTime(Bytes bytes) {
+  constexpr int kTime = orv::kCleanClosePlace + 4;
+  if (bytes.size() >= kTime + 8)
+    for (int i = kTime; i < kTime + 8; ++i) bytes[i] = 0;
+  return bytes;
 }
+
+// The files of the family file's folder and the folders below it (the
+// program's runtime folder left out), by path, with their bytes (the family
+// files' close time left out).
+using Files = std::map<QString, QByteArray>;
+inline Files FolderFiles(const QString& folder) {
+  Files out;
+  const QString runtime = QDir(folder).filePath(QStringLiteral("runtime"));
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = it.next();
+    if (file.startsWith(runtime + QLatin1Char('/'))) continue;
+    QFile in(file);
+    QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<unreadable>");
+    out[file] = file.endsWith(QLatin1String(".orv")) ? WithoutCloseTime(bytes) : bytes;
+  }
+  return out;
+}
+// The folder as files has it: each file written back, the others removed.
+inline bool RestoreFolder(const QString& folder, const Files& files) {
+  bool ok = true;
+  for (const auto& [file, bytes] : FolderFiles(folder))
+    if (!files.count(file)) ok &= QFile::remove(file);
+  for (const auto& [file, bytes] : files) {
+    QFile out(file);
+    ok &= out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+  }
+  return ok;
+}
+// The files that differ between want and got (changed, gone or new).
+inline QStringList ChangedFiles(const Files& want, const Files& got) {
+  QStringList out;
+  for (const auto& [file, bytes] : want) {
+    const auto found = got.find(file);
+    if (found == got.end())
+      out << QFileInfo(file).fileName() + QStringLiteral(" gone");
+    else if (found->second != bytes)
+      out << QFileInfo(file).fileName();
+  }
+  for (const auto& [file, bytes] : got)
+    if (!want.count(file)) out << QFileInfo(file).fileName() + QStringLiteral(" new");
+  return out;
+}
+
+// A family the open distrusts: the type byte of the first block of a kind
+// set to a value.
+struct Distrust {
+  int blockType;
+  std::uint8_t value;
+  std::string Name() const {
+    return "type byte of block kind " + std::to_string(blockType) + " set to " +
+           std::to_string(int{value});
+  }
+};
 
 // Rows that lose data today, each with its cause: the walk fails on a loss
 // not named here, and on a row named here that no longer loses (then it is
 // taken out).
 struct OpenLoss {
   unsigned id;
-  const char* damage;  // Damage::Name()
+  std::string damage;  // Damage::Name() or Distrust::Name()
   const char* cause;
 };
-inline const std::vector<OpenLoss> kOpenLosses = {};
+// The same cause on the families whose first block of each of kinds has its
+// type byte set to each of the walks' values.
+inline void AddDistrustLosses(std::vector<OpenLoss>& out, unsigned id,
+                              std::initializer_list<int> kinds, const char* cause) {
+  for (const int kind : kinds)
+    for (const std::uint8_t value : {0, 72, 102, 255})
+      out.push_back({id, Distrust{kind, value}.Name(), cause});
+}
+inline const std::vector<OpenLoss> kOpenLosses = [] {
+  std::vector<OpenLoss> out;
+  return out;
+}();
 // The walk in shards that run side by side: KORVANE_WALK_SHARD="k/n" walks
 // every n-th walked command from the k-th on (all of them when unset).
 struct Shard {
@@ -243,13 +314,23 @@ struct Found {
   bool asksGate = false;
   bool writableOnly = false;  // its rule holds on a writable file, not on a read-only one
   QStringList windows;
+  // The files its run on the clean family changed, beside what the open and
+  // close alone change: it writes when there are any.
+  QStringList written;
+  bool Writes() const { return !written.isEmpty(); }
+  // Walked: it writes, or the program itself says it may (it asks the edit
+  // password, or its rule keeps it from a read-only file), since a command
+  // that changes nothing on the clean family may write on a damaged one.
+  bool Walked() const { return Writes() || asksGate || writableOnly; }
 };
 
 // What the rows of a command came to: the same as on the clean file,
-// refused with the damage box, refused without it, not offered, data lost,
+// refused with the damage box, left unchanged by a command that wrote
+// nothing, refused without the box or in part, not offered, data lost,
 // and damages Check/Repair alone does not undo (which judge no command).
 struct Counts {
-  int rows = 0, same = 0, refused = 0, silent = 0, notOffered = 0, losses = 0, beyondRepair = 0;
+  int rows = 0, same = 0, refused = 0, unchanged = 0, silent = 0, notOffered = 0, losses = 0,
+      beyondRepair = 0;
   int open = 0;  // losses of a row named in kOpenLosses
 };
 
@@ -265,6 +346,10 @@ class CommandWalkTest : public QObject {
   std::string clean_;
   std::map<unsigned, Found> found_;
 
+  // The individuals of the situations by their given names, read on the
+  // clean file: a family whose names the open distrusts shows them too.
+  std::map<std::string, std::int32_t> rins_;
+
   // The family view placed as s has it; false when it cannot be.
   bool Place(const Situation& s) {
     if (!CurrentDatabase->IsOpen()) return false;
@@ -274,7 +359,7 @@ class CommandWalkTest : public QObject {
       view = run_.FamilyView();
     }
     if (!view || !CurrentDatabase->IsOpen()) return false;
-    const std::int32_t rin = RinOf(s.given);
+    const std::int32_t rin = rins_.count(s.given) ? rins_.at(s.given) : RinOf(s.given);
     if (rin <= 0) return false;
     run_.app->ShowInActiveView(rin);
     view->Model()->Click(s.pane, s.row);
@@ -310,8 +395,11 @@ class CommandWalkTest : public QObject {
     return true;
   }
 
-  // Every command of the frame, run with the edit password set and refused:
-  // those that ask it change the family file. Their rules are read too.
+  // Every command of the frame, first run with the edit password set and
+  // refused, which finds the first situation that offers each (and whether
+  // it asks the password) with the file unchanged; their rules are read too.
+  // Then each offered command runs alone on a copy of the clean family, and
+  // what it changed in the folder tells whether it writes.
   void Discover() {
     QVERIFY(StartOn(clean_));
     const auto lock = [this] {
@@ -354,7 +442,6 @@ class CommandWalkTest : public QObject {
         f.asksGate = boxes_.refusals != refusals;
         break;
       }
-      f.asksGate |= AsksGateInsideWindow(id);
       found_[id] = f;
       if (!CurrentDatabase->IsOpen() || !run_.FamilyView()) {
         // The file was closed or left: the discovery goes on in a new start.
@@ -364,6 +451,50 @@ class CommandWalkTest : public QObject {
       }
     }
     run_.Stop();
+    FindWriters();
+  }
+
+  // The family file as the program leaves it when it opens bytes, shows the
+  // situation and closes (it keeps the individual shown in the file), the
+  // close time left out.
+  std::string Alone(const std::string& bytes, int situation) {
+    if (!StartOn(bytes)) return {};
+    Place(kSituations[situation]);
+    run_.Stop();
+    return WithoutCloseTime(ReadAll(run_.path));
+  }
+
+  // Each offered command run on the clean family in a folder as it was
+  // before: the files it changed, beside those the open, the view's move to
+  // the command's situation and the close change.
+  void FindWriters() {
+    const QString folder = QFileInfo(QString::fromStdString(run_.path)).absolutePath();
+    WriteAll(run_.path, clean_);
+    const Files cleanFolder = FolderFiles(folder);
+    const auto runAlone = [&](unsigned id, int situation) {
+      if (!RestoreFolder(folder, cleanFolder) || !StartOn(clean_) ||
+          !Place(kSituations[situation]))
+        return false;
+      if (id != 0) RunCommand(id, situation);
+      run_.Stop();
+      return true;
+    };
+    std::map<int, Files> opened;
+    for (int s = 0; s < static_cast<int>(std::size(kSituations)); ++s) {
+      QVERIFY(runAlone(0, s));
+      opened[s] = FolderFiles(folder);
+      // The same bytes each time (the clock is held), so that any other
+      // byte is the command's.
+      QVERIFY(runAlone(0, s));
+      const QStringList unsteady = ChangedFiles(opened[s], FolderFiles(folder));
+      QVERIFY2(unsteady.isEmpty(), qPrintable(unsteady.join(QStringLiteral(", "))));
+    }
+    for (auto& [id, f] : found_) {
+      if (f.situation < 0) continue;
+      QVERIFY2(runAlone(id, f.situation), qPrintable(f.text));
+      f.written = ChangedFiles(opened[f.situation], FolderFiles(folder));
+    }
+    QVERIFY(RestoreFolder(folder, cleanFolder));
   }
 
   // The records after the command ran on bytes, the file closed and
@@ -379,6 +510,7 @@ class CommandWalkTest : public QObject {
     const std::string refusal = res::LoadString(res::kIdsChangeNotMadeDamagedChain);
     const std::string refusalKind = res::LoadString(res::kIdsChangeNotMadeDamaged);
     run_.Stop();
+    raw_ = WithoutCloseTime(ReadAll(run_.path));
     for (const WalkBoxes::Asked& q : boxes_.asked)
       if (q.text == refusal || q.text == refusalKind) refusalShown = true;
     const std::string report = run_.dir.filePath(QStringLiteral("walk.rpt")).toStdString();
@@ -387,6 +519,9 @@ class CommandWalkTest : public QObject {
     return RecordsOf(run_.path);
   }
 
+  // The family file as the last RunAndRepair's run left it, before the
+  // repair.
+  std::string raw_;
   // The fields of the last RunAndRepair's file, and the roots of the clean
   // file they are told by.
   familyfields::Snapshot fields_;
@@ -455,6 +590,7 @@ class CommandWalkTest : public QObject {
     plat::SetFixedTime(LocalTimeOf(2001, 7, 3, 9, 5));
     if (DbOpen(run_.path, CFamilyDatabase::kCurrentFormat) == 1) {
       roots_ = familyfields::Roots(*CurrentDatabase->engine);
+      for (const Situation& s : kSituations) rins_[s.given] = RinOf(s.given);
       DbCloseCurrent();
     }
     Discover();
@@ -467,21 +603,33 @@ class CommandWalkTest : public QObject {
   // Each command that writes is walked or named as not walkable with its
   // reason, and the commands that write are reported.
   void everyWritingCommandIsWalkedOrNamed() {
-    QStringList walked, named, unnamed, ruleMisses;
+    QStringList walked, named, unnamed, ruleMisses, bytesOnly;
     for (const auto& [id, f] : found_) {
-      if (!f.asksGate && !f.writableOnly) continue;
-      if (f.asksGate && !f.writableOnly) ruleMisses << f.text;
-      if (const char* why = WhyNotWalked(id))
-        named << QStringLiteral("%1 (%2): %3").arg(f.text).arg(id).arg(QLatin1String(why));
-      else if (f.situation < 0)
+      // A command the rule keeps from a read-only file that no situation
+      // offers cannot be run to tell.
+      if (f.writableOnly && f.situation < 0 && !WhyNotWalked(id))
         unnamed << QStringLiteral("%1 (%2): never enabled").arg(f.text).arg(id);
-      else
-        walked << QStringLiteral("%1 (%2) in %3").arg(f.text).arg(id).arg(
-                      QLatin1String(kSituations[f.situation].name));
+      if (!f.Walked()) continue;
+      if (f.Writes() && !f.writableOnly) ruleMisses << f.text;
+      if (f.Writes() && !f.asksGate && !f.writableOnly) bytesOnly << f.text;
+      const QString files =
+          f.Writes() ? f.written.join(QStringLiteral(", ")) : QStringLiteral("nothing as answered");
+      if (const char* why = WhyNotWalked(id))
+        named << QStringLiteral("%1 (%2), writes %3: %4")
+                     .arg(f.text)
+                     .arg(id)
+                     .arg(files)
+                     .arg(QLatin1String(why));
+      else if (f.situation >= 0)
+        walked << QStringLiteral("%1 (%2) in %3, writes %4")
+                      .arg(f.text)
+                      .arg(id)
+                      .arg(QLatin1String(kSituations[f.situation].name))
+                      .arg(files);
     }
     QStringList others;
     for (const auto& [id, f] : found_)
-      if (!f.asksGate && !f.writableOnly)
+      if (!f.Walked())
         others << QStringLiteral("%1 (%2) in %3: %4")
                       .arg(f.text)
                       .arg(id)
@@ -495,16 +643,35 @@ class CommandWalkTest : public QObject {
           qPrintable(named.join(QStringLiteral("\n  "))));
     qInfo("writing commands the read-only rule does not tell: %s",
           qPrintable(ruleMisses.join(QStringLiteral(", "))));
+    qInfo("writing by their bytes alone (no edit password asked, no read-only rule): %s",
+          qPrintable(bytesOnly.join(QStringLiteral(", "))));
     QVERIFY(walked.size() >= 10);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
-    // Each command named as asking inside its window is a command of the
-    // frame (so counted as writing above).
-    for (const unsigned id : kGateInsideWindow)
-      QVERIFY2(found_.count(id) != 0,
-               qPrintable(CommandName(id) + QStringLiteral(" is not a command of the frame")));
+    // Every command named as not walkable would be walked (else it is
+    // taken out).
+    for (const NotWalked& n : kNotWalked) {
+      const auto f = found_.find(n.id);
+      QVERIFY2(f != found_.end() && f->second.Walked(),
+               qPrintable(CommandName(n.id) + QStringLiteral(" is named but not writing")));
+    }
   }
 
-  void damagedLinksLoseNothing() {
+ protected:
+  // One row of a walk: a damage's name and the family file's bytes with it;
+  // byRaw: the row is judged by its raw bytes too, beside its records.
+  struct WalkRow {
+    std::string name;
+    std::string bytes;
+    bool byRaw = false;
+  };
+
+  // Each writing command of this shard run on each of its rows, the file
+  // repaired and compared with the command's run on the clean file: a row
+  // is as that run, refused with the damage box and the file as before,
+  // not offered, or (judged by raw bytes too) left unchanged by a command
+  // that wrote nothing; anything else fails the walk (refused without a
+  // box, written though refused, data lost).
+  void WalkCommands(const std::function<std::vector<WalkRow>(const Found&)>& rowsFor) {
     QStringList losses, silent, table, beyond;
     std::set<const OpenLoss*> openSeen;
     Counts total;
@@ -520,9 +687,13 @@ class CommandWalkTest : public QObject {
     std::map<std::string, bool> repairable;
     const Shard shard = ShardFromEnvironment();
     std::set<unsigned> walkedHere;
+    std::set<std::string> rowsHere;
+    // The file an open and close of each row alone leave, by row and
+    // situation.
+    std::map<std::pair<std::string, int>, std::string> alone;
     int walkedIndex = 0;
     for (const auto& [id, f] : found_) {
-      if ((!f.asksGate && !f.writableOnly) || WhyNotWalked(id) || f.situation < 0) continue;
+      if (!f.Walked() || WhyNotWalked(id) || f.situation < 0) continue;
       if (!shard.Takes(walkedIndex++)) continue;
       walkedHere.insert(id);
       const Snapshot cleanRun = RunAndRepair(id, f.situation, clean_, offered, shown);
@@ -535,19 +706,18 @@ class CommandWalkTest : public QObject {
       }
       const bool changes = !Differences(opened, cleanRun, noise).empty();
       Counts c;
-      for (const Damage& d : DamagesFor(f.situation)) {
-        const std::string bytes = Damaged(run_.path, clean_, d);
-        if (bytes.empty()) continue;
+      for (const WalkRow& d : rowsFor(f)) {
         ++c.rows;
-        auto known = repairable.find(d.Name());
+        rowsHere.insert(d.name);
+        auto known = repairable.find(d.name);
         if (known == repairable.end()) {
-          const Snapshot alone = RunAndRepair(0, 0, bytes, offered, shown);
+          const Snapshot alone = RunAndRepair(0, 0, d.bytes, offered, shown);
           std::vector<std::string> lines = Differences(opened, alone, noise);
           for (std::string& line : FieldDifferences(openedFields, fields_))
             lines.push_back("field " + line);
-          known = repairable.emplace(d.Name(), lines.empty()).first;
+          known = repairable.emplace(d.name, lines.empty()).first;
           if (!lines.empty())
-            beyond << QString::fromStdString(d.Name() + ": " + lines.front()) +
+            beyond << QString::fromStdString(d.name + ": " + lines.front()) +
                           (lines.size() > 1 ? QStringLiteral(" (and %1 more)").arg(lines.size() - 1)
                                             : QString());
         }
@@ -555,8 +725,8 @@ class CommandWalkTest : public QObject {
           ++c.beyondRepair;
           continue;
         }
-        const Snapshot got = RunAndRepair(id, f.situation, bytes, offered, shown);
-        const QString row = f.text + QStringLiteral(" / ") + QString::fromStdString(d.Name());
+        const Snapshot got = RunAndRepair(id, f.situation, d.bytes, offered, shown);
+        const QString row = f.text + QStringLiteral(" / ") + QString::fromStdString(d.name);
         // A row is as a run when every byte of every record is, and every
         // field read through the record table is.
         std::vector<std::string> fromRun = Differences(cleanRun, got, noise);
@@ -565,18 +735,32 @@ class CommandWalkTest : public QObject {
           fromRun.push_back("field " + line);
         for (std::string& line : FieldDifferences(openedFields, fields_))
           fromFile.push_back("field " + line);
-        if (offered && fromRun.empty()) {
+        const bool byRaw = d.byRaw;
+        const auto unchanged = [&] {
+          const std::string left = raw_;
+          auto at = alone.find({d.name, f.situation});
+          if (at == alone.end())
+            at = alone.emplace(std::pair{d.name, f.situation}, Alone(d.bytes, f.situation)).first;
+          return left == at->second;
+        };
+        if (byRaw && offered && unchanged()) {
+          if (shown)
+            ++c.refused;
+          else
+            ++c.unchanged;
+        } else if (offered && fromRun.empty()) {
           ++c.same;
         } else if (fromFile.empty()) {
           if (!offered) {
             ++c.notOffered;
-          } else if (shown) {
+          } else if (shown && !byRaw) {
             ++c.refused;
           } else {
             ++c.silent;
-            silent << row;
+            silent << row + (shown ? QStringLiteral(": written though refused")
+                                   : QStringLiteral(": refused without a box"));
           }
-        } else if (const OpenLoss* open = FindOpenLoss(id, d.Name())) {
+        } else if (const OpenLoss* open = FindOpenLoss(id, d.name)) {
           ++c.open;
           openSeen.insert(open);
           qInfo("open fault: %s: %s", qPrintable(row), open->cause);
@@ -585,17 +769,20 @@ class CommandWalkTest : public QObject {
           const std::vector<std::string>& lines = offered ? fromRun : fromFile;
           for (std::size_t i = 0; i < lines.size() && i < 4; ++i)
             qInfo("  %s: %s", qPrintable(row), lines[i].c_str());
-          losses << row + QStringLiteral(": ") + QString::fromStdString(lines.front()) +
+          losses << row + (shown ? QStringLiteral(" (refused): ") : QStringLiteral(": ")) +
+                        QString::fromStdString(lines.front()) +
                         (lines.size() > 1 ? QStringLiteral(" (and %1 more)").arg(lines.size() - 1)
                                           : QString());
         }
       }
-      table << QStringLiteral("%1: rows %2, as clean %3, refused %4, refused silently %5, "
-                              "not offered %6, losses %7 (open faults %8), beyond Check/Repair %9%10")
+      table << QStringLiteral("%1: rows %2, as clean %3, refused %4, unchanged %5, refused "
+                              "silently or in part %6, not offered %7, losses %8 (open faults "
+                              "%9), beyond Check/Repair %10%11")
                    .arg(f.text)
                    .arg(c.rows)
                    .arg(c.same)
                    .arg(c.refused)
+                   .arg(c.unchanged)
                    .arg(c.silent)
                    .arg(c.notOffered)
                    .arg(c.losses + c.open)
@@ -611,14 +798,77 @@ class CommandWalkTest : public QObject {
     qInfo("damages Check/Repair alone does not undo (%d):\n  %s", static_cast<int>(beyond.size()),
           qPrintable(beyond.join(QStringLiteral("\n  "))));
     QVERIFY(total.rows > 0);
-    QVERIFY2(silent.isEmpty(), qPrintable("refused without a box:\n" + silent.join('\n')));
+    QVERIFY2(silent.isEmpty(), qPrintable("refused without a box or in part:\n" + silent.join('\n')));
     QVERIFY2(losses.isEmpty(), qPrintable("lost:\n" + losses.join('\n')));
     QStringList mended;
     for (const OpenLoss& loss : kOpenLosses)
-      if (walkedHere.count(loss.id) && !openSeen.count(&loss))
-        mended << CommandName(loss.id) + QStringLiteral(" / ") + QLatin1String(loss.damage);
+      if (walkedHere.count(loss.id) && rowsHere.count(loss.damage) && !openSeen.count(&loss))
+        mended << CommandName(loss.id) + QStringLiteral(" / ") + QString::fromStdString(loss.damage);
     QVERIFY2(mended.isEmpty(),
              qPrintable("no longer lost (take them out of the open faults): " + mended.join("; ")));
+  }
+
+  // The families the open distrusts: the first block of a kind with its type
+  // byte set (the two string stores' and the individual extensions' to 0 in
+  // the short walk, every kind's to each of four values in the whole one),
+  // kept where the open asks its question (answered OK).
+  std::vector<WalkRow> DistrustedFamilies() {
+    std::vector<WalkRow> out;
+    std::vector<std::pair<int, std::int64_t>> blocks;
+    WriteAll(run_.path, clean_);
+    if (DbOpen(run_.path, CFamilyDatabase::kCurrentFormat) != 1) return out;
+    const auto& store = CurrentDatabase->engine->Blocks();
+    for (int type = 1; type <= orv::kBlockMultimedia; ++type) {
+      if (!Everything() && type != orv::kBlockNames && type != orv::kBlockOtherNames &&
+          type != orv::kBlockIndividualExt)
+        continue;
+      for (int g = 0; g < store.GroupCount(); ++g)
+        if (const orv::GroupIndex* group = store.Group(g); group && group->TypeCount(type) > 0) {
+          blocks.push_back({type, orv::FirstBlockOffset(g) + group->Position(type, 0)});
+          break;
+        }
+    }
+    DbCloseCurrent();
+    const std::vector<std::uint8_t> values =
+        Everything() ? std::vector<std::uint8_t>{0, 72, 102, 255} : std::vector<std::uint8_t>{0};
+    QStringList trusted;
+    for (const auto& [type, at] : blocks)
+      for (const std::uint8_t value : values) {
+        const Distrust d{type, value};
+        WalkRow row{d.Name(), clean_, true};
+        row.bytes[static_cast<std::size_t>(at)] = static_cast<char>(value);
+        if (row.bytes == clean_ || !StartOn(row.bytes)) continue;
+        const bool asked = !boxes_.asked.empty();
+        run_.Stop();
+        if (asked)
+          out.push_back(std::move(row));
+        else
+          trusted << QString::fromStdString(row.name);
+      }
+    QStringList names;
+    for (const WalkRow& row : out) names << QString::fromStdString(row.name);
+    qInfo("distrusted families: %s; opened without a question: %s",
+          qPrintable(names.join(QStringLiteral(", "))), qPrintable(trusted.join(QStringLiteral(", "))));
+    return out;
+  }
+
+ private slots:
+  void damagedLinksLoseNothing() {
+    WalkCommands([this](const Found& f) {
+      std::vector<WalkRow> rows;
+      for (const Damage& d : DamagesFor(f.situation)) {
+        std::string bytes = Damaged(run_.path, clean_, d);
+        if (!bytes.empty()) rows.push_back({d.Name(), std::move(bytes), false});
+      }
+      return rows;
+    });
+  }
+
+  // Every walked command on each family the open distrusts.
+  void distrustedFamiliesLoseNothing() {
+    const std::vector<WalkRow> families = DistrustedFamilies();
+    QVERIFY(!families.empty());
+    WalkCommands([&families](const Found&) { return families; });
   }
 };
 

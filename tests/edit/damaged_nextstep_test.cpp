@@ -16,8 +16,10 @@
 
 #include "AddRelatives.h"
 #include "CitationEditing.h"
+#include "CitationRecord.h"
 #include "ContactFields.h"
 #include "DamagedEdits.h"
+#include "EventTypeRecord.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "FamilyLines.h"
@@ -30,9 +32,12 @@
 #include "MultimediaItem.h"
 #include "NotesEditing.h"
 #include "RecordAccess.h"
+#include "SourceRecord.h"
 #include "StringIds.h"
 #include "StringTable.h"
 #include "TestHelpers.h"
+#include "UserEventBuilder.h"
+#include "UserEventRecord.h"
 
 namespace {
 
@@ -700,6 +705,25 @@ class DamagedContactTextsTest : public DamagedEditsFixture {
     for (const std::string& field : record.contact) out += field + "|";
     return out;
   }
+  // The file offset of the type byte of store's one block (0 when the store
+  // has not one block); read on the open file.
+  static std::int64_t StoreTypeByte(int store) {
+    const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
+    if (group == nullptr || group->TypeCount(store) != 1) return 0;
+    return orv::FirstBlockOffset(0) + group->Position(store, 0);
+  }
+  // The clean file with the byte at `at` set to value, written and opened
+  // with OK at the open's question, which told of the damage in the boxes
+  // before opened: the damaged bytes, or empty when it did not open so.
+  std::string OpenDamagedAt(std::int64_t at, std::uint8_t value, std::size_t& opened) {
+    std::string damaged = clean;
+    damaged[static_cast<std::size_t>(at)] = static_cast<char>(value);
+    WriteAll(file, damaged);
+    boxes.Clear();
+    if (OpenGoingOn() != 1) return {};
+    opened = boxes.Calls().size();
+    return opened > 0 ? damaged : std::string();
+  }
   // Edit Individual of rin with only the given name changed, saved: the
   // Save's answer.
   static int RenameOnItsScreen(std::int32_t rin, const std::string& given) {
@@ -740,22 +764,16 @@ TEST_F(DamagedContactTextsTest, WritesBackOverUnknownTextsAreRefused) {
     std::int64_t at = 0;
     std::string kept;
     OnClean([&] {
-      const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
-      ASSERT_NE(group, nullptr);
-      ASSERT_EQ(group->TypeCount(c.store), 1);
-      at = orv::FirstBlockOffset(0) + group->Position(c.store, 0);
+      at = StoreTypeByte(c.store);
       kept = c.shown();
     });
+    ASSERT_GT(at, 0);
     ASSERT_NE(kept.find(c.shownHolds), std::string::npos) << kept;
     for (const std::uint8_t value : {0, 72, 102, 255}) {
       SCOPED_TRACE(std::string(c.shownHolds) + ", type byte set to " + std::to_string(value));
-      std::string damaged = clean;
-      damaged[static_cast<std::size_t>(at)] = static_cast<char>(value);
-      WriteAll(file, damaged);
-      boxes.Clear();
-      ASSERT_EQ(OpenGoingOn(), 1);
-      const std::size_t opened = boxes.Calls().size();
-      ASSERT_GT(opened, 0u) << "the open did not tell of the damage";
+      std::size_t opened = 0;
+      const std::string damaged = OpenDamagedAt(at, value, opened);
+      ASSERT_FALSE(damaged.empty()) << "the open did not tell of the damage";
       EXPECT_FALSE(c.edit());
       EXPECT_EQ(boxes.Calls().size(), opened + 1);
       ExpectRefusedInto(res::kIdsChangeNotMadeDamaged, damaged, opened);
@@ -764,6 +782,158 @@ TEST_F(DamagedContactTextsTest, WritesBackOverUnknownTextsAreRefused) {
       EXPECT_TRUE(c.edit());
       EXPECT_EQ(c.shown(), kept);
       ASSERT_EQ(DbCloseCurrent(), 1);
+    }
+  }
+}
+
+// The family above, whose texts lie in both string stores, with more of
+// them for its first person: a citation with its entry date kept as text
+// and a picture, the cited source's
+// abbreviated title and supplement, and a user event of a type of the
+// family's own with its description, a date, a second date kept as text and
+// a place.
+class DamagedStoreTextsTest : public DamagedContactTextsTest {
+ protected:
+  void BuildFamilyFile() override {
+    DamagedContactTextsTest::BuildFamilyFile();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    CSourceRecord source;
+    source.title = "Nederlulea husforhorslangd";
+    source.abbreviatedTitle = "Nederlulea AI:12";
+    source.titleSupplement = "1845-1850";
+    ASSERT_EQ(DbAddRecord(db::kSource, 0, &source), 1);
+    CCitationRecord citation;
+    citation.sourceRin = 1;
+    citation.ownerLetter = db::kOwnerIndividual;
+    citation.ownerNumber = 1;
+    citation.pageText = "Folio 12";
+    citation.entryDate.textOnly = 1;
+    citation.entryDate.text = "vid midsommar 1850";
+    citation.image = std::make_unique<CMultimediaItem>();
+    citation.image->fileName = "bilder/folio12.jpg";
+    citation.image->caption = "Folio 12 i boken";
+    ASSERT_EQ(DbAddRecord(db::kCitation, 0, &citation), 1);
+    const std::int32_t event =
+        AddIndividualUserEvent(1, "Flyttning", 2, true, [](CUserEventRecord& e) {
+          e.description = "till Ranea";
+          e.GetEvent()->date.Parse("1851");
+          e.GetEvent()->place[0] = "Ranea";
+          e.secondDate.textOnly = 1;
+          e.secondDate.text = "om hosten 1852";
+        });
+    ASSERT_EQ(event, 1);
+    CEventTypeRecord type;
+    ASSERT_EQ(DbGetRecord(TypeOfEvent(), db::kEventType, &type), 1);
+    type.verbPhrase = "flyttade";
+    ASSERT_EQ(DbUpdateRecord(type.recordNumber, db::kEventType, &type), 1);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+  static std::int32_t TypeOfEvent() {
+    CUserEventRecord event;
+    return DbGetRecord(1, db::kUserEvent, &event) == 1 ? event.eventTypeNumber : 0;
+  }
+  static std::string DateText(const CDateValue& date) {
+    return std::to_string(date.textOnly) + date.text;
+  }
+  // Each record's texts as they read.
+  static std::string CitationTexts() {
+    CCitationRecord c;
+    if (DbGetRecord(1, db::kCitation, &c) != 1) return "<unreadable>";
+    return DateText(c.entryDate) + "|" + c.pageText + "|" +
+           (c.image ? c.image->fileName + "|" + c.image->caption : "<no picture>");
+  }
+  static std::string SourceTexts() {
+    CSourceRecord s;
+    if (DbGetRecord(1, db::kSource, &s) != 1) return "<unreadable>";
+    return s.title + "|" + s.abbreviatedTitle + "|" + s.titleSupplement;
+  }
+  static std::string UserEventTexts() {
+    CUserEventRecord e;
+    if (DbGetRecord(1, db::kUserEvent, &e) != 1 || !e.GetEvent()) return "<unreadable>";
+    return e.description + "|" + DateText(e.GetEvent()->date) + "|" + e.GetEvent()->place[0] +
+           "|" + DateText(e.secondDate);
+  }
+  static std::string EventTypeTexts() {
+    CEventTypeRecord t;
+    if (DbGetRecord(TypeOfEvent(), db::kEventType, &t) != 1) return "<unreadable>";
+    return t.title + "|" + t.verbPhrase;
+  }
+  // Record 1 of type read and written back as read.
+  template <class Record>
+  static bool WrittenBackAsRead(int type, std::int32_t rin = 1) {
+    Record record;
+    return DbGetRecord(rin, type, &record) == 1 && DbUpdateRecord(rin, type, &record) == 1;
+  }
+};
+
+// Either string store's block type byte damaged and OK at the open's
+// question: the texts of that store read empty but are unknown. A Save of
+// each record that holds such texts, with nothing of them changed, either
+// keeps every text or is refused whole with the box that names the damage
+// (the file as it was); a date kept as text, which the Save would write back
+// empty, refuses it. The repair gives every text back, and the Save made
+// after it loses nothing.
+TEST_F(DamagedStoreTextsTest, SavesOfRecordsWhoseTextsAreUnknownLoseNoText) {
+  struct Case {
+    const char* record;
+    int refusedFor;  // the store whose damage must refuse the Save (0: keeping is enough)
+    std::function<std::string()> shown;
+    std::function<bool()> save;
+  };
+  const notes::EditGate granted{[] { return false; }, [] { return true; }};
+  const std::vector<Case> cases = {
+      // The Sources screen's Save with the page changed and back.
+      {"citation", orv::kBlockNames, CitationTexts,
+       [granted] {
+         sources::CSourcesForModel model(1, 1, db::kOwnerIndividual, 0);
+         if (!model.Open()) return false;
+         const std::string page = model.Shown().pageText;
+         model.Shown().pageText = page + " verso";
+         if (!model.Ok(granted)) return false;
+         model.Shown().pageText = page;
+         return model.Ok(granted);
+       }},
+      {"source", 0, SourceTexts, [] { return WrittenBackAsRead<CSourceRecord>(db::kSource); }},
+      {"user event", orv::kBlockNames, UserEventTexts,
+       [] { return WrittenBackAsRead<CUserEventRecord>(db::kUserEvent); }},
+      {"event type", 0, EventTypeTexts,
+       [] { return WrittenBackAsRead<CEventTypeRecord>(db::kEventType, TypeOfEvent()); }},
+      {"picture", 0, CitationTexts,
+       [] {
+         CCitationRecord c;
+         return DbGetRecord(1, db::kCitation, &c) == 1 && c.image &&
+                WrittenBackAsRead<CMultimediaItem>(db::kMultimedia, c.image->recordNumber);
+       }},
+  };
+  for (const int store : {orv::kBlockNames, orv::kBlockOtherNames}) {
+    std::int64_t at = 0;
+    std::vector<std::string> kept;
+    OnClean([&] {
+      at = StoreTypeByte(store);
+      for (const Case& c : cases) kept.push_back(c.shown());
+    });
+    ASSERT_GT(at, 0);
+    for (const Case& c : cases) {
+      const std::string& before = kept[static_cast<std::size_t>(&c - cases.data())];
+      for (const std::uint8_t value : {0, 255}) {
+        SCOPED_TRACE(std::string(c.record) + ", type byte of store " + std::to_string(store) +
+                     " set to " + std::to_string(value));
+        std::size_t opened = 0;
+        const std::string damaged = OpenDamagedAt(at, value, opened);
+        ASSERT_FALSE(damaged.empty()) << "the open did not tell of the damage";
+        const bool saved = c.save();
+        EXPECT_FALSE(saved && c.refusedFor == store) << "the date kept as text was written back";
+        if (saved)
+          EXPECT_EQ(boxes.Calls().size(), opened) << boxes.Calls().back().text;
+        else
+          ExpectRefusedInto(res::kIdsChangeNotMadeDamaged, damaged, opened);
+        ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+        EXPECT_EQ(c.shown(), before);
+        EXPECT_TRUE(c.save());
+        EXPECT_EQ(c.shown(), before);
+        ASSERT_EQ(DbCloseCurrent(), 1);
+      }
     }
   }
 }

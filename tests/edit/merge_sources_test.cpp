@@ -12,6 +12,8 @@
 #include "ORV3.h"
 #include "RecordFieldRows.h"
 #include "SourceEditing.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "WriteFaultRun.h"
 
 namespace {
@@ -482,3 +484,30 @@ TEST_F(MergeSourcesThroughDamagedTree, ARepositoryListedTwiceIsMergedOnce) {
 }
 
 }  // namespace
+
+// A family whose open distrusts the individuals' blocks (the type byte of
+// their first block damaged, OK at the open's question): the merge, which
+// finds the duplicates by reading them, is refused with the damage's box
+// and writes nothing.
+TEST_F(MergeSourcesTest, OnAFamilyTheOpenDistrustsIsRefusedWholeAndWritesNothing) {
+  const std::int32_t ann = Add("Lund", "Ann", 'F', 1900);
+  const std::int32_t register1 = Source("Register", "Clerk");
+  const std::int32_t register2 = Source("Register", "Clerk");
+  Cite(register1, ann, 'B', "1");
+  Cite(register2, ann, 'B', "1");
+  const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
+  ASSERT_NE(group, nullptr);
+  const auto typeByte = static_cast<std::size_t>(orv::FirstBlockOffset(0) +
+                                                 group->Position(orv::kBlockIndividuals, 0));
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  std::string damaged = ReadAll(family);
+  damaged[typeByte] = 0;
+  ASSERT_EQ(OpenGoingOn(damaged), 1);
+  const std::size_t openBoxes = boxes.Calls().size();
+  const sources::MergeCounts counts = sources::MergeDuplicateSources();
+  EXPECT_EQ(counts.sources + counts.citations, 0u);
+  ASSERT_EQ(boxes.Calls().size(), openBoxes + 1);
+  EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamaged));
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  EXPECT_TRUE(ReadAll(family) == damaged) << "the refused merge wrote into the file";
+}

@@ -31,6 +31,17 @@ class OpenFamilyFixture : public ::testing::Test {
   virtual std::time_t Today() const { return LocalTimeOf(2001, 7, 3, 9, 5); }
 
   std::string Log() const { return ReadAll(log); }
+  // Writes bytes as the family file and opens it as the user going on (OK)
+  // at the open's question about its damage, the boxes cleared first. The
+  // open's result.
+  int OpenGoingOn(const std::string& bytes) {
+    WriteAll(family, bytes);
+    boxes.Clear();
+    boxes.QueueAnswer(plat::kIdOk);
+    const int opened = DbOpen(family, CFamilyDatabase::kCurrentFormat);
+    boxes.DropAnswers();
+    return opened;
+  }
   // A change-log line stamped with the default today.
   static std::string Line(const std::string& rest) { return "7-3-2001 09:05 " + rest + "\r\n"; }
 

@@ -69,9 +69,13 @@ bool BlockStore::BeginUndoableBatch() {
     return false;
   };
   // An undo file still armed (a batch whose end could not clear the mark)
-  // is given up first.
+  // is given up first. Mends held from the open go to the file first, but
+  // where the file has a damaged part the batch may be refused for, they
+  // stay held and go with its first write, which the undo keeps (as an
+  // edit keeps them, EditScope).
+  const bool keepMends = !distrustedKinds_.empty() || !damagedRecords_.empty();
   if (batch_ || (undo.IsOpen() && !DropUndo()) || host_->readOnly || reading_ > 0 ||
-      path.empty() || !WriteMends() || !FinishJournal() || !WritePending())
+      path.empty() || (!keepMends && !WriteMends()) || !FinishJournal() || !WritePending())
     return plainImport();
   std::vector<std::uint8_t> head(kUndoHead, 0);
   const long long size = io.Size();
@@ -219,6 +223,7 @@ void BlockStore::UndoBrokenBatch() {
   batch_ = false;
   batchRefusalTold_ = false;
   batchBroken_ = false;
+  const bool refused = std::exchange(batchRefused_, false);
   putBackAtEnd_ = true;
   // Its entries are on the undo file, read back by its name.
   host_->undo.Close();
@@ -226,6 +231,8 @@ void BlockStore::UndoBrokenBatch() {
   // When it fails the mark stays, and the next open puts the batch back.
   const std::string held = std::exchange(batchHeldText_, std::string());
   if (UndoCutBatch(false) == 1) {
+    // A refused batch was told so, and that the file is as it was.
+    if (refused) return;
     ++boxesShown_;
     lastFailureText_ = res::LoadString(res::kIdsImportWriteUndone);
     lastFailureKind_.clear();

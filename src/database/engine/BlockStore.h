@@ -693,6 +693,8 @@ class BlockStore {
   // A write of an undoable batch failed: every later write is refused, and
   // the batch's end puts the file back from the undo file.
   bool batchBroken_ = false;
+  // ... by a change refused for the file's damage (told with its box).
+  bool batchRefused_ = false;
   bool putBackAtEnd_ = false;
   // The mark on the file still claims a batch whose end failed is under way
   // (with its undo): it is written before any other write.

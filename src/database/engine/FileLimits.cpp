@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include "BlockStore.h"
 #include "FileHandle.h"
@@ -124,6 +125,10 @@ void BlockStore::NoteDamagedRecord(std::int64_t pos, std::size_t len) {
 }
 
 void BlockStore::TellDamagedPartRefused(unsigned text) {
+  // An undoable batch (an import) is refused whole: it writes nothing more,
+  // and its end puts the file back as it was before it, which the refusal's
+  // box already says.
+  if (batch_ && host_->undo.IsOpen() && !batchBroken_) batchBroken_ = batchRefused_ = true;
   TellRefused(text, res::kIdsChangeRefusedKind);
 }
 
@@ -159,7 +164,7 @@ bool BlockStore::JudgesEmptyHeads() const { return !batch_ && !host_->damageLeft
 
 void BlockStore::TellReadOnlyRefused() {
   // A file open read-only refuses every change alike: its box comes once.
-  if (told_["read-only"]++ == 0) return TellDamagedPartRefused(res::kIdsReadOnlyDevice);
+  if (told_["read-only"]++ == 0) return TellRefused(res::kIdsReadOnlyDevice, res::kIdsChangeRefusedKind);
   if (editing_ > 0) editRefused_ = true;
   lastFailureText_ = res::LoadString(res::kIdsReadOnlyDevice);
   lastFailureKind_ = res::LoadString(res::kIdsChangeRefusedKind);
@@ -169,6 +174,7 @@ void BlockStore::TellReadOnlyRefused() {
 void BlockStore::ReportDamage(const std::string& what) {
   if (damageReported_ || host_->damageLeftToCheck) return;
   damageReported_ = true;
+  if (std::exchange(host_->damageTold, true)) return;
   plat::MessageBox(res::FormatString(res::kIdsDamagedText, {what}),
                    res::LoadString(res::kIdsDamagedCaption),
                    plat::kMbOk | plat::kMbIconExclamation);
@@ -348,12 +354,14 @@ int BlockStore::ClampHeaderToCapacity(
   // Cancel is the default: going on writes into a file the open does not
   // trust (a change the journal cannot vouch for may be half in place), so
   // Return leaves it as it is for Check/Repair.
-  if (plat::MessageBox(res::LoadString(question), res::LoadString(res::kIdsDamagedCaption),
+  if (!host_->damageTold &&
+      plat::MessageBox(res::LoadString(question), res::LoadString(res::kIdsDamagedCaption),
                        plat::kMbOkCancel | plat::kMbIconExclamation | plat::kMbDefButton2) !=
-      plat::kIdOk) {
+          plat::kIdOk) {
     host_->leftForCheck = true;
     return -1;
   }
+  host_->damageTold = true;
   // Written with the first edit (the open holds its mends back); as above.
   (void)WriteHeader(HeadPart::Whole);
   return held;

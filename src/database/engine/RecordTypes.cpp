@@ -343,7 +343,7 @@ int StoreCitationRecord(ORV3& e, std::int32_t r, const CCitationRecord& obj) {
   if (!e.Records().Read(r, cit)) return 0;
   cit.source = obj.sourceRin;
   PutText(cit.detail, obj.pageText);
-  cit.date = maps::StoreDate(e, obj.entryDate);
+  cit.date = maps::StoreDateOver(e, obj.entryDate, cit.date);
   if (obj.ownerLetter != ' ' && obj.ownerLetter != 0) cit.owner = obj.ownerNumber;
   if (!e.Notes().SetNoteText(cit.firstNoteA, obj.actualText, r,
                              NoteChains::NoteField::kCitationText) ||

@@ -1,0 +1,72 @@
+// A GEDCOM import, run as the program runs it (in an undoable batch), into a
+// family whose open distrusts one kind of block (the type byte of its first
+// block damaged, OK at the open's question): the import is refused with one
+// box that names the damage, and the family file is left byte for byte as
+// it was, with no record of the import left behind, live or deleted.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "DbCalls.h"
+#include "FamilyDatabase.h"
+#include "FileLayout.h"
+#include "ImportFixture.h"
+#include "ORV3.h"
+#include "StringIds.h"
+#include "StringTable.h"
+
+namespace {
+
+constexpr const char* kFirst =
+    "0 HEAD\n1 CHAR UTF-8\n"
+    "0 @I1@ INDI\n1 NAME Anders /Berg/\n1 SEX M\n1 BIRT\n2 DATE 1801\n2 PLAC Mora\n1 FAMS @F1@\n"
+    "0 @I2@ INDI\n1 NAME Kerstin /Dahl/\n1 SEX F\n1 FAMS @F1@\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n";
+constexpr const char* kSecond =
+    "0 HEAD\n1 CHAR UTF-8\n"
+    "0 @I1@ INDI\n1 NAME Johan /Ek/\n1 SEX M\n1 BIRT\n2 DATE 1830\n2 PLAC Orsa\n1 FAMS @F1@\n"
+    "0 @I2@ INDI\n1 NAME Greta /Lind/\n1 SEX F\n1 FAMS @F1@\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n";
+
+class ImportDistrustedTest : public ImportFixture {};
+
+TEST_F(ImportDistrustedTest, IsRefusedWholeAndLeavesTheFamilyFileAsItWas) {
+  ASSERT_EQ(ImportText(kFirst), 1);
+  const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
+  ASSERT_NE(group, nullptr);
+  const int kinds[] = {orv::kBlockNames, orv::kBlockIndividuals, orv::kBlockMarriages,
+                       orv::kBlockIndividualExt};
+  std::int64_t typeBytes[std::size(kinds)];
+  for (std::size_t k = 0; k < std::size(kinds); ++k) {
+    ASSERT_GT(group->TypeCount(kinds[k]), 0) << "kind " << kinds[k];
+    typeBytes[k] = orv::FirstBlockOffset(0) + group->Position(kinds[k], 0);
+  }
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  const std::string clean = ReadAll(family);
+  for (std::size_t k = 0; k < std::size(kinds); ++k) {
+    SCOPED_TRACE("type byte of block kind " + std::to_string(kinds[k]) + " set to 0");
+    std::string damaged = clean;
+    damaged[static_cast<std::size_t>(typeBytes[k])] = 0;
+    ASSERT_EQ(OpenGoingOn(damaged), 1);
+    const std::size_t openBoxes = boxes.Calls().size();
+    ASSERT_GT(openBoxes, 0u) << "the open did not tell of the damage";
+    const std::int32_t individuals = DbGetRecordCount(db::kIndividual);
+    ASSERT_EQ(DbBeginUndoableBatch(), 1);
+    EXPECT_EQ(ImportText(kSecond), 0);
+    EXPECT_EQ(DbEndBatch(), 0);
+    // The refusal's box alone: it says the file is as it was, so neither a
+    // failed write's box nor, as the engine reads the put back file again,
+    // the open's damage box or question comes after it.
+    const std::string refusal = res::LoadString(res::kIdsChangeNotMadeDamaged);
+    ASSERT_EQ(boxes.Calls().size(), openBoxes + 1);
+    EXPECT_EQ(boxes.Calls().back().text, refusal);
+    EXPECT_EQ(DbGetRecordCount(db::kIndividual), individuals);
+    EXPECT_NE(importLog_.find(refusal), std::string::npos) << importLog_;
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    EXPECT_TRUE(ReadAll(family) == damaged) << "the refused import wrote into the file";
+  }
+}
+
+}  // namespace
