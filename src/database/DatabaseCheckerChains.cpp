@@ -45,7 +45,7 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
     const std::string fix = !repair_  ? ""
                             : head > 0 ? Format(" Set to %lu.", U(head))
                                        : std::string(" Set to zero.");
-    if (!LogProblem(Format("The first user event (%lu) of %s %lu is not its own.%s", U(first),
+    if (!LogProblem(Format("The first user event (%ld) of %s %lu is not its own.%s", L(first),
                            ownerKind.c_str(), U(owner), fix.c_str()),
                     fixed))
       return 0;
@@ -312,9 +312,9 @@ int CDatabaseChecker::CheckCitationChain(std::int32_t first, std::int32_t owner,
       // one is mended there from the back links.
       if (before != 0) break;
       const bool fixed = MendFields(ownerRec, {{ownerFieldOffset, 0}});
-      return LogProblem(Format("%s %lu first citation (%lu) names a citation of owner %lu, which "
+      return LogProblem(Format("%s %lu first citation (%ld) names a citation of owner %lu, which "
                                "holds it.%s",
-                               ownerKind.c_str(), U(owner), U(c), U(found),
+                               ownerKind.c_str(), U(owner), L(c), U(found),
                                repair_ ? " Set to zero." : ""),
                         fixed);
     }
@@ -324,8 +324,8 @@ int CDatabaseChecker::CheckCitationChain(std::int32_t first, std::int32_t owner,
         PutI32(buf.data() + 123, owner);
         fixed = records.WriteRaw(RecordKind::Citation, c, buf.data()) != 0;
       }
-      if (!LogProblem(Format("%s %lu citation pointer %lu pointing to wrong owner (%lu).",
-                             ownerKind.c_str(), U(owner), U(c), U(found)),
+      if (!LogProblem(Format("%s %lu citation pointer %ld pointing to wrong owner (%ld).",
+                             ownerKind.c_str(), U(owner), L(c), L(found)),
                       fixed))
         return 0;
     }
@@ -500,8 +500,8 @@ int CDatabaseChecker::CheckCitationOwners() {
   const auto cutSlot = [&](Slot& slot, const std::string& why) {
     const bool fixed = setSlot(slot, 0);
     slot.cut = true;
-    return LogProblem(Format("%s %lu %s (%lu) %s.%s", kindName(slot.kind), U(slot.record),
-                             slot.head->name, U(slot.value), why.c_str(),
+    return LogProblem(Format("%s %lu %s (%ld) %s.%s", kindName(slot.kind), U(slot.record),
+                             slot.head->name, L(slot.value), why.c_str(),
                              repair_ ? " Set to zero." : ""),
                       fixed);
   };

@@ -25,6 +25,8 @@ inline std::string Format(const char* format, ...) {
 }
 
 inline unsigned long U(std::int64_t v) { return static_cast<unsigned long>(v); }
+// A link field's value as it stands: damage can leave it below zero.
+inline long L(std::int64_t v) { return static_cast<long>(v); }
 
 // The bytes in which two numbers differ: a link that differs from a record's
 // number in one byte only was that record's before one byte was damaged.

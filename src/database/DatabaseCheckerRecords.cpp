@@ -82,8 +82,8 @@ int CDatabaseChecker::IsValidPointer(std::int32_t value, int type, std::int32_t 
         PutI32(buf.data(), owner);
         fixed = engine_.Records().WriteRaw(kind, value, buf.data()) != 0;
       }
-      if (!LogProblem(Format("%s %lu %s pointer (%lu) is invalid. %s", "Contact", U(value),
-                             "Individual", U(owner), repair_ ? kSetToZero : ""),
+      if (!LogProblem(Format("%s %lu %s pointer (%ld) is invalid. %s", "Contact", U(value),
+                             "Individual", L(owner), repair_ ? kSetToZero : ""),
                       fixed))
         return 0;
     }
@@ -123,8 +123,8 @@ int CDatabaseChecker::CheckInPlace(Rec& rec, int fieldOffset, int targetType,
     const std::string mend =
         repair_ ? Format(" Set to note block %lu, which names the record as its owner.", U(head))
                 : std::string();
-    return LogProblem(Format("%s %lu %s pointer (%lu) is invalid.%s", kindName.c_str(),
-                             U(rec.number), pointerName.c_str(), U(value), mend.c_str()),
+    return LogProblem(Format("%s %lu %s pointer (%ld) is invalid.%s", kindName.c_str(),
+                             U(rec.number), pointerName.c_str(), L(value), mend.c_str()),
                       fixed);
   }
   return SetInvalidPointer(rec, fieldOffset, MendedPointer(value, targetType), kindName,
@@ -152,8 +152,8 @@ int CDatabaseChecker::SetInvalidPointer(Rec& rec, int fieldOffset, std::int32_t 
   const std::string fix = !repair_  ? ""
                           : to != 0 ? Format("Set to %lu.", U(to))
                                     : std::string(kSetToZero);
-  return LogProblem(Format("%s %lu %s pointer (%lu) is invalid. %s", kindName.c_str(),
-                           U(rec.number), pointerName.c_str(), U(value), fix.c_str()),
+  return LogProblem(Format("%s %lu %s pointer (%ld) is invalid. %s", kindName.c_str(),
+                           U(rec.number), pointerName.c_str(), L(value), fix.c_str()),
                     fixed);
 }
 
@@ -185,8 +185,8 @@ int CDatabaseChecker::CheckDateText(Rec& rec, int offset, const std::string& kin
   const char* mend = !repair_   ? ""
                      : textLost ? " Set the pointer to 0."
                                 : " The date is no longer a text.";
-  return LogProblem(Format("%s %lu %s date text pointer (%lu) is invalid.%s", kindName.c_str(),
-                           U(rec.number), label.c_str(), U(text), mend),
+  return LogProblem(Format("%s %lu %s date text pointer (%ld) is invalid.%s", kindName.c_str(),
+                           U(rec.number), label.c_str(), L(text), mend),
                     fixed)
              ? 1
              : 0;
@@ -256,9 +256,9 @@ int CDatabaseChecker::WalkRecords(RecordKind kind, const std::string& title,
   for (std::int32_t n = 1; n <= highest; ++n) {
     if (!Step(n, highest)) return 0;
     if (engine_.Records().LocateRecord(kind, n) < 0) {
-      if (!LogProblem(Format("The file header record count (%lu) does not match record count "
+      if (!LogProblem(Format("The file header record count (%ld) does not match record count "
                              "(%lu).",
-                             U(highest), U(n - 1)),
+                             L(highest), U(n - 1)),
                       repair_ != 0))
         return 0;
       if (repair_) SetHighest(kind, n - 1);
@@ -455,9 +455,9 @@ int CDatabaseChecker::CheckNotes() {
     if (!Step(n, highest)) return 0;
     rec.number = n;
     if (records.LocateRecord(RecordKind::NoteBlock, n) < 0) {
-      if (!LogProblem(Format("The file header record count (%lu) does not match record count "
+      if (!LogProblem(Format("The file header record count (%ld) does not match record count "
                              "(%lu).",
-                             U(highest), U(n - 1)),
+                             L(highest), U(n - 1)),
                       repair_ != 0))
         return 0;
       if (repair_) SetHighest(RecordKind::NoteBlock, n - 1);
@@ -1430,9 +1430,9 @@ int CDatabaseChecker::CheckFamilyLinks() {
         notesTold = true;
         const bool fixed = MendFields(rec, {{kSealingNotes, 0}});
         if (!LogProblem(Format("Family link %lu names no marriage, and its sealing to parents holds "
-                               "nothing but a Sealing to Parent Notes pointer (%lu) to no notes of "
+                               "nothing but a Sealing to Parent Notes pointer (%ld) to no notes of "
                                "its own.%s",
-                               U(n), U(notes), repair_ ? " Set the pointer to 0." : ""),
+                               U(n), L(notes), repair_ ? " Set the pointer to 0." : ""),
                         fixed))
           return 0;
       }
@@ -1592,9 +1592,9 @@ int CDatabaseChecker::CheckCitations() {
           next > 0 ? Format("Citation %lu does not lead to citation %lu, which follows it.%s", U(n),
                             U(next), repair_ ? " Linked again." : "")
                    : Format(
-                         "Citation %lu next citation pointer (%lu) leads into a chain it is "
+                         "Citation %lu next citation pointer (%ld) leads into a chain it is "
                          "not part of.%s",
-                         U(n), U(was), repair_ ? " Set to zero." : "");
+                         U(n), L(was), repair_ ? " Set to zero." : "");
       if (!LogProblem(line, fixed)) return 0;
     }
     if (!CheckBackPointer(RecordKind::Citation, n, GetI32(rec.bytes.data() + 115), 119) ||

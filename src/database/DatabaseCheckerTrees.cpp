@@ -50,9 +50,9 @@ int CDatabaseChecker::KeyOrderLines(RecordKind kind, const std::string& kindName
     if (f.child == 0)
       lines.push_back(Format("%s %lu is out of order.", kindName.c_str(), U(f.node)));
     else
-      lines.push_back(Format(f.greater ? "%s %lu greater pointer (%lu) is not greater."
-                                       : "%s %lu less pointer (%lu) is not less.",
-                             kindName.c_str(), U(f.node), U(f.child)));
+      lines.push_back(Format(f.greater ? "%s %lu greater pointer (%ld) is not greater."
+                                       : "%s %lu less pointer (%ld) is not less.",
+                             kindName.c_str(), U(f.node), L(f.child)));
   }
   return 1;
 }
@@ -377,12 +377,12 @@ int CDatabaseChecker::CheckNames(int type) {
       return tie == kAlphaEqual ? kAlphaAfter : tie;
     };
     if (e.lesser != 0 && order(e.lesser) != kAlphaBefore) {
-      lines.push_back(Format("Name %lu less pointer (%lu) is not less.", U(e.offset), U(e.lesser)));
+      lines.push_back(Format("Name %lu less pointer (%ld) is not less.", U(e.offset), L(e.lesser)));
       rebuild = true;
     }
     if (e.greater != 0 && order(e.greater) != kAlphaAfter) {
       lines.push_back(
-          Format("Name %lu greater pointer (%lu) is not greater.", U(e.offset), U(e.greater)));
+          Format("Name %lu greater pointer (%ld) is not greater.", U(e.offset), L(e.greater)));
       rebuild = true;
     }
   }
@@ -393,8 +393,8 @@ int CDatabaseChecker::CheckNames(int type) {
       MarkHeaderDirty(store.countField);
       fixed = true;
     }
-    if (!LogProblem(Format("The file header name count (%lu) does not match tree count (%lu).",
-                           U(count), U(entries.size())),
+    if (!LogProblem(Format("The file header name count (%ld) does not match tree count (%lu).",
+                           L(count), U(entries.size())),
                     fixed))
       return 0;
   }

@@ -71,14 +71,18 @@ TEST_F(NegativePointerTest, IsFoundAndRepaired) {
     const std::string before = killed::FamilyState(Engine());
     const std::int32_t was = Get(f);
     ASSERT_GT(was, 0) << "the fixture has no link there";
-    Put(f, static_cast<std::int32_t>(0xFF000000u | static_cast<std::uint32_t>(was)));
+    const auto damaged = static_cast<std::int32_t>(0xFF000000u | static_cast<std::uint32_t>(was));
+    Put(f, damaged);
     if (f.backLinked) {
       ASSERT_NE(killed::FamilyState(Engine()), before) << "the damage hides nothing";
     }
 
     EXPECT_GE(Check(0), 1u);
     const std::string found = ReadAll(report);
-    EXPECT_NE(found.find(f.line), std::string::npos) << found;
+    // The line names the value the field holds, below zero as it is.
+    EXPECT_NE(found.find(std::string(f.line) + " (" + std::to_string(damaged) + ")"),
+              std::string::npos)
+        << found;
     EXPECT_GE(Check(1), 1u);
     EXPECT_EQ(Check(0), 0u) << ReadAll(report);
     if (f.backLinked) {
