@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "WalkShard.h"
 #include "Clock.h"
 #include "CitationRecord.h"
 #include "CommandRules.h"
@@ -192,25 +193,6 @@ inline const std::vector<OpenLoss> kOpenLosses = [] {
   std::vector<OpenLoss> out;
   return out;
 }();
-// The walk in shards that run side by side: KORVANE_WALK_SHARD="k/n" walks
-// every n-th walked command from the k-th on (all of them when unset).
-struct Shard {
-  int index = 0;
-  int count = 1;
-  bool Takes(int n) const { return n % count == index; }
-};
-inline Shard ShardFromEnvironment() {
-  Shard shard;
-  const QByteArray value = qgetenv("KORVANE_WALK_SHARD");
-  const QList<QByteArray> parts = value.split('/');
-  if (parts.size() == 2) {
-    bool ok1 = false, ok2 = false;
-    const int k = parts[0].toInt(&ok1), n = parts[1].toInt(&ok2);
-    if (ok1 && ok2 && n > 0 && k >= 0 && k < n) shard = {k, n};
-  }
-  return shard;
-}
-
 inline const OpenLoss* FindOpenLoss(unsigned id, const std::string& damage) {
   for (const OpenLoss& loss : kOpenLosses)
     if (loss.id == id && damage == loss.damage) return &loss;

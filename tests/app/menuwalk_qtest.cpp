@@ -5,7 +5,8 @@
 // Cancel or Close button, its OK or default button), each command twice in
 // a row. Its worth is in the sanitizer build with the leak checker on: a
 // write through freed memory, or a leak, on any screen's road stops it with
-// the sanitizer's report.
+// the sanitizer's report. Its rows run in shards side by side
+// (KORVANE_WALK_SHARD, see WalkShard.h).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -28,6 +29,7 @@
 #include "FamilyDatabase.h"
 #include "FamilyViewLayout.h"
 #include "FamilyViewModel.h"
+#include "WalkShard.h"
 #include "FrameCommands.h"
 #include "KorApp.h"
 #include "KorView2.h"
@@ -135,11 +137,16 @@ class MenuWalkTest : public QObject {
     QTest::addColumn<bool>("locked");
     QTest::addColumn<int>("pane");
     const int primary = famview::kPanePrimary;
-    QTest::newRow("escape") << Closing::kEscape << false << primary;
-    QTest::newRow("windowClose") << Closing::kWindowClose << false << primary;
-    QTest::newRow("cancelButton") << Closing::kCancelButton << false << primary;
-    QTest::newRow("okButton") << Closing::kOkButton << false << primary;
-    QTest::newRow("buttons") << Closing::kButtons << false << primary;
+    const Shard shard = ShardFromEnvironment();
+    int row = 0;
+    const auto add = [&](const char* name, Closing way, bool locked, int pane) {
+      if (shard.Takes(row++)) QTest::newRow(name) << way << locked << pane;
+    };
+    add("escape", Closing::kEscape, false, primary);
+    add("windowClose", Closing::kWindowClose, false, primary);
+    add("cancelButton", Closing::kCancelButton, false, primary);
+    add("okButton", Closing::kOkButton, false, primary);
+    add("buttons", Closing::kButtons, false, primary);
     // With an edit password that is never given, no command, window or
     // button changes a byte of the family file, whichever pane is selected:
     // the selection enables other commands (Unlink, Edit of a relative,
@@ -148,8 +155,10 @@ class MenuWalkTest : public QObject {
          {std::pair{"primary", primary}, std::pair{"marriage", int{famview::kPaneMarriage}},
           std::pair{"spouse", int{famview::kPaneSpouse}},
           std::pair{"child", int{famview::kPaneChildren}}}) {
-      QTest::addRow("locked, okButton, %s", name) << Closing::kOkButton << true << pane;
-      QTest::addRow("locked, buttons, %s", name) << Closing::kButtons << true << pane;
+      add(qPrintable(QStringLiteral("locked, okButton, %1").arg(name)), Closing::kOkButton, true,
+          pane);
+      add(qPrintable(QStringLiteral("locked, buttons, %1").arg(name)), Closing::kButtons, true,
+          pane);
     }
   }
   void everyCommandAndItsWindows() {
