@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckRuns.h"
 #include "DatabaseChecker.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -47,11 +48,9 @@ class OneLinkDamageTest : public OpenFamilyFixture {
  protected:
   unsigned long Check(int repair) {
     const std::string reportPath = dir.File("checkfix.rpt");
-    CDatabaseChecker checker(family, reportPath, *CurrentDatabase, repair);
-    EXPECT_EQ(checker.Run(), 1);
-    checker.Finish();
+    const unsigned long found = checkruns::OnCurrent(family, reportPath, repair);
     report = ReadAll(reportPath);
-    return checker.ProblemCount();
+    return found;
   }
 
   // What each owner holds, as the program's calls read it.

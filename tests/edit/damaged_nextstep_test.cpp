@@ -55,6 +55,20 @@ class DamagedNextStepTest : public DamagedEditsFixture {
     EXPECT_EQ(BoxesSaying(told), 1);
     return boxes.Calls().size();
   }
+  // The damaged file opened and the marriage's Delete tried on its screen:
+  // refused after the screen's question with the box that names the damage;
+  // then the repair, and the file opened again.
+  void DeleteRefusedThenRepaired(const std::string& damaged, std::int32_t marriage) {
+    WriteAll(file, damaged);
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+    const std::size_t opened = boxes.Calls().size();
+    EXPECT_FALSE(DeleteMarriageOnItsScreen(marriage, boxes));
+    // The screen's question, then the refusal.
+    EXPECT_EQ(boxes.Calls().size(), opened + 2);
+    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, opened + 1);
+    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+  }
   // Mats, a child of one marriage, as the clean file holds him.
   struct Child {
     std::int32_t rin = 0;
@@ -538,15 +552,7 @@ TEST_F(DamagedNextStepTest, AMarriageDeleteIsNotDecidedByADamagedSealingNotesFie
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
     const std::string damaged = Damaged(orv::RecordKind::FamilyLink, mats.link, kSealingNotes, bytes);
-    WriteAll(file, damaged);
-    boxes.Clear();
-    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
-    const std::size_t opened = boxes.Calls().size();
-    EXPECT_FALSE(DeleteMarriageOnItsScreen(mats.parents[0], boxes));
-    // The screen's question, then the refusal.
-    EXPECT_EQ(boxes.Calls().size(), opened + 2);
-    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, opened + 1);
-    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+    ASSERT_NO_FATAL_FAILURE(DeleteRefusedThenRepaired(damaged, mats.parents[0]));
     EXPECT_EQ(DbGetRelationChain(mats.rin, db::kRelParents), mats.parents);
     // As the box says: the delete again, now made.
     EXPECT_TRUE(DeleteMarriageOnItsScreen(mats.parents[0], boxes));
@@ -596,15 +602,7 @@ TEST_F(DamagedNextStepTest, AMarriageDeleteIsNotDecidedByADamagedChildLinkField)
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const std::string damaged = Damaged(row.kind, row.record, row.at, I32Bytes(row.value));
-    WriteAll(file, damaged);
-    boxes.Clear();
-    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
-    const std::size_t opened = boxes.Calls().size();
-    EXPECT_FALSE(DeleteMarriageOnItsScreen(mats.parents[0], boxes));
-    // The screen's question, then the refusal.
-    EXPECT_EQ(boxes.Calls().size(), opened + 2);
-    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, opened + 1);
-    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+    ASSERT_NO_FATAL_FAILURE(DeleteRefusedThenRepaired(damaged, mats.parents[0]));
     EXPECT_EQ(DbGetRelationChain(mats.parents[0], db::kRelChildren), children);
     EXPECT_TRUE(DeleteMarriageOnItsScreen(mats.parents[0], boxes));
     for (const std::int32_t child : children)
