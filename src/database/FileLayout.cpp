@@ -1,5 +1,7 @@
 #include "FileLayout.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <iterator>
 
@@ -17,6 +19,11 @@ void FileHead::SetText(int off, int width, const std::string& text) {
   std::fill(bytes_.begin() + off, bytes_.begin() + off + width, 0);
   const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(width - 1));
   std::memcpy(bytes_.data() + off, text.data(), n);
+}
+
+void DBMap::Restamp() {
+  static std::atomic<std::uint64_t> last{0};
+  stamp_ = ++last;
 }
 
 int DBMap::UsedPositions(int g) const {

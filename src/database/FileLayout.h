@@ -291,19 +291,32 @@ class DBMap {
  public:
   int Count(int g, int t) const { return GetI16(bytes_.data() + CountOffset(g, t)); }
   void SetCount(int g, int t, int v) {
+    Restamp();
     PutI16(bytes_.data() + CountOffset(g, t), static_cast<std::int16_t>(v));
   }
+  // Taken anew, from one counter for every map, whenever the counts may
+  // change: two looks at the same stamp saw the same counts, so what is
+  // worked out from them can be kept while the stamp holds.
+  std::uint64_t Stamp() const { return stamp_; }
   // Positions group g uses: its first block plus all counted blocks.
   int UsedPositions(int g) const;
   static int CountOffset(int g, int t) { return kMapRowBytes * g + 2 * (t - 1); }
   static int MirrorOffset(int g, int t) { return kMirrorOffset + 20 * g + 2 * (t - 1); }
 
-  void Clear() { bytes_.fill(0); }
-  std::uint8_t* Data() { return bytes_.data(); }
+  void Clear() {
+    Restamp();
+    bytes_.fill(0);
+  }
+  std::uint8_t* Data() {
+    Restamp();
+    return bytes_.data();
+  }
   const std::uint8_t* Data() const { return bytes_.data(); }
 
  private:
+  void Restamp();
   std::array<std::uint8_t, kBlockSize> bytes_{};
+  std::uint64_t stamp_ = 0;
 };
 
 // The index of one group, built from its first block: per block type the

@@ -11,16 +11,14 @@ using namespace orv;
 FamilyLinkJudge::FamilyLinkJudge(RecordStore& records) {
   const std::int32_t highestLink = std::max(records.Highest(RecordKind::FamilyLink), 0);
   links_.resize(static_cast<std::size_t>(highestLink) + 1);
-  std::vector<std::uint8_t> buf(static_cast<std::size_t>(
-      std::max({FamilyLinkRec::kSize, MarriageRec::kSize, IndividualRec::kSize})));
-  for (std::int32_t l = 1; l <= highestLink; ++l) {
-    Link& at = links_[static_cast<std::size_t>(l)];
-    at.live = records.IsLive(RecordKind::FamilyLink, l, buf.data());
-    if (at.live == 0) continue;
-    const std::uint8_t* b = buf.data();
-    at = {GetI32(b + kLinkMarriage), GetI32(b + kLinkNextInMarriage),
-          GetI32(b + kLinkNextInChild), GetI32(b + kLinkChild), at.live};
-  }
+  records.ForEachWithState(RecordKind::FamilyLink,
+                           [&](std::int32_t l, int live, const std::uint8_t* b) {
+                             Link& at = links_[static_cast<std::size_t>(l)];
+                             at.live = live;
+                             if (live == 0) return;
+                             at = {GetI32(b + kLinkMarriage), GetI32(b + kLinkNextInMarriage),
+                                   GetI32(b + kLinkNextInChild), GetI32(b + kLinkChild), live};
+                           });
   const struct {
     Side side;
     RecordKind kind;
@@ -30,9 +28,9 @@ FamilyLinkJudge::FamilyLinkJudge(RecordStore& records) {
   for (const auto& owner : owners) {
     std::vector<std::int32_t>& heads = heads_[owner.side];
     heads.assign(static_cast<std::size_t>(std::max(records.Highest(owner.kind), 0)) + 1, 0);
-    for (std::int32_t r = 1; static_cast<std::size_t>(r) < heads.size(); ++r)
-      if (records.IsLive(owner.kind, r, buf.data()) == 1)
-        heads[static_cast<std::size_t>(r)] = GetI32(buf.data() + owner.head);
+    records.ForEachWithState(owner.kind, [&](std::int32_t r, int live, const std::uint8_t* b) {
+      if (live == 1) heads[static_cast<std::size_t>(r)] = GetI32(b + owner.head);
+    });
     std::vector<std::int32_t>& holders = holders_[owner.side];
     holders.assign(links_.size(), 0);
     for (std::int32_t r = 1; static_cast<std::size_t>(r) < heads.size(); ++r)

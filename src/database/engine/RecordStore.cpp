@@ -42,24 +42,47 @@ std::int32_t RecordStore::Highest(RecordKind kind) const {
 std::int64_t RecordStore::LocateRecord(RecordKind kind, std::int32_t r) const {
   if (r <= 0) return -1;
   const RecordLayout& l = LayoutOf(kind);
-  std::int64_t capacity = 0;
-  for (int g = 0; g < kMaxGroups; ++g) {
-    const std::int64_t inGroup = std::int64_t{l.perBlock} * blocks_.Map().Count(g, l.blockType);
-    if (capacity + inGroup < r) {
-      capacity += inGroup;
-      continue;
+  const DBMap& map = blocks_.Map();
+  GroupPlaces& places = places_[static_cast<std::size_t>(kind)];
+  if (places.stamp != map.Stamp()) {
+    places.stamp = map.Stamp();
+    places.ascending = true;
+    for (int g = 0; g < kMaxGroups; ++g) {
+      const std::int64_t inGroup = std::int64_t{l.perBlock} * map.Count(g, l.blockType);
+      places.ascending = places.ascending && inGroup >= 0;
+      places.before[static_cast<std::size_t>(g) + 1] =
+          places.before[static_cast<std::size_t>(g)] + inGroup;
     }
-    const std::int64_t within = r - capacity;
-    const int j = static_cast<int>((within - 1) / l.perBlock);
-    const int slot = static_cast<int>((within - 1) % l.perBlock);
-    const GroupIndex* group = blocks_.Group(g);
-    if (!group) return -1;
-    // A count the type map does not back (a lost write) gives no position.
-    const int k = group->Position(l.blockType, j);
-    if (k < 1 || k >= kGroupPositions) return -1;
-    return BlockOffset(g, k) + std::int64_t{slot} * l.size;
   }
-  return -1;
+  // The group whose records reach r, and the records of the groups before it.
+  int g = -1;
+  std::int64_t capacity = 0;
+  if (places.ascending) {
+    const auto end = places.before.end();
+    const auto reach = std::lower_bound(places.before.begin() + 1, end, std::int64_t{r});
+    if (reach == end) return -1;
+    g = static_cast<int>(reach - places.before.begin()) - 1;
+    capacity = places.before[static_cast<std::size_t>(g)];
+  } else {
+    // A count below zero (damage): the groups one by one, as they stand.
+    for (int at = 0; at < kMaxGroups && g < 0; ++at) {
+      const std::int64_t inGroup = std::int64_t{l.perBlock} * map.Count(at, l.blockType);
+      if (capacity + inGroup < r)
+        capacity += inGroup;
+      else
+        g = at;
+    }
+    if (g < 0) return -1;
+  }
+  const std::int64_t within = r - capacity;
+  const int j = static_cast<int>((within - 1) / l.perBlock);
+  const int slot = static_cast<int>((within - 1) % l.perBlock);
+  const GroupIndex* group = blocks_.Group(g);
+  if (!group) return -1;
+  // A count the type map does not back (a lost write) gives no position.
+  const int k = group->Position(l.blockType, j);
+  if (k < 1 || k >= kGroupPositions) return -1;
+  return BlockOffset(g, k) + std::int64_t{slot} * l.size;
 }
 
 int RecordStore::ReadRaw(RecordKind kind, std::int32_t r, std::uint8_t* buf) {
@@ -284,6 +307,22 @@ void RecordStore::ForEachStored(RecordKind kind,
     }
   }
   readRun();
+}
+
+void RecordStore::ForEachWithState(
+    RecordKind kind, const std::function<void(std::int32_t, int, const std::uint8_t*)>& visit) {
+  const std::int32_t highest = Highest(kind);
+  std::vector<std::uint8_t> one(LayoutOf(kind).size);
+  ForEachStored(kind, [&](std::int32_t r, const std::uint8_t* bytes) {
+    if (r < 1 || r > highest) return;
+    // One the run could not read is read on its own, as IsLive reads it.
+    if (!bytes) {
+      const int live = IsLive(kind, r, one.data());
+      visit(r, live, one.data());
+      return;
+    }
+    visit(r, IsDeletedRecord(kind, bytes) || TakenAsDeleted(kind, r) ? -1 : 1, bytes);
+  });
 }
 
 int RecordStore::ReadSourceExt(std::int32_t source, SourceExtRec& rec, bool forChange) {

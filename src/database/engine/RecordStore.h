@@ -116,6 +116,10 @@ class RecordStore {
   void ForEachStored(orv::RecordKind kind,
                      const std::function<void(std::int32_t, const std::uint8_t*)>& visit,
                      std::int32_t from = 1, std::int32_t to = INT32_MAX);
+  // The same, with each record's state as IsLive with a buffer answers it
+  // (1, -1, or 0 for one that cannot be read, whose bytes are then zeros).
+  void ForEachWithState(orv::RecordKind kind,
+                        const std::function<void(std::int32_t, int, const std::uint8_t*)>& visit);
   // How many ForEachStored walks read every record of a kind that holds
   // some, since the open: what tests and benches count of a change's
   // whole-file reads, per kind or in all. The walks of a check against the
@@ -259,6 +263,16 @@ class RecordStore {
   // The state IsLive reads for r from the kind's map (1 live, -1 deleted
   // before the records taken as deleted), or 0 when the map cannot tell.
   int MappedLive(orv::RecordKind kind, std::int32_t r);
+
+  // Per kind, the records the groups before each group hold (from the
+  // DBMap's counts with the stamp they were read at): where a record lies
+  // is asked for every read.
+  struct GroupPlaces {
+    std::uint64_t stamp = ~std::uint64_t{0};
+    bool ascending = false;  // no count below zero
+    std::array<std::int64_t, orv::kMaxGroups + 1> before{};
+  };
+  mutable std::array<GroupPlaces, std::size(orv::kEveryRecordKind)> places_{};
 
   struct LiveMap {
     std::uint64_t changes = 0;

@@ -111,7 +111,8 @@ int RecordTrees::LoCodeToHiCode(int blockType) {
 
 // ---- links -----------------------------------------------------------------
 
-bool RecordTrees::ReadLinks(RecordKind kind, std::int32_t r, TreeLinks& links) {
+bool RecordTrees::ReadLinks(RecordKind kind, std::int32_t r, TreeLinks& links,
+                            const std::uint8_t* stored) {
   links = TreeLinks{};
   const TreeFields* fields = FieldsOf(kind);
   if (!fields || r < 1 || r > records_.Highest(kind)) return false;
@@ -123,6 +124,10 @@ bool RecordTrees::ReadLinks(RecordKind kind, std::int32_t r, TreeLinks& links) {
   }
   if (kind == RecordKind::EventType && KeptTitleLinks(r, links)) return true;
   if (HeldLinks(kind, r, links)) return true;
+  if (stored) {
+    links = LinksAt(stored + fields->linkOffset);
+    return true;
+  }
   const std::int64_t pos = records_.LocateRecord(kind, r);
   std::uint8_t b[12];
   if (pos < 0 || !blocks_.ReadAt(pos + fields->linkOffset, b, 12)) return false;
@@ -983,11 +988,6 @@ std::vector<RecordTrees::OrderFault> RecordTrees::KeyOrderFaults(RecordKind kind
   std::vector<TreeLinks> links(count);
   constexpr std::uint8_t kLinksRead = 1, kLive = 2;
   std::vector<std::uint8_t> state(count, 0);
-  for (std::int32_t r = 1; r <= highest; ++r) {
-    const auto at = static_cast<std::size_t>(r);
-    if (ReadLinks(kind, r, links[at])) state[at] |= kLinksRead;
-    if (records_.IsLive(kind, r) == 1) state[at] |= kLive;
-  }
   const auto readLinks = [&](std::int32_t r, TreeLinks& out) {
     if (r < 1 || r > highest || !(state[static_cast<std::size_t>(r)] & kLinksRead)) return false;
     out = links[static_cast<std::size_t>(r)];
@@ -1019,14 +1019,20 @@ std::vector<RecordTrees::OrderFault> RecordTrees::KeyOrderFaults(RecordKind kind
   };
   std::unordered_map<std::int32_t, Kept> surnames;
   std::unordered_map<GivenRefs, Kept, GivenRefsHash> givens;
-  // Made in number order, which is the file's: the comparisons in tree
-  // order below read nothing.
-  for (std::int32_t r = 1; r <= highest; ++r) {
-    if (!live(r)) continue;
-    Key& key = keys[static_cast<std::size_t>(r)];
+  // Made in number order, which is the file's, with the links, from the
+  // records read in runs (one that cannot be read so is read on its own):
+  // the comparisons in tree order below read nothing.
+  records_.ForEachStored(kind, [&](std::int32_t r, const std::uint8_t* bytes) {
+    if (r < 1 || r > highest) return;
+    const auto at = static_cast<std::size_t>(r);
+    if (ReadLinks(kind, r, links[at], bytes)) state[at] |= kLinksRead;
+    if (records_.IsLive(kind, r) == 1) state[at] |= kLive;
+    if (!live(r)) return;
+    Key& key = keys[at];
     std::uint8_t
-        rec[IndividualRec::kSize > SourceRec::kSize ? IndividualRec::kSize : SourceRec::kSize];
-    records_.ReadRaw(kind, r, rec);
+        room[IndividualRec::kSize > SourceRec::kSize ? IndividualRec::kSize : SourceRec::kSize];
+    if (!bytes) records_.ReadRaw(kind, r, room);
+    const std::uint8_t* rec = bytes ? bytes : room;
     if (kind == RecordKind::Individual) {
       const std::int32_t surname = GetI32(rec + 1);
       auto found = surnames.find(surname);
@@ -1040,7 +1046,7 @@ std::vector<RecordTrees::OrderFault> RecordTrees::KeyOrderFaults(RecordKind kind
       key.surname = keep(KeyOfRecord(kind, r, rec).surname);
       key.given = keep(std::string());
     }
-  }
+  });
   // The order of two kept keys, as CompareSortKeys: unsigned bytes over the
   // shorter key and its terminating zero.
   const auto compareKept = [&](const Kept& a, const Kept& b) {

@@ -174,7 +174,8 @@ class RecordTrees {
   struct TreeKey {
     std::string surname, given;  // given: only for individuals
   };
-  bool ReadLinks(orv::RecordKind kind, std::int32_t r, TreeLinks& links);
+  bool ReadLinks(orv::RecordKind kind, std::int32_t r, TreeLinks& links,
+                 const std::uint8_t* stored = nullptr);
   // The lesser, greater and parent fields stored at b.
   static TreeLinks LinksAt(const std::uint8_t* b);
   // Inside a change (ChangeMark) link writes are held in heldLinks_, read

@@ -12,23 +12,22 @@ SpouseChainJudge::SpouseChainJudge(RecordStore& records) {
   const std::int32_t highestPerson = std::max(records.Highest(RecordKind::Individual), 0);
   marriages_.resize(static_cast<std::size_t>(highestMarriage) + 1);
   people_.resize(static_cast<std::size_t>(highestPerson) + 1);
-  std::vector<std::uint8_t> buf(
-      static_cast<std::size_t>(std::max(MarriageRec::kSize, IndividualRec::kSize)));
-  for (std::int32_t m = 1; m <= highestMarriage; ++m) {
+  records.ForEachWithState(RecordKind::Marriage, [&](std::int32_t m, int live,
+                                                     const std::uint8_t* b) {
     Marriage& at = marriages_[static_cast<std::size_t>(m)];
-    at.live = records.IsLive(RecordKind::Marriage, m, buf.data());
-    if (at.live == 0) continue;
-    const std::uint8_t* b = buf.data();
-    at = {GetI32(b + kHusband),    GetI32(b + kWife), GetI32(b + kHusbandNext),
-          GetI32(b + kWifeNext), GetI32(b + kFirstChildLink), at.live};
-  }
-  for (std::int32_t p = 1; p <= highestPerson; ++p) {
-    Person& at = people_[static_cast<std::size_t>(p)];
-    at.live = records.IsLive(RecordKind::Individual, p, buf.data());
-    if (at.live == 0) continue;
-    at.firstMarriage = GetI32(buf.data() + kFirstMarriage);
-    at.sex = buf[0];
-  }
+    at.live = live;
+    if (live == 0) return;
+    at = {GetI32(b + kHusband),  GetI32(b + kWife),          GetI32(b + kHusbandNext),
+          GetI32(b + kWifeNext), GetI32(b + kFirstChildLink), live};
+  });
+  records.ForEachWithState(RecordKind::Individual,
+                           [&](std::int32_t p, int live, const std::uint8_t* b) {
+                             Person& at = people_[static_cast<std::size_t>(p)];
+                             at.live = live;
+                             if (live == 0) return;
+                             at.firstMarriage = GetI32(b + kFirstMarriage);
+                             at.sex = b[0];
+                           });
 }
 
 const SpouseChainJudge::Marriage& SpouseChainJudge::MarriageAt(std::int32_t m) const {
