@@ -263,10 +263,19 @@ int CDatabaseChecker::RunPasses() {
       !RestoreLostMultimediaKinds() ||
       !RestoreMultimediaOwners())
     return 0;
+  // The spouse and family link judges serve the stages up to the ancestors;
+  // the later stages hold their own tables, and a damage path that asks
+  // again reads the judges anew.
+  const auto forgetLinkJudges = [&] {
+    spouseJudge_ = {};
+    linkJudge_ = {};
+    return true;
+  };
   return pass(CheckNames(kBlockNames)) && pass(CheckNames(kBlockOtherNames)) &&
          pass(CheckNotes()) && pass(CheckIndividuals()) && pass(CheckContacts()) &&
          pass(CheckMarriages()) && pass(CheckFamilyLinks()) && CheckOneSidedLinks() &&
-         CheckOwnAncestors() && pass(CheckRepositories()) && pass(CheckSources()) &&
+         CheckOwnAncestors() && forgetLinkJudges() && pass(CheckRepositories()) &&
+         pass(CheckSources()) &&
          titleOnly("Checking Descriptions:") && pass(CheckCitations()) &&
          titleOnly("Checking other ORV records:") && titleOnly("Checking Maps:") &&
          pass(CheckUserEvents()) && pass(CheckEventTypes()) && pass(CheckMultimedia()) &&

@@ -17,6 +17,7 @@
 // be written the report says that nothing was mended.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -25,6 +26,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -256,7 +258,7 @@ class CDatabaseChecker {
   // A text-only date (of an event at offset) whose text is no entry of the
   // name store: the repair reads the date from its bytes, or clears it when
   // the entry that held its text lost its letters. 0 to stop.
-  int CheckDateText(Rec& rec, int offset, const std::string& kindName, const std::string& label);
+  int CheckDateText(Rec& rec, int offset, std::string_view kindName, std::string_view label);
   int CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& other);
   // An individual's first-marriage link that names no live marriage (past
   // the last, below 0, a deleted one) says nothing of his chain: it is
@@ -346,6 +348,11 @@ class CDatabaseChecker {
   // buffer judges them) in number order, read in long runs of the file.
   void ForEachLive(orv::RecordKind kind,
                    const std::function<void(std::int32_t, const std::uint8_t*)>& visit);
+  // The same with a record the run cannot read whole read on its own, as
+  // IsLive reads it (into room, record size bytes), so that a failed read
+  // is told as there.
+  void ForEachLiveRead(orv::RecordKind kind, std::vector<std::uint8_t>& room,
+                       const std::function<void(std::int32_t, const std::uint8_t*)>& visit);
   // Walks records 1 to highest of a kind under a stage title; live records go
   // to check (which answers 0 to stop); deleted ones are listed and, with a
   // chainLine, the delete chain is checked against them.
@@ -433,12 +440,12 @@ class CDatabaseChecker {
                        const std::string& lineFormat);
   // A pointer field of a live record; in repair mode cleared in the record
   // and the record rewritten. 1 to go on, 0 to stop.
-  int CheckInPlace(Rec& rec, int fieldOffset, int targetType, const std::string& kindName,
-                   const std::string& pointerName, std::int32_t owner = 0);
+  int CheckInPlace(Rec& rec, int fieldOffset, int targetType, std::string_view kindName,
+                   std::string_view pointerName, std::int32_t owner = 0);
   // CheckInPlace over every notes link the record table gives rec's kind,
   // each named in the report by its field (one named "notes" by notesName
   // where given). 1 to go on, 0 to stop.
-  int CheckNoteLinks(Rec& rec, const std::string& kindName, const char* notesName = nullptr);
+  int CheckNoteLinks(Rec& rec, std::string_view kindName, const char* notesName = nullptr);
   // Sets the invalid pointer field of rec to `to` in repair mode (a failed
   // write leaves it as the file holds it) and reports it. 1 to go on.
   int SetInvalidPointer(Rec& rec, int fieldOffset, std::int32_t to, const std::string& kindName,
@@ -449,8 +456,8 @@ class CDatabaseChecker {
   // The text and citation pointers of an event (or ordinance) sub-block at
   // offset, named by its label in the lines; its notes field is checked
   // with the record's (CheckNoteLinks).
-  int CheckEventFields(Rec& rec, int offset, bool ordinance, const std::string& kindName,
-                       const std::string& label);
+  int CheckEventFields(Rec& rec, int offset, bool ordinance, std::string_view kindName,
+                       std::string_view label);
   // The user events of an owner by their next pointers, ended by a visited
   // set; a loop is cut after the last event met once.
   int CheckUserEventChain(std::int32_t first, Rec& ownerRec, int ownerField,
@@ -537,9 +544,18 @@ class CDatabaseChecker {
   struct KeptJudge {
     std::unique_ptr<Judge> judge;
     std::uint64_t readAt = 0;
+    // The highest individual, marriage and family link numbers it was read
+    // with (a header count set back by the run changes what is a record).
+    std::array<std::int32_t, 3> highest{};
   };
   template <class Judge>
   const Judge& Current(KeptJudge<Judge>& kept);
+  // The judge for the clean path: read at its first use, then only while
+  // the file and its highest numbers are as it read them; else null, and
+  // the caller reads the records themselves.
+  template <class Judge>
+  const Judge* Fresh(KeptJudge<Judge>& kept);
+  std::array<std::int32_t, 3> LinkedHighest() const;
   KeptJudge<SpouseChainJudge> spouseJudge_;
   KeptJudge<FamilyLinkJudge> linkJudge_;
   bool stopped_ = false;
@@ -571,14 +587,21 @@ class CDatabaseChecker {
   // offsets in ascending order: a field naming any other place of the store
   // names no text.
   std::vector<std::int32_t> storeEntries_[2];
-  bool StoreEntry(int which, std::int32_t offset) const {
-    const auto& set = storeEntries_[which];
-    return std::binary_search(set.begin(), set.end(), offset);
-  }
+  // The same offsets as bits, for the many fields of the record passes: a
+  // row of one bit per byte for each file block that holds an entry, found
+  // by the block's number. Made from storeEntries_ when first asked.
+  struct EntryBits {
+    bool made = false;
+    std::vector<std::int32_t> rowOf;  // by block number; -1 for none
+    std::vector<std::uint64_t> bits;
+  };
+  mutable EntryBits entryBits_[2];
+  bool StoreEntry(int which, std::int32_t offset) const;
   void AddStoreEntry(int which, std::int32_t offset) {
     auto& set = storeEntries_[which];
     const auto at = std::lower_bound(set.begin(), set.end(), offset);
     if (at == set.end() || *at != offset) set.insert(at, offset);
+    entryBits_[which].made = false;
   }
   bool storeEntriesWalked_[2] = {false, false};
   // The contact links and owners, read when first asked.

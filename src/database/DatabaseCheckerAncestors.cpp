@@ -23,6 +23,25 @@ std::vector<std::int32_t> CDatabaseChecker::ParentsOf(std::int32_t person) {
   std::array<std::uint8_t, std::max({IndividualRec::kSize, MarriageRec::kSize, FamilyLinkRec::kSize})>
       buf;
   std::vector<std::int32_t> parents;
+  const FamilyLinkJudge* links = Fresh(linkJudge_);
+  const SpouseChainJudge* spouses = links ? Fresh(spouseJudge_) : nullptr;
+  if (links && spouses) {
+    // The same chain through the judges, which hold what the file does.
+    if (spouses->PersonAt(person).live != 1) return parents;
+    const std::int32_t first = links->Head(FamilyLinkJudge::kParents, person);
+    Visited visited;
+    for (std::int32_t l = first; l > 0 && visited.Insert(l);) {
+      const FamilyLinkJudge::Link& link = links->At(l);
+      if (link.live != 1 || link.child != person) break;
+      const SpouseChainJudge::Marriage& marriage = spouses->MarriageAt(link.marriage);
+      if (link.marriage > 0 && marriage.live == 1)
+        for (const std::int32_t parent : {marriage.husband, marriage.wife})
+          if (parent > 0) parents.push_back(parent);
+      if (link.nextInChild == first) break;
+      l = link.nextInChild;
+    }
+    return parents;
+  }
   if (records.IsLive(RecordKind::Individual, person, buf.data()) != 1) return parents;
   IndividualRec individual;
   individual.Decode(buf.data());

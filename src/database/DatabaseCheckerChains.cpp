@@ -32,7 +32,7 @@ using namespace checkrepair;
 int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int ownerField,
                                           const std::string& ownerKind) {
   auto& records = engine_.Records();
-  std::vector<std::uint8_t> buf(UserEventRec::kSize), other(UserEventRec::kSize);
+  std::array<std::uint8_t, UserEventRec::kSize> buf{}, other{};
   const std::int32_t owner = ownerRec.number;
   const std::uint8_t letter =
       ownerRec.kind == RecordKind::Marriage ? db::kOwnerMarriage : db::kOwnerIndividual;
@@ -51,11 +51,11 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
       return 0;
     if (fixed) first = head;
   }
-  std::unordered_set<std::int32_t> visited;
+  Visited visited;
   std::vector<std::int32_t> order;  // the events met, in chain order
   std::int32_t before = 0;
   for (std::int32_t e = first; e != 0;) {
-    if (e < 0 || !visited.insert(e).second) {
+    if (e < 0 || !visited.Insert(e)) {
       // Cut the chain after the last event met once.
       bool fixed = false;
       if (repair_) {
@@ -116,7 +116,7 @@ int CDatabaseChecker::CheckUserEventChain(std::int32_t first, Rec& ownerRec, int
     }
     std::int32_t next = GetI32(buf.data());
     const std::int32_t follower = eventJudge_->FollowerByBackLink(e, owner, letter);
-    if (follower > 0 && follower != next && !visited.count(follower)) {
+    if (follower > 0 && follower != next && !visited.Contains(follower)) {
       next = follower;
       PutI32(buf.data(), next);
       const bool fixed = repair_ && records.WriteRaw(RecordKind::UserEvent, e, buf.data()) != 0;
@@ -155,7 +155,7 @@ std::int32_t CDatabaseChecker::OwnFirstUserEvent(std::int32_t first, std::int32_
   // owner's own heads a chain no one links; or one that names another owner
   // back, and either an event before it or that owner's link to it as its
   // chain's first (it is the other owner's): this owner's link was damaged.
-  std::vector<std::uint8_t> event(UserEventRec::kSize);
+  std::array<std::uint8_t, UserEventRec::kSize> event{};
   if (first < 0 || records.IsLive(RecordKind::UserEvent, first, event.data()) != 1) return -1;
   const std::int32_t named = GetI32(event.data() + 8);
   const std::uint8_t namedLetter = event[12];
@@ -249,11 +249,11 @@ int CDatabaseChecker::CheckBackPointer(RecordKind kind, std::int32_t self, std::
 int CDatabaseChecker::CheckCitationChain(std::int32_t first, std::int32_t owner, Rec& ownerRec,
                                          int ownerFieldOffset, const std::string& ownerKind) {
   auto& records = engine_.Records();
-  std::vector<std::uint8_t> buf(CitationRec::kSize);
-  std::unordered_set<std::int32_t> visited;
+  std::array<std::uint8_t, CitationRec::kSize> buf{};
+  Visited visited;
   std::int32_t before = 0;
   for (std::int32_t c = first; c > 0;) {
-    if (!visited.insert(c).second) {
+    if (!visited.Insert(c)) {
       // The chain comes back to a citation it already passed: cut it there.
       bool fixed = false;
       if (repair_) {
@@ -440,12 +440,11 @@ int CDatabaseChecker::CheckCitationOwners() {
   };
   for (const auto& [kind, name] : kOwners) {
     std::vector<std::uint8_t> rec(LayoutOf(kind).size);
-    for (std::int32_t r = 1; r <= Highest(kind) && !stopped_; ++r) {
-      if (records.IsLive(kind, r, rec.data()) != 1) continue;
+    ForEachLiveRead(kind, rec, [&](std::int32_t r, const std::uint8_t* bytes) {
       for (const CitationHead& head : CitationHeadsOf(kind))
-        if (const std::int32_t value = GetI32(rec.data() + head.offset); value != 0)
+        if (const std::int32_t value = GetI32(bytes + head.offset); value != 0)
           slots.push_back({kind, r, &head, value});
-    }
+    });
   }
   const std::size_t ordered = slots.size();
   // The slots by the chain they name (those naming one in slot order).
@@ -509,8 +508,21 @@ int CDatabaseChecker::CheckCitationOwners() {
   // The owner each citation is held to: its owner field, or the record a
   // repair (or, in a check, would) give it to.
   std::unordered_map<std::int32_t, std::int32_t> ownerOf;
+  // A check writes nothing: while the file is as the run found it, a live
+  // citation's links (all these steps read of it) are the citation judge's.
+  const OwnedChainJudge* judged = repair_ ? nullptr : &CitationJudge();
+  const std::uint64_t unchanged = engine_.Blocks().Changes();
   const auto liveCitation = [&](std::int32_t c) {
-    return c > 0 && c <= highest && records.IsLive(RecordKind::Citation, c, cit.data()) == 1;
+    if (c <= 0 || c > highest) return false;
+    if (judged && c <= judged->Highest() && engine_.Blocks().Changes() == unchanged) {
+      if (records.IsLiveWhole(RecordKind::Citation, c) != 1) return false;
+      const OwnedChainJudge::Links& at = judged->At(c);
+      PutI32(cit.data() + 115, at.next);
+      PutI32(cit.data() + 119, at.previous);
+      PutI32(cit.data() + 123, at.owner);
+      return true;
+    }
+    return records.IsLive(RecordKind::Citation, c, cit.data()) == 1;
   };
   const auto namedOwner = [&](std::int32_t c) {
     const auto at = ownerOf.find(c);

@@ -38,6 +38,22 @@ constexpr int kLinkChild = 13;
 // ---- spouses -----------------------------------------------------------------
 
 bool CDatabaseChecker::SpouseChainHolds(std::int32_t p, std::int32_t m) {
+  if (const SpouseChainJudge* judge = Fresh(spouseJudge_)) {
+    if (judge->PersonAt(p).live != 1) return false;
+    Visited visited;
+    for (std::int32_t x = judge->PersonAt(p).firstMarriage; x > 0 && visited.Insert(x);) {
+      if (x == m) return true;
+      const SpouseChainJudge::Marriage& at = judge->MarriageAt(x);
+      if (at.live == 0) return false;
+      if (at.husband == p)
+        x = at.husbandNext;
+      else if (at.wife == p)
+        x = at.wifeNext;
+      else
+        return false;
+    }
+    return false;
+  }
   auto& records = engine_.Records();
   std::array<std::uint8_t, std::max(IndividualRec::kSize, MarriageRec::kSize)> buf;
   if (records.IsLive(RecordKind::Individual, p, buf.data()) != 1) return false;
@@ -120,8 +136,25 @@ const Judge& CDatabaseChecker::Current(KeptJudge<Judge>& kept) {
   if (!kept.judge || kept.readAt != changes) {
     kept.judge = std::make_unique<Judge>(engine_.Records());
     kept.readAt = changes;
+    kept.highest = LinkedHighest();
   }
   return *kept.judge;
+}
+
+template <class Judge>
+const Judge* CDatabaseChecker::Fresh(KeptJudge<Judge>& kept) {
+  if (!kept.judge) return &Current(kept);
+  return kept.readAt == engine_.Blocks().Changes() && kept.highest == LinkedHighest()
+             ? kept.judge.get()
+             : nullptr;
+}
+
+template const SpouseChainJudge* CDatabaseChecker::Fresh(KeptJudge<SpouseChainJudge>&);
+template const FamilyLinkJudge* CDatabaseChecker::Fresh(KeptJudge<FamilyLinkJudge>&);
+
+std::array<std::int32_t, 3> CDatabaseChecker::LinkedHighest() const {
+  return {Highest(RecordKind::Individual), Highest(RecordKind::Marriage),
+          Highest(RecordKind::FamilyLink)};
 }
 
 const SpouseChainJudge& CDatabaseChecker::SpouseJudge() { return Current(spouseJudge_); }
@@ -178,6 +211,21 @@ bool CDatabaseChecker::AppendToSpouseChain(std::int32_t p, std::uint8_t* person,
 bool CDatabaseChecker::RingHolds(orv::RecordKind ownerKind, std::int32_t owner, std::int32_t link) {
   auto& records = engine_.Records();
   const bool children = ownerKind == RecordKind::Marriage;
+  // The judge keeps the ring heads of live owners only.
+  if (const FamilyLinkJudge* judge = Fresh(linkJudge_);
+      judge && records.IsLiveWhole(ownerKind, owner) == 1) {
+    Visited visited;
+    for (std::int32_t l = judge->Head(children ? FamilyLinkJudge::kChildren
+                                               : FamilyLinkJudge::kParents,
+                                      owner);
+         l > 0 && visited.Insert(l);) {
+      if (l == link) return true;
+      const FamilyLinkJudge::Link& at = judge->At(l);
+      if (at.live != 1) return false;
+      l = children ? at.nextInMarriage : at.nextInChild;
+    }
+    return false;
+  }
   std::array<std::uint8_t, std::max(MarriageRec::kSize, IndividualRec::kSize)> buf;
   if (!records.ReadRaw(ownerKind, owner, buf.data())) return false;
   const std::int32_t first =
@@ -411,6 +459,27 @@ int CDatabaseChecker::CheckOneSidedLinks() {
   std::vector<std::int32_t> members;  // of the ring walked, kept for each walk
   const auto walk = [&](RecordKind kind, std::int32_t n, auto&& check) -> int {
     const bool children = kind == RecordKind::Marriage;
+    if (const FamilyLinkJudge* judge = Fresh(linkJudge_)) {
+      // The same walk through the judge's links, which the file holds.
+      if (records.IsLiveWhole(kind, n) != 1) return 1;
+      const std::int32_t first =
+          judge->Head(children ? FamilyLinkJudge::kChildren : FamilyLinkJudge::kParents, n);
+      Visited visited;
+      members.clear();
+      for (std::int32_t l = first; l > 0 && visited.Insert(l);) {
+        const FamilyLinkJudge::Link& at = judge->At(l);
+        if (at.live != 1 || (children ? at.marriage : at.child) != n) break;
+        members.push_back(l);
+        const std::int32_t next = children ? at.nextInMarriage : at.nextInChild;
+        if (next == first) break;
+        l = next;
+      }
+      for (const std::int32_t l : members) {
+        if (judge->At(l).live != 1) continue;
+        if (!check(l, &judge->At(l))) return 0;
+      }
+      return 1;
+    }
     if (records.IsLive(kind, n, owner.data()) != 1) return 1;
     const std::int32_t first =
         GetI32(owner.data() + (children ? kMarriageFirstChildLink : kPersonFirstParentLink));
@@ -428,7 +497,7 @@ int CDatabaseChecker::CheckOneSidedLinks() {
     }
     for (const std::int32_t l : members) {
       if (records.IsLive(RecordKind::FamilyLink, l, link.data()) != 1) continue;
-      if (!check(l)) return 0;
+      if (!check(l, nullptr)) return 0;
     }
     return 1;
   };
@@ -450,10 +519,20 @@ int CDatabaseChecker::CheckOneSidedLinks() {
     const std::int32_t highest = Highest(side.owner);
     for (std::int32_t n = 1; n <= highest; ++n) {
       if (stopped_) return 0;
-      const int done = walk(side.owner, n, [&](std::int32_t l) -> int {
-        const std::int32_t other = GetI32(link.data() + side.otherField);
-        if (other <= 0 || records.IsLive(side.other, other, named.data()) != 1 ||
+      // judged: the link as the judge holds it (its bytes are read only
+      // where the rings disagree), else null with its bytes read.
+      const int done = walk(side.owner, n, [&](std::int32_t l,
+                                               const FamilyLinkJudge::Link* judged) -> int {
+        const std::int32_t other =
+            !judged ? GetI32(link.data() + side.otherField)
+                    : (side.otherField == kLinkMarriage ? judged->marriage : judged->child);
+        if (other <= 0 ||
+            (judged ? records.IsLiveWhole(side.other, other)
+                    : records.IsLive(side.other, other, named.data())) != 1 ||
             RingHolds(side.other, other, l))
+          return 1;
+        if (judged && (!records.ReadRaw(RecordKind::FamilyLink, l, link.data()) ||
+                       !records.ReadRaw(side.other, other, named.data())))
           return 1;
         // A child's only parent link, a ring of its own among children too,
         // that names a marriage with children of its own was a link without

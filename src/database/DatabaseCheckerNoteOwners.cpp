@@ -321,12 +321,25 @@ int CDatabaseChecker::CheckNoteOwners() {
   };
   std::vector<Head> heads;
   std::vector<char> firstBlocks(static_cast<std::size_t>(std::max(highestNote, 0)) + 1, 0);
-  for (const NoteField& field : kNoteFields) {
-    const auto head = [&](std::int32_t r, const std::uint8_t* rec) {
-      if (const std::int32_t first = GetI32(rec + field.field); first > 0) {
-        heads.push_back({&field, r, first});
-        if (first <= highestNote) firstBlocks[static_cast<std::size_t>(first)] = 1;
+  // Each kind's records are read once for all its fields; the heads are
+  // listed field by field, in the fields' order.
+  std::vector<std::vector<Head>> byField(kNoteFields.size());
+  std::vector<char> read(kNoteFields.size(), 0);
+  for (std::size_t f = 0; f < kNoteFields.size(); ++f) {
+    if (read[f]) continue;
+    const NoteField& field = kNoteFields[f];
+    std::vector<std::size_t> fields;  // of the kind, from f on
+    for (std::size_t g = f; g < kNoteFields.size(); ++g)
+      if (kNoteFields[g].kind == field.kind && kNoteFields[g].liveKind == field.liveKind) {
+        fields.push_back(g);
+        read[g] = 1;
       }
+    const auto head = [&](std::int32_t r, const std::uint8_t* rec) {
+      for (const std::size_t g : fields)
+        if (const std::int32_t first = GetI32(rec + kNoteFields[g].field); first > 0) {
+          byField[g].push_back({&kNoteFields[g], r, first});
+          if (first <= highestNote) firstBlocks[static_cast<std::size_t>(first)] = 1;
+        }
     };
     if (field.kind == field.liveKind) {
       ForEachLive(field.kind, head);
@@ -335,9 +348,20 @@ int CDatabaseChecker::CheckNoteOwners() {
     // An extension is read after its record's test.
     const std::int32_t highest = Highest(field.liveKind);
     std::vector<std::uint8_t> rec(LayoutOf(field.kind).size);
-    for (std::int32_t r = 1; r <= highest; ++r)
-      if (records.IsLive(field.liveKind, r) == 1 && records.ReadRaw(field.kind, r, rec.data()))
+    records.ForEachStored(field.kind, [&](std::int32_t r, const std::uint8_t* bytes) {
+      if (r < 1 || r > highest || records.IsLive(field.liveKind, r) != 1) return;
+      if (bytes)
+        head(r, bytes);
+      else if (records.ReadRaw(field.kind, r, rec.data()))
         head(r, rec.data());
+    });
+  }
+  std::size_t headCount = 0;
+  for (const std::vector<Head>& list : byField) headCount += list.size();
+  heads.reserve(headCount);
+  for (std::vector<Head>& list : byField) {
+    heads.insert(heads.end(), list.begin(), list.end());
+    std::vector<Head>().swap(list);
   }
   // A field that names a block in the middle of its record's own chain
   // (a back link names the block before it) lost the chain's head: the

@@ -79,6 +79,11 @@ class Visited {
     set_.insert(listed_.begin(), listed_.end());
     return set_.insert(v).second;
   }
+  bool Contains(std::int32_t v) const {
+    return !set_.empty() ? set_.count(v) != 0
+                         : std::find(listed_.begin(), listed_.begin() + count_, v) !=
+                               listed_.begin() + count_;
+  }
 
  private:
   std::array<std::int32_t, 32> listed_{};

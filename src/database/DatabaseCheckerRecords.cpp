@@ -113,7 +113,7 @@ std::int32_t CDatabaseChecker::NoteHeadBelowDamage(const Rec& rec, std::int32_t 
 }
 
 int CDatabaseChecker::CheckInPlace(Rec& rec, int fieldOffset, int targetType,
-                                   const std::string& kindName, const std::string& pointerName,
+                                   std::string_view kindName, std::string_view pointerName,
                                    std::int32_t owner) {
   const std::int32_t value = GetI32(rec.bytes.data() + fieldOffset);
   if (IsValidPointer(value, targetType, owner) > 0) return stopped_ ? 0 : 1;
@@ -123,15 +123,16 @@ int CDatabaseChecker::CheckInPlace(Rec& rec, int fieldOffset, int targetType,
     const std::string mend =
         repair_ ? Format(" Set to note block %lu, which names the record as its owner.", U(head))
                 : std::string();
-    return LogProblem(Format("%s %lu %s pointer (%ld) is invalid.%s", kindName.c_str(),
-                             U(rec.number), pointerName.c_str(), L(value), mend.c_str()),
+    return LogProblem(Format("%s %lu %s pointer (%ld) is invalid.%s", std::string(kindName).c_str(),
+                             U(rec.number), std::string(pointerName).c_str(), L(value),
+                             mend.c_str()),
                       fixed);
   }
-  return SetInvalidPointer(rec, fieldOffset, MendedPointer(value, targetType), kindName,
-                           pointerName);
+  return SetInvalidPointer(rec, fieldOffset, MendedPointer(value, targetType),
+                           std::string(kindName), std::string(pointerName));
 }
 
-int CDatabaseChecker::CheckNoteLinks(Rec& rec, const std::string& kindName,
+int CDatabaseChecker::CheckNoteLinks(Rec& rec, std::string_view kindName,
                                      const char* notesName) {
   for (const LinkField& link : DescriptionOf(rec.kind).links) {
     if (link.target != RecordKind::NoteBlock || link.anyKind) continue;
@@ -157,8 +158,8 @@ int CDatabaseChecker::SetInvalidPointer(Rec& rec, int fieldOffset, std::int32_t 
                     fixed);
 }
 
-int CDatabaseChecker::CheckDateText(Rec& rec, int offset, const std::string& kindName,
-                                    const std::string& label) {
+int CDatabaseChecker::CheckDateText(Rec& rec, int offset, std::string_view kindName,
+                                    std::string_view label) {
   std::uint8_t* date = rec.bytes.data() + offset;
   // A date is a text only when its first bit says so; its text must then be
   // an entry of the name store, as the readers take it.
@@ -185,15 +186,16 @@ int CDatabaseChecker::CheckDateText(Rec& rec, int offset, const std::string& kin
   const char* mend = !repair_   ? ""
                      : textLost ? " Set the pointer to 0."
                                 : " The date is no longer a text.";
-  return LogProblem(Format("%s %lu %s date text pointer (%ld) is invalid.%s", kindName.c_str(),
-                           U(rec.number), label.c_str(), L(text), mend),
+  return LogProblem(Format("%s %lu %s date text pointer (%ld) is invalid.%s",
+                           std::string(kindName).c_str(), U(rec.number),
+                           std::string(label).c_str(), L(text), mend),
                     fixed)
              ? 1
              : 0;
 }
 
 int CDatabaseChecker::CheckEventFields(Rec& rec, int offset, bool ordinance,
-                                       const std::string& kindName, const std::string& label) {
+                                       std::string_view kindName, std::string_view label) {
   if (!CheckDateText(rec, offset, kindName, label)) return 0;
   struct Field {
     int at;
@@ -216,8 +218,8 @@ int CDatabaseChecker::CheckEventFields(Rec& rec, int offset, bool ordinance,
     const std::int32_t value = GetI32(rec.bytes.data() + at);
     if (IsValidPointer(value, fields[i].type) > 0) continue;
     if (stopped_) return 0;
-    if (!SetInvalidPointer(rec, at, MendedPointer(value, fields[i].type), kindName,
-                           label + " " + fields[i].name))
+    if (!SetInvalidPointer(rec, at, MendedPointer(value, fields[i].type), std::string(kindName),
+                           std::string(label) + " " + fields[i].name))
       return 0;
   }
   return stopped_ ? 0 : 1;
@@ -231,6 +233,21 @@ void CDatabaseChecker::ForEachLive(
     if (bytes && r >= 1 && r <= highest && !IsDeletedRecord(kind, bytes) &&
         !records.TakenAsDeleted(kind, r))
       visit(r, bytes);
+  });
+}
+
+void CDatabaseChecker::ForEachLiveRead(
+    RecordKind kind, std::vector<std::uint8_t>& room,
+    const std::function<void(std::int32_t, const std::uint8_t*)>& visit) {
+  auto& records = engine_.Records();
+  const std::int32_t highest = records.Highest(kind);
+  records.ForEachStored(kind, [&](std::int32_t r, const std::uint8_t* bytes) {
+    if (r < 1 || r > highest) return;
+    if (!bytes) {
+      if (records.IsLive(kind, r, room.data()) == 1) visit(r, room.data());
+    } else if (!IsDeletedRecord(kind, bytes) && !records.TakenAsDeleted(kind, r)) {
+      visit(r, bytes);
+    }
   });
 }
 
@@ -253,26 +270,54 @@ int CDatabaseChecker::WalkRecords(RecordKind kind, const std::string& title,
   if (!Stage(title, highest)) return 0;
   deleted.clear();
   Rec rec{kind, 0, std::vector<std::uint8_t>(layout.size)};
-  for (std::int32_t n = 1; n <= highest; ++n) {
-    if (!Step(n, highest)) return 0;
-    if (engine_.Records().LocateRecord(kind, n) < 0) {
-      if (!LogProblem(Format("The file header record count (%ld) does not match record count "
-                             "(%lu).",
-                             L(highest), U(n - 1)),
-                      repair_ != 0))
-        return 0;
-      if (repair_) SetHighest(kind, n - 1);
-      break;
-    }
-    rec.number = n;
-    const int live = engine_.Records().IsLive(kind, n, rec.bytes.data());
-    if (live == 1) {
-      if (!check(rec)) return 0;
-    } else if (live == -1) {
-      deleted.push_back(n);
-      if (!CheckDeletedSlot(kind, kindName, n, rec.bytes.data())) return 0;
-    }
-  }
+  auto& records = engine_.Records();
+  // The records are read in file order, a stretch at a time (so that a stop
+  // ends the reading); once the run has written anything, each is read on
+  // its own again, as a mend may have changed one read ahead.
+  const std::uint64_t readAt = engine_.Blocks().Changes();
+  const std::int32_t stretch = layout.perBlock * 256;
+  int result = 1;
+  bool ended = false;
+  for (std::int32_t from = 1; from <= highest && !ended; from += stretch)
+    records.ForEachStored(
+        kind,
+        [&](std::int32_t n, const std::uint8_t* bytes) {
+          if (ended) return;
+          if (!Step(n, highest)) {
+            result = 0;
+            ended = true;
+            return;
+          }
+          int live = 0;
+          if (bytes && n <= records.Highest(kind) && engine_.Blocks().Changes() == readAt) {
+            std::copy_n(bytes, layout.size, rec.bytes.begin());
+            live = IsDeletedRecord(kind, bytes) || records.TakenAsDeleted(kind, n) ? -1 : 1;
+          } else {
+            if (records.LocateRecord(kind, n) < 0) {
+              ended = true;
+              if (!LogProblem(Format("The file header record count (%ld) does not match record "
+                                     "count (%lu).",
+                                     L(highest), U(n - 1)),
+                              repair_ != 0)) {
+                result = 0;
+                return;
+              }
+              if (repair_) SetHighest(kind, n - 1);
+              return;
+            }
+            live = records.IsLive(kind, n, rec.bytes.data());
+          }
+          rec.number = n;
+          if (live == 1) {
+            if (!check(rec)) result = 0;
+          } else if (live == -1) {
+            deleted.push_back(n);
+            if (!CheckDeletedSlot(kind, kindName, n, rec.bytes.data())) result = 0;
+          }
+          ended = result == 0;
+        },
+        from, std::min(highest, from + stretch - 1));
+  if (result == 0) return 0;
   if (!CheckUnusedSlots(kind, kindName) || !CheckBlankTail(kind, kindName)) return 0;
   return chainLine ? CheckDeleteChain(kind, deleted, chainLine) : 1;
 }
@@ -634,6 +679,25 @@ char CDatabaseChecker::OwnerLetterOf(const Rec& rec, bool* known) {
 int CDatabaseChecker::CheckParentChain(Rec& rec, std::vector<std::uint8_t>& other) {
   auto& records = engine_.Records();
   const std::int32_t first = GetI32(rec.bytes.data() + 222);
+  // A chain with nothing to tell, as the judge holds the links, is not
+  // read again link by link.
+  if (const FamilyLinkJudge* judge = Fresh(linkJudge_)) {
+    Visited seen;
+    bool clean = seen.Insert(first);
+    for (std::int32_t link = first; clean && link > 0;) {
+      const FamilyLinkJudge::Link& at = judge->At(link);
+      if (at.live != 1) break;
+      if (at.child != rec.number && at.child > 0 &&
+          records.IsLive(RecordKind::Individual, at.child) == 1 &&
+          RingHolds(RecordKind::Individual, at.child, link))
+        clean = false;
+      const std::int32_t next = at.nextInChild;
+      if (next == first || next == 0) break;
+      clean = clean && next > 0 && seen.Insert(next);
+      link = next;
+    }
+    if (clean) return 1;
+  }
   std::unordered_set<std::int32_t> visited{first};
   std::int32_t link = first, before = 0;
   while (link > 0) {
@@ -696,6 +760,19 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
   auto& records = engine_.Records();
   std::uint8_t* b = rec.bytes.data();
   const std::int32_t n = rec.number;
+  // A chain of marriages that each name the individual, met once, as the
+  // judge holds them, has nothing to tell and is not read again.
+  if (const SpouseChainJudge* judge = Fresh(spouseJudge_)) {
+    Visited seen;
+    bool clean = true;
+    for (std::int32_t m = GetI32(b + 218); clean && m != 0;) {
+      const SpouseChainJudge::Marriage& at = judge->MarriageAt(m);
+      const bool husband = at.husband == n, wife = at.wife == n;
+      clean = m > 0 && at.live != 0 && seen.Insert(m) && (husband || wife);
+      m = husband ? at.husbandNext : at.wifeNext;
+    }
+    if (clean) return 1;
+  }
   std::unordered_set<std::int32_t> visited;
   std::int32_t previous = 0;
   int previousField = 0;
@@ -1187,6 +1264,14 @@ int CDatabaseChecker::CheckMarriages() {
     if (!CheckInPlace(rec, field, kBlockIndividuals, "Marriage", role)) return 0;
     const std::int32_t m = rec.number;
     const std::int32_t p = GetI32(rec.bytes.data() + field);
+    if (const SpouseChainJudge* judge = p > 0 ? Fresh(spouseJudge_) : nullptr) {
+      // A spouse of the role's sex whose chain holds the marriage leaves
+      // nothing to tell: his record is read only where something is.
+      const SpouseChainJudge::Person& at = judge->PersonAt(p);
+      if (at.live == 1 && MarkOf(RecordKind::Individual).Holds(at.sex) &&
+          std::toupper(at.sex) == letter && SpouseChainHolds(p, m))
+        return 1;
+    }
     if (p > 0 && records.IsLive(RecordKind::Individual, p, person.data()) == 1) {
       // A valid sex other than the role's is what the user stated (a
       // same-sex couple, an unknown sex): a note, never damage, and never

@@ -69,6 +69,38 @@ CDatabaseChecker::NameEntry CDatabaseChecker::DecodeNameEntry(const std::uint8_t
   return e;
 }
 
+bool CDatabaseChecker::StoreEntry(int which, std::int32_t offset) const {
+  constexpr std::size_t kWords = kBlockSize / 64;
+  EntryBits& entries = entryBits_[which];
+  const std::vector<std::int32_t>& walked = storeEntries_[which];
+  if (!entries.made) {
+    entries.made = true;
+    entries.rowOf.assign(
+        walked.empty() || walked.back() < 0 ? 0
+                                            : static_cast<std::size_t>(walked.back()) / kBlockSize + 1,
+        -1);
+    entries.bits.clear();
+    for (const std::int32_t at : walked) {
+      if (at < 0) continue;
+      std::int32_t& row = entries.rowOf[static_cast<std::size_t>(at) / kBlockSize];
+      if (row < 0) {
+        row = static_cast<std::int32_t>(entries.bits.size() / kWords);
+        entries.bits.resize(entries.bits.size() + kWords, 0);
+      }
+      const std::size_t bit = static_cast<std::size_t>(at) % kBlockSize;
+      entries.bits[static_cast<std::size_t>(row) * kWords + bit / 64] |= std::uint64_t{1}
+                                                                         << (bit % 64);
+    }
+  }
+  if (offset < 0) return std::binary_search(walked.begin(), walked.end(), offset);
+  const std::size_t block = static_cast<std::size_t>(offset) / kBlockSize;
+  if (block >= entries.rowOf.size() || entries.rowOf[block] < 0) return false;
+  const std::size_t bit = static_cast<std::size_t>(offset) % kBlockSize;
+  return (entries.bits[static_cast<std::size_t>(entries.rowOf[block]) * kWords + bit / 64] >>
+          (bit % 64)) &
+         1u;
+}
+
 bool CDatabaseChecker::InStoreTree(std::int32_t offset, int type) {
   const int which = type == kBlockNames ? 0 : 1;
   std::unordered_set<std::int32_t>& reached = treeEntries_[which];
@@ -354,6 +386,7 @@ int CDatabaseChecker::CheckNames(int type) {
   std::sort(walked.begin(), walked.end());
   walked.erase(std::unique(walked.begin(), walked.end()), walked.end());
   walked.shrink_to_fit();
+  entryBits_[which].made = false;
   storeEntriesWalked_[which] = true;
   if (!CheckEntryKinds(type, entries)) return 0;
 
