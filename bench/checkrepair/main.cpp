@@ -60,6 +60,57 @@ double CpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The run's window, shown nowhere: notes the CPU seconds, page faults and
+// peak memory at the start of each stage, so that each stage's share can be
+// printed.
+class StageClock : public CheckRepairDisplay {
+ public:
+  bool Open(const std::string&) override { return true; }
+  void SetStage(const std::string& title) override {
+    if (!title.empty()) marks_.push_back({title, CpuSeconds(), Faults(), PeakKilobytes()});
+  }
+  void SetCount(const std::string&) override {}
+  void ResetStageBar() override {}
+  void StepStageBar() override {}
+  void SetTotalBar(int) override {}
+  void SetErrorCount(const std::string&) override {}
+  bool TakeCancel() override { return false; }
+  void Close() override {}
+  // One line: each stage's CPU seconds and page faults, from its start to
+  // the next stage's (the last to end), and the peak memory at its end.
+  void Print(const char* label, const char* run, double end) const {
+    std::printf("%s%s stages (CPU s / page faults / peak MB):", label, run);
+    const long endFaults = Faults();
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+      const bool last = i + 1 == marks_.size();
+      std::printf(" %s %.2f/%ld/%ld", marks_[i].title.c_str(),
+                  (last ? end : marks_[i + 1].cpu) - marks_[i].cpu,
+                  (last ? endFaults : marks_[i + 1].faults) - marks_[i].faults,
+                  (last ? PeakKilobytes() : marks_[i + 1].peak) / 1024);
+    }
+    std::printf("\n");
+  }
+
+ private:
+  static long Faults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+  }
+  static long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  }
+  struct Mark {
+    std::string title;
+    double cpu;
+    long faults;
+    long peak;
+  };
+  std::vector<Mark> marks_;
+};
+
 // Opens the family as the Check/Repair command does, runs it and closes;
 // the open and the close are timed with the run. label names the row.
 bool TimeCheck(const std::string& path, const std::string& report, int repair,
@@ -69,19 +120,25 @@ bool TimeCheck(const std::string& path, const std::string& report, int repair,
   // Opened as the Check/Repair command opens a file: a damaged one without
   // the open's question whether to go on.
   if (CurrentDatabase->OpenForCheck(path, repair != 0) != 1) return false;
-  CDatabaseChecker checker(path, report, *CurrentDatabase, repair);
+  StageClock stages;
+  CDatabaseChecker checker(path, report, *CurrentDatabase, repair, &stages);
   const int completed = checker.Run();
   checker.Finish();
   DbCloseCurrent();
+  stages.Print(label, repair ? "check/repair" : "check", CpuSeconds());
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpuSeconds = CpuSeconds() - cpu;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%s%s: %.3f s, CPU %.3f s (%s 1 s), %lu problems, %s, peak %ld KB\n", label,
-              repair ? "check/repair" : "check", seconds, cpuSeconds,
-              cpuSeconds < 1.0 ? "under" : "NOT under", checker.ProblemCount(),
-              completed ? "completed" : "STOPPED", usage.ru_maxrss);
+  std::printf(
+      "%s%s: %.3f s, CPU %.3f s (user %.3f, system %.3f so far) (%s 1 s), %lu problems, %s, "
+      "peak %ld KB, page faults %ld so far\n",
+      label, repair ? "check/repair" : "check", seconds, cpuSeconds,
+      static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6,
+      static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6,
+      cpuSeconds < 1.0 ? "under" : "NOT under", checker.ProblemCount(),
+      completed ? "completed" : "STOPPED", usage.ru_maxrss, usage.ru_minflt + usage.ru_majflt);
   return completed == 1;
 }
 
