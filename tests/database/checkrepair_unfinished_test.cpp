@@ -21,6 +21,7 @@
 #include "FileLayout.h"
 #include "IndividualRecord.h"
 #include "OpenFamilyFixture.h"
+#include "ReadViewBudget.h"
 #include "StorageMedium.h"
 #include "TestHelpers.h"
 #include "WriteFaultRun.h"
@@ -308,6 +309,72 @@ TEST_F(CheckRepairUnfinishedTest, AFailedWriteOfTheRepairsIsNeverToldAsDone) {
   });
   EXPECT_GT(failed, 0);
   EXPECT_GT(notMadeTold, 0);
+  run.Restore();
+}
+
+// Check sets the process's read-view budget for its run only: however the
+// run ends (Cancel in any stage, a failed write of its repairs, an exception
+// out of its window) the budget that held before it holds again, so that no
+// other road reads its files under Check's budget.
+TEST_F(CheckRepairUnfinishedTest, EveryEndOfTheRunPutsTheReadViewBudgetBack) {
+  struct Kept {
+    std::uint64_t was = plat::ReadViewBudget();
+    ~Kept() { plat::SetReadViewBudget(was); }
+  } kept;
+  // What another road set before the run; not the run's own.
+  constexpr std::uint64_t kBefore = std::uint64_t{7} << 20;
+  static_assert(kBefore != CDatabaseChecker::kReadViewBudget);
+  plat::SetReadViewBudget(kBefore);
+  struct Thrown {};
+  // Polls for Cancel and notes the budget each poll finds; presses Cancel,
+  // or throws, at one poll.
+  class BudgetPollDisplay : public StagePollDisplay {
+   public:
+    bool TakeCancel() override {
+      seen.push_back(plat::ReadViewBudget());
+      if (throwAt == static_cast<int>(seen.size()) - 1) throw Thrown{};
+      return StagePollDisplay::TakeCancel();
+    }
+    std::vector<std::uint64_t> seen;
+    int throwAt = -1;
+  };
+  Damage();
+  for (const int repair : {0, 1}) {
+    BudgetPollDisplay whole;
+    ASSERT_EQ(Run(repair, report, &whole).ran, 1);
+    ASSERT_FALSE(whole.seen.empty());
+    for (const std::uint64_t seen : whole.seen) EXPECT_EQ(seen, CDatabaseChecker::kReadViewBudget);
+    EXPECT_EQ(plat::ReadViewBudget(), kBefore) << "after a whole run";
+    if (repair) Damage();
+    const int polls = static_cast<int>(whole.seen.size());
+    // The first poll, one in the middle and the last: Cancel, then a throw.
+    for (const int at : {0, polls / 2, polls - 1})
+      for (const bool throws : {false, true}) {
+        SCOPED_TRACE(std::string(throws ? "thrown" : "cancelled") + " at poll " +
+                     std::to_string(at) + " of " + std::to_string(polls) +
+                     (repair ? ", repair" : ", check"));
+        BudgetPollDisplay display;
+        (throws ? display.throwAt : display.cancelAt) = at;
+        boxes.Clear();
+        boxes.QueueAnswer(plat::kIdYes);
+        if (throws)
+          EXPECT_THROW(Run(repair, report, &display), Thrown);
+        else
+          EXPECT_EQ(Run(repair, report, &display).ran, 0);
+        EXPECT_EQ(display.seen.size(), static_cast<std::size_t>(at) + 1);
+        EXPECT_EQ(plat::ReadViewBudget(), kBefore);
+        if (repair) Damage();
+      }
+  }
+  // Each write of the repair failing in turn.
+  WriteFaultRun run(family);
+  const auto repairRun = [&] {
+    boxes.Clear();
+    return Run(1, report).ran;
+  };
+  ASSERT_EQ(run.Whole(repairRun), 1);
+  run.EachFault(repairRun,
+                [&](const std::string&, int) { EXPECT_EQ(plat::ReadViewBudget(), kBefore); });
   run.Restore();
 }
 
