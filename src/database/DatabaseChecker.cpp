@@ -269,7 +269,7 @@ int CDatabaseChecker::RunPasses() {
          CheckOwnAncestors() && pass(CheckRepositories()) && pass(CheckSources()) &&
          titleOnly("Checking Descriptions:") && pass(CheckCitations()) &&
          titleOnly("Checking other ORV records:") && titleOnly("Checking Maps:") &&
-         pass(CheckUserEvents()) && pass(CheckEventTypes()) && pass(CheckMultimedia()) &&
+         pass(CheckUserEvents()) && CheckCitedCounts() && pass(CheckEventTypes()) && pass(CheckMultimedia()) &&
          titleOnly("Checking Extended Maps:");
 }
 

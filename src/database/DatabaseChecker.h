@@ -490,6 +490,22 @@ class CDatabaseChecker {
   // extension's count of those with citations says more of than hold a
   // chain: one of them, and r can be the one, lost its citations.
   bool CountTellsLostCitations(orv::RecordKind kind, std::int32_t r);
+  // An individual's records of a kind his extension counts those of with
+  // citations (user events, parent links), by his chain of them from the
+  // first (his extension's bytes ext): the live members met, how many hold
+  // a chain of citations, and whether the chain is witnessed whole (every
+  // member live and his, each back link naming the member before, no loop).
+  struct CitedChain {
+    std::vector<std::int32_t> members;
+    int holding = 0;
+    bool whole = true;
+  };
+  CitedChain CitedChainOf(orv::RecordKind kind, std::int32_t person, const std::uint8_t* ext);
+  // Each live individual's counts of his user events and parent links with
+  // citations against his chains: a count that differs from a chain
+  // witnessed whole is set from it; one whose chain is damaged is told and
+  // left. Run after the chain passes. 0 to stop.
+  int CheckCitedCounts();
   // Whether a citation link of a record numbered owner names c, as the
   // records were before the citation pass (read when first asked).
   bool CitationClaimedBy(std::int32_t c, std::int32_t owner);
