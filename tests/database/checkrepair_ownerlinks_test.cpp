@@ -16,6 +16,7 @@
 #include "DbCodes.h"
 #include "FileLayout.h"
 #include "IndividualRecord.h"
+#include "MarriedCouple.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
 #include "ORV3.h"
@@ -110,12 +111,7 @@ class PictureLinkDamageTest : public OneLinkDamageTest {
  protected:
   void SetUp() override {
     OpenFamilyFixture::SetUp();
-    for (const char* surname : {"Ash", "Birch"}) {
-      CIndividualRecord p;
-      p.surname = surname;
-      ASSERT_GT(DbAddRecord(db::kIndividual, 0, &p), 0);
-    }
-    const std::int32_t marriage = DbSetRelation(1, 2, db::kRelHusband, 0);
+    const std::int32_t marriage = AddMarriedCouple();
     ASSERT_GT(marriage, 0);
     owners = {{1, db::kIndividual}, {2, db::kIndividual}, {marriage, db::kMarriage}};
     // Birch's first chain is replaced by a shorter one: an item is left
