@@ -415,7 +415,10 @@ class CDatabaseChecker {
   // The kind an item's file name tells: a sound, a video, else a photo.
   char MultimediaKindByFile(const std::uint8_t* item);
   // Multimedia items whose owner number alone was damaged get back the
-  // owner their chain, or their owner's head, tells.
+  // owner their chain, or their owner's head, tells. Where two owners are
+  // told as often, the chain stays whole with one of them (one with no
+  // other chain of his own, then the one its first item names), and the
+  // choice is told with every candidate.
   int RestoreMultimediaOwners();
   // Multimedia items whose owner kind is none the record table names get
   // back the kind of the owner whose chain holds them, before any pass
@@ -440,9 +443,10 @@ class CDatabaseChecker {
   // where given). 1 to go on, 0 to stop.
   int CheckNoteLinks(Rec& rec, const std::string& kindName, const char* notesName = nullptr);
   // Sets the invalid pointer field of rec to `to` in repair mode (a failed
-  // write leaves it as the file holds it) and reports it. 1 to go on.
+  // write leaves it as the file holds it) and reports it, a choice's words
+  // after it. 1 to go on.
   int SetInvalidPointer(Rec& rec, int fieldOffset, std::int32_t to, const std::string& kindName,
-                        const std::string& pointerName);
+                        const std::string& pointerName, const std::string& choice = {});
   // For a damaged (negative) note field of rec: the first block of rec's own
   // note chain that its low bytes still name; 0 when they name none.
   std::int32_t NoteHeadBelowDamage(const Rec& rec, std::int32_t value, int targetType);
@@ -603,7 +607,10 @@ class CDatabaseChecker {
   // The contact field of individual rin's extension, when its contact link
   // is damaged: the contact that names rin as owner and that no extension
   // names; -1 when the field is the individual's own or cannot be judged.
-  std::int32_t ContactOfOwnBackLink(std::int32_t rin, std::int32_t value);
+  // Where the witnesses tie (his link and the contact it names name each
+  // other, another's link names it too, and a contact no link names names
+  // him), choice tells the choice made.
+  std::int32_t ContactOfOwnBackLink(std::int32_t rin, std::int32_t value, std::string& choice);
   // The first items of the owners' picture chains by the items' own back
   // links (live items with no item before them), by owner type and owner,
   // read when first asked.
