@@ -28,6 +28,7 @@
 #include "OrdinanceObject.h"
 #include "ORV3.h"
 #include "OverLongNotes.h"
+#include "RawFields.h"
 #include "RecordStore.h"
 #include "SourceRecord.h"
 #include "StringIds.h"
@@ -170,6 +171,49 @@ TEST_F(MergeTest, UserEventsMoveToThePrimary) {
   std::vector<std::int32_t> events;
   DbGetRinList(events, db::kUserEvent, primary, db::kOwnerIndividual);
   EXPECT_EQ(events, (std::vector<std::int32_t>{e}));
+}
+
+// The duplicate's user event and parent link that hold citations go to the
+// primary with his extension's counts of them (user events and parent links
+// with citations): the counts follow, and Check is clean after the merge.
+TEST_F(MergeTest, TheCountsOfCitedEventsAndParentLinksGoWithThem) {
+  const std::int32_t parents = Marry(Person("Per", 'M', 1870), Person("Eva", 'F', 1872));
+  const std::int32_t primary = Person("Anna", 'F', 1900);
+  const std::int32_t duplicate = ChildOf(parents, "Ana", 'F', 1900);
+  CSourceRecord source;
+  source.title = "Parish register";
+  const std::int32_t register_ = DbAddRecord(db::kSource, 1, &source);
+  ASSERT_GT(register_, 0);
+  CEventTypeRecord type;
+  type.title = "Apprenticeship";
+  const std::int32_t typeNumber = DbAddRecord(db::kEventType, 0, &type);
+  ASSERT_GT(typeNumber, 0);
+  CUserEventRecord event(duplicate, db::kOwnerIndividual, typeNumber, 0);
+  const std::int32_t e = DbAddRecord(db::kUserEvent, 0, &event);
+  ASSERT_GT(e, 0);
+  ASSERT_EQ(DbLinkRecord(e, db::kUserEvent, duplicate, db::kOwnerIndividual), 1);
+  ORV3& engine = *CurrentDatabase->engine;
+  const std::int32_t link = rawfields::Get(engine, orv::RecordKind::Individual, duplicate, 222);
+  ASSERT_GT(link, 0);
+  for (const auto& [owner, letter] :
+       {std::pair{e, db::kOwnerIndividualUserEvent}, std::pair{link, db::kOwnerFamilyLink}}) {
+    CCitationRecord c;
+    c.sourceRin = register_;
+    c.ownerLetter = letter;
+    c.ownerNumber = owner;
+    ASSERT_GT(DbAddRecord(db::kCitation, 1, &c), 0);
+  }
+  // The counts of user events (+73) and of parent links (+74) with citations.
+  const auto counts = [&](std::int32_t rin) {
+    return std::pair{rawfields::Get(engine, orv::RecordKind::IndividualExt, rin, 73) & 0xFF,
+                     rawfields::Get(engine, orv::RecordKind::IndividualExt, rin, 74) & 0xFF};
+  };
+  ASSERT_EQ(counts(duplicate), (std::pair{1, 1}));
+  ASSERT_EQ(MergeIndividuals(primary, duplicate, MergeChoices{}, MatchOptions{}), 1);
+  EXPECT_EQ(counts(primary), (std::pair{1, 1}));
+  const std::string report = dir.File("check.txt");
+  EXPECT_EQ(checkruns::OnCurrent(family, report, 0), 0u) << ReadAll(report);
+  boxes.Clear();  // Check's own "No problems were found."
 }
 
 // A user event whose owner field names another individual than the one
