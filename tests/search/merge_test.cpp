@@ -70,6 +70,20 @@ class MergeTest : public KinFamilyFixture {
     EXPECT_EQ(family::Read(m, mrin), 1);
     return m;
   }
+  // An "Apprenticeship" user event of individual rin, its type added too:
+  // the event's number, 0 when a call failed.
+  static std::int32_t AddUserEvent(std::int32_t rin) {
+    CEventTypeRecord type;
+    type.title = "Apprenticeship";
+    const std::int32_t typeNumber = DbAddRecord(db::kEventType, 0, &type);
+    EXPECT_GT(typeNumber, 0);
+    CUserEventRecord event(rin, db::kOwnerIndividual, typeNumber, 0);
+    const std::int32_t e = typeNumber > 0 ? DbAddRecord(db::kUserEvent, 0, &event) : 0;
+    EXPECT_GT(e, 0);
+    const bool linked = e > 0 && DbLinkRecord(e, db::kUserEvent, rin, db::kOwnerIndividual) == 1;
+    EXPECT_TRUE(linked);
+    return linked ? e : 0;
+  }
 };
 
 TEST_F(MergeTest, FieldsTakenAndFilled) {
@@ -159,14 +173,8 @@ TEST_F(MergeTest, NotesPastTheNoteLimitAreCutWithAMessage) {
 TEST_F(MergeTest, UserEventsMoveToThePrimary) {
   const std::int32_t primary = Person("Anna", 'F', 1900);
   const std::int32_t duplicate = Person("Ana", 'F', 1900);
-  CEventTypeRecord type;
-  type.title = "Apprenticeship";
-  const std::int32_t typeNumber = DbAddRecord(db::kEventType, 0, &type);
-  ASSERT_GT(typeNumber, 0);
-  CUserEventRecord event(duplicate, db::kOwnerIndividual, typeNumber, 0);
-  const std::int32_t e = DbAddRecord(db::kUserEvent, 0, &event);
+  const std::int32_t e = AddUserEvent(duplicate);
   ASSERT_GT(e, 0);
-  ASSERT_EQ(DbLinkRecord(e, db::kUserEvent, duplicate, db::kOwnerIndividual), 1);
   ASSERT_EQ(MergeIndividuals(primary, duplicate, MergeChoices{}, MatchOptions{}), 1);
   std::vector<std::int32_t> events;
   DbGetRinList(events, db::kUserEvent, primary, db::kOwnerIndividual);
@@ -184,14 +192,8 @@ TEST_F(MergeTest, TheCountsOfCitedEventsAndParentLinksGoWithThem) {
   source.title = "Parish register";
   const std::int32_t register_ = DbAddRecord(db::kSource, 1, &source);
   ASSERT_GT(register_, 0);
-  CEventTypeRecord type;
-  type.title = "Apprenticeship";
-  const std::int32_t typeNumber = DbAddRecord(db::kEventType, 0, &type);
-  ASSERT_GT(typeNumber, 0);
-  CUserEventRecord event(duplicate, db::kOwnerIndividual, typeNumber, 0);
-  const std::int32_t e = DbAddRecord(db::kUserEvent, 0, &event);
+  const std::int32_t e = AddUserEvent(duplicate);
   ASSERT_GT(e, 0);
-  ASSERT_EQ(DbLinkRecord(e, db::kUserEvent, duplicate, db::kOwnerIndividual), 1);
   ORV3& engine = *CurrentDatabase->engine;
   const std::int32_t link = rawfields::Get(engine, orv::RecordKind::Individual, duplicate, 222);
   ASSERT_GT(link, 0);
