@@ -278,7 +278,7 @@ int CDatabaseChecker::RunPasses() {
          pass(CheckSources()) &&
          titleOnly("Checking Descriptions:") && pass(CheckCitations()) &&
          titleOnly("Checking other ORV records:") && titleOnly("Checking Maps:") &&
-         pass(CheckUserEvents()) && pass(CheckEventTypes()) && pass(CheckMultimedia()) &&
+         pass(CheckUserEvents()) && CheckCitedCounts() && pass(CheckEventTypes()) && pass(CheckMultimedia()) &&
          titleOnly("Checking Extended Maps:");
 }
 

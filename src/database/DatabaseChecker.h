@@ -422,7 +422,10 @@ class CDatabaseChecker {
   // The kind an item's file name tells: a sound, a video, else a photo.
   char MultimediaKindByFile(const std::uint8_t* item);
   // Multimedia items whose owner number alone was damaged get back the
-  // owner their chain, or their owner's head, tells.
+  // owner their chain, or their owner's head, tells. Where two owners are
+  // told as often, the chain stays whole with one of them (one with no
+  // other chain of his own, then the one its first item names), and the
+  // choice is told with every candidate.
   int RestoreMultimediaOwners();
   // Multimedia items whose owner kind is none the record table names get
   // back the kind of the owner whose chain holds them, before any pass
@@ -447,9 +450,10 @@ class CDatabaseChecker {
   // where given). 1 to go on, 0 to stop.
   int CheckNoteLinks(Rec& rec, std::string_view kindName, const char* notesName = nullptr);
   // Sets the invalid pointer field of rec to `to` in repair mode (a failed
-  // write leaves it as the file holds it) and reports it. 1 to go on.
+  // write leaves it as the file holds it) and reports it, a choice's words
+  // after it. 1 to go on.
   int SetInvalidPointer(Rec& rec, int fieldOffset, std::int32_t to, const std::string& kindName,
-                        const std::string& pointerName);
+                        const std::string& pointerName, const std::string& choice = {});
   // For a damaged (negative) note field of rec: the first block of rec's own
   // note chain that its low bytes still name; 0 when they name none.
   std::int32_t NoteHeadBelowDamage(const Rec& rec, std::int32_t value, int targetType);
@@ -497,6 +501,22 @@ class CDatabaseChecker {
   // extension's count of those with citations says more of than hold a
   // chain: one of them, and r can be the one, lost its citations.
   bool CountTellsLostCitations(orv::RecordKind kind, std::int32_t r);
+  // An individual's records of a kind his extension counts those of with
+  // citations (user events, parent links), by his chain of them from the
+  // first (his extension's bytes ext): the live members met, how many hold
+  // a chain of citations, and whether the chain is witnessed whole (every
+  // member live and his, each back link naming the member before, no loop).
+  struct CitedChain {
+    std::vector<std::int32_t> members;
+    int holding = 0;
+    bool whole = true;
+  };
+  CitedChain CitedChainOf(orv::RecordKind kind, std::int32_t person, const std::uint8_t* ext);
+  // Each live individual's counts of his user events and parent links with
+  // citations against his chains: a count that differs from a chain
+  // witnessed whole is set from it; one whose chain is damaged is told and
+  // left. Run after the chain passes. 0 to stop.
+  int CheckCitedCounts();
   // Whether a citation link of a record numbered owner names c, as the
   // records were before the citation pass (read when first asked).
   bool CitationClaimedBy(std::int32_t c, std::int32_t owner);
@@ -610,7 +630,10 @@ class CDatabaseChecker {
   // The contact field of individual rin's extension, when its contact link
   // is damaged: the contact that names rin as owner and that no extension
   // names; -1 when the field is the individual's own or cannot be judged.
-  std::int32_t ContactOfOwnBackLink(std::int32_t rin, std::int32_t value);
+  // Where the witnesses tie (his link and the contact it names name each
+  // other, another's link names it too, and a contact no link names names
+  // him), choice tells the choice made.
+  std::int32_t ContactOfOwnBackLink(std::int32_t rin, std::int32_t value, std::string& choice);
   // The first items of the owners' picture chains by the items' own back
   // links (live items with no item before them), by owner type and owner,
   // read when first asked.

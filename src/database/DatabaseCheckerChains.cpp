@@ -22,6 +22,7 @@
 #include "ORV3.h"
 #include "RecordDescriptions.h"
 #include "Ports.h"
+#include "StringIds.h"
 #include "StringTable.h"
 
 using namespace orv;
@@ -369,20 +370,17 @@ bool CDatabaseChecker::CountTellsLostCitations(RecordKind kind, std::int32_t r) 
   const CountField* count = CitedCountOf(RecordKind::IndividualExt, kind);
   const auto& heads = CitationHeadsOf(kind);
   if (!count || heads.size() != 1) return false;
-  // The individual whose records of the kind the count counts, the first of
-  // them and the link from one to the next.
+  // The individual whose records of the kind the count counts.
   std::vector<std::uint8_t> rec(LayoutOf(kind).size);
   if (records.IsLive(kind, r, rec.data()) != 1 || GetI32(rec.data() + heads[0].offset) != 0)
     return false;
-  std::int32_t person = 0, first = 0;
-  int nextAt = 0;
+  std::int32_t person = 0;
   std::vector<std::uint8_t> ext(IndividualExtRec::kSize);
   if (kind == RecordKind::UserEvent) {
     if (rec[12] != static_cast<std::uint8_t>(db::kOwnerIndividual)) return false;
     person = GetI32(rec.data() + 8);
   } else if (kind == RecordKind::FamilyLink) {
     person = GetI32(rec.data() + 13);
-    nextAt = 9;
   } else {
     return false;
   }
@@ -390,24 +388,91 @@ bool CDatabaseChecker::CountTellsLostCitations(RecordKind kind, std::int32_t r) 
       records.LocateRecord(RecordKind::IndividualExt, person) < 0 ||
       !records.ReadRaw(RecordKind::IndividualExt, person, ext.data()))
     return false;
-  if (kind == RecordKind::UserEvent) {
-    first = GetI32(ext.data() + 4);
+  // His records that hold a chain, and whether r is one of his.
+  const CitedChain chain = CitedChainOf(kind, person, ext.data());
+  const bool his = std::find(chain.members.begin(), chain.members.end(), r) != chain.members.end();
+  return his && ext[static_cast<std::size_t>(count->offset)] > chain.holding;
+}
+
+CDatabaseChecker::CitedChain CDatabaseChecker::CitedChainOf(RecordKind kind, std::int32_t person,
+                                                            const std::uint8_t* ext) {
+  auto& records = engine_.Records();
+  CitedChain chain;
+  const auto& heads = CitationHeadsOf(kind);
+  std::vector<std::uint8_t> rec(LayoutOf(kind).size);
+  // Where each kind keeps its first member, the link to the next, the
+  // member's owner and (a user event's) the link to the one before.
+  const bool events = kind == RecordKind::UserEvent;
+  std::int32_t first = 0;
+  if (events) {
+    first = GetI32(ext + 4);
   } else {
     std::vector<std::uint8_t> individual(IndividualRec::kSize);
-    if (!records.ReadRaw(RecordKind::Individual, person, individual.data())) return false;
+    if (!records.ReadRaw(RecordKind::Individual, person, individual.data())) {
+      chain.whole = false;
+      return chain;
+    }
     first = GetI32(individual.data() + 222);
   }
-  // His records that hold a chain, and whether r is one of his.
-  int holding = 0;
-  bool his = false;
+  const int nextAt = events ? 0 : 9;
+  const int ownerAt = events ? 8 : 13;
   std::unordered_set<std::int32_t> seen;
-  for (std::int32_t x = first; x > 0 && x <= Highest(kind) && seen.insert(x).second;
-       x = GetI32(rec.data() + nextAt)) {
-    if (records.IsLive(kind, x, rec.data()) != 1) break;
-    his = his || x == r;
-    if (GetI32(rec.data() + heads[0].offset) > 0) ++holding;
+  std::int32_t before = 0;
+  for (std::int32_t x = first; x != 0; before = x, x = GetI32(rec.data() + nextAt)) {
+    // A parent link ring closes on its first link.
+    if (!events && x == first && before != 0) break;
+    if (x < 0 || x > Highest(kind) || !seen.insert(x).second ||
+        records.IsLive(kind, x, rec.data()) != 1) {
+      chain.whole = false;
+      break;
+    }
+    chain.members.push_back(x);
+    if (GetI32(rec.data() + heads[0].offset) > 0) ++chain.holding;
+    if (GetI32(rec.data() + ownerAt) != person ||
+        (events && (rec[12] != static_cast<std::uint8_t>(db::kOwnerIndividual) ||
+                    GetI32(rec.data() + 4) != before)))
+      chain.whole = false;
   }
-  return his && ext[static_cast<std::size_t>(count->offset)] > holding;
+  return chain;
+}
+
+int CDatabaseChecker::CheckCitedCounts() {
+  auto& records = engine_.Records();
+  std::vector<std::uint8_t> ext(IndividualExtRec::kSize);
+  for (std::int32_t n = 1; n <= Highest(RecordKind::Individual) && !stopped_; ++n) {
+    if (records.IsLive(RecordKind::Individual, n) != 1 ||
+        records.LocateRecord(RecordKind::IndividualExt, n) < 0 ||
+        !records.ReadRaw(RecordKind::IndividualExt, n, ext.data()))
+      continue;
+    for (const CountField& count : DescriptionOf(RecordKind::IndividualExt).counts) {
+      const CitedChain chain = CitedChainOf(count.counted, n, ext.data());
+      std::uint8_t& stored = ext[static_cast<std::size_t>(count.offset)];
+      if (stored == chain.holding) continue;
+      const std::string found = res::FormatString(
+          res::kIdsCheckCitedCountDiffers,
+          {std::to_string(n), std::to_string(stored), count.name, std::to_string(chain.holding)});
+      if (!chain.whole) {
+        if (!LogProblem(found + " " + res::LoadString(res::kIdsCheckCitedCountChainDamaged),
+                        false))
+          return 0;
+        continue;
+      }
+      bool fixed = false;
+      if (repair_) {
+        const std::uint8_t was = stored;
+        stored = static_cast<std::uint8_t>(chain.holding);
+        fixed = records.WriteRaw(RecordKind::IndividualExt, n, ext.data()) != 0;
+        if (!fixed) stored = was;
+      }
+      if (!LogProblem(
+              repair_ ? found + " " + res::FormatString(res::kIdsCheckCitedCountSet,
+                                                        {std::to_string(chain.holding)})
+                      : found,
+              fixed))
+        return 0;
+    }
+  }
+  return stopped_ ? 0 : 1;
 }
 
 int CDatabaseChecker::CheckCitationOwners() {

@@ -145,7 +145,8 @@ int CDatabaseChecker::CheckNoteLinks(Rec& rec, std::string_view kindName,
 
 int CDatabaseChecker::SetInvalidPointer(Rec& rec, int fieldOffset, std::int32_t to,
                                         const std::string& kindName,
-                                        const std::string& pointerName) {
+                                        const std::string& pointerName,
+                                        const std::string& choice) {
   const std::int32_t value = GetI32(rec.bytes.data() + fieldOffset);
   if (to == 0 && value != 0 && repair_)
     zeroedLinks_[{static_cast<int>(rec.kind), rec.number, fieldOffset}] = value;
@@ -154,7 +155,8 @@ int CDatabaseChecker::SetInvalidPointer(Rec& rec, int fieldOffset, std::int32_t 
                           : to != 0 ? Format("Set to %lu.", U(to))
                                     : std::string(kSetToZero);
   return LogProblem(Format("%s %lu %s pointer (%ld) is invalid. %s", kindName.c_str(),
-                           U(rec.number), pointerName.c_str(), L(value), fix.c_str()),
+                           U(rec.number), pointerName.c_str(), L(value), fix.c_str()) +
+                        (choice.empty() ? "" : " " + choice),
                     fixed);
 }
 
@@ -983,18 +985,38 @@ const ContactLinkJudge& CDatabaseChecker::Contacts() {
   return *contacts_;
 }
 
-std::int32_t CDatabaseChecker::ContactOfOwnBackLink(std::int32_t rin, std::int32_t value) {
+std::int32_t CDatabaseChecker::ContactOfOwnBackLink(std::int32_t rin, std::int32_t value,
+                                                   std::string& choice) {
   // The contact whose back link names rin and that no other extension names.
   const std::int32_t own = Contacts().OwnByBackLink(rin);
   if (value == 0) return own > 0 ? own : -1;
+  // The contact's owner as the run found it (a mend of this run may have
+  // written it since).
+  if (engine_.Records().IsLive(RecordKind::Contact, value) != 1) return -1;
+  const std::int32_t owner = Contacts().OwnerOf(value);
+  if (owner <= 0) return -1;
+  if (owner == rin) {
+    // The contact names him back, but another individual's link names it
+    // too, while a contact that names him and that no link names waits: as
+    // many witnesses tell either way. He is given the one no one else
+    // names, so that the other's link keeps its contact, and the choice is
+    // told.
+    const std::vector<std::int32_t>& named = Contacts().LinksNaming(value);
+    const auto other = std::find_if(named.begin(), named.end(),
+                                    [&](std::int32_t n) { return n != rin; });
+    if (own <= 0 || own == value || other == named.end()) return -1;
+    choice = res::FormatString(res::kIdsCheckContactChosen,
+                               {std::to_string(own), std::to_string(value), std::to_string(*other)});
+    return own;
+  }
   // The field names a contact that is another individual's own: that
   // individual's extension names it and the contact names him back, so it
-  // is this field that was damaged.
-  std::vector<std::uint8_t> contact(ContactRec::kSize);
-  if (engine_.Records().IsLive(RecordKind::Contact, value, contact.data()) != 1) return -1;
-  const std::int32_t owner = GetI32(contact.data());
-  if (owner == rin || owner <= 0) return -1;
-  return Contacts().OwnersOwn(value, owner) ? own : -1;
+  // is this field that was damaged. Unless he has no other, while a contact
+  // that names the other one waits with no link naming it: that is the tie
+  // above seen from his side, and the contact stays his.
+  if (!Contacts().OwnersOwn(value, owner)) return -1;
+  const std::int32_t theirs = Contacts().OwnByBackLink(owner);
+  return own <= 0 && theirs > 0 && theirs != value ? -1 : own;
 }
 
 // The extension record, when the file has one for the individual: its
@@ -1028,10 +1050,11 @@ int CDatabaseChecker::CheckIndividualExtension(std::int32_t n) {
                     {68, kBlockOtherNames, "Other name record", "Relationship"}};
   // A link the back links of the records it names tell otherwise (own >= 0)
   // is set to what they tell.
-  const auto fromBackLinks = [&](int offset, std::int32_t own, const std::string& name) -> int {
+  const auto fromBackLinks = [&](int offset, std::int32_t own, const std::string& name,
+                                 const std::string& choice = {}) -> int {
     if (own < 0) return 1;
     if (stopped_) return 0;
-    return SetInvalidPointer(ext, offset, own, "Individual", name);
+    return SetInvalidPointer(ext, offset, own, "Individual", name, choice);
   };
   // The contact link is judged against the contacts' back links first: a
   // damaged link must not take another individual's contact from him, nor
@@ -1040,7 +1063,9 @@ int CDatabaseChecker::CheckIndividualExtension(std::int32_t n) {
   // contact is found.
   const std::int32_t contact = GetI32(ext.bytes.data() + 16);
   const bool namesContact = contact == 0 || IsValidPointer(contact, kBlockContacts) > 0;
-  if (!fromBackLinks(16, ContactOfOwnBackLink(n, namesContact ? contact : 0), "Contact Record"))
+  std::string contactChoice;
+  if (!fromBackLinks(16, ContactOfOwnBackLink(n, namesContact ? contact : 0, contactChoice),
+                     "Contact Record", contactChoice))
     return 0;
   // The picture link likewise, from the items' back links: a link lost or
   // moved to another's item must not leave the individual's pictures named
@@ -1974,6 +1999,11 @@ int CDatabaseChecker::RestoreMultimediaOwners() {
       hasBefore[static_cast<std::size_t>(after)] = 1;
     }
   }
+  // The first items of the chains, by their owner type and owner.
+  std::multimap<std::pair<int, std::int32_t>, std::int32_t> startsOf;
+  for (std::int32_t x = 1; x <= highest; ++x)
+    if (isLive(x) && !hasBefore[static_cast<std::size_t>(x)])
+      startsOf.emplace(std::pair<int, std::int32_t>{at(x)[28], GetI32(at(x))}, x);
   std::vector<char> seen(static_cast<std::size_t>(highest) + 1, 0);
   for (std::int32_t start = 1; start <= highest && !stopped_; ++start) {
     if (!isLive(start) || hasBefore[static_cast<std::size_t>(start)]) continue;
@@ -1995,26 +2025,52 @@ int CDatabaseChecker::RestoreMultimediaOwners() {
       for (auto h = from; h != to; ++h)
         if (h->second.second == type) heads.insert(h->second.first);
     }
-    std::int32_t found = 0;
+    // Owners that as many witnesses name (two heads, or items of a chain
+    // without a head split evenly between live owners): the chain stays
+    // whole with the owner its first item names where that is one of them,
+    // else the first, and the choice is told.
+    const RecordKind ownerKind = type == db::kIndividual ? RecordKind::Individual
+                                 : type == db::kMarriage ? RecordKind::Marriage
+                                 : type == db::kSource   ? RecordKind::Source
+                                                         : RecordKind::Citation;
+    std::vector<std::int32_t> tied;  // the owners with the most votes
     std::size_t most = 0;
-    bool tied = false;
     for (const auto& [owner, count] : votes) {
-      if (!heads.empty() && !heads.count(owner)) continue;
-      if (count > most) {
-        found = owner;
+      if (heads.empty() ? owner <= 0 || records.IsLive(ownerKind, owner) != 1 : !heads.count(owner))
+        continue;
+      if (count > most) tied.clear();
+      if (count >= most) {
+        tied.push_back(owner);
         most = count;
-        tied = false;
-      } else if (count == most) {
-        tied = true;
       }
     }
     // A chain whose items all lost the owner: the one head that names it.
-    if (most == 0 && heads.size() == 1) found = *heads.begin();
-    if (tied || found <= 0 || (heads.empty() && most * 2 <= chain.size())) continue;
+    if (most == 0 && heads.size() == 1) tied = {*heads.begin()};
+    if (tied.empty() || (heads.empty() && most * tied.size() * 2 <= chain.size())) continue;
+    // Of those, one whose items begin no other chain (he has pictures of his
+    // own elsewhere), then the one the chain's first item names.
+    std::vector<std::int32_t> unclaimed;
+    for (const std::int32_t owner : tied) {
+      const auto [from, to] = startsOf.equal_range({type, owner});
+      if (std::none_of(from, to, [&](const auto& s) { return s.second != chain.front(); }))
+        unclaimed.push_back(owner);
+    }
+    const std::vector<std::int32_t>& pick = unclaimed.empty() ? tied : unclaimed;
+    const auto firstNamed = std::find(pick.begin(), pick.end(), GetI32(at(chain.front())));
+    const std::int32_t found = firstNamed != pick.end() ? *firstNamed : pick.front();
     const char* ownerName = type == db::kIndividual ? "individual"
                             : type == db::kMarriage ? "marriage"
                             : type == db::kSource   ? "source"
                                                     : "citation";
+    std::string choice;
+    if (tied.size() > 1) {
+      std::string others;
+      for (const std::int32_t owner : tied)
+        if (owner != found)
+          others += Format("%s%s %lu", others.empty() ? "" : " or ", ownerName, U(owner));
+      choice = " " + res::FormatString(res::kIdsCheckMultimediaOwnerChosen,
+                                       {Format("%s %lu", ownerName, U(found)), others});
+    }
     for (const std::int32_t x : chain) {
       std::uint8_t* item = at(x);
       const std::int32_t owner = GetI32(item);
@@ -2023,9 +2079,9 @@ int CDatabaseChecker::RestoreMultimediaOwners() {
       const bool fixed = repair_ && records.WriteRaw(RecordKind::Multimedia, x, item) != 0;
       if (!fixed) PutI32(item, owner);
       if (!LogProblem(Format("Multimedia record %lu names owner %ld, but its chain belongs to %s "
-                             "%lu.%s",
+                             "%lu.%s%s",
                              U(x), static_cast<long>(owner), ownerName, U(found),
-                             repair_ ? " Set to it." : ""),
+                             repair_ ? " Set to it." : "", choice.c_str()),
                       fixed))
         return 0;
     }

@@ -18,6 +18,7 @@
 #include "FileLayout.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
+#include "MarriedCouple.h"
 #include "ORV3.h"
 #include "OpenFamilyFixture.h"
 #include "RawFields.h"
@@ -104,12 +105,7 @@ class SharedNoteChainsTest : public OpenFamilyFixture, public ::testing::WithPar
  protected:
   void SetUp() override {
     OpenFamilyFixture::SetUp();
-    for (const char* surname : {"Ash", "Birch"}) {
-      CIndividualRecord p;
-      p.surname = surname;
-      ASSERT_GT(DbAddRecord(db::kIndividual, 0, &p), 0);
-    }
-    ASSERT_GT(DbSetRelation(1, 2, db::kRelHusband, 0), 0);
+    ASSERT_EQ(AddMarriedCouple(), 1);
     for (Owner o : {kFirst, kSecond, kMarriage}) {
       texts.push_back(Pieces(kNames[o], 5 - o));
       ASSERT_GT(DbSetNotes(o == kMarriage ? 1 : o + 1, texts[o], 0, 0, Type(o)), 0);

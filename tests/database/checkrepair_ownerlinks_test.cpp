@@ -16,12 +16,16 @@
 #include "DbCodes.h"
 #include "FileLayout.h"
 #include "IndividualRecord.h"
+#include "MarriedCouple.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
 #include "ORV3.h"
 #include "OpenFamilyFixture.h"
+#include "RawFields.h"
 #include "RecordStore.h"
 #include "Records.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "TestHelpers.h"
 
 using orv::RecordKind;
@@ -100,6 +104,40 @@ class OneLinkDamageTest : public OpenFamilyFixture {
     EXPECT_GT(runs, 0);
   }
 
+  // Two fields damaged together, and what the choice they leave names.
+  struct TwoBytes {
+    std::string name;
+    Place first, second;  // each with the one value it is set to
+    std::vector<std::string> candidates;
+  };
+
+  // Each pair written into the clean family: Check finds the damage, one
+  // Repair tells a choice on a line that names every candidate, Check is
+  // clean after it, and every owner holds what he held.
+  void ExpectEachToldAsAChoice(const std::vector<TwoBytes>& cases) {
+    for (const TwoBytes& c : cases) {
+      SCOPED_TRACE(c.name);
+      WriteAll(family, clean);
+      ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+      for (const Place* place : {&c.first, &c.second})
+        rawfields::Set(*CurrentDatabase->engine, place->kind, place->record, place->offset,
+                       place->values.at(0));
+      EXPECT_GT(Check(0), 0u);
+      Check(1);
+      const std::string repair = report;
+      const auto at = repair.find("This was a choice");
+      ASSERT_NE(at, std::string::npos) << repair;
+      const std::string line = repair.substr(repair.rfind('\n', at) + 1,
+                                             repair.find('\n', at) - repair.rfind('\n', at));
+      for (const std::string& candidate : c.candidates)
+        EXPECT_NE(line.find(candidate), std::string::npos) << candidate << " in " << line;
+      EXPECT_EQ(Check(0), 0u) << "after the repair:\n" << repair << "\nthe second check:\n"
+                              << report;
+      EXPECT_EQ(Held(), whole) << repair;
+      ASSERT_EQ(DbClose(), 1);
+    }
+  }
+
   std::vector<std::string> whole;
   std::string clean, report;
   plat::FakeShell shell;
@@ -110,12 +148,7 @@ class PictureLinkDamageTest : public OneLinkDamageTest {
  protected:
   void SetUp() override {
     OpenFamilyFixture::SetUp();
-    for (const char* surname : {"Ash", "Birch"}) {
-      CIndividualRecord p;
-      p.surname = surname;
-      ASSERT_GT(DbAddRecord(db::kIndividual, 0, &p), 0);
-    }
-    const std::int32_t marriage = DbSetRelation(1, 2, db::kRelHusband, 0);
+    const std::int32_t marriage = AddMarriedCouple();
     ASSERT_GT(marriage, 0);
     owners = {{1, db::kIndividual}, {2, db::kIndividual}, {marriage, db::kMarriage}};
     // Birch's first chain is replaced by a shorter one: an item is left
@@ -193,6 +226,29 @@ TEST_F(PictureLinkDamageTest, EveryOneLinkDamageIsFoundAndOneRepairConverges) {
   DamageEach(places);
 }
 
+// Two damaged bytes that leave the owner of a chain of pictures a tie: the
+// owner's link lost while one of his two items names another owner; two
+// owners' links naming one chain whose first item names the other one.
+TEST_F(PictureLinkDamageTest, ATieOfTwoDamagedBytesIsToldAsAChoice) {
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ORV3& engine = *CurrentDatabase->engine;
+  const std::int32_t birchFirst = rawfields::Get(engine, RecordKind::IndividualExt, 2, 12);
+  const std::int32_t birchSecond = rawfields::Get(engine, RecordKind::Multimedia, birchFirst, 4);
+  ASSERT_EQ(DbClose(), 1);
+  ASSERT_GT(birchSecond, 0);
+  const std::vector<std::string> both{"individual 1", "individual 2"};
+  ExpectEachToldAsAChoice({
+      {"Birch's picture link lost, his second item naming Ash",
+       {"", RecordKind::IndividualExt, 2, 12, {0}},
+       {"", RecordKind::Multimedia, birchSecond, 0, {1}},
+       both},
+      {"Ash's picture link onto Birch's first item, which names Ash",
+       {"", RecordKind::IndividualExt, 1, 12, {birchFirst}},
+       {"", RecordKind::Multimedia, birchFirst, 0, {1}},
+       both},
+  });
+}
+
 // Three individuals with a contact each, and a fourth whose contact was
 // emptied again (its record left deleted).
 class ContactLinkDamageTest : public OneLinkDamageTest {
@@ -250,6 +306,25 @@ TEST_F(ContactLinkDamageTest, EveryOneLinkDamageIsFoundAndOneRepairConverges) {
                       RecordKind::IndividualExt, people[i], 16, links});
   }
   DamageEach(places);
+}
+
+// One individual's contact link set onto another's contact and that
+// contact's owner onto him: his link and the contact name each other, the
+// other's link names it too, and his own contact names him with no link
+// naming it. He is given his own back, told as a choice naming both contacts
+// and the other individual; either of the two may come first in the file.
+TEST_F(ContactLinkDamageTest, ATieOfTwoDamagedBytesIsToldAsAChoice) {
+  std::vector<TwoBytes> cases;
+  for (const auto& [damaged, other] : {std::pair{0, 1}, std::pair{1, 0}})
+    cases.push_back(
+        {"individual " + std::to_string(people[damaged]) + "'s contact link onto contact " +
+             std::to_string(contacts[other]) + ", which names him",
+         {"", RecordKind::IndividualExt, people[damaged], 16, {contacts[other]}},
+         {"", RecordKind::Contact, contacts[other], 0, {people[damaged]}},
+         {res::FormatString(res::kIdsCheckContactChosen,
+                            {std::to_string(contacts[damaged]), std::to_string(contacts[other]),
+                             std::to_string(people[other])})}});
+  ExpectEachToldAsAChoice(cases);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "OrdinanceObject.h"
 #include "ORV3.h"
 #include "OverLongNotes.h"
+#include "RawFields.h"
 #include "RecordStore.h"
 #include "SourceRecord.h"
 #include "StringIds.h"
@@ -68,6 +69,20 @@ class MergeTest : public KinFamilyFixture {
     CMarriageRecord m;
     EXPECT_EQ(family::Read(m, mrin), 1);
     return m;
+  }
+  // An "Apprenticeship" user event of individual rin, its type added too:
+  // the event's number, 0 when a call failed.
+  static std::int32_t AddUserEvent(std::int32_t rin) {
+    CEventTypeRecord type;
+    type.title = "Apprenticeship";
+    const std::int32_t typeNumber = DbAddRecord(db::kEventType, 0, &type);
+    EXPECT_GT(typeNumber, 0);
+    CUserEventRecord event(rin, db::kOwnerIndividual, typeNumber, 0);
+    const std::int32_t e = typeNumber > 0 ? DbAddRecord(db::kUserEvent, 0, &event) : 0;
+    EXPECT_GT(e, 0);
+    const bool linked = e > 0 && DbLinkRecord(e, db::kUserEvent, rin, db::kOwnerIndividual) == 1;
+    EXPECT_TRUE(linked);
+    return linked ? e : 0;
   }
 };
 
@@ -158,18 +173,49 @@ TEST_F(MergeTest, NotesPastTheNoteLimitAreCutWithAMessage) {
 TEST_F(MergeTest, UserEventsMoveToThePrimary) {
   const std::int32_t primary = Person("Anna", 'F', 1900);
   const std::int32_t duplicate = Person("Ana", 'F', 1900);
-  CEventTypeRecord type;
-  type.title = "Apprenticeship";
-  const std::int32_t typeNumber = DbAddRecord(db::kEventType, 0, &type);
-  ASSERT_GT(typeNumber, 0);
-  CUserEventRecord event(duplicate, db::kOwnerIndividual, typeNumber, 0);
-  const std::int32_t e = DbAddRecord(db::kUserEvent, 0, &event);
+  const std::int32_t e = AddUserEvent(duplicate);
   ASSERT_GT(e, 0);
-  ASSERT_EQ(DbLinkRecord(e, db::kUserEvent, duplicate, db::kOwnerIndividual), 1);
   ASSERT_EQ(MergeIndividuals(primary, duplicate, MergeChoices{}, MatchOptions{}), 1);
   std::vector<std::int32_t> events;
   DbGetRinList(events, db::kUserEvent, primary, db::kOwnerIndividual);
   EXPECT_EQ(events, (std::vector<std::int32_t>{e}));
+}
+
+// The duplicate's user event and parent link that hold citations go to the
+// primary with his extension's counts of them (user events and parent links
+// with citations): the counts follow, and Check is clean after the merge.
+TEST_F(MergeTest, TheCountsOfCitedEventsAndParentLinksGoWithThem) {
+  const std::int32_t parents = Marry(Person("Per", 'M', 1870), Person("Eva", 'F', 1872));
+  const std::int32_t primary = Person("Anna", 'F', 1900);
+  const std::int32_t duplicate = ChildOf(parents, "Ana", 'F', 1900);
+  CSourceRecord source;
+  source.title = "Parish register";
+  const std::int32_t register_ = DbAddRecord(db::kSource, 1, &source);
+  ASSERT_GT(register_, 0);
+  const std::int32_t e = AddUserEvent(duplicate);
+  ASSERT_GT(e, 0);
+  ORV3& engine = *CurrentDatabase->engine;
+  const std::int32_t link = rawfields::Get(engine, orv::RecordKind::Individual, duplicate, 222);
+  ASSERT_GT(link, 0);
+  for (const auto& [owner, letter] :
+       {std::pair{e, db::kOwnerIndividualUserEvent}, std::pair{link, db::kOwnerFamilyLink}}) {
+    CCitationRecord c;
+    c.sourceRin = register_;
+    c.ownerLetter = letter;
+    c.ownerNumber = owner;
+    ASSERT_GT(DbAddRecord(db::kCitation, 1, &c), 0);
+  }
+  // The counts of user events (+73) and of parent links (+74) with citations.
+  const auto counts = [&](std::int32_t rin) {
+    return std::pair{rawfields::Get(engine, orv::RecordKind::IndividualExt, rin, 73) & 0xFF,
+                     rawfields::Get(engine, orv::RecordKind::IndividualExt, rin, 74) & 0xFF};
+  };
+  ASSERT_EQ(counts(duplicate), (std::pair{1, 1}));
+  ASSERT_EQ(MergeIndividuals(primary, duplicate, MergeChoices{}, MatchOptions{}), 1);
+  EXPECT_EQ(counts(primary), (std::pair{1, 1}));
+  const std::string report = dir.File("check.txt");
+  EXPECT_EQ(checkruns::OnCurrent(family, report, 0), 0u) << ReadAll(report);
+  boxes.Clear();  // Check's own "No problems were found."
 }
 
 // A user event whose owner field names another individual than the one

@@ -21,8 +21,10 @@ ContactLinkJudge::ContactLinkJudge(RecordStore& records, std::int32_t highestInd
   }
   std::uint8_t contact[ContactRec::kSize];
   for (std::int32_t c = 1; c <= highestContact; ++c)
-    if (records.IsLive(RecordKind::Contact, c, contact) == 1)
+    if (records.IsLive(RecordKind::Contact, c, contact) == 1) {
       ownedBy_[GetI32(contact)].push_back(c);
+      ownerOf_[c] = GetI32(contact);
+    }
 }
 
 const std::vector<std::int32_t>& ContactLinkJudge::LinksNaming(std::int32_t contact) const {

@@ -35,8 +35,14 @@ class ContactLinkJudge {
   // Whether contact, whose owner field names owner, is that owner's own:
   // his link names it as well.
   bool OwnersOwn(std::int32_t contact, std::int32_t owner) const;
+  // The owner field of a live contact as read; 0 for one not live.
+  std::int32_t OwnerOf(std::int32_t contact) const {
+    const auto it = ownerOf_.find(contact);
+    return it == ownerOf_.end() ? 0 : it->second;
+  }
 
  private:
   std::map<std::int32_t, std::vector<std::int32_t>> namedBy_;   // contact -> individuals
   std::map<std::int32_t, std::vector<std::int32_t>> ownedBy_;   // owner -> live contacts
+  std::map<std::int32_t, std::int32_t> ownerOf_;                // live contact -> owner
 };
