@@ -128,7 +128,8 @@ void BlockStore::TellDamagedPartRefused(unsigned text) {
   // An undoable batch (an import) is refused whole: it writes nothing more,
   // and its end puts the file back as it was before it, which the refusal's
   // box already says.
-  if (batch_ && host_->undo.IsOpen() && !batchBroken_) batchBroken_ = batchRefused_ = true;
+  if (batch_ && (host_->undo.IsOpen() || refuseBatchWrites_) && !batchBroken_)
+    batchBroken_ = batchRefused_ = true;
   TellRefused(text, res::kIdsChangeRefusedKind);
 }
 
