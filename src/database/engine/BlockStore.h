@@ -208,6 +208,9 @@ class BlockStore {
   // refused for that damage (TellDamagedPartRefused); false, telling
   // nothing, for a file without.
   bool TellDistrustedRefusal();
+  // The same for a command that reads and writes only the blocks of kinds:
+  // refused (told) where the open distrusts one of them.
+  bool TellDistrustedRefusal(const std::vector<int>& kinds);
   // Whether a change that relies on an owner's empty head link looks for
   // records that still name the owner from the other end: not in a batch
   // (an import, whose new records no other names yet) nor for Check/Repair.

@@ -118,6 +118,14 @@ bool BlockStore::TellDistrustedRefusal() {
   return true;
 }
 
+bool BlockStore::TellDistrustedRefusal(const std::vector<int>& kinds) {
+  const bool met = std::any_of(kinds.begin(), kinds.end(), [this](int kind) {
+    return std::find(distrustedKinds_.begin(), distrustedKinds_.end(), kind) !=
+           distrustedKinds_.end();
+  });
+  return met && TellDistrustedRefusal();
+}
+
 void BlockStore::NoteDamagedRecord(std::int64_t pos, std::size_t len) {
   if (pos < kBlocksOffset || len == 0 || host_->damageLeftToCheck) return;
   std::int64_t& end = damagedRecords_[pos];
