@@ -81,6 +81,8 @@ TEST_F(ImportDistrustedTest, IsRefusedWholeAndLeavesTheFamilyFileAsItWas) {
       EXPECT_EQ(DbGetRecordCount(db::kIndividual), individuals);
       EXPECT_EQ(DbGetRecordCount(db::kMarriage), marriages);
       EXPECT_NE(importLog_.find(refusal), std::string::npos) << importLog_;
+      // Nor does a record's error put the refusal on a full disk.
+      EXPECT_EQ(importLog_.find("disk may be full"), std::string::npos) << importLog_;
       ASSERT_EQ(DbCloseCurrent(), 1);
       if (!road.undoKept) std::filesystem::remove(undoPath);
       EXPECT_TRUE(ReadAll(family) == damaged) << "the refused import wrote into the file";
