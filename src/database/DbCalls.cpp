@@ -234,6 +234,23 @@ int DbTellDamagedMapRefusal() {
   return e && e->Blocks().TellDistrustedRefusal() ? 1 : 0;
 }
 
+int DbTellSourceMergeRefusal() {
+  ORV3* e = EngineQuiet();
+  if (e == nullptr) return 0;
+  // Repositories, sources and citations with their texts (kept in the
+  // string stores, the note blocks and the multimedia items) are compared;
+  // the citation heads it moves lie in individuals, marriages, family links
+  // and user events, and the counts of cited ones in the individuals'
+  // extensions.
+  static const std::vector<int> kRead = {
+      orv::kBlockNames,         orv::kBlockOtherNames, orv::kBlockRepositories,
+      orv::kBlockSources,       orv::kBlockSourceExt,  orv::kBlockCitations,
+      orv::kBlockNotes,         orv::kBlockMultimedia, orv::kBlockIndividuals,
+      orv::kBlockIndividualExt, orv::kBlockMarriages,  orv::kBlockFamilyLinks,
+      orv::kBlockUserEvents};
+  return e->Blocks().TellDistrustedRefusal(kRead) ? 1 : 0;
+}
+
 std::int32_t DbGetRecordCount(int type) {
   if (CFamilyDatabase* old = OldFormat()) return orv2::RecordCount(*old, type);
   ORV3* e = Engine(6);

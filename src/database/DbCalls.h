@@ -85,6 +85,9 @@ int DbTellLastFailureAgain(int shownBefore);
 // distrusts: told as refused for that damage (the box names Check/Repair);
 // 1 when the file has such damage.
 int DbTellDamagedMapRefusal();
+// The same for Merge Duplicate Sources and Citations, judged by the kinds of
+// blocks it reads and writes only: 1 (told) where the open distrusts one.
+int DbTellSourceMergeRefusal();
 // Changes the open file's engine refused for its damage, for a full family
 // file or gave up for a failed write (each told).
 int DbChangesRefused();

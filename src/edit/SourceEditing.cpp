@@ -118,15 +118,17 @@ unsigned long MergeRecords(const Merges& merges, Replace replace, Remove remove)
   return remove(earlier).size();
 }
 
-// The citation pass over every record of type; false when cancelled.
-template <class Record>
-bool MergeCitationPass(int type, unsigned statusId, const char* letters, unsigned long& counter) {
+// The citation pass over every live record of type (query: its walk by
+// number); false when cancelled. Only the record's mark is read for it, not
+// the whole record: what else it names (names, contact, events) is none of
+// the merge's business.
+bool MergeCitationPass(int type, int query, unsigned statusId, const char* letters,
+                       unsigned long& counter) {
   const std::int32_t count = DbGetMaxRecordCount(type);
   plat::Progress().Begin("Korvane", count > 0 ? count : 1);
   plat::Progress().SetText(res::LoadString(statusId));
-  Record record;
   for (std::int32_t rin = 1; rin <= count; ++rin) {
-    if (DbGetRecord(rin, type, &record) == 1)
+    if (DbGetRIN(rin, query, db::kWalkExact) == rin)
       for (const char* l = letters; *l; ++l) counter += MergeOwnerCitations(rin, *l);
     if (rin % kStep == 0 && StepCancelled(rin)) return false;
   }
@@ -385,10 +387,10 @@ std::string MergeSummary(const MergeCounts& c) {
 MergeCounts MergeDuplicateSources(bool showSummary) {
   MergeCounts counts;
   // The duplicates are found by reading every repository, source, citation,
-  // individual and family: where the open distrusts the blocks of some kind
-  // those reads may lead through the wrong blocks, and the merge is refused
-  // before it begins.
-  if (DbTellDamagedMapRefusal() == 1) return counts;
+  // individual and family: where the open distrusts the blocks of a kind
+  // the merge reads or writes, those reads may lead through the wrong
+  // blocks, and the merge is refused before it begins.
+  if (DbTellSourceMergeRefusal() == 1) return counts;
   // Its passes reach the file as one change: one refused or failed step
   // leaves the file as it was.
   const DbChangeTelling telling;
@@ -458,11 +460,12 @@ MergeCounts MergeDuplicateSources(bool showSummary) {
   }
 
   if (!counts.cancelled)
-    counts.cancelled = !MergeCitationPass<CIndividualRecord>(
-        db::kIndividual, res::kIdsMergingIndividualCitations, "IBCDRAEP", counts.citations);
+    counts.cancelled =
+        !MergeCitationPass(db::kIndividual, db::kQueryIndividuals,
+                           res::kIdsMergingIndividualCitations, "IBCDRAEP", counts.citations);
   if (!counts.cancelled)
-    counts.cancelled = !MergeCitationPass<CMarriageRecord>(
-        db::kMarriage, res::kIdsMergingMarriageCitations, "MGS", counts.citations);
+    counts.cancelled = !MergeCitationPass(db::kMarriage, db::kQueryMarriages,
+                                          res::kIdsMergingMarriageCitations, "MGS", counts.citations);
   progress.End();
   if (!change.End()) {
     cache.Clear();

@@ -959,7 +959,13 @@ void CGedcomImporter::TellNoteCut(long cutsBefore, const LinePosition& pos,
                      start}));
 }
 
-std::string CGedcomImporter::CannotAdd(const std::string& what) {
+std::string CGedcomImporter::CannotAdd(const std::string& what) const {
+  // A refused import's later writes fail as a broken batch's do: the
+  // refusal (its first paragraph) is the reason, not the disk.
+  if (DbChangesRefused() - DbFileFullRefusals() > refusedAtStart_) {
+    const std::string refusal = res::LoadString(res::kIdsChangeNotMadeDamaged);
+    return "Can't add " + what + ": " + refusal.substr(0, refusal.find("\n\n"));
+  }
   return "Can't add " + what + ": " + (DbWriteFailures() > 0 ? kNotWritten : "Maxed out");
 }
 

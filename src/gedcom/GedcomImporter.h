@@ -430,8 +430,9 @@ class CGedcomImporter : public GedcomReportSink {
   // whole in the place of an older one; false (told) when it could not be.
   bool WriteLog(const std::string& failure);
   // The error of an add of what ("individual", "family") that failed: the
-  // family file could not be written, or it is full.
-  static std::string CannotAdd(const std::string& what);
+  // change was refused for the family file's damage, the family file could
+  // not be written, or it is full.
+  std::string CannotAdd(const std::string& what) const;
   void Refresh();
   // Called at each entry of the passes after the reading: every few
   // hundred entries the window is let paint and asked for Cancel. True from

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -511,3 +512,137 @@ TEST_F(MergeSourcesTest, OnAFamilyTheOpenDistrustsIsRefusedWholeAndWritesNothing
   ASSERT_EQ(DbCloseCurrent(), 1);
   EXPECT_TRUE(ReadAll(family) == damaged) << "the refused merge wrote into the file";
 }
+
+namespace {
+
+// A family that gives the merge something in every pass (two repositories,
+// sources and citations of several owners alike) and something it must keep
+// apart that only a text or an image tells (a citation with comments, a
+// source with an actual text, a citation with a picture), with a contact, a
+// user event and a child's parent link beside.
+class MergeSourcesByDistrustedKind : public MergeSourcesTest {
+ protected:
+  void BuildFamily() {
+    const std::int32_t ann = Add("Lund", "Ann", 'F', 1900);
+    const std::int32_t bo = Add("Lund", "Bo", 'M', 1898);
+    const std::int32_t mrin = Marry(bo, ann);
+    CIndividualRecord eva;
+    eva.contact[CIndividualRecord::kContactName] = "Eva Lund";
+    const std::int32_t child = Add(eva, "Lund", "Eva", 'F');
+    AddChild(mrin, child);
+    ASSERT_GT(AddUserEvent(bo, "Occupation", 0, true, 1920), 0);
+    const std::int32_t archive[] = {Repository("Archive"), Repository("Archive")};
+    const std::int32_t register1 = Source("Register", "Clerk", archive[0]);
+    const std::int32_t register2 = Source("Register", "Clerk", archive[1]);
+    CSourceRecord withText;
+    withText.title = "Register";
+    withText.author = "Clerk";
+    withText.SetActualText("Born at the mill");
+    ASSERT_GT(DbAddRecord(db::kSource, 1, &withText), 0);
+    for (const char letter : {'B', 'I'}) {
+      Cite(register1, ann, letter, "1");
+      Cite(register2, ann, letter, "1");
+    }
+    CCitationRecord commented;
+    commented.sourceRin = register2;
+    commented.ownerLetter = 'B';
+    commented.ownerNumber = ann;
+    commented.pageText = "1";
+    commented.SetComments("The priest's hand");
+    ASSERT_GT(DbAddRecord(db::kCitation, 1, &commented), 0);
+    CCitationRecord pictured = commented;
+    pictured.SetComments("");
+    pictured.image = std::make_unique<CMultimediaItem>();
+    pictured.image->fileName = "page1.jpg";
+    ASSERT_GT(DbAddRecord(db::kCitation, 1, &pictured), 0);
+    for (const std::int32_t s : {register1, register2}) Cite(s, mrin, 'M', "2");
+    for (const std::int32_t s : {register1, register2}) Cite(s, child, 'P', "3");
+  }
+  // Merges on the family as the bytes hold it (OK at the open's question
+  // where it asks); the file after the close.
+  std::string MergeOn(const std::string& bytes, sources::MergeCounts& counts, bool& refused) {
+    sources::CSourceListCache::Instance().Clear();
+    EXPECT_EQ(OpenGoingOn(bytes), 1);
+    const std::size_t before = boxes.Calls().size();
+    counts = sources::MergeDuplicateSources(false);
+    refused = boxes.Calls().size() == before + 1 &&
+              boxes.Calls().back().text == res::LoadString(res::kIdsChangeNotMadeDamaged);
+    EXPECT_TRUE(refused || boxes.Calls().size() == before) << LastMessage();
+    EXPECT_EQ(DbCloseCurrent(), 1);
+    return ReadAll(family);
+  }
+};
+
+// Each kind of block distrusted at the open (the type byte of its first
+// block set to 0): the merge is refused where it reads or writes that kind,
+// and writes nothing; elsewhere it runs, and merges as on the clean family.
+TEST_F(MergeSourcesByDistrustedKind, IsRefusedOnlyForTheKindsItReadsOrWrites) {
+  BuildFamily();
+  ASSERT_FALSE(HasFatalFailure());
+  const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
+  ASSERT_NE(group, nullptr);
+  struct Row {
+    int kind;
+    bool refused;
+  };
+  const Row rows[] = {
+      {orv::kBlockNames, true},         {orv::kBlockIndividuals, true},
+      {orv::kBlockMarriages, true},     {orv::kBlockNotes, true},
+      {orv::kBlockFamilyLinks, true},   {orv::kBlockCitations, true},
+      {orv::kBlockSources, true},       {orv::kBlockRepositories, true},
+      {orv::kBlockUserEvents, true},    {orv::kBlockEventTypes, false},
+      {orv::kBlockIndividualExt, true}, {orv::kBlockContacts, false},
+      {orv::kBlockOtherNames, true},    {orv::kBlockSourceExt, true},
+      {orv::kBlockMultimedia, true},
+  };
+  std::vector<std::pair<int, std::size_t>> typeBytes;
+  for (const Row& row : rows) {
+    ASSERT_GT(group->TypeCount(row.kind), 0) << "the family has no block of kind " << row.kind;
+    typeBytes.emplace_back(row.kind, static_cast<std::size_t>(orv::FirstBlockOffset(0) +
+                                                              group->Position(row.kind, 0)));
+  }
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  const std::string clean = ReadAll(family);
+
+  sources::MergeCounts cleanCounts;
+  bool cleanRefused = true;
+  const std::string merged = MergeOn(clean, cleanCounts, cleanRefused);
+  ASSERT_FALSE(cleanRefused);
+  ASSERT_EQ(cleanCounts.repositories, 1u);
+  ASSERT_EQ(cleanCounts.sources, 1u);
+  ASSERT_GT(cleanCounts.citations, 0u);
+
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const auto [kind, at] = typeBytes[i];
+    SCOPED_TRACE("type byte of block kind " + std::to_string(kind) + " set to 0");
+    std::string damaged = clean;
+    damaged[at] = 0;
+    sources::MergeCounts counts;
+    bool refused = false;
+    const std::string after = MergeOn(damaged, counts, refused);
+    EXPECT_EQ(refused, rows[i].refused);
+    if (refused) {
+      EXPECT_EQ(counts.sources + counts.citations + counts.repositories, 0u);
+      EXPECT_TRUE(after == damaged) << "the refused merge wrote into the file";
+      continue;
+    }
+    EXPECT_EQ(counts.repositories, cleanCounts.repositories);
+    EXPECT_EQ(counts.sources, cleanCounts.sources);
+    EXPECT_EQ(counts.citations, cleanCounts.citations);
+    // Past the header (which the open's held mends may have rewritten), the
+    // blocks as the clean family's merge left them, the damaged byte aside.
+    std::string expected = merged;
+    expected[at] = 0;
+    ASSERT_EQ(after.size(), expected.size());
+    std::size_t differ = 0;
+    for (std::size_t b = orv::kBlocksOffset; b < after.size(); ++b)
+      if (after[b] != expected[b]) ++differ;
+    EXPECT_EQ(differ, 0u) << "first difference at "
+                          << std::mismatch(after.begin() + orv::kBlocksOffset, after.end(),
+                                           expected.begin() + orv::kBlocksOffset)
+                                     .first -
+                                 after.begin();
+  }
+}
+
+}  // namespace

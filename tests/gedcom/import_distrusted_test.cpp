@@ -1,14 +1,17 @@
-// A GEDCOM import, run as the program runs it (in an undoable batch), into a
-// family whose open distrusts one kind of block (the type byte of its first
-// block damaged, OK at the open's question): the import is refused with one
-// box that names the damage, and the family file is left byte for byte as
-// it was, with no record of the import left behind, live or deleted.
+// A GEDCOM import, run as the program runs it (in an undoable batch, or in
+// a plain one where its undo file cannot be made), into a family whose open
+// distrusts one kind of block (the type byte of its first block damaged, OK
+// at the open's question): the import is refused with one box that names
+// the damage, and the family file is left byte for byte as it was, with no
+// record of the import left behind, live or deleted.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
+#include "AlphaIndexFile.h"
 #include "DbCalls.h"
 #include "FamilyDatabase.h"
 #include "FileLayout.h"
@@ -33,6 +36,11 @@ constexpr const char* kSecond =
 class ImportDistrustedTest : public ImportFixture {};
 
 TEST_F(ImportDistrustedTest, IsRefusedWholeAndLeavesTheFamilyFileAsItWas) {
+  struct Road {
+    const char* name;
+    bool undoKept;  // false: a folder stands where the undo file goes
+  };
+  const Road roads[] = {{"undoable batch", true}, {"plain batch, no undo file", false}};
   ASSERT_EQ(ImportText(kFirst), 1);
   const orv::GroupIndex* group = CurrentDatabase->engine->Blocks().Group(0);
   ASSERT_NE(group, nullptr);
@@ -45,28 +53,40 @@ TEST_F(ImportDistrustedTest, IsRefusedWholeAndLeavesTheFamilyFileAsItWas) {
   }
   ASSERT_EQ(DbCloseCurrent(), 1);
   const std::string clean = ReadAll(family);
-  for (std::size_t k = 0; k < std::size(kinds); ++k) {
-    SCOPED_TRACE("type byte of block kind " + std::to_string(kinds[k]) + " set to 0");
-    std::string damaged = clean;
-    damaged[static_cast<std::size_t>(typeBytes[k])] = 0;
-    ASSERT_EQ(OpenGoingOn(damaged), 1);
-    const std::size_t openBoxes = boxes.Calls().size();
-    ASSERT_GT(openBoxes, 0u) << "the open did not tell of the damage";
-    const std::int32_t individuals = DbGetRecordCount(db::kIndividual);
-    ASSERT_EQ(DbBeginUndoableBatch(), 1);
-    EXPECT_EQ(ImportText(kSecond), 0);
-    EXPECT_EQ(DbEndBatch(), 0);
-    // The refusal's box alone: it says the file is as it was, so neither a
-    // failed write's box nor, as the engine reads the put back file again,
-    // the open's damage box or question comes after it.
-    const std::string refusal = res::LoadString(res::kIdsChangeNotMadeDamaged);
-    ASSERT_EQ(boxes.Calls().size(), openBoxes + 1);
-    EXPECT_EQ(boxes.Calls().back().text, refusal);
-    EXPECT_EQ(DbGetRecordCount(db::kIndividual), individuals);
-    EXPECT_NE(importLog_.find(refusal), std::string::npos) << importLog_;
-    ASSERT_EQ(DbCloseCurrent(), 1);
-    EXPECT_TRUE(ReadAll(family) == damaged) << "the refused import wrote into the file";
-  }
+  const std::string undoPath = AlphaIndexFile::PathFor(family, 'u');
+  for (const Road& road : roads)
+    for (std::size_t k = 0; k < std::size(kinds); ++k) {
+      SCOPED_TRACE(std::string(road.name) + ", type byte of block kind " +
+                   std::to_string(kinds[k]) + " set to 0");
+      std::string damaged = clean;
+      damaged[static_cast<std::size_t>(typeBytes[k])] = 0;
+      ASSERT_EQ(OpenGoingOn(damaged), 1);
+      const std::size_t openBoxes = boxes.Calls().size();
+      ASSERT_GT(openBoxes, 0u) << "the open did not tell of the damage";
+      const std::int32_t individuals = DbGetRecordCount(db::kIndividual);
+      const std::int32_t marriages = DbGetRecordCount(db::kMarriage);
+      if (!road.undoKept) {
+        ASSERT_TRUE(std::filesystem::create_directory(undoPath));
+      }
+      ASSERT_EQ(DbBeginUndoableBatch(), road.undoKept ? 1 : 0);
+      EXPECT_EQ(ImportText(kSecond), 0);
+      EXPECT_EQ(DbEndBatch(), 0);
+      // The refusal's box alone: it says the file is as it was, so neither a
+      // failed write's box nor, as the engine reads the put back file again,
+      // the open's damage box or question comes after it.
+      const std::string refusal = res::LoadString(res::kIdsChangeNotMadeDamaged);
+      EXPECT_EQ(boxes.Calls().size(), openBoxes + 1);
+      ASSERT_GT(boxes.Calls().size(), openBoxes);
+      EXPECT_EQ(boxes.Calls()[openBoxes].text, refusal);
+      EXPECT_EQ(DbGetRecordCount(db::kIndividual), individuals);
+      EXPECT_EQ(DbGetRecordCount(db::kMarriage), marriages);
+      EXPECT_NE(importLog_.find(refusal), std::string::npos) << importLog_;
+      // Nor does a record's error put the refusal on a full disk.
+      EXPECT_EQ(importLog_.find("disk may be full"), std::string::npos) << importLog_;
+      ASSERT_EQ(DbCloseCurrent(), 1);
+      if (!road.undoKept) std::filesystem::remove(undoPath);
+      EXPECT_TRUE(ReadAll(family) == damaged) << "the refused import wrote into the file";
+    }
 }
 
 }  // namespace

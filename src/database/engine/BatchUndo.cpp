@@ -60,6 +60,14 @@ bool BlockStore::BeginUndoableBatch() {
   plat::FileHandle& undo = host_->undo;
   // A plain batch, as an import still: a cut is told at the next open.
   const auto plainImport = [this] {
+    // Without the undo a refusal for the damage, met halfway, would leave
+    // what the import wrote before it: the batch writes nothing at all.
+    if (!batch_ && !host_->readOnly && reading_ == 0 && DistrustsAKind() &&
+        !host_->damageLeftToCheck) {
+      if (onBatchEdge_) onBatchEdge_();
+      batch_ = refuseBatchWrites_ = true;
+      return false;
+    }
     if (!batch_ && !host_->readOnly && reading_ == 0) {
       head_.SetByte(kHeadBatchMark, head_.Byte(kHeadBatchMark) | kMarkBatch | kMarkImport);
       // Failures counted and told (PutNow).
@@ -225,6 +233,9 @@ void BlockStore::UndoBrokenBatch() {
   batchBroken_ = false;
   const bool refused = std::exchange(batchRefused_, false);
   putBackAtEnd_ = true;
+  // Refused before its first write: the file is as it was, and is read
+  // again for what the parts kept of the refused steps.
+  if (std::exchange(refuseBatchWrites_, false)) return;
   // Its entries are on the undo file, read back by its name.
   host_->undo.Close();
   undoKept_.clear();

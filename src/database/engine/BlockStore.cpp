@@ -59,7 +59,7 @@ bool BlockStore::Put(std::int64_t pos, const void* data, std::size_t len) {
   if (host_->readOnly || reading_ > 0) return true;
   if (recordWrites_ == 0 && onPutBehind_) onPutBehind_(pos, len);
   ++changes_;
-  if (pos < 0) return false;
+  if (pos < 0 || RefusesBatchWrite()) return false;
   if (holding_ > 0) {
     // Only the header, the mirror and the DBMap are mended at open.
     if (pos < kMirrorOffset)
@@ -112,11 +112,20 @@ bool BlockStore::PutNew(std::int64_t pos, const void* data, std::size_t len) {
     return Put(pos, data, len);
   if (host_->readOnly || reading_ > 0) return true;
   ++changes_;
+  if (RefusesBatchWrite()) return false;
   if ((heldHeader_ || heldDBMap_) && !WriteHeldMends()) return false;
   if (!WritePending()) return false;
   pendingPos_ = pos;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   pending_.assign(bytes, bytes + len);
+  return true;
+}
+
+bool BlockStore::RefusesBatchWrite() {
+  // A batch that may write nothing (BeginUndoableBatch) is refused at its
+  // first write; later ones fail as in any broken batch.
+  if (!refuseBatchWrites_ || batchBroken_) return false;
+  TellDamagedPartRefused(res::kIdsChangeNotMadeDamaged);
   return true;
 }
 
@@ -155,6 +164,7 @@ bool BlockStore::PutLater(std::int64_t pos, const void* data, std::size_t len) {
   // Held or not, it lands behind the whole-record writes as Put's does.
   if (recordWrites_ == 0 && onPutBehind_) onPutBehind_(pos, len);
   ++changes_;
+  if (RefusesBatchWrite()) return false;
   if ((heldHeader_ || heldDBMap_) && !WriteHeldMends()) return false;
   if (CopyIntoHeld(pos, data, len).same) return true;
   const auto b = static_cast<std::size_t>(HeldBlock(pos));
@@ -275,6 +285,7 @@ bool BlockStore::PutNow(std::int64_t pos, const void* data, std::size_t len) {
   ++changes_;
   // Nothing reaches the file that the edit password does not allow.
   if (!db::WriteAllowed("a write outside a change")) return false;
+  if (RefusesBatchWrite()) return false;
   // Nothing is written while the mark of a batch whose end failed still
   // arms its undo (see EndBatch).
   if (markStale_ && !DropUndo()) return false;
@@ -464,6 +475,12 @@ bool BlockStore::EndBatch() {
   if (batchBroken_) {
     UndoBrokenBatch();
     return false;
+  }
+  if (std::exchange(refuseBatchWrites_, false)) {
+    // Nothing was to be written, and nothing was: the batch just ends.
+    batch_ = false;
+    batchRefusalTold_ = false;
+    return true;
   }
   const std::uint8_t mark = head_.Byte(kHeadBatchMark);
   // The held writes reach the file before the batch mark is cleared; when

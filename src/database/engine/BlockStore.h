@@ -78,7 +78,10 @@ class BlockStore {
   // open as BeginBatch's. Either way the mark says an import runs, and the
   // file's live individuals and marriages are noted beside the header, so
   // that the open after a cut tells the user what remains of an import it
-  // could not undo. true while the batch is undoable.
+  // could not undo. true while the batch is undoable. A plain one on a
+  // family the open distrusts a kind of writes nothing: it could not put
+  // back what it wrote before a refusal for that damage, so its first write
+  // is refused whole (told with the damage box), and its mark is not set.
   [[nodiscard]] bool BeginUndoableBatch();
   bool BatchUndoable() const;
   // How many undoable batches have begun: what is kept for one batch alone
@@ -205,6 +208,9 @@ class BlockStore {
   // refused for that damage (TellDamagedPartRefused); false, telling
   // nothing, for a file without.
   bool TellDistrustedRefusal();
+  // The same for a command that reads and writes only the blocks of kinds:
+  // refused (told) where the open distrusts one of them.
+  bool TellDistrustedRefusal(const std::vector<int>& kinds);
   // Whether a change that relies on an owner's empty head link looks for
   // records that still name the owner from the other end: not in a batch
   // (an import, whose new records no other names yet) nor for Check/Repair.
@@ -503,6 +509,9 @@ class BlockStore {
   void WriteDBMapCount(int g, int t);
   // The write itself ("Write Error" once per open when short).
   [[nodiscard]] bool PutNow(std::int64_t pos, const void* data, std::size_t len);
+  // The first write of a batch that may write nothing (refuseBatchWrites_):
+  // told refused, and the batch broken; true for that write alone.
+  bool RefusesBatchWrite();
   // A write (or flush) the file refused: counted and told "Write Error"
   // (while an edit's commit holds the telling, only counted).
   void NoteWriteFailure();
@@ -695,6 +704,9 @@ class BlockStore {
   bool batchBroken_ = false;
   // ... by a change refused for the file's damage (told with its box).
   bool batchRefused_ = false;
+  // A plain import batch on a family the open distrusts: its first write
+  // is refused and breaks it; nothing of it reaches the file.
+  bool refuseBatchWrites_ = false;
   bool putBackAtEnd_ = false;
   // The mark on the file still claims a batch whose end failed is under way
   // (with its undo): it is written before any other write.

@@ -118,6 +118,14 @@ bool BlockStore::TellDistrustedRefusal() {
   return true;
 }
 
+bool BlockStore::TellDistrustedRefusal(const std::vector<int>& kinds) {
+  const bool met = std::any_of(kinds.begin(), kinds.end(), [this](int kind) {
+    return std::find(distrustedKinds_.begin(), distrustedKinds_.end(), kind) !=
+           distrustedKinds_.end();
+  });
+  return met && TellDistrustedRefusal();
+}
+
 void BlockStore::NoteDamagedRecord(std::int64_t pos, std::size_t len) {
   if (pos < kBlocksOffset || len == 0 || host_->damageLeftToCheck) return;
   std::int64_t& end = damagedRecords_[pos];
@@ -128,7 +136,8 @@ void BlockStore::TellDamagedPartRefused(unsigned text) {
   // An undoable batch (an import) is refused whole: it writes nothing more,
   // and its end puts the file back as it was before it, which the refusal's
   // box already says.
-  if (batch_ && host_->undo.IsOpen() && !batchBroken_) batchBroken_ = batchRefused_ = true;
+  if (batch_ && (host_->undo.IsOpen() || refuseBatchWrites_) && !batchBroken_)
+    batchBroken_ = batchRefused_ = true;
   TellRefused(text, res::kIdsChangeRefusedKind);
 }
 
