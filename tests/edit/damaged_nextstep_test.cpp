@@ -92,6 +92,47 @@ class DamagedNextStepTest : public DamagedEditsFixture {
       if (DbGetSex(r) == sex && DbGetRelationChain(r, db::kRelMarriages).empty()) return r;
     return 0;
   }
+  // Pictures (file names, in order) saved as the owner's (of type) into the
+  // clean file, which keeps them.
+  void GivePictures(std::int32_t owner, int type, const std::vector<std::string>& pictures) {
+    OnClean([&] {
+      CMultimediaList items;
+      for (auto name = pictures.rbegin(); name != pictures.rend(); ++name) {
+        auto item = std::make_unique<CMultimediaItem>();
+        item->fileName = *name;
+        item->kind = CMultimediaItem::kPhoto;
+        item->next = std::move(items);
+        items = std::move(item);
+      }
+      ASSERT_EQ(DbSaveMultimediaChain(owner, items.get(), type), 1);
+    });
+    clean = ReadAll(file);
+  }
+  static std::vector<std::string> PictureNames(std::int32_t owner, int type) {
+    std::vector<std::string> names;
+    const CMultimediaList items =
+        CurrentDatabase->LoadMultimediaList(DbGetMultimediaHead(owner, type));
+    for (const CMultimediaItem* item = items.get(); item; item = item->next.get())
+      names.push_back(item->fileName);
+    return names;
+  }
+  // The damaged file opened (OK at the open's question) and the owner of
+  // pictures (of type) deleted: refused with the box that names the damage,
+  // the file as it was; then the repair, and the file opened again.
+  void PictureOwnerDeleteRefusedThenRepaired(const std::string& damaged, std::int32_t owner,
+                                             int type) {
+    WriteAll(file, damaged);
+    boxes.Clear();
+    ASSERT_EQ(OpenGoingOn(), 1);
+    const std::size_t read = boxes.Calls().size();
+    if (type == db::kIndividual)
+      EXPECT_TRUE(shell::DeleteIndividualRecord(owner).empty());
+    else
+      EXPECT_NE(DbDeleteRecord(owner, type), 1);
+    EXPECT_EQ(DbIsRecordDeleted(type, owner), 0);
+    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
+    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+  }
 };
 
 // A family link's marriage number damaged (the link of Mats, a child of his
@@ -227,14 +268,6 @@ TEST_F(DamagedNextStepTest, DeleteOfAnOwnerWhosePictureHeadIsLostIsRefused) {
   };
   const Row rows[] = {{"Mats", orv::RecordKind::IndividualExt, 12, db::kIndividual},
                       {"his parents' marriage", orv::RecordKind::Marriage, 106, db::kMarriage}};
-  const auto fileNames = [](std::int32_t owner, int type) {
-    std::vector<std::string> names;
-    const CMultimediaList items =
-        CurrentDatabase->LoadMultimediaList(DbGetMultimediaHead(owner, type));
-    for (const CMultimediaItem* item = items.get(); item; item = item->next.get())
-      names.push_back(item->fileName);
-    return names;
-  };
   Child mats;
   OnClean([&] { ASSERT_NO_FATAL_FAILURE(ReadMats(mats)); });
   ASSERT_GT(mats.rin, 0);
@@ -242,33 +275,55 @@ TEST_F(DamagedNextStepTest, DeleteOfAnOwnerWhosePictureHeadIsLostIsRefused) {
     SCOPED_TRACE(row.owner);
     const std::int32_t owner = row.type == db::kIndividual ? mats.rin : mats.parents.front();
     const std::vector<std::string> pictures = {"portrait 1.jpg", "portrait 2.jpg"};
-    OnClean([&] {
-      CMultimediaList items;
-      for (auto name = pictures.rbegin(); name != pictures.rend(); ++name) {
-        auto item = std::make_unique<CMultimediaItem>();
-        item->fileName = *name;
-        item->kind = CMultimediaItem::kPhoto;
-        item->next = std::move(items);
-        items = std::move(item);
-      }
-      ASSERT_EQ(DbSaveMultimediaChain(owner, items.get(), row.type), 1);
-    });
-    clean = ReadAll(file);
+    ASSERT_NO_FATAL_FAILURE(GivePictures(owner, row.type, pictures));
     const std::string damaged = Damaged(row.headKind, owner, row.headOffset, I32Bytes(0));
-    WriteAll(file, damaged);
-    boxes.Clear();
-    ASSERT_EQ(OpenGoingOn(), 1);
-    const std::size_t read = boxes.Calls().size();
-    if (row.type == db::kIndividual) {
-      EXPECT_TRUE(shell::DeleteIndividualRecord(owner).empty());
-      EXPECT_EQ(DbIsRecordDeleted(db::kIndividual, owner), 0);
-    } else {
-      EXPECT_NE(DbDeleteRecord(owner, db::kMarriage), 1);
-      EXPECT_EQ(DbIsRecordDeleted(db::kMarriage, owner), 0);
-    }
-    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
-    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
-    EXPECT_EQ(fileNames(owner, row.type), pictures);
+    ASSERT_NO_FATAL_FAILURE(PictureOwnerDeleteRefusedThenRepaired(damaged, owner, row.type));
+    EXPECT_EQ(PictureNames(owner, row.type), pictures);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+}
+
+// The picture chain of an owner of each kind that holds pictures (Mats, his
+// parents' marriage, a citation, a source) with its first item's next link
+// set past the second onto the third: the second still names the owner, and
+// its back link the first. Deleting the owner would free the first and the
+// third and leave the second behind, so the delete is refused with the box
+// that names the damage, the file stays as it was, and the repair gives the
+// owner its three pictures back in their order.
+TEST_F(DamagedNextStepTest, DeleteOfAnOwnerWhosePictureChainSkipsAnItemIsRefused) {
+  struct Row {
+    const char* owner;
+    int type;
+    std::int32_t number = 0;
+  };
+  Row rows[] = {{"Mats", db::kIndividual, 0},
+                {"his parents' marriage", db::kMarriage, 0},
+                {"a citation", db::kCitation, 0},
+                {"a source", db::kSource, 0}};
+  OnClean([&] {
+    Child mats;
+    ASSERT_NO_FATAL_FAILURE(ReadMats(mats));
+    rows[0].number = mats.rin;
+    rows[1].number = mats.parents.front();
+    for (Row* row : {&rows[2], &rows[3]})
+      for (std::int32_t r = 1; r <= DbGetRecordCount(row->type) && row->number == 0; ++r)
+        if (DbIsRecordDeleted(row->type, r) == 0) row->number = r;
+  });
+  constexpr int kNext = 4;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.owner);
+    ASSERT_GT(row.number, 0);
+    const std::vector<std::string> pictures = {"view 1.jpg", "view 2.jpg", "view 3.jpg"};
+    ASSERT_NO_FATAL_FAILURE(GivePictures(row.number, row.type, pictures));
+    std::vector<std::int32_t> items;
+    OnClean([&] {
+      items = CurrentDatabase->engine->Owners().MultimediaChain(row.number, row.type);
+    });
+    ASSERT_EQ(items.size(), 3u);
+    const std::string damaged =
+        Damaged(orv::RecordKind::Multimedia, items[0], kNext, I32Bytes(items[2]));
+    ASSERT_NO_FATAL_FAILURE(PictureOwnerDeleteRefusedThenRepaired(damaged, row.number, row.type));
+    EXPECT_EQ(PictureNames(row.number, row.type), pictures);
     ASSERT_EQ(DbCloseCurrent(), 1);
   }
 }

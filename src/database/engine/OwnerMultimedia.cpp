@@ -137,6 +137,31 @@ std::int32_t OwnerChains::MultimediaChainStop(std::int32_t item, std::int32_t ow
   return WalkMultimediaChain(item, owner, ownerType, [](std::int32_t) { return true; });
 }
 
+bool OwnerChains::MultimediaFreedWhole(std::int32_t item, std::int32_t owner, int ownerType) {
+  if (!records_.Blocks().JudgesEmptyHeads()) return true;
+  std::vector<std::pair<RecordKind, std::int32_t>> named{{HeadRecordOf(ownerType), owner}};
+  std::vector<std::int32_t> candidates;
+  if (numbers_) candidates = numbers_->RecordsNaming(NumberIndex::Named::PictureOwner, owner);
+  {
+    BlockStore::ReadScope reading(records_.Blocks());
+    std::vector<std::int32_t> freed;
+    (void)WalkMultimediaChain(item, owner, ownerType, [&](std::int32_t x) {
+      freed.push_back(x);
+      return true;
+    });
+    // An item's owner is at 0, its owner's type at 28.
+    const auto leftOut = [&](std::int32_t x, const std::uint8_t* rec) {
+      if (rec && !IsDeletedRecord(RecordKind::Multimedia, rec) && GetI32(rec) == owner &&
+          rec[28] == static_cast<std::uint8_t>(ownerType) &&
+          std::find(freed.begin(), freed.end(), x) == freed.end())
+        named.push_back({RecordKind::Multimedia, x});
+    };
+    records_.ForEachListedOrStored(RecordKind::Multimedia, numbers_ ? &candidates : nullptr,
+                                   leftOut);
+  }
+  return named.size() == 1 || RefuseDamagedRecords(records_, named);
+}
+
 int OwnerChains::UnlinkMultimedia(std::int32_t item) {
   MultimediaRec rec;
   if (records_.IsLive(RecordKind::Multimedia, item) != 1 || !records_.Read(item, rec)) return 1;
