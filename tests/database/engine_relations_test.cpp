@@ -756,22 +756,17 @@ TEST_F(RelationsTest, TheClosingCountNamesOnlyFailuresShownOnce) {
             res::FormatString(res::kIdsRepeatedLine, {"Damaged rings", "2"}) + "\n");
 }
 
-// A sealing carried from one family link into another is chosen by what each
-// sealing holds: moving a child onto a marriage he is already a child of,
-// and a merge that folds a link without parents into a family's link. Either
-// link's Sealing to Parent Notes field damaged (past the last note block,
-// onto another record's notes, its high byte 0xFF) or its first citation
-// damaged onto another owner's live citation (which a carry would take from
-// its owner) decides nothing: the change is refused with the damage box and
-// the file stays as it was.
-TEST_F(RelationsTest, ACarriedSealingIsNotDecidedByADamagedNotesField) {
-  struct Step {
-    const char* name;
-    // Makes the state and gives the two links (carried from, kept).
-    std::function<std::pair<std::int32_t, std::int32_t>(RelationsTest&)> make;
-    std::function<int(RelationsTest&)> run;
-  };
-  const Step steps[] = {
+// The two steps that carry a sealing from one family link into another:
+// moving a child onto a marriage he is already a child of, and a merge that
+// folds a link without parents into a family's link.
+struct CarryStep {
+  const char* name;
+  // Makes the state and gives the two links (carried from, kept).
+  std::function<std::pair<std::int32_t, std::int32_t>(RelationsTest&)> make;
+  std::function<int(RelationsTest&)> run;
+};
+const std::vector<CarryStep>& CarrySteps() {
+  static const std::vector<CarryStep> steps = {
       {"child moved onto a marriage already his",
        [](RelationsTest& t) {
          const std::int32_t from = t.Get<IndividualRec>(t.I[4]).firstParentLink;
@@ -788,11 +783,23 @@ TEST_F(RelationsTest, ACarriedSealingIsNotDecidedByADamagedNotesField) {
          return t.engine->Families().MergeFamilyLinks(t.I[9], t.I[3], true, true, 0, true);
        }},
   };
+  return steps;
+}
+
+// A sealing carried from one family link into another is chosen by what each
+// sealing holds: moving a child onto a marriage he is already a child of,
+// and a merge that folds a link without parents into a family's link. Either
+// link's Sealing to Parent Notes field damaged (past the last note block,
+// onto another record's notes, its high byte 0xFF) or its first citation
+// damaged onto another owner's live citation (which a carry would take from
+// its owner) decides nothing: the change is refused with the damage box and
+// the file stays as it was.
+TEST_F(RelationsTest, ACarriedSealingIsNotDecidedByADamagedNotesField) {
   const auto wholeFile = [this] {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
-  for (const Step& step : steps) {
+  for (const CarryStep& step : CarrySteps()) {
     for (const bool damageKept : {false, true}) {
       for (int value = 0; value < 5; ++value) {
         SCOPED_TRACE(std::string(step.name) + (damageKept ? ", kept link" : ", carried link") +
@@ -835,30 +842,7 @@ TEST_F(RelationsTest, ACarriedSealingIsNotDecidedByADamagedNotesField) {
 // the kept link's sealing (the delete of its marriage, which keeps the
 // child's only link for its sealing) goes through with no box.
 TEST_F(RelationsTest, ACarriedSealingsNotesBelongToTheKeptLink) {
-  struct Step {
-    const char* name;
-    // Makes the state and gives the two links (carried from, kept).
-    std::function<std::pair<std::int32_t, std::int32_t>(RelationsTest&)> make;
-    std::function<int(RelationsTest&)> run;
-  };
-  const Step steps[] = {
-      {"child moved onto a marriage already his",
-       [](RelationsTest& t) {
-         const std::int32_t from = t.Get<IndividualRec>(t.I[4]).firstParentLink;
-         return std::pair{from, t.engine->Families().MakeChild(t.I[4], t.M[2])};
-       },
-       [](RelationsTest& t) { return t.engine->Families().MoveChildLink(t.I[4], t.M[1], t.M[2]); }},
-      {"parent links merged: a link without parents into a family's",
-       [](RelationsTest& t) {
-         const std::int32_t lone =
-             t.engine->Families().DLLSETORV3RELATION(t.I[9], 0, db::kRelParents, -1);
-         return std::pair{lone, t.Get<IndividualRec>(t.I[3]).firstParentLink};
-       },
-       [](RelationsTest& t) {
-         return t.engine->Families().MergeFamilyLinks(t.I[9], t.I[3], true, true, 0, true);
-       }},
-  };
-  for (const Step& step : steps) {
+  for (const CarryStep& step : CarrySteps()) {
     SCOPED_TRACE(step.name);
     CreateFamilyFile();
     I.clear();
