@@ -756,20 +756,17 @@ TEST_F(RelationsTest, TheClosingCountNamesOnlyFailuresShownOnce) {
             res::FormatString(res::kIdsRepeatedLine, {"Damaged rings", "2"}) + "\n");
 }
 
-// A sealing carried from one family link into another is chosen by what each
-// sealing holds: moving a child onto a marriage he is already a child of,
-// and a merge that folds a link without parents into a family's link. Either
-// link's Sealing to Parent Notes field damaged (past the last note block,
-// onto another record's notes, its high byte 0xFF) decides nothing: the
-// change is refused with the damage box and the file stays as it was.
-TEST_F(RelationsTest, ACarriedSealingIsNotDecidedByADamagedNotesField) {
-  struct Step {
-    const char* name;
-    // Makes the state and gives the two links (carried from, kept).
-    std::function<std::pair<std::int32_t, std::int32_t>(RelationsTest&)> make;
-    std::function<int(RelationsTest&)> run;
-  };
-  const Step steps[] = {
+// The two steps that carry a sealing from one family link into another:
+// moving a child onto a marriage he is already a child of, and a merge that
+// folds a link without parents into a family's link.
+struct CarryStep {
+  const char* name;
+  // Makes the state and gives the two links (carried from, kept).
+  std::function<std::pair<std::int32_t, std::int32_t>(RelationsTest&)> make;
+  std::function<int(RelationsTest&)> run;
+};
+const std::vector<CarryStep>& CarrySteps() {
+  static const std::vector<CarryStep> steps = {
       {"child moved onto a marriage already his",
        [](RelationsTest& t) {
          const std::int32_t from = t.Get<IndividualRec>(t.I[4]).firstParentLink;
@@ -786,13 +783,25 @@ TEST_F(RelationsTest, ACarriedSealingIsNotDecidedByADamagedNotesField) {
          return t.engine->Families().MergeFamilyLinks(t.I[9], t.I[3], true, true, 0, true);
        }},
   };
+  return steps;
+}
+
+// A sealing carried from one family link into another is chosen by what each
+// sealing holds: moving a child onto a marriage he is already a child of,
+// and a merge that folds a link without parents into a family's link. Either
+// link's Sealing to Parent Notes field damaged (past the last note block,
+// onto another record's notes, its high byte 0xFF) or its first citation
+// damaged onto another owner's live citation (which a carry would take from
+// its owner) decides nothing: the change is refused with the damage box and
+// the file stays as it was.
+TEST_F(RelationsTest, ACarriedSealingIsNotDecidedByADamagedNotesField) {
   const auto wholeFile = [this] {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
-  for (const Step& step : steps) {
+  for (const CarryStep& step : CarrySteps()) {
     for (const bool damageKept : {false, true}) {
-      for (int value = 0; value < 3; ++value) {
+      for (int value = 0; value < 5; ++value) {
         SCOPED_TRACE(std::string(step.name) + (damageKept ? ", kept link" : ", carried link") +
                      ", value " + std::to_string(value));
         CreateFamilyFile();
@@ -805,13 +814,15 @@ TEST_F(RelationsTest, ACarriedSealingIsNotDecidedByADamagedNotesField) {
         const auto [from, kept] = step.make(*this);
         ASSERT_GT(from, 0);
         ASSERT_GT(kept, 0);
+        // The notes field's values, then the first citation's: the first and
+        // the second citation of I3's own chain.
         const std::int32_t damaged[] = {
             engine->Records().Highest(RecordKind::NoteBlock) + 3,
             engine->Notes().GetFirstNoteBlock(I[1], db::kIndividual),
-            static_cast<std::int32_t>(0xFF000000u)};
+            static_cast<std::int32_t>(0xFF000000u), citeI3a, citeI3b};
         const std::int32_t link = damageKept ? kept : from;
         FamilyLinkRec rec = Get<FamilyLinkRec>(link);
-        rec.sealing.secondValue = damaged[value];
+        (value < 3 ? rec.sealing.secondValue : rec.sealing.firstCitation) = damaged[value];
         Put(link, rec);
         const std::string before = wholeFile();
         boxes.Clear();
@@ -821,5 +832,58 @@ TEST_F(RelationsTest, ACarriedSealingIsNotDecidedByADamagedNotesField) {
         EXPECT_EQ(wholeFile(), before);
       }
     }
+  }
+}
+
+// A carried sealing's notes become the kept link's: after the child's move
+// onto a marriage already his, or the merge that folds a link without
+// parents into a family's, each block of the notes names the kept link as
+// its owner (the carried link is deleted), so that a later change judged by
+// the kept link's sealing (the delete of its marriage, which keeps the
+// child's only link for its sealing) goes through with no box.
+TEST_F(RelationsTest, ACarriedSealingsNotesBelongToTheKeptLink) {
+  for (const CarryStep& step : CarrySteps()) {
+    SCOPED_TRACE(step.name);
+    CreateFamilyFile();
+    I.clear();
+    M.clear();
+    BuildFamily();
+    const auto [from, kept] = step.make(*this);
+    ASSERT_GT(from, 0);
+    ASSERT_GT(kept, 0);
+    // Two blocks of notes of the carried link's sealing.
+    const std::int32_t first = engine->Notes().NewNoteBlock(false, from);
+    const std::int32_t second = engine->Notes().NewNoteBlock(false, from);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    NoteBlockRec block = Get<NoteBlockRec>(first);
+    block.next = second;
+    block.previous = 0;
+    Put(first, block);
+    block = Get<NoteBlockRec>(second);
+    block.next = 0;
+    block.previous = first;
+    Put(second, block);
+    FamilyLinkRec carried = Get<FamilyLinkRec>(from);
+    carried.sealing.secondValue = first;
+    Put(from, carried);
+    ASSERT_EQ(Get<FamilyLinkRec>(kept).sealing, PackedOrdinance{});
+
+    boxes.Clear();
+    ASSERT_EQ(step.run(*this), 1);
+    EXPECT_FALSE(Live(RecordKind::FamilyLink, from));
+    EXPECT_EQ(Get<FamilyLinkRec>(kept).sealing.secondValue, first);
+    for (const std::int32_t b : {first, second})
+      EXPECT_EQ(Get<NoteBlockRec>(b).owner, kept) << "block " << b;
+
+    const std::int32_t marriage = Get<FamilyLinkRec>(kept).marriage;
+    const std::int32_t child = Get<FamilyLinkRec>(kept).child;
+    ASSERT_EQ(engine->Families().Ring(FamilyLinks::kParents, child),
+              std::vector<std::int32_t>{kept});
+    EXPECT_EQ(engine->Families().O3_UnlinkRIN(marriage, db::kMarriage), 1);
+    EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+    // Kept for its sealing, naming no marriage.
+    EXPECT_TRUE(Live(RecordKind::FamilyLink, kept));
+    EXPECT_EQ(Get<FamilyLinkRec>(kept).marriage, 0);
   }
 }

@@ -6,10 +6,12 @@
 // or written through a map the open distrusts, and the open writes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +92,47 @@ class DamagedNextStepTest : public DamagedEditsFixture {
       if (DbGetSex(r) == sex && DbGetRelationChain(r, db::kRelMarriages).empty()) return r;
     return 0;
   }
+  // Pictures (file names, in order) saved as the owner's (of type) into the
+  // clean file, which keeps them.
+  void GivePictures(std::int32_t owner, int type, const std::vector<std::string>& pictures) {
+    OnClean([&] {
+      CMultimediaList items;
+      for (auto name = pictures.rbegin(); name != pictures.rend(); ++name) {
+        auto item = std::make_unique<CMultimediaItem>();
+        item->fileName = *name;
+        item->kind = CMultimediaItem::kPhoto;
+        item->next = std::move(items);
+        items = std::move(item);
+      }
+      ASSERT_EQ(DbSaveMultimediaChain(owner, items.get(), type), 1);
+    });
+    clean = ReadAll(file);
+  }
+  static std::vector<std::string> PictureNames(std::int32_t owner, int type) {
+    std::vector<std::string> names;
+    const CMultimediaList items =
+        CurrentDatabase->LoadMultimediaList(DbGetMultimediaHead(owner, type));
+    for (const CMultimediaItem* item = items.get(); item; item = item->next.get())
+      names.push_back(item->fileName);
+    return names;
+  }
+  // The damaged file opened (OK at the open's question) and the owner of
+  // pictures (of type) deleted: refused with the box that names the damage,
+  // the file as it was; then the repair, and the file opened again.
+  void PictureOwnerDeleteRefusedThenRepaired(const std::string& damaged, std::int32_t owner,
+                                             int type) {
+    WriteAll(file, damaged);
+    boxes.Clear();
+    ASSERT_EQ(OpenGoingOn(), 1);
+    const std::size_t read = boxes.Calls().size();
+    if (type == db::kIndividual)
+      EXPECT_TRUE(shell::DeleteIndividualRecord(owner).empty());
+    else
+      EXPECT_NE(DbDeleteRecord(owner, type), 1);
+    EXPECT_EQ(DbIsRecordDeleted(type, owner), 0);
+    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
+    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+  }
 };
 
 // A family link's marriage number damaged (the link of Mats, a child of his
@@ -147,6 +190,70 @@ TEST_F(DamagedNextStepTest, AddChildAndChildOrderIntoADamagedChildRingAreRefused
   }
 }
 
+// An individual's first parent link set below zero (his parents ring reads
+// empty while his family link still names him as its child), for Mats and
+// for the sample's person whose link names no marriage: Add Child of him
+// into another marriage would give him a ring of the new link alone and
+// leave his own link behind, naming no marriage or one that no longer leads
+// to him. It is refused with the box that names the damage, the file stays
+// as it was, and the repair gives him back his parents; Add Child then goes
+// on and makes him a child of that marriage.
+TEST_F(DamagedNextStepTest, AddChildOfAnIndividualWhoseParentLinkHeadIsBelowZeroIsRefused) {
+  struct Person {
+    const char* who;
+    std::int32_t rin = 0, link = 0;
+    std::vector<std::int32_t> parents;
+  };
+  Person people[] = {{"Mats", 0, 0, {}}, {"a person whose link names no marriage", 0, 0, {}}};
+  std::int32_t other = 0;
+  OnClean([&] {
+    Child mats;
+    ASSERT_NO_FATAL_FAILURE(ReadMats(mats));
+    people[0].rin = mats.rin;
+    people[0].link = mats.link;
+    for (std::int32_t l = 1; l <= DbGetRecordCount(db::kFamilyLink) && people[1].link == 0; ++l) {
+      CFamilyLinkRecord record;
+      if (DbIsRecordDeleted(db::kFamilyLink, l) == 0 &&
+          DbGetRecord(l, db::kFamilyLink, &record) == 1 && record.mrin == 0) {
+        people[1].link = l;
+        people[1].rin = record.child;
+      }
+    }
+    for (Person& p : people) p.parents = DbGetRelationChain(p.rin, db::kRelParents);
+    // A marriage that is no parents' or own marriage of either.
+    std::vector<std::int32_t> taken = mats.parents;
+    for (const Person& p : people)
+      for (const std::int32_t m : DbGetRelationChain(p.rin, db::kRelMarriages)) taken.push_back(m);
+    for (std::int32_t m = DbGetRecordCount(db::kMarriage); m > 0 && other == 0; --m)
+      if (DbIsRecordDeleted(db::kMarriage, m) == 0 &&
+          std::find(taken.begin(), taken.end(), m) == taken.end())
+        other = m;
+  });
+  ASSERT_GT(people[1].rin, 0) << "the sample must hold a link without parents";
+  ASSERT_GT(other, 0);
+  constexpr int kFirstParentLink = 222;
+  for (const Person& p : people) {
+    for (const std::int32_t value :
+         std::set<std::int32_t>{-1, -p.link, std::numeric_limits<std::int32_t>::min()}) {
+      SCOPED_TRACE(std::string(p.who) + ", first parent link set to " + std::to_string(value));
+      const std::string damaged =
+          Damaged(orv::RecordKind::Individual, p.rin, kFirstParentLink, I32Bytes(value));
+      WriteAll(file, damaged);
+      boxes.Clear();
+      ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+      const std::size_t opened = boxes.Calls().size();
+      EXPECT_FALSE(addrelative::LinkChild(0, other, p.rin).ok());
+      ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, opened);
+      ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+      EXPECT_EQ(DbGetRelationChain(p.rin, db::kRelParents), p.parents);
+      EXPECT_TRUE(addrelative::LinkChild(0, other, p.rin).ok());
+      const std::vector<std::int32_t> after = DbGetRelationChain(p.rin, db::kRelParents);
+      EXPECT_NE(std::find(after.begin(), after.end(), other), after.end());
+      ASSERT_EQ(DbCloseCurrent(), 1);
+    }
+  }
+}
+
 // The picture chain of Mats or of his parents' marriage with its head set
 // to 0: the pictures still name their owner. Deleting the owner would leave
 // them behind for good, so the delete is refused with the box that names
@@ -161,14 +268,6 @@ TEST_F(DamagedNextStepTest, DeleteOfAnOwnerWhosePictureHeadIsLostIsRefused) {
   };
   const Row rows[] = {{"Mats", orv::RecordKind::IndividualExt, 12, db::kIndividual},
                       {"his parents' marriage", orv::RecordKind::Marriage, 106, db::kMarriage}};
-  const auto fileNames = [](std::int32_t owner, int type) {
-    std::vector<std::string> names;
-    const CMultimediaList items =
-        CurrentDatabase->LoadMultimediaList(DbGetMultimediaHead(owner, type));
-    for (const CMultimediaItem* item = items.get(); item; item = item->next.get())
-      names.push_back(item->fileName);
-    return names;
-  };
   Child mats;
   OnClean([&] { ASSERT_NO_FATAL_FAILURE(ReadMats(mats)); });
   ASSERT_GT(mats.rin, 0);
@@ -176,33 +275,55 @@ TEST_F(DamagedNextStepTest, DeleteOfAnOwnerWhosePictureHeadIsLostIsRefused) {
     SCOPED_TRACE(row.owner);
     const std::int32_t owner = row.type == db::kIndividual ? mats.rin : mats.parents.front();
     const std::vector<std::string> pictures = {"portrait 1.jpg", "portrait 2.jpg"};
-    OnClean([&] {
-      CMultimediaList items;
-      for (auto name = pictures.rbegin(); name != pictures.rend(); ++name) {
-        auto item = std::make_unique<CMultimediaItem>();
-        item->fileName = *name;
-        item->kind = CMultimediaItem::kPhoto;
-        item->next = std::move(items);
-        items = std::move(item);
-      }
-      ASSERT_EQ(DbSaveMultimediaChain(owner, items.get(), row.type), 1);
-    });
-    clean = ReadAll(file);
+    ASSERT_NO_FATAL_FAILURE(GivePictures(owner, row.type, pictures));
     const std::string damaged = Damaged(row.headKind, owner, row.headOffset, I32Bytes(0));
-    WriteAll(file, damaged);
-    boxes.Clear();
-    ASSERT_EQ(OpenGoingOn(), 1);
-    const std::size_t read = boxes.Calls().size();
-    if (row.type == db::kIndividual) {
-      EXPECT_TRUE(shell::DeleteIndividualRecord(owner).empty());
-      EXPECT_EQ(DbIsRecordDeleted(db::kIndividual, owner), 0);
-    } else {
-      EXPECT_NE(DbDeleteRecord(owner, db::kMarriage), 1);
-      EXPECT_EQ(DbIsRecordDeleted(db::kMarriage, owner), 0);
-    }
-    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
-    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
-    EXPECT_EQ(fileNames(owner, row.type), pictures);
+    ASSERT_NO_FATAL_FAILURE(PictureOwnerDeleteRefusedThenRepaired(damaged, owner, row.type));
+    EXPECT_EQ(PictureNames(owner, row.type), pictures);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+}
+
+// The picture chain of an owner of each kind that holds pictures (Mats, his
+// parents' marriage, a citation, a source) with its first item's next link
+// set past the second onto the third: the second still names the owner, and
+// its back link the first. Deleting the owner would free the first and the
+// third and leave the second behind, so the delete is refused with the box
+// that names the damage, the file stays as it was, and the repair gives the
+// owner its three pictures back in their order.
+TEST_F(DamagedNextStepTest, DeleteOfAnOwnerWhosePictureChainSkipsAnItemIsRefused) {
+  struct Row {
+    const char* owner;
+    int type;
+    std::int32_t number = 0;
+  };
+  Row rows[] = {{"Mats", db::kIndividual, 0},
+                {"his parents' marriage", db::kMarriage, 0},
+                {"a citation", db::kCitation, 0},
+                {"a source", db::kSource, 0}};
+  OnClean([&] {
+    Child mats;
+    ASSERT_NO_FATAL_FAILURE(ReadMats(mats));
+    rows[0].number = mats.rin;
+    rows[1].number = mats.parents.front();
+    for (Row* row : {&rows[2], &rows[3]})
+      for (std::int32_t r = 1; r <= DbGetRecordCount(row->type) && row->number == 0; ++r)
+        if (DbIsRecordDeleted(row->type, r) == 0) row->number = r;
+  });
+  constexpr int kNext = 4;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.owner);
+    ASSERT_GT(row.number, 0);
+    const std::vector<std::string> pictures = {"view 1.jpg", "view 2.jpg", "view 3.jpg"};
+    ASSERT_NO_FATAL_FAILURE(GivePictures(row.number, row.type, pictures));
+    std::vector<std::int32_t> items;
+    OnClean([&] {
+      items = CurrentDatabase->engine->Owners().MultimediaChain(row.number, row.type);
+    });
+    ASSERT_EQ(items.size(), 3u);
+    const std::string damaged =
+        Damaged(orv::RecordKind::Multimedia, items[0], kNext, I32Bytes(items[2]));
+    ASSERT_NO_FATAL_FAILURE(PictureOwnerDeleteRefusedThenRepaired(damaged, row.number, row.type));
+    EXPECT_EQ(PictureNames(row.number, row.type), pictures);
     ASSERT_EQ(DbCloseCurrent(), 1);
   }
 }
@@ -566,21 +687,30 @@ TEST_F(DamagedNextStepTest, AMarriageDeleteIsNotDecidedByADamagedSealingNotesFie
 // what the marriage's delete drops, damaged: the marriage's first child
 // link set below zero, which no link ever is (the children ring reads empty
 // while the children's links still name the marriage), or the first
-// citation of the link's sealing to parents set below zero or past the
-// last citation (the link would be kept for it, or its citations not
-// freed). Deleting the marriage would leave a
+// citation of the link's sealing to parents set below zero, past the last
+// citation or onto another owner's live citation (the link would be kept
+// for it, or its citations not freed). Deleting the marriage would leave a
 // child's link behind, so the delete is refused with the box that names
 // the damage, the file stays as it was, and after the repair the delete is
 // made and takes the children's links with it.
 TEST_F(DamagedNextStepTest, AMarriageDeleteIsNotDecidedByADamagedChildLinkField) {
   Child mats;
   std::vector<std::int32_t> children;
-  std::int32_t lastCitation = 0;
+  std::int32_t lastCitation = 0, othersCitation = 0;
   OnClean([&] {
     ReadMats(mats);
     children = DbGetRelationChain(mats.parents[0], db::kRelChildren);
     lastCitation = CurrentDatabase->engine->Records().Highest(orv::RecordKind::Citation);
+    // The first citation of a chain of another number than the link's.
+    for (std::int32_t c = 1; c <= lastCitation && othersCitation == 0; ++c) {
+      orv::CitationRec cit;
+      if (DbIsRecordDeleted(db::kCitation, c) == 0 &&
+          CurrentDatabase->engine->Records().Read(c, cit) && cit.owner > 0 &&
+          cit.owner != mats.link && cit.previous == 0)
+        othersCitation = c;
+    }
   });
+  ASSERT_GT(othersCitation, 0) << "the sample must hold citations";
   constexpr int kFirstChildLink = 13, kSealingCitation = 17 + 10;
   struct Row {
     const char* what;
@@ -598,6 +728,8 @@ TEST_F(DamagedNextStepTest, AMarriageDeleteIsNotDecidedByADamagedChildLinkField)
       {"sealing citation -2", orv::RecordKind::FamilyLink, mats.link, kSealingCitation, -2},
       {"sealing citation past the last", orv::RecordKind::FamilyLink, mats.link, kSealingCitation,
        lastCitation + 1},
+      {"sealing citation onto another owner's", orv::RecordKind::FamilyLink, mats.link,
+       kSealingCitation, othersCitation},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -18,6 +18,7 @@
 #include "RecordDeletes.h"
 #include "RecordDescriptions.h"
 #include "RecordStore.h"
+#include "WalkedNumbers.h"
 
 using namespace orv;
 
@@ -87,6 +88,42 @@ bool FamilyLinks::SealingNotesSound(std::int32_t link, const PackedOrdinance& se
     return true;
   };
   return sound() || RefuseDamagedRecords(records_, {{RecordKind::FamilyLink, link}});
+}
+
+bool FamilyLinks::SealingCitationsSound(std::int32_t link, const PackedOrdinance& sealing) {
+  const std::int32_t first = sealing.firstCitation;
+  if (first == 0) return true;
+  const auto named = [&] {
+    BlockStore::ReadScope reading(records_.Blocks());
+    CitationRec cit;
+    // The citation's own owner and back link witness whose chain it heads.
+    return first > 0 && first <= records_.Highest(RecordKind::Citation) &&
+           records_.IsLive(RecordKind::Citation, first) == 1 && records_.Read(first, cit) &&
+           (cit.owner == link || cit.owner == 0) && cit.previous == 0;
+  };
+  if (!named())
+    return RefuseDamagedRecords(records_,
+                                {{RecordKind::FamilyLink, link}, {RecordKind::Citation, first}});
+  // A citation names its owner's number only: a head of another record of
+  // that number onto the same chain makes it that record's as well.
+  return owners_.CitationChainHeldOnce(first, link);
+}
+
+bool FamilyLinks::SealingSound(std::int32_t link, const PackedOrdinance& sealing) {
+  return SealingNotesSound(link, sealing) && SealingCitationsSound(link, sealing);
+}
+
+bool FamilyLinks::CarrySealingNotes(std::int32_t first, std::int32_t from, std::int32_t to) {
+  WalkedNumbers seen;
+  for (std::int32_t b = first; b > 0 && seen.Insert(b);) {
+    NoteBlockRec block;
+    if (!records_.Read(b, block) || block.owner != from) break;
+    const std::int32_t next = block.next;
+    block.owner = to;
+    if (!records_.Write(b, block)) return false;
+    b = next;
+  }
+  return true;
 }
 
 int FamilyLinks::AppendToSpouseChain(std::int32_t rin, std::int32_t mrin, int side, bool set) {
@@ -441,13 +478,16 @@ int FamilyLinks::MoveChildLink(std::int32_t child, std::int32_t oldMarriage,
       FamilyLinkRec from, to;
       if (!records_.Read(moved, from) || !records_.Read(remaining, to)) return 0;
       // Which sealing stays is decided by what each holds: a damaged notes
-      // field must neither decide it nor be carried into the kept link.
-      if (!SealingNotesSound(moved, from.sealing) || !SealingNotesSound(remaining, to.sealing))
-        return 0;
+      // field or citation head must neither decide it nor be carried into
+      // the kept link. Carried notes and citations become the kept link's.
+      if (!SealingSound(moved, from.sealing) || !SealingSound(remaining, to.sealing)) return 0;
       if (!HasOrdinanceData(to.sealing) && HasOrdinanceData(from.sealing)) {
         to.sealing = from.sealing;
         from.sealing.firstCitation = 0;
-        if (!records_.Write(moved, from) || !records_.Write(remaining, to)) return 0;
+        from.sealing.secondValue = 0;
+        if (!records_.Write(moved, from) || !records_.Write(remaining, to) ||
+            !CarrySealingNotes(to.sealing.secondValue, moved, remaining))
+          return 0;
         for (std::int32_t c : owners_.CitationChain(to.sealing.firstCitation)) {
           CitationRec cit;
           if (records_.Read(c, cit) && cit.owner != remaining) {
@@ -548,7 +588,7 @@ int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
       for (std::int32_t l : Ring(kChildren, record)) {
         FamilyLinkRec link;
         if (records_.Read(l, link) &&
-            ((Ring(kParents, link.child).size() <= 1 && !SealingNotesSound(l, link.sealing)) ||
+            ((Ring(kParents, link.child).size() <= 1 && !SealingSound(l, link.sealing)) ||
              !deletes_.FamilyLinkFreedWhole(l, link.sealing.firstCitation)))
           return 0;
       }

@@ -421,7 +421,8 @@ bool FamilyLinks::HeadsWitnessed(std::int32_t rin, bool parents, bool marriages,
         naming.push_back({RecordKind::FamilyLink, l});
     };
     std::vector<std::int32_t> links, spouses;
-    if (parents && person.firstParentLink == 0)
+    // A head below zero names no link, as one of 0 does.
+    if (parents && person.firstParentLink <= 0)
       records_.ForEachListedOrStored(RecordKind::FamilyLink,
                                      listed({NumberIndex::Named::LinkChild}, links), namesChild);
     if (marriages) {

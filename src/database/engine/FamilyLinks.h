@@ -87,7 +87,8 @@ class FamilyLinks {
   // its real family, keeps nothing built on it.
   bool ParentLinkHeld(std::int32_t child, std::int32_t marriage);
   // Whether an individual's head links agree with the records that name him
-  // from the other end: with no first parent link (parents), no live family
+  // from the other end: with no first parent link (parents; one below zero
+  // names none either), no live family
   // link names him as its child (a link held in another child's parents ring
   // is that child's); and (marriages) no live marriage but `except` names him
   // as husband or wife that his chain of marriages does not hold.
@@ -181,16 +182,28 @@ class FamilyLinks {
                        std::int32_t firstMarriage, bool moveCitations);
   // True when a sealing holds a date, a temple, a citation or a further value.
   static bool HasOrdinanceData(const orv::PackedOrdinance& sealing);
-  // Whether the notes field of family link `link`'s sealing (sealing) names
-  // no notes or the head of a note chain of the link's own: a note block the
+  // Whether what family link `link`'s sealing (sealing) names is the
+  // link's own, so that it may decide a change (a link kept for its
+  // sealing, a sealing carried into another link): its notes field names no
+  // notes or the head of a note chain of the link's own (a note block the
   // file holds that names the link's number as its owner, has no block
   // before it, and that no notes field of another record of that number
-  // names. A field below 0, past the last block or onto another chain is
-  // damage, which decides nothing: false, the link noted and the change
-  // under way refused (told) until Check/Repair.
-  bool SealingNotesSound(std::int32_t link, const orv::PackedOrdinance& sealing);
+  // names), and its first citation is none or a live citation whose owner
+  // field names the link's number (or none, as older writers left it), with
+  // no citation before it, and whose chain no other record of that number
+  // holds. A field below 0, past the last record or onto another owner's
+  // chain is damage, which decides nothing: false, the records noted and
+  // the change under way refused (told) until Check/Repair.
+  bool SealingSound(std::int32_t link, const orv::PackedOrdinance& sealing);
+  // Gives the note blocks of a sealing's notes from first that name link
+  // `from` as their owner to link `to`, which now holds the notes; false
+  // when a write failed.
+  bool CarrySealingNotes(std::int32_t first, std::int32_t from, std::int32_t to);
 
  private:
+  // The two halves of SealingSound.
+  bool SealingNotesSound(std::int32_t link, const orv::PackedOrdinance& sealing);
+  bool SealingCitationsSound(std::int32_t link, const orv::PackedOrdinance& sealing);
   std::vector<std::int32_t> WalkRing(RingSide side, std::int32_t head, std::int32_t owner);
   // Makes links (in that order) the owner's ring of the side.
   bool WriteRing(RingSide side, std::int32_t owner, const std::vector<std::int32_t>& links);

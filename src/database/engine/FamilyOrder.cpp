@@ -231,15 +231,17 @@ int FamilyLinks::MergeFamilyLinks(std::int32_t a, std::int32_t b, bool takeDate,
       const std::int32_t loneLink = *lone;
       FamilyLinkRec from, to;
       if (!records_.Read(loneLink, from) || !records_.Read(*family, to)) return 0;
-      // As when a child moves: a damaged sealing notes field decides nothing
-      // and is not carried into the family's link (the whole merge is refused).
-      if (!SealingNotesSound(loneLink, from.sealing) || !SealingNotesSound(*family, to.sealing))
-        return 0;
+      // As when a child moves: a damaged sealing notes field or citation
+      // head decides nothing and is not carried into the family's link (the
+      // whole merge is refused); the notes carried become the family link's.
+      if (!SealingSound(loneLink, from.sealing) || !SealingSound(*family, to.sealing)) return 0;
       if (!HasOrdinanceData(to.sealing) && HasOrdinanceData(from.sealing)) {
         to.sealing.date = from.sealing.date;
         to.sealing.templeCode = from.sealing.templeCode;
         to.sealing.secondValue = from.sealing.secondValue;
-        if (!records_.Write(*family, to)) return 0;
+        if (!records_.Write(*family, to) ||
+            !CarrySealingNotes(from.sealing.secondValue, loneLink, *family))
+          return 0;
         owners_.MoveSealingCitations(loneLink, *family);
       }
       bLinks.erase(lone);

@@ -154,6 +154,12 @@ class OwnerChains {
   // itself when the chain's first item cannot be found); 0 when it reaches
   // the end.
   std::int32_t MultimediaChainStop(std::int32_t item, std::int32_t owner, int ownerType);
+  // Whether DeleteMultimediaChainOf(item, owner, ownerType) would free every
+  // live item that names the owner and its type: one its walk does not reach
+  // (a next link damaged past it) would outlive the owner, and is refused as
+  // damage (told, the owner and the items noted). The items are those the
+  // number index names (else every item is read); never judged in a batch.
+  bool MultimediaFreedWhole(std::int32_t item, std::int32_t owner, int ownerType);
   // Takes one item out of its chain: the items before and after it are
   // linked to each other, and an owner that names it names the first item
   // left (0 when none is). A neighbour that is not of the item's owner, or

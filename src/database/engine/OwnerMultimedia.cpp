@@ -71,6 +71,27 @@ RecordKind HeadRecordOf(int type) {
       return RecordKind::Citation;
   }
 }
+
+// The owner's head record, then each live item that names owner and its
+// type (those the number index names, else every item) and is not among
+// reached.
+std::vector<std::pair<RecordKind, std::int32_t>> ItemsLeftOut(
+    RecordStore& records, NumberIndex* numbers, std::int32_t owner, int type,
+    const std::vector<std::int32_t>& reached) {
+  std::vector<std::pair<RecordKind, std::int32_t>> named{{HeadRecordOf(type), owner}};
+  std::vector<std::int32_t> candidates;
+  if (numbers) candidates = numbers->RecordsNaming(NumberIndex::Named::PictureOwner, owner);
+  BlockStore::ReadScope reading(records.Blocks());
+  // An item's owner is at 0, its owner's type at 28.
+  const auto leftOut = [&](std::int32_t item, const std::uint8_t* rec) {
+    if (rec && !IsDeletedRecord(RecordKind::Multimedia, rec) && GetI32(rec) == owner &&
+        rec[28] == static_cast<std::uint8_t>(type) &&
+        std::find(reached.begin(), reached.end(), item) == reached.end())
+      named.push_back({RecordKind::Multimedia, item});
+  };
+  records.ForEachListedOrStored(RecordKind::Multimedia, numbers ? &candidates : nullptr, leftOut);
+  return named;
+}
 const char* OwnerWords(int type) {
   switch (type) {
     case db::kIndividual:
@@ -135,6 +156,20 @@ std::int32_t OwnerChains::MultimediaChainStop(std::int32_t item, std::int32_t ow
                                               int ownerType) {
   BlockStore::ReadScope reading(records_.Blocks());
   return WalkMultimediaChain(item, owner, ownerType, [](std::int32_t) { return true; });
+}
+
+bool OwnerChains::MultimediaFreedWhole(std::int32_t item, std::int32_t owner, int ownerType) {
+  if (!records_.Blocks().JudgesEmptyHeads()) return true;
+  std::vector<std::int32_t> freed;
+  {
+    BlockStore::ReadScope reading(records_.Blocks());
+    (void)WalkMultimediaChain(item, owner, ownerType, [&](std::int32_t x) {
+      freed.push_back(x);
+      return true;
+    });
+  }
+  const auto named = ItemsLeftOut(records_, numbers_, owner, ownerType, freed);
+  return named.size() == 1 || RefuseDamagedRecords(records_, named);
 }
 
 int OwnerChains::UnlinkMultimedia(std::int32_t item) {
@@ -230,20 +265,6 @@ bool OwnerChains::MultimediaWitnessed(std::int32_t owner, int type) {
       head > 0 && !chain.empty() && chain.front() != head)
     return RefuseDamagedRecords(records_,
                                 {{HeadRecordOf(type), owner}, {RecordKind::Multimedia, head}});
-  std::vector<std::pair<RecordKind, std::int32_t>> named{{HeadRecordOf(type), owner}};
-  std::vector<std::int32_t> candidates;
-  if (numbers_) candidates = numbers_->RecordsNaming(NumberIndex::Named::PictureOwner, owner);
-  {
-    BlockStore::ReadScope reading(records_.Blocks());
-    // An item's owner is at 0, its owner's type at 28.
-    const auto leftOut = [&](std::int32_t item, const std::uint8_t* rec) {
-      if (rec && !IsDeletedRecord(RecordKind::Multimedia, rec) && GetI32(rec) == owner &&
-          rec[28] == static_cast<std::uint8_t>(type) &&
-          std::find(chain.begin(), chain.end(), item) == chain.end())
-        named.push_back({RecordKind::Multimedia, item});
-    };
-    records_.ForEachListedOrStored(RecordKind::Multimedia, numbers_ ? &candidates : nullptr,
-                                   leftOut);
-  }
+  const auto named = ItemsLeftOut(records_, numbers_, owner, type, chain);
   return named.size() == 1 || RefuseWitnessedEmptyHead(records_, named);
 }

@@ -587,10 +587,11 @@ bool RecordDeletes::PartsFreedWhole(
   }
   if (const std::int32_t at = owners_.MultimediaChainStop(pictures, r, pictureType))
     return refuse(RecordKind::Multimedia, at);
-  // So would pictures that name it while its picture head is lost.
+  // So would pictures that name it while its picture head is lost, or that
+  // its chain does not reach (a next link damaged past an item).
   if (pictures <= 0 || pictures > records_.Highest(RecordKind::Multimedia))
     return owners_.MultimediaWitnessed(r, pictureType);
-  return true;
+  return owners_.MultimediaFreedWhole(pictures, r, pictureType);
 }
 
 std::unordered_map<std::int32_t, std::vector<std::int32_t>> RecordDeletes::CitationsOfSources(
