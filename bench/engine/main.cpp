@@ -10,7 +10,9 @@
 // it. Prints the times and peak memory. engine_bench --rows [N ...] prints
 // instead the steps a user waits on, on a realistic family (see RunRows), and
 // engine_bench --edits [N ...] the Adds and Deletes through the screens'
-// roads and the idle slices over long delete chains (see RunEdits).
+// roads and the idle slices over long delete chains (see RunEdits), and
+// engine_bench --touched [N ...] the open after another program touched the
+// file (see TouchedChild).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -521,7 +523,7 @@ bool ProgramRun(const std::string& path, int people, double openLimitMs) {
 //
 // engine_bench --rows [N ...] (100,000 and 1,000,000 when none is given):
 // for the realistic family of N people (gen_gedcom.py --people N --seed 1,
-// imported once into a family file kept in the temporary folder and reused)
+// imported once into a family file kept for the run in a folder of its own)
 // and for the bench family of names of the same size, each row is measured
 // in a freshly started process and again in the same process (warm):
 //   close:   the close after one Add Individual (CPU), and the bytes the add
@@ -534,12 +536,41 @@ bool ProgramRun(const std::string& path, int people, double openLimitMs) {
 //   idle:    what an open and close with nothing written, and a read-only
 //            open, write (bytes, and whether the file's time moved).
 // KORVANE_GEN_GEDCOM names the generator (/work/shared/tools/gen_gedcom.py
-// by default).
+// by default); KORVANE_BENCH_GEDCOM_FOLDER a folder whose realistic-N.ged,
+// generated already (the generator is slow at large sizes), is taken as it
+// stands and left there.
 
-std::string RowsFolder() { return plat::TempFolder(); }
+// The folder of this run's families: each run of --rows, --edits or
+// --touched makes its families in a folder named by its process and
+// removes it at its end, so that runs side by side share no file. A child
+// process is handed a family of it and works beside it.
+class RunFolder {
+ public:
+  RunFolder()
+      : path_(plat::TempFolder() + "korvane-engine-bench-families-" + std::to_string(getpid()) +
+              "/"),
+        made_(plat::MakeDirectory(path_)) {}
+  ~RunFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+  bool Made() const { return made_; }
+  std::string Family(const char* kind, int people) const {
+    return path_ + kind + "-" + std::to_string(people) + ".orv";
+  }
 
-std::string CachedFamily(const char* kind, int people) {
-  return RowsFolder() + "korvane-rows-" + kind + "-" + std::to_string(people) + ".orv";
+ private:
+  std::string path_;
+  bool made_;
+};
+
+// A work file of this process beside the kept family.
+std::string WorkBeside(const std::string& kept, const char* what) {
+  return (std::filesystem::path(kept).parent_path() /
+          (std::string(what) + "-" + std::to_string(getpid()) + ".orv"))
+      .string();
 }
 
 std::int64_t ModifiedOf(const std::string& path) {
@@ -596,12 +627,14 @@ bool SettleFamily(const std::string& path) {
 bool ImportRealistic(const std::string& path, int people) {
   const char* env = std::getenv("KORVANE_GEN_GEDCOM");
   const std::string generator = env ? env : "/work/shared/tools/gen_gedcom.py";
-  const std::string gedcom = path + ".ged";
+  const char* given = std::getenv("KORVANE_BENCH_GEDCOM_FOLDER");
+  const std::string generated =
+      given ? std::string(given) + "/realistic-" + std::to_string(people) + ".ged" : std::string();
+  const bool taken = given && plat::FileSize(generated) > 0;
+  const std::string gedcom = taken ? generated : path + ".ged";
   const std::string command = "python3 '" + generator + "' --people " + std::to_string(people) +
                               " --seed 1 > '" + gedcom + "'";
-  // A file generated already (by hand, the generator being slow at large
-  // sizes) is taken as it stands.
-  if (plat::FileSize(gedcom) <= 0 && std::system(command.c_str()) != 0) return false;
+  if (!taken && std::system(command.c_str()) != 0) return false;
   const pid_t child = fork();
   if (child == 0) {
     LoadCustomEventTable();
@@ -620,14 +653,15 @@ bool ImportRealistic(const std::string& path, int people) {
   int status = 0;
   const bool imported = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
                         WEXITSTATUS(status) == 0;
-  plat::DeleteFile(gedcom);
+  if (!taken) plat::DeleteFile(gedcom);
   plat::DeleteFile(path + ".lst");
   return imported;
 }
 
-// The family file of the kind at people, made once and kept.
-bool EnsureFamily(const char* kind, int people, std::string& path) {
-  path = CachedFamily(kind, people);
+// The family file of the kind at people, made once in the run's folder.
+bool EnsureFamily(const RunFolder& folder, const char* kind, int people, std::string& path) {
+  path = folder.Family(kind, people);
+  if (!folder.Made()) return false;
   if (plat::FileSize(path) > 0 && plat::FileSize(AlphaIndexFile::PathFor(path, 'a')) > 0)
     return true;
   const std::string making = path + ".making.orv";
@@ -666,7 +700,7 @@ Cost AddOneIndividual(int serial, bool& ok) {
 // the process's first (fresh), the second warm. Prints one line a row.
 int RowsChild(const std::string& kind, const std::string& kept, int people) {
   LoadCustomEventTable();  // as the program does at its start
-  const std::string work = RowsFolder() + "korvane-rows-work-" + std::to_string(getpid()) + ".orv";
+  const std::string work = WorkBeside(kept, "rows-work");
   const std::string ora = AlphaIndexFile::PathFor(work, 'a');
   bool ok = true;
   const char* labels[] = {"fresh", "warm"};
@@ -788,7 +822,8 @@ int RowsChild(const std::string& kind, const std::string& kept, int people) {
 //           for them) after an open of the family with 30,000 user events
 //           deleted, spread over the file (one delete chain of 30,000
 //           records in as many blocks as the file gives them), and again
-//           after an add: their count and the longest, in CPU and wall time.
+//           after an add: their count and the longest, in CPU and wall time;
+//           then the same with 3,000 deleted.
 
 // The nearest-rank percentile of values (0 < p <= 1).
 double Percentile(std::vector<double> values, double p) {
@@ -857,7 +892,7 @@ int EditsChild(const std::string& kept, int people) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   LoadCustomEventTable();
   LoadTempleTable();
-  const std::string work = RowsFolder() + "korvane-edits-work-" + std::to_string(getpid()) + ".orv";
+  const std::string work = WorkBeside(kept, "edits-work");
   constexpr int kSteps = 20;
   bool ok = WorkCopy(kept, work) && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
   std::vector<double> adds, deletes;
@@ -878,29 +913,35 @@ int EditsChild(const std::string& kept, int people) {
     PrintSteps("add", people, adds);
     PrintSteps("delete", people, deletes);
   }
-  // The idle slices over a family with a long delete chain: 30,000 user
-  // events deleted in a batch (spread evenly over the file, as many as it
-  // holds up to that), the file closed and opened again.
-  constexpr int kDeleted = 30000;
-  int deleted = 0;
-  Slices afterOpen, afterAdd;
-  if (ok) ok = WorkCopy(kept, work) && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
-  if (ok) {
+  // The idle slices over a family with a long delete chain: 30,000, then
+  // 3,000 user events deleted in a batch (spread evenly over the file, as
+  // many as it holds up to that), the file closed and opened again.
+  struct Chain {
+    int deleted = 0;
+    Slices afterOpen, afterAdd;
+  };
+  std::vector<Chain> chains;
+  for (const int wanted : {30000, 3000}) {
+    if (!ok) break;
+    Chain c;
+    ok = WorkCopy(kept, work) && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
+    if (!ok) break;
     DbBeginBatch();
     const std::int32_t events = DbGetRecordCount(db::kUserEvent);
-    const std::int32_t step = std::max(1, events / kDeleted);
-    for (std::int32_t e = 1; e <= events && deleted < kDeleted; e += step)
+    const std::int32_t step = std::max(1, events / wanted);
+    for (std::int32_t e = 1; e <= events && c.deleted < wanted; e += step)
       if (DbIsRecordDeleted(db::kUserEvent, e) == 0 && DbDeleteRecord(e, db::kUserEvent) != 0)
-        ++deleted;
-    ok = DbEndBatch() == 1 && deleted > 0;
+        ++c.deleted;
+    ok = DbEndBatch() == 1 && c.deleted > 0;
     DbClose();
     ok = ok && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
     if (ok) {
-      afterOpen = ReadAheadToTheEnd();
+      c.afterOpen = ReadAheadToTheEnd();
       (void)SaveNewIndividual(kSteps, ok);
-      afterAdd = ReadAheadToTheEnd();
+      c.afterAdd = ReadAheadToTheEnd();
       DbClose();
     }
+    chains.push_back(c);
   }
   plat::DeleteFile(work);
   for (const char letter : {'a', 'x'}) plat::DeleteFile(AlphaIndexFile::PathFor(work, letter));
@@ -908,12 +949,13 @@ int EditsChild(const std::string& kept, int people) {
     std::printf("realistic %d edits: FAILED\n", people);
     return 1;
   }
-  for (const auto& [when, s] : {std::pair{"after the open", afterOpen},
-                                std::pair{"after an add", afterAdd}})
-    std::printf(
-        "realistic %8d idle   | %d user events deleted: reading ahead %s in %d slices of 4 ms, "
-        "the longest %6.1f ms CPU, %6.1f ms wall\n",
-        people, deleted, when, s.count, s.longestCpu, s.longestWall);
+  for (const Chain& c : chains)
+    for (const auto& [when, s] : {std::pair{"after the open", c.afterOpen},
+                                  std::pair{"after an add", c.afterAdd}})
+      std::printf(
+          "realistic %8d idle   | %d user events deleted: reading ahead %s in %d slices of 4 ms, "
+          "the longest %6.1f ms CPU, %6.1f ms wall\n",
+          people, c.deleted, when, s.count, s.longestCpu, s.longestWall);
   return 0;
 }
 
@@ -934,19 +976,57 @@ bool RunFresh(const std::vector<std::string>& args) {
          WEXITSTATUS(status) == 0;
 }
 
-// Runs EditsChild for each size in a process started for it.
-int RunEdits(const std::vector<int>& sizes) {
+// ---- the open after another program touched the file -------------------------
+//
+// engine_bench --touched [N ...] (1,000,000 when none is given): on the
+// realistic family of N people (as --rows makes it), in a freshly started
+// process, the open of a copy whose time another program changed (its bytes
+// the same) seven times over, the file in the page cache: the CPU (user and
+// system) of each and their median, against the 150 ms it is held to at
+// 1,000,000.
+int TouchedChild(const std::string& kept, int people) {
+  LoadCustomEventTable();
+  const std::string work = WorkBeside(kept, "touched-work");
+  constexpr int kOpens = 7;
+  std::vector<double> cpu;
+  bool ok = true;
+  for (int i = 0; i < kOpens && ok; ++i) {
+    ok = WorkCopy(kept, work) && Touch(work);
+    const Cost open =
+        Measure([&] { ok = ok && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1; });
+    DbClose();
+    cpu.push_back(open.cpu * 1000);
+  }
+  plat::DeleteFile(work);
+  for (const char letter : {'a', 'x'}) plat::DeleteFile(AlphaIndexFile::PathFor(work, letter));
+  if (!ok) {
+    std::printf("realistic %d touched: FAILED\n", people);
+    return 1;
+  }
+  std::string each;
+  for (const double ms : cpu) each += " " + std::to_string(static_cast<int>(std::lround(ms)));
+  std::printf(
+      "realistic %8d touched | open after touch, %d times: median %6.1f ms CPU, least %6.1f, "
+      "most %6.1f (each:%s) | load %s\n",
+      people, kOpens, Median(cpu), *std::min_element(cpu.begin(), cpu.end()),
+      *std::max_element(cpu.begin(), cpu.end()), each.c_str(), LoadAverage().c_str());
+  return 0;
+}
+
+// Runs EditsChild (or TouchedChild) for each size in a process started for it.
+int RunEdits(const std::vector<int>& sizes, const char* child = "--edits-child") {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   LoadCustomEventTable();
   int result = 0;
+  const RunFolder folder;
   for (const int people : sizes) {
     std::string kept;
-    if (!EnsureFamily("realistic", people, kept)) {
+    if (!EnsureFamily(folder, "realistic", people, kept)) {
       std::printf("realistic %d: the family could not be made\n", people);
       result = 1;
       continue;
     }
-    if (!RunFresh({"--edits-child", kept, std::to_string(people)})) result = 1;
+    if (!RunFresh({child, kept, std::to_string(people)})) result = 1;
   }
   return result;
 }
@@ -956,10 +1036,11 @@ int RunRows(const std::vector<int>& sizes) {
   // As in the program: a family's first open adds the default event types.
   LoadCustomEventTable();
   int result = 0;
+  const RunFolder folder;
   for (const int people : sizes)
     for (const char* kind : {"realistic", "bench"}) {
       std::string kept;
-      if (!EnsureFamily(kind, people, kept)) {
+      if (!EnsureFamily(folder, kind, people, kept)) {
         std::printf("%s %d: the family could not be made\n", kind, people);
         result = 1;
         continue;
@@ -989,6 +1070,14 @@ int main(int argc, char** argv) {
   }
   if (argc == 4 && std::string(argv[1]) == "--edits-child")
     return EditsChild(argv[2], std::atoi(argv[3]));
+  if (argc > 1 && std::string(argv[1]) == "--touched") {
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {1000000};
+    return RunEdits(sizes, "--touched-child");
+  }
+  if (argc == 4 && std::string(argv[1]) == "--touched-child")
+    return TouchedChild(argv[2], std::atoi(argv[3]));
   // One file name per run, so that runs side by side do not share a file.
   const std::string path =
       argc > 1 ? argv[1]

@@ -171,6 +171,8 @@ int ORV3::OpenAndMend(bool createDefaultEventTypes) {
 }
 
 bool ORV3::TreesWhole(std::vector<std::int32_t>& unstamped) {
+  // Every record of the tree kinds is read once: in place, not copied.
+  BlockStore::ViewScope inPlace(blocks_);
   // The walk of the individuals also finds those without a creation stamp.
   const auto noteUnstamped = [&](std::int32_t r, const std::uint8_t* rec) {
     if (rec && !IsDeletedRecord(RecordKind::Individual, rec) &&

@@ -546,6 +546,20 @@ void FileHandle::SetReadView(bool on) {
   viewBytes_ = viewSize_ = bytes;
 }
 
+const std::uint8_t* FileHandle::ViewAt(std::uint64_t pos, std::size_t len) {
+  if (!view_ || len == 0 || pos >= viewSize_ || len > viewSize_ - pos) return nullptr;
+  // A view under a budget is mapped again as reads go on: a pointer into it
+  // would not outlive the next read.
+  if (gReadViewBudget.load(std::memory_order_relaxed) != 0) return nullptr;
+  // The range's pages are mapped in one call, which fails where the file
+  // lost them instead of faulting at the read.
+  const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  const std::uint64_t from = pos / page * page;
+  if (::madvise(view_ + from, static_cast<std::size_t>(pos + len - from), MADV_POPULATE_READ) != 0)
+    return nullptr;
+  return view_ + pos;
+}
+
 void FileHandle::Unmap() {
   for (const std::uint64_t chunk : chunkRing_) ::munmap(chunkMap_[chunk], kMapChunk);
   mapped_ = false;

@@ -145,8 +145,12 @@ class FileHandle : public RandomAccessFile {
   // before (writes reach the mapping through the system's copy); a
   // truncation shortens it. A file that cannot be mapped, or a read that
   // faults, goes on without it. Off, Close and a new open give it back.
-  void SetReadView(bool on);
-  bool HasReadView() const { return view_ != nullptr; }
+  void SetReadView(bool on) override;
+  bool HasReadView() const override { return view_ != nullptr; }
+  // The range in the read view, its pages mapped first (a page the file no
+  // longer holds gives nullptr, not a fault); nullptr while a read view
+  // budget is set (the view is mapped again as reads go on).
+  const std::uint8_t* ViewAt(std::uint64_t pos, std::size_t len) override;
   bool SmallWritesAreCheap() const override { return mapped_; }
 
  private:

@@ -44,6 +44,20 @@ class RandomAccessFile {
     return ReadSomeAt(pos, data, len);
   }
 
+  // Where the file can be read in place (a read view, FileHandle::
+  // SetReadView): the bytes of the range as they are in the file, its pages
+  // mapped, valid until the view is given back or the file written; nullptr
+  // where they must be read (no view, a range past it, a page the file no
+  // longer holds). The range is read through the pointer, not copied, so
+  // that one long reading of records costs neither a copy nor a call per
+  // block.
+  virtual const std::uint8_t* ViewAt(std::uint64_t /*pos*/, std::size_t /*len*/) {
+    return nullptr;
+  }
+  // Turns the read view on or off where the file has one (FileHandle).
+  virtual void SetReadView(bool /*on*/) {}
+  virtual bool HasReadView() const { return false; }
+
   // An exact positioned read: true only when every byte came.
   bool ReadAt(std::uint64_t pos, void* data, std::size_t len) {
     return ReadSomeAt(pos, data, len) == static_cast<long long>(len);

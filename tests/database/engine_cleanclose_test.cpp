@@ -128,6 +128,23 @@ TEST_F(CleanCloseTest, TheNoteSparesTheWalkOnlyWhileTheFileIsAsItsCloseLeftIt) {
   }
 }
 
+// The open of a file another program touched since its clean close walks
+// every record of the tree kinds in place: it copies none of them, and
+// still finds a tree damaged on the file.
+TEST_F(CleanCloseTest, ATouchedOpenWalksTheRecordsInPlace) {
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  const std::string clean = ReadAll(family);
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "a tree damaged" : "clean");
+    std::string bytes = clean;
+    if (damaged) DamageTreeOnFile(bytes);
+    WriteAll(family, bytes);
+    EXPECT_EQ(OpenTellsTreeDamage(), damaged);
+    EXPECT_EQ(CurrentDatabase->engine->Blocks().RunBytesCopied(), 0u);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+  }
+}
+
 // A tree damaged under a time the note still names (a copy that kept it):
 // the open spares the walk and says nothing, and the first list walked from
 // that tree judges it as the open would and tells it, with Check/Repair as

@@ -373,7 +373,10 @@ TEST_F(NumberIndexTest, NoSliceReadsMoreThanAStepWhateverTheDeleteChainHolds) {
 
 // On a clock on which every record read takes the same time, every slice
 // ends within its budget, however long the delete chain is and whatever
-// the stretches of the reading read.
+// the stretches of the reading read: also a slice whose chain ends part
+// way and whose next stretch, a block of a pass, reads more records than
+// any stretch of the chain before it (every budget from one step to two
+// puts the chain's end at another place in its slice).
 TEST_F(NumberIndexTest, EverySliceEndsWithinItsBudgetWhateverTheDeleteChainHolds) {
   const std::int64_t step = NumberIndex::MostRecordsAStepReads();
   DbBeginBatch();
@@ -385,7 +388,10 @@ TEST_F(NumberIndexTest, EverySliceEndsWithinItsBudgetWhateverTheDeleteChainHolds
   ASSERT_EQ(DbEndBatch(), 1);
   NumberIndex& numbers = Engine().Numbers();
   numbers.SetClock([&numbers] { return static_cast<double>(numbers.RecordsReadAhead()); });
-  for (const std::int64_t budget : {step, 3 * step, 10 * step}) {
+  std::vector<std::int64_t> budgets;
+  for (std::int64_t budget = step; budget <= 2 * step; ++budget) budgets.push_back(budget);
+  budgets.insert(budgets.end(), {3 * step, 10 * step});
+  for (const std::int64_t budget : budgets) {
     SCOPED_TRACE("budget " + std::to_string(budget));
     numbers.Drop();
     int slice = 0;

@@ -6,8 +6,11 @@
 #include <deque>
 #include <functional>
 
+#include "AddParents.h"
+#include "AddRelatives.h"
 #include "CitationEditing.h"
 #include "CodePage.h"
+#include "DamagedEdits.h"
 #include "DatabaseChecker.h"
 #include "DetailPane.h"
 #include "EditFixture.h"
@@ -324,6 +327,99 @@ TEST_F(EditSessionTest, AfterTheIdleReadingASaveOfANewIndividualReadsNoKindWhole
     EXPECT_EQ(Type(session.Model(), f.list, res::kIdsSex, "Female"), 1);
     EXPECT_EQ(session.Save(granted), editsession::kIdOk);
     EXPECT_GT(session.GetRin(), 0);
+    EXPECT_EQ(records.WholeKindWalks(), walks);
+  }
+}
+
+// Once the idle reading ran to its end, each step of the Add menu and the
+// screens that links or unlinks relatives, or hangs a citation on an owner,
+// judges from what the reading keeps: it reads no kind of record whole.
+TEST_F(EditSessionTest, AfterTheIdleReadingTheAddAndDeleteRoadsReadNoKindWhole) {
+  // Two families of two generations with children, user events, notes and
+  // citations, and people not married yet.
+  const std::int32_t olof = Add("Berg", "Olof", 'M', 1880);
+  const std::int32_t stina = Add("Berg", "Stina", 'F', 1882);
+  const std::int32_t karl = Add("Berg", "Karl", 'M', 1905);
+  const std::int32_t anna = Add("Berg", "Anna", 'F', 1907);
+  const std::int32_t nils = Add("Lind", "Nils", 'M', 1904);
+  const std::int32_t greta = Add("Lind", "Greta", 'F', 1906);
+  const std::int32_t elsa = Add("Dahl", "Elsa", 'F', 1910);
+  const std::int32_t johan = Add("Ek", "Johan", 'M', 1875);
+  const std::int32_t lisa = Add("Ek", "Lisa", 'F', 1877);
+  const std::int32_t parents = Marry(olof, stina);
+  ASSERT_GT(parents, 0);
+  AddChild(parents, karl);
+  AddChild(parents, anna);
+  const std::int32_t lind = Marry(nils, anna);
+  ASSERT_GT(lind, 0);
+  AddChild(lind, greta);
+  ASSERT_GT(AddUserEvent(karl, "Occupation", 1, true, 1925), 0);
+  ASSERT_GT(AddUserEvent(nils, "Residence", 1, false, 1930), 0);
+  ASSERT_GT(DbSetNotes(olof, "Olof came from the coast.", 0, 0, db::kIndividual), 0);
+  const std::int32_t source = AddSource("Parish book");
+  ASSERT_GT(source, 0);
+  // A citation made in Sources for on owner (letter) as its screen makes it.
+  const auto cite = [&](std::int32_t owner, char letter, const char* page) {
+    sources::CSourcesForModel model(0, owner, letter, 0);
+    if (model.Open() && !model.BeginNew(notes::EditGate{})) return false;
+    model.ChooseSource(source, false);
+    model.Shown().pageText = page;
+    return model.Ok(notes::EditGate{});
+  };
+  ASSERT_TRUE(cite(olof, db::kOwnerIndividual, "12"));
+  ASSERT_TRUE(cite(lind, db::kOwnerMarriage, "14"));
+  // The Save of a new individual on the Add Individual screen, joined to
+  // the family by join as one change (the Add menu's road for a new
+  // relative); whether it was saved and joined.
+  const auto saveNew = [&](const char* given, const char* sex,
+                           const std::function<bool(std::int32_t)>& join) {
+    CIndividualEditSession session(nullptr, nullptr, 1);
+    FakeList f;
+    session.Model().FillList(f.list);
+    EXPECT_EQ(Type(session.Model(), f.list, res::kIdsGivenName, given), 1);
+    EXPECT_EQ(Type(session.Model(), f.list, res::kIdsSurname, "Holm"), 1);
+    EXPECT_EQ(Type(session.Model(), f.list, res::kIdsSex, sex), 1);
+    session.JoinOnSave(join);
+    return session.Save(granted) == editsession::kIdOk && session.GetRin() > 0;
+  };
+  const addparents::Hooks asked{};
+  struct Step {
+    const char* name;
+    std::function<bool()> run;
+  };
+  const Step steps[] = {
+      {"Add Spouse, a new spouse",
+       [&] {
+         return saveNew("Maja", "Female", [&](std::int32_t rin) {
+           return addrelative::LinkSpouse(karl, rin, 0).ok();
+         });
+       }},
+      {"Add Spouse, an existing individual",
+       [&] { return addrelative::LinkSpouse(elsa, nils, 0).ok(); }},
+      {"Add Father, a new father",
+       [&] {
+         return saveNew("Per", "Male", [&](std::int32_t rin) {
+           return addrelative::LinkParent(elsa, 0, rin, true).ok();
+         });
+       }},
+      {"Add Parents, a new marriage of an existing father and mother",
+       [&] {
+         addparents::CAddParentsModel model(nils);
+         model.TakeAsParent(johan, asked);
+         model.TakeParent(lisa, false, asked);
+         return model.ChosenMrin() > 0 && model.Finish(asked) > 0;
+       }},
+      {"Delete Marriage on its screen", [&] { return DeleteMarriageOnItsScreen(lind, boxes); }},
+      {"a new citation of an individual", [&] { return cite(karl, db::kOwnerIndividual, "20"); }},
+      {"a new citation of a marriage", [&] { return cite(parents, db::kOwnerMarriage, "21"); }},
+  };
+  const RecordStore& records = CurrentDatabase->engine->Records();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    while (DbReadAhead(0) == 1) {
+    }
+    const std::uint64_t walks = records.WholeKindWalks();
+    EXPECT_TRUE(step.run());
     EXPECT_EQ(records.WholeKindWalks(), walks);
   }
 }

@@ -397,12 +397,31 @@ bool BlockStore::ReadAt(std::int64_t pos, void* data, std::size_t len) {
 
 bool BlockStore::ReadRun(std::int64_t pos, void* data, std::size_t len) {
   if (pos < 0) return false;
+  runBytesCopied_ += len;
   if (!edit_.empty() || journalUnfinished_ || behind_.On()) return ReadAt(pos, data, len);
   if (host_->Io().ReadSomeAtPastCache(static_cast<std::uint64_t>(pos), data, len) !=
       static_cast<long long>(len))
     return false;
   if (pendingPos_ >= 0 || heldCount_ != 0) OverlayHeld(pos, data, len);
   return true;
+}
+
+const std::uint8_t* BlockStore::ViewRun(std::int64_t pos, std::size_t len) {
+  if (pos < 0 || !edit_.empty() || journalUnfinished_ || behind_.On() || pendingPos_ >= 0 ||
+      heldCount_ != 0)
+    return nullptr;
+  return host_->Io().ViewAt(static_cast<std::uint64_t>(pos), len);
+}
+
+BlockStore::ViewScope::ViewScope(BlockStore& b) : b_(b) {
+  plat::RandomAccessFile& io = b_.host_->Io();
+  if (io.HasReadView()) return;
+  io.SetReadView(true);
+  turnedOn_ = true;
+}
+
+BlockStore::ViewScope::~ViewScope() {
+  if (turnedOn_) b_.host_->Io().SetReadView(false);
 }
 
 long long BlockStore::ReadSomeAt(std::int64_t pos, void* data, std::size_t len) {

@@ -504,6 +504,27 @@ class BlockStore {
   // ReadAt of a long range that a walk reads once, past the block cache
   // (RandomAccessFile::ReadSomeAtPastCache) when nothing is held in memory.
   bool ReadRun(std::int64_t pos, void* data, std::size_t len);
+  // Bytes ReadRun has copied from the file so far (a run read in place
+  // copies none), for tests that count what a walk copies.
+  std::uint64_t RunBytesCopied() const { return runBytesCopied_; }
+  // The bytes of such a run in place, where the file offers them through
+  // its read view and nothing held in memory overlays them; else nullptr
+  // (ReadRun then reads them).
+  const std::uint8_t* ViewRun(std::int64_t pos, std::size_t len);
+  // While one is open the file is read in place where it can be (its read
+  // view on, unless it was on already): for the walks of every record of
+  // the large kinds.
+  class ViewScope {
+   public:
+    explicit ViewScope(BlockStore& b);
+    ~ViewScope();
+    ViewScope(const ViewScope&) = delete;
+    ViewScope& operator=(const ViewScope&) = delete;
+
+   private:
+    BlockStore& b_;
+    bool turnedOn_ = false;
+  };
 
  private:
   void WriteDBMapCount(int g, int t);
@@ -671,6 +692,7 @@ class BlockStore {
   bool commitTellHeld_ = false;      // an edit's commit tells its failure itself
   std::uint64_t failuresAtAdd_ = 0;  // ... when the add mark was set
   std::int64_t pendingPos_ = -1;     // the waiting first write of a new record
+  std::uint64_t runBytesCopied_ = 0;
   std::vector<std::uint8_t> pending_;
   int editing_ = 0;  // EditScope depth
   bool editOfRepairs_ = false;  // the outermost EditScope is a Check/Repair's

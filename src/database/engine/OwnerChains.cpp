@@ -276,6 +276,12 @@ bool OwnerChains::EmptyCitationHeadWitnessed(std::int32_t owner, RecordKind owne
                                              const std::vector<std::int32_t>* candidates) {
   BlockStore& blocks = records_.Blocks();
   if (owner <= 0 || !blocks.JudgesEmptyHeads()) return true;
+  // Without candidates given, those the number index lists under the owner.
+  std::vector<std::int32_t> listed;
+  if (!candidates && numbers_) {
+    listed = numbers_->CitationsOwnedBy(owner);
+    candidates = &listed;
+  }
   std::vector<std::int32_t> naming;
   BlockStore::ReadScope reading(blocks);
   // A citation's owner is at 123.

@@ -79,7 +79,8 @@ class OwnerChains {
   // change under way is refused (told), so that Check/Repair, which links
   // it again, loses nothing. The citations are scanned once, in file order;
   // never in a batch. candidates: the only citations that may name owner
-  // (NumberIndex), read in place of the scan.
+  // (NumberIndex), read in place of the scan; without them, those the
+  // number index lists where it is kept.
   bool EmptyCitationHeadWitnessed(std::int32_t owner, orv::RecordKind ownerKind,
                                   std::int32_t except = 0,
                                   const std::vector<std::int32_t>* candidates = nullptr);

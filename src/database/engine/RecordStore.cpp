@@ -271,11 +271,23 @@ void RecordStore::ForEachStored(RecordKind kind,
     if (run.empty()) return;
     const std::int64_t from = run.front().pos;
     const std::int64_t to = run.back().pos + std::int64_t{run.back().n} * l.size;
-    if (blocks_.ReadRun(from, bytes.get(), static_cast<std::size_t>(to - from))) {
+    const auto len = static_cast<std::size_t>(to - from);
+    // Read in place where the file offers it, else into the buffer.
+    const std::uint8_t* at = blocks_.ViewRun(from, len);
+    if (!at && blocks_.ReadRun(from, bytes.get(), len)) at = bytes.get();
+    if (at) {
+      // In place, the records are asked for a few ahead of their visit.
+      const std::uint8_t* end = at + len;
+      constexpr std::size_t kAhead = 4;
       for (const Piece& p : run)
-        for (std::int32_t i = 0; i < p.n; ++i)
-          visit(p.first + i, bytes.get() + static_cast<std::size_t>(p.pos - from) +
-                                 static_cast<std::size_t>(i) * l.size);
+        for (std::int32_t i = 0; i < p.n; ++i) {
+          const std::uint8_t* rec =
+              at + static_cast<std::size_t>(p.pos - from) + static_cast<std::size_t>(i) * l.size;
+          const std::uint8_t* later = rec + kAhead * l.size;
+          for (std::size_t line = 0; line < l.size && later + line < end; line += 64)
+            __builtin_prefetch(later + line);
+          visit(p.first + i, rec);
+        }
     } else {
       // A run that cannot be read whole (its end past the file's) is read
       // record by record.

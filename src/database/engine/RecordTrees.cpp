@@ -794,39 +794,52 @@ bool RecordTrees::TreeIsWhole(RecordKind kind,
   const std::int32_t highest = records_.Highest(kind);
   if (!fields || highest < 0) return false;
   // The records are read once, in file order; the walk from the root then
-  // follows the links kept in memory.
+  // follows the links kept in memory, each node's links and state in one
+  // cache line.
+  struct Node {
+    TreeLinks links;
+    std::int32_t state = 0;  // 1 live, 2 live and reached
+  };
+  static_assert(sizeof(Node) == 16);
   const auto size = static_cast<std::size_t>(highest) + 1;
-  std::vector<TreeLinks> linksOf(size);
-  std::vector<std::uint8_t> state(size, 0);  // 1 live, 2 live and reached
+  std::vector<Node> nodes(size);
   std::int64_t live = 0;
   records_.ForEachStored(kind, [&](std::int32_t r, const std::uint8_t* rec) {
     if (visit) visit(r, rec);
     if (!rec || IsDeletedRecord(kind, rec) || records_.TakenAsDeleted(kind, r)) return;
-    state[static_cast<std::size_t>(r)] = 1;
+    Node& node = nodes[static_cast<std::size_t>(r)];
+    node.state = 1;
     ++live;
     // Links kept in memory are newer than the file's.
-    TreeLinks& links = linksOf[static_cast<std::size_t>(r)];
     const NameNode* kept = kind == RecordKind::Individual ? KeptNode(r) : nullptr;
     if (kept)
-      links = kept->links;
-    else if (!HeldLinks(kind, r, links))
-      links = LinksAt(rec + fields->linkOffset);
+      node.links = kept->links;
+    else if (!HeldLinks(kind, r, node.links))
+      node.links = LinksAt(rec + fields->linkOffset);
   });
-  std::vector<std::pair<std::int32_t, std::int32_t>> todo;  // node and its parent
-  if (TreeRoot(kind) != 0) todo.emplace_back(TreeRoot(kind), 0);
-  std::int64_t reached = 0;
-  while (!todo.empty()) {
-    const auto [r, parent] = todo.back();
-    todo.pop_back();
-    if (r < 1 || r > highest || state[static_cast<std::size_t>(r)] != 1) return false;
-    const TreeLinks& links = linksOf[static_cast<std::size_t>(r)];
+  // Level by level, each node asked for a few nodes before it is looked
+  // at, so that the reads of the nodes, scattered over the table, overlap
+  // instead of each waiting for the last.
+  std::vector<std::pair<std::int32_t, std::int32_t>> queue;  // node and its parent
+  queue.reserve(static_cast<std::size_t>(live) + 1);
+  if (TreeRoot(kind) != 0) queue.emplace_back(TreeRoot(kind), 0);
+  constexpr std::size_t kAhead = 24;
+  for (std::size_t next = 0; next < queue.size(); ++next) {
+    if (next + kAhead < queue.size()) {
+      const std::int32_t later = queue[next + kAhead].first;
+      if (later >= 1 && later <= highest) __builtin_prefetch(&nodes[static_cast<std::size_t>(later)]);
+    }
+    const auto [r, parent] = queue[next];
+    if (r < 1 || r > highest) return false;
+    Node& node = nodes[static_cast<std::size_t>(r)];
+    if (node.state != 1) return false;
+    const TreeLinks& links = node.links;
     if (links.parent != parent || links.lesser == r || links.greater == r) return false;
-    state[static_cast<std::size_t>(r)] = 2;
-    ++reached;
-    if (links.lesser != 0) todo.emplace_back(links.lesser, r);
-    if (links.greater != 0) todo.emplace_back(links.greater, r);
+    node.state = 2;
+    if (links.lesser != 0) queue.emplace_back(links.lesser, r);
+    if (links.greater != 0) queue.emplace_back(links.greater, r);
   }
-  return reached == live;
+  return static_cast<std::int64_t>(queue.size()) == live;
 }
 
 // ---- what changed since the open ---------------------------------------------
