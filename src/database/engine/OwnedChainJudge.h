@@ -16,7 +16,8 @@
 // judge of one owner number (the changes' judge) keeps only the members the
 // number index names for it, the members their links and the heads name,
 // and the head fields of the records of that number: its answers about
-// that number's members are the whole judge's, at the cost of those reads.
+// that number's members are the whole judge's (but HeadLinks), at the cost
+// of those reads.
 
 #include <cstdint>
 #include <span>
@@ -56,7 +57,8 @@ class OwnedChainJudge {
   // the chain's first member by the back links.
   std::int32_t FollowerByBackLink(std::int32_t b, std::int32_t owner,
                                   std::uint8_t letter = 0) const;
-  // How many live records' head fields name m as their chain's first.
+  // How many live records' head fields name m as their chain's first (for
+  // a judge of one owner number, of the records of that number).
   int HeadLinks(std::int32_t m) const;
   // Whether a head field of a live record numbered owner names m (of an
   // individual, a marriage, a family link or a user event for a citation,
