@@ -6,6 +6,7 @@
 // it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "DbCodes.h"
 #include "EveryChainFixture.h"
 #include "FileLayout.h"
+#include "OwnedChainJudge.h"
 #include "RecordDescriptions.h"
 #include "TestHelpers.h"
 #include "UserEventRecord.h"
@@ -137,6 +139,30 @@ class OwnedChainLinksTest : public EveryChainFixture {
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
   }
 
+  // Each head field's chain by the next links.
+  std::vector<std::vector<std::int32_t>> ChainsByHead() {
+    std::vector<std::vector<std::int32_t>> chains;
+    for (const Link& head : heads) {
+      const RecordKind kind = head.kind == RecordKind::IndividualExt || head.at == 85
+                                  ? RecordKind::UserEvent
+                                  : RecordKind::Citation;
+      std::vector<std::int32_t> chain;
+      for (std::int32_t m = I32(head.kind, head.record, head.at); m > 0 && chain.size() < 16;
+           m = I32(kind, m, kind == RecordKind::Citation ? 115 : 0))
+        chain.push_back(m);
+      chains.push_back(chain);
+    }
+    return chains;
+  }
+
+  // Whether the judge Check/Repair asks, reading the whole file, places
+  // every member of (owner, letter) in one sound chain of the owner's number.
+  bool JudgePlacesEveryMember(RecordKind kind, std::int32_t owner, std::uint8_t letter) {
+    const OwnedChainJudge judge(Engine().Records(), kind);
+    std::vector<std::int32_t> unplaced;
+    return judge.ChainsSound(owner, letter, {}, &unplaced) && unplaced.empty();
+  }
+
   std::vector<std::int32_t> citations, events, freed;  // freed: a citation, a user event
   std::vector<Link> heads;
 };
@@ -236,6 +262,101 @@ TEST_F(OwnedChainLinksTest, ALostChainGoesBackToTheRecordItsOwnersCountNames) {
     EXPECT_EQ(Chains(), clean) << ReadAll(report);
     EXPECT_EQ(ReadAll(report).find("This was a choice"), std::string::npos) << ReadAll(report);
     EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  });
+}
+
+// One link of individual 3's own citations or of individual 1's user events
+// (a member's next or back link, or the owner's head field) set to 0, the
+// member itself, every other member of its chain, every member of another
+// chain (of the same number or of another), a deleted member, past the
+// last and the number the new record takes; then the next step a change
+// makes: a new citation of individual 3, a new user event linked to
+// individual 1. The step refuses with the damage box where the judge
+// Check/Repair asks cannot place every member of the owner in one sound
+// chain, or where the new record's number is one a link names; it goes on
+// where the intact witnesses place them all. After it and one Repair every
+// chain is as one Repair alone leaves it, with the new member last in its
+// owner's chain where the step went on.
+TEST_F(OwnedChainLinksTest, TheNextStepDecidesAsTheJudgeAndLosesNothing) {
+  struct Row {
+    Link link;
+    std::int32_t value;
+    RecordKind chainKind;
+  };
+  std::vector<Row> rows;
+  const std::int32_t firstEvent = I32(RecordKind::IndividualExt, 1, 4);
+  const std::vector<std::int32_t> own = Chain(I32(RecordKind::Individual, 3, 234));
+  std::vector<std::int32_t> ownEvents;
+  for (std::int32_t e = firstEvent; e > 0; e = I32(RecordKind::UserEvent, e, 0))
+    ownEvents.push_back(e);
+  ASSERT_EQ(own.size(), 3u);
+  ASSERT_EQ(ownEvents.size(), 3u);
+  for (const RecordKind kind : {RecordKind::Citation, RecordKind::UserEvent}) {
+    const bool citation = kind == RecordKind::Citation;
+    std::vector<std::int32_t> values = Values(kind);
+    values.push_back(values.back() + 1);  // past the number the new record takes
+    const std::vector<Link> head{citation ? Link{RecordKind::Individual, 3, 234}
+                                          : Link{RecordKind::IndividualExt, 1, 4}};
+    std::vector<Link> links = head;
+    for (const std::int32_t m : citation ? own : ownEvents)
+      for (const int at : citation ? std::vector<int>{115, 119} : std::vector<int>{0, 4})
+        links.push_back({kind, m, at});
+    for (const Link& link : links)
+      for (const std::int32_t v : values)
+        // (A new user event's number that the head field in the owner's
+        // extension names is not held by the add's number rule: left out.)
+        if (I32(link.kind, link.record, link.at) != v &&
+            !(link.kind == RecordKind::IndividualExt && v == values[values.size() - 2]))
+          rows.push_back({link, v, kind});
+  }
+  // Where the owners' chains stand in ChainsByHead.
+  const auto at = [&](RecordKind kind, std::int32_t record, int offset) {
+    const auto found = std::find_if(heads.begin(), heads.end(), [&](const Link& h) {
+      return h.kind == kind && h.record == record && h.at == offset;
+    });
+    return static_cast<std::size_t>(found - heads.begin());
+  };
+  const std::size_t citationHead = at(RecordKind::Individual, 3, 234);
+  const std::size_t eventHead = at(RecordKind::IndividualExt, 1, 4);
+  ASSERT_LT(std::max(citationHead, eventHead), heads.size());
+  OnTheCleanFamily(rows, [&](const Row& row) {
+    SCOPED_TRACE(Name(row.link) + " = " + std::to_string(row.value));
+    const bool citation = row.chainKind == RecordKind::Citation;
+    Set(row.link.kind, row.link.record, row.link.at, row.value);
+    // The chains one Repair alone gives back.
+    ASSERT_EQ(DbClose(), 1);
+    const std::string damaged = ReadAll(family);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    Check(1);
+    std::vector<std::vector<std::int32_t>> expected = ChainsByHead();
+    ASSERT_EQ(DbClose(), 1);
+    WriteAll(family, damaged);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    const std::int32_t owner = citation ? 3 : 1;
+    const std::uint8_t letter = citation ? 0 : static_cast<std::uint8_t>(db::kOwnerIndividual);
+    const std::int32_t newNumber = Engine().Records().Highest(row.chainKind) + 1;
+    const bool goesOn =
+        JudgePlacesEveryMember(row.chainKind, owner, letter) && row.value != newNumber;
+    boxes.Clear();
+    std::int32_t added = 0;
+    if (citation) {
+      added = AddCitation(owner, db::kOwnerIndividual);
+    } else {
+      CUserEventRecord event(owner, db::kOwnerIndividual, I32(RecordKind::UserEvent, 1, 17), 0);
+      added = DbAddRecord(db::kUserEvent, 0, &event);
+      if (added > 0 && DbLinkRecord(added, db::kUserEvent, owner, db::kOwnerIndividual) != 1) {
+        // As a Save that fails takes its new events back.
+        EXPECT_EQ(DbDeleteRecord(added, db::kUserEvent), 1);
+        added = 0;
+      }
+    }
+    EXPECT_EQ(added > 0, goesOn) << "the step " << (added > 0 ? "went on" : "refused");
+    if (!goesOn) {
+      EXPECT_TRUE(Refused()) << "refused without the damage box";
+    }
+    ExpectRepairConverges();
+    if (added > 0) expected[citation ? citationHead : eventHead].push_back(added);
+    EXPECT_EQ(ChainsByHead(), expected) << ReadAll(report);
   });
 }
 

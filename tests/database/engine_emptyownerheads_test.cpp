@@ -189,8 +189,6 @@ TEST_F(EmptyOwnerHeadsTest, AUserEventChainCutShortRefusesAChangeOfItsEvents) {
   } cases[] = {
       {"a next link set to 0, another's event saved with them", RecordKind::UserEvent, 1, 0, 0, 2,
        [] { return DbSetRinList({1, 5}, db::kUserEvent, 1, db::kOwnerIndividual); }},
-      {"a next link set to 0, another's event moved in", RecordKind::UserEvent, 2, 0, 0, 3,
-       [] { return DbMoveUserEvent(4, 0, 1, 2, db::kOwnerIndividual); }},
       {"a head moved onto the second event, the events saved", RecordKind::IndividualExt, 1, 4,
        2, 1, [] { return DbSetRinList({}, db::kUserEvent, 1, db::kOwnerIndividual); }},
       {"a head past the file, an event linked", RecordKind::IndividualExt, 1, 4, 91, 1,
@@ -235,6 +233,23 @@ TEST_F(EmptyOwnerHeadsTest, AUserEventChainCutShortRefusesAChangeOfItsEvents) {
     DbGetRinList(mended, db::kUserEvent, 1, letter);
     EXPECT_EQ(std::ranges::count(mended, c.leftOut), 1);
   });
+}
+
+// A next link set to 0 where the back link of the event after it still
+// places that event there (individual 1's events 1, 2 and 3; event 2's next
+// link cut): an event moved in from another owner is appended after the
+// last event the back links place, not after the cut, and after
+// Check/Repair the chain holds every event, the moved one last.
+TEST_F(EmptyOwnerHeadsTest, ACutChainWhoseBackLinksPlaceItsEventsTakesAMovedEventLast) {
+  Set(RecordKind::UserEvent, 2, 0, 0);
+  boxes.Clear();
+  EXPECT_EQ(DbMoveUserEvent(4, 0, 1, 2, db::kOwnerIndividual), 1);
+  EXPECT_FALSE(Refused());
+  EXPECT_GE(Check(1), 1u);
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  std::vector<std::int32_t> mended;
+  DbGetRinList(mended, db::kUserEvent, 1, db::kOwnerIndividual);
+  EXPECT_EQ(mended, (std::vector<std::int32_t>{1, 2, 3, 4}));
 }
 
 // A user event's first-citation link damaged (individual 1's events have no

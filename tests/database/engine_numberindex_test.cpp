@@ -325,6 +325,33 @@ TEST_F(NumberIndexTest, AfterTheReadingAnAddOrADeleteReadsNoKindWhole) {
   ExpectKeptAsFresh();
 }
 
+// Once the reading ran to its end, a new citation and a new user event (a
+// first one of a person, a second one, and one more to an owner with
+// longer chains) read no kind whole: the owner's chains are judged from
+// the records the owner lists name.
+TEST_F(NumberIndexTest, AfterTheReadingANewCitationOrUserEventReadsNoKindWhole) {
+  ReadAheadInSlices(Engine().Numbers());
+  ASSERT_TRUE(Engine().Numbers().ReadWhole());
+  const std::int32_t bare = AddPerson(0);
+  ASSERT_GT(bare, 0);
+  const std::uint64_t walks = WholeWalks();
+  for (const std::int32_t owner : {bare, bare, 3}) {
+    SCOPED_TRACE("a citation of individual " + std::to_string(owner));
+    EXPECT_GT(AddCitation(owner, db::kOwnerIndividual), 0);
+    EXPECT_EQ(WholeWalks(), walks);
+  }
+  for (const std::int32_t owner : {bare, bare, 1}) {
+    SCOPED_TRACE("a user event of individual " + std::to_string(owner));
+    CUserEventRecord event(owner, db::kOwnerIndividual, I32(RecordKind::UserEvent, 1, 17), 0);
+    const std::int32_t added = DbAddRecord(db::kUserEvent, 0, &event);
+    ASSERT_GT(added, 0);
+    EXPECT_EQ(DbLinkRecord(added, db::kUserEvent, owner, db::kOwnerIndividual), 1);
+    EXPECT_EQ(WholeWalks(), walks);
+  }
+  EXPECT_FALSE(Refused());
+  ExpectKeptAsFresh();
+}
+
 // A delete puts its number at the head of its kind's delete chain, which
 // the next add takes: the reading in slices reads it again, and the add
 // then reads no kind whole.

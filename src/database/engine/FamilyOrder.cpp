@@ -14,7 +14,6 @@
 #include "Ports.h"
 #include "RecordDeletes.h"
 #include "RecordStore.h"
-#include "UserEventWitness.h"
 
 using namespace orv;
 
@@ -141,7 +140,20 @@ int FamilyLinks::SetRinList(std::span<const std::int32_t> list, int type, std::i
       if (!owners_.EmptyUserEventHeadWitnessed(owner, ownerLetter, wanted)) return 0;
       const std::vector<std::int32_t> chain = owners_.UserEventChain(owner, ownerLetter);
       if (chain == wanted) return 1;
-      if (!UserEventsWitnessed(records_, owners_, owner, ownerLetter, wanted)) return 0;
+      // The list was read from the chain as its next links run; where the
+      // chain's witnesses place other events in it (a next link cut short),
+      // a list written over it would drop events it never showed.
+      const auto judged = owners_.JudgedUserEventChain(owner, ownerLetter, wanted);
+      if (!judged) return 0;
+      if (*judged != chain) {
+        std::vector<std::pair<RecordKind, std::int32_t>> named{
+            {ownerLetter == db::kOwnerIndividual ? RecordKind::IndividualExt
+                                                 : RecordKind::Marriage,
+             owner}};
+        for (const std::int32_t e : *judged) named.push_back({RecordKind::UserEvent, e});
+        RefuseDamagedRecords(records_, named);
+        return 0;
+      }
       // A list that begins with the chain keeps the chain's events linked
       // as they are (and the count of those with citations as it reads);
       // only the events after them are appended.

@@ -16,6 +16,7 @@
 #include "FamilyLinks.h"
 #include "NumberIndex.h"
 #include "ORV3.h"
+#include "OwnedChainJudge.h"
 #include "Ports.h"
 #include "RecordDescriptions.h"
 #include "RecordStore.h"
@@ -72,6 +73,11 @@ int IndividualHeadOffset(char letter) {
       return 0;
   }
 }
+// The record holding the head of an owner's user events.
+RecordKind UserEventHolder(char letter) {
+  return letter == db::kOwnerIndividual ? RecordKind::IndividualExt : RecordKind::Marriage;
+}
+
 int MarriageHeadOffset(char letter) {
   switch (letter) {
     case db::kOwnerMarriage:
@@ -388,16 +394,28 @@ int OwnerChains::AppendCitation(std::int32_t citation, std::int32_t owner, char 
   if (records_.IsLive(RecordKind::Citation, citation) != 1 ||
       !CitationSlotOf(owner, ownerLetter, slot) || !records_.Read(citation, rec))
     return 0;
-  bool damaged = false;
-  const std::vector<std::int32_t> chain = SlotChain(slot, &damaged);
-  if (std::find(chain.begin(), chain.end(), citation) != chain.end()) return 1;
-  // A chain found damaged takes nothing before Check/Repair; an empty head
-  // that citations still name from the other end is damage too.
-  if (damaged) {
-    records_.Blocks().TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
-    return 0;
+  std::vector<std::int32_t> chain;
+  if (JudgesByNumbers()) {
+    // The chain as the witnesses of the owner's number place it; a chain
+    // they cannot place, or a citation of the number none holds, takes
+    // nothing before Check/Repair.
+    const std::int32_t appended[] = {citation};
+    if (!JudgedChain(RecordKind::Citation, slot.owner, 0, SlotHead(slot),
+                     {slot.kind, slot.record}, appended, chain))
+      return 0;
+    if (std::find(chain.begin(), chain.end(), citation) != chain.end()) return 1;
+  } else {
+    bool damaged = false;
+    chain = SlotChain(slot, &damaged);
+    if (std::find(chain.begin(), chain.end(), citation) != chain.end()) return 1;
+    // A chain found damaged takes nothing before Check/Repair; an empty head
+    // that citations still name from the other end is damage too.
+    if (damaged) {
+      records_.Blocks().TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
+      return 0;
+    }
+    if (chain.empty() && !EmptyCitationHeadWitnessed(slot.owner, slot.kind, citation)) return 0;
   }
-  if (chain.empty() && !EmptyCitationHeadWitnessed(slot.owner, slot.kind, citation)) return 0;
   rec.next = 0;
   rec.previous = chain.empty() ? 0 : chain.back();
   rec.owner = slot.owner;
@@ -450,6 +468,47 @@ std::int32_t OwnerChains::UserEventHead(std::int32_t owner, char letter) {
   return m.firstUserEvent;
 }
 
+bool OwnerChains::JudgesByNumbers() const {
+  return numbers_ != nullptr && records_.Blocks().JudgesEmptyHeads();
+}
+
+bool OwnerChains::ChainPlaced(RecordKind kind, std::int32_t owner, std::uint8_t letter,
+                              std::int32_t head, std::span<const std::int32_t> except,
+                              std::vector<std::int32_t>& chain,
+                              std::vector<std::int32_t>& unplaced) {
+  chain.clear();
+  unplaced.clear();
+  bool sound = false;
+  {
+    BlockStore::ReadScope reading(records_.Blocks());
+    const std::vector<std::int32_t> members = numbers_->RecordsNaming(
+        kind == RecordKind::Citation ? NumberIndex::Named::CitationOwner
+                                     : NumberIndex::Named::UserEventOwner,
+        owner);
+    const OwnedChainJudge judge(records_, kind, owner, members);
+    OwnedChainJudge::Chain judged = judge.ChainFrom(std::max(head, 0), owner, letter);
+    sound = judge.ChainsSound(owner, letter, except, &unplaced) && judged.sound;
+    chain = std::move(judged.members);
+  }
+  if (sound && !unplaced.empty() && kind == RecordKind::Citation) {
+    const std::unordered_set<std::int32_t> elsewhere = HeldByAnyChain(unplaced);
+    std::erase_if(unplaced, [&](std::int32_t c) { return elsewhere.count(c) != 0; });
+  }
+  return sound && unplaced.empty();
+}
+
+bool OwnerChains::JudgedChain(RecordKind kind, std::int32_t owner, std::uint8_t letter,
+                              std::int32_t head, std::pair<RecordKind, std::int32_t> holder,
+                              std::span<const std::int32_t> except,
+                              std::vector<std::int32_t>& chain) {
+  std::vector<std::int32_t> unplaced;
+  if (ChainPlaced(kind, owner, letter, head, except, chain, unplaced)) return true;
+  chain.clear();
+  std::vector<std::pair<RecordKind, std::int32_t>> named{holder};
+  for (const std::int32_t m : unplaced) named.push_back({kind, m});
+  return RefuseDamagedRecords(records_, named);
+}
+
 namespace {
 
 // Whether no live user event but those of chain and except names the owner;
@@ -482,6 +541,10 @@ bool NoUserEventLeftOut(RecordStore& records, NumberIndex* numbers, std::int32_t
 bool OwnerChains::EmptyUserEventHeadWitnessed(std::int32_t owner, char letter,
                                               std::span<const std::int32_t> except) {
   if (!records_.Blocks().JudgesEmptyHeads() || UserEventHead(owner, letter) != 0) return true;
+  std::vector<std::int32_t> chain;
+  if (JudgesByNumbers())
+    return JudgedChain(RecordKind::UserEvent, owner, static_cast<std::uint8_t>(letter), 0,
+                       {UserEventHolder(letter), owner}, except, chain);
   return NoUserEventLeftOut(records_, numbers_, owner, letter, {}, except);
 }
 
@@ -492,8 +555,21 @@ bool UserEventsWitnessed(RecordStore& records, OwnerChains& owners, std::int32_t
                                                     : RecordKind::Marriage,
                      owner) != 1)
     return true;
-  const std::vector<std::int32_t> chain = owners.UserEventChain(owner, letter);
-  return NoUserEventLeftOut(records, owners.Numbers(), owner, letter, chain, except);
+  return owners.JudgedUserEventChain(owner, letter, except).has_value();
+}
+
+std::optional<std::vector<std::int32_t>> OwnerChains::JudgedUserEventChain(
+    std::int32_t owner, char letter, std::span<const std::int32_t> except) {
+  if (!JudgesByNumbers()) {
+    std::vector<std::int32_t> chain = UserEventChain(owner, letter);
+    if (!NoUserEventLeftOut(records_, numbers_, owner, letter, chain, except)) return std::nullopt;
+    return chain;
+  }
+  std::vector<std::int32_t> chain;
+  if (!JudgedChain(RecordKind::UserEvent, owner, static_cast<std::uint8_t>(letter),
+                   UserEventHead(owner, letter), {UserEventHolder(letter), owner}, except, chain))
+    return std::nullopt;
+  return chain;
 }
 
 std::vector<std::int32_t> OwnerChains::UserEventChain(std::int32_t owner, char letter) {
@@ -564,11 +640,25 @@ int OwnerChains::AppendUserEvent(std::int32_t event, std::int32_t owner, char ow
     return 0;
   std::int32_t tail = 0;
   if (!KnownUserEventTail(event, owner, ownerLetter, tail)) {
-    const std::vector<std::int32_t> chain = UserEventChain(owner, ownerLetter);
+    // Where damage is judged, the chain's end is where its witnesses place
+    // it (a next link cut short does not hide the events after it).
+    // (Events of the owner that wait to be appended, as a list rebuilt
+    // appends them one by one, leave the chain as it reads; the callers
+    // judged whether it may take them.)
+    const std::int32_t appended[] = {event};
+    std::vector<std::int32_t> chain, unplaced;
+    if (!JudgesByNumbers() ||
+        !ChainPlaced(RecordKind::UserEvent, owner, static_cast<std::uint8_t>(ownerLetter),
+                     UserEventHead(owner, ownerLetter), appended, chain, unplaced))
+      chain = UserEventChain(owner, ownerLetter);
     if (std::find(chain.begin(), chain.end(), event) != chain.end()) return 1;
     // An event still in another owner's chain leaves it first, so that chain
-    // stays whole.
-    DetachUserEvent(event);
+    // stays whole. One of this owner's that the judged chain does not hold
+    // is in no chain of his (the judge placed every other event of his).
+    UserEventRec was;
+    if (!JudgesByNumbers() || !records_.Read(event, was) || was.owner != owner ||
+        was.ownerKind != static_cast<std::uint8_t>(ownerLetter))
+      DetachUserEvent(event);
     tail = chain.empty() ? 0 : chain.back();
   }
   if (!records_.Read(event, rec)) return 0;

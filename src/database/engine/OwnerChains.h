@@ -19,6 +19,7 @@
 // chain delete takes.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <unordered_set>
 #include <vector>
@@ -46,6 +47,12 @@ class OwnerChains {
   // The user events of a live individual (db::kOwnerIndividual) or marriage
   // (db::kOwnerMarriage).
   std::vector<std::int32_t> UserEventChain(std::int32_t owner, char letter);
+  // The same as a change may rely on them: where the judge of the owner's
+  // number is asked (JudgesByNumbers), its chain (JudgedChain); else the
+  // chain as read, when no live event but those of it and of except names
+  // the owner. None where the change is refused (told, noted).
+  std::optional<std::vector<std::int32_t>> JudgedUserEventChain(
+      std::int32_t owner, char letter, std::span<const std::int32_t> except = {});
 
   // ---- links ----
   // db::kMarriage LinkMarr(owner, record); db::kCitation moves a citation to
@@ -144,6 +151,26 @@ class OwnerChains {
   // reads in place of a scan (none: every record is read).
   void SetNumbers(NumberIndex* numbers) { numbers_ = numbers; }
   NumberIndex* Numbers() const { return numbers_; }
+  // Whether a change's judgement of a citation or user event chain asks the
+  // chain judge of the owner's number (OwnedChainJudge, fed by the number
+  // index's owner list): there is an index and the change is no batch's.
+  bool JudgesByNumbers() const;
+  // The chain from head of (owner, letter; letter 0 for citations) as that
+  // judge places its members (a next link cut short or damaged is outvoted
+  // by the back links and heads that still tell the order), when the
+  // chains of the owner's number are sound and place every member of his
+  // but those of except; else the change under way is refused, with holder
+  // (the record holding head) and the members no chain places noted
+  // (false). A citation that a chain of another number holds is that
+  // chain's: its owner field is the damaged end, and the change leaves it.
+  bool JudgedChain(orv::RecordKind kind, std::int32_t owner, std::uint8_t letter,
+                   std::int32_t head, std::pair<orv::RecordKind, std::int32_t> holder,
+                   std::span<const std::int32_t> except, std::vector<std::int32_t>& chain);
+  // The same without a refusal: whether the chains are sound and place
+  // every member; unplaced gets the members none places.
+  bool ChainPlaced(orv::RecordKind kind, std::int32_t owner, std::uint8_t letter,
+                   std::int32_t head, std::span<const std::int32_t> except,
+                   std::vector<std::int32_t>& chain, std::vector<std::int32_t>& unplaced);
   // Deletes every item of the chain that holds item, first to last. An item
   // that names another owner or owner type (kIndividual, kMarriage, kSource,
   // kCitation; 0 for any),

@@ -5,9 +5,11 @@
 // or a head that skips the owner's first events, leaves events that still
 // name him; a change written over such a chain would leave them for good,
 // so it is refused as damage (told, and noted with the events) until
-// Check/Repair links them again. The user events are scanned once, in file
-// order (or only those the owners' number index names); never in a batch.
-// An owner that is not live is left to the change.
+// Check/Repair links them again. Where the number index is at hand, the
+// chain is the one the judge of the owner's number places
+// (OwnerChains::JudgedUserEventChain): events a cut next link hides but
+// whose back links still place them are his chain's. Never in a batch. An
+// owner that is not live is left to the change.
 
 #include <cstdint>
 #include <span>
