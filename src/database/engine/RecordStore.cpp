@@ -283,8 +283,9 @@ void RecordStore::ForEachStored(RecordKind kind,
         for (std::int32_t i = 0; i < p.n; ++i) {
           const std::uint8_t* rec =
               at + static_cast<std::size_t>(p.pos - from) + static_cast<std::size_t>(i) * l.size;
-          const std::uint8_t* later = rec + kAhead * l.size;
-          for (std::size_t line = 0; line < l.size && later + line < end; line += 64)
+          const auto size = static_cast<std::size_t>(l.size);
+          const std::uint8_t* later = rec + kAhead * size;
+          for (std::size_t line = 0; line < size && later + line < end; line += 64)
             __builtin_prefetch(later + line);
           visit(p.first + i, rec);
         }
