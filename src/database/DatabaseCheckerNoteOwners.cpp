@@ -544,9 +544,19 @@ int CDatabaseChecker::CheckNoteOwners() {
                              note.data()) != 0;
       }
     }
-    const std::string ended = repair_ ? Format("  Ended the notes of %s %lu before it.",
-                                               chain.field->name, U(chain.record))
-                                      : "";
+    // Two fields that name one block as their first, where the block fits
+    // both alike (a note block names an owner's number, not his kind):
+    // nothing tells which field was damaged, and the one kept was chosen.
+    const bool tie = chain.kept == 0 && other.count > 0 && other.first == chain.first &&
+                     (chain.field->event < 0) == (other.field->event < 0) &&
+                     Fit(walked, chain, 0) == Fit(walked, other, 0);
+    std::string ended = repair_ ? Format("  Ended the notes of %s %lu before it.",
+                                         chain.field->name, U(chain.record))
+                                : "";
+    if (repair_ && tie)
+      ended += Format(" This was a choice: both name note block %lu as their first, and nothing "
+                      "tells whose it is; if these notes are %s %lu's, move them there.",
+                      U(chain.first), chain.field->name, U(chain.record));
     if (!LogProblem(Format("The notes of %s %lu run into the notes of %s %lu at note block %lu.%s",
                            chain.field->name, U(chain.record), other.field->name, U(other.record),
                            U(chain.At(walked, chain.kept).block), ended.c_str()),

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -995,6 +997,46 @@ TEST_F(NotePreviousLinkTest, ABackLinkOntoAnotherChainOfTheNumberIsLinkedAgain) 
     EXPECT_EQ(Check(0), 0u) << report;
     EXPECT_EQ(Notes(c.damaged), texts[c.damaged]);
     EXPECT_EQ(Notes(c.other), texts[c.other] + "Appended.");
+    ASSERT_EQ(DbClose(), 1);
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+}
+
+// A notes field set onto the first block of another chain of its record's
+// number: two fields name that chain and the record's own chain has no
+// head. The blocks name the number, not which record's field holds them,
+// so the file reads the same whichever of the two fields was damaged. The
+// repair keeps both texts, one on each record, and says that which went
+// where was its choice; a second check finds nothing.
+TEST_F(NotePreviousLinkTest, AHeadSetOntoAnotherChainOfTheNumberIsPartedAsAChoice) {
+  const struct {
+    Owner damaged, other;
+    int field;
+  } kCases[] = {{kFirst, kMarriage, 226}, {kMarriage, kFirst, 89}};
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(kNames[c.damaged]) + "'s notes onto " + kNames[c.other] + "'s");
+    ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+    const std::int32_t head = Chain(c.other).front();
+    ASSERT_NO_FATAL_FAILURE(PutLink(*CurrentDatabase->engine,
+                                    c.damaged == kMarriage ? RecordKind::Marriage
+                                                           : RecordKind::Individual,
+                                    Number(c.damaged), c.field, head));
+    EXPECT_GT(Check(1), 0u);
+    std::string parted;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find(" run into the notes of ") != std::string::npos) parted = line;
+    EXPECT_NE(parted.find("at note block " + std::to_string(head) + "."), std::string::npos)
+        << report;
+    EXPECT_NE(parted.find("This was a choice:"), std::string::npos) << report;
+    EXPECT_EQ(Check(0), 0u) << report;
+    std::vector<std::string> now = {Notes(c.damaged), Notes(c.other)};
+    std::vector<std::string> were = {texts[c.damaged], texts[c.other]};
+    std::ranges::sort(now);
+    std::ranges::sort(were);
+    EXPECT_EQ(now, were);
     ASSERT_EQ(DbClose(), 1);
   }
   ASSERT_NO_FATAL_FAILURE(OpenAs(clean));

@@ -1114,10 +1114,8 @@ class LinkWalk : public DamagedGoingOn {
                       ChainOf(region.kind, link), value, value == another && another != 0,
                       {region.aim}, OneEnded(region.kind, link), 4, {}, was};
           row.live = engine.Records().IsLive(target, value) == 1;
-          orv::NoteBlockRec block;
           row.sameNumberHead = target == orv::RecordKind::NoteBlock && row.live &&
-                               engine.Records().Read(value, block) && block.previous == 0 &&
-                               block.owner == region.record;
+                               SameNumberHead(engine, value, region.record);
           // The classes the open losses name: none, and a number no record
           // has yet.
           if (value == 0) row.valueClass = "0";
@@ -1143,6 +1141,12 @@ class LinkWalk : public DamagedGoingOn {
       if (NamedAim(engine, kind, r).person != region.aim.person) return r;
     }
     return any;
+  }
+  // Whether note block b is the first block of a chain whose blocks name
+  // record number n as their owner.
+  static bool SameNumberHead(ORV3& engine, std::int32_t b, std::int32_t n) {
+    orv::NoteBlockRec block;
+    return engine.Records().Read(b, block) && block.previous == 0 && block.owner == n;
   }
   // What the edits aim at for record r of a kind.
   Aim NamedAim(ORV3& engine, orv::RecordKind kind, std::int32_t r) const {
@@ -1851,6 +1855,8 @@ class FieldWalk : public LinkWalk {
       aims.push_back(NamedAim(engine, k, value));
     }
     row.live = row.another;
+    row.sameNumberHead = row.live && std::ranges::count(names, orv::RecordKind::NoteBlock) != 0 &&
+                         SameNumberHead(engine, value, region.record);
     row.firstOfClass = classesMet_.insert({row.at, row.valueClass}).second;
     for (const std::int32_t n : {region.record, value})
       if (const auto aim = SharingAim(engine, n)) aims.push_back(*aim);
@@ -2049,6 +2055,39 @@ TEST_F(FieldWalkSample, ARowWhoseRepairDoesNotConvergeIsLost) {
   const FieldFigures::Counts c = counted(*told).classes.at("0");
   EXPECT_GT(c.runs, 0);
   EXPECT_EQ(c.lost, c.runs);
+}
+
+// A notes field set onto the first block of another chain of its record's
+// number leaves two fields on one chain and the other chain with none: the
+// blocks name the number, not the kind of record whose field holds them.
+// The walk counts such a row within that limit of the format where the
+// repair tells its choice, never lost.
+TEST_F(FieldWalkSample, ANotesFieldOntoAnotherChainOfItsNumberIsWithinTheFormatsLimit) {
+  std::vector<std::size_t> rows;
+  OnClean([&] {
+    ORV3& engine = *CurrentDatabase->engine;
+    for (std::size_t i = 0; i < links_.size(); ++i) {
+      const LinkRow& row = links_[i];
+      orv::NoteBlockRec block;
+      if (row.chain == "notes" && row.kind != orv::RecordKind::NoteBlock &&
+          row.valueClass == "another note block" &&
+          engine.Records().Read(row.value, block) && block.previous == 0 &&
+          block.owner == row.record)
+        rows.push_back(i);
+    }
+  });
+  ASSERT_FALSE(rows.empty()) << "no notes field of the sample may name another chain of its number";
+  const FieldFigures f = CountFields([&rows](const LinkRow&, std::size_t i, int edit) {
+    return edit < 0 && std::ranges::count(rows, i) != 0;
+  });
+  const FieldFigures::Counts& c = f.classes.at("another note block");
+  EXPECT_EQ(c.runs, static_cast<long>(rows.size()));
+  EXPECT_EQ(c.lost, 0) << "\n" << [&] {
+    std::string all;
+    for (const std::string& loss : f.losses) all += loss + "\n";
+    return all;
+  }();
+  EXPECT_EQ(c.wrong, 0);
 }
 
 // Every field of every family with every value of its domain in shards
