@@ -148,7 +148,11 @@ int CDatabaseChecker::CheckLostNoteHeads(
     // was that block's, and is the owner whatever the others hold. The
     // program writes no event's notes, so an event (one that holds a date, a
     // place or a temple) could own it only where no record's own field could.
-    std::vector<const NoteField*> could, oneByteOff, eventsCould;
+    // A field of its own that names no block (below 0, past the last) was
+    // damaged, and one damaged field is all it takes to lose the chain:
+    // beside a field of 0, which no damage needs to explain, it is the
+    // owner.
+    std::vector<const NoteField*> could, oneByteOff, namesNone, eventsCould;
     // Each live field of the number with the block it names (for a chain
     // that kept nothing, the block it named).
     std::vector<std::pair<const NoteField*, std::int32_t>> named;
@@ -176,12 +180,15 @@ int CDatabaseChecker::CheckLostNoteHeads(
       }
       could.push_back(&field);
       if (value != 0 && BytesApart(value, b) == 1) oneByteOff.push_back(&field);
+      if (value < 0 || value > highestNote) namesNone.push_back(&field);
     }
     // A deleted record of the number never left it: a delete frees the
     // record's notes in its own edit, and a deleted record holds no notes
     // field. Only where no live record could own it is it freed.
     if (oneByteOff.size() == 1)
       could = oneByteOff;
+    else if (namesNone.size() == 1)
+      could = namesNone;
     else if (could.empty())
       could = eventsCould;
     // The chain as its own links run, while its blocks name the owner.

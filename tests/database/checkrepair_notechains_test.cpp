@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -408,6 +409,36 @@ TEST_F(LostNoteHeadTest, AFieldSetToZeroAsInvalidStillTellsWhoseChainItNamed) {
         if (other != c.damaged) {
           EXPECT_EQ(Notes(other), texts[other]) << kNames[other];
         }
+      ASSERT_EQ(DbClose(), 1);
+    }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
+// A notes field damaged to name no block at all (below 0, or far past the
+// last block), beside a record of the number whose field reads 0: the one
+// damaged field explains the lost chain, the 0 needs no damage, so the
+// chain goes back to the damaged field's record.
+TEST_F(LostNoteHeadTest, AFieldThatNamesNoBlockTakesItsChainBeforeAnEmptyField) {
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (const std::int32_t value : {-1, -9, std::numeric_limits<std::int32_t>::min(), 0x40000000})
+    for (const Owner damaged : {kFirst, kMarriage}) {
+      const Owner empty = damaged == kFirst ? kMarriage : kFirst;
+      SCOPED_TRACE(::testing::Message() << kNames[damaged] << "'s notes field set to " << value);
+      ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+      ASSERT_EQ(DbDeleteNotes(Number(empty), Type(empty)), 1);
+      const std::int32_t first = Chain(damaged).at(0);
+      PutLink(*CurrentDatabase->engine,
+              damaged == kMarriage ? RecordKind::Marriage : RecordKind::Individual,
+              Number(damaged), damaged == kMarriage ? 89 : 226, value);
+      EXPECT_GT(Check(1), 0u);
+      EXPECT_NE(report.find("Note block " + std::to_string(first) + " starts the notes of " +
+                            (damaged == kMarriage ? "Marriage 1" : "Individual 1")),
+                std::string::npos)
+          << report;
+      EXPECT_EQ(Check(0), 0u) << report;
+      EXPECT_EQ(Notes(damaged), texts[damaged]);
+      EXPECT_EQ(Notes(empty), std::string());
       ASSERT_EQ(DbClose(), 1);
     }
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);

@@ -2053,6 +2053,10 @@ class FieldWalk : public LinkWalk {
               if (!limit)
                 std::printf("%s %s:\n%s\n", open ? "OPEN LOSS" : "LOSS", where.c_str(),
                             loss.c_str());
+              // Every silent run, one line each, for the walk's figures.
+              if (!told_)
+                std::printf("SILENT %s: %s\n", where.c_str(),
+                            limit ? limit : open ? open->cause : "lost");
               if (outcome == FieldFigures::kLost)
                 f.losses.push_back(where + (wrong ? ": the repair states as certain what the file "
                                                     "cannot tell:\n" + repairReport
