@@ -763,9 +763,11 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
     // the wife's next marriage), at the chain's head the one the sex names:
     // the other would make a husband a wife, so the link is damage.
     // Nothing in the file tells that free side from a damaged link to the
-    // marriage: the report says the side was chosen.
+    // marriage: the report says the side was chosen. A child of the
+    // marriage never takes it (he would be his own ancestor): the link is
+    // damage, and the chain ends before it.
     bool chosen = false;
-    if (side == 0 && !settled) {
+    if (side == 0 && !settled && !ChildOfMarriage(n, m)) {
       side = SpouseSideFor(n, b, m, other.data(), true);
       chosen = true;
       const char sex = static_cast<char>(std::toupper(b[0]));
