@@ -148,7 +148,11 @@ int CDatabaseChecker::CheckLostNoteHeads(
     // was that block's, and is the owner whatever the others hold. The
     // program writes no event's notes, so an event (one that holds a date, a
     // place or a temple) could own it only where no record's own field could.
-    std::vector<const NoteField*> could, oneByteOff, eventsCould;
+    // A field of its own that names no block (below 0, past the last) was
+    // damaged, and one damaged field is all it takes to lose the chain:
+    // beside a field of 0, which no damage needs to explain, it is the
+    // owner.
+    std::vector<const NoteField*> could, oneByteOff, namesNone, eventsCould;
     // Each live field of the number with the block it names (for a chain
     // that kept nothing, the block it named).
     std::vector<std::pair<const NoteField*, std::int32_t>> named;
@@ -176,12 +180,15 @@ int CDatabaseChecker::CheckLostNoteHeads(
       }
       could.push_back(&field);
       if (value != 0 && BytesApart(value, b) == 1) oneByteOff.push_back(&field);
+      if (value < 0 || value > highestNote) namesNone.push_back(&field);
     }
     // A deleted record of the number never left it: a delete frees the
     // record's notes in its own edit, and a deleted record holds no notes
     // field. Only where no live record could own it is it freed.
     if (oneByteOff.size() == 1)
       could = oneByteOff;
+    else if (namesNone.size() == 1)
+      could = namesNone;
     else if (could.empty())
       could = eventsCould;
     // The chain as its own links run, while its blocks name the owner.
@@ -568,9 +575,19 @@ int CDatabaseChecker::CheckNoteOwners() {
                              note.data()) != 0;
       }
     }
-    const std::string ended = repair_ ? Format("  Ended the notes of %s %lu before it.",
-                                               chain.field->name, U(chain.record))
-                                      : "";
+    // Two fields that name one block as their first, where the block fits
+    // both alike (a note block names an owner's number, not his kind):
+    // nothing tells which field was damaged, and the one kept was chosen.
+    const bool tie = chain.kept == 0 && other.count > 0 && other.first == chain.first &&
+                     (chain.field->event < 0) == (other.field->event < 0) &&
+                     Fit(walked, chain, 0) == Fit(walked, other, 0);
+    std::string ended = repair_ ? Format("  Ended the notes of %s %lu before it.",
+                                         chain.field->name, U(chain.record))
+                                : "";
+    if (repair_ && tie)
+      ended += Format(" This was a choice: both name note block %lu as their first, and nothing "
+                      "tells whose it is; if these notes are %s %lu's, move them there.",
+                      U(chain.first), chain.field->name, U(chain.record));
     if (!LogProblem(Format("The notes of %s %lu run into the notes of %s %lu at note block %lu.%s",
                            chain.field->name, U(chain.record), other.field->name, U(other.record),
                            U(chain.At(walked, chain.kept).block), ended.c_str()),

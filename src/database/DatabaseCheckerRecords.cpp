@@ -842,9 +842,11 @@ int CDatabaseChecker::CheckMarriageChain(Rec& rec, std::vector<std::uint8_t>& ot
     // the wife's next marriage), at the chain's head the one the sex names:
     // the other would make a husband a wife, so the link is damage.
     // Nothing in the file tells that free side from a damaged link to the
-    // marriage: the report says the side was chosen.
+    // marriage: the report says the side was chosen. A child of the
+    // marriage never takes it (he would be his own ancestor): the link is
+    // damage, and the chain ends before it.
     bool chosen = false;
-    if (side == 0 && !settled) {
+    if (side == 0 && !settled && !ChildOfMarriage(n, m)) {
       side = SpouseSideFor(n, b, m, other.data(), true);
       chosen = true;
       const char sex = static_cast<char>(std::toupper(b[0]));
@@ -1304,9 +1306,18 @@ int CDatabaseChecker::CheckMarriages() {
       const int sex = std::toupper(person[0]);
       const bool stated = MarkOf(RecordKind::Individual).Holds(person[0]);
       if (stated && sex != letter) {
+        const char* const sexName =
+            sex == 'M' ? "male" : (sex == 'F' ? "female" : "of unknown sex");
         if (!LogNote(Format("%s's record (RIN %lu) in marriage %lu is %s, as stated.", role, U(p),
-                            U(m),
-                            sex == 'M' ? "male" : (sex == 'F' ? "female" : "of unknown sex"))))
+                            U(m), sexName)))
+          return 0;
+        // One damaged sex byte reads the same, so keeping it is the
+        // repair's choice, and it says so.
+        if (repair_ &&
+            !LogNote(Format("The sex of RIN %lu was kept as stated (%s) against the role of %s in "
+                            "marriage %lu. This was a choice: nothing else in the file tells "
+                            "whether the sex or the role was damaged.",
+                            U(p), sexName, roleName, U(m))))
           return 0;
       } else if (!stated) {
         // The byte is no sex: the role the judge gives (his first marriage's)

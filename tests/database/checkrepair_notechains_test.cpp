@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -402,6 +405,36 @@ TEST_F(LostNoteHeadTest, AFieldSetToZeroAsInvalidStillTellsWhoseChainItNamed) {
         if (other != c.damaged) {
           EXPECT_EQ(Notes(other), texts[other]) << kNames[other];
         }
+      ASSERT_EQ(DbClose(), 1);
+    }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
+// A notes field damaged to name no block at all (below 0, or far past the
+// last block), beside a record of the number whose field reads 0: the one
+// damaged field explains the lost chain, the 0 needs no damage, so the
+// chain goes back to the damaged field's record.
+TEST_F(LostNoteHeadTest, AFieldThatNamesNoBlockTakesItsChainBeforeAnEmptyField) {
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (const std::int32_t value : {-1, -9, std::numeric_limits<std::int32_t>::min(), 0x40000000})
+    for (const Owner damaged : {kFirst, kMarriage}) {
+      const Owner empty = damaged == kFirst ? kMarriage : kFirst;
+      SCOPED_TRACE(::testing::Message() << kNames[damaged] << "'s notes field set to " << value);
+      ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+      ASSERT_EQ(DbDeleteNotes(Number(empty), Type(empty)), 1);
+      const std::int32_t first = Chain(damaged).at(0);
+      PutLink(*CurrentDatabase->engine,
+              damaged == kMarriage ? RecordKind::Marriage : RecordKind::Individual,
+              Number(damaged), damaged == kMarriage ? 89 : 226, value);
+      EXPECT_GT(Check(1), 0u);
+      EXPECT_NE(report.find("Note block " + std::to_string(first) + " starts the notes of " +
+                            (damaged == kMarriage ? "Marriage 1" : "Individual 1")),
+                std::string::npos)
+          << report;
+      EXPECT_EQ(Check(0), 0u) << report;
+      EXPECT_EQ(Notes(damaged), texts[damaged]);
+      EXPECT_EQ(Notes(empty), std::string());
       ASSERT_EQ(DbClose(), 1);
     }
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
@@ -991,6 +1024,46 @@ TEST_F(NotePreviousLinkTest, ABackLinkOntoAnotherChainOfTheNumberIsLinkedAgain) 
     EXPECT_EQ(Check(0), 0u) << report;
     EXPECT_EQ(Notes(c.damaged), texts[c.damaged]);
     EXPECT_EQ(Notes(c.other), texts[c.other] + "Appended.");
+    ASSERT_EQ(DbClose(), 1);
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+}
+
+// A notes field set onto the first block of another chain of its record's
+// number: two fields name that chain and the record's own chain has no
+// head. The blocks name the number, not which record's field holds them,
+// so the file reads the same whichever of the two fields was damaged. The
+// repair keeps both texts, one on each record, and says that which went
+// where was its choice; a second check finds nothing.
+TEST_F(NotePreviousLinkTest, AHeadSetOntoAnotherChainOfTheNumberIsPartedAsAChoice) {
+  const struct {
+    Owner damaged, other;
+    int field;
+  } kCases[] = {{kFirst, kMarriage, 226}, {kMarriage, kFirst, 89}};
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(kNames[c.damaged]) + "'s notes onto " + kNames[c.other] + "'s");
+    ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+    const std::int32_t head = Chain(c.other).front();
+    ASSERT_NO_FATAL_FAILURE(PutLink(*CurrentDatabase->engine,
+                                    c.damaged == kMarriage ? RecordKind::Marriage
+                                                           : RecordKind::Individual,
+                                    Number(c.damaged), c.field, head));
+    EXPECT_GT(Check(1), 0u);
+    std::string parted;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find(" run into the notes of ") != std::string::npos) parted = line;
+    EXPECT_NE(parted.find("at note block " + std::to_string(head) + "."), std::string::npos)
+        << report;
+    EXPECT_NE(parted.find("This was a choice:"), std::string::npos) << report;
+    EXPECT_EQ(Check(0), 0u) << report;
+    std::vector<std::string> now = {Notes(c.damaged), Notes(c.other)};
+    std::vector<std::string> were = {texts[c.damaged], texts[c.other]};
+    std::ranges::sort(now);
+    std::ranges::sort(were);
+    EXPECT_EQ(now, were);
     ASSERT_EQ(DbClose(), 1);
   }
   ASSERT_NO_FATAL_FAILURE(OpenAs(clean));

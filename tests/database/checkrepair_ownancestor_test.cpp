@@ -14,6 +14,7 @@
 #include "DbCodes.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
+#include "FileLayout.h"
 #include "ORV3.h"
 #include "OpenFamilyFixture.h"
 #include "TestHelpers.h"
@@ -112,6 +113,41 @@ TEST_F(OwnAncestorCheckTest, AChildNamedAsItsFamilysSpouseByDamageIsCleared) {
   EXPECT_TRUE(DbGetRelationChain(bror, db::kRelMarriages).empty());
   for (const std::int32_t child : {bror, anna})
     EXPECT_EQ(DbGetRelationChain(child, db::kRelParents), std::vector<std::int32_t>{mrin});
+}
+
+}  // namespace
+
+namespace {
+
+// A child's first-marriage field set onto the marriage he is a child of,
+// which has a free side (a lone father's, a lone mother's): taking him in
+// there would make him his own ancestor. The repair ends his chain before
+// it, takes no side, and Check is clean after one run.
+TEST_F(OwnAncestorCheckTest, AChildsMarriageLinkOntoHisParentsMarriageTakesNoFreeSide) {
+  const struct {
+    char parentSex, childSex;
+  } kCases[] = {{'M', 'F'}, {'M', 'M'}, {'F', 'M'}, {'F', 'U'}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string("parent ") + c.parentSex + ", child " + c.childSex);
+    const std::int32_t parent = Person("Olof", c.parentSex);
+    const std::int32_t child = Person("Eva", c.childSex);
+    ASSERT_NO_FATAL_FAILURE(ParentOf(parent, c.parentSex, child));
+    const std::int32_t mrin = DbGetRelationChain(child, db::kRelParents).at(0);
+    ORV3& engine = *CurrentDatabase->engine;
+    std::uint8_t bytes[orv::IndividualRec::kSize];
+    ASSERT_EQ(engine.Records().ReadRaw(orv::RecordKind::Individual, child, bytes), 1);
+    orv::PutI32(bytes + 218, mrin);
+    ASSERT_EQ(engine.Records().WriteRaw(orv::RecordKind::Individual, child, bytes), 1);
+    std::string report;
+    EXPECT_GT(checkruns::OnCurrent(family, dir.File("repair.txt"), 1), 0u);
+    const std::string repair = ReadAll(dir.File("repair.txt"));
+    EXPECT_EQ(Check(report), 0u) << report << "\nafter the repair:\n" << repair;
+    CMarriageRecord marriage;
+    ASSERT_EQ(DbGetRecord(mrin, db::kMarriage, &marriage), 1);
+    EXPECT_NE(marriage.husband, child);
+    EXPECT_NE(marriage.wife, child);
+    EXPECT_TRUE(DbGetRelationChain(child, db::kRelMarriages).empty());
+  }
 }
 
 }  // namespace

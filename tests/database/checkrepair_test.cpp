@@ -906,6 +906,38 @@ TEST_F(CheckRepairTest, StatedSexesOfACoupleAreNotedAndKept) {
   }
 }
 
+// A spouse's sex byte set to another sex against the role: the file reads
+// as a couple stated so, which is legal. The repair keeps the sex and says
+// that keeping it was a choice the file could not make for it.
+TEST_F(CheckRepairTest, ASpousesSexSetAgainstTheRoleIsKeptAndToldAsAChoice) {
+  const struct {
+    bool husband;
+    char set;
+    const char* said;
+  } kCases[] = {{true, 'F', "female"}, {true, 'u', "of unknown sex"},
+                {false, 'M', "male"},  {false, 'U', "of unknown sex"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.husband ? "husband " : "wife ") + c.set);
+    const std::int32_t h = Person("Holm", 'M'), w = Person("Wik", 'F');
+    const std::int32_t m = DbSetRelation(h, w, db::kRelHusband, 0);
+    ASSERT_GT(m, 0);
+    const std::int32_t p = c.husband ? h : w;
+    auto bytes = Raw(RecordKind::Individual, p);
+    bytes[0] = static_cast<std::uint8_t>(c.set);
+    ASSERT_NO_FATAL_FAILURE(PutRaw(RecordKind::Individual, p, bytes));
+    const std::string line = "Note: The sex of RIN " + std::to_string(p) + " was kept as stated (" +
+                             c.said + ") against the role of " +
+                             (c.husband ? "husband" : "wife") + " in marriage " +
+                             std::to_string(m) +
+                             ". This was a choice: nothing else in the file tells whether the sex "
+                             "or the role was damaged.";
+    EXPECT_EQ(Check(1), 0u) << report;
+    EXPECT_TRUE(Reported(line)) << line << "\n" << report;
+    EXPECT_EQ(Check(0), 0u) << report;
+    EXPECT_EQ(Raw(RecordKind::Individual, p)[0], static_cast<std::uint8_t>(c.set));
+  }
+}
+
 TEST_F(CheckRepairTest, IndividualCutFromTheTreeIsPutBack) {
   auto& trees = Engine().Trees();
   const std::int32_t root = Engine().Blocks().Head().I32(orv::kHeadIndividualRoot);

@@ -1031,6 +1031,14 @@ class LinkWalk : public DamagedGoingOn {
       cleanFields_ = familyfields::Read(*CurrentDatabase->engine, &known_);
       LearnLinks();
     });
+    if (HasFatalFailure()) return;
+    // What the clean file's repair notes (a couple stated of one sex) is
+    // no news of a row's damage.
+    RepairClosed();
+    std::istringstream notes(repairReport);
+    for (std::string line; std::getline(notes, line);)
+      if (line.starts_with("Note: ")) cleanNotes_.insert(line);
+    WriteAll(file, clean);
   }
   void TearDown() override {
     DamagedGoingOn::TearDown();
@@ -1114,10 +1122,8 @@ class LinkWalk : public DamagedGoingOn {
                       ChainOf(region.kind, link), value, value == another && another != 0,
                       {region.aim}, OneEnded(region.kind, link), 4, {}, was};
           row.live = engine.Records().IsLive(target, value) == 1;
-          orv::NoteBlockRec block;
           row.sameNumberHead = target == orv::RecordKind::NoteBlock && row.live &&
-                               engine.Records().Read(value, block) && block.previous == 0 &&
-                               block.owner == region.record;
+                               SameNumberHead(engine, value, region.record);
           // The classes the open losses name: none, and a number no record
           // has yet.
           if (value == 0) row.valueClass = "0";
@@ -1143,6 +1149,29 @@ class LinkWalk : public DamagedGoingOn {
       if (NamedAim(engine, kind, r).person != region.aim.person) return r;
     }
     return any;
+  }
+  // What the other fields of the file give the mark of record r of a kind:
+  // an individual's sex by the role each live marriage that names him gives
+  // ('M' as husband, 'F' as wife). No other mark has a field that speaks
+  // of it (a marriage's status, a family link's relationship).
+  static std::string MarkWitnesses(ORV3& engine, orv::RecordKind kind, std::int32_t r) {
+    std::string out;
+    if (kind != orv::RecordKind::Individual) return out;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(orv::MarriageRec::kSize));
+    for (std::int32_t m = 1; m <= engine.Records().Highest(orv::RecordKind::Marriage); ++m)
+      if (engine.Records().IsLive(orv::RecordKind::Marriage, m) == 1 &&
+          engine.Records().ReadRaw(orv::RecordKind::Marriage, m, bytes.data()) == 1) {
+        if (orv::GetI32(bytes.data() + 5) == r) out += 'M';
+        if (orv::GetI32(bytes.data() + 9) == r) out += 'F';
+      }
+    return out;
+  }
+
+  // Whether note block b is the first block of a chain whose blocks name
+  // record number n as their owner.
+  static bool SameNumberHead(ORV3& engine, std::int32_t b, std::int32_t n) {
+    orv::NoteBlockRec block;
+    return engine.Records().Read(b, block) && block.previous == 0 && block.owner == n;
   }
   // What the edits aim at for record r of a kind.
   Aim NamedAim(ORV3& engine, orv::RecordKind kind, std::int32_t r) const {
@@ -1224,9 +1253,12 @@ class LinkWalk : public DamagedGoingOn {
     if (DbCloseCurrent() != 1) return "the close failed";
     RepairClosed();
     diverged_ = diverged_ || !repairConverges;
-    told_ = told_ || repairFound > 0;
+    newNotes_ = NewNotes(repairReport);
+    told_ = told_ || repairFound > 0 || !newNotes_.empty();
     boxes.Clear();
     if (DbOpen(file, CFamilyDatabase::kCurrentFormat) != 1) return "the repaired file is refused";
+    markWitnesses_ = row.width == 1 ? MarkWitnesses(*CurrentDatabase->engine, row.kind, row.record)
+                                    : std::string();
     std::string loss;
     if (diverged_) loss = std::string(kRepairDiverges) + repairReport;
     if (Check(0) != 0) loss = "a check after the repair finds: " + report;
@@ -1253,8 +1285,10 @@ class LinkWalk : public DamagedGoingOn {
 
   // The limit of the stored format a loss of row stands within, or null:
   // the damaged file is byte for byte another legal file.
-  static const char* AcceptedLimit(const LinkRow& row, bool orderOnly, bool told,
-                                   const std::string& loss);
+  // A mark's row is judged by what RunLink's repaired file gives it
+  // (markWitnesses_) and by the notes of its repair (newNotes_).
+  const char* AcceptedLimit(const LinkRow& row, bool orderOnly, bool told,
+                            const std::string& loss) const;
   // The open loss (kOpenFieldLosses) a loss of row after step edit is, or
   // null.
   static const OpenFieldLoss* FindOpenLoss(const LinkRow& row, const std::string& edit,
@@ -1305,7 +1339,7 @@ class LinkWalk : public DamagedGoingOn {
               limit = AcceptedLimit(row, orderOnly, told_, loss);
               // A repair that met the damage says that what it did there was
               // a choice the file could not make for it.
-              if (limit && limit != kNoRecordTold && repairFound > 0 &&
+              if (limit && limit != kNoRecordTold && (repairFound > 0 || !newNotes_.empty()) &&
                   !TellsDoubt(repairReport)) {
                 loss = std::string("the repair states as certain what the file cannot tell (") +
                        limit + "):\n" + repairReport + loss;
@@ -1334,8 +1368,21 @@ class LinkWalk : public DamagedGoingOn {
     for (const auto& [where, loss] : f.first) ADD_FAILURE() << where << ": " << loss;
   }
 
+  // The note lines of a repair's report that the clean file's repair does
+  // not make, one a line.
+  std::string NewNotes(const std::string& repairReport) const {
+    std::string out;
+    std::istringstream in(repairReport);
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with("Note: ") && !cleanNotes_.count(line)) out += line + "\n";
+    return out;
+  }
+
   familyfields::RootSet known_;
   familyfields::Snapshot cleanFields_;
+  std::set<std::string> cleanNotes_;  // the notes of the clean file's repair
+  std::string newNotes_;              // RunLink's repair's notes (NewNotes)
+  std::string markWitnesses_;         // what RunLink's repaired file gives its mark
   // Whether RunLink's row was told: a box at the open or the edits, or
   // something the repair found.
   bool told_ = false;
@@ -1589,7 +1636,7 @@ inline const std::vector<OpenFieldLoss> kOpenFieldLosses = {
 
 // The walks' judgement of a loss (LinkWalk's, the field walk's as well).
 const char* LinkWalk::AcceptedLimit(const LinkRow& row, bool orderOnly, bool told,
-                                    const std::string& loss) {
+                                    const std::string& loss) const {
   if (loss.starts_with(kRepairDiverges)) return nullptr;
   if (row.oneEnded && row.live && OnlyField(loss, row.field))
     return "one-ended link naming another record";
@@ -1635,11 +1682,22 @@ const char* LinkWalk::AcceptedLimit(const LinkRow& row, bool orderOnly, bool tol
   // stated".
   if (told && row.width == 1 && row.valueClass == "deleted mark" && OnlyField(loss, row.field))
     return "a mark's live value the file does not hold, told";
-  // A mark set to another value a live record holds there (a sex, a
-  // marriage's status, a family link's relationship), where the records
-  // around it hold with either: the file is another legal file.
-  if (row.width == 1 && row.valueClass == "another live mark" && OnlyField(loss, row.field))
-    return "a mark set to another live value";
+  // A mark set to another value a live record holds there: the file is
+  // another legal file. Where no other field speaks of the mark (a
+  // marriage's status, a family link's relationship), or where those that
+  // do give the new value (a husband's 'M' set to 'm'), nothing can tell
+  // it. Where they give another (a husband's sex set to 'F': a couple
+  // stated so is legal too), the repair must name the record and say that
+  // what it kept was a choice.
+  if (row.width == 1 && row.valueClass == "another live mark" && OnlyField(loss, row.field)) {
+    if (markWitnesses_.empty()) return "a mark no other field speaks of";
+    const char value = static_cast<char>(std::toupper(row.value & 0xFF));
+    if (std::ranges::all_of(markWitnesses_, [value](char w) { return w == value; }))
+      return "a mark set to the value the fields around it give";
+    if (told && TellsDoubt(newNotes_) &&
+        newNotes_.find("RIN " + std::to_string(row.record) + " ") != std::string::npos)
+      return "a mark set against the fields around it, kept and told as a choice";
+  }
   return nullptr;
 }
 
@@ -1851,6 +1909,8 @@ class FieldWalk : public LinkWalk {
       aims.push_back(NamedAim(engine, k, value));
     }
     row.live = row.another;
+    row.sameNumberHead = row.live && std::ranges::count(names, orv::RecordKind::NoteBlock) != 0 &&
+                         SameNumberHead(engine, value, region.record);
     row.firstOfClass = classesMet_.insert({row.at, row.valueClass}).second;
     for (const std::int32_t n : {region.record, value})
       if (const auto aim = SharingAim(engine, n)) aims.push_back(*aim);
@@ -1976,8 +2036,8 @@ class FieldWalk : public LinkWalk {
               const char* limit = AcceptedLimit(row, orderOnly, told_, loss);
               // A repair that met the damage says that what it did there was
               // a choice the file could not make for it.
-              wrong = limit && limit != kNoRecordTold && repairFound > 0 &&
-                      !TellsDoubt(repairReport);
+              wrong = limit && limit != kNoRecordTold &&
+                      (repairFound > 0 || !newNotes_.empty()) && !TellsDoubt(repairReport);
               if (wrong) limit = nullptr;
               const OpenFieldLoss* open = limit ? nullptr : FindOpenLoss(row, step, loss);
               outcome = limit ? FieldFigures::kLimit
@@ -1993,6 +2053,10 @@ class FieldWalk : public LinkWalk {
               if (!limit)
                 std::printf("%s %s:\n%s\n", open ? "OPEN LOSS" : "LOSS", where.c_str(),
                             loss.c_str());
+              // Every silent run, one line each, for the walk's figures.
+              if (!told_)
+                std::printf("SILENT %s: %s\n", where.c_str(),
+                            limit ? limit : open ? open->cause : "lost");
               if (outcome == FieldFigures::kLost)
                 f.losses.push_back(where + (wrong ? ": the repair states as certain what the file "
                                                     "cannot tell:\n" + repairReport
@@ -2049,6 +2113,79 @@ TEST_F(FieldWalkSample, ARowWhoseRepairDoesNotConvergeIsLost) {
   const FieldFigures::Counts c = counted(*told).classes.at("0");
   EXPECT_GT(c.runs, 0);
   EXPECT_EQ(c.lost, c.runs);
+}
+
+// A notes field set onto the first block of another chain of its record's
+// number leaves two fields on one chain and the other chain with none: the
+// blocks name the number, not the kind of record whose field holds them.
+// The walk counts such a row within that limit of the format where the
+// repair tells its choice, never lost.
+TEST_F(FieldWalkSample, ANotesFieldOntoAnotherChainOfItsNumberIsWithinTheFormatsLimit) {
+  std::vector<std::size_t> rows;
+  OnClean([&] {
+    ORV3& engine = *CurrentDatabase->engine;
+    for (std::size_t i = 0; i < links_.size(); ++i) {
+      const LinkRow& row = links_[i];
+      orv::NoteBlockRec block;
+      if (row.chain == "notes" && row.kind != orv::RecordKind::NoteBlock &&
+          row.valueClass == "another note block" &&
+          engine.Records().Read(row.value, block) && block.previous == 0 &&
+          block.owner == row.record)
+        rows.push_back(i);
+    }
+  });
+  ASSERT_FALSE(rows.empty()) << "no notes field of the sample may name another chain of its number";
+  const FieldFigures f = CountFields([&rows](const LinkRow&, std::size_t i, int edit) {
+    return edit < 0 && std::ranges::count(rows, i) != 0;
+  });
+  const FieldFigures::Counts& c = f.classes.at("another note block");
+  EXPECT_EQ(c.runs, static_cast<long>(rows.size()));
+  EXPECT_EQ(c.lost, 0) << "\n" << [&] {
+    std::string all;
+    for (const std::string& loss : f.losses) all += loss + "\n";
+    return all;
+  }();
+  EXPECT_EQ(c.wrong, 0);
+}
+
+// A married individual's sex set to another legal value than his roles
+// give (a husband's 'M' to 'F' or 'U'): the file reads as a couple stated
+// so, which is legal, but the marriages speak against it. The repair keeps
+// the sex and says so as a choice; the walk counts such a row told within
+// the format's limit, never silent or lost. A mark no other field speaks of
+// (a marriage's status) is within the limit as it stands.
+TEST_F(FieldWalkSample, AMarkTheFieldsAroundItSpeakAgainstIsToldNeverSilent) {
+  std::vector<std::size_t> against, unspoken;
+  OnClean([&] {
+    ORV3& engine = *CurrentDatabase->engine;
+    for (std::size_t i = 0; i < links_.size(); ++i) {
+      const LinkRow& row = links_[i];
+      if (row.valueClass != "another live mark") continue;
+      const std::string roles = MarkWitnesses(engine, row.kind, row.record);
+      const char value = static_cast<char>(std::toupper(row.value & 0xFF));
+      if (roles.empty() && row.kind == orv::RecordKind::Marriage)
+        unspoken.push_back(i);
+      else if (std::ranges::any_of(roles, [value](char r) { return r != value; }))
+        against.push_back(i);
+    }
+  });
+  ASSERT_FALSE(against.empty()) << "no married individual of the sample";
+  ASSERT_FALSE(unspoken.empty()) << "no marriage status of the sample";
+  for (const auto& [rows, spokenOf] :
+       {std::pair{against, true}, std::pair{unspoken, false}}) {
+    SCOPED_TRACE(spokenOf ? "sexes against the roles" : "marriage statuses");
+    const FieldFigures f = CountFields([&rows](const LinkRow&, std::size_t i, int edit) {
+      return edit < 0 && std::ranges::count(rows, i) != 0;
+    });
+    const FieldFigures::Counts& c = f.classes.at("another live mark");
+    EXPECT_EQ(c.runs, static_cast<long>(rows.size()));
+    EXPECT_EQ(c.lost, 0) << "\n" << (f.losses.empty() ? "" : f.losses.front());
+    EXPECT_EQ(c.wrong, 0);
+    if (spokenOf) {
+      EXPECT_EQ(c.silent, 0);
+    }
+    EXPECT_EQ(c.limit, c.runs);
+  }
 }
 
 // Every field of every family with every value of its domain in shards
