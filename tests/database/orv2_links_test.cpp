@@ -1872,7 +1872,7 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
   std::int32_t blocks = 0;
   ASSERT_TRUE(StoredNoteChains(oldDir, 12, chains, blocks));
   std::vector<std::int32_t> freeChain;
-  std::uint32_t emilsEntry = 0, ottosSound = 0;
+  std::uint32_t emilsEntry = 0, ottosPicture = 0, ottosSound = 0;
   {
     CFamilyDatabase* saved = CurrentDatabase;
     CurrentDatabase = &source;
@@ -1880,7 +1880,8 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
     freeChain = orv2::NoteBlockChain(source, orv2::FreeNoteBlocks(source));
     emilsEntry = orv2::MultimediaOffsetOf(source, 8);
     orv2::MultimediaEntry first;
-    ASSERT_TRUE(orv2::ReadMultimediaEntry(source, orv2::MultimediaOffsetOf(source, 1), first));
+    ottosPicture = orv2::MultimediaOffsetOf(source, 1);
+    ASSERT_TRUE(orv2::ReadMultimediaEntry(source, ottosPicture, first));
     ottosSound = first.next;
     CurrentDatabase = saved;
     source.Close();
@@ -2014,6 +2015,17 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
        {said(res::kIdsOldSexLetterByWife, {"2"})},
        {},
        false},
+      {"Otto's sound leads on into the file's header",
+       {orv2::kMultimFile, ottosSound + static_cast<long long>(orv2::mm::kNext), u32(8)},
+       {said(res::kIdsOldMediaNoEntry, {"1"})},
+       {said(res::kIdsOldMediaMarkKept, {"1", "3"}), said(res::kIdsOldMediaKindRead, {"1", "3"})},
+       false},
+      {"Otto's sound leads on into the middle of his picture",
+       {orv2::kMultimFile, ottosSound + static_cast<long long>(orv2::mm::kNext),
+        u32(ottosPicture + 18)},
+       {said(res::kIdsOldMediaNoEntry, {"1"})},
+       {said(res::kIdsOldMediaMarkKept, {"1", "3"}), said(res::kIdsOldMediaKindRead, {"1", "3"})},
+       false},
       {"Emil's picture leads on into Otto's sound",
        {orv2::kMultimFile, emilsEntry + static_cast<long long>(orv2::mm::kNext), u32(ottosSound)},
        {said(res::kIdsOldMediaRunInto, {"8", "1"})},
@@ -2046,7 +2058,7 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
       ASSERT_EQ(sources.size(), 1u);
       EXPECT_NE(sources[0].find("Ida's line"), std::string::npos) << sources[0];
     } else {
-      EXPECT_TRUE(sources.empty()) << sources[0];
+      EXPECT_TRUE(sources.empty()) << sources[0] << boxes.Calls()[0].text;
     }
     if (c.told.empty()) {
       EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;

@@ -937,9 +937,10 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
     const auto i = static_cast<std::size_t>(p);
     std::set<std::uint32_t> seen;
     for (std::uint32_t s = heads[i]; s != 0 && seen.insert(s).second; s = parse(s).next) {
-      // A first entry whose marks disagree and that begins in the header,
-      // where the file confirms no entry, or inside a confirmed entry tells
-      // of a damaged offset, not of a damaged mark.
+      // An entry whose marks disagree and that begins in the header, where
+      // the file confirms no entry, or inside a confirmed entry tells of a
+      // damaged offset (his own or the next offset of the entry before),
+      // not of a damaged mark.
       const Parsed& e = parse(s);
       const bool marksDisagree =
           (!e.live && (e.inUse || e.kind != 'D')) || (e.photo && e.kind != 'D');
@@ -947,7 +948,7 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
       const bool offsetDamaged =
           s < kMediaFirst || !confirmed.count(s) ||
           (inside != confirmed.begin() && std::prev(inside)->second > s);
-      if (!isEntry(s) || (chains[i].empty() && marksDisagree && offsetDamaged)) {
+      if (!isEntry(s) || (marksDisagree && offsetDamaged)) {
         if (old.PersonLive(p)) audit.notices.push_back(Told(res::kIdsOldMediaNoEntry, {p}));
         break;
       }
