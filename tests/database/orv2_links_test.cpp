@@ -1403,8 +1403,9 @@ bool CallsCertain(const std::string& line, std::int32_t n, const std::string& as
   } certain[] = {
       {res::kIdsOldNotesLeadIntoFirst, 2, "notes"},  {res::kIdsOldNotesGivenBack, 1, "notes"},
       {res::kIdsOldNotesRestTaken, 1, "notes"},      {res::kIdsOldNotesSkippedTaken, 1, "notes"},
-      {res::kIdsOldNotesFreeHeadDamaged, 1, "notes"}, {res::kIdsOldMediaRunInto, 2, "pictures"},
-      {res::kIdsOldMediaMarkKept, 1, "pictures"},    {res::kIdsOldMediaKindRead, 1, "pictures"},
+      {res::kIdsOldNotesFreeHeadDamaged, 1, "notes"}, {res::kIdsOldNotesCutInFileOrder, 2, "notes"},
+      {res::kIdsOldMediaRunInto, 2, "pictures"},     {res::kIdsOldMediaMarkKept, 1, "pictures"},
+      {res::kIdsOldMediaKindRead, 1, "pictures"},
       {res::kIdsOldSexByHusband, 1, "sex"},          {res::kIdsOldSexByWife, 1, "sex"},
       {res::kIdsOldSexLetterByHusband, 1, "sex"},    {res::kIdsOldSexLetterByWife, 1, "sex"},
   };
@@ -1494,12 +1495,13 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     return {line.substr(0, line.find(" links:"))};
   }
 
-  // Writes the family into old/ and returns the fields the reader
-  // describes.
-  std::vector<Field> Prepare() {
+  // Writes the family into old/ (Erik's and Maria's notes by turns where
+  // byTurns) and returns the fields the reader describes.
+  std::vector<Field> Prepare(bool byTurns = false) {
     oldDir = dir.Path() + "old/";
     fs::create_directories(oldDir);
     oldfamily::Writer w = WitnessFamily();
+    if (byTurns) w.interleavedNotes = {{1, 2}};
     oldfamily::Media picture, sound;
     picture.texts[0] = "erik.jpg";
     picture.width = 400;
@@ -1870,7 +1872,7 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
   std::int32_t blocks = 0;
   ASSERT_TRUE(StoredNoteChains(oldDir, 12, chains, blocks));
   std::vector<std::int32_t> freeChain;
-  std::uint32_t emilsEntry = 0, ottosSound = 0;
+  std::uint32_t emilsEntry = 0, ottosPicture = 0, ottosSound = 0;
   {
     CFamilyDatabase* saved = CurrentDatabase;
     CurrentDatabase = &source;
@@ -1878,7 +1880,8 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
     freeChain = orv2::NoteBlockChain(source, orv2::FreeNoteBlocks(source));
     emilsEntry = orv2::MultimediaOffsetOf(source, 8);
     orv2::MultimediaEntry first;
-    ASSERT_TRUE(orv2::ReadMultimediaEntry(source, orv2::MultimediaOffsetOf(source, 1), first));
+    ottosPicture = orv2::MultimediaOffsetOf(source, 1);
+    ASSERT_TRUE(orv2::ReadMultimediaEntry(source, ottosPicture, first));
     ottosSound = first.next;
     CurrentDatabase = saved;
     source.Close();
@@ -2012,6 +2015,17 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
        {said(res::kIdsOldSexLetterByWife, {"2"})},
        {},
        false},
+      {"Otto's sound leads on into the file's header",
+       {orv2::kMultimFile, ottosSound + static_cast<long long>(orv2::mm::kNext), u32(8)},
+       {said(res::kIdsOldMediaNoEntry, {"1"})},
+       {said(res::kIdsOldMediaMarkKept, {"1", "3"}), said(res::kIdsOldMediaKindRead, {"1", "3"})},
+       false},
+      {"Otto's sound leads on into the middle of his picture",
+       {orv2::kMultimFile, ottosSound + static_cast<long long>(orv2::mm::kNext),
+        u32(ottosPicture + 18)},
+       {said(res::kIdsOldMediaNoEntry, {"1"})},
+       {said(res::kIdsOldMediaMarkKept, {"1", "3"}), said(res::kIdsOldMediaKindRead, {"1", "3"})},
+       false},
       {"Emil's picture leads on into Otto's sound",
        {orv2::kMultimFile, emilsEntry + static_cast<long long>(orv2::mm::kNext), u32(ottosSound)},
        {said(res::kIdsOldMediaRunInto, {"8", "1"})},
@@ -2044,7 +2058,7 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
       ASSERT_EQ(sources.size(), 1u);
       EXPECT_NE(sources[0].find("Ida's line"), std::string::npos) << sources[0];
     } else {
-      EXPECT_TRUE(sources.empty()) << sources[0];
+      EXPECT_TRUE(sources.empty()) << sources[0] << boxes.Calls()[0].text;
     }
     if (c.told.empty()) {
       EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text;
@@ -2056,5 +2070,112 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
       EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
     for (const std::string& t : c.untrue)
       EXPECT_EQ(text.find(t), std::string::npos) << t << "\n" << text;
+  }
+}
+
+// One next pointer of a note block damaged so that two chains whose text
+// runs on lead on into one block, in the walk's family (Olof, individual 4,
+// the one without notes) written in one go or with Erik's and Maria's notes
+// by turns. Where the file wrote one chain's block right before that block
+// and blocks that nobody's notes reach right after the other's, the first
+// keeps it and the blocks are the other's rest: the family converts as the
+// intact one. Where the file's order does not tell, nothing is given to
+// Olof, whose empty notes field is intact: the blocks are kept apart, told
+// as could be the notes of either chain's owner or his.
+TEST_F(Orv2OldFamilyFaults, NotesCutByADamagedLinkGoBackOnlyWhereTheFileSaysWhose) {
+  const auto said = [](unsigned id, std::vector<std::string> args) {
+    while (args.size() < 3) args.emplace_back();
+    return FormatInsertsAndArgs(res::LoadString(id), {args[0], args[1], args[2]}, {});
+  };
+  struct Case {
+    std::string what;
+    bool byTurns;
+    std::int32_t from, fromAt;  // the individual and the place in his chain of the damaged block
+    std::int32_t to, toAt;      // the block it now leads to
+    bool same;                  // the family converts as the intact one
+    std::vector<std::string> told, untrue;
+  };
+  const std::string givenToOlof = said(res::kIdsOldNotesGivenBack, {"4", "1"}).substr(0, 48);
+  // Told where individual cut loses the block to keeper and gets rest blocks back.
+  const auto inOrder = [&](const char* cut, const char* keeper, const char* rest) {
+    return std::vector<std::string>{said(res::kIdsOldNotesCutInFileOrder, {cut, keeper}),
+                                    said(res::kIdsOldNotesRestTaken, {cut, rest})};
+  };
+  const std::string unclear = FormatInsertsAndArgs(
+      res::LoadString(res::kIdsOldNotesOwnerUnclear), {"1", "1, 2 and 4"}, {});
+  const std::string cutInOrder = res::LoadString(res::kIdsOldNotesCutInFileOrder).substr(0, 60);
+  const std::vector<Case> cases = {
+      {"Maria's first block leads on into Erik's second", false, 2, 0, 1, 1, true,
+       inOrder("2", "1", "1"), {givenToOlof}},
+      {"Maria's first block leads on into Erik's third", false, 2, 0, 1, 2, true,
+       inOrder("2", "1", "1"), {givenToOlof}},
+      {"Maria's first block leads on into Erik's last", false, 2, 0, 1, 3, true,
+       inOrder("2", "1", "1"), {givenToOlof}},
+      {"Erik's first block leads on into Maria's last", false, 1, 0, 2, 1, true,
+       inOrder("1", "2", "3"), {givenToOlof}},
+      {"Erik's second block leads on into Maria's last", false, 1, 1, 2, 1, true,
+       inOrder("1", "2", "2"), {givenToOlof}},
+      {"Erik's third block leads on into Maria's last", false, 1, 2, 2, 1, true,
+       inOrder("1", "2", "1"), {givenToOlof}},
+      {"by turns, Maria's first block leads on into Erik's third", true, 2, 0, 1, 2, false,
+       {said(res::kIdsOldNotesMerge, {"1", "2"}), unclear}, {givenToOlof, cutInOrder}},
+  };
+  for (const bool byTurns : {false, true}) {
+    Prepare(byTurns);
+    boxes.Clear();
+    fs::remove(dir.Path() + "intact.orv");
+    std::vector<std::string> intact;
+    ConvertIntact(oldDir, Portrait, intact);
+    if (HasFatalFailure()) return;
+    std::vector<std::vector<std::int32_t>> chains;
+    std::int32_t blocks = 0;
+    ASSERT_TRUE(StoredNoteChains(oldDir, 6, chains, blocks));
+    ASSERT_EQ(chains[1].size(), 4u);
+    ASSERT_EQ(chains[2].size(), 2u);
+    ASSERT_TRUE(chains[4].empty());
+    // Written in one go, each chain's blocks follow one another; by turns
+    // Maria's first lies right after Erik's first, her second after his
+    // second.
+    ASSERT_EQ(chains[1][1] == chains[1][0] + 1, !byTurns);
+    ASSERT_EQ(chains[2][0] == chains[1][0] + 1, byTurns);
+    ASSERT_EQ(chains[2][1] == chains[1][1] + 1, byTurns);
+    const std::string original = ReadAll(oldDir + orv2::kNotesFile);
+    for (const Case& c : cases) {
+      if (c.byTurns != byTurns) continue;
+      SCOPED_TRACE(c.what);
+      const auto blockOf = [&](std::int32_t who, std::int32_t place) {
+        return chains[static_cast<std::size_t>(who)][static_cast<std::size_t>(place)];
+      };
+      const auto to = static_cast<std::uint32_t>(blockOf(c.to, c.toAt));
+      std::string changed = original;
+      changed.replace(static_cast<std::size_t>(blockOf(c.from, c.fromAt)) * 256, 2,
+                      LittleEndian(to, 2));
+      std::vector<std::string> converted;
+      ASSERT_EQ(ConvertChanged(oldDir, orv2::kNotesFile, changed, original, Portrait, converted),
+                1);
+      ASSERT_EQ(boxes.Calls().size(), 1u);
+      const std::string& text = boxes.Calls()[0].text;
+      std::string why;
+      EXPECT_TRUE(ToldRightly(intact, converted, text, 0, why)) << why << "\n" << text;
+      EXPECT_EQ(converted == intact, c.same) << text;
+      EXPECT_FALSE(c.same && Lost(intact, converted));
+      const auto olofs = std::find_if(converted.begin(), converted.end(), [](const std::string& l) {
+        return l.rfind("notes of Olof:", 0) == 0;
+      });
+      ASSERT_NE(olofs, converted.end());
+      EXPECT_EQ(*olofs, "notes of Olof: ");
+      if (!c.same) {
+        // What nobody is given is kept whole: Maria's second block.
+        const std::string kept = res::LoadString(res::kIdsOldStrayTitle);
+        EXPECT_TRUE(std::any_of(converted.begin(), converted.end(), [&](const std::string& line) {
+          return line.rfind("source " + kept, 0) == 0 &&
+                 line.find("their son Nils") != std::string::npos;
+        })) << text;
+      }
+      for (const std::string& t : c.told)
+        EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+      for (const std::string& t : c.untrue)
+        EXPECT_EQ(text.find(t), std::string::npos) << t << "\n" << text;
+    }
   }
 }

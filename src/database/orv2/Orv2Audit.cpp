@@ -318,6 +318,14 @@ std::vector<std::vector<std::int32_t>> StrayRuns(CFamilyDatabase& db,
   return runs;
 }
 
+// The first blocks of the runs StrayRuns gives, by block.
+std::vector<bool> StrayHeads(CFamilyDatabase& db, const std::vector<bool>& reached) {
+  std::vector<bool> heads(reached.size(), false);
+  for (const std::vector<std::int32_t>& run : StrayRuns(db, reached))
+    heads[static_cast<std::size_t>(run.front())] = true;
+  return heads;
+}
+
 // Whether the family has deleted individuals, whose notes text the free
 // chain of notes2.dat keeps.
 bool HasDeletedIndividuals(CFamilyDatabase& db, const OldFamily& old) {
@@ -447,6 +455,26 @@ void TakeBackRestsOfNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& 
   }
 }
 
+// The live individuals whose notes are not whole: their text stops inside
+// their last block, or they share a block with another's notes. A damaged
+// link may have cut the rest of such notes off.
+std::vector<std::int32_t> NotesNotWhole(CFamilyDatabase& db, const OldFamily& old,
+                                        const LinkAudit& audit) {
+  std::map<std::int32_t, int> holders;  // a block -> the live individuals whose notes hold it
+  for (std::int32_t p = 1; p <= old.individuals; ++p)
+    if (old.PersonLive(p))
+      for (const std::int32_t b : audit.Notes(p)) ++holders[b];
+  std::vector<std::int32_t> cut;
+  for (std::int32_t p = 1; p <= old.individuals; ++p) {
+    const std::vector<std::int32_t>& chain = audit.Notes(p);
+    if (!old.PersonLive(p) || chain.empty()) continue;
+    if (!NoteBlockPadded(db, chain.back()) ||
+        std::any_of(chain.begin(), chain.end(), [&](std::int32_t b) { return holders[b] > 1; }))
+      cut.push_back(p);
+  }
+  return cut;
+}
+
 // Runs of blocks that nobody's notes reach whose owner's notes field is
 // damaged: it names a block past the end of the file, one inside another's
 // notes (left out), or the first block another also names. A run goes to
@@ -454,8 +482,9 @@ void TakeBackRestsOfNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& 
 // block, or to the only one with a damaged field when the run is the only
 // one; where no field is damaged, to the one individual without notes
 // whose empty field is one byte away from it, when the run is the only
-// one and the family has no deleted individual whose text the free chain
-// could have lost (else it is kept apart, told as a choice). A run that
+// one, the family has no deleted individual whose text the free chain
+// could have lost and every other's notes are whole (else it is kept
+// apart, told as a choice naming each who could own it). A run that
 // several could own is kept apart, told with their numbers; each given one
 // is told.
 void GiveBackLostNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit,
@@ -495,13 +524,20 @@ void GiveBackLostNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& aud
     if (owners.empty() && damaged.empty() && runs.size() == 1) {
       fitting(without);
       // The text of a deleted individual that the free chain lost fits as
-      // well: no field says whose it is.
-      if (!owners.empty() && freedTextLost) {
+      // well, and so does the rest of notes that a damaged link cut off:
+      // no field says whose it is.
+      const std::vector<std::int32_t> cut = owners.empty() ? owners : NotesNotWhole(db, old, audit);
+      if (!owners.empty() && (freedTextLost || !cut.empty())) {
         for (const std::int32_t b : run) reached[static_cast<std::size_t>(b)] = true;
         audit.strayNotes.push_back(run);
+        std::vector<std::int32_t> could = owners;
+        could.insert(could.end(), cut.begin(), cut.end());
+        std::sort(could.begin(), could.end());
+        could.erase(std::unique(could.begin(), could.end()), could.end());
         audit.notices.push_back(
-            FormatInsertsAndArgs(res::LoadString(res::kIdsOldNotesFreedOrOwn),
-                                 {std::to_string(run.size()), Candidates(owners)}, {}));
+            FormatInsertsAndArgs(res::LoadString(cut.empty() ? res::kIdsOldNotesFreedOrOwn
+                                                             : res::kIdsOldNotesOwnerUnclear),
+                                 {std::to_string(run.size()), Candidates(could)}, {}));
         continue;
       }
     }
@@ -696,7 +732,27 @@ void AuditNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
       owners[chain[k]].push_back({p, k});
   }
   // Two chains that run into one block past their first: the one whose
-  // text had ended before it ends there.
+  // text had ended before it ends there. Where neither had, the file's
+  // order may tell: a chain written in one go goes on in the block right
+  // after, so the one whose block before it lies right before it keeps it,
+  // and each other one is cut where blocks that no one names follow its
+  // block before (its rest, taken back below).
+  const std::vector<bool> strayHead = StrayHeads(db, reached);
+  const auto keptInFileOrder = [&](std::int32_t block,
+                                   const std::vector<std::pair<std::int32_t, std::size_t>>& list) {
+    std::int32_t keeper = 0;
+    for (const auto& [p, k] : list) {
+      const std::int32_t before = k > 0 ? chains[static_cast<std::size_t>(p)][k - 1] : 0;
+      if (k > 0 && before + 1 == block) {
+        if (keeper != 0) return 0;
+        keeper = p;
+      } else if (k == 0 || static_cast<std::size_t>(before) + 1 >= strayHead.size() ||
+                 !strayHead[static_cast<std::size_t>(before) + 1]) {
+        return 0;
+      }
+    }
+    return keeper;
+  };
   for (auto& [block, list] : owners) {
     // Entries of chains cut at an earlier block are gone.
     list.erase(std::remove_if(list.begin(), list.end(),
@@ -711,6 +767,16 @@ void AuditNotes(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
       const std::vector<std::int32_t>& chain = chains[static_cast<std::size_t>(p)];
       if (k > 0 && NoteBlockPadded(db, chain[k - 1])) continue;
       stay.push_back({p, k});
+    }
+    if (stay.size() == list.size()) {
+      if (const std::int32_t keeper = keptInFileOrder(block, list); keeper != 0) {
+        for (const auto& [p, k] : list)
+          if (p != keeper) cutAt(p, k, keeper, res::kIdsOldNotesCutInFileOrder);
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [keeper](const auto& o) { return o.first != keeper; }),
+                   list.end());
+        continue;
+      }
     }
     if (stay.empty() || stay.size() == list.size()) {
       audit.notices.push_back(Told(res::kIdsOldNotesMerge, {list[0].first, list[1].first}));
@@ -871,9 +937,10 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
     const auto i = static_cast<std::size_t>(p);
     std::set<std::uint32_t> seen;
     for (std::uint32_t s = heads[i]; s != 0 && seen.insert(s).second; s = parse(s).next) {
-      // A first entry whose marks disagree and that begins in the header,
-      // where the file confirms no entry, or inside a confirmed entry tells
-      // of a damaged offset, not of a damaged mark.
+      // An entry whose marks disagree and that begins in the header, where
+      // the file confirms no entry, or inside a confirmed entry tells of a
+      // damaged offset (his own or the next offset of the entry before),
+      // not of a damaged mark.
       const Parsed& e = parse(s);
       const bool marksDisagree =
           (!e.live && (e.inUse || e.kind != 'D')) || (e.photo && e.kind != 'D');
@@ -881,7 +948,7 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
       const bool offsetDamaged =
           s < kMediaFirst || !confirmed.count(s) ||
           (inside != confirmed.begin() && std::prev(inside)->second > s);
-      if (!isEntry(s) || (chains[i].empty() && marksDisagree && offsetDamaged)) {
+      if (!isEntry(s) || (marksDisagree && offsetDamaged)) {
         if (old.PersonLive(p)) audit.notices.push_back(Told(res::kIdsOldMediaNoEntry, {p}));
         break;
       }
