@@ -2073,6 +2073,132 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
   }
 }
 
+// One damaged byte of the multimedia entries or offsets, in the family with
+// Otto's picture and sound and Emil's picture and in the walk's family,
+// where Erik's picture and sound are the only entries: an offset into the
+// file's header, a sound's kind letter read as a picture's, a next offset
+// into the middle of a picture. No item is lost: the items that no valid
+// entry chain names go to the source of what nobody is given, a source
+// said to hold items holds them, and every other line converts as in the
+// intact family.
+TEST_F(Orv2OldFamilyFaults, DamagedMultimediaLosesNoItemAndTellsOnlyWhatIsKept) {
+  const auto said = [](unsigned id, std::vector<std::string> args) {
+    while (args.size() < 3) args.emplace_back();
+    return FormatInsertsAndArgs(res::LoadString(id), {args[0], args[1], args[2]}, {});
+  };
+  const auto u32 = [](std::uint32_t v) { return LittleEndian(v, 4); };
+  const std::string unnamed = said(res::kIdsOldMediaUnnamed, {"1"});
+  const std::string anyUnnamed = unnamed.substr(unnamed.find(' '), 40);
+  struct Case {
+    std::string what;
+    const char* file;
+    long long at;
+    std::string bytes;
+    std::string moved;  // the individual whose pictures are no longer his
+    std::string kept;   // the items of the source of what nobody is given
+    std::vector<std::string> told, untrue;
+  };
+  // The cases for the family in oldDir, whose individual rin, named who,
+  // has a picture and a sound (file names name.jpg and name.wav).
+  const auto casesFor = [&](std::int32_t rin, const std::string& who, const std::string& file,
+                            std::vector<Case>& cases) {
+    std::uint32_t picture = 0, sound = 0;
+    CFamilyDatabase* saved = CurrentDatabase;
+    CurrentDatabase = &source;
+    ASSERT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
+    picture = orv2::MultimediaOffsetOf(source, rin);
+    orv2::MultimediaEntry first;
+    const bool read = orv2::ReadMultimediaEntry(source, picture, first);
+    sound = first.next;
+    CurrentDatabase = saved;
+    source.Close();
+    ASSERT_TRUE(read);
+    ASSERT_NE(sound, 0u);
+    const std::string r = std::to_string(rin);
+    const std::string items = "P old/" + file + ".jpg S old/" + file + ".wav";
+    cases = {
+        {who + "'s multimedia offset inside the file's header",
+         orv2::kIndivexFile,
+         (rin - 1) * 8LL,
+         u32(8),
+         who,
+         items,
+         {said(res::kIdsOldMediaUnnamed, {"2"})},
+         {}},
+        {who + "'s sound's kind letter read as a picture's",
+         orv2::kMultimFile,
+         sound + static_cast<long long>(orv2::mm::kKind),
+         "P",
+         "",
+         "",
+         {said(res::kIdsOldMediaKindReadClip, {r, "2"})},
+         {anyUnnamed}},
+        {who + "'s sound leads on into the middle of his picture's texts",
+         orv2::kMultimFile,
+         sound + static_cast<long long>(orv2::mm::kNext),
+         u32(picture + 47),
+         "",
+         "",
+         {said(res::kIdsOldMediaNoEntry, {r})},
+         {anyUnnamed}},
+    };
+  };
+  const auto check = [&](const std::vector<Case>& cases) {
+    std::vector<std::string> intact;
+    ConvertIntact(oldDir, Portrait, intact);
+    if (HasFatalFailure()) return;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ASSERT_EQ(ConvertDamaged(oldDir, c.file, c.at, c.bytes), 1);
+      ASSERT_EQ(DbOpen(dir.Path() + "new.orv", CFamilyDatabase::kCurrentFormat), 1);
+      const std::vector<std::string> converted = Portrait();
+      DbCloseCurrent();
+      const std::string text = boxes.Calls().empty() ? "" : boxes.Calls().back().text;
+      EXPECT_FALSE(Lost(intact, converted)) << text;
+      std::vector<std::string> sources, others, expected;
+      for (const std::string& line : converted)
+        (line.rfind("source ", 0) == 0 ? sources : others).push_back(line);
+      for (const std::string& line : intact)
+        if (c.moved.empty() || line.rfind("pictures of " + c.moved + ":", 0) != 0)
+          expected.push_back(line);
+      if (!c.moved.empty()) expected.push_back("pictures of " + c.moved + ":");
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(others, expected) << text;
+      if (c.kept.empty()) {
+        EXPECT_TRUE(sources.empty()) << sources[0] << "\n" << text;
+      } else {
+        ASSERT_EQ(sources.size(), 1u) << text;
+        EXPECT_EQ(sources[0].substr(sources[0].rfind(" | ") + 3), c.kept) << text;
+      }
+      for (const std::string& t : c.told)
+        EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+      for (const std::string& t : c.untrue)
+        EXPECT_EQ(text.find(t), std::string::npos) << t << "\n" << text;
+    }
+  };
+  std::vector<Case> cases;
+  {
+    SCOPED_TRACE("Otto's family");
+    oldDir = dir.Path() + "old/";
+    fs::create_directories(oldDir);
+    FreeChainFamily().Write(oldDir);
+    for (const char* file : {"otto.jpg", "otto.wav", "emil.jpg"}) WriteAll(oldDir + file, "clip");
+    casesFor(1, "Otto", "otto", cases);
+    if (HasFatalFailure()) return;
+    check(cases);
+    if (HasFatalFailure()) return;
+  }
+  {
+    SCOPED_TRACE("the walk's family");
+    fs::remove_all(dir.Path() + "old/");
+    boxes.Clear();
+    Prepare();
+    casesFor(1, "Erik", "erik", cases);
+    if (HasFatalFailure()) return;
+    check(cases);
+  }
+}
+
 // One next pointer of a note block damaged so that two chains whose text
 // runs on lead on into one block, in the walk's family (Olof, individual 4,
 // the one without notes) written in one go or with Erik's and Maria's notes

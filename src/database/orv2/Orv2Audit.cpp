@@ -827,18 +827,20 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
   struct Parsed {
     bool ok = false, live = false, inUse = false;
     bool photo = false;  // an entry of another letter that reads only as a photo
+    bool clip = false;   // an entry with a photo's letter that reads only as another kind
     char kind = 0;
     std::uint32_t next = 0;
     std::uint64_t end = 0;
     std::string fileName;
   };
   std::map<std::uint32_t, Parsed> parsed;
-  // An entry read as stored, or (asPhoto) as a photo's, whatever its letter.
-  const auto read = [&](std::uint32_t at, bool asPhoto) {
+  // An entry read as stored, or as one of kind asKind, whatever its letter.
+  const auto read = [&](std::uint32_t at, char asKind) {
     MultimediaEntry e;
     Parsed r;
-    r.ok = ReadMultimediaEntry(db, at, e, asPhoto ? CMultimediaItem::kPhoto : 0);
-    r.photo = asPhoto;
+    r.ok = ReadMultimediaEntry(db, at, e, asKind);
+    r.photo = asKind == CMultimediaItem::kPhoto;
+    r.clip = asKind == CMultimediaItem::kSound;
     r.live = e.live;
     r.inUse = e.inUse;
     r.kind = e.storedKind;
@@ -850,10 +852,13 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
   const auto parse = [&](std::uint32_t at) -> const Parsed& {
     const auto it = parsed.find(at);
     if (it != parsed.end()) return it->second;
-    Parsed r = read(at, false);
+    Parsed r = read(at, 0);
     // A damaged letter, or the deleted mark, may take the place of a
-    // photo's, whose entry is longer than the others.
-    if (!r.ok && r.kind != CMultimediaItem::kPhoto) r = read(at, true);
+    // photo's, whose entry is longer than the others, and a photo's letter
+    // that of another kind.
+    if (!r.ok)
+      r = read(at, r.kind == CMultimediaItem::kPhoto ? CMultimediaItem::kSound
+                                                     : CMultimediaItem::kPhoto);
     return parsed.emplace(at, r).first->second;
   };
   // Whether the entries from at run on to the end of the file.
@@ -879,6 +884,10 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
     for (const std::uint64_t p : path) toEnd[p] = result;
     return result;
   };
+  const auto endsWell = [&](std::uint64_t end) {
+    return end == static_cast<std::uint64_t>(size) ||
+           (end < 0xFFFFFFFFull && runsToEnd(static_cast<std::uint32_t>(end)));
+  };
   std::vector<std::uint32_t> heads(ni, 0);
   for (std::int32_t p = 1; p <= old.individuals; ++p) {
     std::uint32_t s = heads[static_cast<std::size_t>(p)] = MultimediaOffsetOf(db, p);
@@ -887,10 +896,8 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
       // An entry whose letter (the deleted mark, or one damaged) does not
       // run on to the next entry as its kind's would may run on as a photo's.
       if (!runsToEnd(s) && parse(s).kind != CMultimediaItem::kPhoto && !parse(s).photo) {
-        const Parsed photo = read(s, true);
-        if (photo.ok && (photo.end == static_cast<std::uint64_t>(size) ||
-                         (photo.end < 0xFFFFFFFFull &&
-                          runsToEnd(static_cast<std::uint32_t>(photo.end))))) {
+        const Parsed photo = read(s, CMultimediaItem::kPhoto);
+        if (photo.ok && endsWell(photo.end)) {
           parsed[s] = photo;
           toEnd[s] = true;
         }
@@ -902,14 +909,19 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
   // the first bytes of the file.
   std::uint64_t first = static_cast<std::uint64_t>(size);
   for (const auto& [at, runs] : toEnd)
-    if (runs && at < first) first = at;
+    if (runs && at >= kMediaFirst && at < first) first = at;
   for (std::uint32_t at = kMediaFirst; at < first && at < kMediaHeadroom; ++at)
     if (runsToEnd(at)) break;
-  // The entries confirmed so, by start, with their ends.
+  // The entries confirmed so, by start, with their ends: past the header,
+  // and where two runs overlap, the one that begins first (the file writes
+  // its entries one after the other), not bytes inside its entries that
+  // happen to run on to the end too.
   std::map<std::uint32_t, std::uint64_t> confirmed;
-  for (const auto& [at, runs] : toEnd)
-    if (runs && at != static_cast<std::uint64_t>(size))
-      confirmed[static_cast<std::uint32_t>(at)] = parse(static_cast<std::uint32_t>(at)).end;
+  std::uint64_t covered = kMediaFirst;
+  for (const auto& [at, runs] : toEnd) {
+    if (!runs || at < covered || at == static_cast<std::uint64_t>(size)) continue;
+    covered = confirmed[static_cast<std::uint32_t>(at)] = parse(static_cast<std::uint32_t>(at)).end;
+  }
   // An entry that is not confirmed may neither begin inside a confirmed
   // one nor run over the beginning of one.
   const auto between = [&](std::uint32_t at, const Parsed& e) {
@@ -1005,23 +1017,24 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
       if (other < p) audit.notices.push_back(Told(res::kIdsOldMediaShared, {other, p}));
     }
   }
+  // The kind of an entry that is no photo's: a video or a sound by its
+  // file's name.
+  const auto clipKind = [&](std::uint32_t at) {
+    const plat::MediaKind clip = plat::MediaKindOf(parse(at).fileName);
+    return clip == plat::kMediaVideo || clip == plat::kMediaMpeg || clip == plat::kMediaMovie
+               ? CMultimediaItem::kVideo
+               : CMultimediaItem::kSound;
+  };
   // The kind of an entry whose letter is the deleted mark: a photo when it
   // reads as one up to where the next entry begins, and not as another
-  // kind; else a video or a sound by its file's name.
+  // kind; else by its file's name.
   const auto kindOf = [&](std::uint32_t at) {
-    const auto endsWell = [&](std::uint64_t end) {
-      return end == static_cast<std::uint64_t>(size) ||
-             (end < 0xFFFFFFFFull && runsToEnd(static_cast<std::uint32_t>(end)));
-    };
     MultimediaEntry photo;
     if (parse(at).photo ||
         (!endsWell(parse(at).end) &&
          ReadMultimediaEntry(db, at, photo, CMultimediaItem::kPhoto) && endsWell(photo.end)))
       return CMultimediaItem::kPhoto;
-    const plat::MediaKind clip = plat::MediaKindOf(parse(at).fileName);
-    return clip == plat::kMediaVideo || clip == plat::kMediaMpeg || clip == plat::kMediaMovie
-               ? CMultimediaItem::kVideo
-               : CMultimediaItem::kSound;
+    return clipKind(at);
   };
   for (std::int32_t p = 1; p <= old.individuals; ++p) {
     const auto i = static_cast<std::size_t>(p);
@@ -1043,6 +1056,11 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
         audit.mediaKinds[s] = CMultimediaItem::kPhoto;
         audit.notices.push_back(
             Told(res::kIdsOldMediaKindRead, {p, static_cast<std::int64_t>(k + 1)}));
+      }
+      if (e.clip) {
+        audit.mediaKinds[s] = clipKind(s);
+        audit.notices.push_back(
+            Told(res::kIdsOldMediaKindReadClip, {p, static_cast<std::int64_t>(k + 1)}));
       }
       audit.media[i].push_back(s);
     }
