@@ -163,6 +163,70 @@ int ReadAheadInSlices(NumberIndex& numbers) {
   return slices;
 }
 
+// An individual's extension whose first user event is set to the number
+// the next user event takes (individual 3 has none of his own). Where the
+// extension is his, the new event would join his chain: its add is refused
+// with nothing written, whether the damage came before the reading or
+// after it, as a whole record or behind. An extension left over from an
+// earlier individual of the number (its stamp another's), or one whose
+// individual is deleted, names nothing: the add goes through in that number.
+struct ExtensionUserEventHead {
+  const char* name;
+  bool readFirst;    // the reading ran to its end before the damage
+  bool behind;       // written into the bytes, not as a whole record
+  bool otherStamp;   // the extension's stamp differs from its individual's in every byte
+  bool deletedFirst; // the individual is deleted before the damage
+};
+
+const ExtensionUserEventHead kExtensionUserEventHead[] = {
+    {"his own extension, before the reading", false, false, false, false},
+    {"his own extension, a whole-record write after the reading", true, false, false, false},
+    {"his own extension, written behind after the reading", true, true, false, false},
+    {"an extension left over from an earlier individual", false, false, true, false},
+    {"an extension left over, written behind after the reading", true, true, true, false},
+    {"the extension of a deleted individual", false, false, false, true},
+};
+
+TEST_F(NumberIndexTest, AnExtensionsFirstUserEventKeepsItsNumberFromANewEvent) {
+  constexpr std::int32_t kIndividual = 3;
+  OnTheCleanFamily(kExtensionUserEventHead, [&](const ExtensionUserEventHead& c) {
+    SCOPED_TRACE(c.name);
+    if (c.deletedFirst) {
+      ASSERT_EQ(DbDeleteRecord(kIndividual, db::kIndividual), 1);
+    }
+    if (c.readFirst) {
+      ReadAheadInSlices(Engine().Numbers());
+      ASSERT_TRUE(Engine().Numbers().ReadWhole());
+    }
+    const std::int32_t value = Engine().Records().NextNumber(RecordKind::UserEvent, false);
+    ASSERT_EQ(I32(RecordKind::IndividualExt, kIndividual, 4), 0);
+    const auto write = [&](int at, std::int32_t v) {
+      if (c.behind)
+        Put(RecordKind::IndividualExt, kIndividual, at, v);
+      else
+        Set(RecordKind::IndividualExt, kIndividual, at, v);
+    };
+    if (c.otherStamp) write(0, I32(RecordKind::IndividualExt, kIndividual, 0) ^ 0x5A5A5A5A);
+    write(4, value);
+    ExpectKeptAsFresh();
+    const bool his = !c.otherStamp && !c.deletedFirst;
+    const std::string before = ReadAll(family);
+    boxes.Clear();
+    CUserEventRecord event(1, db::kOwnerIndividual, I32(RecordKind::UserEvent, 1, 17), 0);
+    const std::int32_t added = DbAddRecord(db::kUserEvent, 0, &event);
+    if (his) {
+      EXPECT_LE(added, 0);
+      EXPECT_TRUE(Refused());
+      EXPECT_TRUE(ReadAll(family) == before) << "a refused add wrote into the file";
+    } else {
+      EXPECT_EQ(added, value);
+      EXPECT_EQ(DbLinkRecord(added, db::kUserEvent, 1, db::kOwnerIndividual), 1);
+      EXPECT_FALSE(Refused());
+    }
+    ExpectKeptAsFresh();
+  });
+}
+
 // ---- the owner lists ----
 
 // Damage that a change's judgement must meet, written after the lists were
