@@ -84,9 +84,9 @@ const std::vector<NumberIndex::Link>& NumberIndex::NumberLinksOf(RecordKind kind
     for (const RecordKind kind : kEveryRecordKind) {
       // An extension left over from an earlier record of its number keeps
       // its links: whose it is, its stamp tells, not a mark. An individual's
-      // extension names the heads of his chains, which a new record would
-      // join: its links are kept, and LinksNaming asks its stamp. A note
-      // block names no record a new number is given to.
+      // extension names the heads of his chains (which a new record would
+      // join) and an event type: its links are kept, and LinksNaming asks
+      // its stamp. A note block names no record a new number is given to.
       if (kind == RecordKind::NoteBlock || kind == RecordKind::SourceExt) continue;
       std::vector<Link>& of = links[IndexOf(kind)];
       const auto add = [&of](int offset, RecordKind target) {
