@@ -17,11 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "ContactRecord.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "DbWholeChange.h"
 #include "EveryChainFixture.h"
 #include "IndividualRecord.h"
+#include "MultimediaItem.h"
 #include "NumberIndex.h"
 
 namespace {
@@ -161,6 +163,109 @@ int ReadAheadInSlices(NumberIndex& numbers) {
   int slices = 1;
   while (numbers.ReadAhead(0)) ++slices;
   return slices;
+}
+
+// A head of an individual's extension (his first user event, first picture
+// or contact) set to the number the next record of its kind takes
+// (individual 3 holds none of them). Where the extension is his, the new
+// record would join his chain: its add is refused with nothing written,
+// whether the damage came before the reading or after it, as a whole
+// record or behind. An extension left over from an earlier individual of
+// the number (its stamp another's), or one whose individual is deleted,
+// names nothing: the add goes through in that number.
+struct ExtensionHead {
+  const char* name;
+  int field;
+  RecordKind added;
+  bool readFirst;     // the reading ran to its end before the damage
+  bool behind;        // written into the bytes, not as a whole record
+  bool otherStamp;    // the extension's stamp differs from its individual's in every byte
+  bool deletedFirst;  // the individual is deleted before the damage
+};
+
+const ExtensionHead kExtensionHeads[] = {
+    {"his first user event, before the reading", 4, RecordKind::UserEvent, false, false, false,
+     false},
+    {"his first user event, a whole-record write after the reading", 4, RecordKind::UserEvent,
+     true, false, false, false},
+    {"his first user event, written behind after the reading", 4, RecordKind::UserEvent, true,
+     true, false, false},
+    {"a left-over first user event", 4, RecordKind::UserEvent, false, false, true, false},
+    {"a left-over first user event, written behind after the reading", 4, RecordKind::UserEvent,
+     true, true, true, false},
+    {"the first user event of a deleted individual", 4, RecordKind::UserEvent, false, false,
+     false, true},
+    {"his first picture, after the reading", 12, RecordKind::Multimedia, true, false, false,
+     false},
+    {"his contact, before the reading", 16, RecordKind::Contact, false, false, false, false},
+    {"a left-over contact, written behind", 16, RecordKind::Contact, false, true, true, false},
+};
+
+// A record of the kind added as its own add makes it: a user event of
+// individual 1, a picture of no owner, a contact of individual 5.
+std::int32_t AddOfKind(RecordKind kind, std::int32_t eventType) {
+  switch (kind) {
+    case RecordKind::UserEvent: {
+      CUserEventRecord event(1, db::kOwnerIndividual, eventType, 0);
+      return DbAddRecord(db::kUserEvent, 0, &event);
+    }
+    case RecordKind::Multimedia: {
+      CMultimediaItem item;
+      item.fileName = "loose.jpg";
+      item.kind = 'P';
+      return DbAddRecord(db::kMultimedia, 0, &item);
+    }
+    case RecordKind::Contact: {
+      CContactRecord contact;
+      contact.owner = 5;
+      contact.texts[0] = "Kyrkogatan 9";
+      return DbAddRecord(db::kContact, 0, &contact);
+    }
+    default:
+      ADD_FAILURE() << "no add for kind " << orv::LayoutOf(kind).name;
+      return 0;
+  }
+}
+
+TEST_F(NumberIndexTest, AnExtensionsHeadKeepsItsNumberFromANewRecordWhereTheExtensionIsHis) {
+  constexpr std::int32_t kIndividual = 3;
+  OnTheCleanFamily(kExtensionHeads, [&](const ExtensionHead& c) {
+    SCOPED_TRACE(c.name);
+    if (c.deletedFirst) {
+      ASSERT_EQ(DbDeleteRecord(kIndividual, db::kIndividual), 1);
+    }
+    if (c.readFirst) {
+      ReadAheadInSlices(Engine().Numbers());
+      ASSERT_TRUE(Engine().Numbers().ReadWhole());
+    }
+    const std::int32_t value = Engine().Records().NextNumber(c.added, false);
+    ASSERT_EQ(I32(RecordKind::IndividualExt, kIndividual, c.field), 0);
+    const auto write = [&](int at, std::int32_t v) {
+      if (c.behind)
+        Put(RecordKind::IndividualExt, kIndividual, at, v);
+      else
+        Set(RecordKind::IndividualExt, kIndividual, at, v);
+    };
+    if (c.otherStamp) write(0, I32(RecordKind::IndividualExt, kIndividual, 0) ^ 0x5A5A5A5A);
+    write(c.field, value);
+    ExpectKeptAsFresh();
+    const bool his = !c.otherStamp && !c.deletedFirst;
+    const std::string before = ReadAll(family);
+    boxes.Clear();
+    const std::int32_t added = AddOfKind(c.added, I32(RecordKind::UserEvent, 1, 17));
+    if (his) {
+      EXPECT_LE(added, 0);
+      EXPECT_TRUE(Refused());
+      EXPECT_TRUE(ReadAll(family) == before) << "a refused add wrote into the file";
+    } else {
+      EXPECT_EQ(added, value);
+      if (c.added == RecordKind::UserEvent) {
+        EXPECT_EQ(DbLinkRecord(added, db::kUserEvent, 1, db::kOwnerIndividual), 1);
+      }
+      EXPECT_FALSE(Refused());
+    }
+    ExpectKeptAsFresh();
+  });
 }
 
 // ---- the owner lists ----

@@ -83,8 +83,11 @@ const std::vector<NumberIndex::Link>& NumberIndex::NumberLinksOf(RecordKind kind
     std::vector<std::vector<Link>> links(std::size(kEveryRecordKind));
     for (const RecordKind kind : kEveryRecordKind) {
       // An extension left over from an earlier record of its number keeps
-      // its links: whose it is, its stamp tells, not a mark.
-      if (!Numbered(kind)) continue;
+      // its links: whose it is, its stamp tells, not a mark. An individual's
+      // extension names the heads of his chains (which a new record would
+      // join) and an event type: its links are kept, and LinksNaming asks
+      // its stamp. A note block names no record a new number is given to.
+      if (kind == RecordKind::NoteBlock || kind == RecordKind::SourceExt) continue;
       std::vector<Link>& of = links[IndexOf(kind)];
       const auto add = [&of](int offset, RecordKind target) {
         for (const Link& l : of)
@@ -572,6 +575,17 @@ void NumberIndex::FinishAhead() {
   }
 }
 
+bool NumberIndex::ExtensionOfLiveIndividual(std::int32_t rin, const std::uint8_t* ext) const {
+  std::uint8_t raw[IndividualRec::kSize];
+  if (!records_.ReadRaw(RecordKind::Individual, rin, raw) || IsDeletedRecord(RecordKind::Individual, raw))
+    return false;
+  IndividualRec person;
+  person.Decode(raw);
+  IndividualExtRec extension;
+  extension.Decode(ext);
+  return records_.ExtensionIsOwn(rin, RecordStore::ExtensionStampOf(person), extension);
+}
+
 std::vector<std::pair<RecordKind, std::int32_t>> NumberIndex::LinksNaming(RecordKind kind,
                                                                           std::int32_t r) {
   CheckStep();
@@ -588,7 +602,8 @@ std::vector<std::pair<RecordKind, std::int32_t>> NumberIndex::LinksNaming(Record
   for (const auto& [k, n] : at->second) {
     const auto namingKind = static_cast<RecordKind>(k);
     if (n < 1 || n > records_.Highest(namingKind) || !records_.ReadRaw(namingKind, n, bytes) ||
-        IsDeletedRecord(namingKind, bytes))
+        IsDeletedRecord(namingKind, bytes) ||
+        (namingKind == RecordKind::IndividualExt && !ExtensionOfLiveIndividual(n, bytes)))
       continue;
     for (const Link& link : NumberLinksOf(namingKind))
       if (link.target == kind && GetI32(bytes + link.offset) == r) {

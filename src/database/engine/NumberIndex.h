@@ -233,6 +233,9 @@ class NumberIndex {
   // The targets record (kind, r) with bytes names that a watch holds.
   std::vector<Key> WatchedTargets(orv::RecordKind kind, const std::uint8_t* bytes) const;
   void SetNaming(const Key& naming, std::vector<Key> targets);
+  // Whether extension rin (its bytes ext) is its individual's: he is live
+  // and its stamp says it is his (not left over from an earlier one).
+  bool ExtensionOfLiveIndividual(std::int32_t rin, const std::uint8_t* ext) const;
   void CheckStep();
 
   RecordStore& records_;
