@@ -1272,6 +1272,18 @@ int CDatabaseChecker::CheckContacts() {
   std::vector<std::int32_t> deleted;
   const auto check = [&](Rec& rec) -> int {
     if (!CheckInPlace(rec, 0, kBlockIndividuals, "Contact", "Individual")) return 0;
+    // A contact whose individual was set to none is deleted by that (no
+    // one's link names it, or his check had taken it back): the rest of it
+    // is cleared, and it joins the delete chain, so that a second run finds
+    // nothing left of it.
+    if (repair_ && GetI32(rec.bytes.data()) == 0) {
+      const std::vector<std::uint8_t> form = DeletedForm(RecordKind::Contact, rec.bytes.data());
+      if (engine_.Records().WriteRaw(RecordKind::Contact, rec.number, form.data()) != 0) {
+        std::copy(form.begin(), form.end(), rec.bytes.begin());
+        deleted.push_back(rec.number);
+      }
+      return 1;
+    }
     for (int i = 0; i < 10; ++i)
       if (!CheckInPlace(rec, 4 + 4 * i, kBlockOtherNames, "Contact", "Other name record")) return 0;
     return 1;

@@ -327,4 +327,74 @@ TEST_F(ContactLinkDamageTest, ATieOfTwoDamagedBytesIsToldAsAChoice) {
   ExpectEachToldAsAChoice(cases);
 }
 
+// An individual's contact link lost (set to 0) or moved onto a deleted
+// contact, then Delete Individual: his contact still names him and no link
+// places it, so the delete would leave it naming no one. It is refused with
+// the damage box and writes nothing; Check/Repair then gives him his
+// contact back.
+TEST_F(ContactLinkDamageTest, ADeleteOverAContactNoLinkPlacesIsRefusedAndTheRepairGivesItBack) {
+  struct Row {
+    std::string name;
+    std::size_t person;
+    std::int32_t link;
+  };
+  const std::vector<Row> rows = {
+      {"Ash's link set to 0", 0, 0},
+      {"Birch's link set to 0", 1, 0},
+      {"Ash's link onto Dale's deleted contact", 0, contacts.back()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteAll(family, clean);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    rawfields::Set(*CurrentDatabase->engine, RecordKind::IndividualExt, people[row.person], 16,
+                   row.link);
+    ASSERT_EQ(DbClose(), 1);
+    const std::string damaged = ReadAll(family);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    boxes.Clear();
+    EXPECT_NE(DbDeleteRecord(people[row.person], db::kIndividual), 1);
+    bool told = false;
+    for (const auto& call : boxes.Calls())
+      told = told || call.text == res::LoadString(res::kIdsChangeNotMadeDamagedChain);
+    EXPECT_TRUE(told) << "refused without the damage box";
+    ASSERT_EQ(DbClose(), 1);
+    EXPECT_TRUE(ReadAll(family) == damaged) << "the refused delete wrote into the file";
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    Check(1);
+    const std::string repair = report;
+    EXPECT_EQ(Check(0), 0u) << "after the repair:\n" << repair << "\nthe second check:\n"
+                            << report;
+    EXPECT_EQ(Held(), whole) << repair;
+    ASSERT_EQ(DbClose(), 1);
+  }
+}
+
+// A contact that names a deleted individual while no link names it (Ash's
+// link lost and his contact's owner set onto one deleted since): the Repair
+// clears it whole and puts it on the delete chain, and a second Check finds
+// nothing; the others keep theirs.
+TEST_F(ContactLinkDamageTest, AContactOfADeletedIndividualIsDeletedWholeByOneRepair) {
+  WriteAll(family, clean);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  CIndividualRecord gone;
+  gone.surname = "Elm";
+  const std::int32_t elm = DbAddRecord(db::kIndividual, 0, &gone);
+  ASSERT_GT(elm, 0);
+  ASSERT_EQ(DbDeleteRecord(elm, db::kIndividual), 1);
+  ORV3& engine = *CurrentDatabase->engine;
+  rawfields::Set(engine, RecordKind::IndividualExt, people[0], 16, 0);
+  rawfields::Set(engine, RecordKind::Contact, contacts[0], 0, elm);
+  EXPECT_GT(Check(0), 0u);
+  Check(1);
+  const std::string repair = report;
+  EXPECT_EQ(Check(0), 0u) << "after the repair:\n" << repair << "\nthe second check:\n"
+                          << report;
+  std::vector<std::string> expected = whole;
+  expected[0].clear();
+  EXPECT_EQ(Held(), expected) << repair;
+  EXPECT_EQ(CurrentDatabase->engine->Records().IsLiveContact(contacts[0]), -1);
+  ASSERT_EQ(DbClose(), 1);
+}
+
 }  // namespace

@@ -268,6 +268,59 @@ TEST_F(NumberIndexTest, AnExtensionsHeadKeepsItsNumberFromANewRecordWhereTheExte
   });
 }
 
+// A source's extension whose first picture is set to the number the next
+// picture takes (source 2 has none). Where the source is live, the new
+// picture would be named as its first: the add is refused with nothing
+// written, whether the damage came before the reading or after it, as a
+// whole record or behind. The extension of a deleted source names nothing.
+struct SourceExtensionHead {
+  const char* name;
+  bool readFirst;     // the reading ran to its end before the damage
+  bool behind;        // written into the bytes, not as a whole record
+  bool deletedFirst;  // the source is deleted before the damage
+};
+
+const SourceExtensionHead kSourceExtensionHeads[] = {
+    {"a live source, before the reading", false, false, false},
+    {"a live source, a whole-record write after the reading", true, false, false},
+    {"a live source, written behind after the reading", true, true, false},
+    {"a deleted source", false, false, true},
+};
+
+TEST_F(NumberIndexTest, ASourceExtensionsFirstPictureKeepsItsNumberFromANewPictureWhileItLives) {
+  constexpr std::int32_t kSource = 2;
+  OnTheCleanFamily(kSourceExtensionHeads, [&](const SourceExtensionHead& c) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GE(Engine().Records().LocateRecord(RecordKind::SourceExt, kSource), 0);
+    if (c.deletedFirst) {
+      ASSERT_EQ(DbDeleteRecord(kSource, db::kSource), 1);
+    }
+    if (c.readFirst) {
+      ReadAheadInSlices(Engine().Numbers());
+      ASSERT_TRUE(Engine().Numbers().ReadWhole());
+    }
+    const std::int32_t value = Engine().Records().NextNumber(RecordKind::Multimedia, false);
+    ASSERT_EQ(I32(RecordKind::SourceExt, kSource, 0), 0);
+    if (c.behind)
+      Put(RecordKind::SourceExt, kSource, 0, value);
+    else
+      Set(RecordKind::SourceExt, kSource, 0, value);
+    ExpectKeptAsFresh();
+    const std::string before = ReadAll(family);
+    boxes.Clear();
+    const std::int32_t added = AddOfKind(RecordKind::Multimedia, 0);
+    if (!c.deletedFirst) {
+      EXPECT_LE(added, 0);
+      EXPECT_TRUE(Refused());
+      EXPECT_TRUE(ReadAll(family) == before) << "a refused add wrote into the file";
+    } else {
+      EXPECT_EQ(added, value);
+      EXPECT_FALSE(Refused());
+    }
+    ExpectKeptAsFresh();
+  });
+}
+
 // ---- the owner lists ----
 
 // Damage that a change's judgement must meet, written after the lists were

@@ -46,7 +46,7 @@ constexpr int kNotePrevious = 4;
 constexpr int kNoteOwner = 8;
 
 // The kinds whose numbers an owner list names (its dense range is theirs).
-enum class NamesOf { kAnyKind, kPeople, kIndividuals, kMarriages };
+enum class NamesOf { kAnyKind, kPeople, kIndividuals, kMarriages, kContacts };
 
 // An owner list's field: the kind whose records name a number in it, where,
 // and the kinds of the numbers named.
@@ -67,6 +67,7 @@ constexpr std::array<ListField, NumberIndex::kNamedLists> kLists{{
     {RecordKind::Marriage, 5, NamesOf::kIndividuals},
     {RecordKind::Marriage, 9, NamesOf::kIndividuals},
     {RecordKind::Contact, 0, NamesOf::kIndividuals},
+    {RecordKind::IndividualExt, 16, NamesOf::kContacts},
 }};
 
 // A list whose kind holds fewer records than this part of the numbers it
@@ -85,9 +86,10 @@ const std::vector<NumberIndex::Link>& NumberIndex::NumberLinksOf(RecordKind kind
       // An extension left over from an earlier record of its number keeps
       // its links: whose it is, its stamp tells, not a mark. An individual's
       // extension names the heads of his chains (which a new record would
-      // join) and an event type: its links are kept, and LinksNaming asks
-      // its stamp. A note block names no record a new number is given to.
-      if (kind == RecordKind::NoteBlock || kind == RecordKind::SourceExt) continue;
+      // join) and an event type, a source's extension its first picture:
+      // their links are kept, and LinksNaming asks whose they are. A note
+      // block names no record a new number is given to.
+      if (kind == RecordKind::NoteBlock) continue;
       std::vector<Link>& of = links[IndexOf(kind)];
       const auto add = [&of](int offset, RecordKind target) {
         for (const Link& l : of)
@@ -206,11 +208,23 @@ std::int32_t NumberIndex::NumberIn(Named list, const std::uint8_t* bytes) {
 std::size_t NumberIndex::DenseNumbers(Named list) const {
   const ListField& f = kLists[static_cast<std::size_t>(list)];
   std::int32_t highest = 0;
+  const auto names = [&f](RecordKind kind) {
+    switch (f.names) {
+      case NamesOf::kAnyKind:
+        return true;
+      case NamesOf::kPeople:
+        return kind == RecordKind::Individual || kind == RecordKind::Marriage;
+      case NamesOf::kIndividuals:
+        return kind == RecordKind::Individual;
+      case NamesOf::kMarriages:
+        return kind == RecordKind::Marriage;
+      case NamesOf::kContacts:
+        return kind == RecordKind::Contact;
+    }
+    return true;
+  };
   for (const RecordKind kind : kEveryRecordKind)
-    if (f.names == NamesOf::kAnyKind ||
-        (kind == RecordKind::Individual && f.names != NamesOf::kMarriages) ||
-        (kind == RecordKind::Marriage && f.names != NamesOf::kIndividuals))
-      highest = std::max(highest, records_.Highest(kind));
+    if (names(kind)) highest = std::max(highest, records_.Highest(kind));
   const auto records = static_cast<std::size_t>(std::max(records_.Highest(f.kind), 0));
   if (records * kDenseShare < static_cast<std::size_t>(highest) + 1) return 0;
   return static_cast<std::size_t>(highest) + 1 + kDenseSpare;
@@ -603,7 +617,8 @@ std::vector<std::pair<RecordKind, std::int32_t>> NumberIndex::LinksNaming(Record
     const auto namingKind = static_cast<RecordKind>(k);
     if (n < 1 || n > records_.Highest(namingKind) || !records_.ReadRaw(namingKind, n, bytes) ||
         IsDeletedRecord(namingKind, bytes) ||
-        (namingKind == RecordKind::IndividualExt && !ExtensionOfLiveIndividual(n, bytes)))
+        (namingKind == RecordKind::IndividualExt && !ExtensionOfLiveIndividual(n, bytes)) ||
+        (namingKind == RecordKind::SourceExt && records_.IsLive(RecordKind::Source, n) != 1))
       continue;
     for (const Link& link : NumberLinksOf(namingKind))
       if (link.target == kind && GetI32(bytes + link.offset) == r) {

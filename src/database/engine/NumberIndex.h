@@ -4,7 +4,8 @@
 // (NewNumberFree), and whether an owner's chain or link that reads empty or
 // short leaves records that still name him (an add's Save, a delete). It
 // keeps, by the number named: each citation's owner, each note chain head's
-// owner, each user event's, picture's and contact's owner, each family
+// owner, each user event's, picture's and contact's owner, each individual
+// extension's contact, each family
 // link's marriage and child and each marriage's spouses (the owner lists), and the links
 // that name a number no live record of their target kind holds ("dangling"
 // links). A change then judges from the few records named here instead of
@@ -62,10 +63,12 @@ class NumberIndex {
     Husband,         // a marriage's husband
     Wife,            // a marriage's wife
     ContactOwner,    // a contact's owner
+    ContactLink,     // an individual's extension's contact
   };
-  static constexpr std::size_t kNamedLists = 9;
+  static constexpr std::size_t kNamedLists = 10;
   // The records of the list's kind that name number, in number order: live
-  // ones (deleted ones name none), and for note blocks chain heads only.
+  // ones (deleted ones name none), and for note blocks chain heads only; an
+  // extension's whoever its individual is.
   std::vector<std::int32_t> RecordsNaming(Named list, std::int32_t number);
   std::vector<std::int32_t> CitationsOwnedBy(std::int32_t owner) {
     return RecordsNaming(Named::CitationOwner, owner);

@@ -8,6 +8,7 @@
 
 #include "BlockStore.h"
 #include "ChainDamage.h"
+#include "ContactLinkJudge.h"
 #include "DbCodes.h"
 #include "FamilyLinks.h"
 #include "NoteChains.h"
@@ -139,11 +140,24 @@ bool RecordDeletes::NumberFreedWhole(RecordKind kind, std::int32_t r, std::int32
 bool RecordDeletes::ContactIsOwn(std::int32_t rin) {
   IndividualExtRec ext;
   ContactRec contact;
-  if (!records_.ReadIndividualExt(rin, ext, false) || ext.contact <= 0 ||
-      records_.OwnContact(rin, ext.contact, contact) >= 0)
-    return true;
-  records_.Blocks().TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
-  return false;
+  const std::int32_t link = records_.ReadIndividualExt(rin, ext, false) ? ext.contact : 0;
+  if (link > 0 && records_.OwnContact(rin, link, contact) < 0) {
+    records_.Blocks().TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
+    return false;
+  }
+  if (!records_.Blocks().JudgesEmptyHeads()) return true;
+  std::vector<std::int32_t> left;
+  {
+    BlockStore::ReadScope reading(records_.Blocks());
+    left = numbers_ ? ContactLinkJudge(records_, *numbers_, rin).LeftOut(rin, link)
+                    : ContactLinkJudge(records_, records_.Highest(RecordKind::Individual),
+                                       records_.Highest(RecordKind::Contact))
+                          .LeftOut(rin, link);
+  }
+  if (left.empty()) return true;
+  std::vector<std::pair<RecordKind, std::int32_t>> named{{RecordKind::IndividualExt, rin}};
+  for (const std::int32_t c : left) named.push_back({RecordKind::Contact, c});
+  return RefuseWitnessedEmptyHead(records_, named);
 }
 
 RecordDeletes::OwnChains RecordDeletes::IndividualChains(std::int32_t rin,

@@ -157,7 +157,9 @@ class RecordDeletes {
   // Whether the contact individual rin's extension names is his to delete
   // with him: one that another individual's extension names is that
   // individual's (the link is damaged), and the delete is refused (told, the
-  // records noted by RecordStore::OwnContact).
+  // records noted by RecordStore::OwnContact). So is a live contact that
+  // names him while neither his link nor another's places it
+  // (ContactLinkJudge::LeftOut): it would outlive him, naming no one.
   bool ContactIsOwn(std::int32_t rin);
 
   EngineHost* host_;

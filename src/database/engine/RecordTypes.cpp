@@ -13,6 +13,7 @@
 #include "ChainDamage.h"
 #include "CitationRecord.h"
 #include "Clock.h"
+#include "ContactLinkJudge.h"
 #include "ContactRecord.h"
 #include "DbCodes.h"
 #include "EventTypeRecord.h"
@@ -157,27 +158,19 @@ int ReadCitationRecord(ORV3& e, std::int32_t r, CCitationRecord& rec) {
   return 1;
 }
 
-// Whether an individual whose contact link names no live contact may be
-// given a new one: a live contact that names him as its owner was his (his
-// link is the damaged end), and a new one would be written in its place.
-// Refused (told, the records noted) until Check/Repair.
-bool ContactHeadWitnessed(ORV3& e, std::int32_t rin) {
+// Whether an individual whose contact link (held) names no live contact may
+// be given a new one: a live contact that names him as its owner and that
+// no individual's link names was his (his link is the damaged end), and a
+// new one would be written in its place. Refused (told, the records noted)
+// until Check/Repair. One that another's link names is that one's.
+bool ContactHeadWitnessed(ORV3& e, std::int32_t rin, std::int32_t held) {
   RecordStore& records = e.Records();
   if (!records.Blocks().JudgesEmptyHeads()) return true;
   std::vector<std::pair<RecordKind, std::int32_t>> naming{{RecordKind::Individual, rin}};
-  // Only the contacts the number index lists under him may name him.
-  const std::vector<std::int32_t> candidates =
-      e.Numbers().RecordsNaming(NumberIndex::Named::ContactOwner, rin);
   {
     BlockStore::ReadScope reading(records.Blocks());
-    records.ForEachListedOrStored(
-        RecordKind::Contact, &candidates, [&](std::int32_t c, const std::uint8_t* rec) {
-          if (!rec) return;
-          ContactRec contact;
-          contact.Decode(rec);
-          if (contact.owner == rin && records.IsLiveContact(c) == 1)
-            naming.push_back({RecordKind::Contact, c});
-        });
+    for (const std::int32_t c : ContactLinkJudge(records, e.Numbers(), rin).LeftOut(rin, held))
+      naming.push_back({RecordKind::Contact, c});
   }
   return naming.size() == 1 || RefuseWitnessedEmptyHead(records, naming);
 }
@@ -216,7 +209,7 @@ int StoreIndividualRecord(ORV3& e, std::int32_t rin, const CIndividualRecord& ob
     IndividualExtRec current;
     const std::int32_t held =
         e.Records().ReadIndividualExt(rin, current, false) ? current.contact : 0;
-    if ((held <= 0 || e.Records().IsLiveContact(held) != 1) && !ContactHeadWitnessed(e, rin))
+    if ((held <= 0 || e.Records().IsLiveContact(held) != 1) && !ContactHeadWitnessed(e, rin, held))
       return 0;
   }
   const bool keyChanged = maps::StoreIndividual(e, obj, person);
