@@ -397,4 +397,54 @@ TEST_F(ContactLinkDamageTest, AContactOfADeletedIndividualIsDeletedWholeByOneRep
   ASSERT_EQ(DbClose(), 1);
 }
 
+// Dale, whose contact was emptied, is given a first contact while a live
+// contact names him. Where another individual's link still names that
+// contact (Ash's, its owner byte set onto Dale), it is Ash's and the Save
+// goes on; the Repair gives it back to Ash and Dale keeps his new one.
+// Where no link names it (Ash's link lost as well), it was Dale's: the Save
+// is refused with the damage box and writes nothing.
+TEST_F(ContactLinkDamageTest, AFirstContactIsRefusedOnlyWhereNoLinkPlacesAContactNamingHim) {
+  struct Row {
+    std::string name;
+    bool ashsLinkLost;
+  };
+  for (const Row& row : {Row{"Ash's contact named onto Dale, Ash's link whole", false},
+                         Row{"Ash's contact named onto Dale, Ash's link lost", true}}) {
+    SCOPED_TRACE(row.name);
+    WriteAll(family, clean);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    ORV3& engine = *CurrentDatabase->engine;
+    rawfields::Set(engine, RecordKind::Contact, contacts[0], 0, people.back());
+    if (row.ashsLinkLost) rawfields::Set(engine, RecordKind::IndividualExt, people[0], 16, 0);
+    ASSERT_EQ(DbClose(), 1);
+    const std::string damaged = ReadAll(family);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    CIndividualRecord dale;
+    ASSERT_EQ(DbGetRecord(people.back(), db::kIndividual, &dale), 1);
+    dale.contact[CIndividualRecord::kContactPhone] = "555-Dale";
+    boxes.Clear();
+    const long saved = DbUpdateRecord(people.back(), db::kIndividual, &dale);
+    bool told = false;
+    for (const auto& call : boxes.Calls())
+      told = told || call.text == res::LoadString(res::kIdsChangeNotMadeDamagedChain);
+    if (row.ashsLinkLost) {
+      EXPECT_NE(saved, 1);
+      EXPECT_TRUE(told) << "refused without the damage box";
+      ASSERT_EQ(DbClose(), 1);
+      EXPECT_TRUE(ReadAll(family) == damaged) << "the refused Save wrote into the file";
+      continue;
+    }
+    EXPECT_EQ(saved, 1);
+    EXPECT_FALSE(told);
+    Check(1);
+    const std::string repair = report;
+    EXPECT_EQ(Check(0), 0u) << "after the repair:\n" << repair << "\nthe second check:\n"
+                            << report;
+    std::vector<std::string> expected = whole;
+    expected.back() = "555-Dale";
+    EXPECT_EQ(Held(), expected) << repair;
+    ASSERT_EQ(DbClose(), 1);
+  }
+}
+
 }  // namespace

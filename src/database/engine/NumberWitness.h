@@ -9,7 +9,8 @@
 // as damage (told, and the records that name the number noted) until
 // Check/Repair. Beyond those own chains, any other link of a live record
 // that names the number (a marriage's spouse, a citation head, a link of an
-// individual's extension that is his by its stamp) holds it the same way.
+// individual's extension that is his by its stamp, a live source's
+// extension's first picture) holds it the same way.
 // What names it is read from the engine's NumberIndex, built at its first
 // use; never in a batch.
 
