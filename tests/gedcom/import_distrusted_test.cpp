@@ -3,7 +3,8 @@
 // distrusts one kind of block (the type byte of its first block damaged, OK
 // at the open's question): the import is refused with one box that names
 // the damage, and the family file is left byte for byte as it was, with no
-// record of the import left behind, live or deleted.
+// record of the import left behind, live or deleted. The run stops at the
+// refusal, and its log says so once.
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,17 @@ constexpr const char* kFirst =
     "0 @I1@ INDI\n1 NAME Anders /Berg/\n1 SEX M\n1 BIRT\n2 DATE 1801\n2 PLAC Mora\n1 FAMS @F1@\n"
     "0 @I2@ INDI\n1 NAME Kerstin /Dahl/\n1 SEX F\n1 FAMS @F1@\n"
     "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n";
+// Citations of a source the file defines last, and, past them, a record that
+// a run which read it would name as an error.
 constexpr const char* kSecond =
     "0 HEAD\n1 CHAR UTF-8\n"
-    "0 @I1@ INDI\n1 NAME Johan /Ek/\n1 SEX M\n1 BIRT\n2 DATE 1830\n2 PLAC Orsa\n1 FAMS @F1@\n"
+    "0 @I1@ INDI\n1 NAME Johan /Ek/\n1 SEX M\n1 BIRT\n2 DATE 1830\n2 PLAC Orsa\n"
+    "2 SOUR @S1@\n3 PAGE s. 12\n1 SOUR @S1@\n2 PAGE s. 14\n1 FAMS @F1@\n"
     "0 @I2@ INDI\n1 NAME Greta /Lind/\n1 SEX F\n1 FAMS @F1@\n"
-    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n";
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+    "0 @X1@ KVITTO\n1 NOTE read only by a run that goes on\n"
+    "0 @I3@ INDI\n1 NAME Olle /Ek/\n1 FAMC @F1@\n"
+    "0 @S1@ SOUR\n1 TITL Husförhörslängd\n0 TRLR\n";
 
 class ImportDistrustedTest : public ImportFixture {};
 
@@ -83,6 +90,21 @@ TEST_F(ImportDistrustedTest, IsRefusedWholeAndLeavesTheFamilyFileAsItWas) {
       EXPECT_NE(importLog_.find(refusal), std::string::npos) << importLog_;
       // Nor does a record's error put the refusal on a full disk.
       EXPECT_EQ(importLog_.find("disk may be full"), std::string::npos) << importLog_;
+      // The run stops at the refusal: one error, which gives its reason,
+      // and nothing read after it is said; the counts are what the file
+      // defines, none of which was stored.
+      const std::string reason = refusal.substr(0, refusal.find("\n\n"));
+      const std::size_t error = importLog_.find("ERROR 1: ");
+      ASSERT_NE(error, std::string::npos) << importLog_;
+      EXPECT_NE(importLog_.substr(error, importLog_.find('\n', error) - error).find(reason),
+                std::string::npos)
+          << importLog_;
+      EXPECT_EQ(importLog_.find("ERROR 2"), std::string::npos) << importLog_;
+      EXPECT_EQ(importLog_.find("WARNING"), std::string::npos) << importLog_;
+      EXPECT_NE(importLog_.find("    Individuals:  3\n    Marriages:    1\n    Sources:      1\n"
+                                "    Repositories: 0\n    Errors:       1\n"),
+                std::string::npos)
+          << importLog_;
       ASSERT_EQ(DbCloseCurrent(), 1);
       if (!road.undoKept) std::filesystem::remove(undoPath);
       EXPECT_TRUE(ReadAll(family) == damaged) << "the refused import wrote into the file";
