@@ -11,7 +11,9 @@
 // that names the number (a marriage's spouse, a citation head, a link of an
 // individual's extension that is his by its stamp) holds it the same way.
 // What names it is read from the engine's NumberIndex, built at its first
-// use; never in a batch.
+// use; in a batch only where it was held when the batch began
+// (NumberIndex::HoldForBatch: an import), and then by what named the number
+// before it.
 
 #include <cstdint>
 
