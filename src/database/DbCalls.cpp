@@ -1,6 +1,7 @@
 // The database calls of batch mode, counts, records, string stores and the
 // record-change log.
 #include "DbCalls.h"
+#include "NumberIndex.h"
 
 #include <algorithm>
 
@@ -107,12 +108,20 @@ void DbBeginBatch() {
 
 int DbBeginUndoableBatch() {
   ORV3* e = Engine(4);
-  return e != nullptr && e->Blocks().BeginUndoableBatch() ? 1 : 0;
+  if (e == nullptr) return 0;
+  // An import writes only records it creates: what named their numbers
+  // before it is what their judgement needs, read whole once and held
+  // (a family it is refused on whole, or a read-only one, needs none).
+  const BlockStore& blocks = e->Blocks();
+  if (!CurrentDatabase->host.readOnly && blocks.JudgesEmptyHeads() && !blocks.DistrustsAKind())
+    e->Numbers().HoldForBatch();
+  return e->Blocks().BeginUndoableBatch() ? 1 : 0;
 }
 
 int DbEndBatch() {
   ORV3* e = Engine(4);
   if (e == nullptr) return 0;
+  e->Numbers().EndBatchHold();
   e->Strings().EndOfBatch();
   e->Trees().EndOfBatch();
   if (e->Blocks().EndBatch()) return 1;

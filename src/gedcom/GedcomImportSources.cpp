@@ -144,14 +144,14 @@ std::int32_t CGedcomImporter::StoreCitation(PendingCitation& c) {
     source.title = source.abbreviatedTitle = c.sourceTitle;
     c.record.sourceRin = DbAddRecord(db::kSource, options_.reuseDeletedRecords, &source);
     if (c.record.sourceRin <= 0) {
-      Error(c.position, "Can't add the source of a citation.");
+      Error(c.position, CannotAdd("the source of a citation"));
       return 0;
     }
     ++made_[kSources];
   }
   const std::int32_t rin = DbAddRecord(db::kCitation, options_.reuseDeletedRecords, &c.record);
   if (rin <= 0) {
-    Error(c.position, "Can't add a citation.");
+    Error(c.position, CannotAdd("a citation"));
     return 0;
   }
   for (const auto& note : c.notes) noteLinks_.push_back({'1', rin, "CIT", note, c.position});

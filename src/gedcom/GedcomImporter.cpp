@@ -247,13 +247,45 @@ void CGedcomImporter::TellRelationshipNotKept(const FamcLink& kept, const FamcLi
 // The log is UTF-8 for a person to read: messages, which hold code page
 // text, are converted; positions name files, whose names are UTF-8 already.
 void CGedcomImporter::ReportError(const std::string& position, const std::string& message) {
+  if (StoppedByRefusal(position, &message)) return;
+  AddError(position, message);
+}
+
+void CGedcomImporter::AddError(const std::string& position, const std::string& message) {
   ++errors_;
   errorText_ += "ERROR " + std::to_string(errors_) + ": ";
   if (!position.empty()) errorText_ += position + ": ";
   errorText_ += plat::AnsiToUtf8(message) + "\n\n";
 }
 
+bool CGedcomImporter::RefusedForDamage() const {
+  return DbChangesRefused() - DbFileFullRefusals() > refusedAtStart_;
+}
+
+std::string CGedcomImporter::RefusalReason() {
+  const std::string refusal = res::LoadString(res::kIdsChangeNotMadeDamaged);
+  return refusal.substr(0, refusal.find("\n\n"));
+}
+
+bool CGedcomImporter::StoppedByRefusal(const std::string& position, const std::string* message) {
+  if (stoppedByRefusal_) return true;
+  // A refusal is told as a failed write is (asked first: that costs nothing
+  // while nothing was told).
+  if (!WriteFailed() || !RefusedForDamage()) return false;
+  // A change refused for the family file's damage ends the run where it
+  // came, as a failed write does: one error gives the refusal's reason (the
+  // failed step's own words where they name it), and nothing more of the
+  // file is read or said; what the steps under way then fail at follows
+  // from the refusal.
+  stoppedByRefusal_ = true;
+  reader_.Hold(true);
+  const std::string reason = RefusalReason();
+  AddError(position, message && message->find(reason) != std::string::npos ? *message : reason);
+  return true;
+}
+
 void CGedcomImporter::ReportWarning(const std::string& position, const std::string& message) {
+  if (StoppedByRefusal(position, nullptr)) return;
   errorText_ += "WARNING: ";
   if (!position.empty()) errorText_ += position + ": ";
   errorText_ += plat::AnsiToUtf8(message) + "\n\n";
@@ -331,6 +363,7 @@ CGedcomImporter::NotKeptKind& CGedcomImporter::NotKeptEntry(const std::string& k
 
 void CGedcomImporter::NotKept(const std::string& kind, const CGedcomLine* line, Pending* pending,
                               const LinePosition& where) {
+  if (stoppedByRefusal_) return;
   NotKeptKind* it = &NotKeptEntry(kind);
   ++it->count;
   const LinePosition& at = line ? line->position : where;
@@ -461,7 +494,7 @@ std::int32_t CGedcomImporter::ResolveXref(int type, const std::string& id, const
     else if (type == db::kMarriage)
       Error(pos, CannotAdd("family"));
     else
-      Error(pos, Format("Can't add %s for '@%s@'.", {KindName(type), Shown(xref)}));
+      Error(pos, CannotAdd(Format("%s for '@%s@'", {KindName(type), Shown(xref)})));
     return -1;
   }
   ++made_[KindIndex(type)];
@@ -962,10 +995,7 @@ void CGedcomImporter::TellNoteCut(long cutsBefore, const LinePosition& pos,
 std::string CGedcomImporter::CannotAdd(const std::string& what) const {
   // A refused import's later writes fail as a broken batch's do: the
   // refusal (its first paragraph) is the reason, not the disk.
-  if (DbChangesRefused() - DbFileFullRefusals() > refusedAtStart_) {
-    const std::string refusal = res::LoadString(res::kIdsChangeNotMadeDamaged);
-    return "Can't add " + what + ": " + refusal.substr(0, refusal.find("\n\n"));
-  }
+  if (RefusedForDamage()) return "Can't add " + what + ": " + RefusalReason();
   return "Can't add " + what + ": " + (DbWriteFailures() > 0 ? kNotWritten : "Maxed out");
 }
 
@@ -989,10 +1019,13 @@ bool CGedcomImporter::WriteLog(const std::string& failure) {
          (header_.submitterName.empty() ? std::string("<UNKNOWN>")
                                         : plat::AnsiToUtf8(header_.submitterName)) +
          "\n";
-  log += "    Individuals:  " + std::to_string(made_[kIndividuals]) + "\n";
-  log += "    Marriages:    " + std::to_string(made_[kFamilies]) + "\n";
-  log += "    Sources:      " + std::to_string(made_[kSources]) + "\n";
-  log += "    Repositories: " + std::to_string(made_[kRepositories]) + "\n";
+  // A run refused for the family file's damage stored nothing: its counts
+  // are those the GEDCOM file defines.
+  const long* counts = stoppedByRefusal_ ? defined_ : made_;
+  log += "    Individuals:  " + std::to_string(counts[kIndividuals]) + "\n";
+  log += "    Marriages:    " + std::to_string(counts[kFamilies]) + "\n";
+  log += "    Sources:      " + std::to_string(counts[kSources]) + "\n";
+  log += "    Repositories: " + std::to_string(counts[kRepositories]) + "\n";
   if (looseNotes_ > 0)
     log += "    Loose notes:  " + std::to_string(looseNotes_) +
            " (linked by no record, not kept; each is named below)\n";
@@ -1075,6 +1108,19 @@ std::pair<long, long> CGedcomImporter::TakeOutStored() {
 }
 
 bool CGedcomImporter::WriteFailed() const { return DbWriteFailures() > failuresAtStart_; }
+
+void CGedcomImporter::CountDefinedRest() {
+  reader_.Hold(false);
+  const auto& kinds = RecordKinds();
+  while (const CGedcomLine* l = reader_.NextAtLevel(0, false)) {
+    if (l->tagCode == kTagTrlr) break;
+    const TagCode tag = l->tagCode;
+    const auto kind =
+        std::find_if(kinds.begin(), kinds.end(), [tag](const RecordKind& k) { return k.tag == tag; });
+    if (kind != kinds.end() && kind->counted >= 0) ++defined_[kind->counted];
+  }
+  reader_.Hold(true);
+}
 
 void CGedcomImporter::StopAtFullFile(const CGedcomLine& line, const std::int32_t* before) {
   fileFull_ = true;
@@ -1399,8 +1445,14 @@ int CGedcomImporter::Import() {
   const bool incomplete = WriteFailed();
   const bool undone = DbBatchBroken() == 1;  // the batch's end undoes it and tells so
   // Refused for the family file's damage, the import is undone as after a
-  // failed write, and the log says why.
-  const bool refused = DbChangesRefused() - DbFileFullRefusals() > refusedAtStart_;
+  // failed write, and the log says why: the one error the refusal gave (said
+  // here where no step said it), and the records the file defines, counted
+  // past the stop without being read.
+  const bool refused = RefusedForDamage();
+  if (refused) {
+    (void)StoppedByRefusal(std::string(), nullptr);
+    CountDefinedRest();
+  }
   std::string failure =
       (refused ? res::LoadString(res::kIdsChangeNotMadeDamaged) : std::string(kNotWritten)) + " " +
       kImportUndone;

@@ -441,6 +441,18 @@ class CGedcomImporter : public GedcomReportSink {
   bool LinkingStopped();
   // A write of the family file failed during this import: it stops there.
   bool WriteFailed() const;
+  // A change of this import was refused for the family file's damage.
+  bool RefusedForDamage() const;
+  // The refusal's first paragraph: why the family file took nothing.
+  static std::string RefusalReason();
+  // Whether the run stopped at a refusal for the family file's damage; the
+  // first call that finds one stops the reading and logs one error at
+  // position that gives the refusal's reason (message, when it names it).
+  bool StoppedByRefusal(const std::string& position, const std::string* message);
+  void AddError(const std::string& position, const std::string& message);
+  // After a stop at a refusal: the level-0 records of the rest of the file
+  // are counted as defined, passed over without being read.
+  void CountDefinedRest();
   // The family file filled while the record of line was stored (before[k]
   // the highest number of kTakenOut kind k before it): what that record
   // stored is taken out, and so are the records made for identifiers whose
@@ -538,6 +550,7 @@ class CGedcomImporter : public GedcomReportSink {
   int failuresAtStart_ = 0;  // failed writes of the family file before the import
   int fullAtStart_ = 0;      // changes refused for a full family file before it
   bool fileFull_ = false;    // the family file filled: the import stopped reading
+  bool stoppedByRefusal_ = false;  // a change was refused for the damage: nothing more read
   long notStored_ = 0;       // records of the GEDCOM file not stored then
   long leftByCancel_ = 0;    // records a Yes left that the stop would have taken out
   bool notesSkippedSaid_ = false;

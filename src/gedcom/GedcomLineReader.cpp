@@ -606,6 +606,7 @@ bool CGedcomLineReader::TakeLine(CGedcomLine& out) {
 }
 
 const CGedcomLine* CGedcomLineReader::Next() {
+  if (held_) return nullptr;
   if (pushBack_) {
     pushBack_ = false;
     return haveCurrent_ ? &current_ : nullptr;

@@ -122,6 +122,9 @@ class CGedcomLineReader {
   const CGedcomLine* FindNextAtLevel(int level, TagCode tag);
   // The last line returned comes again.
   void PushBack() { pushBack_ = true; }
+  // While held, Next gives no line and takes none: a job that stops part
+  // way reads nothing more, however deep in a record it stopped.
+  void Hold(bool held) { held_ = held; }
 
   // Sets the conversion of the logical lines returned from now on. A file
   // with a byte-order mark (or found to be UTF-16) stays Unicode: false when
@@ -191,6 +194,7 @@ class CGedcomLineReader {
   std::vector<std::size_t> concAt_;  // where its CONC pieces begin in currentRaw_
   bool haveCurrent_ = false, haveLookAhead_ = false;
   bool pushBack_ = false;
+  bool held_ = false;
   bool ended_ = true;
   bool trailerSeen_ = false;
   int lastLevel_ = -1;

@@ -487,7 +487,10 @@ std::int32_t NoteChains::WriteNoteChainAnsel(std::int32_t first, const std::stri
 bool NoteChains::EmptyNoteHeadWitnessed(std::int32_t owner, RecordKind kind,
                                         std::int32_t held,
                                         const std::vector<std::int32_t>* candidates) {
-  if (owner <= 0 || !blocks_.JudgesEmptyHeads()) return true;
+  // In a batch, judged only for a new number (candidates from the number
+  // index held when the batch began: NewNumberFree).
+  if (owner <= 0 || !(blocks_.JudgesEmptyHeads() || (candidates && blocks_.InBatch())))
+    return true;
   BlockStore::ReadScope reading(blocks_);
   std::vector<std::int32_t> heads;
   const auto headsOwner = [&](std::int32_t b, const std::uint8_t* rec) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "BlockStore.h"
 #include "RecordDescriptions.h"
@@ -231,6 +232,7 @@ std::size_t NumberIndex::DenseNumbers(Named list) const {
 }
 
 void NumberIndex::Drop() {
+  if (heldForBatch_) return;
   ahead_ = Ahead{};
   built_ = {};
   named_ = {};
@@ -302,7 +304,10 @@ std::vector<std::int32_t> NumberIndex::RecordsNaming(Named list, std::int32_t nu
   CheckStep();
   FinishAhead();
   const auto i = static_cast<std::size_t>(list);
-  if (!built_[i]) BuildLists(kLists[i].kind);
+  if (!built_[i]) {
+    if (heldForBatch_) return {};
+    BuildLists(kLists[i].kind);
+  }
   // In number order, as a scan meets them.
   std::vector<std::int32_t> records = named_[i].Naming(number);
   std::sort(records.begin(), records.end());
@@ -568,6 +573,7 @@ void NumberIndex::EndAhead() {
 }
 
 bool NumberIndex::ReadAhead(std::int64_t budgetMicroseconds) {
+  if (heldForBatch_) return false;
   if (!ahead_.begun) {
     if (ReadWhole()) return false;
     BeginAhead();
@@ -589,6 +595,20 @@ void NumberIndex::FinishAhead() {
   }
 }
 
+void NumberIndex::HoldForBatch() {
+  if (heldForBatch_) return;
+  if (!ReadWhole()) {
+    if (!ahead_.begun) BeginAhead();
+    FinishAhead();
+  }
+  heldForBatch_ = true;
+}
+
+void NumberIndex::EndBatchHold() {
+  if (!std::exchange(heldForBatch_, false)) return;
+  Drop();
+}
+
 bool NumberIndex::ExtensionOfLiveIndividual(std::int32_t rin, const std::uint8_t* ext) const {
   std::uint8_t raw[IndividualRec::kSize];
   if (!records_.ReadRaw(RecordKind::Individual, rin, raw) || IsDeletedRecord(RecordKind::Individual, raw))
@@ -607,7 +627,10 @@ std::vector<std::pair<RecordKind, std::int32_t>> NumberIndex::LinksNaming(Record
   if (r <= 0) return naming;
   FinishAhead();
   const Watch& watch = watches_[IndexOf(kind)];
-  if (!watch.built || !watch.Watches(r)) BuildWatch(kind, r);
+  if (!watch.built || !watch.Watches(r)) {
+    if (heldForBatch_) return naming;
+    BuildWatch(kind, r);
+  }
   const auto at = namingOf_.find({static_cast<int>(kind), r});
   if (at == namingOf_.end()) return naming;
   // Each as a scan would find it: a live record up to its kind's highest
@@ -660,6 +683,7 @@ void NumberIndex::SetNaming(const Key& naming, std::vector<Key> targets) {
 }
 
 void NumberIndex::Written(RecordKind kind, std::int32_t r, const std::uint8_t* bytes) {
+  if (heldForBatch_) return;
   // A reading part way may have passed r already: it starts again.
   if (ahead_.begun) ahead_ = Ahead{};
   for (std::size_t i = 0; i < kNamedLists; ++i)
@@ -739,7 +763,8 @@ bool NumberIndex::SameAsFresh(std::string* difference) {
 }
 
 void NumberIndex::CheckStep() {
-  if (!CheckedEachStep()) return;
+  // Held for a batch, it keeps the family as the batch found it.
+  if (heldForBatch_ || !CheckedEachStep()) return;
   std::string difference;
   if (SameAsFresh(&difference)) return;
   std::fprintf(stderr, "number index differs from the file: %s\n", difference.c_str());

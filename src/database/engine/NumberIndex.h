@@ -115,6 +115,19 @@ class NumberIndex {
   // links, written apart, are none of them.
   bool WriteMatters(const BlockStore& blocks, std::int64_t pos, std::size_t len) const;
 
+  // A batch that writes only records it creates (an import) gives new
+  // records the numbers past each kind's highest and on its delete chains,
+  // and nothing it writes names a number from before it. Its new numbers
+  // are judged against what named them when it began: HoldForBatch reads
+  // whole what is not kept yet (nothing where the reading ahead is done)
+  // and keeps it as it is, unchanged by the batch's writes and the drops
+  // around them, until EndBatchHold drops it. Held, it answers only from
+  // what it keeps (a number it does not watch is named by nothing from
+  // before the batch).
+  void HoldForBatch();
+  void EndBatchHold();
+  bool HeldForBatch() const { return heldForBatch_; }
+
   // Whether what is kept is what a fresh build finds now; the first
   // difference is described in difference. For tests, and for the check a
   // run asks for with KORVANE_CHECK_NUMBER_INDEX set (each use and write
@@ -242,6 +255,7 @@ class NumberIndex {
   void CheckStep();
 
   RecordStore& records_;
+  bool heldForBatch_ = false;
   std::array<bool, kNamedLists> built_{};
   std::array<NamedBy, kNamedLists> named_;
   std::array<Watch, std::size(orv::kEveryRecordKind)> watches_{};

@@ -16,12 +16,16 @@ using namespace orv;
 
 bool NewNumberFree(ORV3& engine, RecordKind kind, std::int32_t r) {
   RecordStore& records = engine.Records();
-  if (r <= 0 || !records.Blocks().JudgesEmptyHeads()) return true;
+  NumberIndex& numbers = engine.Numbers();
+  // In a batch that writes only records it creates (an import), by what
+  // named the number when it began.
+  const BlockStore& blocks = records.Blocks();
+  if (r <= 0 || !(blocks.JudgesEmptyHeads() || (blocks.InBatch() && numbers.HeldForBatch())))
+    return true;
   // Records of a kind numbered through blocks the open distrusts are not
   // written at all: the add is refused with the box that says why (told by
   // MayWriteKind), before links read through those blocks are judged.
   if (!records.Blocks().MayWriteKind(LayoutOf(kind).blockType)) return false;
-  NumberIndex& numbers = engine.Numbers();
   const std::vector<std::pair<RecordKind, std::int32_t>> naming = numbers.LinksNaming(kind, r);
   if (!naming.empty()) return RefuseWitnessedEmptyHead(records, naming);
   if (!CitationHeadsOf(kind).empty()) {

@@ -12,7 +12,9 @@
 // individual's extension that is his by its stamp, a live source's
 // extension's first picture) holds it the same way.
 // What names it is read from the engine's NumberIndex, built at its first
-// use; never in a batch.
+// use; in a batch only where it was held when the batch began
+// (NumberIndex::HoldForBatch: an import), and then by what named the number
+// before it.
 
 #include <cstdint>
 

@@ -281,7 +281,11 @@ bool OwnerChains::EmptyCitationHeadWitnessed(std::int32_t owner, RecordKind owne
                                              std::int32_t except,
                                              const std::vector<std::int32_t>* candidates) {
   BlockStore& blocks = records_.Blocks();
-  if (owner <= 0 || !blocks.JudgesEmptyHeads()) return true;
+  // In a batch where the number index was held (an import), the
+  // citations it named before the batch are the only ones that may name an
+  // owner the batch made besides the batch's own, which its chain holds.
+  const bool heldIndex = blocks.InBatch() && numbers_ && numbers_->HeldForBatch();
+  if (owner <= 0 || !(blocks.JudgesEmptyHeads() || heldIndex)) return true;
   // Without candidates given, those the number index lists under the owner.
   std::vector<std::int32_t> listed;
   if (!candidates && numbers_) {
