@@ -792,19 +792,12 @@ TEST_P(StrayNotesLinkTest, IsToldRefusedAndRepaired) {
 
   // The damaged record deleted before any repair: where its field left its
   // own chain, that chain still names its number without a head (a record
-  // of the number could be given it), and the delete is refused with
-  // nothing written; after the repair it goes through. Where its next link
-  // left the blocks after it, their back links still place them: the
-  // delete frees his chain whole and leaves the other's.
+  // of the number could be given it); where its next link left the blocks
+  // after it, they still name it as theirs. Either way the delete is
+  // refused with nothing written; after the repair it goes through.
   ASSERT_EQ(DbClose(), 1);
   ASSERT_NO_FATAL_FAILURE(OpenAs(damaged));
   boxes.Clear();
-  if (s.nextLink) {
-    ASSERT_EQ(DbDeleteRecord(Number(s.damaged), Type(s.damaged)), 1);
-    ExpectOthersWhole(s.damaged);
-    EXPECT_EQ(Check(0), 0u) << report;
-    return;
-  }
   EXPECT_EQ(DbDeleteRecord(Number(s.damaged), Type(s.damaged)), 0);
   ASSERT_FALSE(boxes.Calls().empty());
   EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
@@ -1180,15 +1173,16 @@ TEST_F(NoteLoopTest, EveryRepairOfOneNoteLinkConverges) {
 // field or the marriage's of the same number, or a block's next or back
 // link), set to 0, the block itself, every other block of its chain, every
 // block of the other chain of the number, blocks of another number's chain,
-// a free block, past the last and below zero; then a step on his notes:
-// an appended text, a text written over them, their delete, or his own
-// delete, which frees them. The step is
-// refused with the damage box and nothing written exactly where the judge
-// Check/Repair asks, reading the whole file, cannot place every block of
-// the number (a text written over also where the next links would not read
-// the chain as it places it: the text shown would be cut short); else it
-// goes on, and after it the Repair gives every record the notes the Repair
-// alone gives, his with the step's text.
+// a free block, past the last and below zero; then a step on his notes: an
+// appended text, a text written over them, their delete, or his own
+// delete, which frees them. The step is refused with the damage box and
+// nothing written exactly where the note judge, built over the whole file
+// as Check/Repair builds it, cannot place every block of the number (a
+// text written over, and his delete, also where the next links would not
+// read his chain as it places it: the text shown, or the text a merge
+// carries to the kept person before the delete, would be cut short); else
+// it goes on, and after it the Repair gives every record the notes the
+// Repair alone gives, his with the step's text.
 class NoteStepJudgeTest : public NoteLoopTest {
  protected:
   enum Step { kAppend, kWriteOver, kDelete, kDeleteHim };
@@ -1294,7 +1288,7 @@ TEST_F(NoteStepJudgeTest, TheStepDecidesAsTheJudgeAndLosesNothing) {
       std::vector<std::int32_t> placed;
       const bool goesOn =
           JudgePlaces(placed) &&
-          (step != kWriteOver ||
+          ((step != kWriteOver && step != kDeleteHim) ||
            ByNextLinks(Engine().Notes().GetFirstNoteBlock(1, db::kIndividual)) == placed);
       boxes.Clear();
       const int done = step == kAppend      ? DbSetNotes(1, "Appended.", 1, 0, db::kIndividual)

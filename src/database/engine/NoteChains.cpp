@@ -253,8 +253,11 @@ std::int32_t NoteChains::FreeStop(std::int32_t first, std::int32_t owner, NoteFi
   const std::int32_t highest = records_.Highest(RecordKind::NoteBlock);
   if (first <= 0 || first > highest) return 0;
   if (JudgesByNumbers()) {
+    // Its chain as the judge places it, and read whole: a merge carries
+    // the duplicate's text as read before his delete frees the blocks.
     std::vector<std::int32_t> unplaced;
-    if (PlacedChain(owner, first, &unplaced)) return 0;
+    if (const auto chain = PlacedChain(owner, first, &unplaced))
+      return ReadAsPlaced(first, *chain) ? 0 : first;
     return unplaced.empty() ? first : unplaced.front();
   }
   if (SharedWithOtherField(first, owner, field)) return first;
@@ -576,12 +579,7 @@ bool NoteChains::EmptyNoteHeadWitnessed(std::int32_t owner, RecordKind kind,
   if (heads.empty()) return true;
   // The notes fields of the records of the number.
   std::unordered_set<std::int32_t> named{held};
-  std::uint8_t rec[kBlockSize];  // room for a record of any kind
-  for (const auto& f : kNotesFields)
-    if (records_.IsLive(f.liveKind, owner) == 1 && records_.LocateRecord(f.kind, owner) >= 0 &&
-        records_.ReadRaw(f.kind, owner, rec))
-      for (const int field : f.fields)
-        if (field > 0) named.insert(GetI32(rec + field));
+  for (const std::int32_t head : HeadsOfNumber(owner)) named.insert(head);
   std::vector<std::int32_t> left;
   for (const std::int32_t b : heads)
     if (!named.count(b)) left.push_back(b);

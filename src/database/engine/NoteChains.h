@@ -86,7 +86,10 @@ class NoteChains {
   // lost the blocks after it (TailLost), or first where another field of a
   // record of the number holds the chain too (nothing tells whose it is); 0
   // when it frees the chain (a damaged next link into another chain, past
-  // the last block or back into the chain ends it).
+  // the last block or back into the chain ends it). Judged by the number
+  // (JudgesByNumbers): 0 where the judge places every block of the number
+  // and the next links read the chain as it places it, else the first
+  // block no chain places, or first.
   std::int32_t FreeStop(std::int32_t first, std::int32_t owner, NoteField field);
   // The free list as the blocks' contents show it: a free block carries no
   // owner and no text. FreeListIsSound: the list from the header's head
