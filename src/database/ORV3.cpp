@@ -46,6 +46,7 @@ ORV3::ORV3(EngineHost* host)
   // and a change the records that name an owner whose chain or link reads
   // empty or short.
   deletes_.SetNumbers(&numbers_);
+  notes_.SetNumbers(&numbers_);
   owners_.SetNumbers(&numbers_);
   families_.SetNumbers(&numbers_);
   // A number that damaged links or headless chains still name is not

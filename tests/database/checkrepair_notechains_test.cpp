@@ -22,6 +22,7 @@
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "MarriedCouple.h"
+#include "NoteLinkJudge.h"
 #include "ORV3.h"
 #include "OpenFamilyFixture.h"
 #include "RawFields.h"
@@ -236,13 +237,14 @@ TEST_F(NoteNextLinkTest, ADamagedLinkToTheNextBlockIsFollowedByTheBackLinks) {
 
 // A next link set to 0, past the last block or to its own block cuts a
 // chain short at a full block: the blocks after it still name the owner and
-// the cut block before them. Rewriting the notes, appending to them or
-// deleting them then would leave that tail behind, so each is refused as a
-// change into damage with nothing written, and one repair gives the whole
-// text back. A chain whose last block is full with nothing after it (every
-// chain here) takes each change. A read shows the text up to the cut and
-// tells it once: a link of 0 too, since the blocks after it still follow
-// the cut block by their back links.
+// the cut block before them. A read shows the text up to the cut and tells
+// it once: a link of 0 too, since the blocks after it still follow the cut
+// block by their back links. Rewriting the notes then would write the text
+// shown, cut short, over the whole chain, so it is refused as a change into
+// damage with nothing written (appending and deleting follow the blocks as
+// the back links place them: NoteStepJudgeTest), and one repair gives the
+// whole text back. A chain whose last block is full with nothing after it
+// (every chain here) takes each change.
 TEST_F(NoteNextLinkTest, ANextLinkCutShortRefusesEveryChangeUntilTheRepair) {
   enum Cut { kZero, kPastTheLast, kItself };
   const struct {
@@ -281,11 +283,8 @@ TEST_F(NoteNextLinkTest, ANextLinkCutShortRefusesEveryChangeUntilTheRepair) {
                   "\n\n" + res::LoadString(res::kIdsWhatToDoNext));
     boxes.Clear();
     EXPECT_EQ(DbSetNotes(Number(cut.owner), "Written over.", 0, 0, Type(cut.owner)), 0);
-    EXPECT_EQ(DbSetNotes(Number(cut.owner), "Appended.", 1, 0, Type(cut.owner)), 0);
-    EXPECT_EQ(DbDeleteNotes(Number(cut.owner), Type(cut.owner)), 0);
-    ASSERT_EQ(boxes.Calls().size(), 3u);
-    for (const auto& box : boxes.Calls())
-      EXPECT_EQ(box.text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
     EXPECT_EQ(ReadAll(family), damaged);
     EXPECT_GT(Check(1), 0u);
     EXPECT_EQ(Check(0), 0u) << report;
@@ -762,8 +761,12 @@ TEST_P(StrayNotesLinkTest, IsToldRefusedAndRepaired) {
   ExpectOthersWhole(s.damaged);
 
   EXPECT_EQ(DbSetNotes(Number(s.damaged), "Written over.", 0, 0, Type(s.damaged)), 0);
-  EXPECT_EQ(DbSetNotes(Number(s.damaged), "Appended.", 1, 0, Type(s.damaged)), 0);
-  EXPECT_EQ(DbDeleteNotes(Number(s.damaged), Type(s.damaged)), 0);
+  // A next link the back links outvote: appended and deleted notes follow
+  // the blocks as they place them (NoteStepJudgeTest).
+  if (!s.nextLink) {
+    EXPECT_EQ(DbSetNotes(Number(s.damaged), "Appended.", 1, 0, Type(s.damaged)), 0);
+    EXPECT_EQ(DbDeleteNotes(Number(s.damaged), Type(s.damaged)), 0);
+  }
   ASSERT_FALSE(boxes.Calls().empty());
   EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
   // The damage is told once, with what to do.
@@ -1165,6 +1168,152 @@ TEST_F(NoteLoopTest, EveryRepairOfOneNoteLinkConverges) {
   ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
 }
 
+
+// One link of the note chains of individual 1's number damaged (his notes
+// field or the marriage's of the same number, or a block's next or back
+// link), set to 0, the block itself, every other block of its chain, every
+// block of the other chain of the number, blocks of another number's chain,
+// a free block, past the last and below zero; then a step on his notes: an
+// appended text, a text written over them, their delete, or his own
+// delete, which frees them. The step is refused with the damage box and
+// nothing written exactly where the note judge, built over the whole file
+// as Check/Repair builds it, cannot place every block of the number (a
+// text written over, and his delete, also where the next links would not
+// read his chain as it places it: the text shown, or the text a merge
+// carries to the kept person before the delete, would be cut short); else
+// it goes on, and after it the Repair gives every record the notes the
+// Repair alone gives, his with the step's text.
+class NoteStepJudgeTest : public NoteLoopTest {
+ protected:
+  enum Step { kAppend, kWriteOver, kDelete, kDeleteHim };
+  struct Row {
+    RecordKind kind;  // Individual or Marriage (the notes field), or NoteBlock
+    std::int32_t record;
+    int at;
+    std::int32_t value;
+  };
+  void SetUp() override {
+    NoteLoopTest::SetUp();
+    // Two blocks freed: written longer, then as they were.
+    ASSERT_GT(DbSetNotes(Number(kSecond), Pieces("Birch", 6), 0, 0, Type(kSecond)), 0);
+    ASSERT_GT(DbSetNotes(Number(kSecond), texts[kSecond], 0, 0, Type(kSecond)), 0);
+    std::uint8_t rec[orv::NoteBlockRec::kSize];
+    for (std::int32_t b = Engine().Blocks().Head().I32(orv::kHeadNoteFreeHead);
+         b > 0 && free.size() < 8 && Engine().Records().ReadRaw(RecordKind::NoteBlock, b, rec);
+         b = orv::GetI32(rec))
+      free.push_back(b);
+    ASSERT_EQ(free.size(), 2u);
+  }
+  ORV3& Engine() { return *CurrentDatabase->engine; }
+  std::int32_t Get(const Row& row) {
+    std::uint8_t rec[orv::SourceRec::kSize];
+    EXPECT_EQ(Engine().Records().ReadRaw(row.kind, row.record, rec), 1);
+    return orv::GetI32(rec + row.at);
+  }
+  std::vector<std::string> AllNotes() {
+    return {Notes(kFirst), Notes(kSecond), Notes(kMarriage)};
+  }
+  // The blocks a read follows from first by the next links.
+  std::vector<std::int32_t> ByNextLinks(std::int32_t first) {
+    std::vector<std::int32_t> blocks;
+    const std::int32_t highest = Engine().Records().Highest(RecordKind::NoteBlock);
+    std::uint8_t rec[orv::NoteBlockRec::kSize];
+    for (std::int32_t b = first;
+         b > 0 && b <= highest && std::find(blocks.begin(), blocks.end(), b) == blocks.end() &&
+         Engine().Records().ReadRaw(RecordKind::NoteBlock, b, rec);
+         b = orv::GetI32(rec))
+      blocks.push_back(b);
+    return blocks;
+  }
+  // Whether the whole-file judge places every block of number 1 (placed:
+  // his chain as it places it).
+  bool JudgePlaces(std::vector<std::int32_t>& placed) {
+    const NoteLinkJudge judge(Engine().Records());
+    const std::vector<std::int32_t> heads = Engine().Notes().HeadsOfNumber(1);
+    placed = judge.ChainFrom(Engine().Notes().GetFirstNoteBlock(1, db::kIndividual), 1, heads)
+                 .blocks;
+    return judge.PlacesEvery(1, heads);
+  }
+  bool Refused() {
+    for (const auto& call : boxes.Calls())
+      if (call.text == res::LoadString(res::kIdsChangeNotMadeDamagedChain)) return true;
+    return false;
+  }
+  std::vector<std::int32_t> free;
+};
+
+TEST_F(NoteStepJudgeTest, TheStepDecidesAsTheJudgeAndLosesNothing) {
+  const std::vector<std::int32_t> own = Chain(kFirst), wedding = Chain(kMarriage),
+                                   other = Chain(kSecond);
+  ASSERT_EQ(own.size(), 5u);
+  ASSERT_EQ(wedding.size(), 3u);
+  ASSERT_EQ(other.size(), 4u);
+  const std::int32_t highest = Engine().Records().Highest(RecordKind::NoteBlock);
+  std::vector<Row> rows;
+  for (const auto& [chain, ownerKind, field, otherChain] :
+       {std::tuple{own, RecordKind::Individual, 226, wedding},
+        std::tuple{wedding, RecordKind::Marriage, 89, own}}) {
+    std::vector<std::int32_t> values{0, other[0], other[2], other[3], highest + 1, -1};
+    values.insert(values.end(), chain.begin(), chain.end());
+    values.insert(values.end(), otherChain.begin(), otherChain.end());
+    values.insert(values.end(), free.begin(), free.end());
+    std::vector<Row> links{{ownerKind, 1, field, 0}};
+    for (const std::int32_t b : chain)
+      for (const int at : {0, 4}) links.push_back({RecordKind::NoteBlock, b, at, 0});
+    for (Row link : links)
+      for (const std::int32_t v : values)
+        if (v != Get(link)) {
+          link.value = v;
+          rows.push_back(link);
+        }
+  }
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.kind == RecordKind::NoteBlock ? "note block " : "notes field of ") +
+                 std::to_string(row.record) + " +" + std::to_string(row.at) + " = " +
+                 std::to_string(row.value));
+    ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+    ASSERT_NO_FATAL_FAILURE(PutLink(Engine(), row.kind, row.record, row.at, row.value));
+    const std::string damaged = ReadAll(family);
+    ExpectRepairConverges();
+    const std::vector<std::string> repaired = AllNotes();
+    ASSERT_EQ(DbClose(), 1);
+    for (const Step step : {kAppend, kWriteOver, kDelete, kDeleteHim}) {
+      SCOPED_TRACE(step == kAppend      ? "append"
+                   : step == kWriteOver ? "write over"
+                   : step == kDelete    ? "delete"
+                                        : "his delete");
+      ASSERT_NO_FATAL_FAILURE(OpenAs(damaged));
+      std::vector<std::int32_t> placed;
+      const bool goesOn =
+          JudgePlaces(placed) &&
+          ((step != kWriteOver && step != kDeleteHim) ||
+           ByNextLinks(Engine().Notes().GetFirstNoteBlock(1, db::kIndividual)) == placed);
+      boxes.Clear();
+      const int done = step == kAppend      ? DbSetNotes(1, "Appended.", 1, 0, db::kIndividual)
+                       : step == kWriteOver ? DbSetNotes(1, "Written over.", 0, 0, db::kIndividual)
+                       : step == kDelete    ? DbDeleteNotes(1, db::kIndividual)
+                                            : DbDeleteRecord(1, db::kIndividual);
+      EXPECT_EQ(done > 0, goesOn) << "the step " << (done > 0 ? "went on" : "refused");
+      if (done <= 0) {
+        // Nothing written: the Repair gives what it gives alone.
+        EXPECT_TRUE(Refused()) << "refused without the damage box";
+        EXPECT_TRUE(ReadAll(family) == damaged) << "a refused step wrote";
+        ASSERT_EQ(DbClose(), 1);
+        continue;
+      }
+      ExpectRepairConverges();
+      std::vector<std::string> expected = repaired;
+      expected[kFirst] = step == kAppend      ? repaired[kFirst] + "Appended."
+                         : step == kWriteOver ? "Written over."
+                                              : "";
+      EXPECT_EQ(AllNotes(), expected) << report;
+      ASSERT_EQ(DbClose(), 1);
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
+}
 
 // Two links of the free list's blocks damaged at once (a block's links onto
 // one another, onto a chain's block, 0 or past the last): the repair

@@ -510,6 +510,33 @@ TEST_F(NumberIndexTest, AfterTheReadingANewCitationOrUserEventReadsNoKindWhole) 
   ExpectKeptAsFresh();
 }
 
+// After the reading, a change of a person's notes (new notes, notes written
+// over, appended after a full block or deleted) and the delete of a person
+// whose notes end in a full block read no kind whole: the note judge of his
+// number reads the blocks the index names as his.
+TEST_F(NumberIndexTest, AfterTheReadingAChangeOfNotesReadsNoKindWhole) {
+  const std::string full(2 * orv::NoteBlockRec::kTextSize, 'n');
+  const std::int32_t bare = AddPerson(0);
+  ASSERT_GT(bare, 0);
+  ReadAheadInSlices(Engine().Numbers());
+  ASSERT_TRUE(Engine().Numbers().ReadWhole());
+  const std::uint64_t walks = WholeWalks();
+  const std::vector<std::pair<std::string, std::function<bool()>>> steps{
+      {"new notes", [&] { return DbSetNotes(bare, full, 0, 0, db::kIndividual) > 0; }},
+      {"written over", [&] { return DbSetNotes(2, full, 0, 0, db::kIndividual) > 0; }},
+      {"appended", [&] { return DbSetNotes(2, "Sold in 1871.", 1, 0, db::kIndividual) > 0; }},
+      {"deleted", [&] { return DbDeleteNotes(2, db::kIndividual) == 1; }},
+      {"his delete", [&] { return DbDeleteRecord(bare, db::kIndividual) == 1; }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(step());
+    EXPECT_EQ(WholeWalks(), walks);
+  }
+  EXPECT_FALSE(Refused());
+  ExpectKeptAsFresh();
+}
+
 // A delete puts its number at the head of its kind's delete chain, which
 // the next add takes: the reading in slices reads it again, and the add
 // then reads no kind whole.
@@ -611,14 +638,14 @@ TEST_F(NumberIndexTest, ASlicedReadingHoldsWhatAWholeReadingHolds) {
   EXPECT_TRUE(sliced.ReadWhole());
   ExpectKeptAsFresh();
   NumberIndex whole(Engine().Records());
-  const std::vector<std::int32_t> heads = sliced.NoteHeadsOwnedBy(2);
+  const std::vector<std::int32_t> heads = sliced.NoteBlocksOwnedBy(2);
   EXPECT_NE(std::find(heads.begin(), heads.end(), head), heads.end());
   std::int32_t highest = 0;
   for (const RecordKind kind : orv::kEveryRecordKind)
     highest = std::max(highest, Engine().Records().Highest(kind));
   for (std::int32_t r = 1; r <= highest + 1; ++r) {
     SCOPED_TRACE("number " + std::to_string(r));
-    EXPECT_EQ(sliced.NoteHeadsOwnedBy(r), whole.NoteHeadsOwnedBy(r));
+    EXPECT_EQ(sliced.NoteBlocksOwnedBy(r), whole.NoteBlocksOwnedBy(r));
     EXPECT_EQ(sliced.CitationsOwnedBy(r), whole.CitationsOwnedBy(r));
   }
   const std::vector<std::pair<RecordKind, std::int32_t>> naming{{RecordKind::Marriage, 1}};
@@ -711,7 +738,7 @@ TEST_F(NumberIndexTest, AnAddBeforeTheReadingEndsFinishesIt) {
 TEST_F(NumberIndexTest, ABatchsWritesKeepWhatIsKeptCurrent) {
   NumberIndex& numbers = Engine().Numbers();
   DbBeginBatch();
-  (void)numbers.NoteHeadsOwnedBy(1);
+  (void)numbers.NoteBlocksOwnedBy(1);
   ASSERT_TRUE(numbers.Keeps());
   RecordStore& records = Engine().Records();
   const std::uint64_t walks = records.WholeWalks(RecordKind::NoteBlock);
@@ -725,7 +752,7 @@ TEST_F(NumberIndexTest, ABatchsWritesKeepWhatIsKeptCurrent) {
   const std::vector<std::int32_t> owners{1, 2, added};
   std::vector<std::vector<std::int32_t>> heads, cited;
   for (const std::int32_t owner : owners) {
-    heads.push_back(numbers.NoteHeadsOwnedBy(owner));
+    heads.push_back(numbers.NoteBlocksOwnedBy(owner));
     cited.push_back(numbers.CitationsOwnedBy(owner));
   }
   // (A run that checks the index at each step reads the file for that.)
@@ -737,7 +764,7 @@ TEST_F(NumberIndexTest, ABatchsWritesKeepWhatIsKeptCurrent) {
   NumberIndex fresh(records);
   for (std::size_t i = 0; i < owners.size(); ++i) {
     SCOPED_TRACE("owner " + std::to_string(owners[i]));
-    EXPECT_EQ(heads[i], fresh.NoteHeadsOwnedBy(owners[i]));
+    EXPECT_EQ(heads[i], fresh.NoteBlocksOwnedBy(owners[i]));
     EXPECT_EQ(cited[i], fresh.CitationsOwnedBy(owners[i]));
   }
   ASSERT_EQ(DbEndBatch(), 1);

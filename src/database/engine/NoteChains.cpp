@@ -12,6 +12,7 @@
 #include "ChainDamage.h"
 #include "DbCodes.h"
 #include "NoteLinkJudge.h"
+#include "NumberIndex.h"
 #include "Ports.h"
 #include "RecordStore.h"
 #include "StringIds.h"
@@ -135,14 +136,103 @@ std::int32_t NoteChains::NewNoteBlock(bool reuse, std::int32_t owner) {
   return b;
 }
 
+bool NoteChains::JudgesByNumbers() const {
+  return numbers_ != nullptr && blocks_.JudgesEmptyHeads();
+}
+
+std::vector<std::int32_t> NoteChains::HeadsOfNumber(std::int32_t owner, std::int32_t also) {
+  std::vector<std::int32_t> heads;
+  std::uint8_t rec[kBlockSize];  // room for a record of any kind
+  for (const auto& f : kNotesFields)
+    if (records_.IsLive(f.liveKind, owner) == 1 && records_.LocateRecord(f.kind, owner) >= 0 &&
+        records_.ReadRaw(f.kind, owner, rec))
+      for (const int field : f.fields)
+        if (field > 0 && GetI32(rec + field) != 0) heads.push_back(GetI32(rec + field));
+  if (also != 0 && std::find(heads.begin(), heads.end(), also) == heads.end())
+    heads.push_back(also);
+  return heads;
+}
+
+std::optional<std::vector<std::int32_t>> NoteChains::PlacedChain(
+    std::int32_t owner, std::int32_t first, std::vector<std::int32_t>* unplaced,
+    std::int32_t also) {
+  BlockStore::ReadScope reading(blocks_);
+  std::vector<std::int32_t> heads = HeadsOfNumber(owner, first);
+  if (also != 0 && std::find(heads.begin(), heads.end(), also) == heads.end())
+    heads.push_back(also);
+  const NoteLinkJudge judge(records_, owner, numbers_->NoteBlocksOwnedBy(owner));
+  if (!judge.PlacesEvery(owner, heads, unplaced)) return std::nullopt;
+  return judge.ChainFrom(first, owner, heads).blocks;
+}
+
+bool NoteChains::NumberPlaced(std::int32_t owner) {
+  if (!JudgesByNumbers()) return false;
+  BlockStore::ReadScope reading(blocks_);
+  const NoteLinkJudge judge(records_, owner, numbers_->NoteBlocksOwnedBy(owner));
+  return judge.PlacesEvery(owner, HeadsOfNumber(owner));
+}
+
+bool NoteChains::ReadAsPlaced(std::int32_t first, const std::vector<std::int32_t>& placed) {
+  return ChainBlocks(first) == placed;
+}
+
+bool NoteChains::RefuseUnplaced(RecordKind ownerKind, std::int32_t owner,
+                                const std::vector<std::int32_t>& unplaced) {
+  std::vector<std::pair<RecordKind, std::int32_t>> named{{ownerKind, owner}};
+  for (const std::int32_t b : unplaced) named.push_back({RecordKind::NoteBlock, b});
+  return RefuseDamagedRecords(records_, named);
+}
+
+bool NoteChains::FreeBlock(std::int32_t b) {
+  const std::int32_t freeHead = head_.I32(kHeadNoteFreeHead);
+  std::uint8_t rec[NoteBlockRec::kSize] = {};
+  PutI32(rec, freeHead);
+  if (!records_.WriteRaw(RecordKind::NoteBlock, b, rec)) {
+    records_.Blocks().TellOnce("Failed to delete note", "Failed to delete note", kProgramCaption,
+                               kWarning);
+    return false;
+  }
+  bool written = true;
+  if (freeHead > 0) {
+    std::uint8_t old[NoteBlockRec::kSize];
+    if (records_.ReadRaw(RecordKind::NoteBlock, freeHead, old)) {
+      PutI32(old + 4, b);
+      written = records_.WriteRaw(RecordKind::NoteBlock, freeHead, old) != 0;
+    }
+  }
+  head_.SetI32(kHeadNoteFreeHead, b);
+  return written;
+}
+
 bool NoteChains::FreeNoteChain(std::int32_t first, std::int32_t owner, NoteField field) {
   const std::int32_t highest = records_.Highest(RecordKind::NoteBlock);
   if (first <= 0 || first > highest) return true;
+  bool written = true;
+  if (owner != 0 && field != NoteField::kAny && JudgesByNumbers()) {
+    // The chain as the judge of the number places it (a delete judged it
+    // whole before its first write, while every field still named its
+    // chain): a next link a damage cut or sent astray leaves none of its
+    // blocks behind.
+    NoteLinkJudge::Chain chain;
+    bool shared = false;
+    {
+      BlockStore::ReadScope reading(blocks_);
+      const std::vector<std::int32_t> heads = HeadsOfNumber(owner, first);
+      const NoteLinkJudge judge(records_, owner, numbers_->NoteBlocksOwnedBy(owner));
+      chain = judge.ChainFrom(first, owner, heads);
+      shared = std::count(heads.begin(), heads.end(), first) > 1;
+    }
+    // A chain another field of the number names too is that record's.
+    if (shared) return true;
+    if (chain.sound) {
+      for (const std::int32_t b : chain.blocks) written = FreeBlock(b) && written;
+      return (blocks_.WriteHeader(HeadPart::Whole) || blocks_.InBatch()) && written;
+    }
+  }
   if (owner != 0 && SharedWithOtherField(first, owner, field)) return true;
   // Each freed block becomes the new head of the free list; a chain that
   // loops back on itself is freed up to its first repeated block.
   std::vector<bool> seen(static_cast<std::size_t>(highest) + 1, false);
-  bool written = true;
   std::int32_t b = first;
   while (b > 0 && b <= highest && !seen[b]) {
     seen[b] = true;
@@ -152,24 +242,7 @@ bool NoteChains::FreeNoteChain(std::int32_t first, std::int32_t owner, NoteField
         (owner != 0 && GetI32(rec + kOwnerField) != owner))
       break;
     const std::int32_t next = GetI32(rec);
-    const std::int32_t freeHead = head_.I32(kHeadNoteFreeHead);
-    std::fill(rec, rec + NoteBlockRec::kSize, 0);
-    PutI32(rec, freeHead);
-    if (!records_.WriteRaw(RecordKind::NoteBlock, b, rec)) {
-      records_.Blocks().TellOnce("Failed to delete note", "Failed to delete note", kProgramCaption,
-                                 kWarning);
-      written = false;
-      b = next;
-      continue;
-    }
-    if (freeHead > 0) {
-      std::uint8_t old[NoteBlockRec::kSize];
-      if (records_.ReadRaw(RecordKind::NoteBlock, freeHead, old)) {
-        PutI32(old + 4, b);
-        written = records_.WriteRaw(RecordKind::NoteBlock, freeHead, old) && written;
-      }
-    }
-    head_.SetI32(kHeadNoteFreeHead, b);
+    written = FreeBlock(b) && written;
     b = next;
   }
   // A batch holds the whole header back: that is no failure.
@@ -179,6 +252,14 @@ bool NoteChains::FreeNoteChain(std::int32_t first, std::int32_t owner, NoteField
 std::int32_t NoteChains::FreeStop(std::int32_t first, std::int32_t owner, NoteField field) {
   const std::int32_t highest = records_.Highest(RecordKind::NoteBlock);
   if (first <= 0 || first > highest) return 0;
+  if (JudgesByNumbers()) {
+    // Its chain as the judge places it, and read whole: a merge carries
+    // the duplicate's text as read before his delete frees the blocks.
+    std::vector<std::int32_t> unplaced;
+    if (const auto chain = PlacedChain(owner, first, &unplaced))
+      return ReadAsPlaced(first, *chain) ? 0 : first;
+    return unplaced.empty() ? first : unplaced.front();
+  }
   if (SharedWithOtherField(first, owner, field)) return first;
   BlockStore::ReadScope reading(blocks_);
   WalkedNumbers seen;
@@ -501,12 +582,7 @@ bool NoteChains::EmptyNoteHeadWitnessed(std::int32_t owner, RecordKind kind,
   if (heads.empty()) return true;
   // The notes fields of the records of the number.
   std::unordered_set<std::int32_t> named{held};
-  std::uint8_t rec[kBlockSize];  // room for a record of any kind
-  for (const auto& f : kNotesFields)
-    if (records_.IsLive(f.liveKind, owner) == 1 && records_.LocateRecord(f.kind, owner) >= 0 &&
-        records_.ReadRaw(f.kind, owner, rec))
-      for (const int field : f.fields)
-        if (field > 0) named.insert(GetI32(rec + field));
+  for (const std::int32_t head : HeadsOfNumber(owner)) named.insert(head);
   std::vector<std::int32_t> left;
   for (const std::int32_t b : heads)
     if (!named.count(b)) left.push_back(b);
@@ -550,6 +626,16 @@ int NoteChains::SetNoteText(std::int32_t& field, const std::string& text, std::i
   const RecordKind kind = which == NoteField::kSourceComments ? RecordKind::Source
                           : which == NoteField::kSourceText   ? RecordKind::SourceExt
                                                               : RecordKind::Citation;
+  if (field > 0 && which != NoteField::kAny && JudgesByNumbers()) {
+    // The judge of the number places every block, and the text the record
+    // shows is the chain it places.
+    const auto placed = PlacedChain(owner, field, nullptr, held);
+    if (!placed || !ReadAsPlaced(field, *placed)) {
+      blocks_.TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
+      return blocks_.InEdit() ? 1 : 0;
+    }
+    return WriteNoteChain(field, text, 0) != 0 ? 1 : 0;
+  }
   std::int32_t stray = 0;
   if (field > 0 && ((!ReadChain(field, owner, nullptr, stray) && stray != 0) ||
                     SharedWithOtherField(field, owner, which) || TailLost(field, owner) ||
@@ -559,7 +645,10 @@ int NoteChains::SetNoteText(std::int32_t& field, const std::string& text, std::i
   }
   if (field <= 0) {
     // Blocks that name the owner while its field reads 0 lost that field.
-    if (which != NoteField::kAny && !EmptyNoteHeadWitnessed(owner, kind, held))
+    std::vector<std::int32_t> candidates;
+    if (JudgesByNumbers()) candidates = numbers_->NoteBlocksOwnedBy(owner);
+    if (which != NoteField::kAny &&
+        !EmptyNoteHeadWitnessed(owner, kind, held, JudgesByNumbers() ? &candidates : nullptr))
       return blocks_.InEdit() ? 1 : 0;
     field = NewNoteBlock(true, owner);
     if (field == 0) return 0;
@@ -567,7 +656,8 @@ int NoteChains::SetNoteText(std::int32_t& field, const std::string& text, std::i
   return WriteNoteChain(field, text, 0) != 0 ? 1 : 0;
 }
 
-std::int32_t NoteChains::AppendNotes(std::int32_t first, const std::string& text) {
+std::int32_t NoteChains::AppendNotes(std::int32_t first, const std::string& text,
+                                     std::span<const std::int32_t> chain) {
   const std::int32_t highest = records_.Highest(RecordKind::NoteBlock);
   if (first <= 0 || first > highest) return 0;
   // The whole text is converted first; the pieces are cut from the result.
@@ -576,7 +666,12 @@ std::int32_t NoteChains::AppendNotes(std::int32_t first, const std::string& text
   std::uint8_t block[NoteBlockRec::kSize];
   std::int32_t last = 0;
   std::size_t blocks = 0;
-  for (std::int32_t b = first; b > 0 && b <= highest && !seen[b];) {
+  if (!chain.empty()) {
+    if (!records_.ReadRaw(RecordKind::NoteBlock, chain.back(), block)) return 0;
+    last = chain.back();
+    blocks = chain.size();
+  }
+  for (std::int32_t b = first; chain.empty() && b > 0 && b <= highest && !seen[b];) {
     std::uint8_t rec[NoteBlockRec::kSize];
     if (!records_.ReadRaw(RecordKind::NoteBlock, b, rec)) break;
     seen[b] = true;
@@ -709,9 +804,14 @@ std::int32_t NoteChains::TailLostAfter(std::int32_t first, std::int32_t owner) {
   // block follows it, unless another block of the owner names that block as
   // its next: then its back link is the damaged one, and the chain it
   // belongs to holds it.
+  // The judge of the owner's number, where the index names his blocks,
+  // answers as the whole file's.
   BlockStore::ReadScope reading(blocks_);
-  const NoteLinkJudge judge(records_);
-  const std::int32_t follower = judge.FollowerByBackLink(chain.back(), owner);
+  const std::int32_t follower =
+      JudgesByNumbers()
+          ? NoteLinkJudge(records_, owner, numbers_->NoteBlocksOwnedBy(owner))
+                .FollowerByBackLink(chain.back(), owner)
+          : NoteLinkJudge(records_).FollowerByBackLink(chain.back(), owner);
   return follower == 0 ||
                  (follower > 0 && std::find(chain.begin(), chain.end(), follower) == chain.end())
              ? chain.back()
@@ -774,7 +874,17 @@ bool NoteChains::SharedWithOtherField(std::int32_t first, std::int32_t owner, No
   return false;
 }
 
-bool NoteChains::RefusedForDamagedLink(std::int32_t owner, int type, std::int32_t first) {
+bool NoteChains::RefusedForDamagedLink(std::int32_t owner, int type, std::int32_t first,
+                                       std::vector<std::int32_t>* placed) {
+  if (JudgesByNumbers() && first > 0 && first <= records_.Highest(RecordKind::NoteBlock)) {
+    std::vector<std::int32_t> unplaced;
+    if (auto chain = PlacedChain(owner, first, &unplaced)) {
+      if (placed) *placed = std::move(*chain);
+      return false;
+    }
+    RefuseUnplaced(NoteOwnerKind(type), owner, unplaced);
+    return true;
+  }
   // New notes hung on the owner would leave the chain the damaged link lost
   // for Check/Repair to give back in their place, or write into another
   // record's notes: nothing is written.
@@ -808,13 +918,19 @@ int NoteChains::SetNotesNow(std::int32_t recordOrBlock, const std::string& text,
   if (!MayWriteNotesOf(isBlock ? 0 : type)) return 0;
   BlockStore::FlushHold hold(blocks_);
   std::int32_t first = recordOrBlock;
+  // The chain as the judge of the owner's number places it, where it judges.
+  std::vector<std::int32_t> placed;
   if (!isBlock) {
     if (type != db::kIndividual && type != db::kMarriage) return 0;
     first = GetFirstNoteBlock(recordOrBlock, type);
-    if (RefusedForDamagedLink(recordOrBlock, type, first)) return 0;
+    if (RefusedForDamagedLink(recordOrBlock, type, first, &placed)) return 0;
     if (first <= 0) {
       if (mode == 0 && text.empty()) return 1;
-      if (!EmptyNoteHeadWitnessed(recordOrBlock, NoteOwnerKind(type))) return 0;
+      std::vector<std::int32_t> candidates;
+      if (JudgesByNumbers()) candidates = numbers_->NoteBlocksOwnedBy(recordOrBlock);
+      if (!EmptyNoteHeadWitnessed(recordOrBlock, NoteOwnerKind(type), 0,
+                                  JudgesByNumbers() ? &candidates : nullptr))
+        return 0;
       first = CreateFirstNoteBlock(recordOrBlock, type);
       if (first <= 0) return 0;
       if (mode == 2) mode = 1;
@@ -830,11 +946,15 @@ int NoteChains::SetNotesNow(std::int32_t recordOrBlock, const std::string& text,
         }
         return DeleteNotesNow(recordOrBlock, type);
       }
+      if (!placed.empty() && !ReadAsPlaced(first, placed)) {
+        RefuseUnplaced(NoteOwnerKind(type), recordOrBlock, {});
+        return 0;
+      }
       return WriteNoteChain(first, text) == first ? 1 : 0;
     case 1:
-      return AppendNotes(first, text) == first ? 1 : 0;
+      return AppendNotes(first, text, placed) == first ? 1 : 0;
     case 2:
-      return AppendNotes(first, "\r\n\r\n" + text) == first ? 1 : 0;
+      return AppendNotes(first, "\r\n\r\n" + text, placed) == first ? 1 : 0;
     default:
       return 0;
   }
@@ -851,6 +971,12 @@ int NoteChains::DeleteNotesNow(std::int32_t record, int type) {
   if (!MayWriteNotesOf(type)) return 0;
   const std::int32_t first = GetFirstNoteBlock(record, type);
   if (RefusedForDamagedLink(record, type, first)) return 0;
+  // Blocks of the number that no field leads to may be these notes, their
+  // field lost: deleted here, Check/Repair would give them back.
+  if (first <= 0 && JudgesByNumbers()) {
+    std::vector<std::int32_t> candidates = numbers_->NoteBlocksOwnedBy(record);
+    if (!EmptyNoteHeadWitnessed(record, NoteOwnerKind(type), 0, &candidates)) return 0;
+  }
   if (type == db::kIndividual) {
     IndividualRec person;
     if (records_.IsLive(RecordKind::Individual, record) != 1 || !records_.Read(record, person))

@@ -13,6 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -20,6 +22,8 @@
 #include "FileLayout.h"
 
 class BlockStore;
+class NoteLinkJudge;
+class NumberIndex;
 class RecordStore;
 
 class NoteChains {
@@ -45,6 +49,28 @@ class NoteChains {
   NoteChains(const NoteChains&) = delete;
   NoteChains& operator=(const NoteChains&) = delete;
 
+  // The number index whose note owners a change's judgement reads in place
+  // of a scan (none: the whole-file rules).
+  void SetNumbers(NumberIndex* numbers) { numbers_ = numbers; }
+  // Whether a change of a record's notes is judged by the note judge of
+  // the owner's number (NoteLinkJudge, fed by the number index's note
+  // owners): there is an index and the change is no batch's.
+  bool JudgesByNumbers() const;
+  // The blocks the notes fields of the live records numbered owner name
+  // (their events' too), one per field that names one, with also (a field
+  // about to be written, or one a delete has cleared) where no field names it.
+  std::vector<std::int32_t> HeadsOfNumber(std::int32_t owner, std::int32_t also = 0);
+  // The chain from first, held by a record numbered owner, as that judge
+  // places its blocks, where the chains of the number are sound and place
+  // every block that names it; else none, and unplaced (when given) gets
+  // the blocks of the number no chain places. also: as for HeadsOfNumber.
+  // Whether that judge places every block of owner's number in the chains
+  // of its notes fields (JudgesByNumbers only).
+  bool NumberPlaced(std::int32_t owner);
+  std::optional<std::vector<std::int32_t>> PlacedChain(std::int32_t owner, std::int32_t first,
+                                                       std::vector<std::int32_t>* unplaced = nullptr,
+                                                       std::int32_t also = 0);
+
   // ---- blocks ----
   // A note block of the owner, from the free list first with reuse; 0 on failure.
   std::int32_t NewNoteBlock(bool reuse, std::int32_t owner);
@@ -60,7 +86,10 @@ class NoteChains {
   // lost the blocks after it (TailLost), or first where another field of a
   // record of the number holds the chain too (nothing tells whose it is); 0
   // when it frees the chain (a damaged next link into another chain, past
-  // the last block or back into the chain ends it).
+  // the last block or back into the chain ends it). Judged by the number
+  // (JudgesByNumbers): 0 where the judge places every block of the number
+  // and the next links read the chain as it places it, else the first
+  // block no chain places, or first.
   std::int32_t FreeStop(std::int32_t first, std::int32_t owner, NoteField field);
   // The free list as the blocks' contents show it: a free block carries no
   // owner and no text. FreeListIsSound: the list from the header's head
@@ -112,8 +141,11 @@ class NoteChains {
   int SetNoteText(std::int32_t& field, const std::string& text, std::int32_t owner,
                   NoteField which = NoteField::kAny, std::int32_t held = 0);
   // Adds text at the end of the chain from first, as far as the chain then
-  // stays within kMaxChainBlocks (a cut counted); returns first.
-  std::int32_t AppendNotes(std::int32_t first, const std::string& text);
+  // stays within kMaxChainBlocks (a cut counted); returns first. chain,
+  // when given, is the chain's blocks as the judge places them, whose last
+  // takes the text (else the next links lead to it).
+  std::int32_t AppendNotes(std::int32_t first, const std::string& text,
+                           std::span<const std::int32_t> chain = {});
 
   // Whether a change may rely on an empty notes field of the record
   // numbered owner (kind: its kind, noted with the rest): no note block
@@ -202,7 +234,22 @@ class NoteChains {
   // and kind). Each record that holds notes is read once, in file order.
   std::unordered_set<std::int32_t> NamedByAnyNotesField(const std::vector<std::int32_t>& blocks);
   // A change of the owner's notes over such a link or chain: refused, told.
-  bool RefusedForDamagedLink(std::int32_t owner, int type, std::int32_t first);
+  // Judged by the number (JudgesByNumbers), placed gets the chain as the
+  // judge places it.
+  bool RefusedForDamagedLink(std::int32_t owner, int type, std::int32_t first,
+                             std::vector<std::int32_t>* placed = nullptr);
+  // Whether a text written over the chain from first writes over what a
+  // read of it shows: its next links lead through the blocks as the judge
+  // places them (placed). A text read short of a block a damaged link hid
+  // would be written over that block's text.
+  bool ReadAsPlaced(std::int32_t first, const std::vector<std::int32_t>& placed);
+  // Refuses the change under way as one into damage: the owner and the
+  // blocks no chain places are noted (false).
+  bool RefuseUnplaced(orv::RecordKind ownerKind, std::int32_t owner,
+                      const std::vector<std::int32_t>& unplaced);
+  // Puts block b at the head of the free list; false when a
+  // write failed.
+  bool FreeBlock(std::int32_t b);
   // ReadNoteChain of the chain of owner (0: whoever it is); stray gets the
   // first block that names another owner, and then out stays empty and 0
   // is returned.
@@ -229,6 +276,7 @@ class NoteChains {
 
   BlockStore& blocks_;
   RecordStore& records_;
+  NumberIndex* numbers_ = nullptr;
   orv::FileHead& head_;  // the header BlockStore keeps
   bool notesCut_ = false;
   long cutCount_ = 0;

@@ -9,10 +9,15 @@
 // refuse a chain whose tail a damaged link lost ask this one judge.
 //
 // Keeps: the next, previous and owner fields of every note block, read once
-// in file order; what the judge answers reads nothing more of the file.
+// in file order; what the judge answers reads nothing more of the file. A
+// judge of one owner number (the changes' judge) keeps only the blocks the
+// number index names as that number's and the blocks their links name: its
+// answers about that number's blocks are the whole judge's.
 
 #include <cstdint>
+#include <span>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class RecordStore;
@@ -26,8 +31,11 @@ class NoteLinkJudge {
   };
 
   explicit NoteLinkJudge(RecordStore& records);
+  // The judge of the blocks of one owner number: blocks, those that name
+  // owner (NumberIndex), is all it reads besides the blocks their links name.
+  NoteLinkJudge(RecordStore& records, std::int32_t owner, std::span<const std::int32_t> blocks);
 
-  std::int32_t Highest() const { return static_cast<std::int32_t>(links_.size()) - 1; }
+  std::int32_t Highest() const { return highest_; }
   // The fields of block b (read false where the file holds none).
   const Links& At(std::int32_t b) const;
   // Whether block x's back link is outvoted: another block of x's owner, not
@@ -39,8 +47,45 @@ class NoteLinkJudge {
   // place, -1 when none does.
   std::int32_t FollowerByBackLink(std::int32_t b, std::int32_t owner) const;
 
+  // The chain of owner from head as Check/Repair's walk keeps it: after
+  // each block, the block its next link names where that block's back link
+  // names it, else the one block of owner whose back link places it there
+  // (not outvoted, no chain's first), else the one its next link names,
+  // while that block is owner's, neither a chain's first nor placed after
+  // the block its back link names. The chain ends at a next link of 0, one
+  // the file does not hold, one back into the chain, and one onto another
+  // owner's block or a free one (whose chain keeps it). sound is false where
+  // head names no block of owner, or two blocks claim the place after one
+  // whose next link is not confirmed. heads: the blocks the notes fields of
+  // the records numbered owner name.
+  struct Chain {
+    std::vector<std::int32_t> blocks;
+    bool sound = true;
+  };
+  Chain ChainFrom(std::int32_t head, std::int32_t owner,
+                  std::span<const std::int32_t> heads) const;
+  // Whether the chains from heads (the notes fields of the records numbered
+  // owner, each once) are sound, none places a block another places, and
+  // together they place every block that names owner. A change of those
+  // notes may rely on the chains only then; unplaced, when given, gets the
+  // blocks of owner none places.
+  bool PlacesEvery(std::int32_t owner, std::span<const std::int32_t> heads,
+                   std::vector<std::int32_t>* unplaced = nullptr) const;
+
  private:
+  void Weigh();
+  std::int32_t NamedByNext(std::int32_t b) const;
+  bool Owns(std::int32_t b, std::int32_t owner) const {
+    const Links& block = At(b);
+    return block.read && !block.blank && block.owner == owner;
+  }
+
+  std::int32_t highest_ = 0;
   std::vector<Links> links_;
+  // A judge of one owner number: the blocks read, by number.
+  bool partial_ = false;
+  std::unordered_map<std::int32_t, Links> read_;
+  std::unordered_map<std::int32_t, std::int32_t> namedByNextRead_;
   // Per block, the block of its owner whose next link names it: 0 none, -1
   // several.
   std::vector<std::int32_t> namedByNext_;

@@ -43,7 +43,6 @@ constexpr std::size_t kLayOutChunk = std::size_t{1} << 16;
 
 // Offsets at which a deleted record keeps what is left of a record.
 constexpr int kCitationOwner = 123;
-constexpr int kNotePrevious = 4;
 constexpr int kNoteOwner = 8;
 
 // The kinds whose numbers an owner list names (its dense range is theirs).
@@ -199,10 +198,8 @@ bool NumberIndex::CheckedEachStep() {
 std::int32_t NumberIndex::NumberIn(Named list, const std::uint8_t* bytes) {
   if (!bytes) return 0;
   const ListField& f = kLists[static_cast<std::size_t>(list)];
-  // A note block has no deleted mark: a free block heads no chain of an
-  // owner that a scan would count (its owner is 0).
-  if (f.kind == RecordKind::NoteBlock)
-    return GetI32(bytes + kNotePrevious) == 0 ? GetI32(bytes + kNoteOwner) : 0;
+  // A note block has no deleted mark: a free block's owner is 0.
+  if (f.kind == RecordKind::NoteBlock) return GetI32(bytes + kNoteOwner);
   return IsDeletedRecord(f.kind, bytes) ? 0 : GetI32(bytes + f.offset);
 }
 
@@ -271,7 +268,6 @@ bool NumberIndex::WriteMatters(const BlockStore& blocks, std::int64_t pos,
   if (lands(0, 4) || lands(8, 4) || lands(29, 1)) return true;
   for (const ListField& f : kLists)
     if (f.kind == *kind && lands(f.offset, 4)) return true;
-  if (*kind == RecordKind::NoteBlock && lands(kNotePrevious, 4)) return true;
   for (const Link& link : NumberLinksOf(*kind))
     if (lands(link.offset, 4)) return true;
   return false;

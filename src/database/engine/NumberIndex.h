@@ -3,7 +3,7 @@
 // that would otherwise read every record of a kind: a new record's number
 // (NewNumberFree), and whether an owner's chain or link that reads empty or
 // short leaves records that still name him (an add's Save, a delete). It
-// keeps, by the number named: each citation's owner, each note chain head's
+// keeps, by the number named: each citation's owner, each note block's
 // owner, each user event's, picture's and contact's owner, each individual
 // extension's contact, each family
 // link's marriage and child and each marriage's spouses (the owner lists), and the links
@@ -55,7 +55,7 @@ class NumberIndex {
   // The owner lists: a field of a kind whose live records name a number.
   enum class Named {
     CitationOwner,   // a citation's owner
-    NoteHeadOwner,   // a note block's owner, where it heads a chain (previous link 0)
+    NoteOwner,       // a note block's owner (a free block names none)
     UserEventOwner,  // a user event's owner, whatever its owner letter
     PictureOwner,    // a multimedia item's owner, whatever its owner kind
     LinkMarriage,    // a family link's marriage
@@ -67,14 +67,16 @@ class NumberIndex {
   };
   static constexpr std::size_t kNamedLists = 10;
   // The records of the list's kind that name number, in number order: live
-  // ones (deleted ones name none), and for note blocks chain heads only; an
+  // ones (deleted ones name none; a free note block names no owner); an
   // extension's whoever its individual is.
   std::vector<std::int32_t> RecordsNaming(Named list, std::int32_t number);
   std::vector<std::int32_t> CitationsOwnedBy(std::int32_t owner) {
     return RecordsNaming(Named::CitationOwner, owner);
   }
-  std::vector<std::int32_t> NoteHeadsOwnedBy(std::int32_t owner) {
-    return RecordsNaming(Named::NoteHeadOwner, owner);
+  // Every block of the owner's note chains (their heads among them), so that
+  // a judge of one number reads its chains without a scan.
+  std::vector<std::int32_t> NoteBlocksOwnedBy(std::int32_t owner) {
+    return RecordsNaming(Named::NoteOwner, owner);
   }
   // The live records (kind, number) whose link to a record of kind names r.
   std::vector<std::pair<orv::RecordKind, std::int32_t>> LinksNaming(orv::RecordKind kind,

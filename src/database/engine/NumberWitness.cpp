@@ -34,6 +34,6 @@ bool NewNumberFree(ORV3& engine, RecordKind kind, std::int32_t r) {
       return false;
   }
   if (!NoteChains::HoldsNotes(kind)) return true;
-  const std::vector<std::int32_t> heads = numbers.NoteHeadsOwnedBy(r);
+  const std::vector<std::int32_t> heads = numbers.NoteBlocksOwnedBy(r);
   return heads.empty() || engine.Notes().EmptyNoteHeadWitnessed(r, kind, 0, &heads);
 }

@@ -120,15 +120,18 @@ bool RecordDeletes::NumberFreedWhole(RecordKind kind, std::int32_t r, std::int32
   // Check/Repair could no longer tell whose it was.
   // Pictures that name the number but that its picture chain does not hold
   // would be left behind as strays.
-  // The number index names the note chain heads and the citations of the
+  // The number index names the note blocks and the citations of the
   // number, so that not every note block and citation is read for them; in
   // a batch, where these heads are not judged, it is not asked.
   std::vector<std::int32_t> heads, cited;
   if (numbers_ && records_.Blocks().JudgesEmptyHeads()) {
-    heads = numbers_->NoteHeadsOwnedBy(r);
+    heads = numbers_->NoteBlocksOwnedBy(r);
     cited = numbers_->CitationsOwnedBy(r);
   }
-  return (numbers_ ? heads.empty() || notes_.EmptyNoteHeadWitnessed(r, kind, 0, &heads)
+  // A block that reads as a chain's first where the judge places every
+  // block of the number (a back link damaged to 0) lost nothing.
+  return (numbers_ ? heads.empty() || notes_.NumberPlaced(r) ||
+                         notes_.EmptyNoteHeadWitnessed(r, kind, 0, &heads)
                    : notes_.EmptyNoteHeadWitnessed(r, kind)) &&
          (numbers_ ? cited.empty() || owners_.EmptyCitationHeadWitnessed(r, kind, 0, &cited)
                    : owners_.EmptyCitationHeadWitnessed(r, kind)) &&
@@ -596,7 +599,7 @@ bool RecordDeletes::PartsFreedWhole(
   // to 0 or to no block) would outlive it: Check/Repair would give it to
   // another record of the number.
   if (numbers_) {
-    const std::vector<std::int32_t> heads = numbers_->NoteHeadsOwnedBy(r);
+    const std::vector<std::int32_t> heads = numbers_->NoteBlocksOwnedBy(r);
     if (!heads.empty() && !notes_.EmptyNoteHeadWitnessed(r, kind, 0, &heads)) return false;
   }
   if (const std::int32_t at = owners_.MultimediaChainStop(pictures, r, pictureType))
