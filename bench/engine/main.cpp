@@ -27,13 +27,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "AddParents.h"
+#include "AddRelatives.h"
 #include "AlphaNameRecord.h"
+#include "CitationEditing.h"
 #include "Clock.h"
 #include "CustomEventTable.h"
 #include "DbCalls.h"
@@ -543,14 +547,19 @@ bool ProgramRun(const std::string& path, int people, double openLimitMs) {
 // The folder of this run's families: each run of --rows, --edits or
 // --touched makes its families in a folder named by its process and
 // removes it at its end, so that runs side by side share no file. A child
-// process is handed a family of it and works beside it.
+// process is handed a family of it and works beside it (on a copy). With
+// KORVANE_BENCH_FAMILY_FOLDER naming a folder, the families are made there
+// once and kept, so that builds can be compared on the same families.
 class RunFolder {
  public:
   RunFolder()
-      : path_(plat::TempFolder() + "korvane-engine-bench-families-" + std::to_string(getpid()) +
-              "/"),
-        made_(plat::MakeDirectory(path_)) {}
+      : kept_(std::getenv("KORVANE_BENCH_FAMILY_FOLDER") != nullptr),
+        path_(kept_ ? std::string(std::getenv("KORVANE_BENCH_FAMILY_FOLDER")) + "/"
+                    : plat::TempFolder() + "korvane-engine-bench-families-" +
+                          std::to_string(getpid()) + "/"),
+        made_(plat::MakeDirectory(path_) || std::filesystem::is_directory(path_)) {}
   ~RunFolder() {
+    if (kept_) return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
@@ -562,6 +571,7 @@ class RunFolder {
   }
 
  private:
+  bool kept_;
   std::string path_;
   bool made_;
 };
@@ -811,15 +821,23 @@ int RowsChild(const std::string& kind, const std::string& kept, int people) {
 //
 // engine_bench --edits [N ...] (100,000 when none is given): on the realistic
 // family of N people (as --rows makes it), in a freshly started process:
-//   add:    20 Saves of a new individual through the Edit Individual
-//           screen's session, each after the idle reading ahead ran to its
-//           end (as the program does while it waits for the user): the
-//           first's CPU, the median and the 90th percentile;
-//   delete: the same for 20 deletes through Delete Individual's road
-//           (the record and its links as one change, then the families it
-//           left empty);
-//   idle:   the slices of the reading ahead (4 ms each, as the program asks
-//           for them) after an open of the family with 30,000 user events
+//   each road a user takes to add or delete, 20 times on people (or
+//   marriages) spread over the family, each step after the idle reading
+//   ahead ran to its end (as the program does while it waits for the
+//   user): the first's CPU, the median and the 90th percentile:
+//     add      the Save of a new individual on the Edit Individual screen;
+//     spouse   Add Spouse, a new one (the Save links him in its change);
+//     father   Add Father, a new one, to a person without one;
+//     child    Add Child, a new one, into the parent's first marriage;
+//     parents  Add Parents to a person without parents: the father's Save
+//              with his new marriage, the mother's Save with her place in
+//              it, and OK linking the child; the longest of the three;
+//     citation a new citation of a person on the Sources for screen;
+//     delmarr  Delete Marriage on the Marriage screen;
+//     delete   Delete Individual's road (the record and its links as one
+//              change, then the families it left empty);
+//   idle:   the slices of the reading ahead of the family as it stands;
+//           and (4 ms each, as the program asks for them) after an open of the family with 30,000 user events
 //           deleted, spread over the file (one delete chain of 30,000
 //           records in as many blocks as the file gives them), and again
 //           after an add: their count and the longest, in CPU and wall time;
@@ -848,16 +866,88 @@ Slices ReadAheadToTheEnd() {
   return s;
 }
 
-// One Save of a new individual through the edit screen's session.
-Cost SaveNewIndividual(int serial, bool& ok) {
+// One Save of a new individual through the edit screen's session; join,
+// when set, links him as the relative in the Save's change (as Add Spouse,
+// Father and Child do). rin gets his number.
+Cost SaveNewIndividual(int serial, bool& ok, char sex = 0,
+                       std::function<bool(std::int32_t)> join = {}, std::int32_t* rin = nullptr) {
   return Measure([&] {
     CIndividualEditSession session(nullptr, nullptr, 1);
+    if (join) session.JoinOnSave(std::move(join));
     CIndividualEditModel& model = session.Model();
     ok = model.SetSurname("Editbench" + NameOf(serial % 400, 3), 0) >= 0 &&
          model.SetGivenName(NameOf(serial % 50, 3), 0) >= 0;
-    model.SetSex((serial & 1) ? 'M' : 'F');
+    model.SetSex(sex != 0 ? sex : (serial & 1) ? 'M' : 'F');
     session.SetChanged();
     ok = session.Save(EditSessionHooks{}) == editsession::kIdOk && session.GetRin() > 0 && ok;
+    if (rin) *rin = session.GetRin();
+    DbFlush();
+  });
+}
+
+// The i-th of steps numbers spread evenly over 1..count, then the first
+// from there on that is a live record of type and fits; 0 when none does.
+std::int32_t SpreadLive(int i, int steps, int type, const std::function<bool(std::int32_t)>& fits) {
+  const std::int32_t count = DbGetRecordCount(type);
+  for (std::int32_t n = 1 + static_cast<std::int32_t>(
+                                (static_cast<long long>(count) * (2 * i + 1)) / (2 * steps));
+       n <= count; ++n)
+    if (DbIsRecordDeleted(type, n) == 0 && fits(n)) return n;
+  return 0;
+}
+
+bool KnownSex(std::int32_t rin) {
+  const int sex = DbGetSex(rin);
+  return sex == 'M' || sex == 'F';
+}
+
+// Add Parents to child through the dialog's model: each step the user waits
+// on (a parent's Save with what it links, then OK); the longest.
+double AddParentsThroughTheDialog(std::int32_t child, int serial, bool& ok) {
+  addparents::CAddParentsModel parents(child);
+  double longest = 0;
+  for (const bool father : {true, false}) {
+    (void)ReadAheadToTheEnd();
+    std::int32_t rin = 0;
+    Cost step = SaveNewIndividual(serial, ok, father ? 'M' : 'F', {}, &rin);
+    step.cpu += Measure([&] {
+                  parents.TakeParent(rin, father, addparents::Hooks{});
+                  DbFlush();
+                }).cpu;
+    ok = ok && (father ? parents.Husband() : parents.Wife()) == rin;
+    longest = std::max(longest, step.cpu);
+  }
+  (void)ReadAheadToTheEnd();
+  longest = std::max(longest, Measure([&] {
+                                ok = parents.Finish() > 0 && ok;
+                                DbFlush();
+                              }).cpu);
+  return longest;
+}
+
+// A new citation of individual rin on the Sources for screen: New (when he
+// has citations), the source chosen, OK.
+Cost NewCitation(std::int32_t rin, std::int32_t source, bool& ok) {
+  const notes::EditGate granted{[] { return false; }, [] { return true; }};
+  return Measure([&] {
+    sources::CSourcesForModel model(0, rin, 'I', 0);
+    const int before = model.Open() ? model.Count() : 0;
+    ok = before == 0 || model.BeginNew(granted);
+    model.ChooseSource(source, false);
+    model.Shown().pageText = "Editbench";
+    ok = ok && model.Ok(granted) && model.Count() == before + 1;
+    DbFlush();
+  });
+}
+
+// Delete Marriage on the Marriage screen: unlinked and deleted as one
+// change.
+Cost DeleteMarriageOnItsScreen(std::int32_t mrin, bool& ok) {
+  return Measure([&] {
+    DbWholeChange change;
+    const bool deleted =
+        DbUnlinkRIN(mrin, db::kMarriage) != 0 && DbDeleteRecord(mrin, db::kMarriage) == 1;
+    ok = change.End() && deleted && ok;
     DbFlush();
   });
 }
@@ -881,7 +971,7 @@ Cost DeleteThroughTheRoad(std::int32_t rin, bool& ok) {
 
 void PrintSteps(const char* what, int people, const std::vector<double>& cpu) {
   std::printf(
-      "realistic %8d %-6s | %zu, each after the idle reading: first %6.1f ms CPU, median %6.1f, "
+      "realistic %8d %-8s | %zu, each after the idle reading: first %6.1f ms CPU, median %6.1f, "
       "90th percentile %6.1f, most %6.1f | load %s\n",
       people, what, cpu.size(), cpu.empty() ? 0 : cpu.front(), Median(cpu),
       Percentile(cpu, 0.9), cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end()),
@@ -895,23 +985,84 @@ int EditsChild(const std::string& kept, int people) {
   const std::string work = WorkBeside(kept, "edits-work");
   constexpr int kSteps = 20;
   bool ok = WorkCopy(kept, work) && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
-  std::vector<double> adds, deletes;
-  for (int i = 0; i < kSteps && ok; ++i) {
-    (void)ReadAheadToTheEnd();
-    adds.push_back(SaveNewIndividual(i, ok).cpu * 1000);
-  }
-  // Individuals spread over the family, each live and deleted once.
-  for (int i = 0; i < kSteps && ok; ++i) {
-    std::int32_t rin = 1 + static_cast<std::int32_t>((static_cast<long long>(people) * (2 * i + 1)) /
-                                                     (2 * kSteps));
-    while (rin < people && DbIsRecordDeleted(db::kIndividual, rin) != 0) ++rin;
-    (void)ReadAheadToTheEnd();
-    deletes.push_back(DeleteThroughTheRoad(rin, ok).cpu * 1000);
-  }
+  // The reading ahead of the family as it stands, before any change.
+  const Slices opened = ok ? ReadAheadToTheEnd() : Slices{};
+  // Each road's steps, on records spread over the family; a record one road
+  // changed is passed over by the next.
+  std::vector<std::pair<const char*, std::vector<double>>> roads;
+  const auto road = [&](const char* name, const std::function<double(int)>& step) {
+    std::vector<double> cpu;
+    for (int i = 0; i < kSteps && ok; ++i) {
+      (void)ReadAheadToTheEnd();
+      cpu.push_back(step(i) * 1000);
+    }
+    if (!ok) std::printf("realistic %d %s: FAILED at step %zu\n", people, name, cpu.size());
+    roads.emplace_back(name, std::move(cpu));
+  };
+  std::vector<std::int32_t> changed;
+  const auto unchanged = [&](std::int32_t rin) {
+    return std::find(changed.begin(), changed.end(), rin) == changed.end();
+  };
+  // The one that fits, marked as changed; a failed run when none does.
+  const auto pick = [&](int i, int type, const std::function<bool(std::int32_t)>& fits) {
+    const std::int32_t rin = SpreadLive(i, kSteps, type, [&](std::int32_t n) {
+      return (type != db::kIndividual || unchanged(n)) && fits(n);
+    });
+    ok = ok && rin > 0;
+    if (type == db::kIndividual) changed.push_back(rin);
+    return rin;
+  };
+  road("add", [&](int i) { return SaveNewIndividual(i, ok).cpu; });
+  road("spouse", [&](int i) {
+    const std::int32_t rin = pick(i, db::kIndividual, KnownSex);
+    return SaveNewIndividual(i, ok, DbGetSex(rin) == 'M' ? 'F' : 'M', [rin](std::int32_t added) {
+             return addrelative::LinkSpouse(rin, added, 0).ok();
+           }).cpu;
+  });
+  road("father", [&](int i) {
+    const std::int32_t child = pick(i, db::kIndividual, [](std::int32_t n) {
+      return addrelative::CanAddParent(n, 0, true);
+    });
+    return SaveNewIndividual(i, ok, 'M', [child](std::int32_t added) {
+             return addrelative::LinkParent(child, 0, added, true).ok();
+           }).cpu;
+  });
+  road("child", [&](int i) {
+    const std::int32_t parent = pick(i, db::kIndividual, [](std::int32_t n) {
+      return KnownSex(n) && !DbGetRelationChain(n, db::kRelMarriages).empty();
+    });
+    const std::vector<std::int32_t> marriages = DbGetRelationChain(parent, db::kRelMarriages);
+    const std::int32_t marriage = marriages.empty() ? 0 : marriages.front();
+    return SaveNewIndividual(i, ok, 0, [parent, marriage](std::int32_t added) {
+             return addrelative::LinkChild(parent, marriage, added).ok();
+           }).cpu;
+  });
+  road("parents", [&](int i) {
+    const std::int32_t child = pick(i, db::kIndividual, [](std::int32_t n) {
+      return DbGetRelationChain(n, db::kRelParents).empty();
+    });
+    return AddParentsThroughTheDialog(child, i, ok);
+  });
+  const std::int32_t source = SpreadLive(0, 1, db::kSource, [](std::int32_t) { return true; });
+  road("citation", [&](int i) {
+    const std::int32_t rin = pick(i, db::kIndividual, [](std::int32_t) { return true; });
+    return NewCitation(rin, source, ok).cpu;
+  });
+  road("delmarr", [&](int i) {
+    return DeleteMarriageOnItsScreen(pick(i, db::kMarriage, [](std::int32_t) { return true; }), ok)
+        .cpu;
+  });
+  road("delete", [&](int i) {
+    return DeleteThroughTheRoad(pick(i, db::kIndividual, [](std::int32_t) { return true; }), ok)
+        .cpu;
+  });
   DbClose();
   if (ok) {
-    PrintSteps("add", people, adds);
-    PrintSteps("delete", people, deletes);
+    std::printf(
+        "realistic %8d idle     | reading ahead after the open in %d slices of 4 ms, the longest "
+        "%6.1f ms CPU, %6.1f ms wall\n",
+        people, opened.count, opened.longestCpu, opened.longestWall);
+    for (const auto& [name, cpu] : roads) PrintSteps(name, people, cpu);
   }
   // The idle slices over a family with a long delete chain: 30,000, then
   // 3,000 user events deleted in a batch (spread evenly over the file, as
@@ -953,7 +1104,7 @@ int EditsChild(const std::string& kept, int people) {
     for (const auto& [when, s] : {std::pair{"after the open", c.afterOpen},
                                   std::pair{"after an add", c.afterAdd}})
       std::printf(
-          "realistic %8d idle   | %d user events deleted: reading ahead %s in %d slices of 4 ms, "
+          "realistic %8d idle     | %d user events deleted: reading ahead %s in %d slices of 4 ms, "
           "the longest %6.1f ms CPU, %6.1f ms wall\n",
           people, c.deleted, when, s.count, s.longestCpu, s.longestWall);
   return 0;
