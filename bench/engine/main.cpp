@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -48,9 +49,11 @@
 #include "FileSystem.h"
 #include "GedcomImporter.h"
 #include "IndividualDelete.h"
+#include "IndividualNode.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "ORV3.h"
+#include "RecordAccess.h"
 #include "TempleTable.h"
 
 namespace {
@@ -107,19 +110,36 @@ std::string LoadAverage() {
   return one + " " + five + " " + fifteen;
 }
 
-// What one step cost: CPU and wall time, bytes written.
+// The walks that read every record of a kind in the open family file so
+// far, by kind (RecordStore::WholeWalks); zeros while none is open.
+using KindWalks = std::array<std::uint64_t, std::size(orv::kEveryRecordKind)>;
+KindWalks WholeKindWalks() {
+  KindWalks walks{};
+  if (CurrentDatabase && CurrentDatabase->engine)
+    for (std::size_t k = 0; k < walks.size(); ++k)
+      walks[k] = CurrentDatabase->engine->Records().WholeWalks(orv::kEveryRecordKind[k]);
+  return walks;
+}
+
+// What one step cost: CPU and wall time, bytes written, and the kinds it
+// read whole (by their place in orv::kEveryRecordKind).
 struct Cost {
   double cpu = 0, wall = 0;
   long long bytes = 0;
+  KindWalks walks{};
 };
 
 template <class Step>
 Cost Measure(const Step& step) {
+  const KindWalks walks = WholeKindWalks();
   const long long bytes = BytesWritten();
   const double cpu = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   step();
-  return Cost{CpuSeconds() - cpu, Seconds(start), BytesWritten() - bytes};
+  Cost cost{CpuSeconds() - cpu, Seconds(start), BytesWritten() - bytes};
+  const KindWalks after = WholeKindWalks();
+  for (std::size_t k = 0; k < walks.size(); ++k) cost.walks[k] = after[k] - walks[k];
+  return cost;
 }
 
 double Median(std::vector<double> values) {
@@ -824,8 +844,10 @@ int RowsChild(const std::string& kind, const std::string& kept, int people) {
 //   each road a user takes to add or delete, 20 times on people (or
 //   marriages) spread over the family, each step after the idle reading
 //   ahead ran to its end (as the program does while it waits for the
-//   user): the first's CPU, the median and the 90th percentile:
+//   user): the first's CPU, the median, the 90th percentile and the kinds
+//   the steps read whole (RecordStore::WholeWalks):
 //     add      the Save of a new individual on the Edit Individual screen;
+//     event    a user event added to a person on that screen, and Save;
 //     spouse   Add Spouse, a new one (the Save links him in its change);
 //     father   Add Father, a new one, to a person without one;
 //     child    Add Child, a new one, into the parent's first marriage;
@@ -836,12 +858,14 @@ int RowsChild(const std::string& kind, const std::string& kept, int people) {
 //     delmarr  Delete Marriage on the Marriage screen;
 //     delete   Delete Individual's road (the record and its links as one
 //              change, then the families it left empty);
-//   idle:   the slices of the reading ahead of the family as it stands;
-//           and (4 ms each, as the program asks for them) after an open of the family with 30,000 user events
-//           deleted, spread over the file (one delete chain of 30,000
-//           records in as many blocks as the file gives them), and again
-//           after an add: their count and the longest, in CPU and wall time;
-//           then the same with 3,000 deleted.
+//   idle:   the slices of the reading ahead (4 ms each, as the program asks
+//           for them): of the family as it stands, after an open with the
+//           file out of the page cache (cold) and in it (warm); after an
+//           open of the family with 30,000 user events deleted, spread over
+//           the file (one delete chain of 30,000 records in as many blocks
+//           as the file gives them), and again after an add: their count
+//           and the longest, in CPU and wall time; then the same with 3,000
+//           deleted.
 
 // The nearest-rank percentile of values (0 < p <= 1).
 double Percentile(std::vector<double> values, double p) {
@@ -902,27 +926,58 @@ bool KnownSex(std::int32_t rin) {
 }
 
 // Add Parents to child through the dialog's model: each step the user waits
-// on (a parent's Save with what it links, then OK); the longest.
-double AddParentsThroughTheDialog(std::int32_t child, int serial, bool& ok) {
+// on (a parent's Save with what it links, then OK): the longest, with the
+// kinds all three read whole.
+Cost AddParentsThroughTheDialog(std::int32_t child, int serial, bool& ok) {
   addparents::CAddParentsModel parents(child);
-  double longest = 0;
+  Cost longest;
+  const auto take = [&](const Cost& step) {
+    longest.cpu = std::max(longest.cpu, step.cpu);
+    for (std::size_t k = 0; k < step.walks.size(); ++k) longest.walks[k] += step.walks[k];
+  };
   for (const bool father : {true, false}) {
     (void)ReadAheadToTheEnd();
     std::int32_t rin = 0;
     Cost step = SaveNewIndividual(serial, ok, father ? 'M' : 'F', {}, &rin);
-    step.cpu += Measure([&] {
-                  parents.TakeParent(rin, father, addparents::Hooks{});
-                  DbFlush();
-                }).cpu;
+    const Cost link = Measure([&] {
+      parents.TakeParent(rin, father, addparents::Hooks{});
+      DbFlush();
+    });
+    step.cpu += link.cpu;
+    for (std::size_t k = 0; k < step.walks.size(); ++k) step.walks[k] += link.walks[k];
     ok = ok && (father ? parents.Husband() : parents.Wife()) == rin;
-    longest = std::max(longest, step.cpu);
+    take(step);
   }
   (void)ReadAheadToTheEnd();
-  longest = std::max(longest, Measure([&] {
-                                ok = parents.Finish() > 0 && ok;
-                                DbFlush();
-                              }).cpu);
+  take(Measure([&] {
+    ok = parents.Finish() > 0 && ok;
+    DbFlush();
+  }));
   return longest;
+}
+
+// A user event of eventType added to individual rin on his Edit Individual
+// screen, then Save (the screen opened before).
+Cost AddEventOnTheScreen(std::int32_t rin, std::int32_t eventType, bool& ok) {
+  CIndividualRecord record;
+  ok = family::Read(record, rin) == 1 && ok;
+  std::vector<std::int32_t> before, after;
+  (void)DbGetRinList(before, db::kUserEvent, rin, db::kOwnerIndividual);
+  CIndividualNode* node = CIndividualNode::New(record, 3, 0, 0, nullptr);
+  node->AddRef();
+  Cost cost;
+  {
+    CIndividualEditSession session(node, nullptr, 0);
+    cost = Measure([&] {
+      ok = session.AddUserEvent(eventType, EditSessionHooks{}) != nullptr && ok;
+      ok = session.Save(EditSessionHooks{}) == editsession::kIdOk && ok;
+      DbFlush();
+    });
+  }
+  node->Release();
+  (void)DbGetRinList(after, db::kUserEvent, rin, db::kOwnerIndividual);
+  ok = ok && after.size() == before.size() + 1;
+  return cost;
 }
 
 // A new citation of individual rin on the Sources for screen: New (when he
@@ -969,13 +1024,20 @@ Cost DeleteThroughTheRoad(std::int32_t rin, bool& ok) {
   });
 }
 
-void PrintSteps(const char* what, int people, const std::vector<double>& cpu) {
+// walks: the whole-kind reads of all the steps, by kind.
+void PrintSteps(const char* what, int people, const std::vector<double>& cpu,
+                const KindWalks& walks = {}) {
+  std::string whole;
+  for (std::size_t k = 0; k < walks.size(); ++k)
+    if (walks[k] > 0)
+      whole += " kind " + std::to_string(k) + " x" + std::to_string(walks[k]);
+  const auto most = std::max_element(cpu.begin(), cpu.end());
   std::printf(
       "realistic %8d %-8s | %zu, each after the idle reading: first %6.1f ms CPU, median %6.1f, "
-      "90th percentile %6.1f, most %6.1f | load %s\n",
+      "90th percentile %6.1f, most %6.1f (step %td) | kinds read whole:%s | load %s\n",
       people, what, cpu.size(), cpu.empty() ? 0 : cpu.front(), Median(cpu),
-      Percentile(cpu, 0.9), cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end()),
-      LoadAverage().c_str());
+      Percentile(cpu, 0.9), most == cpu.end() ? 0 : *most, most - cpu.begin() + 1,
+      whole.empty() ? " none" : whole.c_str(), LoadAverage().c_str());
 }
 
 int EditsChild(const std::string& kept, int people) {
@@ -984,20 +1046,39 @@ int EditsChild(const std::string& kept, int people) {
   LoadTempleTable();
   const std::string work = WorkBeside(kept, "edits-work");
   constexpr int kSteps = 20;
-  bool ok = WorkCopy(kept, work) && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
-  // The reading ahead of the family as it stands, before any change.
-  const Slices opened = ok ? ReadAheadToTheEnd() : Slices{};
+  // The reading ahead of the family as it stands, before any change: out of
+  // the page cache (its reads then wait on the disk and cost the system's
+  // reading), then in it.
+  Slices opened[2];
+  bool ok = true;
+  for (int warm = 0; warm < 2 && ok; ++warm) {
+    ok = WorkCopy(kept, work);
+    if (!warm) {
+      DropFromCache(work);
+      DropFromCache(AlphaIndexFile::PathFor(work, 'a'));
+    }
+    ok = ok && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
+    if (ok) opened[warm] = ReadAheadToTheEnd();
+    if (!warm) DbClose();
+  }
   // Each road's steps, on records spread over the family; a record one road
   // changed is passed over by the next.
-  std::vector<std::pair<const char*, std::vector<double>>> roads;
-  const auto road = [&](const char* name, const std::function<double(int)>& step) {
+  struct Road {
+    const char* name;
     std::vector<double> cpu;
+    KindWalks walks{};
+  };
+  std::vector<Road> roads;
+  const auto road = [&](const char* name, const std::function<Cost(int)>& step) {
+    Road r{name, {}, {}};
     for (int i = 0; i < kSteps && ok; ++i) {
       (void)ReadAheadToTheEnd();
-      cpu.push_back(step(i) * 1000);
+      const Cost cost = step(i);
+      r.cpu.push_back(cost.cpu * 1000);
+      for (std::size_t k = 0; k < r.walks.size(); ++k) r.walks[k] += cost.walks[k];
     }
-    if (!ok) std::printf("realistic %d %s: FAILED at step %zu\n", people, name, cpu.size());
-    roads.emplace_back(name, std::move(cpu));
+    if (!ok) std::printf("realistic %d %s: FAILED at step %zu\n", people, name, r.cpu.size());
+    roads.push_back(std::move(r));
   };
   std::vector<std::int32_t> changed;
   const auto unchanged = [&](std::int32_t rin) {
@@ -1012,12 +1093,18 @@ int EditsChild(const std::string& kept, int people) {
     if (type == db::kIndividual) changed.push_back(rin);
     return rin;
   };
-  road("add", [&](int i) { return SaveNewIndividual(i, ok).cpu; });
+  road("add", [&](int i) { return SaveNewIndividual(i, ok); });
+  CEventTypeRecord occupation;
+  const std::int32_t eventType = DbFindEventType("Occupation", occupation);
+  road("event", [&](int i) {
+    return AddEventOnTheScreen(pick(i, db::kIndividual, [](std::int32_t) { return true; }),
+                               eventType, ok);
+  });
   road("spouse", [&](int i) {
     const std::int32_t rin = pick(i, db::kIndividual, KnownSex);
     return SaveNewIndividual(i, ok, DbGetSex(rin) == 'M' ? 'F' : 'M', [rin](std::int32_t added) {
              return addrelative::LinkSpouse(rin, added, 0).ok();
-           }).cpu;
+           });
   });
   road("father", [&](int i) {
     const std::int32_t child = pick(i, db::kIndividual, [](std::int32_t n) {
@@ -1025,7 +1112,7 @@ int EditsChild(const std::string& kept, int people) {
     });
     return SaveNewIndividual(i, ok, 'M', [child](std::int32_t added) {
              return addrelative::LinkParent(child, 0, added, true).ok();
-           }).cpu;
+           });
   });
   road("child", [&](int i) {
     const std::int32_t parent = pick(i, db::kIndividual, [](std::int32_t n) {
@@ -1035,7 +1122,7 @@ int EditsChild(const std::string& kept, int people) {
     const std::int32_t marriage = marriages.empty() ? 0 : marriages.front();
     return SaveNewIndividual(i, ok, 0, [parent, marriage](std::int32_t added) {
              return addrelative::LinkChild(parent, marriage, added).ok();
-           }).cpu;
+           });
   });
   road("parents", [&](int i) {
     const std::int32_t child = pick(i, db::kIndividual, [](std::int32_t n) {
@@ -1046,23 +1133,23 @@ int EditsChild(const std::string& kept, int people) {
   const std::int32_t source = SpreadLive(0, 1, db::kSource, [](std::int32_t) { return true; });
   road("citation", [&](int i) {
     const std::int32_t rin = pick(i, db::kIndividual, [](std::int32_t) { return true; });
-    return NewCitation(rin, source, ok).cpu;
+    return NewCitation(rin, source, ok);
   });
   road("delmarr", [&](int i) {
-    return DeleteMarriageOnItsScreen(pick(i, db::kMarriage, [](std::int32_t) { return true; }), ok)
-        .cpu;
+    return DeleteMarriageOnItsScreen(pick(i, db::kMarriage, [](std::int32_t) { return true; }), ok);
   });
   road("delete", [&](int i) {
-    return DeleteThroughTheRoad(pick(i, db::kIndividual, [](std::int32_t) { return true; }), ok)
-        .cpu;
+    return DeleteThroughTheRoad(pick(i, db::kIndividual, [](std::int32_t) { return true; }), ok);
   });
   DbClose();
   if (ok) {
-    std::printf(
-        "realistic %8d idle     | reading ahead after the open in %d slices of 4 ms, the longest "
-        "%6.1f ms CPU, %6.1f ms wall\n",
-        people, opened.count, opened.longestCpu, opened.longestWall);
-    for (const auto& [name, cpu] : roads) PrintSteps(name, people, cpu);
+    for (int warm = 0; warm < 2; ++warm)
+      std::printf(
+          "realistic %8d idle     | reading ahead after the open (%s) in %d slices of 4 ms, the "
+          "longest %6.1f ms CPU, %6.1f ms wall\n",
+          people, warm ? "warm" : "cold", opened[warm].count, opened[warm].longestCpu,
+          opened[warm].longestWall);
+    for (const Road& r : roads) PrintSteps(r.name, people, r.cpu, r.walks);
   }
   // The idle slices over a family with a long delete chain: 30,000, then
   // 3,000 user events deleted in a batch (spread evenly over the file, as
@@ -1132,35 +1219,47 @@ bool RunFresh(const std::vector<std::string>& args) {
 // engine_bench --touched [N ...] (1,000,000 when none is given): on the
 // realistic family of N people (as --rows makes it), in a freshly started
 // process, the open of a copy whose time another program changed (its bytes
-// the same) seven times over, the file in the page cache: the CPU (user and
-// system) of each and their median, against the 150 ms it is held to at
-// 1,000,000.
+// the same) seven times over, the file in the page cache (warm), and seven
+// times with the file and its index dropped from the page cache first
+// (cold): the CPU (user and system) of each and their median, against the
+// 150 ms it is held to at 1,000,000, and the cold opens' wall time.
 int TouchedChild(const std::string& kept, int people) {
   LoadCustomEventTable();
   const std::string work = WorkBeside(kept, "touched-work");
   constexpr int kOpens = 7;
-  std::vector<double> cpu;
+  std::vector<double> cpu[2], wall[2];
   bool ok = true;
-  for (int i = 0; i < kOpens && ok; ++i) {
-    ok = WorkCopy(kept, work) && Touch(work);
-    const Cost open =
-        Measure([&] { ok = ok && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1; });
-    DbClose();
-    cpu.push_back(open.cpu * 1000);
-  }
+  for (int cold = 0; cold < 2; ++cold)
+    for (int i = 0; i < kOpens && ok; ++i) {
+      ok = WorkCopy(kept, work) && Touch(work);
+      if (cold) {
+        DropFromCache(work);
+        DropFromCache(AlphaIndexFile::PathFor(work, 'a'));
+      }
+      const Cost open =
+          Measure([&] { ok = ok && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1; });
+      DbClose();
+      cpu[cold].push_back(open.cpu * 1000);
+      wall[cold].push_back(open.wall * 1000);
+    }
   plat::DeleteFile(work);
   for (const char letter : {'a', 'x'}) plat::DeleteFile(AlphaIndexFile::PathFor(work, letter));
   if (!ok) {
     std::printf("realistic %d touched: FAILED\n", people);
     return 1;
   }
-  std::string each;
-  for (const double ms : cpu) each += " " + std::to_string(static_cast<int>(std::lround(ms)));
-  std::printf(
-      "realistic %8d touched | open after touch, %d times: median %6.1f ms CPU, least %6.1f, "
-      "most %6.1f (each:%s) | load %s\n",
-      people, kOpens, Median(cpu), *std::min_element(cpu.begin(), cpu.end()),
-      *std::max_element(cpu.begin(), cpu.end()), each.c_str(), LoadAverage().c_str());
+  for (int cold = 0; cold < 2; ++cold) {
+    std::string each;
+    for (const double ms : cpu[cold])
+      each += " " + std::to_string(static_cast<int>(std::lround(ms)));
+    std::printf(
+        "realistic %8d touched | open after touch (%s), %d times: median %6.1f ms CPU, least "
+        "%6.1f, most %6.1f (each:%s), wall median %6.1f ms | load %s\n",
+        people, cold ? "cold" : "warm", kOpens, Median(cpu[cold]),
+        *std::min_element(cpu[cold].begin(), cpu[cold].end()),
+        *std::max_element(cpu[cold].begin(), cpu[cold].end()), each.c_str(), Median(wall[cold]),
+        LoadAverage().c_str());
+  }
   return 0;
 }
 
