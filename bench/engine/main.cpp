@@ -855,6 +855,8 @@ int RowsChild(const std::string& kind, const std::string& kept, int people) {
 //              with his new marriage, the mother's Save with her place in
 //              it, and OK linking the child; the longest of the three;
 //     citation a new citation of a person on the Sources for screen;
+//     delsrc   Delete Source on the Select Source screen (its citations
+//              go with it);
 //     delmarr  Delete Marriage on the Marriage screen;
 //     delete   Delete Individual's road (the record and its links as one
 //              change, then the families it left empty);
@@ -1134,6 +1136,13 @@ int EditsChild(const std::string& kept, int people) {
   road("citation", [&](int i) {
     const std::int32_t rin = pick(i, db::kIndividual, [](std::int32_t) { return true; });
     return NewCitation(rin, source, ok);
+  });
+  road("delsrc", [&](int i) {
+    const std::int32_t gone = pick(i, db::kSource, [source](std::int32_t n) { return n != source; });
+    return Measure([&] {
+      ok = DbDeleteRecord(gone, db::kSource) == 1 && ok;
+      DbFlush();
+    });
   });
   road("delmarr", [&](int i) {
     return DeleteMarriageOnItsScreen(pick(i, db::kMarriage, [](std::int32_t) { return true; }), ok);

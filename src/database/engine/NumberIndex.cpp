@@ -42,11 +42,28 @@ constexpr std::size_t kLayOutChunk = std::size_t{1} << 16;
 
 // Offsets at which a deleted record keeps what is left of a record.
 constexpr int kCitationOwner = 123;
+constexpr int kCitationSource = 111;
 constexpr int kNotePrevious = 4;
 constexpr int kNoteOwner = 8;
 
 // The kinds whose numbers an owner list names (its dense range is theirs).
-enum class NamesOf { kAnyKind, kPeople, kIndividuals, kMarriages };
+enum class NamesOf { kAnyKind, kPeople, kIndividuals, kMarriages, kSources };
+
+bool NamesKind(NamesOf names, RecordKind kind) {
+  switch (names) {
+    case NamesOf::kAnyKind:
+      return true;
+    case NamesOf::kPeople:
+      return kind == RecordKind::Individual || kind == RecordKind::Marriage;
+    case NamesOf::kIndividuals:
+      return kind == RecordKind::Individual;
+    case NamesOf::kMarriages:
+      return kind == RecordKind::Marriage;
+    case NamesOf::kSources:
+      return kind == RecordKind::Source;
+  }
+  return false;
+}
 
 // An owner list's field: the kind whose records name a number in it, where,
 // and the kinds of the numbers named.
@@ -67,6 +84,7 @@ constexpr std::array<ListField, NumberIndex::kNamedLists> kLists{{
     {RecordKind::Marriage, 5, NamesOf::kIndividuals},
     {RecordKind::Marriage, 9, NamesOf::kIndividuals},
     {RecordKind::Contact, 0, NamesOf::kIndividuals},
+    {RecordKind::Citation, kCitationSource, NamesOf::kSources},
 }};
 
 // A list whose kind holds fewer records than this part of the numbers it
@@ -207,10 +225,7 @@ std::size_t NumberIndex::DenseNumbers(Named list) const {
   const ListField& f = kLists[static_cast<std::size_t>(list)];
   std::int32_t highest = 0;
   for (const RecordKind kind : kEveryRecordKind)
-    if (f.names == NamesOf::kAnyKind ||
-        (kind == RecordKind::Individual && f.names != NamesOf::kMarriages) ||
-        (kind == RecordKind::Marriage && f.names != NamesOf::kIndividuals))
-      highest = std::max(highest, records_.Highest(kind));
+    if (NamesKind(f.names, kind)) highest = std::max(highest, records_.Highest(kind));
   const auto records = static_cast<std::size_t>(std::max(records_.Highest(f.kind), 0));
   if (records * kDenseShare < static_cast<std::size_t>(highest) + 1) return 0;
   return static_cast<std::size_t>(highest) + 1 + kDenseSpare;

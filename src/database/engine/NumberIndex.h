@@ -3,7 +3,7 @@
 // that would otherwise read every record of a kind: a new record's number
 // (NewNumberFree), and whether an owner's chain or link that reads empty or
 // short leaves records that still name him (an add's Save, a delete). It
-// keeps, by the number named: each citation's owner, each note chain head's
+// keeps, by the number named: each citation's owner and source, each note chain head's
 // owner, each user event's, picture's and contact's owner, each family
 // link's marriage and child and each marriage's spouses (the owner lists), and the links
 // that name a number no live record of their target kind holds ("dangling"
@@ -62,8 +62,9 @@ class NumberIndex {
     Husband,         // a marriage's husband
     Wife,            // a marriage's wife
     ContactOwner,    // a contact's owner
+    CitationSource,  // a citation's source
   };
-  static constexpr std::size_t kNamedLists = 9;
+  static constexpr std::size_t kNamedLists = 10;
   // The records of the list's kind that name number, in number order: live
   // ones (deleted ones name none), and for note blocks chain heads only.
   std::vector<std::int32_t> RecordsNaming(Named list, std::int32_t number);
