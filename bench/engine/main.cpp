@@ -21,19 +21,24 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "AddParents.h"
+#include "AddRelatives.h"
 #include "AlphaNameRecord.h"
+#include "CitationEditing.h"
 #include "Clock.h"
 #include "CustomEventTable.h"
 #include "DbCalls.h"
@@ -44,9 +49,11 @@
 #include "FileSystem.h"
 #include "GedcomImporter.h"
 #include "IndividualDelete.h"
+#include "IndividualNode.h"
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "ORV3.h"
+#include "RecordAccess.h"
 #include "TempleTable.h"
 
 namespace {
@@ -103,19 +110,36 @@ std::string LoadAverage() {
   return one + " " + five + " " + fifteen;
 }
 
-// What one step cost: CPU and wall time, bytes written.
+// The walks that read every record of a kind in the open family file so
+// far, by kind (RecordStore::WholeWalks); zeros while none is open.
+using KindWalks = std::array<std::uint64_t, std::size(orv::kEveryRecordKind)>;
+KindWalks WholeKindWalks() {
+  KindWalks walks{};
+  if (CurrentDatabase && CurrentDatabase->engine)
+    for (std::size_t k = 0; k < walks.size(); ++k)
+      walks[k] = CurrentDatabase->engine->Records().WholeWalks(orv::kEveryRecordKind[k]);
+  return walks;
+}
+
+// What one step cost: CPU and wall time, bytes written, and the kinds it
+// read whole (by their place in orv::kEveryRecordKind).
 struct Cost {
   double cpu = 0, wall = 0;
   long long bytes = 0;
+  KindWalks walks{};
 };
 
 template <class Step>
 Cost Measure(const Step& step) {
+  const KindWalks walks = WholeKindWalks();
   const long long bytes = BytesWritten();
   const double cpu = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   step();
-  return Cost{CpuSeconds() - cpu, Seconds(start), BytesWritten() - bytes};
+  Cost cost{CpuSeconds() - cpu, Seconds(start), BytesWritten() - bytes};
+  const KindWalks after = WholeKindWalks();
+  for (std::size_t k = 0; k < walks.size(); ++k) cost.walks[k] = after[k] - walks[k];
+  return cost;
 }
 
 double Median(std::vector<double> values) {
@@ -543,14 +567,19 @@ bool ProgramRun(const std::string& path, int people, double openLimitMs) {
 // The folder of this run's families: each run of --rows, --edits or
 // --touched makes its families in a folder named by its process and
 // removes it at its end, so that runs side by side share no file. A child
-// process is handed a family of it and works beside it.
+// process is handed a family of it and works beside it (on a copy). With
+// KORVANE_BENCH_FAMILY_FOLDER naming a folder, the families are made there
+// once and kept, so that builds can be compared on the same families.
 class RunFolder {
  public:
   RunFolder()
-      : path_(plat::TempFolder() + "korvane-engine-bench-families-" + std::to_string(getpid()) +
-              "/"),
-        made_(plat::MakeDirectory(path_)) {}
+      : kept_(std::getenv("KORVANE_BENCH_FAMILY_FOLDER") != nullptr),
+        path_(kept_ ? std::string(std::getenv("KORVANE_BENCH_FAMILY_FOLDER")) + "/"
+                    : plat::TempFolder() + "korvane-engine-bench-families-" +
+                          std::to_string(getpid()) + "/"),
+        made_(plat::MakeDirectory(path_) || std::filesystem::is_directory(path_)) {}
   ~RunFolder() {
+    if (kept_) return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
@@ -562,6 +591,7 @@ class RunFolder {
   }
 
  private:
+  bool kept_;
   std::string path_;
   bool made_;
 };
@@ -811,19 +841,33 @@ int RowsChild(const std::string& kind, const std::string& kept, int people) {
 //
 // engine_bench --edits [N ...] (100,000 when none is given): on the realistic
 // family of N people (as --rows makes it), in a freshly started process:
-//   add:    20 Saves of a new individual through the Edit Individual
-//           screen's session, each after the idle reading ahead ran to its
-//           end (as the program does while it waits for the user): the
-//           first's CPU, the median and the 90th percentile;
-//   delete: the same for 20 deletes through Delete Individual's road
-//           (the record and its links as one change, then the families it
-//           left empty);
+//   each road a user takes to add or delete, 20 times on people (or
+//   marriages) spread over the family, each step after the idle reading
+//   ahead ran to its end (as the program does while it waits for the
+//   user): the first's CPU, the median, the 90th percentile and the kinds
+//   the steps read whole (RecordStore::WholeWalks):
+//     add      the Save of a new individual on the Edit Individual screen;
+//     event    a user event added to a person on that screen, and Save;
+//     spouse   Add Spouse, a new one (the Save links him in its change);
+//     father   Add Father, a new one, to a person without one;
+//     child    Add Child, a new one, into the parent's first marriage;
+//     parents  Add Parents to a person without parents: the father's Save
+//              with his new marriage, the mother's Save with her place in
+//              it, and OK linking the child; the longest of the three;
+//     citation a new citation of a person on the Sources for screen;
+//     delsrc   Delete Source on the Select Source screen (its citations
+//              go with it);
+//     delmarr  Delete Marriage on the Marriage screen;
+//     delete   Delete Individual's road (the record and its links as one
+//              change, then the families it left empty);
 //   idle:   the slices of the reading ahead (4 ms each, as the program asks
-//           for them) after an open of the family with 30,000 user events
-//           deleted, spread over the file (one delete chain of 30,000
-//           records in as many blocks as the file gives them), and again
-//           after an add: their count and the longest, in CPU and wall time;
-//           then the same with 3,000 deleted.
+//           for them): of the family as it stands, after an open with the
+//           file out of the page cache (cold) and in it (warm); after an
+//           open of the family with 30,000 user events deleted, spread over
+//           the file (one delete chain of 30,000 records in as many blocks
+//           as the file gives them), and again after an add: their count
+//           and the longest, in CPU and wall time; then the same with 3,000
+//           deleted.
 
 // The nearest-rank percentile of values (0 < p <= 1).
 double Percentile(std::vector<double> values, double p) {
@@ -848,16 +892,119 @@ Slices ReadAheadToTheEnd() {
   return s;
 }
 
-// One Save of a new individual through the edit screen's session.
-Cost SaveNewIndividual(int serial, bool& ok) {
+// One Save of a new individual through the edit screen's session; join,
+// when set, links him as the relative in the Save's change (as Add Spouse,
+// Father and Child do). rin gets his number.
+Cost SaveNewIndividual(int serial, bool& ok, char sex = 0,
+                       std::function<bool(std::int32_t)> join = {}, std::int32_t* rin = nullptr) {
   return Measure([&] {
     CIndividualEditSession session(nullptr, nullptr, 1);
+    if (join) session.JoinOnSave(std::move(join));
     CIndividualEditModel& model = session.Model();
     ok = model.SetSurname("Editbench" + NameOf(serial % 400, 3), 0) >= 0 &&
          model.SetGivenName(NameOf(serial % 50, 3), 0) >= 0;
-    model.SetSex((serial & 1) ? 'M' : 'F');
+    model.SetSex(sex != 0 ? sex : (serial & 1) ? 'M' : 'F');
     session.SetChanged();
     ok = session.Save(EditSessionHooks{}) == editsession::kIdOk && session.GetRin() > 0 && ok;
+    if (rin) *rin = session.GetRin();
+    DbFlush();
+  });
+}
+
+// The i-th of steps numbers spread evenly over 1..count, then the first
+// from there on that is a live record of type and fits; 0 when none does.
+std::int32_t SpreadLive(int i, int steps, int type, const std::function<bool(std::int32_t)>& fits) {
+  const std::int32_t count = DbGetRecordCount(type);
+  for (std::int32_t n = 1 + static_cast<std::int32_t>(
+                                (static_cast<long long>(count) * (2 * i + 1)) / (2 * steps));
+       n <= count; ++n)
+    if (DbIsRecordDeleted(type, n) == 0 && fits(n)) return n;
+  return 0;
+}
+
+bool KnownSex(std::int32_t rin) {
+  const int sex = DbGetSex(rin);
+  return sex == 'M' || sex == 'F';
+}
+
+// Add Parents to child through the dialog's model: each step the user waits
+// on (a parent's Save with what it links, then OK): the longest, with the
+// kinds all three read whole.
+Cost AddParentsThroughTheDialog(std::int32_t child, int serial, bool& ok) {
+  addparents::CAddParentsModel parents(child);
+  Cost longest;
+  const auto take = [&](const Cost& step) {
+    longest.cpu = std::max(longest.cpu, step.cpu);
+    for (std::size_t k = 0; k < step.walks.size(); ++k) longest.walks[k] += step.walks[k];
+  };
+  for (const bool father : {true, false}) {
+    (void)ReadAheadToTheEnd();
+    std::int32_t rin = 0;
+    Cost step = SaveNewIndividual(serial, ok, father ? 'M' : 'F', {}, &rin);
+    const Cost link = Measure([&] {
+      parents.TakeParent(rin, father, addparents::Hooks{});
+      DbFlush();
+    });
+    step.cpu += link.cpu;
+    for (std::size_t k = 0; k < step.walks.size(); ++k) step.walks[k] += link.walks[k];
+    ok = ok && (father ? parents.Husband() : parents.Wife()) == rin;
+    take(step);
+  }
+  (void)ReadAheadToTheEnd();
+  take(Measure([&] {
+    ok = parents.Finish() > 0 && ok;
+    DbFlush();
+  }));
+  return longest;
+}
+
+// A user event of eventType added to individual rin on his Edit Individual
+// screen, then Save (the screen opened before).
+Cost AddEventOnTheScreen(std::int32_t rin, std::int32_t eventType, bool& ok) {
+  CIndividualRecord record;
+  ok = family::Read(record, rin) == 1 && ok;
+  std::vector<std::int32_t> before, after;
+  (void)DbGetRinList(before, db::kUserEvent, rin, db::kOwnerIndividual);
+  CIndividualNode* node = CIndividualNode::New(record, 3, 0, 0, nullptr);
+  node->AddRef();
+  Cost cost;
+  {
+    CIndividualEditSession session(node, nullptr, 0);
+    cost = Measure([&] {
+      ok = session.AddUserEvent(eventType, EditSessionHooks{}) != nullptr && ok;
+      ok = session.Save(EditSessionHooks{}) == editsession::kIdOk && ok;
+      DbFlush();
+    });
+  }
+  node->Release();
+  (void)DbGetRinList(after, db::kUserEvent, rin, db::kOwnerIndividual);
+  ok = ok && after.size() == before.size() + 1;
+  return cost;
+}
+
+// A new citation of individual rin on the Sources for screen: New (when he
+// has citations), the source chosen, OK.
+Cost NewCitation(std::int32_t rin, std::int32_t source, bool& ok) {
+  const notes::EditGate granted{[] { return false; }, [] { return true; }};
+  return Measure([&] {
+    sources::CSourcesForModel model(0, rin, 'I', 0);
+    const int before = model.Open() ? model.Count() : 0;
+    ok = before == 0 || model.BeginNew(granted);
+    model.ChooseSource(source, false);
+    model.Shown().pageText = "Editbench";
+    ok = ok && model.Ok(granted) && model.Count() == before + 1;
+    DbFlush();
+  });
+}
+
+// Delete Marriage on the Marriage screen: unlinked and deleted as one
+// change.
+Cost DeleteMarriageOnItsScreen(std::int32_t mrin, bool& ok) {
+  return Measure([&] {
+    DbWholeChange change;
+    const bool deleted =
+        DbUnlinkRIN(mrin, db::kMarriage) != 0 && DbDeleteRecord(mrin, db::kMarriage) == 1;
+    ok = change.End() && deleted && ok;
     DbFlush();
   });
 }
@@ -879,13 +1026,20 @@ Cost DeleteThroughTheRoad(std::int32_t rin, bool& ok) {
   });
 }
 
-void PrintSteps(const char* what, int people, const std::vector<double>& cpu) {
+// walks: the whole-kind reads of all the steps, by kind.
+void PrintSteps(const char* what, int people, const std::vector<double>& cpu,
+                const KindWalks& walks = {}) {
+  std::string whole;
+  for (std::size_t k = 0; k < walks.size(); ++k)
+    if (walks[k] > 0)
+      whole += " kind " + std::to_string(k) + " x" + std::to_string(walks[k]);
+  const auto most = std::max_element(cpu.begin(), cpu.end());
   std::printf(
-      "realistic %8d %-6s | %zu, each after the idle reading: first %6.1f ms CPU, median %6.1f, "
-      "90th percentile %6.1f, most %6.1f | load %s\n",
+      "realistic %8d %-8s | %zu, each after the idle reading: first %6.1f ms CPU, median %6.1f, "
+      "90th percentile %6.1f, most %6.1f (step %td) | kinds read whole:%s | load %s\n",
       people, what, cpu.size(), cpu.empty() ? 0 : cpu.front(), Median(cpu),
-      Percentile(cpu, 0.9), cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end()),
-      LoadAverage().c_str());
+      Percentile(cpu, 0.9), most == cpu.end() ? 0 : *most, most - cpu.begin() + 1,
+      whole.empty() ? " none" : whole.c_str(), LoadAverage().c_str());
 }
 
 int EditsChild(const std::string& kept, int people) {
@@ -894,24 +1048,117 @@ int EditsChild(const std::string& kept, int people) {
   LoadTempleTable();
   const std::string work = WorkBeside(kept, "edits-work");
   constexpr int kSteps = 20;
-  bool ok = WorkCopy(kept, work) && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
-  std::vector<double> adds, deletes;
-  for (int i = 0; i < kSteps && ok; ++i) {
-    (void)ReadAheadToTheEnd();
-    adds.push_back(SaveNewIndividual(i, ok).cpu * 1000);
+  // The reading ahead of the family as it stands, before any change: out of
+  // the page cache (its reads then wait on the disk and cost the system's
+  // reading), then in it.
+  Slices opened[2];
+  bool ok = true;
+  for (int warm = 0; warm < 2 && ok; ++warm) {
+    ok = WorkCopy(kept, work);
+    if (!warm) {
+      DropFromCache(work);
+      DropFromCache(AlphaIndexFile::PathFor(work, 'a'));
+    }
+    ok = ok && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
+    if (ok) opened[warm] = ReadAheadToTheEnd();
+    if (!warm) DbClose();
   }
-  // Individuals spread over the family, each live and deleted once.
-  for (int i = 0; i < kSteps && ok; ++i) {
-    std::int32_t rin = 1 + static_cast<std::int32_t>((static_cast<long long>(people) * (2 * i + 1)) /
-                                                     (2 * kSteps));
-    while (rin < people && DbIsRecordDeleted(db::kIndividual, rin) != 0) ++rin;
-    (void)ReadAheadToTheEnd();
-    deletes.push_back(DeleteThroughTheRoad(rin, ok).cpu * 1000);
-  }
+  // Each road's steps, on records spread over the family; a record one road
+  // changed is passed over by the next.
+  struct Road {
+    const char* name;
+    std::vector<double> cpu;
+    KindWalks walks{};
+  };
+  std::vector<Road> roads;
+  const auto road = [&](const char* name, const std::function<Cost(int)>& step) {
+    Road r{name, {}, {}};
+    for (int i = 0; i < kSteps && ok; ++i) {
+      (void)ReadAheadToTheEnd();
+      const Cost cost = step(i);
+      r.cpu.push_back(cost.cpu * 1000);
+      for (std::size_t k = 0; k < r.walks.size(); ++k) r.walks[k] += cost.walks[k];
+    }
+    if (!ok) std::printf("realistic %d %s: FAILED at step %zu\n", people, name, r.cpu.size());
+    roads.push_back(std::move(r));
+  };
+  std::vector<std::int32_t> changed;
+  const auto unchanged = [&](std::int32_t rin) {
+    return std::find(changed.begin(), changed.end(), rin) == changed.end();
+  };
+  // The one that fits, marked as changed; a failed run when none does.
+  const auto pick = [&](int i, int type, const std::function<bool(std::int32_t)>& fits) {
+    const std::int32_t rin = SpreadLive(i, kSteps, type, [&](std::int32_t n) {
+      return (type != db::kIndividual || unchanged(n)) && fits(n);
+    });
+    ok = ok && rin > 0;
+    if (type == db::kIndividual) changed.push_back(rin);
+    return rin;
+  };
+  road("add", [&](int i) { return SaveNewIndividual(i, ok); });
+  CEventTypeRecord occupation;
+  const std::int32_t eventType = DbFindEventType("Occupation", occupation);
+  road("event", [&](int i) {
+    return AddEventOnTheScreen(pick(i, db::kIndividual, [](std::int32_t) { return true; }),
+                               eventType, ok);
+  });
+  road("spouse", [&](int i) {
+    const std::int32_t rin = pick(i, db::kIndividual, KnownSex);
+    return SaveNewIndividual(i, ok, DbGetSex(rin) == 'M' ? 'F' : 'M', [rin](std::int32_t added) {
+             return addrelative::LinkSpouse(rin, added, 0).ok();
+           });
+  });
+  road("father", [&](int i) {
+    const std::int32_t child = pick(i, db::kIndividual, [](std::int32_t n) {
+      return addrelative::CanAddParent(n, 0, true);
+    });
+    return SaveNewIndividual(i, ok, 'M', [child](std::int32_t added) {
+             return addrelative::LinkParent(child, 0, added, true).ok();
+           });
+  });
+  road("child", [&](int i) {
+    const std::int32_t parent = pick(i, db::kIndividual, [](std::int32_t n) {
+      return KnownSex(n) && !DbGetRelationChain(n, db::kRelMarriages).empty();
+    });
+    const std::vector<std::int32_t> marriages = DbGetRelationChain(parent, db::kRelMarriages);
+    const std::int32_t marriage = marriages.empty() ? 0 : marriages.front();
+    return SaveNewIndividual(i, ok, 0, [parent, marriage](std::int32_t added) {
+             return addrelative::LinkChild(parent, marriage, added).ok();
+           });
+  });
+  road("parents", [&](int i) {
+    const std::int32_t child = pick(i, db::kIndividual, [](std::int32_t n) {
+      return DbGetRelationChain(n, db::kRelParents).empty();
+    });
+    return AddParentsThroughTheDialog(child, i, ok);
+  });
+  const std::int32_t source = SpreadLive(0, 1, db::kSource, [](std::int32_t) { return true; });
+  road("citation", [&](int i) {
+    const std::int32_t rin = pick(i, db::kIndividual, [](std::int32_t) { return true; });
+    return NewCitation(rin, source, ok);
+  });
+  road("delsrc", [&](int i) {
+    const std::int32_t gone = pick(i, db::kSource, [source](std::int32_t n) { return n != source; });
+    return Measure([&] {
+      ok = DbDeleteRecord(gone, db::kSource) == 1 && ok;
+      DbFlush();
+    });
+  });
+  road("delmarr", [&](int i) {
+    return DeleteMarriageOnItsScreen(pick(i, db::kMarriage, [](std::int32_t) { return true; }), ok);
+  });
+  road("delete", [&](int i) {
+    return DeleteThroughTheRoad(pick(i, db::kIndividual, [](std::int32_t) { return true; }), ok);
+  });
   DbClose();
   if (ok) {
-    PrintSteps("add", people, adds);
-    PrintSteps("delete", people, deletes);
+    for (int warm = 0; warm < 2; ++warm)
+      std::printf(
+          "realistic %8d idle     | reading ahead after the open (%s) in %d slices of 4 ms, the "
+          "longest %6.1f ms CPU, %6.1f ms wall\n",
+          people, warm ? "warm" : "cold", opened[warm].count, opened[warm].longestCpu,
+          opened[warm].longestWall);
+    for (const Road& r : roads) PrintSteps(r.name, people, r.cpu, r.walks);
   }
   // The idle slices over a family with a long delete chain: 30,000, then
   // 3,000 user events deleted in a batch (spread evenly over the file, as
@@ -953,7 +1200,7 @@ int EditsChild(const std::string& kept, int people) {
     for (const auto& [when, s] : {std::pair{"after the open", c.afterOpen},
                                   std::pair{"after an add", c.afterAdd}})
       std::printf(
-          "realistic %8d idle   | %d user events deleted: reading ahead %s in %d slices of 4 ms, "
+          "realistic %8d idle     | %d user events deleted: reading ahead %s in %d slices of 4 ms, "
           "the longest %6.1f ms CPU, %6.1f ms wall\n",
           people, c.deleted, when, s.count, s.longestCpu, s.longestWall);
   return 0;
@@ -981,35 +1228,47 @@ bool RunFresh(const std::vector<std::string>& args) {
 // engine_bench --touched [N ...] (1,000,000 when none is given): on the
 // realistic family of N people (as --rows makes it), in a freshly started
 // process, the open of a copy whose time another program changed (its bytes
-// the same) seven times over, the file in the page cache: the CPU (user and
-// system) of each and their median, against the 150 ms it is held to at
-// 1,000,000.
+// the same) seven times over, the file in the page cache (warm), and seven
+// times with the file and its index dropped from the page cache first
+// (cold): the CPU (user and system) of each and their median, against the
+// 150 ms it is held to at 1,000,000, and the cold opens' wall time.
 int TouchedChild(const std::string& kept, int people) {
   LoadCustomEventTable();
   const std::string work = WorkBeside(kept, "touched-work");
   constexpr int kOpens = 7;
-  std::vector<double> cpu;
+  std::vector<double> cpu[2], wall[2];
   bool ok = true;
-  for (int i = 0; i < kOpens && ok; ++i) {
-    ok = WorkCopy(kept, work) && Touch(work);
-    const Cost open =
-        Measure([&] { ok = ok && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1; });
-    DbClose();
-    cpu.push_back(open.cpu * 1000);
-  }
+  for (int cold = 0; cold < 2; ++cold)
+    for (int i = 0; i < kOpens && ok; ++i) {
+      ok = WorkCopy(kept, work) && Touch(work);
+      if (cold) {
+        DropFromCache(work);
+        DropFromCache(AlphaIndexFile::PathFor(work, 'a'));
+      }
+      const Cost open =
+          Measure([&] { ok = ok && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1; });
+      DbClose();
+      cpu[cold].push_back(open.cpu * 1000);
+      wall[cold].push_back(open.wall * 1000);
+    }
   plat::DeleteFile(work);
   for (const char letter : {'a', 'x'}) plat::DeleteFile(AlphaIndexFile::PathFor(work, letter));
   if (!ok) {
     std::printf("realistic %d touched: FAILED\n", people);
     return 1;
   }
-  std::string each;
-  for (const double ms : cpu) each += " " + std::to_string(static_cast<int>(std::lround(ms)));
-  std::printf(
-      "realistic %8d touched | open after touch, %d times: median %6.1f ms CPU, least %6.1f, "
-      "most %6.1f (each:%s) | load %s\n",
-      people, kOpens, Median(cpu), *std::min_element(cpu.begin(), cpu.end()),
-      *std::max_element(cpu.begin(), cpu.end()), each.c_str(), LoadAverage().c_str());
+  for (int cold = 0; cold < 2; ++cold) {
+    std::string each;
+    for (const double ms : cpu[cold])
+      each += " " + std::to_string(static_cast<int>(std::lround(ms)));
+    std::printf(
+        "realistic %8d touched | open after touch (%s), %d times: median %6.1f ms CPU, least "
+        "%6.1f, most %6.1f (each:%s), wall median %6.1f ms | load %s\n",
+        people, cold ? "cold" : "warm", kOpens, Median(cpu[cold]),
+        *std::min_element(cpu[cold].begin(), cpu[cold].end()),
+        *std::max_element(cpu[cold].begin(), cpu[cold].end()), each.c_str(), Median(wall[cold]),
+        LoadAverage().c_str());
+  }
   return 0;
 }
 

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "CitationRecord.h"
 #include "ContactRecord.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
@@ -533,6 +534,34 @@ TEST_F(NumberIndexTest, AfterTheReadingAChangeOfNotesReadsNoKindWhole) {
     EXPECT_TRUE(step());
     EXPECT_EQ(WholeWalks(), walks);
   }
+  EXPECT_FALSE(Refused());
+  ExpectKeptAsFresh();
+}
+
+// Once the reading ran to its end, a delete of a source reads no kind whole:
+// the citations that go with it are those the list of each citation's
+// source names, and those of another source stay.
+TEST_F(NumberIndexTest, AfterTheReadingADeleteOfASourceReadsNoKindWhole) {
+  ReadAheadInSlices(Engine().Numbers());
+  ASSERT_TRUE(Engine().Numbers().ReadWhole());
+  for (const std::int32_t owner : {1, 3}) ASSERT_GT(AddCitation(owner, db::kOwnerIndividual), 0);
+  const auto citing = [](std::int32_t source) {
+    std::vector<std::int32_t> found;
+    for (std::int32_t c = 1; c <= DbGetRecordCount(db::kCitation); ++c) {
+      CCitationRecord citation;
+      if (DbIsRecordDeleted(db::kCitation, c) == 0 &&
+          DbGetRecord(c, db::kCitation, &citation) == 1 && citation.sourceRin == source)
+        found.push_back(c);
+    }
+    return found;
+  };
+  ASSERT_GE(citing(1).size(), 2u);
+  const std::vector<std::int32_t> kept = citing(2);
+  const std::uint64_t walks = WholeWalks();
+  ASSERT_EQ(DbDeleteRecord(1, db::kSource), 1);
+  EXPECT_EQ(WholeWalks(), walks);
+  EXPECT_TRUE(citing(1).empty());
+  EXPECT_EQ(citing(2), kept);
   EXPECT_FALSE(Refused());
   ExpectKeptAsFresh();
 }

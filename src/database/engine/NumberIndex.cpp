@@ -43,10 +43,29 @@ constexpr std::size_t kLayOutChunk = std::size_t{1} << 16;
 
 // Offsets at which a deleted record keeps what is left of a record.
 constexpr int kCitationOwner = 123;
+constexpr int kCitationSource = 111;
 constexpr int kNoteOwner = 8;
 
 // The kinds whose numbers an owner list names (its dense range is theirs).
-enum class NamesOf { kAnyKind, kPeople, kIndividuals, kMarriages, kContacts };
+enum class NamesOf { kAnyKind, kPeople, kIndividuals, kMarriages, kContacts, kSources };
+
+bool NamesKind(NamesOf names, RecordKind kind) {
+  switch (names) {
+    case NamesOf::kAnyKind:
+      return true;
+    case NamesOf::kPeople:
+      return kind == RecordKind::Individual || kind == RecordKind::Marriage;
+    case NamesOf::kIndividuals:
+      return kind == RecordKind::Individual;
+    case NamesOf::kMarriages:
+      return kind == RecordKind::Marriage;
+    case NamesOf::kContacts:
+      return kind == RecordKind::Contact;
+    case NamesOf::kSources:
+      return kind == RecordKind::Source;
+  }
+  return false;
+}
 
 // An owner list's field: the kind whose records name a number in it, where,
 // and the kinds of the numbers named.
@@ -68,6 +87,7 @@ constexpr std::array<ListField, NumberIndex::kNamedLists> kLists{{
     {RecordKind::Marriage, 9, NamesOf::kIndividuals},
     {RecordKind::Contact, 0, NamesOf::kIndividuals},
     {RecordKind::IndividualExt, 16, NamesOf::kContacts},
+    {RecordKind::Citation, kCitationSource, NamesOf::kSources},
 }};
 
 // A list whose kind holds fewer records than this part of the numbers it
@@ -206,23 +226,8 @@ std::int32_t NumberIndex::NumberIn(Named list, const std::uint8_t* bytes) {
 std::size_t NumberIndex::DenseNumbers(Named list) const {
   const ListField& f = kLists[static_cast<std::size_t>(list)];
   std::int32_t highest = 0;
-  const auto names = [&f](RecordKind kind) {
-    switch (f.names) {
-      case NamesOf::kAnyKind:
-        return true;
-      case NamesOf::kPeople:
-        return kind == RecordKind::Individual || kind == RecordKind::Marriage;
-      case NamesOf::kIndividuals:
-        return kind == RecordKind::Individual;
-      case NamesOf::kMarriages:
-        return kind == RecordKind::Marriage;
-      case NamesOf::kContacts:
-        return kind == RecordKind::Contact;
-    }
-    return true;
-  };
   for (const RecordKind kind : kEveryRecordKind)
-    if (names(kind)) highest = std::max(highest, records_.Highest(kind));
+    if (NamesKind(f.names, kind)) highest = std::max(highest, records_.Highest(kind));
   const auto records = static_cast<std::size_t>(std::max(records_.Highest(f.kind), 0));
   if (records * kDenseShare < static_cast<std::size_t>(highest) + 1) return 0;
   return static_cast<std::size_t>(highest) + 1 + kDenseSpare;

@@ -3,9 +3,9 @@
 // that would otherwise read every record of a kind: a new record's number
 // (NewNumberFree), and whether an owner's chain or link that reads empty or
 // short leaves records that still name him (an add's Save, a delete). It
-// keeps, by the number named: each citation's owner, each note block's
-// owner, each user event's, picture's and contact's owner, each individual
-// extension's contact, each family
+// keeps, by the number named: each citation's owner and source, each note
+// block's owner, each user event's, picture's and contact's owner, each
+// individual extension's contact, each family
 // link's marriage and child and each marriage's spouses (the owner lists), and the links
 // that name a number no live record of their target kind holds ("dangling"
 // links). A change then judges from the few records named here instead of
@@ -64,8 +64,9 @@ class NumberIndex {
     Wife,            // a marriage's wife
     ContactOwner,    // a contact's owner
     ContactLink,     // an individual's extension's contact
+    CitationSource,  // a citation's source
   };
-  static constexpr std::size_t kNamedLists = 10;
+  static constexpr std::size_t kNamedLists = 11;
   // The records of the list's kind that name number, in number order: live
   // ones (deleted ones name none; a free note block names no owner); an
   // extension's whoever its individual is.

@@ -415,7 +415,7 @@ int RecordDeletes::DeleteSource(std::int32_t source) {
   if (records_.IsLive(RecordKind::Source, source) != 1) return 1;
   if (!SourceFreedWhole(source, CitationsOfSources({source})[source])) return 0;
   if (!DeleteSourceParts(records_, trees_, notes_, owners_, source)) return 0;
-  DeleteCitationsOf(records_, *this, [source](std::int32_t s) { return s == source; });
+  for (const std::int32_t c : CitationsNaming({source})) DeleteCitation(c);
   return 1;
 }
 
@@ -615,12 +615,32 @@ std::unordered_map<std::int32_t, std::vector<std::int32_t>> RecordDeletes::Citat
     const std::unordered_set<std::int32_t>& sources) {
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> of;
   if (!records_.Blocks().JudgesEmptyHeads()) return of;
-  const auto named = [&sources](std::int32_t s) { return sources.count(s) != 0; };
-  for (const std::int32_t c : LiveNaming(records_, RecordKind::Citation, 111, named)) {
+  for (const std::int32_t c : CitationsNaming(sources)) {
     CitationRec cit;
     if (records_.Read(c, cit)) of[cit.source].push_back(c);
   }
   return of;
+}
+
+std::vector<std::int32_t> RecordDeletes::CitationsNaming(
+    const std::unordered_set<std::int32_t>& sources) {
+  constexpr int kSource = 111;  // a citation's source
+  if (!numbers_ || !records_.Blocks().JudgesEmptyHeads())
+    return LiveNaming(records_, RecordKind::Citation, kSource,
+                      [&sources](std::int32_t s) { return sources.count(s) != 0; });
+  // Each a candidate the list names, read and judged as the walk would; in
+  // the walk's order, so the deletes leave the chains as it does.
+  std::vector<std::pair<std::int64_t, std::int32_t>> found;
+  for (const std::int32_t source : sources)
+    for (const std::int32_t c : numbers_->RecordsNaming(NumberIndex::Named::CitationSource, source)) {
+      std::uint8_t rec[CitationRec::kSize];
+      if (records_.IsLive(RecordKind::Citation, c, rec) == 1 && GetI32(rec + kSource) == source)
+        found.push_back({records_.LocateRecord(RecordKind::Citation, c), c});
+    }
+  std::sort(found.begin(), found.end());
+  std::vector<std::int32_t> citations;
+  for (const auto& [at, c] : found) citations.push_back(c);
+  return citations;
 }
 
 bool RecordDeletes::SourceFreedWhole(std::int32_t source,

@@ -64,6 +64,10 @@ class RecordDeletes {
   // when nothing is judged: inside a batch).
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> CitationsOfSources(
       const std::unordered_set<std::int32_t>& sources);
+  // The live citations whose source one of sources is, in file order: from
+  // the number index's lists where changes are judged, else by one walk
+  // over the citations.
+  std::vector<std::int32_t> CitationsNaming(const std::unordered_set<std::int32_t>& sources);
   int DeleteRepository(std::int32_t repository);
   int DeleteUserEvent(std::int32_t event);
   int DeleteEventType(std::int32_t type);
