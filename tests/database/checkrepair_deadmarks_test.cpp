@@ -515,6 +515,24 @@ TEST_F(DeadMarkTest, AnEventTypesOwnerLetterSetToTheOtherKindIsWeighedByItsWitne
     EXPECT_EQ(Check(0), 0u) << ReadAll(report);
   });
   EXPECT_GT(choices, 0);
+  // The letter lost instead (0): one repair gives it back where the file
+  // tells it (a twin of a kind the table knows by its title alone too) and
+  // leaves nothing for the next.
+  OnTheCleanFamily(types, [&](std::int32_t r) {
+    SCOPED_TRACE("event type " + std::to_string(r) + ", letter lost");
+    std::vector<std::uint8_t> bytes(orv::LayoutOf(RecordKind::EventType).size);
+    ASSERT_EQ(Engine().Records().ReadRaw(RecordKind::EventType, r, bytes.data()), 1);
+    const std::uint8_t letter = bytes[kLetter];
+    bytes[kLetter] = 0;
+    ASSERT_EQ(Engine().Records().WriteRaw(RecordKind::EventType, r, bytes.data()), 1);
+    EXPECT_GE(Check(1), 1u);
+    const std::string repaired = ReadAll(report);
+    ASSERT_EQ(Engine().Records().ReadRaw(RecordKind::EventType, r, bytes.data()), 1);
+    if (r != imported) {
+      EXPECT_EQ(bytes[kLetter], letter) << repaired;
+    }
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report) << "\nafter:\n" << repaired;
+  });
   FreeCustomEventTable();
 }
 
