@@ -2163,7 +2163,9 @@ void CDatabaseChecker::WeighEventTypeLetters() {
   auto& records = engine_.Records();
   const MarkField& mark = MarkOf(RecordKind::EventType);
   const CCustomEventTable& table = CustomEventTable();
-  const auto bit = [](char letter) -> std::uint8_t { return letter == db::kOwnerIndividual ? 1 : 2; };
+  const auto bit = [](char letter) -> std::uint8_t {
+    return letter == db::kOwnerIndividual ? 1 : 2;
+  };
   const auto whose = [](char letter) {
     return letter == db::kOwnerIndividual ? "an individual's" : "a marriage's";
   };
