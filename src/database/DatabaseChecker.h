@@ -256,7 +256,9 @@ class CDatabaseChecker {
   // known, when given, is set false where nothing told it (a choice).
   char OwnerLetterOf(const Rec& rec, bool* known = nullptr);
   // An event type's legal owner letter that the rest of the file speaks
-  // against: the letter its user events all hold; its texts, which are the
+  // against: the letter its user events all hold (two or more of them; one
+  // event's type link is as likely damaged as the letter, so one event
+  // speaks only with its texts); its texts, which are the
   // program's event table's for the other kind of its tag only; or, where
   // the table pairs an individual's and a marriage's kind of its tag and
   // every type of the tag holds one letter, the one type of them that could
@@ -270,9 +272,13 @@ class CDatabaseChecker {
   void WeighEventTypeLetters();
   std::unordered_map<std::int32_t, LetterVerdict> eventTypeLetters_;
   // The owner letters of the live user events of each event type, by its
-  // number (1: an individual's, 2: a marriage's), as the user events' pass
-  // leaves them.
-  std::vector<std::uint8_t> eventLettersOfType_;
+  // number (1: an individual's, 2: a marriage's), and how many there are, as
+  // the user events' pass leaves them.
+  struct TypeEvents {
+    std::uint8_t letters = 0;
+    std::uint32_t count = 0;
+  };
+  std::vector<TypeEvents> eventLettersOfType_;
   int CheckParentChain(Rec& rec, std::vector<std::uint8_t>& other);
   // A text-only date (of an event at offset) whose text is no entry of the
   // name store: the repair reads the date from its bytes, or clears it when

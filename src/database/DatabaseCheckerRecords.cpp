@@ -2141,9 +2141,10 @@ int CDatabaseChecker::CheckUserEvents() {
       const std::int32_t type = GetI32(b + 17);
       if (type > 0 && type <= Highest(RecordKind::EventType) && ownerType != 0) {
         if (eventLettersOfType_.size() <= static_cast<std::size_t>(type))
-          eventLettersOfType_.resize(static_cast<std::size_t>(type) + 1, 0);
-        eventLettersOfType_[static_cast<std::size_t>(type)] |=
-            b[12] == db::kOwnerIndividual ? 1 : 2;
+          eventLettersOfType_.resize(static_cast<std::size_t>(type) + 1);
+        TypeEvents& events = eventLettersOfType_[static_cast<std::size_t>(type)];
+        events.letters |= b[12] == db::kOwnerIndividual ? 1 : 2;
+        ++events.count;
       }
       return 1;
     }
@@ -2198,8 +2199,11 @@ void CDatabaseChecker::WeighEventTypeLetters() {
         !mark.Holds(rec.ownerLetter))
       continue;
     Type type{t, static_cast<char>(rec.ownerLetter), 0, 0};
-    if (static_cast<std::size_t>(t) < eventLettersOfType_.size())
-      type.events = eventLettersOfType_[static_cast<std::size_t>(t)];
+    std::uint32_t eventCount = 0;
+    if (static_cast<std::size_t>(t) < eventLettersOfType_.size()) {
+      type.events = eventLettersOfType_[static_cast<std::size_t>(t)].letters;
+      eventCount = eventLettersOfType_[static_cast<std::size_t>(t)].count;
+    }
     CEventTypeRecord texts;
     maps::LoadEventType(engine_, t, rec, texts, false);
     const std::string key = keyOf(texts);
@@ -2210,23 +2214,26 @@ void CDatabaseChecker::WeighEventTypeLetters() {
           row->placePreposition == texts.placePreposition && row->dateKind == texts.dateKind &&
           row->hasDescription == texts.hasDescription)
         type.fits |= bit(l);
-    // Its user events, each held by its owner's chain, tell it; else texts
-    // that are the table's for the other kind alone.
-    const std::uint8_t told = type.events != 0 ? type.events : type.fits;
-    if ((told == 1 || told == 2) && told != bit(type.letter)) {
+    // Its user events, each held by its owner's chain, tell it where two or
+    // more agree; else texts that are the table's for the other kind alone
+    // (with the one event where it has one).
+    const bool byEvents = eventCount > 1;
+    const std::uint8_t told = byEvents ? type.events : type.fits;
+    if ((told == 1 || told == 2) && told != bit(type.letter) &&
+        (byEvents || type.events == 0 || type.events == told)) {
       type.letter = told == 1 ? db::kOwnerIndividual : db::kOwnerMarriage;
       eventTypeLetters_[t] = {
           type.letter,
-          type.events != 0 ? Format("its user events are %s", whose(type.letter))
-                           : Format("its texts are those the program gives %s kind of %s",
-                                    whose(type.letter), key.c_str()),
+          byEvents ? Format("its user events are %s", whose(type.letter))
+                   : Format("its texts are those the program gives %s kind of %s",
+                            whose(type.letter), key.c_str()),
           {}};
     }
     byKind[key].push_back(type);
   }
   // A kind the table gives both letters, held by types of one letter only:
-  // one of those that could be the other (no user events, and no texts of
-  // their own letter's row alone) is.
+  // one of those that could be the other (no user events of the letter
+  // held, and no texts of that letter's row alone) is.
   for (const auto& [key, types] : byKind) {
     int atI = 0, atM = 0;
     if (!rowOf(key, db::kOwnerIndividual, &atI) || !rowOf(key, db::kOwnerMarriage, &atM) ||
@@ -2237,7 +2244,8 @@ void CDatabaseChecker::WeighEventTypeLetters() {
     const char other = letter == db::kOwnerIndividual ? db::kOwnerMarriage : db::kOwnerIndividual;
     std::vector<std::int32_t> candidates;
     for (const Type& t : types)
-      if (t.events == 0 && t.fits != bit(letter)) candidates.push_back(t.number);
+      if ((t.events == 0 || t.events == bit(other)) && t.fits != bit(letter))
+        candidates.push_back(t.number);
     if (candidates.empty()) continue;
     // A new family file is given the table's kinds in its order: where the
     // other letter's row comes first, the lower number was it.

@@ -441,14 +441,15 @@ TEST_F(DeadMarkTest, AnEventTypesLostOwnerLetterIsToldByItsTwin) {
 }
 
 // An event type's owner letter set to the other legal letter: a file of
-// another legal state, but for what else speaks of it. The user events of
-// a type tell its letter; the texts of a table type tell it where they are
+// another legal state, but for what else speaks of it. Two or more user
+// events of a type tell its letter; the texts of a table type tell it where they are
 // the table's for one kind of its tag alone; where the table gives both
 // kinds of a tag the same texts, the twin that holds the same letter tells
 // that one of the two was the other kind, and the repair gives it to the
 // one a new family file makes in that place, told as a choice. A type the
-// user made and an import's type of a tag the table gives the other kind
-// have no such witness: Check finds nothing.
+// user made, one with a single user event (whose type link is as likely the
+// damaged field) and an import's type of a tag the table gives the other
+// kind have no such witness: Check finds nothing.
 TEST_F(DeadMarkTest, AnEventTypesOwnerLetterSetToTheOtherKindIsWeighedByItsWitnesses) {
   std::int32_t firstOfTable = 0, lastOfTable = 0;
   ASSERT_NO_FATAL_FAILURE(AddTableTypes(firstOfTable, lastOfTable));
@@ -463,11 +464,18 @@ TEST_F(DeadMarkTest, AnEventTypesOwnerLetterSetToTheOtherKindIsWeighedByItsWitne
   const std::int32_t voyage = addType("Voyage", "", db::kOwnerMarriage);
   const std::int32_t imported = addType("RESI", "RESI", db::kOwnerMarriage);
   const std::int32_t unused = addType("Pilgrimage", "", db::kOwnerIndividual);
-  ASSERT_GT(voyage * imported * unused, 0);
-  CUserEventRecord event(1, db::kOwnerMarriage, voyage, 0);
-  const std::int32_t e = DbAddRecord(db::kUserEvent, 0, &event);
-  ASSERT_GT(e, 0);
-  ASSERT_EQ(DbLinkRecord(e, db::kUserEvent, 1, db::kOwnerMarriage), 1);
+  ASSERT_GT(voyage, 0);
+  ASSERT_GT(imported, 0);
+  ASSERT_GT(unused, 0);
+  // Two events of marriage 1 tell the voyage's letter; one alone tells
+  // nothing (its type link is as likely damaged as the letter).
+  const std::int32_t once = addType("Wedding Journey", "", db::kOwnerMarriage);
+  for (const std::int32_t type : {voyage, voyage, once}) {
+    CUserEventRecord event(1, db::kOwnerMarriage, type, 0);
+    const std::int32_t e = DbAddRecord(db::kUserEvent, 0, &event);
+    ASSERT_GT(e, 0);
+    ASSERT_EQ(DbLinkRecord(e, db::kUserEvent, 1, db::kOwnerMarriage), 1);
+  }
   ASSERT_EQ(Check(0), 0u) << ReadAll(report);
   constexpr int kLetter = 46;
   const CCustomEventTable& table = CustomEventTable();
@@ -483,7 +491,7 @@ TEST_F(DeadMarkTest, AnEventTypesOwnerLetterSetToTheOtherKindIsWeighedByItsWitne
         return true;
     return false;
   };
-  std::vector<std::int32_t> types{voyage, imported, unused};
+  std::vector<std::int32_t> types{voyage, imported, unused, once};
   for (std::int32_t r = firstOfTable; r <= lastOfTable; ++r) types.push_back(r);
   int choices = 0;
   OnTheCleanFamily(types, [&](std::int32_t r) {
@@ -493,7 +501,7 @@ TEST_F(DeadMarkTest, AnEventTypesOwnerLetterSetToTheOtherKindIsWeighedByItsWitne
     const std::uint8_t letter = bytes[kLetter];
     bytes[kLetter] = letter == db::kOwnerIndividual ? db::kOwnerMarriage : db::kOwnerIndividual;
     ASSERT_EQ(Engine().Records().WriteRaw(RecordKind::EventType, r, bytes.data()), 1);
-    if (r == imported || r == unused) {
+    if (r == imported || r == unused || r == once) {
       EXPECT_EQ(Check(1), 0u) << ReadAll(report);
       return;
     }

@@ -1156,7 +1156,7 @@ class LinkWalk : public DamagedGoingOn {
   // What the other fields of the file give the mark of record r of a kind:
   // an individual's sex by the role each live marriage that names him gives
   // ('M' as husband, 'F' as wife); an event type's owner letter by the
-  // letters of its user events, else by the program's event table: the
+  // letters of its user events (two or more), else by the program's event table: the
   // letter of its kind's one row (a kind known by its tag, or its title
   // where it has none), or of a pair of rows the one that no other type of
   // the kind holds; a picture's owner kind by the kind of each owner
@@ -1181,13 +1181,19 @@ class LinkWalk : public DamagedGoingOn {
   }
 
   static std::string EventTypeLetterWitnesses(ORV3& engine, std::int32_t r) {
+    // Its user events where two or more name it (one event's type link
+    // is as likely the damaged field as the letter).
     std::set<char> letters;
+    int events = 0;
     orv::UserEventRec event;
     for (std::int32_t e = 1; e <= engine.Records().Highest(orv::RecordKind::UserEvent); ++e)
       if (engine.Records().IsLive(orv::RecordKind::UserEvent, e) == 1 &&
-          engine.Records().Read(e, event) && event.eventType == r)
+          engine.Records().Read(e, event) && event.eventType == r) {
         letters.insert(static_cast<char>(event.ownerKind));
-    if (!letters.empty()) return std::string(letters.begin(), letters.end());
+        ++events;
+      }
+    if (events > 1) return std::string(letters.begin(), letters.end());
+    letters.clear();
     // A kind of the table is known by its tag, or where it has none by its
     // title.
     orv::EventTypeRec type;
