@@ -251,9 +251,34 @@ class CDatabaseChecker {
   int CheckOwnerLetter(Rec& rec, const char* kindName);
   // What tells the owner letter of a user event: the owner whose first event
   // heads its chain, a neighbour's letter, its type's; of an event type: the
-  // built-in kind of its tag, the letter of its events. Else the mark's mend.
+  // letter of its events, the built-in kind of its tag (of its title where it
+  // has none). Else the mark's mend.
   // known, when given, is set false where nothing told it (a choice).
   char OwnerLetterOf(const Rec& rec, bool* known = nullptr);
+  // An event type's legal owner letter that the rest of the file speaks
+  // against: the letter its user events all hold (two or more of them; one
+  // event's type link is as likely damaged as the letter, so one event
+  // speaks only with its texts); its texts, which are the
+  // program's event table's for the other kind of its tag only; or, where
+  // the table pairs an individual's and a marriage's kind of its tag and
+  // every type of the tag holds one letter, the one type of them that could
+  // be the other kind (several: one chosen, by the order in which the table
+  // makes them, and told as a choice). Read before the event types' pass.
+  struct LetterVerdict {
+    char letter = 0;
+    std::string why;     // what speaks against the letter held
+    std::string choice;  // where it was a choice, the words that say so
+  };
+  void WeighEventTypeLetters();
+  std::unordered_map<std::int32_t, LetterVerdict> eventTypeLetters_;
+  // The owner letters of the live user events of each event type, by its
+  // number (1: an individual's, 2: a marriage's), and how many there are, as
+  // the user events' pass leaves them.
+  struct TypeEvents {
+    std::uint8_t letters = 0;
+    std::uint32_t count = 0;
+  };
+  std::vector<TypeEvents> eventLettersOfType_;
   int CheckParentChain(Rec& rec, std::vector<std::uint8_t>& other);
   // A text-only date (of an event at offset) whose text is no entry of the
   // name store: the repair reads the date from its bytes, or clears it when

@@ -590,7 +590,16 @@ int CDatabaseChecker::MendMark(Rec& rec, char value, const std::string& line,
 int CDatabaseChecker::CheckOwnerLetter(Rec& rec, const char* kindName) {
   const MarkField& mark = MarkOf(rec.kind);
   const std::uint8_t letter = rec.bytes[static_cast<std::size_t>(mark.offset)];
-  if (mark.Holds(letter)) return 1;
+  if (mark.Holds(letter)) {
+    const auto told = rec.kind == RecordKind::EventType ? eventTypeLetters_.find(rec.number)
+                                                        : eventTypeLetters_.end();
+    if (told == eventTypeLetters_.end()) return 1;
+    const LetterVerdict& verdict = told->second;
+    return MendMark(rec, verdict.letter,
+                    Format("%s %lu has the owner letter '%c', but %s.", kindName, U(rec.number),
+                           letter, verdict.why.c_str()),
+                    Format(" Set to '%c'.", verdict.letter) + verdict.choice);
+  }
   bool known = true;
   const char mended = OwnerLetterOf(rec, &known);
   return MendMark(
@@ -615,26 +624,31 @@ char CDatabaseChecker::OwnerLetterOf(const Rec& rec, bool* known) {
       if (records.IsLive(RecordKind::UserEvent, u, other.data()) == 1 &&
           GetI32(other.data() + 17) == rec.number && owner.Holds(other[owner.offset]))
         letters.insert(static_cast<char>(other[owner.offset]));
-    const auto* tagAt = reinterpret_cast<const char*>(b + 37);
-    const std::string tag(tagAt, strnlen(tagAt, 7));
+    // A kind of the table is known by its tag, or where it has none by its
+    // title.
+    const auto keyOf = [&](const std::uint8_t* type) {
+      const auto* tagAt = reinterpret_cast<const char*>(type + 37);
+      const std::string tag(tagAt, strnlen(tagAt, 7));
+      return tag.empty() ? "title " + engine_.Strings().GetText(GetI32(type)) : "tag " + tag;
+    };
+    const std::string key = keyOf(b);
     const CCustomEventTable& table = CustomEventTable();
     const bool byEvents = !letters.empty();
-    for (int i = 0; i < table.GetSize() && !byEvents && !tag.empty(); ++i)
+    for (int i = 0; i < table.GetSize() && !byEvents; ++i)
       if (const CEventTypeRecord* row = table.GetAt(i);
-          row && row->tag == tag && row->dateKind == b[44] && row->hasDescription == b[45] &&
+          row && (row->tag.empty() ? "title " + row->title : "tag " + row->tag) == key &&
+          row->dateKind == b[44] && row->hasDescription == b[45] &&
           mark.Holds(static_cast<std::uint8_t>(row->ownerKind)))
         letters.insert(row->ownerKind);
-    // The table pairs an individual's and a family's kind of one tag: a live
-    // twin of the same tag holds one of the pair, and this one is the other.
+    // The table pairs an individual's and a family's kind: a live twin of
+    // the same kind holds one of the pair, and this one is the other.
     if (!byEvents && letters.size() > 1) {
       std::vector<std::uint8_t> twin(LayoutOf(RecordKind::EventType).size);
       std::set<char> twins;
       for (std::int32_t t = 1; t <= Highest(RecordKind::EventType); ++t) {
         if (t == rec.number || records.IsLive(RecordKind::EventType, t, twin.data()) != 1) continue;
-        const auto* twinTag = reinterpret_cast<const char*>(twin.data() + 37);
         const char twinLetter = static_cast<char>(twin[static_cast<std::size_t>(mark.offset)]);
-        if (std::string(twinTag, strnlen(twinTag, 7)) == tag && letters.count(twinLetter))
-          twins.insert(twinLetter);
+        if (letters.count(twinLetter) && keyOf(twin.data()) == key) twins.insert(twinLetter);
       }
       if (twins.size() == 1) letters.erase(*twins.begin());
     }
@@ -2133,20 +2147,148 @@ int CDatabaseChecker::CheckUserEvents() {
     if (ownerType != 0 && !CheckInPlace(rec, 8, ownerType, "User event", "Record")) return 0;
     // An event whose owner was cleared reads as deleted from now on and
     // belongs in the delete chain, written as a deleted record is.
-    if (GetI32(b + 8) > 0)
-      return CheckInPlace(rec, 17, kBlockEventTypes, "User event", "Event type");
+    if (GetI32(b + 8) > 0) {
+      if (!CheckInPlace(rec, 17, kBlockEventTypes, "User event", "Event type")) return 0;
+      // The event speaks of its type's owner letter (WeighEventTypeLetters).
+      const std::int32_t type = GetI32(b + 17);
+      if (type > 0 && type <= Highest(RecordKind::EventType) && ownerType != 0) {
+        if (eventLettersOfType_.size() <= static_cast<std::size_t>(type))
+          eventLettersOfType_.resize(static_cast<std::size_t>(type) + 1);
+        TypeEvents& events = eventLettersOfType_[static_cast<std::size_t>(type)];
+        events.letters |= b[12] == db::kOwnerIndividual ? 1 : 2;
+        ++events.count;
+      }
+      return 1;
+    }
     deleted.push_back(n);
     MakeDeletedRecord(RecordKind::UserEvent, rec.bytes.data(), 0);
     // (A failed write fails the repair's one change, which tells it.)
     (void)WriteRecord(rec);
     return stopped_ ? 0 : 1;
   };
+  eventLettersOfType_.clear();
   return WalkRecords(RecordKind::UserEvent, "Checking User Events:", "User event", true, deleted,
                      check, "Record pointer %lu is not the first free.");
 }
 
+void CDatabaseChecker::WeighEventTypeLetters() {
+  eventTypeLetters_.clear();
+  auto& records = engine_.Records();
+  const MarkField& mark = MarkOf(RecordKind::EventType);
+  const CCustomEventTable& table = CustomEventTable();
+  const auto bit = [](char letter) -> std::uint8_t {
+    return letter == db::kOwnerIndividual ? 1 : 2;
+  };
+  const auto whose = [](char letter) {
+    return letter == db::kOwnerIndividual ? "an individual's" : "a marriage's";
+  };
+  // A kind of the table is known by its tag, or where it has none by its
+  // title; its row of a letter, and the row's place in the table (the
+  // order in which a new family file is given its types).
+  const auto keyOf = [](const CEventTypeRecord& type) {
+    return type.tag.empty() ? "the title " + type.title : "the tag " + type.tag;
+  };
+  const auto rowOf = [&](const std::string& key, char letter, int* at = nullptr) {
+    for (int i = 0; i < table.GetSize(); ++i)
+      if (const CEventTypeRecord* row = table.GetAt(i);
+          row && row->ownerKind == letter && keyOf(*row) == key) {
+        if (at) *at = i;
+        return row;
+      }
+    return static_cast<const CEventTypeRecord*>(nullptr);
+  };
+  struct Type {
+    std::int32_t number;
+    char letter;          // as held, or as its events or texts tell it
+    std::uint8_t events;  // the letters of its user events (bits)
+    std::uint8_t fits;    // the letters of the table's rows whose texts it holds (bits)
+  };
+  std::map<std::string, std::vector<Type>> byKind;
+  for (std::int32_t t = 1; t <= Highest(RecordKind::EventType) && !stopped_; ++t) {
+    if (records.LocateRecord(RecordKind::EventType, t) < 0) break;
+    EventTypeRec rec;
+    if (records.IsLive(RecordKind::EventType, t) != 1 || !records.Read(t, rec) ||
+        !mark.Holds(rec.ownerLetter))
+      continue;
+    Type type{t, static_cast<char>(rec.ownerLetter), 0, 0};
+    std::uint32_t eventCount = 0;
+    if (static_cast<std::size_t>(t) < eventLettersOfType_.size()) {
+      type.events = eventLettersOfType_[static_cast<std::size_t>(t)].letters;
+      eventCount = eventLettersOfType_[static_cast<std::size_t>(t)].count;
+    }
+    CEventTypeRecord texts;
+    maps::LoadEventType(engine_, t, rec, texts, false);
+    const std::string key = keyOf(texts);
+    for (const char l : {db::kOwnerIndividual, db::kOwnerMarriage})
+      if (const CEventTypeRecord* row = rowOf(key, l);
+          row && row->title == texts.title && row->shortTitle == texts.shortTitle &&
+          row->abbreviation == texts.abbreviation && row->verbPhrase == texts.verbPhrase &&
+          row->placePreposition == texts.placePreposition && row->dateKind == texts.dateKind &&
+          row->hasDescription == texts.hasDescription)
+        type.fits |= bit(l);
+    // Its user events, each held by its owner's chain, tell it where two or
+    // more agree; else texts that are the table's for the other kind alone
+    // (with the one event where it has one).
+    const bool byEvents = eventCount > 1;
+    const std::uint8_t told = byEvents ? type.events : type.fits;
+    if ((told == 1 || told == 2) && told != bit(type.letter) &&
+        (byEvents || type.events == 0 || type.events == told)) {
+      type.letter = told == 1 ? db::kOwnerIndividual : db::kOwnerMarriage;
+      eventTypeLetters_[t] = {
+          type.letter,
+          byEvents ? Format("its user events are %s", whose(type.letter))
+                   : Format("its texts are those the program gives %s kind of %s",
+                            whose(type.letter), key.c_str()),
+          {}};
+    }
+    byKind[key].push_back(type);
+  }
+  // A kind the table gives both letters, held by types of one letter only:
+  // one of those that could be the other (no user events of the letter
+  // held, and no texts of that letter's row alone) is.
+  for (const auto& [key, types] : byKind) {
+    int atI = 0, atM = 0;
+    if (!rowOf(key, db::kOwnerIndividual, &atI) || !rowOf(key, db::kOwnerMarriage, &atM) ||
+        types.size() < 2 ||
+        std::ranges::any_of(types, [&](const Type& t) { return t.letter != types[0].letter; }))
+      continue;
+    const char letter = types[0].letter;
+    const char other = letter == db::kOwnerIndividual ? db::kOwnerMarriage : db::kOwnerIndividual;
+    std::vector<std::int32_t> candidates;
+    for (const Type& t : types)
+      if ((t.events == 0 || t.events == bit(other)) && t.fits != bit(letter))
+        candidates.push_back(t.number);
+    if (candidates.empty()) continue;
+    // A new family file is given the table's kinds in its order: where the
+    // other letter's row comes first, the lower number was it.
+    const bool otherFirst =
+        (other == db::kOwnerIndividual ? atI : atM) < (letter == db::kOwnerIndividual ? atI : atM);
+    const std::int32_t chosen = otherFirst ? candidates.front() : candidates.back();
+    const auto listed = [](const auto& numbers, std::int32_t without) {
+      std::string all;
+      for (const std::int32_t t : numbers)
+        if (t != without) all += (all.empty() ? "" : ", ") + std::to_string(t);
+      return all;
+    };
+    std::vector<std::int32_t> numbers;
+    for (const Type& t : types) numbers.push_back(t.number);
+    eventTypeLetters_[chosen] = {
+        other,
+        Format("the program's event table gives %s %s kind and %s, and every type of it "
+               "(event type %s too) is %s",
+               key.c_str(), whose(letter), whose(other), listed(numbers, chosen).c_str(),
+               whose(letter)),
+        candidates.size() < 2
+            ? std::string()
+            : Format(" This was a choice: nothing in the file tells which of the event types "
+                     "%s was %s kind; a new family file is given that kind %s.",
+                     listed(candidates, 0).c_str(), whose(other), otherFirst ? "first" : "last")};
+  }
+}
+
 int CDatabaseChecker::CheckEventTypes() {
   std::vector<std::int32_t> deleted;
+  WeighEventTypeLetters();
   const auto check = [&](Rec& rec) -> int {
     // The title is what keeps a type (a type without one is deleted): a
     // title whose text was lost is that one text, and the type is named by

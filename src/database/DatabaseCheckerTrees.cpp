@@ -37,7 +37,14 @@ int CDatabaseChecker::CheckTreeOrder(Rec& rec, int linkOffset, const std::string
   if (mask == 7) return 1;
   bool fixed = false;
   if (repair_) {
-    fixed = engine_.Trees().Resort(rec.kind, rec.number, rec.bytes.data()) == 1;
+    // A link onto a record that is not live holds no place in the tree: it
+    // is cleared first, so that taking the record out of the tree writes no
+    // links into that record (a deleted one would be left with stray bytes
+    // its own check has passed already).
+    for (int i = 0; i < 3; ++i)
+      if ((mask & 1 << i) == 0) PutI32(rec.bytes.data() + linkOffset + 4 * i, 0);
+    fixed = WriteRecord(rec) &&
+            engine_.Trees().Resort(rec.kind, rec.number, rec.bytes.data()) == 1;
     fixed = fixed && WriteRecord(rec);
   }
   return LogProblem(Format(text.c_str(), U(rec.number)), fixed);

@@ -440,6 +440,110 @@ TEST_F(DeadMarkTest, AnEventTypesLostOwnerLetterIsToldByItsTwin) {
   FreeCustomEventTable();
 }
 
+// An event type's owner letter set to the other legal letter: a file of
+// another legal state, but for what else speaks of it. Two or more user
+// events of a type tell its letter; the texts of a table type tell it where they are
+// the table's for one kind of its tag alone; where the table gives both
+// kinds of a tag the same texts, the twin that holds the same letter tells
+// that one of the two was the other kind, and the repair gives it to the
+// one a new family file makes in that place, told as a choice. A type the
+// user made, one with a single user event (whose type link is as likely the
+// damaged field) and an import's type of a tag the table gives the other
+// kind have no such witness: Check finds nothing.
+TEST_F(DeadMarkTest, AnEventTypesOwnerLetterSetToTheOtherKindIsWeighedByItsWitnesses) {
+  std::int32_t firstOfTable = 0, lastOfTable = 0;
+  ASSERT_NO_FATAL_FAILURE(AddTableTypes(firstOfTable, lastOfTable));
+  const auto addType = [](const char* title, const char* tag, char letter) {
+    CEventTypeRecord type;
+    type.title = title;
+    type.tag = tag;
+    type.hasTag = tag[0] != 0;
+    type.ownerKind = letter;
+    return DbAddRecord(db::kEventType, 0, &type);
+  };
+  const std::int32_t voyage = addType("Voyage", "", db::kOwnerMarriage);
+  const std::int32_t imported = addType("RESI", "RESI", db::kOwnerMarriage);
+  const std::int32_t unused = addType("Pilgrimage", "", db::kOwnerIndividual);
+  ASSERT_GT(voyage, 0);
+  ASSERT_GT(imported, 0);
+  ASSERT_GT(unused, 0);
+  // Two events of marriage 1 tell the voyage's letter; one alone tells
+  // nothing (its type link is as likely damaged as the letter).
+  const std::int32_t once = addType("Wedding Journey", "", db::kOwnerMarriage);
+  for (const std::int32_t type : {voyage, voyage, once}) {
+    CUserEventRecord event(1, db::kOwnerMarriage, type, 0);
+    const std::int32_t e = DbAddRecord(db::kUserEvent, 0, &event);
+    ASSERT_GT(e, 0);
+    ASSERT_EQ(DbLinkRecord(e, db::kUserEvent, 1, db::kOwnerMarriage), 1);
+  }
+  ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+  constexpr int kLetter = 46;
+  const CCustomEventTable& table = CustomEventTable();
+  // Whether the table gives the other kind of the tag of row the same texts.
+  const auto twinAlike = [&](const CEventTypeRecord& row) {
+    for (int i = 0; i < table.GetSize(); ++i)
+      if (const CEventTypeRecord* o = table.GetAt(i);
+          o != &row && o->tag == row.tag && o->ownerKind != row.ownerKind &&
+          o->title == row.title && o->shortTitle == row.shortTitle &&
+          o->abbreviation == row.abbreviation && o->verbPhrase == row.verbPhrase &&
+          o->placePreposition == row.placePreposition && o->dateKind == row.dateKind &&
+          o->hasDescription == row.hasDescription)
+        return true;
+    return false;
+  };
+  std::vector<std::int32_t> types{voyage, imported, unused, once};
+  for (std::int32_t r = firstOfTable; r <= lastOfTable; ++r) types.push_back(r);
+  int choices = 0;
+  OnTheCleanFamily(types, [&](std::int32_t r) {
+    SCOPED_TRACE("event type " + std::to_string(r));
+    std::vector<std::uint8_t> bytes(orv::LayoutOf(RecordKind::EventType).size);
+    ASSERT_EQ(Engine().Records().ReadRaw(RecordKind::EventType, r, bytes.data()), 1);
+    const std::uint8_t letter = bytes[kLetter];
+    bytes[kLetter] = letter == db::kOwnerIndividual ? db::kOwnerMarriage : db::kOwnerIndividual;
+    ASSERT_EQ(Engine().Records().WriteRaw(RecordKind::EventType, r, bytes.data()), 1);
+    if (r == imported || r == unused || r == once) {
+      EXPECT_EQ(Check(1), 0u) << ReadAll(report);
+      return;
+    }
+    EXPECT_GE(Check(1), 1u);
+    const std::string repaired = ReadAll(report);
+    ASSERT_EQ(Engine().Records().ReadRaw(RecordKind::EventType, r, bytes.data()), 1);
+    EXPECT_EQ(bytes[kLetter], letter) << repaired;
+    const bool choice = repaired.find("This was a choice") != std::string::npos;
+    CEventTypeRecord type;
+    ASSERT_EQ(DbGetRecord(r, db::kEventType, &type), 1);
+    bool alike = false;
+    for (int i = 0; i < table.GetSize(); ++i)
+      if (const CEventTypeRecord* row = table.GetAt(i);
+          r >= firstOfTable && row->tag == type.tag && row->title == type.title &&
+          row->ownerKind == static_cast<char>(letter))
+        alike = twinAlike(*row);
+    EXPECT_EQ(choice, alike) << repaired;
+    choices += choice;
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  });
+  EXPECT_GT(choices, 0);
+  // The letter lost instead (0): one repair gives it back where the file
+  // tells it (a twin of a kind the table knows by its title alone too) and
+  // leaves nothing for the next.
+  OnTheCleanFamily(types, [&](std::int32_t r) {
+    SCOPED_TRACE("event type " + std::to_string(r) + ", letter lost");
+    std::vector<std::uint8_t> bytes(orv::LayoutOf(RecordKind::EventType).size);
+    ASSERT_EQ(Engine().Records().ReadRaw(RecordKind::EventType, r, bytes.data()), 1);
+    const std::uint8_t letter = bytes[kLetter];
+    bytes[kLetter] = 0;
+    ASSERT_EQ(Engine().Records().WriteRaw(RecordKind::EventType, r, bytes.data()), 1);
+    EXPECT_GE(Check(1), 1u);
+    const std::string repaired = ReadAll(report);
+    ASSERT_EQ(Engine().Records().ReadRaw(RecordKind::EventType, r, bytes.data()), 1);
+    if (r != imported) {
+      EXPECT_EQ(bytes[kLetter], letter) << repaired;
+    }
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report) << "\nafter:\n" << repaired;
+  });
+  FreeCustomEventTable();
+}
+
 }  // namespace
 
 namespace {

@@ -29,7 +29,9 @@
 #include "MemoryFile.h"
 #include "OpenFamilyFixture.h"
 #include "RecordTrees.h"
+#include "RepositoryRecord.h"
 #include "ScopedCodePage.h"
+#include "SourceRecord.h"
 #include "StoreRoots.h"
 #include "TestHelpers.h"
 #include "UserEventRecord.h"
@@ -1192,6 +1194,56 @@ TEST_F(CheckRepairTest, SourceAndRepositoryTreeLinksAreMended) {
   EXPECT_EQ(Engine().Trees().TreeInOrder(RecordKind::Source), (std::vector<std::int32_t>{s1, s2}));
   EXPECT_EQ(Engine().Trees().TreeInOrder(RecordKind::Repository),
             (std::vector<std::int32_t>{repo}));
+}
+
+// A tree link of a live source, repository or event type set onto a deleted
+// record of its kind with a lower number (checked before it): re-placing
+// the record writes no link into the deleted one, so one repair leaves a
+// check clean and the deleted record as the delete left it.
+TEST_F(CheckRepairTest, ATreeLinkOntoADeletedRecordIsMendedInOneRun) {
+  const auto add = [&](RecordKind kind, const std::string& text) -> std::int32_t {
+    if (kind == RecordKind::Source) {
+      CSourceRecord source;
+      source.title = text;
+      return DbAddRecord(db::kSource, 0, &source);
+    }
+    if (kind == RecordKind::Repository) {
+      CRepositoryRecord repository;
+      repository.name = text;
+      return DbAddRecord(db::kRepository, 0, &repository);
+    }
+    CEventTypeRecord type;
+    type.title = text;
+    return DbAddRecord(db::kEventType, 0, &type);
+  };
+  const struct {
+    RecordKind kind;
+    int type, links;  // the record type and its tree links' offset
+  } kinds[] = {{RecordKind::Source, db::kSource, 463},
+               {RecordKind::Repository, db::kRepository, 287},
+               {RecordKind::EventType, db::kEventType, 12}};
+  for (const auto& k : kinds) {
+    const std::int32_t gone = add(k.kind, "Gone");
+    ASSERT_GT(gone, 0);
+    std::vector<std::int32_t> live;
+    for (const char* text : {"Alder", "Birch", "Cedar", "Dogwood", "Elm"})
+      live.push_back(add(k.kind, text));
+    ASSERT_EQ(DbDeleteRecord(gone, k.type), 1);
+    ASSERT_EQ(Check(0), 0u) << report;
+    const auto clean = Snapshot();
+    for (const std::int32_t r : live)
+      for (const int link : {0, 4, 8}) {
+        SCOPED_TRACE("kind " + std::to_string(static_cast<int>(k.kind)) + " record " +
+                     std::to_string(r) + " link +" + std::to_string(link));
+        for (const auto& [key, bytes] : clean)
+          PutRaw(static_cast<RecordKind>(key.first), key.second, bytes);
+        ASSERT_EQ(Engine().Trees().RebuildTree(k.kind), 1);
+        PokeI32(k.kind, r, k.links + link, gone);
+        EXPECT_GT(Check(1), 0u) << report;
+        EXPECT_EQ(Check(0), 0u) << report;
+        EXPECT_EQ(Raw(k.kind, gone), clean.at({static_cast<int>(k.kind), gone}));
+      }
+  }
 }
 
 TEST_F(CheckRepairTest, ContactTextsAndItsOwnerAreChecked) {

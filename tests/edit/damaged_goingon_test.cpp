@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -38,6 +40,7 @@
 #include "CitationEditing.h"
 #include "CitationRecord.h"
 #include "Clock.h"
+#include "CustomEventTable.h"
 #include "ContactFields.h"
 #include "DamagedEdits.h"
 #include "DbCalls.h"
@@ -1152,10 +1155,20 @@ class LinkWalk : public DamagedGoingOn {
   }
   // What the other fields of the file give the mark of record r of a kind:
   // an individual's sex by the role each live marriage that names him gives
-  // ('M' as husband, 'F' as wife). No other mark has a field that speaks
-  // of it (a marriage's status, a family link's relationship).
-  static std::string MarkWitnesses(ORV3& engine, orv::RecordKind kind, std::int32_t r) {
+  // ('M' as husband, 'F' as wife); an event type's owner letter by the
+  // letters of its user events (two or more), else by the program's event table: the
+  // letter of its kind's one row (a kind known by its tag, or its title
+  // where it has none), or of a pair of rows the one that no other type of
+  // the kind holds; a picture's owner kind by the kind of each owner
+  // of its number whose chain holds it. No other mark has a field that
+  // speaks of it (a marriage's status, a family link's relationship).
+  static std::string MarkWitnesses(ORV3& engine, orv::RecordKind kind, std::int32_t r,
+                                   const std::string& field) {
     std::string out;
+    if (field == "owner kind" && kind == orv::RecordKind::EventType)
+      return EventTypeLetterWitnesses(engine, r);
+    if (field == "owner kind" && kind == orv::RecordKind::Multimedia)
+      return PictureOwnerWitnesses(engine, r);
     if (kind != orv::RecordKind::Individual) return out;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(orv::MarriageRec::kSize));
     for (std::int32_t m = 1; m <= engine.Records().Highest(orv::RecordKind::Marriage); ++m)
@@ -1164,6 +1177,65 @@ class LinkWalk : public DamagedGoingOn {
         if (orv::GetI32(bytes.data() + 5) == r) out += 'M';
         if (orv::GetI32(bytes.data() + 9) == r) out += 'F';
       }
+    return out;
+  }
+
+  static std::string EventTypeLetterWitnesses(ORV3& engine, std::int32_t r) {
+    // Its user events where two or more name it (one event's type link
+    // is as likely the damaged field as the letter).
+    std::set<char> letters;
+    int events = 0;
+    orv::UserEventRec event;
+    for (std::int32_t e = 1; e <= engine.Records().Highest(orv::RecordKind::UserEvent); ++e)
+      if (engine.Records().IsLive(orv::RecordKind::UserEvent, e) == 1 &&
+          engine.Records().Read(e, event) && event.eventType == r) {
+        letters.insert(static_cast<char>(event.ownerKind));
+        ++events;
+      }
+    if (events > 1) return std::string(letters.begin(), letters.end());
+    letters.clear();
+    // A kind of the table is known by its tag, or where it has none by its
+    // title.
+    orv::EventTypeRec type;
+    if (!engine.Records().Read(r, type)) return {};
+    const auto keyOf = [&engine](const orv::EventTypeRec& t) {
+      const auto* at = reinterpret_cast<const char*>(t.tag.data());
+      const std::string tag(at, strnlen(at, t.tag.size()));
+      return tag.empty() ? "title " + engine.Strings().GetText(t.title) : "tag " + tag;
+    };
+    const std::string key = keyOf(type);
+    const CCustomEventTable& table = CustomEventTable();
+    for (int i = 0; i < table.GetSize(); ++i)
+      if (const CEventTypeRecord* row = table.GetAt(i);
+          row && (row->tag.empty() ? "title " + row->title : "tag " + row->tag) == key)
+        letters.insert(row->ownerKind);
+    if (letters.size() > 1) {
+      orv::EventTypeRec twin;
+      for (std::int32_t t = 1; t <= engine.Records().Highest(orv::RecordKind::EventType); ++t)
+        if (t != r && engine.Records().IsLive(orv::RecordKind::EventType, t) == 1 &&
+            engine.Records().Read(t, twin) && keyOf(twin) == key)
+          letters.erase(static_cast<char>(twin.ownerLetter));
+      if (letters.size() > 1) letters.clear();  // no twin: either kind fits
+    }
+    return std::string(letters.begin(), letters.end());
+  }
+  static std::string PictureOwnerWitnesses(ORV3& engine, std::int32_t x) {
+    std::string out;
+    orv::MultimediaRec item;
+    if (!engine.Records().Read(x, item)) return out;
+    static constexpr std::pair<orv::RecordKind, int> kOwners[] = {
+        {orv::RecordKind::Individual, db::kIndividual},
+        {orv::RecordKind::Marriage, db::kMarriage},
+        {orv::RecordKind::Source, db::kSource},
+        {orv::RecordKind::Citation, db::kCitation}};
+    for (const auto& [kind, type] : kOwners) {
+      if (item.owner <= 0 || engine.Records().IsLive(kind, item.owner) != 1) continue;
+      std::set<std::int32_t> seen;
+      orv::MultimediaRec at;
+      for (std::int32_t m = engine.Owners().GetMultimediaHead(item.owner, type);
+           m > 0 && seen.insert(m).second && engine.Records().Read(m, at); m = at.next)
+        if (m == x) out += static_cast<char>(type);
+    }
     return out;
   }
 
@@ -1257,8 +1329,9 @@ class LinkWalk : public DamagedGoingOn {
     told_ = told_ || repairFound > 0 || !newNotes_.empty();
     boxes.Clear();
     if (DbOpen(file, CFamilyDatabase::kCurrentFormat) != 1) return "the repaired file is refused";
-    markWitnesses_ = row.width == 1 ? MarkWitnesses(*CurrentDatabase->engine, row.kind, row.record)
-                                    : std::string();
+    markWitnesses_ = row.width == 1
+                         ? MarkWitnesses(*CurrentDatabase->engine, row.kind, row.record, row.field)
+                         : std::string();
     std::string loss;
     if (diverged_) loss = std::string(kRepairDiverges) + repairReport;
     if (Check(0) != 0) loss = "a check after the repair finds: " + report;
@@ -1687,16 +1760,42 @@ const char* LinkWalk::AcceptedLimit(const LinkRow& row, bool orderOnly, bool tol
   // marriage's status, a family link's relationship), or where those that
   // do give the new value (a husband's 'M' set to 'm'), nothing can tell
   // it. Where they give another (a husband's sex set to 'F': a couple
-  // stated so is legal too), the repair must name the record and say that
-  // what it kept was a choice.
+  // stated so is legal too; an event type's letter its twin holds; a
+  // picture's owner kind whose chain does not hold it), the repair must
+  // name the record and say that what it did was a choice.
   if (row.width == 1 && row.valueClass == "another live mark" && OnlyField(loss, row.field)) {
     if (markWitnesses_.empty()) return "a mark no other field speaks of";
-    const char value = static_cast<char>(std::toupper(row.value & 0xFF));
+    const char value = row.kind == orv::RecordKind::Individual
+                           ? static_cast<char>(std::toupper(row.value & 0xFF))
+                           : static_cast<char>(row.value & 0xFF);
     if (std::ranges::all_of(markWitnesses_, [value](char w) { return w == value; }))
       return "a mark set to the value the fields around it give";
-    if (told && TellsDoubt(newNotes_) &&
-        newNotes_.find("RIN " + std::to_string(row.record) + " ") != std::string::npos)
-      return "a mark set against the fields around it, kept and told as a choice";
+    if (row.kind == orv::RecordKind::Individual) {
+      if (told && TellsDoubt(newNotes_) &&
+          newNotes_.find("RIN " + std::to_string(row.record) + " ") != std::string::npos)
+        return "a mark set against the fields around it, kept and told as a choice";
+    } else if (told) {
+      // A line of the repair (not of the clean file's) that names records
+      // of the kind, this one among them, and tells its doubt.
+      const std::string kindWords =
+          row.kind == orv::RecordKind::EventType ? "event type" : "multimedia record";
+      const std::string number = std::to_string(row.record);
+      const auto namesIt = [&](std::string line) {
+        std::ranges::transform(line, line.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (line.find(kindWords) == std::string::npos) return false;
+        for (std::size_t at = line.find(number); at != std::string::npos;
+             at = line.find(number, at + 1))
+          if ((at == 0 || !std::isdigit(static_cast<unsigned char>(line[at - 1]))) &&
+              (at + number.size() == line.size() ||
+               !std::isdigit(static_cast<unsigned char>(line[at + number.size()]))))
+            return true;
+        return false;
+      };
+      std::istringstream lines(repairReport);
+      for (std::string line; std::getline(lines, line);)
+        if (!cleanNotes_.count(line) && TellsDoubt(line) && namesIt(line))
+          return "a mark set against the fields around it, told as a choice";
+    }
   }
   return nullptr;
 }
@@ -2161,7 +2260,7 @@ TEST_F(FieldWalkSample, AMarkTheFieldsAroundItSpeakAgainstIsToldNeverSilent) {
     for (std::size_t i = 0; i < links_.size(); ++i) {
       const LinkRow& row = links_[i];
       if (row.valueClass != "another live mark") continue;
-      const std::string roles = MarkWitnesses(engine, row.kind, row.record);
+      const std::string roles = MarkWitnesses(engine, row.kind, row.record, row.field);
       const char value = static_cast<char>(std::toupper(row.value & 0xFF));
       if (roles.empty() && row.kind == orv::RecordKind::Marriage)
         unspoken.push_back(i);
@@ -2186,6 +2285,46 @@ TEST_F(FieldWalkSample, AMarkTheFieldsAroundItSpeakAgainstIsToldNeverSilent) {
     }
     EXPECT_EQ(c.limit, c.runs);
   }
+}
+
+// An event type's owner letter and a picture's owner kind set to another
+// legal value against what the rest of the file says of them (the letters
+// of the type's user events, its twin of the same kind in the program's
+// event table; the owner chain that holds the picture): the repair gives
+// the value back, or says it chose, and the walk counts such a row told,
+// never silent and never within the format's limit unasked.
+class FieldWalkSecond : public FieldWalkOf<LinkFamily::kSecond> {};
+TEST_F(FieldWalkSecond, AnEventTypesLetterAndAPicturesOwnerKindAreWeighedNeverSilent) {
+  // A few rows of each kind, each value its witnesses speak against.
+  std::map<orv::RecordKind, std::vector<std::size_t>> rows;
+  OnClean([&] {
+    ORV3& engine = *CurrentDatabase->engine;
+    for (std::size_t i = 0; i < links_.size(); ++i) {
+      const LinkRow& row = links_[i];
+      if (row.valueClass != "another live mark" ||
+          (row.kind != orv::RecordKind::EventType && row.kind != orv::RecordKind::Multimedia) ||
+          rows[row.kind].size() >= 4)
+        continue;
+      const std::string witnesses = MarkWitnesses(engine, row.kind, row.record, row.field);
+      if (!witnesses.empty() && std::ranges::any_of(witnesses, [&](char w) {
+            return w != static_cast<char>(row.value & 0xFF);
+          }))
+        rows[row.kind].push_back(i);
+    }
+  });
+  for (const auto& [kind, taken] : rows) {
+    SCOPED_TRACE(orv::LayoutOf(kind).name);
+    ASSERT_FALSE(taken.empty());
+    const FieldFigures f = CountFields([&taken](const LinkRow&, std::size_t i, int edit) {
+      return edit < 0 && std::ranges::count(taken, i) != 0;
+    });
+    const FieldFigures::Counts& c = f.classes.at("another live mark");
+    EXPECT_EQ(c.runs, static_cast<long>(taken.size()));
+    EXPECT_EQ(c.lost, 0) << "\n" << (f.losses.empty() ? "" : f.losses.front());
+    EXPECT_EQ(c.silent, 0);
+    EXPECT_EQ(c.wrong, 0);
+  }
+  EXPECT_EQ(rows.size(), 2u) << "the family holds no event type or no picture so witnessed";
 }
 
 // Every field of every family with every value of its domain in shards
