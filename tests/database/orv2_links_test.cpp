@@ -1671,7 +1671,13 @@ class Orv2WitnessWalk : public Orv2LinksTest {
             ++(inClass.*what);
           };
           add(&Count::runs);
-          if (result == 1 && Lost(intact, converted)) add(&Count::lost);
+          // The row of a run that loses, tells wrongly or is silent, to run it again.
+          const std::string row = f.group + " / " + ValueClass(was, now) + ": " + f.file + " at " +
+                                  std::to_string(at) + " = " + std::to_string(now);
+          if (result == 1 && Lost(intact, converted)) {
+            add(&Count::lost);
+            std::printf("LOST %s\n", row.c_str());
+          }
           if (result == 1 && converted == intact) {
             add(&Count::same);
             continue;
@@ -1689,6 +1695,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
               continue;
             }
             add(&Count::silent);
+            std::printf("SILENT %s\n", row.c_str());
             ADD_FAILURE() << "another family, silently:\n" << diff;
             continue;
           }
@@ -1703,6 +1710,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
             continue;
           }
           add(&Count::wrong);
+          std::printf("TOLD WRONGLY %s\n", row.c_str());
           ADD_FAILURE() << "another family, told wrongly (" << why << "):\n"
                         << diff << boxes.Calls().back().text;
         }
@@ -2077,7 +2085,9 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
 // Otto's picture and sound and Emil's picture and in the walk's family,
 // where Erik's picture and sound are the only entries: an offset into the
 // file's header, a sound's kind letter read as a picture's, a next offset
-// into the middle of a picture. No item is lost: the items that no valid
+// into the middle of a picture or past the file's end, an in-use word's
+// high byte (both of the last make chance entries from the end of the
+// header run on to the file's end). No item is lost: the items that no valid
 // entry chain names go to the source of what nobody is given, a source
 // said to hold items holds them, and every other line converts as in the
 // intact family.
@@ -2137,6 +2147,24 @@ TEST_F(Orv2OldFamilyFaults, DamagedMultimediaLosesNoItemAndTellsOnlyWhatIsKept) 
          orv2::kMultimFile,
          sound + static_cast<long long>(orv2::mm::kNext),
          u32(picture + 47),
+         "",
+         "",
+         {said(res::kIdsOldMediaNoEntry, {r})},
+         {anyUnnamed}},
+        // Bytes that make chance entries from the end of the file's header
+        // run on to its end, over the first named one.
+        {who + "'s sound's in-use word with a high byte of 35",
+         orv2::kMultimFile,
+         sound + static_cast<long long>(orv2::mm::kInUse) + 1,
+         "#",
+         "",
+         "",
+         {},
+         {anyUnnamed, said(res::kIdsOldMediaNoEntry, {r})}},
+        {who + "'s sound leads on past the end of the file",
+         orv2::kMultimFile,
+         sound + static_cast<long long>(orv2::mm::kNext) + 1,
+         "#",
          "",
          "",
          {said(res::kIdsOldMediaNoEntry, {r})},

@@ -889,10 +889,13 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
            (end < 0xFFFFFFFFull && runsToEnd(static_cast<std::uint32_t>(end)));
   };
   std::vector<std::uint32_t> heads(ni, 0);
+  // The places that an individual's offset or an entry's next offset names.
+  std::set<std::uint32_t> named;
   for (std::int32_t p = 1; p <= old.individuals; ++p) {
     std::uint32_t s = heads[static_cast<std::size_t>(p)] = MultimediaOffsetOf(db, p);
     std::set<std::uint32_t> seen;
     while (s != 0 && seen.insert(s).second && parse(s).ok) {
+      named.insert(s);
       // An entry whose letter (the deleted mark, or one damaged) does not
       // run on to the next entry as its kind's would may run on as a photo's.
       if (!runsToEnd(s) && parse(s).kind != CMultimediaItem::kPhoto && !parse(s).photo) {
@@ -913,15 +916,25 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
   for (std::uint32_t at = kMediaFirst; at < first && at < kMediaHeadroom; ++at)
     if (runsToEnd(at)) break;
   // The entries confirmed so, by start, with their ends: past the header,
-  // and where two runs overlap, the one that begins first (the file writes
-  // its entries one after the other), not bytes inside its entries that
-  // happen to run on to the end too.
+  // and where two runs overlap, one that an offset names before one only
+  // found by looking (bytes before the first named entry may happen to run
+  // on to the end too), and of two alike the one that begins first (the
+  // file writes its entries one after the other), not bytes inside its
+  // entries that happen to run on to the end too.
   std::map<std::uint32_t, std::uint64_t> confirmed;
-  std::uint64_t covered = kMediaFirst;
-  for (const auto& [at, runs] : toEnd) {
-    if (!runs || at < covered || at == static_cast<std::uint64_t>(size)) continue;
-    covered = confirmed[static_cast<std::uint32_t>(at)] = parse(static_cast<std::uint32_t>(at)).end;
-  }
+  const auto overlaps = [&](std::uint32_t at, std::uint64_t end) {
+    const auto after = confirmed.upper_bound(at);
+    if (after != confirmed.end() && after->first < end) return true;
+    return after != confirmed.begin() && std::prev(after)->second > at;
+  };
+  for (const bool byName : {true, false})
+    for (const auto& [at, runs] : toEnd) {
+      if (!runs || at < kMediaFirst || at == static_cast<std::uint64_t>(size)) continue;
+      const auto start = static_cast<std::uint32_t>(at);
+      if ((named.count(start) != 0) != byName) continue;
+      const std::uint64_t end = parse(start).end;
+      if (!overlaps(start, end)) confirmed[start] = end;
+    }
   // An entry that is not confirmed may neither begin inside a confirmed
   // one nor run over the beginning of one.
   const auto between = [&](std::uint32_t at, const Parsed& e) {
