@@ -27,6 +27,7 @@
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
 #include "OldFamilyWriter.h"
+#include "Orv2Audit.h"
 #include "Orv2Converter.h"
 #include "Orv2Layout.h"
 #include "Orv2Reader.h"
@@ -2332,4 +2333,67 @@ TEST_F(Orv2OldFamilyFaults, NotesCutByADamagedLinkGoBackOnlyWhereTheFileSaysWhos
         EXPECT_EQ(text.find(t), std::string::npos) << t << "\n" << text;
     }
   }
+}
+
+// The items the audit gives are read as it read them: an entry that cannot
+// be read (past the file's end, or running over it) is told in the
+// summary's words, naming its offset, and the others keep their order.
+TEST_F(Orv2OldFamilyFaults, AnEntryThatCannotBeReadIsToldAndTheOthersKeepTheirOrder) {
+  Prepare();
+  CFamilyDatabase* saved = CurrentDatabase;
+  CurrentDatabase = &source;
+  ASSERT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
+  const orv2::LinkAudit audit = orv2::AuditLinks(source);
+  const std::vector<std::uint32_t>& eriks = audit.Media(1);
+  ASSERT_EQ(eriks.size(), 2u);
+  std::vector<std::string> notices;
+  const CMultimediaList items =
+      orv2::AuditedItems(source, audit, {eriks[0], 9999, 140, eriks[1]}, 1, notices);
+  CurrentDatabase = saved;
+  source.Close();
+  std::string read;
+  for (const CMultimediaItem* item = items.get(); item; item = item->next.get())
+    read += std::string(1, item->kind) + " " + item->fileName + " " +
+            std::to_string(item->ownerNumber) + ";";
+  EXPECT_EQ(read, "P erik.jpg 1;S erik.wav 1;");
+  const auto told = [](const char* at) {
+    return FormatInsertsAndArgs(res::LoadString(res::kIdsOldMediaUnread), {at}, {});
+  };
+  EXPECT_EQ(notices, (std::vector<std::string>{told("9999"), told("140")}));
+}
+
+// Erik's multimedia offset lost, and his sound's kind letter turned into a
+// picture's: nobody names the two items, and the sound reads only as a
+// sound. Both are kept in the source of what nobody is given, each as it
+// reads, and the summary's count of them holds.
+TEST_F(Orv2OldFamilyFaults, ItemsNobodyNamesAreKeptAsTheyRead) {
+  Prepare();
+  std::uint32_t sound = 0;
+  {
+    CFamilyDatabase* saved = CurrentDatabase;
+    CurrentDatabase = &source;
+    ASSERT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
+    orv2::MultimediaEntry picture;
+    const bool read =
+        orv2::ReadMultimediaEntry(source, orv2::MultimediaOffsetOf(source, 1), picture);
+    sound = picture.next;
+    CurrentDatabase = saved;
+    source.Close();
+    ASSERT_TRUE(read);
+    ASSERT_NE(sound, 0u);
+  }
+  std::string multim = ReadAll(oldDir + orv2::kMultimFile);
+  multim[sound + orv2::mm::kKind] = 'P';
+  WriteAll(oldDir + orv2::kMultimFile, multim);
+  ASSERT_EQ(ConvertDamaged(oldDir, orv2::kIndivexFile, 0, std::string(4, '\0')), 1);
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  const std::string& text = boxes.Calls()[0].text;
+  EXPECT_NE(text.find(FormatInsertsAndArgs(res::LoadString(res::kIdsOldMediaUnnamed), {"2"}, {})),
+            std::string::npos)
+      << text;
+  ASSERT_EQ(DbOpen(dir.Path() + "new.orv", CFamilyDatabase::kCurrentFormat), 1);
+  const std::vector<SourceSeen> sources = SourcesOfFamily();
+  DbCloseCurrent();
+  ASSERT_EQ(sources.size(), 1u) << text;
+  EXPECT_EQ(sources[0].items, "P old/erik.jpg S old/erik.wav") << text;
 }

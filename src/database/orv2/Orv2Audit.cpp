@@ -1099,6 +1099,12 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
   for (const auto& [at, end] : confirmed) {
     if (!parse(at).live || given.count(at) || deletedOnes.count(at)) continue;
     audit.strayMedia.push_back(at);
+    // Kept as it reads: an entry that reads only as a photo, or only as
+    // another kind than its photo's letter says.
+    if (parse(at).photo)
+      audit.mediaKinds[at] = CMultimediaItem::kPhoto;
+    else if (parse(at).clip)
+      audit.mediaKinds[at] = clipKind(at);
     if (!reached.count(at)) ++unnamed;
   }
   if (unnamed > 0) audit.notices.push_back(Told(res::kIdsOldMediaUnnamed, {unnamed}));
@@ -1134,6 +1140,26 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
 }
 
 }  // namespace
+
+CMultimediaList AuditedItems(CFamilyDatabase& db, const LinkAudit& audit,
+                             const std::vector<std::uint32_t>& offsets, std::int32_t owner,
+                             std::vector<std::string>& notices) {
+  CMultimediaList first;
+  CMultimediaItem* last = nullptr;
+  for (const std::uint32_t at : offsets) {
+    MultimediaEntry entry;
+    if (!ReadMultimediaEntry(db, at, entry, audit.MediaKind(at))) {
+      notices.push_back(FormatInsertsAndArgs(res::LoadString(res::kIdsOldMediaUnread),
+                                             {std::to_string(at)}, {}));
+      continue;
+    }
+    entry.item->ownerNumber = owner;
+    CMultimediaItem* raw = entry.item.get();
+    (last ? last->next : first) = std::move(entry.item);
+    last = raw;
+  }
+  return first;
+}
 
 void SettleDeleteMarks(CFamilyDatabase& db, std::vector<std::string>& notices) {
   for (const int type : {db::kIndividual, db::kMarriage}) {
