@@ -2085,7 +2085,7 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
 // One damaged byte of the multimedia entries or offsets, in the family with
 // Otto's picture and sound and Emil's picture and in the walk's family,
 // where Erik's picture and sound are the only entries: an offset into the
-// file's header, a sound's kind letter read as a picture's, a next offset
+// file's header or into his own picture, a sound's kind letter read as a picture's, a next offset
 // into the middle of a picture or past the file's end, an in-use word's
 // high byte (both of the last make chance entries from the end of the
 // header run on to the file's end). No item is lost: the items that no valid
@@ -2135,6 +2135,22 @@ TEST_F(Orv2OldFamilyFaults, DamagedMultimediaLosesNoItemAndTellsOnlyWhatIsKept) 
          who,
          items,
          {said(res::kIdsOldMediaUnnamed, {"2"})},
+         {}},
+        {who + "'s multimedia offset inside his picture",
+         orv2::kIndivexFile,
+         (rin - 1) * 8LL,
+         u32(picture + 18),
+         who,
+         items,
+         {said(res::kIdsOldMediaNoEntry, {r}), said(res::kIdsOldMediaUnnamed, {"2"})},
+         {}},
+        {who + "'s multimedia offset inside his picture's texts",
+         orv2::kIndivexFile,
+         (rin - 1) * 8LL,
+         u32(picture + 47),
+         who,
+         items,
+         {said(res::kIdsOldMediaNoEntry, {r}), said(res::kIdsOldMediaUnnamed, {"2"})},
          {}},
         {who + "'s sound's kind letter read as a picture's",
          orv2::kMultimFile,

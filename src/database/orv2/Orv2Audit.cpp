@@ -916,25 +916,20 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
   for (std::uint32_t at = kMediaFirst; at < first && at < kMediaHeadroom; ++at)
     if (runsToEnd(at)) break;
   // The entries confirmed so, by start, with their ends: past the header,
-  // and where two runs overlap, one that an offset names before one only
-  // found by looking (bytes before the first named entry may happen to run
-  // on to the end too), and of two alike the one that begins first (the
-  // file writes its entries one after the other), not bytes inside its
-  // entries that happen to run on to the end too.
+  // and where two runs overlap, the one that begins first (the file writes
+  // its entries one after the other), not bytes inside its entries that
+  // happen to run on to the end too. A run that no offset names begins
+  // with a kind letter: bytes right after the header whose kind byte is
+  // none may by chance run on to the end over the first named entry.
   std::map<std::uint32_t, std::uint64_t> confirmed;
-  const auto overlaps = [&](std::uint32_t at, std::uint64_t end) {
-    const auto after = confirmed.upper_bound(at);
-    if (after != confirmed.end() && after->first < end) return true;
-    return after != confirmed.begin() && std::prev(after)->second > at;
-  };
-  for (const bool byName : {true, false})
-    for (const auto& [at, runs] : toEnd) {
-      if (!runs || at < kMediaFirst || at == static_cast<std::uint64_t>(size)) continue;
-      const auto start = static_cast<std::uint32_t>(at);
-      if ((named.count(start) != 0) != byName) continue;
-      const std::uint64_t end = parse(start).end;
-      if (!overlaps(start, end)) confirmed[start] = end;
-    }
+  std::uint64_t covered = kMediaFirst;
+  for (const auto& [at, runs] : toEnd) {
+    if (!runs || at < covered || at == static_cast<std::uint64_t>(size)) continue;
+    const auto start = static_cast<std::uint32_t>(at);
+    const char kind = parse(start).kind;
+    if (!named.count(start) && !(kind >= 'A' && kind <= 'Z')) continue;
+    covered = confirmed[start] = parse(start).end;
+  }
   // An entry that is not confirmed may neither begin inside a confirmed
   // one nor run over the beginning of one.
   const auto between = [&](std::uint32_t at, const Parsed& e) {
