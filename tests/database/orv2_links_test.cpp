@@ -1499,8 +1499,6 @@ class Orv2WitnessWalk : public Orv2LinksTest {
   // Writes the family into old/ (Erik's and Maria's notes by turns where
   // byTurns) and returns the fields the reader describes.
   std::vector<Field> Prepare(bool byTurns = false) {
-    oldDir = dir.Path() + "old/";
-    fs::create_directories(oldDir);
     oldfamily::Writer w = WitnessFamily();
     if (byTurns) w.interleavedNotes = {{1, 2}};
     oldfamily::Media picture, sound;
@@ -1509,8 +1507,16 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     sound.kind = 'S';
     sound.texts[0] = "erik.wav";
     w.people[1].media = {picture, sound};
+    return PrepareFamily(w, {"erik.jpg", "erik.wav"});
+  }
+
+  // Writes family w into old/ with the item files named and returns the
+  // fields the reader describes.
+  std::vector<Field> PrepareFamily(oldfamily::Writer& w, const std::vector<const char*>& files) {
+    oldDir = dir.Path() + "old/";
+    fs::create_directories(oldDir);
     w.Write(oldDir);
-    for (const char* file : {"erik.jpg", "erik.wav"}) WriteAll(oldDir + file, "clip");
+    for (const char* file : files) WriteAll(oldDir + file, "clip");
     numbers.clear();
     for (std::size_t r = 1; r < w.people.size(); ++r)
       numbers[w.people[r].given[0]] = static_cast<std::int32_t>(r);
@@ -2412,4 +2418,17 @@ TEST_F(Orv2OldFamilyFaults, ItemsNobodyNamesAreKeptAsTheyRead) {
   DbCloseCurrent();
   ASSERT_EQ(sources.size(), 1u) << text;
   EXPECT_EQ(sources[0].items, "P old/erik.jpg S old/erik.wav") << text;
+}
+
+// The walk over FreeChainFamily, whose notes file keeps a deleted
+// individual's text on its free chain: a few values of every byte but those
+// of the name pointers. Left out of every run: some of its runs still give
+// a live individual freed text or lose his own (a free chain's link or
+// head, or a next pointer, onto another chain); run it by name to see them.
+TEST_F(Orv2OldFamilyFaults, DISABLED_ByteWalkOfTheFreeChainFamily) {
+  oldfamily::Writer w = FreeChainFamily();
+  std::vector<Field> fields = PrepareFamily(w, {"otto.jpg", "otto.wav", "emil.jpg"});
+  fields.erase(std::remove_if(fields.begin(), fields.end(), [](const Field& f) { return f.name; }),
+               fields.end());
+  Walk(fields, SomeValues, 0, 1);
 }
