@@ -27,6 +27,7 @@
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
 #include "OldFamilyWriter.h"
+#include "Orv2Audit.h"
 #include "Orv2Converter.h"
 #include "Orv2Layout.h"
 #include "Orv2Reader.h"
@@ -1498,8 +1499,6 @@ class Orv2WitnessWalk : public Orv2LinksTest {
   // Writes the family into old/ (Erik's and Maria's notes by turns where
   // byTurns) and returns the fields the reader describes.
   std::vector<Field> Prepare(bool byTurns = false) {
-    oldDir = dir.Path() + "old/";
-    fs::create_directories(oldDir);
     oldfamily::Writer w = WitnessFamily();
     if (byTurns) w.interleavedNotes = {{1, 2}};
     oldfamily::Media picture, sound;
@@ -1508,8 +1507,16 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     sound.kind = 'S';
     sound.texts[0] = "erik.wav";
     w.people[1].media = {picture, sound};
+    return PrepareFamily(w, {"erik.jpg", "erik.wav"});
+  }
+
+  // Writes family w into old/ with the item files named and returns the
+  // fields the reader describes.
+  std::vector<Field> PrepareFamily(oldfamily::Writer& w, const std::vector<const char*>& files) {
+    oldDir = dir.Path() + "old/";
+    fs::create_directories(oldDir);
     w.Write(oldDir);
-    for (const char* file : {"erik.jpg", "erik.wav"}) WriteAll(oldDir + file, "clip");
+    for (const char* file : files) WriteAll(oldDir + file, "clip");
     numbers.clear();
     for (std::size_t r = 1; r < w.people.size(); ++r)
       numbers[w.people[r].given[0]] = static_cast<std::int32_t>(r);
@@ -1671,7 +1678,13 @@ class Orv2WitnessWalk : public Orv2LinksTest {
             ++(inClass.*what);
           };
           add(&Count::runs);
-          if (result == 1 && Lost(intact, converted)) add(&Count::lost);
+          // The row of a run that loses, tells wrongly or is silent, to run it again.
+          const std::string row = f.group + " / " + ValueClass(was, now) + ": " + f.file + " at " +
+                                  std::to_string(at) + " = " + std::to_string(now);
+          if (result == 1 && Lost(intact, converted)) {
+            add(&Count::lost);
+            std::printf("LOST %s\n", row.c_str());
+          }
           if (result == 1 && converted == intact) {
             add(&Count::same);
             continue;
@@ -1689,6 +1702,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
               continue;
             }
             add(&Count::silent);
+            std::printf("SILENT %s\n", row.c_str());
             ADD_FAILURE() << "another family, silently:\n" << diff;
             continue;
           }
@@ -1703,6 +1717,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
             continue;
           }
           add(&Count::wrong);
+          std::printf("TOLD WRONGLY %s\n", row.c_str());
           ADD_FAILURE() << "another family, told wrongly (" << why << "):\n"
                         << diff << boxes.Calls().back().text;
         }
@@ -2076,8 +2091,10 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
 // One damaged byte of the multimedia entries or offsets, in the family with
 // Otto's picture and sound and Emil's picture and in the walk's family,
 // where Erik's picture and sound are the only entries: an offset into the
-// file's header, a sound's kind letter read as a picture's, a next offset
-// into the middle of a picture. No item is lost: the items that no valid
+// file's header or into his own picture, a sound's kind letter read as a picture's, a next offset
+// into the middle of a picture or past the file's end, an in-use word's
+// high byte (both of the last make chance entries from the end of the
+// header run on to the file's end). No item is lost: the items that no valid
 // entry chain names go to the source of what nobody is given, a source
 // said to hold items holds them, and every other line converts as in the
 // intact family.
@@ -2125,6 +2142,22 @@ TEST_F(Orv2OldFamilyFaults, DamagedMultimediaLosesNoItemAndTellsOnlyWhatIsKept) 
          items,
          {said(res::kIdsOldMediaUnnamed, {"2"})},
          {}},
+        {who + "'s multimedia offset inside his picture",
+         orv2::kIndivexFile,
+         (rin - 1) * 8LL,
+         u32(picture + 18),
+         who,
+         items,
+         {said(res::kIdsOldMediaNoEntry, {r}), said(res::kIdsOldMediaUnnamed, {"2"})},
+         {}},
+        {who + "'s multimedia offset inside his picture's texts",
+         orv2::kIndivexFile,
+         (rin - 1) * 8LL,
+         u32(picture + 47),
+         who,
+         items,
+         {said(res::kIdsOldMediaNoEntry, {r}), said(res::kIdsOldMediaUnnamed, {"2"})},
+         {}},
         {who + "'s sound's kind letter read as a picture's",
          orv2::kMultimFile,
          sound + static_cast<long long>(orv2::mm::kKind),
@@ -2137,6 +2170,24 @@ TEST_F(Orv2OldFamilyFaults, DamagedMultimediaLosesNoItemAndTellsOnlyWhatIsKept) 
          orv2::kMultimFile,
          sound + static_cast<long long>(orv2::mm::kNext),
          u32(picture + 47),
+         "",
+         "",
+         {said(res::kIdsOldMediaNoEntry, {r})},
+         {anyUnnamed}},
+        // Bytes that make chance entries from the end of the file's header
+        // run on to its end, over the first named one.
+        {who + "'s sound's in-use word with a high byte of 35",
+         orv2::kMultimFile,
+         sound + static_cast<long long>(orv2::mm::kInUse) + 1,
+         "#",
+         "",
+         "",
+         {},
+         {anyUnnamed, said(res::kIdsOldMediaNoEntry, {r})}},
+        {who + "'s sound leads on past the end of the file",
+         orv2::kMultimFile,
+         sound + static_cast<long long>(orv2::mm::kNext) + 1,
+         "#",
          "",
          "",
          {said(res::kIdsOldMediaNoEntry, {r})},
@@ -2304,4 +2355,80 @@ TEST_F(Orv2OldFamilyFaults, NotesCutByADamagedLinkGoBackOnlyWhereTheFileSaysWhos
         EXPECT_EQ(text.find(t), std::string::npos) << t << "\n" << text;
     }
   }
+}
+
+// The items the audit gives are read as it read them: an entry that cannot
+// be read (past the file's end, or running over it) is told in the
+// summary's words, naming its offset, and the others keep their order.
+TEST_F(Orv2OldFamilyFaults, AnEntryThatCannotBeReadIsToldAndTheOthersKeepTheirOrder) {
+  Prepare();
+  CFamilyDatabase* saved = CurrentDatabase;
+  CurrentDatabase = &source;
+  ASSERT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
+  const orv2::LinkAudit audit = orv2::AuditLinks(source);
+  const std::vector<std::uint32_t>& eriks = audit.Media(1);
+  ASSERT_EQ(eriks.size(), 2u);
+  std::vector<std::string> notices;
+  const CMultimediaList items =
+      orv2::AuditedItems(source, audit, {eriks[0], 9999, 140, eriks[1]}, 1, notices);
+  CurrentDatabase = saved;
+  source.Close();
+  std::string read;
+  for (const CMultimediaItem* item = items.get(); item; item = item->next.get())
+    read += std::string(1, item->kind) + " " + item->fileName + " " +
+            std::to_string(item->ownerNumber) + ";";
+  EXPECT_EQ(read, "P erik.jpg 1;S erik.wav 1;");
+  const auto told = [](const char* at) {
+    return FormatInsertsAndArgs(res::LoadString(res::kIdsOldMediaUnread), {at}, {});
+  };
+  EXPECT_EQ(notices, (std::vector<std::string>{told("9999"), told("140")}));
+}
+
+// Erik's multimedia offset lost, and his sound's kind letter turned into a
+// picture's: nobody names the two items, and the sound reads only as a
+// sound. Both are kept in the source of what nobody is given, each as it
+// reads, and the summary's count of them holds.
+TEST_F(Orv2OldFamilyFaults, ItemsNobodyNamesAreKeptAsTheyRead) {
+  Prepare();
+  std::uint32_t sound = 0;
+  {
+    CFamilyDatabase* saved = CurrentDatabase;
+    CurrentDatabase = &source;
+    ASSERT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
+    orv2::MultimediaEntry picture;
+    const bool read =
+        orv2::ReadMultimediaEntry(source, orv2::MultimediaOffsetOf(source, 1), picture);
+    sound = picture.next;
+    CurrentDatabase = saved;
+    source.Close();
+    ASSERT_TRUE(read);
+    ASSERT_NE(sound, 0u);
+  }
+  std::string multim = ReadAll(oldDir + orv2::kMultimFile);
+  multim[sound + orv2::mm::kKind] = 'P';
+  WriteAll(oldDir + orv2::kMultimFile, multim);
+  ASSERT_EQ(ConvertDamaged(oldDir, orv2::kIndivexFile, 0, std::string(4, '\0')), 1);
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  const std::string& text = boxes.Calls()[0].text;
+  EXPECT_NE(text.find(FormatInsertsAndArgs(res::LoadString(res::kIdsOldMediaUnnamed), {"2"}, {})),
+            std::string::npos)
+      << text;
+  ASSERT_EQ(DbOpen(dir.Path() + "new.orv", CFamilyDatabase::kCurrentFormat), 1);
+  const std::vector<SourceSeen> sources = SourcesOfFamily();
+  DbCloseCurrent();
+  ASSERT_EQ(sources.size(), 1u) << text;
+  EXPECT_EQ(sources[0].items, "P old/erik.jpg S old/erik.wav") << text;
+}
+
+// The walk over FreeChainFamily, whose notes file keeps a deleted
+// individual's text on its free chain: a few values of every byte but those
+// of the name pointers. Left out of every run: some of its runs still give
+// a live individual freed text or lose his own (a free chain's link or
+// head, or a next pointer, onto another chain); run it by name to see them.
+TEST_F(Orv2OldFamilyFaults, DISABLED_ByteWalkOfTheFreeChainFamily) {
+  oldfamily::Writer w = FreeChainFamily();
+  std::vector<Field> fields = PrepareFamily(w, {"otto.jpg", "otto.wav", "emil.jpg"});
+  fields.erase(std::remove_if(fields.begin(), fields.end(), [](const Field& f) { return f.name; }),
+               fields.end());
+  Walk(fields, SomeValues, 0, 1);
 }

@@ -889,10 +889,13 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
            (end < 0xFFFFFFFFull && runsToEnd(static_cast<std::uint32_t>(end)));
   };
   std::vector<std::uint32_t> heads(ni, 0);
+  // The places that an individual's offset or an entry's next offset names.
+  std::set<std::uint32_t> named;
   for (std::int32_t p = 1; p <= old.individuals; ++p) {
     std::uint32_t s = heads[static_cast<std::size_t>(p)] = MultimediaOffsetOf(db, p);
     std::set<std::uint32_t> seen;
     while (s != 0 && seen.insert(s).second && parse(s).ok) {
+      named.insert(s);
       // An entry whose letter (the deleted mark, or one damaged) does not
       // run on to the next entry as its kind's would may run on as a photo's.
       if (!runsToEnd(s) && parse(s).kind != CMultimediaItem::kPhoto && !parse(s).photo) {
@@ -915,12 +918,17 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
   // The entries confirmed so, by start, with their ends: past the header,
   // and where two runs overlap, the one that begins first (the file writes
   // its entries one after the other), not bytes inside its entries that
-  // happen to run on to the end too.
+  // happen to run on to the end too. A run that no offset names begins
+  // with a kind letter: bytes right after the header whose kind byte is
+  // none may by chance run on to the end over the first named entry.
   std::map<std::uint32_t, std::uint64_t> confirmed;
   std::uint64_t covered = kMediaFirst;
   for (const auto& [at, runs] : toEnd) {
     if (!runs || at < covered || at == static_cast<std::uint64_t>(size)) continue;
-    covered = confirmed[static_cast<std::uint32_t>(at)] = parse(static_cast<std::uint32_t>(at)).end;
+    const auto start = static_cast<std::uint32_t>(at);
+    const char kind = parse(start).kind;
+    if (!named.count(start) && !(kind >= 'A' && kind <= 'Z')) continue;
+    covered = confirmed[start] = parse(start).end;
   }
   // An entry that is not confirmed may neither begin inside a confirmed
   // one nor run over the beginning of one.
@@ -1086,6 +1094,12 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
   for (const auto& [at, end] : confirmed) {
     if (!parse(at).live || given.count(at) || deletedOnes.count(at)) continue;
     audit.strayMedia.push_back(at);
+    // Kept as it reads: an entry that reads only as a photo, or only as
+    // another kind than its photo's letter says.
+    if (parse(at).photo)
+      audit.mediaKinds[at] = CMultimediaItem::kPhoto;
+    else if (parse(at).clip)
+      audit.mediaKinds[at] = clipKind(at);
     if (!reached.count(at)) ++unnamed;
   }
   if (unnamed > 0) audit.notices.push_back(Told(res::kIdsOldMediaUnnamed, {unnamed}));
@@ -1121,6 +1135,26 @@ void AuditMedia(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit) {
 }
 
 }  // namespace
+
+CMultimediaList AuditedItems(CFamilyDatabase& db, const LinkAudit& audit,
+                             const std::vector<std::uint32_t>& offsets, std::int32_t owner,
+                             std::vector<std::string>& notices) {
+  CMultimediaList first;
+  CMultimediaItem* last = nullptr;
+  for (const std::uint32_t at : offsets) {
+    MultimediaEntry entry;
+    if (!ReadMultimediaEntry(db, at, entry, audit.MediaKind(at))) {
+      notices.push_back(FormatInsertsAndArgs(res::LoadString(res::kIdsOldMediaUnread),
+                                             {std::to_string(at)}, {}));
+      continue;
+    }
+    entry.item->ownerNumber = owner;
+    CMultimediaItem* raw = entry.item.get();
+    (last ? last->next : first) = std::move(entry.item);
+    last = raw;
+  }
+  return first;
+}
 
 void SettleDeleteMarks(CFamilyDatabase& db, std::vector<std::string>& notices) {
   for (const int type : {db::kIndividual, db::kMarriage}) {

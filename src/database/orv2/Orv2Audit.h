@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "MultimediaItem.h"
+
 class CFamilyDatabase;
 
 namespace orv2 {
@@ -81,5 +83,13 @@ void SettleDeleteMarks(CFamilyDatabase& db, std::vector<std::string>& notices);
 // Compares the links of the open old family db (its damage reports go where
 // db sends them).
 LinkAudit AuditLinks(CFamilyDatabase& db);
+
+// The items of the multim2.dat entries at offsets of the open old family
+// db, in their order, each read as the audit read it and given owner; an
+// entry that cannot be read so is left out and told in notices, in the
+// words of the summary.
+CMultimediaList AuditedItems(CFamilyDatabase& db, const LinkAudit& audit,
+                             const std::vector<std::uint32_t>& offsets, std::int32_t owner,
+                             std::vector<std::string>& notices);
 
 }  // namespace orv2

@@ -546,19 +546,13 @@ struct COrv2Converter::Impl {
     return true;
   }
 
-  // The items of the entries at offsets, in their order.
+  // The items of the entries at offsets, in their order; an entry that
+  // cannot be read is told in the summary.
   CMultimediaList ItemsAt(const std::vector<std::uint32_t>& offsets, std::int32_t owner) {
-    CMultimediaList first;
-    CMultimediaItem* last = nullptr;
-    for (const std::uint32_t at : offsets) {
-      MultimediaEntry entry;
-      if (!ReadMultimediaEntry(src, at, entry, audit.MediaKind(at))) continue;
-      entry.item->ownerNumber = owner;
-      CMultimediaItem* raw = entry.item.get();
-      (last ? last->next : first) = std::move(entry.item);
-      last = raw;
-    }
-    return first;
+    const std::size_t before = c.disagreements_.size();
+    CMultimediaList items = AuditedItems(src, audit, offsets, owner, c.disagreements_);
+    c.tally_.disagreements += static_cast<long>(c.disagreements_.size() - before);
+    return items;
   }
 
   // The items the audit gives old individual rin, in chain order.
