@@ -457,6 +457,21 @@ TEST_F(NumberIndexTest, AfterTheReadingANewCitationOrUserEventReadsNoKindWhole) 
   ExpectKeptAsFresh();
 }
 
+// Once the reading is done, a delete of a marriage or of an individual,
+// judged by the spouse judge of the people it touches, reads no kind whole.
+TEST_F(NumberIndexTest, AfterTheReadingADeleteOfAMarriageOrAnIndividualReadsNoKindWhole) {
+  ReadAheadInSlices(Engine().Numbers());
+  ASSERT_TRUE(Engine().Numbers().ReadWhole());
+  const std::uint64_t walks = WholeWalks();
+  for (const auto& [record, type] : {std::pair{2, db::kMarriage}, std::pair{1, db::kIndividual}}) {
+    SCOPED_TRACE("delete of " + std::to_string(record));
+    EXPECT_EQ(DbDeleteRecord(record, type), 1);
+    EXPECT_EQ(WholeWalks(), walks);
+  }
+  EXPECT_FALSE(Refused());
+  ExpectKeptAsFresh();
+}
+
 // A delete puts its number at the head of its kind's delete chain, which
 // the next add takes: the reading in slices reads it again, and the add
 // then reads no kind whole.
