@@ -16,6 +16,7 @@
 #include "CheckRuns.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "DbWholeChange.h"
 #include "EveryChainFixture.h"
 #include "FamilyLinkJudge.h"
 #include "FileLayout.h"
@@ -160,9 +161,14 @@ class FamilyStepsTest : public EveryChainFixture {
     return true;
   }
 
+  // As the program's screens delete: a marriage unlinked and deleted as
+  // one change.
   int Run(const Step& step) {
-    return DbDeleteRecord(step.record,
-                          step.kind == RecordKind::Marriage ? db::kMarriage : db::kIndividual);
+    if (step.kind == RecordKind::Individual) return DbDeleteRecord(step.record, db::kIndividual);
+    DbWholeChange change;
+    const bool deleted = DbUnlinkRIN(step.record, db::kMarriage) != 0 &&
+                         DbDeleteRecord(step.record, db::kMarriage) == 1;
+    return change.End() && deleted ? 1 : 0;
   }
 
   // One repair leaves a file that checks clean, or a second one changes

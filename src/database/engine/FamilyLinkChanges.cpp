@@ -685,6 +685,11 @@ int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
     if (type == db::kMarriage) {
       MarriageRec m;
       if (records_.IsLive(RecordKind::Marriage, record) != 1 || !records_.Read(record, m)) return 0;
+      // The spouses' chains lose the marriage, written as they read, and
+      // its children ring is taken apart as it reads: each must hold what
+      // the judges place there (judged before anything is written).
+      const std::int32_t spouses[] = {m.husband, m.wife};
+      if (!SpouseChainsPlaced(spouses, true) || !ChildRingPlaced(record)) return 0;
       // A child's only link is kept or deleted by what its sealing holds,
       // and a link deleted takes its sealing citations: a notes field or a
       // citation head damaged there must not decide it (judged before
