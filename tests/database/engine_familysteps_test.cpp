@@ -128,10 +128,10 @@ class FamilyStepsTest : public EveryChainFixture {
 
   // Whether the whole-file judges place what the step changes. A marriage's
   // delete: its spouses' chains hold every marriage of theirs, and its
-  // children ring is whole. An individual's delete: the judge places every
-  // marriage of his and of each spouse of the marriages that name him
-  // (off a chain too, where certain), each names none but live people, and
-  // each that he leaves without spouse or child has a whole children ring.
+  // children ring is whole. An individual's delete: his chain and the chain
+  // of each spouse of the marriages that name him hold every marriage of
+  // theirs, each names none but live people, and each that he leaves
+  // without spouse or child has a whole children ring.
   bool JudgesPlace(const Step& step) {
     auto& records = Engine().Records();
     const SpouseChainJudge spouses(records);
@@ -143,13 +143,13 @@ class FamilyStepsTest : public EveryChainFixture {
              spouses.PlacesEveryMarriage(deleted.wife, true) &&
              ChildRingPlaced(links, step.record, highestLink);
     const std::int32_t p = step.record;
-    if (!spouses.PlacesEveryMarriage(p, false)) return false;
+    if (!spouses.PlacesEveryMarriage(p, true)) return false;
     for (std::int32_t m = 1; m <= records.Highest(RecordKind::Marriage); ++m) {
       if (!spouses.NamesSpouse(m, p)) continue;
       const SpouseChainJudge::Marriage& at = spouses.MarriageAt(m);
       const std::int32_t other = at.husband == p ? at.wife : at.husband;
       if (other != 0 &&
-          (spouses.PersonAt(other).live != 1 || !spouses.PlacesEveryMarriage(other, false)))
+          (spouses.PersonAt(other).live != 1 || !spouses.PlacesEveryMarriage(other, true)))
         return false;
       bool named = false;
       for (std::int32_t l = 1; l <= highestLink; ++l)

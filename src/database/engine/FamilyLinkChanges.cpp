@@ -533,7 +533,7 @@ int FamilyLinks::MoveChildLink(std::int32_t child, std::int32_t oldMarriage,
 
 std::vector<std::int32_t> FamilyLinks::MarriagesLeftEmpty(std::int32_t rin) {
   std::vector<std::int32_t> left;
-  for (std::int32_t mrin : MarriagesOf(rin)) {
+  for (std::int32_t mrin : SpouseChain(rin)) {
     MarriageRec m;
     if (!records_.Read(mrin, m)) continue;
     ClearSpouseSide(m, rin);
@@ -544,7 +544,7 @@ std::vector<std::int32_t> FamilyLinks::MarriagesLeftEmpty(std::int32_t rin) {
 
 bool FamilyLinks::OtherSpousesWitnessed(std::int32_t rin) {
   if (!records_.Blocks().JudgesEmptyHeads()) return true;
-  for (const std::int32_t mrin : MarriagesOf(rin)) {
+  for (const std::int32_t mrin : SpouseChain(rin)) {
     MarriageRec m;
     if (!records_.Read(mrin, m)) continue;
     ClearSpouseSide(m, rin);
@@ -552,8 +552,6 @@ bool FamilyLinks::OtherSpousesWitnessed(std::int32_t rin) {
       if (other == 0) continue;
       if (records_.IsLive(RecordKind::Individual, other) != 1)
         return RefuseDamagedRecords(records_, {{RecordKind::Marriage, mrin}});
-      // The spouse judge has weighed the other's chain.
-      if (JudgesSpouseChains()) continue;
       const std::vector<std::int32_t> theirs = SpouseChain(other);
       if (std::find(theirs.begin(), theirs.end(), mrin) == theirs.end())
         return RefuseDamagedRecords(records_,
@@ -587,17 +585,6 @@ bool FamilyLinks::SpouseChainsPlaced(std::span<const std::int32_t> people, bool 
 
 bool FamilyLinks::JudgesSpouseChains() const {
   return numbers_ && records_.Blocks().JudgesEmptyHeads();
-}
-
-std::vector<std::int32_t> FamilyLinks::MarriagesOf(std::int32_t rin) {
-  std::vector<std::int32_t> marriages = SpouseChain(rin);
-  if (!JudgesSpouseChains()) return marriages;
-  for (const NumberIndex::Named side : {NumberIndex::Named::Husband, NumberIndex::Named::Wife})
-    for (const std::int32_t m : numbers_->RecordsNaming(side, rin))
-      if (std::find(marriages.begin(), marriages.end(), m) == marriages.end() &&
-          records_.IsLive(RecordKind::Marriage, m) == 1)
-        marriages.push_back(m);
-  return marriages;
 }
 
 bool FamilyLinks::ChildRingPlaced(std::int32_t marriage) {
@@ -646,7 +633,7 @@ bool FamilyLinks::SpouseChainsPlacedAround(std::int32_t rin) {
           if (spouse > 0 && std::find(people.begin(), people.end(), spouse) == people.end())
             people.push_back(spouse);
     }
-  return SpouseChainsPlaced(people, false);
+  return SpouseChainsPlaced(people, true);
 }
 
 int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
@@ -655,10 +642,8 @@ int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
       if (records_.IsLive(RecordKind::Individual, record) != 1) return 0;
       // Links that still name him from the other end, with his own head
       // lost, would outlive him.
-      // With the spouse judge, a marriage off his chain that it places is
-      // left by him as those on it are.
-      if (!SpouseChainsPlacedAround(record) ||
-          !HeadsWitnessed(record, true, !JudgesSpouseChains()) || !OtherSpousesWitnessed(record))
+      if (!SpouseChainsPlacedAround(record) || !HeadsWitnessed(record, true, true) ||
+          !OtherSpousesWitnessed(record))
         return 0;
       for (std::int32_t l : Ring(kParents, record)) {
         FamilyLinkRec link;
@@ -666,7 +651,7 @@ int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
         if (!DeleteLinkCompletely(l)) return 0;
         if (link.marriage > 0) LogLink(db::kLogChildLink, db::kLogUnlink, record, link.marriage);
       }
-      for (std::int32_t mrin : MarriagesOf(record)) {
+      for (std::int32_t mrin : SpouseChain(record)) {
         MarriageRec m;
         if (!records_.Read(mrin, m)) continue;
         ClearSpouseSide(m, record);

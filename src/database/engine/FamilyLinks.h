@@ -159,8 +159,8 @@ class FamilyLinks {
   // With onChain, a marriage off a chain is not placed however certain
   // its place (SpouseChainJudge::PlacesEveryMarriage).
   bool SpouseChainsPlaced(std::span<const std::int32_t> people, bool onChain);
-  // The same for individual rin and every spouse of the live marriages that
-  // name him: what his delete takes out of their chains.
+  // The same, with onChain, for individual rin and every spouse of the
+  // live marriages that name him: what his delete changes of their chains.
   bool SpouseChainsPlacedAround(std::int32_t rin);
   // Whether changes ask the spouse judge (outside a batch, with the index).
   bool JudgesSpouseChains() const;
@@ -172,11 +172,6 @@ class FamilyLinks {
   // as damaged and the change under way is refused (told) before anything
   // is written. Not judged in a batch or without the index.
   bool ChildRingPlaced(std::int32_t marriage);
-  // The marriages individual rin is taken out of when he leaves all his
-  // families: his chain, and where the spouse judge is asked (and so has
-  // placed each), the live marriages naming him that the chain does not
-  // hold (a damaged link cut them off).
-  std::vector<std::int32_t> MarriagesOf(std::int32_t rin);
   // Appends the marriage to the individual's spouse chain; the side is the
   // one the marriage names the individual on, else husband when asHusband.
   int LinkMarr(std::int32_t individual, std::int32_t marriage,

@@ -186,10 +186,8 @@ bool RecordDeletes::IndividualJudged(const OwnChains& own) {
   const std::int32_t rin = own.owner;
   // A family link or marriage that names him while his own head link is
   // lost would outlive him.
-  // A marriage that names him off his chain is left as those on it are
-  // where the spouse judge places it.
-  if (!families_.SpouseChainsPlacedAround(rin) ||
-      !families_.HeadsWitnessed(rin, true, !families_.JudgesSpouseChains()) ||
+  // So would marriages whose spouses' chains the judge cannot place.
+  if (!families_.SpouseChainsPlacedAround(rin) || !families_.HeadsWitnessed(rin, true, true) ||
       !families_.OtherSpousesWitnessed(rin))
     return false;
   // So would notes, citations or user events of his number that no head
