@@ -538,6 +538,21 @@ TEST_F(NumberIndexTest, AfterTheReadingAChangeOfNotesReadsNoKindWhole) {
   ExpectKeptAsFresh();
 }
 
+// Once the reading is done, a delete of a marriage or of an individual,
+// judged by the spouse judge of the people it touches, reads no kind whole.
+TEST_F(NumberIndexTest, AfterTheReadingADeleteOfAMarriageOrAnIndividualReadsNoKindWhole) {
+  ReadAheadInSlices(Engine().Numbers());
+  ASSERT_TRUE(Engine().Numbers().ReadWhole());
+  const std::uint64_t walks = WholeWalks();
+  for (const auto& [record, type] : {std::pair{2, db::kMarriage}, std::pair{1, db::kIndividual}}) {
+    SCOPED_TRACE("delete of " + std::to_string(record));
+    EXPECT_EQ(DbDeleteRecord(record, type), 1);
+    EXPECT_EQ(WholeWalks(), walks);
+  }
+  EXPECT_FALSE(Refused());
+  ExpectKeptAsFresh();
+}
+
 // Once the reading ran to its end, a delete of a source reads no kind whole:
 // the citations that go with it are those the list of each citation's
 // source names, and those of another source stay.

@@ -12,12 +12,14 @@
 #include "DbCodes.h"
 #include "EditWhole.h"
 #include "FamilyLinks.h"
+#include "NumberIndex.h"
 #include "ORV3.h"
 #include "OwnerChains.h"
 #include "Ports.h"
 #include "RecordDeletes.h"
 #include "RecordDescriptions.h"
 #include "RecordStore.h"
+#include "SpouseChainJudge.h"
 #include "WalkedNumbers.h"
 
 using namespace orv;
@@ -48,8 +50,16 @@ void ClearSpouseSide(MarriageRec& m, std::int32_t rin) {
   NextField(m, side) = 0;
 }
 
-bool HoldsNobody(const MarriageRec& m) {
-  return m.husband == 0 && m.wife == 0 && m.firstChildLink == 0;
+// Whether the marriage holds no spouse and no child. A first-child link
+// below zero names no link, as one of 0 does; where the number index names
+// the family links of the marriage (numbers), one whose first-child field
+// names a link while no link names the marriage holds no child either.
+// Whether such a field, or a link naming the marriage, is damage is the
+// delete's judgement.
+bool HoldsNobody(const MarriageRec& m, std::int32_t mrin, NumberIndex* numbers) {
+  if (m.husband != 0 || m.wife != 0) return false;
+  if (m.firstChildLink <= 0) return true;
+  return numbers && numbers->RecordsNaming(NumberIndex::Named::LinkMarriage, mrin).empty();
 }
 
 void Remove(std::vector<std::int32_t>& v, std::int32_t x) {
@@ -527,7 +537,7 @@ std::vector<std::int32_t> FamilyLinks::MarriagesLeftEmpty(std::int32_t rin) {
     MarriageRec m;
     if (!records_.Read(mrin, m)) continue;
     ClearSpouseSide(m, rin);
-    if (HoldsNobody(m)) left.push_back(mrin);
+    if (HoldsNobody(m, mrin, JudgesSpouseChains() ? numbers_ : nullptr)) left.push_back(mrin);
   }
   return left;
 }
@@ -551,13 +561,90 @@ bool FamilyLinks::OtherSpousesWitnessed(std::int32_t rin) {
   return true;
 }
 
+bool FamilyLinks::SpouseChainsPlaced(std::span<const std::int32_t> people, bool onChain) {
+  if (!JudgesSpouseChains()) return true;
+  std::vector<std::int32_t> marriages;
+  for (const std::int32_t p : people)
+    if (p > 0)
+      for (const NumberIndex::Named side : {NumberIndex::Named::Husband, NumberIndex::Named::Wife})
+        for (const std::int32_t m : numbers_->RecordsNaming(side, p)) marriages.push_back(m);
+  std::vector<std::pair<RecordKind, std::int32_t>> named;
+  {
+    BlockStore::ReadScope reading(records_.Blocks());
+    const SpouseChainJudge judge(records_, people, marriages);
+    for (const std::int32_t p : people) {
+      std::vector<std::int32_t> unplaced;
+      if (p <= 0 || judge.PlacesEveryMarriage(p, onChain, &unplaced)) continue;
+      named.push_back({RecordKind::Individual, p});
+      for (const std::int32_t m : unplaced)
+        if (m <= records_.Highest(RecordKind::Marriage)) named.push_back({RecordKind::Marriage, m});
+    }
+  }
+  return named.empty() || RefuseDamagedRecords(records_, named);
+}
+
+bool FamilyLinks::JudgesSpouseChains() const {
+  return numbers_ && records_.Blocks().JudgesEmptyHeads();
+}
+
+bool FamilyLinks::ChildRingPlaced(std::int32_t marriage) {
+  if (!JudgesSpouseChains()) return true;
+  std::vector<std::pair<RecordKind, std::int32_t>> named;
+  {
+    BlockStore::ReadScope reading(records_.Blocks());
+    MarriageRec m;
+    if (records_.IsLive(RecordKind::Marriage, marriage) != 1 || !records_.Read(marriage, m))
+      return true;
+    std::vector<std::int32_t> ring;
+    bool whole = true;
+    for (std::int32_t l = m.firstChildLink; l > 0;) {
+      FamilyLinkRec link;
+      if (records_.IsLive(RecordKind::FamilyLink, l) != 1 || !records_.Read(l, link) ||
+          link.marriage != marriage || std::find(ring.begin(), ring.end(), l) != ring.end()) {
+        whole = false;
+        if (l <= records_.Highest(RecordKind::FamilyLink))
+          named.push_back({RecordKind::FamilyLink, l});
+        break;
+      }
+      ring.push_back(l);
+      if (link.nextInMarriage == m.firstChildLink) break;
+      l = link.nextInMarriage;
+    }
+    for (const std::int32_t l : numbers_->RecordsNaming(NumberIndex::Named::LinkMarriage, marriage))
+      if (std::find(ring.begin(), ring.end(), l) == ring.end() &&
+          records_.IsLive(RecordKind::FamilyLink, l) == 1) {
+        whole = false;
+        named.push_back({RecordKind::FamilyLink, l});
+      }
+    if (whole) return true;
+  }
+  named.insert(named.begin(), {RecordKind::Marriage, marriage});
+  return RefuseDamagedRecords(records_, named);
+}
+
+bool FamilyLinks::SpouseChainsPlacedAround(std::int32_t rin) {
+  if (!JudgesSpouseChains()) return true;
+  std::vector<std::int32_t> people{rin};
+  for (const NumberIndex::Named side : {NumberIndex::Named::Husband, NumberIndex::Named::Wife})
+    for (const std::int32_t m : numbers_->RecordsNaming(side, rin)) {
+      MarriageRec marriage;
+      if (records_.Read(m, marriage))
+        for (const std::int32_t spouse : {marriage.husband, marriage.wife})
+          if (spouse > 0 && std::find(people.begin(), people.end(), spouse) == people.end())
+            people.push_back(spouse);
+    }
+  return SpouseChainsPlaced(people, true);
+}
+
 int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
   return WholeEdit(records_.Blocks(), [&]() -> int {
     if (type == db::kIndividual) {
       if (records_.IsLive(RecordKind::Individual, record) != 1) return 0;
       // Links that still name him from the other end, with his own head
       // lost, would outlive him.
-      if (!HeadsWitnessed(record, true, true) || !OtherSpousesWitnessed(record)) return 0;
+      if (!SpouseChainsPlacedAround(record) || !HeadsWitnessed(record, true, true) ||
+          !OtherSpousesWitnessed(record))
+        return 0;
       for (std::int32_t l : Ring(kParents, record)) {
         FamilyLinkRec link;
         if (!records_.Read(l, link)) continue;
@@ -570,7 +657,9 @@ int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
         ClearSpouseSide(m, record);
         if (!records_.Write(mrin, m)) return 0;
         LogLink(db::kLogSpouseLink, db::kLogUnlink, record, mrin);
-        if (HoldsNobody(m) && !deletes_.DeleteMarriage(mrin)) return 0;
+        if (HoldsNobody(m, mrin, JudgesSpouseChains() ? numbers_ : nullptr) &&
+            !deletes_.DeleteMarriage(mrin))
+          return 0;
       }
       IndividualRec person;
       if (!records_.Read(record, person)) return 0;
@@ -581,6 +670,11 @@ int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
     if (type == db::kMarriage) {
       MarriageRec m;
       if (records_.IsLive(RecordKind::Marriage, record) != 1 || !records_.Read(record, m)) return 0;
+      // The spouses' chains lose the marriage, written as they read, and
+      // its children ring is taken apart as it reads: each must hold what
+      // the judges place there (judged before anything is written).
+      const std::int32_t spouses[] = {m.husband, m.wife};
+      if (!SpouseChainsPlaced(spouses, true) || !ChildRingPlaced(record)) return 0;
       // A child's only link is kept or deleted by what its sealing holds,
       // and a link deleted takes its sealing citations: a notes field or a
       // citation head damaged there must not decide it (judged before

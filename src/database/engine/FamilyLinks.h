@@ -149,6 +149,29 @@ class FamilyLinks {
   // be told until the link is mended, so the change is refused (told, the
   // records noted).
   bool OtherSpousesWitnessed(std::int32_t rin);
+  // Whether the spouse judge (SpouseChainJudge, built for these people from
+  // the number index's spouse lists) places every live marriage that names
+  // one of them: a delete that takes a marriage out of their chains relies
+  // on what the chains hold. Where it cannot (a marriage off a chain whose
+  // place is a choice), the people and those marriages are noted as damaged
+  // and the change under way is refused (told) until Check/Repair. Not
+  // judged in a batch or without the index.
+  // With onChain, a marriage off a chain is not placed however certain
+  // its place (SpouseChainJudge::PlacesEveryMarriage).
+  bool SpouseChainsPlaced(std::span<const std::int32_t> people, bool onChain);
+  // The same, with onChain, for individual rin and every spouse of the
+  // live marriages that name him: what his delete changes of their chains.
+  bool SpouseChainsPlacedAround(std::int32_t rin);
+  // Whether changes ask the spouse judge (outside a batch, with the index).
+  bool JudgesSpouseChains() const;
+  // Whether the marriage's children ring holds the links that name it and
+  // nothing else: from its first-child field through live links that name
+  // it, met once, back to the first (or to a next link of 0), with no live
+  // link the number index names for it left out. A delete that frees the
+  // marriage relies on it; where not, the marriage and the links are noted
+  // as damaged and the change under way is refused (told) before anything
+  // is written. Not judged in a batch or without the index.
+  bool ChildRingPlaced(std::int32_t marriage);
   // Appends the marriage to the individual's spouse chain; the side is the
   // one the marriage names the individual on, else husband when asHusband.
   int LinkMarr(std::int32_t individual, std::int32_t marriage,

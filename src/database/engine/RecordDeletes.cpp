@@ -203,7 +203,9 @@ bool RecordDeletes::IndividualJudged(const OwnChains& own) {
   const std::int32_t rin = own.owner;
   // A family link or marriage that names him while his own head link is
   // lost would outlive him.
-  if (!families_.HeadsWitnessed(rin, true, true) || !families_.OtherSpousesWitnessed(rin))
+  // So would marriages whose spouses' chains the judge cannot place.
+  if (!families_.SpouseChainsPlacedAround(rin) || !families_.HeadsWitnessed(rin, true, true) ||
+      !families_.OtherSpousesWitnessed(rin))
     return false;
   // So would notes, citations or user events of his number that no head
   // leads to, and a contact of another individual's would go with him.
@@ -221,7 +223,8 @@ bool RecordDeletes::IndividualJudged(const OwnChains& own) {
   }
   for (const std::int32_t mrin : families_.MarriagesLeftEmpty(rin)) {
     MarriageRec marriage;
-    if (records_.Read(mrin, marriage) && !MarriageJudged(MarriageChains(mrin, marriage), marriage))
+    if (records_.Read(mrin, marriage) &&
+        !MarriageJudged(MarriageChains(mrin, marriage), marriage, false))
       return false;
   }
   return true;
@@ -256,15 +259,24 @@ int RecordDeletes::DeleteIndividual(std::int32_t rin) {
                                 "Failed to add indiv to delete chain", kProgramCaption, kWarning);
 }
 
-bool RecordDeletes::MarriageJudged(const OwnChains& own, const MarriageRec& marriage) {
+bool RecordDeletes::MarriageJudged(const OwnChains& own, const MarriageRec& marriage,
+                                   bool spousesLoseIt) {
   // Notes, citations or user events of its number that no head leads to
   // would outlive it.
   if (!NumberFreedWhole(RecordKind::Marriage, own.owner, marriage.firstNote, db::kOwnerMarriage))
     return false;
+  // Its spouses' chains lose it, written as they read: where the spouse
+  // judge places a marriage of theirs anywhere but on the chain, what
+  // Check/Repair makes of the chains after it is gone cannot be told.
+  const std::int32_t spouses[] = {marriage.husband, marriage.wife};
+  if (spousesLoseIt && !families_.SpouseChainsPlaced(spouses, true)) return false;
   // A children ring that reads empty while a family link still names the
   // marriage lost its first link (set to none, or below zero, which no link
   // is): the child would be left linked to a deleted marriage.
   if (marriage.firstChildLink <= 0 && !families_.EmptyChildRingWitnessed(own.owner)) return false;
+  // A ring that runs into links of another marriage, or leaves out links
+  // that name this one, frees what Check/Repair would link again.
+  if (marriage.firstChildLink > 0 && !families_.ChildRingPlaced(own.owner)) return false;
   return OwnChainsFreedWhole(own);
 }
 

@@ -128,8 +128,11 @@ class RecordDeletes {
   OwnChains MarriageChains(std::int32_t mrin, const orv::MarriageRec& marriage);
   // The judgements of DeleteIndividual and DeleteMarriage, made before they
   // write anything: false refused (told, the records noted).
+  // spousesLoseIt: the marriage's spouses stay, and their chains lose it
+  // (not for a marriage an individual's delete leaves empty).
   bool IndividualJudged(const OwnChains& own);
-  bool MarriageJudged(const OwnChains& own, const orv::MarriageRec& marriage);
+  bool MarriageJudged(const OwnChains& own, const orv::MarriageRec& marriage,
+                      bool spousesLoseIt = true);
   // The records of the chain from first that FreeChain would delete.
   std::vector<std::int32_t> OwnChain(orv::RecordKind kind, std::int32_t first, std::int32_t owner,
                                      char letter);

@@ -4,6 +4,7 @@
 
 #include "FileLayout.h"
 #include "RecordStore.h"
+#include "Records.h"
 
 using namespace orv;
 
@@ -30,8 +31,56 @@ SpouseChainJudge::SpouseChainJudge(RecordStore& records) {
                            });
 }
 
+SpouseChainJudge::SpouseChainJudge(RecordStore& records, std::span<const std::int32_t> people,
+                                   std::span<const std::int32_t> marriages)
+    : partial_(true) {
+  std::uint8_t b[std::max(MarriageRec::kSize, IndividualRec::kSize)];
+  std::vector<std::int32_t> toRead(marriages.begin(), marriages.end());
+  for (const std::int32_t p : people) {
+    if (p <= 0 || readPeople_.count(p)) continue;
+    Person& at = readPeople_[p];
+    at.live = records.IsLive(RecordKind::Individual, p, b);
+    if (at.live == 0) continue;
+    at.firstMarriage = GetI32(b + kFirstMarriage);
+    at.sex = b[0];
+    toRead.push_back(at.firstMarriage);
+  }
+  // Each marriage read leads on, for each of the people it names, by the
+  // next link of that side: the chains and every run off them.
+  while (!toRead.empty()) {
+    const std::int32_t m = toRead.back();
+    toRead.pop_back();
+    if (m <= 0 || readMarriages_.count(m)) continue;
+    Marriage& at = readMarriages_[m];
+    at.live = records.IsLive(RecordKind::Marriage, m, b);
+    if (at.live == 0) continue;
+    at = {GetI32(b + kHusband),  GetI32(b + kWife),           GetI32(b + kHusbandNext),
+          GetI32(b + kWifeNext), GetI32(b + kFirstChildLink), at.live};
+    for (const std::int32_t p : people) {
+      if (p <= 0) continue;
+      if (at.husband == p) toRead.push_back(at.husbandNext);
+      if (at.wife == p) toRead.push_back(at.wifeNext);
+    }
+  }
+  for (const auto& [m, at] : readMarriages_) readOrder_.push_back(m);
+  std::sort(readOrder_.begin(), readOrder_.end());
+}
+
+template <class Visit>
+void SpouseChainJudge::ForEachMarriage(Visit visit) const {
+  if (partial_) {
+    for (const std::int32_t m : readOrder_) visit(m);
+    return;
+  }
+  for (std::int32_t m = 1; static_cast<std::size_t>(m) < marriages_.size(); ++m) visit(m);
+}
+
 const SpouseChainJudge::Marriage& SpouseChainJudge::MarriageAt(std::int32_t m) const {
   static const Marriage kNone;
+  if (partial_) {
+    const auto at = readMarriages_.find(m);
+    return at != readMarriages_.end() ? at->second : kNone;
+  }
   return m > 0 && static_cast<std::size_t>(m) < marriages_.size()
              ? marriages_[static_cast<std::size_t>(m)]
              : kNone;
@@ -39,8 +88,13 @@ const SpouseChainJudge::Marriage& SpouseChainJudge::MarriageAt(std::int32_t m) c
 
 const SpouseChainJudge::Person& SpouseChainJudge::PersonAt(std::int32_t p) const {
   static const Person kNone;
-  return p > 0 && static_cast<std::size_t>(p) < people_.size() ? people_[static_cast<std::size_t>(p)]
-                                                               : kNone;
+  if (partial_) {
+    const auto at = readPeople_.find(p);
+    return at != readPeople_.end() ? at->second : kNone;
+  }
+  return p > 0 && static_cast<std::size_t>(p) < people_.size()
+             ? people_[static_cast<std::size_t>(p)]
+             : kNone;
 }
 
 std::int32_t SpouseChainJudge::NextFor(std::int32_t m, std::int32_t p) const {
@@ -81,11 +135,11 @@ bool SpouseChainJudge::NamesSpouse(std::int32_t m, std::int32_t p) const {
 std::int32_t SpouseChainJudge::LostMarriageOf(
     std::int32_t p, const std::unordered_set<std::int32_t>& reached) const {
   std::vector<std::int32_t> lost, leadsTo;
-  for (std::int32_t x = 1; static_cast<std::size_t>(x) < marriages_.size(); ++x) {
-    if (reached.count(x) || !NamesSpouse(x, p)) continue;
+  ForEachMarriage([&](std::int32_t x) {
+    if (reached.count(x) || !NamesSpouse(x, p)) return;
     lost.push_back(x);
     leadsTo.push_back(NextFor(x, p));
-  }
+  });
   // The first of a run of lost marriages is the one no other leads to.
   for (const std::int32_t x : lost)
     if (std::find(leadsTo.begin(), leadsTo.end(), x) == leadsTo.end()) return x;
@@ -102,13 +156,13 @@ SpouseChainJudge::Role SpouseChainJudge::RoleOf(std::int32_t p) const {
   // else the first by number that names him.
   if (const std::int32_t head = PersonAt(p).firstMarriage; roleIn(head) != 0)
     role = {roleIn(head), head, true};
-  for (std::int32_t m = 1; static_cast<std::size_t>(m) < marriages_.size(); ++m) {
+  ForEachMarriage([&](std::int32_t m) {
     const char sex = roleIn(m);
-    if (sex == 0) continue;
+    if (sex == 0) return;
     if (role.sex == 0) role = {sex, m, true};
     if (sex != role.sex || (MarriageAt(m).husband == p && MarriageAt(m).wife == p))
       role.agreed = false;
-  }
+  });
   return role;
 }
 
@@ -138,4 +192,28 @@ SpouseChainJudge::Verdict SpouseChainJudge::JudgeOffChain(std::int32_t m, int si
     x = NextFor(x, p);
   }
   return {OffChain::kTakenLast, own == 0, 0};
+}
+
+bool SpouseChainJudge::PlacesEveryMarriage(std::int32_t p, bool onChain,
+                                           std::vector<std::int32_t>* unplaced) const {
+  if (PersonAt(p).live != 1) return true;
+  bool places = true;
+  const auto unplace = [&](std::int32_t m) {
+    places = false;
+    if (unplaced && m > 0) unplaced->push_back(m);
+  };
+  std::unordered_set<std::int32_t> chain;
+  for (std::int32_t m = PersonAt(p).firstMarriage; m != 0;) {
+    if (m < 0 || MarriageAt(m).live != 1 || NextFor(m, p) < 0 || !chain.insert(m).second) {
+      unplace(m);
+      break;
+    }
+    m = NextFor(m, p);
+  }
+  ForEachMarriage([&](std::int32_t m) {
+    if (!NamesSpouse(m, p) || chain.count(m)) return;
+    if (onChain || JudgeOffChain(m, MarriageAt(m).husband == p ? kHusband : kWife).choice)
+      unplace(m);
+  });
+  return places;
 }

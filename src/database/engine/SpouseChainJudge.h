@@ -10,9 +10,15 @@
 //
 // Keeps: the spouse, next and first-child fields of every marriage and the
 // first-marriage field and sex byte of every individual, read once; what the
-// judge answers reads nothing more of the file.
+// judge answers reads nothing more of the file. A judge of some people (the
+// changes' judge) keeps only those people, the marriages the number index
+// names as theirs and the marriages their chains and those marriages' next
+// links reach: its answers about those people are the whole judge's, at the
+// cost of those reads.
 
 #include <cstdint>
+#include <span>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -35,6 +41,11 @@ class SpouseChainJudge {
   };
 
   explicit SpouseChainJudge(RecordStore& records);
+  // The judge of people alone: marriages, the live marriages that name one
+  // of them as husband or wife (NumberIndex's spouse lists), is all it reads
+  // of the marriages besides those their chains and next links reach.
+  SpouseChainJudge(RecordStore& records, std::span<const std::int32_t> people,
+                   std::span<const std::int32_t> marriages);
 
   const Marriage& MarriageAt(std::int32_t m) const;
   const Person& PersonAt(std::int32_t p) const;
@@ -49,7 +60,8 @@ class SpouseChainJudge {
   bool NamesSpouse(std::int32_t m, std::int32_t p) const;
   // Of the live marriages that name p and that reached does not hold, the
   // first of a run (the one no other of them leads to); 0 when none.
-  std::int32_t LostMarriageOf(std::int32_t p, const std::unordered_set<std::int32_t>& reached) const;
+  std::int32_t LostMarriageOf(std::int32_t p,
+                              const std::unordered_set<std::int32_t>& reached) const;
 
   // The sex p's roles give: 'M' where the first marriage of his chain (else
   // the first live marriage by number) that names p names him as husband,
@@ -85,7 +97,27 @@ class SpouseChainJudge {
   };
   Verdict JudgeOffChain(std::int32_t m, int side) const;
 
+  // Whether the judge places every marriage of live person p: his chain
+  // runs from his first-marriage field through live marriages that each
+  // name him, met once, to a next link of 0, and each live marriage that
+  // names him off it has a certain verdict (with onChain, there is none:
+  // a change that takes a marriage out of his chain writes the chain as it
+  // reads). A change of p's marriages relies on his chain only where it
+  // does. unplaced, when given, gets the marriage the chain stops at and
+  // those off it that are not placed.
+  bool PlacesEveryMarriage(std::int32_t p, bool onChain,
+                           std::vector<std::int32_t>* unplaced = nullptr) const;
+
  private:
+  // Calls visit(m) for each marriage kept, in number order.
+  template <class Visit>
+  void ForEachMarriage(Visit visit) const;
+
   std::vector<Marriage> marriages_;
   std::vector<Person> people_;
+  // A judge of some people: the marriages and people read, by number.
+  bool partial_ = false;
+  std::unordered_map<std::int32_t, Marriage> readMarriages_;
+  std::unordered_map<std::int32_t, Person> readPeople_;
+  std::vector<std::int32_t> readOrder_;  // the marriages read, in number order
 };
