@@ -265,10 +265,11 @@ class CDatabaseChecker {
   // given the first of the marriages that name him and that none of them
   // leads to, so that his later marriages stay linked. 0 to stop.
   int CheckFirstMarriageLink(Rec& rec);
-  int CheckIndividualExtension(std::int32_t rin);
+  // person: the individual's record as the walk read it.
+  int CheckIndividualExtension(const Rec& person);
   // Gives the individual's extension its stamp back when it is the
-  // individual's own. 0 to stop.
-  int CheckExtensionStamp(Rec& ext);
+  // individual's own (person: his record's bytes). 0 to stop.
+  int CheckExtensionStamp(Rec& ext, const std::uint8_t* person);
   bool RebuildIndividualTree(const std::vector<std::int32_t>& live);
   int CheckContacts();
   int CheckMarriages();
@@ -529,6 +530,7 @@ class CDatabaseChecker {
   // asked and again as the citation pass begins (the passes before it mend
   // back links and cut heads).
   std::unique_ptr<OwnedChainJudge> citationJudge_;
+  std::uint64_t citationJudgeAt_ = 0;  // the file's count of writes when it read them
   const OwnedChainJudge& CitationJudge();
   // The back pointer of a doubly linked chain: the next record's previous
   // field must name this one.
