@@ -51,7 +51,7 @@ class CDatabaseChecker {
   static constexpr int kBlockSize = orv::kBlockSize;
   // The bytes of the family file's pages the run's read view holds mapped
   // at most (plat::SetReadViewBudget).
-  static constexpr std::uint64_t kReadViewBudget = std::uint64_t{320} << 20;
+  static constexpr std::uint64_t kReadViewBudget = std::uint64_t{256} << 20;
 
   // Checks the open current-format database; repair nonzero mends. Without
   // a report path nothing is written and Finish answers 0.
