@@ -530,7 +530,6 @@ class CDatabaseChecker {
   // asked and again as the citation pass begins (the passes before it mend
   // back links and cut heads).
   std::unique_ptr<OwnedChainJudge> citationJudge_;
-  std::uint64_t citationJudgeAt_ = 0;  // the file's count of writes when it read them
   const OwnedChainJudge& CitationJudge();
   // The back pointer of a doubly linked chain: the next record's previous
   // field must name this one.

@@ -356,10 +356,8 @@ bool CDatabaseChecker::GiveLinkItsMarriage(std::int32_t link, std::int32_t m,
 }
 
 const OwnedChainJudge& CDatabaseChecker::CitationJudge() {
-  if (!citationJudge_) {
-    citationJudgeAt_ = engine_.Blocks().Changes();
+  if (!citationJudge_)
     citationJudge_ = std::make_unique<OwnedChainJudge>(engine_.Records(), RecordKind::Citation);
-  }
   return *citationJudge_;
 }
 
@@ -667,16 +665,7 @@ int CDatabaseChecker::CheckCitationOwners() {
   std::unordered_map<std::int32_t, std::int32_t> ownerOf;
   // A check writes nothing: while the file is as the run found it, a live
   // citation's links (all these steps read of it) are the citation judge's.
-  // So in a repair while nothing was written since the judge read them (a
-  // clean family's); after a mend, a judge read now serves these steps.
-  std::unique_ptr<OwnedChainJudge> readNow;
-  const OwnedChainJudge* judged = nullptr;
-  if (!repair_ || (citationJudge_ && citationJudgeAt_ == engine_.Blocks().Changes())) {
-    judged = &CitationJudge();
-  } else {
-    readNow = std::make_unique<OwnedChainJudge>(records, RecordKind::Citation);
-    judged = readNow.get();
-  }
+  const OwnedChainJudge* judged = repair_ ? nullptr : &CitationJudge();
   const std::uint64_t unchanged = engine_.Blocks().Changes();
   const auto liveCitation = [&](std::int32_t c) {
     if (c <= 0 || c > highest) return false;
