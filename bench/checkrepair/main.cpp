@@ -25,6 +25,11 @@
 //                                   or marriage would take, an Add Individual, a citation
 //                                   (of a new source) added to him and his
 //                                   Delete
+//   checkrepair_bench --settle FAMILY leaves FAMILY (a family a GEDCOM import
+//                                   just wrote, say) as the program leaves a
+//                                   family after a session that wrote it,
+//                                   with its name index built: the next open
+//                                   spares the walk of its records
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,9 +38,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "AlphaNameRecord.h"
 #include "CitationRecord.h"
 #include "DatabaseChecker.h"
 #include "DbCalls.h"
@@ -124,6 +131,22 @@ bool TimeCheck(const std::string& path, const std::string& report, int repair,
   CDatabaseChecker checker(path, report, *CurrentDatabase, repair, &stages);
   const int completed = checker.Run();
   checker.Finish();
+  // How often the run read a kind whole in one walk, and the bytes it read
+  // a run of records at a time.
+  if (CurrentDatabase->engine) {
+    static constexpr const char* kKinds[] = {
+        "individual", "individual extension", "marriage",   "note block", "family link", "citation",
+        "source",     "source extension",     "repository", "user event", "event type",  "contact",
+        "multimedia"};
+    auto& engine = *CurrentDatabase->engine;
+    std::printf("%s%s whole walks:", label, repair ? "check/repair" : "check");
+    for (const orv::RecordKind kind : orv::kEveryRecordKind)
+      if (const std::uint64_t walks = engine.Records().WholeWalks(kind))
+        std::printf(" %s %lu", kKinds[static_cast<std::size_t>(kind)],
+                    static_cast<unsigned long>(walks));
+    std::printf("; %.0f MB read in runs\n",
+                static_cast<double>(engine.Blocks().RunBytesCopied()) / (1 << 20));
+  }
   DbCloseCurrent();
   stages.Print(label, repair ? "check/repair" : "check", CpuSeconds());
   const double seconds =
@@ -294,6 +317,32 @@ bool TimeAddSpouse(const std::string& family, const std::string& folder) {
   return ok;
 }
 
+// A session that writes the family (one byte again as it stands) and
+// closes it clean, then one that builds its name index.
+bool Settle(const std::string& path) {
+  {
+    EngineHost host;
+    host.path = path;
+    if (host.file.Open(path, plat::FileHandle::Access::ReadWrite) != 0) return false;
+    ORV3 engine(&host);
+    if (engine.Open(false) != 1) return false;
+    // The file's time moves in ticks of a few milliseconds: a write in the
+    // tick of the open's own would not show as a change.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    plat::FileHandle writer;
+    std::uint8_t byte = 0;
+    if (writer.Open(path, plat::FileHandle::Access::ReadWrite) != 0 ||
+        !writer.ReadAt(orv::kBlocksOffset, &byte, 1) ||
+        !writer.WriteAt(orv::kBlocksOffset, &byte, 1) || engine.NoteCleanClose() != 1)
+      return false;
+  }
+  CAlphaNameRecord entry;
+  if (DbOpen(path, CFamilyDatabase::kCurrentFormat) != 1) return false;
+  const bool built = DbGetRecord(1, db::kAlphaNameOfRin, &entry) == 1;
+  DbClose();
+  return built;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -319,6 +368,17 @@ int main(int argc, char** argv) {
     plat::SetMessageBoxPort(nullptr);
     plat::SetShellPort(nullptr);
     plat::DeleteFile(report);
+    return ok ? 0 : 2;
+  }
+  if (mode == "--settle" && argc > 2) {
+    SilentBoxes boxes;
+    NoShell shell;
+    plat::SetMessageBoxPort(&boxes);
+    plat::SetShellPort(&shell);
+    const bool ok = Settle(argv[2]);
+    plat::SetMessageBoxPort(nullptr);
+    plat::SetShellPort(nullptr);
+    std::printf("settle %s: %s\n", argv[2], ok ? "done" : "FAILED");
     return ok ? 0 : 2;
   }
   const std::string folder = plat::TempFolder() + "korvane-check-bench-" + std::to_string(getpid());

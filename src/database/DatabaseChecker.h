@@ -51,7 +51,7 @@ class CDatabaseChecker {
   static constexpr int kBlockSize = orv::kBlockSize;
   // The bytes of the family file's pages the run's read view holds mapped
   // at most (plat::SetReadViewBudget).
-  static constexpr std::uint64_t kReadViewBudget = std::uint64_t{320} << 20;
+  static constexpr std::uint64_t kReadViewBudget = std::uint64_t{256} << 20;
 
   // Checks the open current-format database; repair nonzero mends. Without
   // a report path nothing is written and Finish answers 0.
@@ -290,10 +290,11 @@ class CDatabaseChecker {
   // given the first of the marriages that name him and that none of them
   // leads to, so that his later marriages stay linked. 0 to stop.
   int CheckFirstMarriageLink(Rec& rec);
-  int CheckIndividualExtension(std::int32_t rin);
+  // person: the individual's record as the walk read it.
+  int CheckIndividualExtension(const Rec& person);
   // Gives the individual's extension its stamp back when it is the
-  // individual's own. 0 to stop.
-  int CheckExtensionStamp(Rec& ext);
+  // individual's own (person: his record's bytes). 0 to stop.
+  int CheckExtensionStamp(Rec& ext, const std::uint8_t* person);
   bool RebuildIndividualTree(const std::vector<std::int32_t>& live);
   int CheckContacts();
   int CheckMarriages();

@@ -394,59 +394,150 @@ bool CDatabaseChecker::CountTellsLostCitations(RecordKind kind, std::int32_t r) 
   return his && ext[static_cast<std::size_t>(count->offset)] > chain.holding;
 }
 
+namespace {
+
+// What the walk of a chain the +73/+74 counts count needs of one member.
+struct CitedMember {
+  std::int32_t next = 0, previous = 0, owner = 0;
+  std::uint8_t ownerKind = 0;
+  bool holds = false;  // it heads a chain of citations
+};
+
+// The person's chain of the kind from first, into chain (as
+// CDatabaseChecker::CitedChainOf tells it): member(x, fields) fills in the
+// fields of x and is false where x is no live record of the kind.
+template <class Chain, class Member>
+void WalkCitedChain(Chain& chain, RecordKind kind, std::int32_t person, std::int32_t first,
+                    std::int32_t highest, Member&& member) {
+  const bool events = kind == RecordKind::UserEvent;
+  std::unordered_set<std::int32_t> seen;
+  std::int32_t before = 0;
+  CitedMember at;
+  for (std::int32_t x = first; x != 0; before = x, x = at.next) {
+    // A parent link ring closes on its first link.
+    if (!events && x == first && before != 0) break;
+    if (x < 0 || x > highest || !seen.insert(x).second || !member(x, at)) {
+      chain.whole = false;
+      break;
+    }
+    chain.members.push_back(x);
+    if (at.holds) ++chain.holding;
+    if (at.owner != person ||
+        (events && (at.ownerKind != static_cast<std::uint8_t>(db::kOwnerIndividual) ||
+                    at.previous != before)))
+      chain.whole = false;
+  }
+}
+
+// Where each kind keeps the link to the next member, the member's owner
+// and (a user event's) the link to the one before and the owner's kind.
+CitedMember CitedMemberOf(RecordKind kind, const std::uint8_t* rec) {
+  const bool events = kind == RecordKind::UserEvent;
+  CitedMember member;
+  member.next = GetI32(rec + (events ? 0 : 9));
+  member.owner = GetI32(rec + (events ? 8 : 13));
+  if (events) {
+    member.previous = GetI32(rec + 4);
+    member.ownerKind = rec[12];
+  }
+  member.holds = GetI32(rec + CitationHeadsOf(kind)[0].offset) > 0;
+  return member;
+}
+
+}  // namespace
+
 CDatabaseChecker::CitedChain CDatabaseChecker::CitedChainOf(RecordKind kind, std::int32_t person,
                                                             const std::uint8_t* ext) {
   auto& records = engine_.Records();
-  CitedChain chain;
-  const auto& heads = CitationHeadsOf(kind);
-  std::vector<std::uint8_t> rec(LayoutOf(kind).size);
-  // Where each kind keeps its first member, the link to the next, the
-  // member's owner and (a user event's) the link to the one before.
-  const bool events = kind == RecordKind::UserEvent;
   std::int32_t first = 0;
-  if (events) {
+  if (kind == RecordKind::UserEvent) {
     first = GetI32(ext + 4);
   } else {
     std::vector<std::uint8_t> individual(IndividualRec::kSize);
     if (!records.ReadRaw(RecordKind::Individual, person, individual.data())) {
+      CitedChain chain;
       chain.whole = false;
       return chain;
     }
     first = GetI32(individual.data() + 222);
   }
-  const int nextAt = events ? 0 : 9;
-  const int ownerAt = events ? 8 : 13;
-  std::unordered_set<std::int32_t> seen;
-  std::int32_t before = 0;
-  for (std::int32_t x = first; x != 0; before = x, x = GetI32(rec.data() + nextAt)) {
-    // A parent link ring closes on its first link.
-    if (!events && x == first && before != 0) break;
-    if (x < 0 || x > Highest(kind) || !seen.insert(x).second ||
-        records.IsLive(kind, x, rec.data()) != 1) {
-      chain.whole = false;
-      break;
-    }
-    chain.members.push_back(x);
-    if (GetI32(rec.data() + heads[0].offset) > 0) ++chain.holding;
-    if (GetI32(rec.data() + ownerAt) != person ||
-        (events && (rec[12] != static_cast<std::uint8_t>(db::kOwnerIndividual) ||
-                    GetI32(rec.data() + 4) != before)))
-      chain.whole = false;
-  }
+  std::vector<std::uint8_t> rec(LayoutOf(kind).size);
+  CitedChain chain;
+  WalkCitedChain(chain, kind, person, first, Highest(kind), [&](std::int32_t x, CitedMember& at) {
+    if (records.IsLive(kind, x, rec.data()) != 1) return false;
+    at = CitedMemberOf(kind, rec.data());
+    return true;
+  });
   return chain;
 }
 
 int CDatabaseChecker::CheckCitedCounts() {
   auto& records = engine_.Records();
-  std::vector<std::uint8_t> ext(IndividualExtRec::kSize);
-  for (std::int32_t n = 1; n <= Highest(RecordKind::Individual) && !stopped_; ++n) {
-    if (records.IsLive(RecordKind::Individual, n) != 1 ||
-        records.LocateRecord(RecordKind::IndividualExt, n) < 0 ||
-        !records.ReadRaw(RecordKind::IndividualExt, n, ext.data()))
-      continue;
-    for (const CountField& count : DescriptionOf(RecordKind::IndividualExt).counts) {
-      const CitedChain chain = CitedChainOf(count.counted, n, ext.data());
-      std::uint8_t& stored = ext[static_cast<std::size_t>(count.offset)];
+  // Every record the chains are made of is read once, in file order, into
+  // tables the chains are then walked in: the step writes nothing but the
+  // counts, which no chain is made of.
+  struct Kept {
+    CitedMember member;
+    bool live = false;
+  };
+  const auto members = [&](RecordKind kind) {
+    std::vector<Kept> table(static_cast<std::size_t>(std::max(Highest(kind), 0)) + 1);
+    ForEachLive(kind, [&](std::int32_t r, const std::uint8_t* bytes) {
+      if (static_cast<std::size_t>(r) < table.size())
+        table[static_cast<std::size_t>(r)] = {CitedMemberOf(kind, bytes), true};
+    });
+    return table;
+  };
+  const std::vector<Kept> events = members(RecordKind::UserEvent);
+  const std::vector<Kept> links = members(RecordKind::FamilyLink);
+  const std::int32_t people = std::max(Highest(RecordKind::Individual), 0);
+  // Each individual's first parent link, where his record reads.
+  std::vector<std::int32_t> firstLink(static_cast<std::size_t>(people) + 1);
+  std::vector<bool> read(static_cast<std::size_t>(people) + 1);
+  records.ForEachStored(RecordKind::Individual, [&](std::int32_t r, const std::uint8_t* bytes) {
+    if (!bytes || r < 1 || r > people) return;
+    firstLink[static_cast<std::size_t>(r)] = GetI32(bytes + 222);
+    read[static_cast<std::size_t>(r)] = true;
+  });
+  // Each extension's first user event and counts, where it reads.
+  const auto& counts = DescriptionOf(RecordKind::IndividualExt).counts;
+  std::vector<std::int32_t> firstEvent(static_cast<std::size_t>(people) + 1);
+  std::vector<bool> extRead(static_cast<std::size_t>(people) + 1);
+  std::vector<std::uint8_t> storedCounts((static_cast<std::size_t>(people) + 1) * counts.size());
+  records.ForEachStored(RecordKind::IndividualExt, [&](std::int32_t r, const std::uint8_t* bytes) {
+    if (!bytes || r < 1 || r > people) return;
+    const auto at = static_cast<std::size_t>(r);
+    firstEvent[at] = GetI32(bytes + 4);
+    for (std::size_t i = 0; i < counts.size(); ++i)
+      storedCounts[at * counts.size() + i] = bytes[static_cast<std::size_t>(counts[i].offset)];
+    extRead[at] = true;
+  });
+  const auto chainOf = [&](RecordKind kind, std::int32_t n) {
+    const bool isEvents = kind == RecordKind::UserEvent;
+    const std::vector<Kept>& table = isEvents ? events : links;
+    const auto at = static_cast<std::size_t>(n);
+    CitedChain chain;
+    if (!isEvents && !read[at]) {
+      chain.whole = false;
+      return chain;
+    }
+    WalkCitedChain(chain, kind, n, isEvents ? firstEvent[at] : firstLink[at], Highest(kind),
+                   [&](std::int32_t x, CitedMember& member) {
+                     const auto i = static_cast<std::size_t>(x);
+                     if (i >= table.size() || !table[i].live) return false;
+                     member = table[i].member;
+                     return true;
+                   });
+    return chain;
+  };
+  std::vector<std::uint8_t> bytes(IndividualExtRec::kSize);
+  for (std::int32_t n = 1; n <= people && !stopped_; ++n) {
+    const auto at = static_cast<std::size_t>(n);
+    if (!extRead[at] || records.IsLive(RecordKind::Individual, n) != 1) continue;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      const CountField& count = counts[i];
+      const CitedChain chain = chainOf(count.counted, n);
+      std::uint8_t& stored = storedCounts[at * counts.size() + i];
       if (stored == chain.holding) continue;
       const std::string found = res::FormatString(
           res::kIdsCheckCitedCountDiffers,
@@ -458,11 +549,10 @@ int CDatabaseChecker::CheckCitedCounts() {
         continue;
       }
       bool fixed = false;
-      if (repair_) {
-        const std::uint8_t was = stored;
-        stored = static_cast<std::uint8_t>(chain.holding);
-        fixed = records.WriteRaw(RecordKind::IndividualExt, n, ext.data()) != 0;
-        if (!fixed) stored = was;
+      if (repair_ && records.ReadRaw(RecordKind::IndividualExt, n, bytes.data())) {
+        bytes[static_cast<std::size_t>(count.offset)] = static_cast<std::uint8_t>(chain.holding);
+        fixed = records.WriteRaw(RecordKind::IndividualExt, n, bytes.data()) != 0;
+        if (fixed) stored = static_cast<std::uint8_t>(chain.holding);
       }
       if (!LogProblem(
               repair_ ? found + " " + res::FormatString(res::kIdsCheckCitedCountSet,

@@ -924,13 +924,11 @@ std::int32_t CDatabaseChecker::LostMarriageOf(std::int32_t n,
 // from an earlier individual of the number). One that the engine's rule holds
 // to be the individual's own (one byte differs, or its user events are the
 // individual's) gets the individual's stamp back.
-int CDatabaseChecker::CheckExtensionStamp(Rec& ext) {
+int CDatabaseChecker::CheckExtensionStamp(Rec& ext, const std::uint8_t* person) {
   auto& records = engine_.Records();
   const std::int32_t n = ext.number;
   IndividualExtRec extension;
   extension.Decode(ext.bytes.data());
-  std::uint8_t person[IndividualRec::kSize];
-  if (!records.ReadRaw(RecordKind::Individual, n, person)) return 1;
   IndividualRec individual;
   individual.Decode(person);
   const std::int32_t created = RecordStore::ExtensionStampOf(individual);
@@ -1037,12 +1035,14 @@ std::int32_t CDatabaseChecker::ContactOfOwnBackLink(std::int32_t rin, std::int32
 
 // The extension record, when the file has one for the individual: its
 // pointers and its user event chain.
-int CDatabaseChecker::CheckIndividualExtension(std::int32_t n) {
+int CDatabaseChecker::CheckIndividualExtension(const Rec& person) {
   auto& records = engine_.Records();
+  const std::int32_t n = person.number;
   if (records.LocateRecord(RecordKind::IndividualExt, n) < 0) return 1;
   Rec ext{RecordKind::IndividualExt, n, std::vector<std::uint8_t>(IndividualExtRec::kSize)};
   if (!records.ReadRaw(RecordKind::IndividualExt, n, ext.bytes.data())) return 1;
-  if (!CheckExtensionStamp(ext)) return 0;
+  // The stamp is not a link: no mend of the walk changes it in his record.
+  if (!CheckExtensionStamp(ext, person.bytes.data())) return 0;
   static const struct {
     int offset;
     int type;
@@ -1131,7 +1131,7 @@ int CDatabaseChecker::CheckIndividual(Rec& rec, std::vector<std::uint8_t>& other
       !CheckInPlace(rec, 234, kBlockCitations, "Individual", "Citation") ||
       !CheckCitationChain(GetI32(b + 234), n, rec, 234, "Individual"))
     return 0;
-  return CheckIndividualExtension(n);
+  return CheckIndividualExtension(rec);
 }
 
 // Puts every live individual out of the tree and back in, in RIN order;

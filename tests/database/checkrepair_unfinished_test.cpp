@@ -20,6 +20,7 @@
 #include "FileSystem.h"
 #include "FileLayout.h"
 #include "IndividualRecord.h"
+#include "MemoryFile.h"
 #include "OpenFamilyFixture.h"
 #include "ReadViewBudget.h"
 #include "StorageMedium.h"
@@ -376,6 +377,55 @@ TEST_F(CheckRepairUnfinishedTest, EveryEndOfTheRunPutsTheReadViewBudgetBack) {
   run.EachFault(repairRun,
                 [&](const std::string&, int) { EXPECT_EQ(plat::ReadViewBudget(), kBefore); });
   run.Restore();
+}
+
+// The open of a family for Check/Repair walks every record of the tree kinds
+// through a read view: under Check's budget too, so that no range of a large
+// family is held mapped through the open's view, and the budget that held
+// before holds again after it.
+TEST_F(CheckRepairUnfinishedTest, TheOpenForCheckHoldsNoRangeOfTheFileInPlace) {
+  struct Kept {
+    std::uint64_t was = plat::ReadViewBudget();
+    ~Kept() { plat::SetReadViewBudget(was); }
+  } kept;
+  plat::SetReadViewBudget(0);  // as the program runs outside Check
+  // The family file, each range the engine asks for in place noted with
+  // the budget that held and whether it was given.
+  class Watched : public PassThroughFile {
+   public:
+    using PassThroughFile::PassThroughFile;
+    long long ReadSomeAtPastCache(std::uint64_t pos, void* data, std::size_t len) override {
+      return inner_.ReadSomeAtPastCache(pos, data, len);
+    }
+    std::int64_t ModifiedNanoseconds() const override { return inner_.ModifiedNanoseconds(); }
+    const std::uint8_t* ViewAt(std::uint64_t pos, std::size_t len) override {
+      const std::uint8_t* at = inner_.ViewAt(pos, len);
+      asked.push_back({plat::ReadViewBudget(), at != nullptr});
+      return at;
+    }
+    void SetReadView(bool on) override { inner_.SetReadView(on); }
+    bool HasReadView() const override { return inner_.HasReadView(); }
+    struct Ask {
+      std::uint64_t budget;
+      bool given;
+    };
+    std::vector<Ask> asked;
+  };
+  for (const bool repair : {false, true}) {
+    SCOPED_TRACE(repair ? "repair" : "check");
+    DbCloseCurrent();
+    Watched watched(CurrentDatabase->host.file);
+    CurrentDatabase->host.io = &watched;
+    ASSERT_EQ(CurrentDatabase->OpenForCheck(family, repair), 1);
+    EXPECT_FALSE(watched.asked.empty()) << "the open reads its records in runs";
+    for (const Watched::Ask& ask : watched.asked) {
+      EXPECT_EQ(ask.budget, CDatabaseChecker::kReadViewBudget);
+      EXPECT_FALSE(ask.given);
+    }
+    EXPECT_EQ(plat::ReadViewBudget(), 0u);
+    DbCloseCurrent();
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  }
 }
 
 }  // namespace

@@ -254,14 +254,18 @@ void RecordStore::ForEachStored(RecordKind kind,
   const std::int32_t highest = std::min(Highest(kind), to);
   if (from <= 1 && highest > 0 && highest == Highest(kind)) ++wholeWalks_[static_cast<std::size_t>(kind)];
   // The records of one block lie one after the other; blocks near each
-  // other in the file are read as one run (the few bytes between them
-  // cost less than a read of each), past the block cache.
+  // other in the file are read as one run past the block cache where the
+  // file is read in place (the few bytes between them cost less than a
+  // read of each). Copied, the bytes between cost more than the read of
+  // each: only blocks that follow one another make a run.
   struct Piece {
     std::int32_t first = 0, n = 0;
     std::int64_t pos = 0;
   };
   constexpr std::int64_t kRunBytes = std::int64_t{1} << 20;
-  constexpr std::int64_t kGapBytes = 4 * std::int64_t{kBlockSize};
+  const std::int64_t firstAt = from >= 1 && from <= highest ? LocateRecord(kind, from) : -1;
+  const bool inPlace = firstAt >= 0 && blocks_.ViewRun(firstAt, static_cast<std::size_t>(l.size));
+  const std::int64_t gapBytes = inPlace ? 4 * std::int64_t{kBlockSize} : 0;
   std::vector<Piece> run;
   // Not cleared: a run is read over it whole (only the pages used are
   // touched).
@@ -306,7 +310,7 @@ void RecordStore::ForEachStored(RecordKind kind,
     if (pos >= 0 && LocateRecord(kind, first + n - 1) == pos + std::int64_t{n - 1} * l.size) {
       if (!run.empty()) {
         const std::int64_t end = run.back().pos + std::int64_t{run.back().n} * l.size;
-        if (pos < end || pos - end > kGapBytes ||
+        if (pos < end || pos - end > gapBytes ||
             pos + std::int64_t{n} * l.size - run.front().pos > kRunBytes)
           readRun();
       }
