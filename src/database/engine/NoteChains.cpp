@@ -173,7 +173,12 @@ bool NoteChains::NumberPlaced(std::int32_t owner) {
 }
 
 bool NoteChains::ReadAsPlaced(std::int32_t first, const std::vector<std::int32_t>& placed) {
-  return ChainBlocks(first) == placed;
+  const std::vector<std::int32_t> read = ChainBlocks(first);
+  // A read stops at the longest note the program reads: a longer chain an
+  // older writer left is read as placed where the judge goes on from there.
+  if (read.size() == kMaxChainBlocks && placed.size() > read.size())
+    return std::equal(read.begin(), read.end(), placed.begin());
+  return read == placed;
 }
 
 bool NoteChains::RefuseUnplaced(RecordKind ownerKind, std::int32_t owner,
