@@ -122,23 +122,6 @@ class OwnedChainLinksTest : public EveryChainFixture {
     return values;
   }
 
-  // One repair leaves a file that checks clean, or a second one changes
-  // nothing of it.
-  void ExpectRepairConverges() {
-    Check(1);
-    const std::string first = ReadAll(report);
-    if (Check(0) == 0) return;
-    ASSERT_EQ(DbClose(), 1);
-    const std::string repaired = ReadAll(family);
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-    Check(1);
-    const std::string second = ReadAll(report);
-    ASSERT_EQ(DbClose(), 1);
-    EXPECT_TRUE(ReadAll(family) == repaired) << "first repair:\n" << first << "second repair:\n"
-                                             << second;
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-  }
-
   // Each head field's chain by the next links.
   std::vector<std::vector<std::int32_t>> ChainsByHead() {
     std::vector<std::vector<std::int32_t>> chains;

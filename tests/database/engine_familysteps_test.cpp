@@ -171,23 +171,6 @@ class FamilyStepsTest : public EveryChainFixture {
     return change.End() && deleted ? 1 : 0;
   }
 
-  // One repair leaves a file that checks clean, or a second one changes
-  // nothing of it.
-  void ExpectRepairConverges() {
-    Check(1);
-    const std::string first = ReadAll(report);
-    if (Check(0) == 0) return;
-    ASSERT_EQ(DbClose(), 1);
-    const std::string repaired = ReadAll(family);
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-    Check(1);
-    const std::string second = ReadAll(report);
-    ASSERT_EQ(DbClose(), 1);
-    EXPECT_TRUE(ReadAll(family) == repaired) << "first repair:\n"
-                                             << first << "second repair:\n"
-                                             << second;
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-  }
 };
 
 TEST_F(FamilyStepsTest, TheDeleteDecidesAsTheSpouseJudgeAndLosesNothing) {

@@ -32,6 +32,22 @@ class EveryChainFixture : public OpenFamilyFixture {
   void Set(orv::RecordKind kind, std::int32_t r, int at, std::int32_t value) {
     rawfields::Set(Engine(), kind, r, at, value);
   }
+  // One repair leaves a file that checks clean, or a second one changes
+  // nothing of it.
+  void ExpectRepairConverges() {
+    Check(1);
+    const std::string first = ReadAll(report);
+    if (Check(0) == 0) return;
+    ASSERT_EQ(DbClose(), 1);
+    const std::string repaired = ReadAll(family);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    Check(1);
+    const std::string second = ReadAll(report);
+    ASSERT_EQ(DbClose(), 1);
+    EXPECT_TRUE(ReadAll(family) == repaired) << "first repair:\n" << first << "second repair:\n"
+                                             << second;
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  }
  public:
   // Runs each case on the clean family opened anew (run with the file open,
   // which it leaves open); the family is open again at the end.
