@@ -529,7 +529,14 @@ bool NamesRecord(const std::string& text, bool marriage, std::int32_t n) {
         (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))))
       continue;
     const std::string before = text.substr(at > 24 ? at - 24 : 0, at > 24 ? 24 : at);
-    if (before.find(marriage ? "arriage" : "ndividual") != std::string::npos) return true;
+    const std::string word = marriage ? "arriage" : "ndividual";
+    if (before.find(word) != std::string::npos) return true;
+    // Deep in a list: "individuals 2, 3, 4, 5, 6, 8 and 9".
+    const std::size_t from = text.rfind(word, at);
+    if (from == std::string::npos) continue;
+    std::string list = text.substr(from + word.size(), at - from - word.size());
+    for (std::size_t a; (a = list.find(" and ")) != std::string::npos;) list.erase(a, 4);
+    if (list.find_first_not_of("s0123456789, ") == std::string::npos) return true;
   }
   return false;
 }
@@ -1990,6 +1997,25 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
        {said(res::kIdsOldNotesFreedOrOwn, {"1", "10"})},
        {said(res::kIdsOldNotesGivenBack, {"10", "1"})},
        true},
+  };
+  // The free chain's link or its last link set onto a live individual's
+  // first block: his notes are his, and the deleted text goes to no one.
+  for (const auto& [who, r] : std::vector<std::pair<std::string, std::int32_t>>{
+           {"Otto", 1}, {"Emil", 8}, {"Nils", 11}}) {
+    const std::vector<std::string> untrue = {said(res::kIdsOldNotesFreeHeadChoice, {n(r)}),
+                                             said(res::kIdsOldNotesOnFreeChain, {n(r)})};
+    cases.push_back({"the free chain's link on " + who + "'s first block",
+                     {orv2::kNotesFile, block(freeChain[0]), u16(chains[r][0])},
+                     {},
+                     untrue,
+                     false});
+    cases.push_back({"the free chain's last link on " + who + "'s first block",
+                     {orv2::kNotesFile, block(freeChain[1]), u16(chains[r][0])},
+                     {},
+                     untrue,
+                     false});
+  }
+  cases.insert(cases.end(), {
       {"Karl, the only child, names a deleted marriage",
        {orv2::kIndivFile, 3 * 92LL + 78, u16(3)},
        {said(res::kIdsOldChildTaken, {"3", "3", "1"})},
@@ -2046,7 +2072,7 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
        {said(res::kIdsOldMediaRunInto, {"8", "1"})},
        {},
        false},
-  };
+  });
   for (const char letter : {'U', 'X', '\0', 'm', 'f', '7', '\xFF'}) {
     const std::string shown = std::to_string(static_cast<unsigned char>(letter));
     cases.push_back({"Otto's sex byte " + shown,
