@@ -1765,6 +1765,17 @@ std::vector<int> SomeValues(int was) {
   return {0, (was + 1) & 0xFF, 0xFF};
 }
 
+// SomeValues, the sex letters and the deleted mark, and the numbers of the
+// first twelve records and blocks.
+std::vector<int> WiderValues(int was) {
+  std::vector<int> values = {0,   (was + 1) & 0xFF, (was - 1) & 0xFF, 0xFF, 'M', 'F', 'U',
+                             'D', 'm',              'f'};
+  for (int v = 1; v <= 12; ++v) values.push_back(v);
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  return values;
+}
+
 }  // namespace
 
 // A few values of every byte but those of the name pointers, in the plain
@@ -2014,6 +2025,18 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
                      {},
                      untrue,
                      false});
+  }
+  // A live chain's next pointer set onto a block of the free chain, where
+  // its own rest lies among the blocks nobody's notes reach: the chain's
+  // link is the damaged one, and its rest goes back to it.
+  for (const auto& [who, r, at] : std::vector<std::tuple<std::string, std::int32_t, std::size_t>>{
+           {"Otto's first", 1, 0}, {"Otto's second", 1, 1}, {"Lena's first", 5, 0}}) {
+    for (std::size_t f = 0; f < freeChain.size(); ++f)
+      cases.push_back({who + " next pointer on the free chain's block " + n(f + 1),
+                       {orv2::kNotesFile, block(chains[r][at]), u16(freeChain[f])},
+                       {said(res::kIdsOldNotesIntoFreeChain, {n(r)})},
+                       {unclear},
+                       false});
   }
   cases.insert(cases.end(), {
       {"Karl, the only child, names a deleted marriage",
@@ -2456,5 +2479,5 @@ TEST_F(Orv2OldFamilyFaults, DISABLED_ByteWalkOfTheFreeChainFamily) {
   std::vector<Field> fields = PrepareFamily(w, {"otto.jpg", "otto.wav", "emil.jpg"});
   fields.erase(std::remove_if(fields.begin(), fields.end(), [](const Field& f) { return f.name; }),
                fields.end());
-  Walk(fields, SomeValues, 0, 1);
+  Walk(fields, WiderValues, 0, 1);
 }

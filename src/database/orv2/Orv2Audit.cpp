@@ -591,12 +591,18 @@ void KeepStrayBlocks(CFamilyDatabase& db, LinkAudit& audit, const std::vector<bo
 void TakeFreeChainOut(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit,
                       std::vector<std::vector<std::int32_t>>& chains, std::vector<bool>& reached) {
   const auto size = reached.size();
+  // Blocks that a live individual's notes run on into (their text not
+  // ended before), where the file says the block is the chain's own: were
+  // the chain's link damaged, its rest would lie among the blocks nobody's
+  // notes reach, and the file's order would not lead on to the block.
+  const std::vector<std::vector<std::int32_t>> strays = StrayRuns(db, reached);
   std::vector<bool> runOnInto(size, false);
   for (std::int32_t p = 1; p <= old.individuals; ++p) {
     if (!old.PersonLive(p)) continue;
     const std::vector<std::int32_t>& chain = chains[static_cast<std::size_t>(p)];
     for (std::size_t k = 1; k < chain.size(); ++k)
-      if (!NoteBlockPadded(db, chain[k - 1])) runOnInto[static_cast<std::size_t>(chain[k])] = true;
+      if (!NoteBlockPadded(db, chain[k - 1]) && ChainsOwnBlock(db, chain[k - 1], chain[k], strays))
+        runOnInto[static_cast<std::size_t>(chain[k])] = true;
   }
   std::vector<bool> free(size, false), live(size, false);
   for (std::int32_t p = 1; p <= old.individuals; ++p)
