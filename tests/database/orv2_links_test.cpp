@@ -2012,7 +2012,7 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
   // The free chain's link or its last link set onto a live individual's
   // first block: his notes are his, and the deleted text goes to no one.
   for (const auto& [who, r] : std::vector<std::pair<std::string, std::int32_t>>{
-           {"Otto", 1}, {"Emil", 8}, {"Nils", 11}}) {
+           {"Otto", 1}, {"Lena", 5}, {"Emil", 8}, {"Nils", 11}}) {
     const std::vector<std::string> untrue = {said(res::kIdsOldNotesFreeHeadChoice, {n(r)}),
                                              said(res::kIdsOldNotesOnFreeChain, {n(r)})};
     cases.push_back({"the free chain's link on " + who + "'s first block",

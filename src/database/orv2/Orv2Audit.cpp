@@ -618,12 +618,17 @@ void TakeFreeChainOut(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audi
     // A free block whose text ended, or whose next block in the file nobody
     // reaches, leads on into a live chain through its own damaged link: the
     // free chain ends there (with that next block, its rest), and the live
-    // chain keeps its text.
+    // chain keeps its text. Where the block leads on in the file's order,
+    // only a text that ended with no other notes lost speaks for the link.
     if (k > 0 && live[static_cast<std::size_t>(b)]) {
       const std::int32_t before = freeChain[k - 1];
       const bool restUnreached = before < blocks && before + 1 != b &&
                                  !reached[static_cast<std::size_t>(before) + 1];
-      if (before + 1 != b && (NoteBlockPadded(db, before) || restUnreached)) {
+      const bool othersLost = std::any_of(strays.begin(), strays.end(), [&](const auto& run) {
+        return std::find(freeChain.begin(), freeChain.end(), run.front()) == freeChain.end();
+      });
+      if ((before + 1 != b && (NoteBlockPadded(db, before) || restUnreached)) ||
+          (NoteBlockPadded(db, before) && !othersLost)) {
         if (restUnreached)
           for (const std::int32_t r : NoteBlockChain(db, before + 1)) {
             if (reached[static_cast<std::size_t>(r)] || free[static_cast<std::size_t>(r)]) break;
