@@ -2470,10 +2470,11 @@ TEST_F(Orv2OldFamilyFaults, ItemsNobodyNamesAreKeptAsTheyRead) {
 }
 
 // The walk over FreeChainFamily, whose notes file keeps a deleted
-// individual's text on its free chain: a few values of every byte but those
-// of the name pointers. Left out of every run: some of its runs still give
-// a live individual freed text or lose his own (a free chain's link or
-// head, or a next pointer, onto another chain); run it by name to see them.
+// individual's text on its free chain: some values of every byte but those
+// of the name pointers. Left out of every run: the header's free-chain head
+// set onto the first block of an individual whose field names it is still
+// read as his damaged field, and chains written by turns that run into one
+// block keep a line split between two places; run it by name to see them.
 TEST_F(Orv2OldFamilyFaults, DISABLED_ByteWalkOfTheFreeChainFamily) {
   oldfamily::Writer w = FreeChainFamily();
   std::vector<Field> fields = PrepareFamily(w, {"otto.jpg", "otto.wav", "emil.jpg"});
