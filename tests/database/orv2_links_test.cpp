@@ -529,7 +529,14 @@ bool NamesRecord(const std::string& text, bool marriage, std::int32_t n) {
         (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))))
       continue;
     const std::string before = text.substr(at > 24 ? at - 24 : 0, at > 24 ? 24 : at);
-    if (before.find(marriage ? "arriage" : "ndividual") != std::string::npos) return true;
+    const std::string word = marriage ? "arriage" : "ndividual";
+    if (before.find(word) != std::string::npos) return true;
+    // Deep in a list: "individuals 2, 3, 4, 5, 6, 8 and 9".
+    const std::size_t from = text.rfind(word, at);
+    if (from == std::string::npos) continue;
+    std::string list = text.substr(from + word.size(), at - from - word.size());
+    for (std::size_t a; (a = list.find(" and ")) != std::string::npos;) list.erase(a, 4);
+    if (list.find_first_not_of("s0123456789, ") == std::string::npos) return true;
   }
   return false;
 }
@@ -1758,6 +1765,17 @@ std::vector<int> SomeValues(int was) {
   return {0, (was + 1) & 0xFF, 0xFF};
 }
 
+// SomeValues, the sex letters and the deleted mark, and the numbers of the
+// first twelve records and blocks.
+std::vector<int> WiderValues(int was) {
+  std::vector<int> values = {0,   (was + 1) & 0xFF, (was - 1) & 0xFF, 0xFF, 'M', 'F', 'U',
+                             'D', 'm',              'f'};
+  for (int v = 1; v <= 12; ++v) values.push_back(v);
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  return values;
+}
+
 }  // namespace
 
 // A few values of every byte but those of the name pointers, in the plain
@@ -1990,6 +2008,37 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
        {said(res::kIdsOldNotesFreedOrOwn, {"1", "10"})},
        {said(res::kIdsOldNotesGivenBack, {"10", "1"})},
        true},
+  };
+  // The free chain's link or its last link set onto a live individual's
+  // first block: his notes are his, and the deleted text goes to no one.
+  for (const auto& [who, r] : std::vector<std::pair<std::string, std::int32_t>>{
+           {"Otto", 1}, {"Lena", 5}, {"Emil", 8}, {"Nils", 11}}) {
+    const std::vector<std::string> untrue = {said(res::kIdsOldNotesFreeHeadChoice, {n(r)}),
+                                             said(res::kIdsOldNotesOnFreeChain, {n(r)})};
+    cases.push_back({"the free chain's link on " + who + "'s first block",
+                     {orv2::kNotesFile, block(freeChain[0]), u16(chains[r][0])},
+                     {},
+                     untrue,
+                     false});
+    cases.push_back({"the free chain's last link on " + who + "'s first block",
+                     {orv2::kNotesFile, block(freeChain[1]), u16(chains[r][0])},
+                     {},
+                     untrue,
+                     false});
+  }
+  // A live chain's next pointer set onto a block of the free chain, where
+  // its own rest lies among the blocks nobody's notes reach: the chain's
+  // link is the damaged one, and its rest goes back to it.
+  for (const auto& [who, r, at] : std::vector<std::tuple<std::string, std::int32_t, std::size_t>>{
+           {"Otto's first", 1, 0}, {"Otto's second", 1, 1}, {"Lena's first", 5, 0}}) {
+    for (std::size_t f = 0; f < freeChain.size(); ++f)
+      cases.push_back({who + " next pointer on the free chain's block " + n(f + 1),
+                       {orv2::kNotesFile, block(chains[r][at]), u16(freeChain[f])},
+                       {said(res::kIdsOldNotesIntoFreeChain, {n(r)})},
+                       {unclear},
+                       false});
+  }
+  cases.insert(cases.end(), {
       {"Karl, the only child, names a deleted marriage",
        {orv2::kIndivFile, 3 * 92LL + 78, u16(3)},
        {said(res::kIdsOldChildTaken, {"3", "3", "1"})},
@@ -2046,7 +2095,7 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
        {said(res::kIdsOldMediaRunInto, {"8", "1"})},
        {},
        false},
-  };
+  });
   for (const char letter : {'U', 'X', '\0', 'm', 'f', '7', '\xFF'}) {
     const std::string shown = std::to_string(static_cast<unsigned char>(letter));
     cases.push_back({"Otto's sex byte " + shown,
@@ -2421,14 +2470,15 @@ TEST_F(Orv2OldFamilyFaults, ItemsNobodyNamesAreKeptAsTheyRead) {
 }
 
 // The walk over FreeChainFamily, whose notes file keeps a deleted
-// individual's text on its free chain: a few values of every byte but those
-// of the name pointers. Left out of every run: some of its runs still give
-// a live individual freed text or lose his own (a free chain's link or
-// head, or a next pointer, onto another chain); run it by name to see them.
+// individual's text on its free chain: some values of every byte but those
+// of the name pointers. Left out of every run: the header's free-chain head
+// set onto the first block of an individual whose field names it is still
+// read as his damaged field, and chains written by turns that run into one
+// block keep a line split between two places; run it by name to see them.
 TEST_F(Orv2OldFamilyFaults, DISABLED_ByteWalkOfTheFreeChainFamily) {
   oldfamily::Writer w = FreeChainFamily();
   std::vector<Field> fields = PrepareFamily(w, {"otto.jpg", "otto.wav", "emil.jpg"});
   fields.erase(std::remove_if(fields.begin(), fields.end(), [](const Field& f) { return f.name; }),
                fields.end());
-  Walk(fields, SomeValues, 0, 1);
+  Walk(fields, WiderValues, 0, 1);
 }

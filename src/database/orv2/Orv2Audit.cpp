@@ -591,21 +591,55 @@ void KeepStrayBlocks(CFamilyDatabase& db, LinkAudit& audit, const std::vector<bo
 void TakeFreeChainOut(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit,
                       std::vector<std::vector<std::int32_t>>& chains, std::vector<bool>& reached) {
   const auto size = reached.size();
+  // Blocks that a live individual's notes run on into (their text not
+  // ended before), where the file says the block is the chain's own: were
+  // the chain's link damaged, its rest would lie among the blocks nobody's
+  // notes reach, and the file's order would not lead on to the block.
+  const std::vector<std::vector<std::int32_t>> strays = StrayRuns(db, reached);
   std::vector<bool> runOnInto(size, false);
   for (std::int32_t p = 1; p <= old.individuals; ++p) {
     if (!old.PersonLive(p)) continue;
     const std::vector<std::int32_t>& chain = chains[static_cast<std::size_t>(p)];
     for (std::size_t k = 1; k < chain.size(); ++k)
-      if (!NoteBlockPadded(db, chain[k - 1])) runOnInto[static_cast<std::size_t>(chain[k])] = true;
+      if (!NoteBlockPadded(db, chain[k - 1]) && ChainsOwnBlock(db, chain[k - 1], chain[k], strays))
+        runOnInto[static_cast<std::size_t>(chain[k])] = true;
   }
-  std::vector<bool> free(size, false);
+  std::vector<bool> free(size, false), live(size, false);
+  for (std::int32_t p = 1; p <= old.individuals; ++p)
+    if (old.PersonLive(p))
+      for (const std::int32_t b : chains[static_cast<std::size_t>(p)])
+        live[static_cast<std::size_t>(b)] = true;
+  const auto blocks = static_cast<std::int32_t>(size) - 1;
   const std::int32_t head = FreeNoteBlocks(db);
-  for (const std::int32_t b : NoteBlockChain(db, head)) {
+  const std::vector<std::int32_t> freeChain = NoteBlockChain(db, head);
+  for (std::size_t k = 0; k < freeChain.size(); ++k) {
+    const std::int32_t b = freeChain[k];
     if (runOnInto[static_cast<std::size_t>(b)]) break;
+    // A free block whose text ended, or whose next block in the file nobody
+    // reaches, leads on into a live chain through its own damaged link: the
+    // free chain ends there (with that next block, its rest), and the live
+    // chain keeps its text. Where the block leads on in the file's order,
+    // only a text that ended with no other notes lost speaks for the link.
+    if (k > 0 && live[static_cast<std::size_t>(b)]) {
+      const std::int32_t before = freeChain[k - 1];
+      const bool restUnreached = before < blocks && before + 1 != b &&
+                                 !reached[static_cast<std::size_t>(before) + 1];
+      const bool othersLost = std::any_of(strays.begin(), strays.end(), [&](const auto& run) {
+        return std::find(freeChain.begin(), freeChain.end(), run.front()) == freeChain.end();
+      });
+      if ((before + 1 != b && (NoteBlockPadded(db, before) || restUnreached)) ||
+          (NoteBlockPadded(db, before) && !othersLost)) {
+        if (restUnreached)
+          for (const std::int32_t r : NoteBlockChain(db, before + 1)) {
+            if (reached[static_cast<std::size_t>(r)] || free[static_cast<std::size_t>(r)]) break;
+            free[static_cast<std::size_t>(r)] = true;
+          }
+        break;
+      }
+    }
     free[static_cast<std::size_t>(b)] = true;
   }
   // Runs that nobody's notes reach and that lead on into the free chain.
-  const auto blocks = static_cast<std::int32_t>(size) - 1;
   for (std::int32_t b = 1; b <= blocks; ++b) {
     std::vector<std::int32_t> run;
     std::set<std::int32_t> seen;
