@@ -233,6 +233,11 @@ int ORV3::StampIndividuals(const std::vector<std::int32_t>& unstamped) {
 
 int ORV3::AddMissingEventTypes() {
   if (CustomEventTable().GetSize() == 0) return 0;
+  // A family the open distrusts is left as it is until Check/Repair: its
+  // types may read missing through the damage, and the change would carry
+  // the header's counts the open holds in memory into the file. The first
+  // open that trusts it adds them.
+  if (!blocks_.MayMendAtOpen() || blocks_.MetDamage() || blocks_.HoldsMends()) return 0;
   const std::int32_t highest = blocks_.Head().I32(kHeadHighestEventType);
   // A file with event-type blocks but no count is damaged, not new.
   if (highest <= 0 && blocks_.TypeMapBlocks(kBlockEventTypes) != 0) return 0;

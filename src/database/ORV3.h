@@ -131,7 +131,8 @@ class ORV3 {
   // Adds, in a batch, the default event types that a file holding no
   // built-in kind lacks (one opened before the custom event table was
   // loaded, or given only types of the user's own since): a row whose title
-  // a type of the file already has is left out. 1 when any was added.
+  // a type of the file already has is left out. Nothing on a family the
+  // open distrusts. 1 when any was added.
   int AddMissingEventTypes();
   // Gives the individuals found without a creation stamp theirs, each with
   // its extension in one change (RecordStore::StampIndividuals). 1 done or

@@ -4,16 +4,23 @@
 // past them, so that the next Add or rename writes no name over another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CustomEventTable.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
+#include "EventTypeRecord.h"
 #include "FamilyDatabase.h"
 #include "FileLayout.h"
 #include "IndividualRecord.h"
+#include "ORV3.h"
+#include "Records.h"
 #include "OpenFamilyFixture.h"
 #include "StringIds.h"
 #include "StringTable.h"
@@ -98,6 +105,86 @@ TEST_F(DistrustedOpenTest, NamesPositionMovedBackWritesOverNoName) {
       }
     }
   }
+}
+
+// An open and a close with no change by the user leave a family the open
+// distrusts as it was, byte for byte and with no file left beside it: what
+// the open reads through the damage is never written back, and the default
+// event types a family lacks, the creation stamps and the header's counts
+// held to the blocks wait for a family that is trusted. Each row damages
+// one type byte of a kind's first block (freed, moved to another kind, no
+// kind's) or one header count. The same family undamaged gets the default
+// event types at its open.
+TEST_F(DistrustedOpenTest, AnOpenAndACloseWriteNothingIntoAFamilyTheOpenDistrusts) {
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  ORV3& engine = *CurrentDatabase->engine;
+  ASSERT_GT(DbSetNotes(people[0].first, "Notes that fill a block of their own.", 0, 0,
+                       db::kIndividual),
+            0);
+  ASSERT_GT(DbSetRelation(people[1].first, people[4].first, db::kRelHusband, 0), 0);
+  CEventTypeRecord own;
+  own.SetTitle("Emigration to Sweden");
+  ASSERT_GT(DbAddRecord(db::kEventType, 0, &own), 0);
+  // The type byte of the block that holds a file offset.
+  const auto typeByteAt = [](std::int64_t at) {
+    return orv::FirstBlockOffset(0) + (at - orv::BlockOffset(0, 0)) / orv::kBlockSize;
+  };
+  const auto typeByteOf = [&](orv::RecordKind kind) {
+    return typeByteAt(engine.Records().LocateRecord(kind, 1));
+  };
+  // Bytes set in the family, each at its offset.
+  using Patches = std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>>;
+  const std::vector<std::pair<const char*, Patches>> rows = {
+      {"an individual extension block freed", {{typeByteOf(orv::RecordKind::IndividualExt), {0}}}},
+      {"an event type block moved to the notes",
+       {{typeByteOf(orv::RecordKind::EventType), {orv::kBlockNotes}}}},
+      {"a note block of no kind", {{typeByteOf(orv::RecordKind::NoteBlock), {0xFF}}}},
+      {"a marriage block moved to the individual extensions",
+       {{typeByteOf(orv::RecordKind::Marriage), {orv::kBlockIndividualExt}}}},
+      {"the other names' block freed",
+       {{typeByteAt(engine.Blocks().Head().I32(orv::kHeadOtherNameNext) - 1), {0}}}},
+      {"the highest individual past the blocks", {{orv::kHeadHighestIndividual, {0xA0, 0x86, 1}}}},
+      {"an individual without a creation stamp, an extension block freed",
+       {{engine.Records().LocateRecord(orv::RecordKind::Individual, 1) +
+             orv::IndividualRec::kCreatedOffset,
+         {0, 0, 0, 0}},
+        {typeByteOf(orv::RecordKind::IndividualExt), {0}}}},
+  };
+  DbCloseCurrent();
+  const std::string made = ReadAll(family);
+  const auto filesBeside = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      names.insert(entry.path().filename().string());
+    return names;
+  };
+  LoadCustomEventTable();
+  ASSERT_GT(CustomEventTable().GetSize(), 0);
+  for (const auto& [what, patches] : rows) {
+    SCOPED_TRACE(what);
+    std::string damaged = made;
+    for (const auto& [at, bytes] : patches)
+      damaged.replace(static_cast<std::size_t>(at), bytes.size(),
+                      reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    WriteAll(family, damaged);
+    const std::set<std::string> before = filesBeside();
+    ASSERT_EQ(OpenGoingOn(damaged), 1);
+    EXPECT_FALSE(boxes.Calls().empty()) << "the open does not distrust the family";
+    (void)DbAddMissingEventTypes();
+    DbCloseCurrent();
+    const std::string after = ReadAll(family);
+    const auto differs = std::mismatch(damaged.begin(), damaged.end(), after.begin(), after.end());
+    EXPECT_EQ(after.size(), damaged.size());
+    EXPECT_TRUE(differs.first == damaged.end())
+        << "first changed byte at " << (differs.first - damaged.begin());
+    EXPECT_EQ(filesBeside(), before);
+  }
+  WriteAll(family, made);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  EXPECT_EQ(CurrentDatabase->engine->Records().GetRecordCount(db::kEventType),
+            CustomEventTable().GetSize() + 1);
+  DbCloseCurrent();
+  FreeCustomEventTable();
 }
 
 }  // namespace
