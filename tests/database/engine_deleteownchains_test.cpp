@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,12 +14,15 @@
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "EventTypeRecord.h"
+#include "FamilyLinks.h"
 #include "FileLayout.h"
 #include "IndividualRecord.h"
 #include "ORV3.h"
 #include "OpenFamilyFixture.h"
 #include "RawFields.h"
 #include "SourceRecord.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "UserEventRecord.h"
 
 using orv::RecordKind;
@@ -122,6 +127,99 @@ TEST_F(DeleteOwnChainsTest, TheOwnersOwnChainGoesWhole) {
   ASSERT_EQ(DbDeleteRecord(gone, db::kIndividual), 1);
   EXPECT_NE(Engine().Records().IsLive(RecordKind::Citation, first), 1);
   EXPECT_NE(Engine().Records().IsLive(RecordKind::Citation, second), 1);
+}
+
+// A family link deleted by each road that deletes one (the child taken out
+// of the family, the child deleted, the family deleted while the child has
+// other parents, the link itself) frees the two blocks of its Sealing to
+// Parent Notes with it: Check finds nothing, and the next notes written take
+// both blocks. Where the notes field is damaged (past the last block, onto
+// the father's notes, its high byte 0xFF) the link's own blocks could not
+// be freed: the change is refused with the damage box and writes nothing.
+TEST_F(DeleteOwnChainsTest, ADeletedFamilyLinkFreesItsSealingNotes) {
+  struct Family {
+    std::int32_t child = 0, marriage = 0, link = 0;
+  };
+  const std::pair<const char*, std::function<int(const Family&)>> roads[] = {
+      {"child taken out",
+       [](const Family& f) { return DbUnSetRelation(f.marriage, f.child, db::kRelChildren); }},
+      {"child deleted", [](const Family& f) { return DbDeleteRecord(f.child, db::kIndividual); }},
+      {"family deleted",
+       [](const Family& f) { return DbDeleteRecord(f.marriage, db::kMarriage); }},
+      {"link deleted", [](const Family& f) { return DbDeleteRecord(f.link, db::kFamilyLink); }},
+  };
+  enum Field { kSound, kPastTheLast, kFathersNotes, kHighByte };
+  int made = 0;
+  for (const auto& [what, road] : roads) {
+    for (const Field field : {kSound, kPastTheLast, kFathersNotes, kHighByte}) {
+      SCOPED_TRACE(std::string(what) + ", notes field " + std::to_string(field));
+      const std::string file = dir.File("family" + std::to_string(++made) + ".orv");
+      DbCloseCurrent();
+      ASSERT_EQ(DbCreate(file, CFamilyDatabase::kCurrentFormat), 1);
+      ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
+      const std::int32_t father = Person("Anders"), mother = Person("Brita"),
+                         stepmother = Person("Cecilia");
+      SetField(RecordKind::Individual, father, 0, 'M');
+      ASSERT_GT(DbSetNotes(father, "Farmer at Lund.", 0, 0, db::kIndividual), 0);
+      Family f;
+      f.child = Person("Dora");
+      f.marriage = DbSetRelation(father, mother, db::kRelHusband, 0);
+      const std::int32_t second = DbSetRelation(father, stepmother, db::kRelHusband, 0);
+      ASSERT_GT(f.marriage, 0);
+      ASSERT_GT(second, 0);
+      ASSERT_GT(DbSetRelation(f.child, 0, db::kRelParents, f.marriage), 0);
+      ASSERT_GT(DbSetRelation(f.child, 0, db::kRelParents, second), 0);
+      for (const std::int32_t l : Engine().Families().Ring(FamilyLinks::kParents, f.child))
+        if (this->Field(RecordKind::FamilyLink, l, 1) == f.marriage) f.link = l;
+      ASSERT_GT(f.link, 0);
+      // Two blocks of notes of the link's sealing to parents, as an older
+      // writer left them.
+      const std::int32_t blocks[] = {Engine().Notes().NewNoteBlock(false, f.link),
+                                     Engine().Notes().NewNoteBlock(false, f.link)};
+      for (int b = 0; b < 2; ++b) {
+        ASSERT_GT(blocks[b], 0);
+        orv::NoteBlockRec block;
+        ASSERT_EQ(Engine().Records().Read(blocks[b], block), 1);
+        block.next = b == 0 ? blocks[1] : 0;
+        block.previous = b == 0 ? 0 : blocks[0];
+        const std::string text = "Sealed to parents, part " + std::to_string(b + 1);
+        std::copy(text.begin(), text.end(), block.text.begin());
+        ASSERT_EQ(Engine().Records().Write(blocks[b], block), 1);
+      }
+      const std::int32_t values[] = {
+          blocks[0], Engine().Records().Highest(RecordKind::NoteBlock) + 1,
+          DbGetNoteBlock(father, db::kIndividual),
+          static_cast<std::int32_t>(0xFF000000u | static_cast<std::uint32_t>(blocks[0]))};
+      SetField(RecordKind::FamilyLink, f.link, 31, values[field]);
+      if (field == kSound) {
+        ASSERT_EQ(checkruns::OnCurrent(file, dir.File("before.rpt"), 0), 0u)
+            << ReadAll(dir.File("before.rpt"));
+      }
+      const std::string before = ReadAll(file);
+
+      boxes.Clear();
+      if (field != kSound) {
+        EXPECT_EQ(road(f), 0);
+        EXPECT_EQ(boxes.Calls().empty() ? std::string() : boxes.Calls().back().text,
+                  res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+        EXPECT_EQ(Engine().Records().IsLive(RecordKind::FamilyLink, f.link), 1);
+        EXPECT_TRUE(ReadAll(file) == before) << "the refused change wrote";
+        continue;
+      }
+      ASSERT_EQ(road(f), 1);
+      EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+      EXPECT_NE(Engine().Records().IsLive(RecordKind::FamilyLink, f.link), 1);
+      EXPECT_EQ(checkruns::OnCurrent(file, dir.File("after.rpt"), 0), 0u)
+          << ReadAll(dir.File("after.rpt"));
+      // Notes of two blocks for the mother take the two freed.
+      EXPECT_GT(DbSetNotes(mother, std::string(400, 'x'), 0, 0, db::kIndividual), 0);
+      std::set<std::int32_t> taken;
+      for (std::int32_t b = DbGetNoteBlock(mother, db::kIndividual); b > 0 && taken.size() < 3;
+           b = this->Field(RecordKind::NoteBlock, b, 0))
+        taken.insert(b);
+      EXPECT_EQ(taken, (std::set<std::int32_t>{blocks[0], blocks[1]}));
+    }
+  }
 }
 
 }  // namespace

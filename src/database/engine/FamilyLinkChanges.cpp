@@ -133,7 +133,11 @@ bool FamilyLinks::CarrySealingNotes(std::int32_t first, std::int32_t from, std::
     if (!records_.Write(b, block)) return false;
     b = next;
   }
-  return true;
+  // The link they came from names them no longer: its delete frees its own.
+  FamilyLinkRec link;
+  if (first <= 0 || !records_.Read(from, link) || link.sealing.secondValue != first) return true;
+  link.sealing.secondValue = 0;
+  return records_.Write(from, link) != 0;
 }
 
 int FamilyLinks::AppendToSpouseChain(std::int32_t rin, std::int32_t mrin, int side, bool set) {

@@ -218,14 +218,16 @@ class FamilyLinks {
   // chain is damage, which decides nothing: false, the records noted and
   // the change under way refused (told) until Check/Repair.
   bool SealingSound(std::int32_t link, const orv::PackedOrdinance& sealing);
+  // Its first half: the Sealing to Parent Notes field alone.
+  bool SealingNotesSound(std::int32_t link, const orv::PackedOrdinance& sealing);
   // Gives the note blocks of a sealing's notes from first that name link
-  // `from` as their owner to link `to`, which now holds the notes; false
-  // when a write failed.
+  // `from` as their owner to link `to`, which now holds the notes, and
+  // clears `from`'s notes field where it names them; false when a write
+  // failed.
   bool CarrySealingNotes(std::int32_t first, std::int32_t from, std::int32_t to);
 
  private:
-  // The two halves of SealingSound.
-  bool SealingNotesSound(std::int32_t link, const orv::PackedOrdinance& sealing);
+  // The other half of SealingSound.
   bool SealingCitationsSound(std::int32_t link, const orv::PackedOrdinance& sealing);
   std::vector<std::int32_t> WalkRing(RingSide side, std::int32_t head, std::int32_t owner);
   // Makes links (in that order) the owner's ring of the side.

@@ -43,6 +43,7 @@ class NoteChains {
     kSourceText,
     kCitationText,
     kCitationComments,
+    kSealingToParents,  // a family link's Sealing to Parent Notes
   };
 
   NoteChains(BlockStore& blocks, RecordStore& records);

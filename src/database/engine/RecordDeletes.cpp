@@ -213,12 +213,12 @@ bool RecordDeletes::IndividualJudged(const OwnChains& own) {
       !ContactIsOwn(rin) || !OwnChainsFreedWhole(own))
     return false;
   if (!records_.Blocks().JudgesEmptyHeads()) return true;
-  // What goes with him: his parent links with their sealing citations, and
+  // What goes with him: his parent links with their sealing citations and
+  // notes, and
   // the marriages he alone was left in.
   for (const std::int32_t l : families_.Ring(FamilyLinks::kParents, rin)) {
     FamilyLinkRec link;
-    if (records_.Read(l, link) &&
-        !CitationsFreedWhole(link.sealing.firstCitation, RecordKind::FamilyLink, l))
+    if (records_.Read(l, link) && !FamilyLinkFreedWhole(l, link.sealing.firstCitation))
       return false;
   }
   for (const std::int32_t mrin : families_.MarriagesLeftEmpty(rin)) {
@@ -302,8 +302,10 @@ int RecordDeletes::DeleteFamilyLink(std::int32_t link) {
   if (records_.IsLive(RecordKind::FamilyLink, link, buf) != 1) return 1;
   FamilyLinkRec rec;
   rec.Decode(buf);
-  if (!DeleteChain(RecordKind::Citation, rec.sealing.firstCitation, RecordKind::FamilyLink, link))
+  if (!SealingNotesFreedWhole(link, rec.sealing) ||
+      !DeleteChain(RecordKind::Citation, rec.sealing.firstCitation, RecordKind::FamilyLink, link))
     return 0;
+  notes_.FreeNoteChain(rec.sealing.secondValue, link, NoteChains::NoteField::kSealingToParents);
   families_.DetachFamilyLink(link);
   return records_.DeleteToChain(RecordKind::FamilyLink, link, "Failed to erase family link info",
                                 "Failed to add family link to delete chain", kProgramCaption,
@@ -311,7 +313,21 @@ int RecordDeletes::DeleteFamilyLink(std::int32_t link) {
 }
 
 bool RecordDeletes::FamilyLinkFreedWhole(std::int32_t link, std::int32_t first) {
-  return CitationsFreedWhole(first, RecordKind::FamilyLink, link);
+  FamilyLinkRec rec;
+  return CitationsFreedWhole(first, RecordKind::FamilyLink, link) &&
+         (!records_.Read(link, rec) || SealingNotesFreedWhole(link, rec.sealing));
+}
+
+bool RecordDeletes::SealingNotesFreedWhole(std::int32_t link, const PackedOrdinance& sealing) {
+  if (sealing.secondValue == 0 || !records_.Blocks().JudgesEmptyHeads()) return true;
+  // A notes field damaged below 0, past the last block or onto another
+  // record's notes names no chain of the link's, and its own chain, if it
+  // has one, would be left behind headless.
+  if (!families_.SealingNotesSound(link, sealing)) return false;
+  if (const std::int32_t at =
+          notes_.FreeStop(sealing.secondValue, link, NoteChains::NoteField::kSealingToParents))
+    return RefuseDamagedRecords(records_, {{RecordKind::FamilyLink, link}, {RecordKind::NoteBlock, at}});
+  return true;
 }
 
 int RecordDeletes::DeleteCitation(std::int32_t citation) {

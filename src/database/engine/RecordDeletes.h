@@ -48,9 +48,9 @@ class RecordDeletes {
   bool IndividualFreedWhole(std::int32_t rin);
   int DeleteMarriage(std::int32_t mrin);
   int DeleteFamilyLink(std::int32_t link);
-  // Whether DeleteFamilyLink(link) would free the citations of its sealing
-  // to parents whole (first: their head), judged before anything is
-  // written: false refused (told, the records noted).
+  // Whether DeleteFamilyLink(link) would free the citations (first: their
+  // head) and the notes of its sealing to parents whole, judged before
+  // anything is written: false refused (told, the records noted).
   bool FamilyLinkFreedWhole(std::int32_t link, std::int32_t first);
   int DeleteCitation(std::int32_t citation);
   int DeleteSource(std::int32_t source);
@@ -90,6 +90,11 @@ class RecordDeletes {
   // nothing is deleted, and false (refused, told, the records noted).
   bool DeleteChain(orv::RecordKind kind, std::int32_t first, orv::RecordKind ownerKind,
                    std::int32_t owner, char letter = 0);
+  // Whether DeleteFamilyLink(link) would free the notes of its sealing to
+  // parents whole: a notes field that names no chain of the link's, or a
+  // chain the note judge of its number does not place, is refused (told,
+  // the records noted).
+  bool SealingNotesFreedWhole(std::int32_t link, const orv::PackedOrdinance& sealing);
   // The walk and deletes of DeleteChain without its judgement.
   void FreeChain(orv::RecordKind kind, std::int32_t first, std::int32_t owner, char letter = 0);
   // Whether DeleteChain would free the chain to its end and no other
