@@ -577,8 +577,7 @@ TEST_F(DeadMarkTest, ALinkOntoAnEventTypeOfTheOtherKindIsToldAndKept) {
       eventOf.emplace(static_cast<char>(event[12]), e);
   constexpr char kI = db::kOwnerIndividual, kM = db::kOwnerMarriage;
   ASSERT_TRUE(typeOf.count(kI) && typeOf.count(kM) && eventOf.count(kI) && eventOf.count(kM));
-  const std::string wholeI = std::to_string(eventOf[kI]), wholeM = std::to_string(eventOf[kM]);
-  const struct Case {
+  struct Case {
     const char* what;
     RecordKind kind;
     std::int32_t record;
@@ -586,23 +585,27 @@ TEST_F(DeadMarkTest, ALinkOntoAnEventTypeOfTheOtherKindIsToldAndKept) {
     std::int32_t type;
     std::string told;  // the line Check gives; empty: none
     std::string kept;  // the repair's
-  } cases[] = {
-      {"an individual's event, a marriage's type", RecordKind::UserEvent, eventOf[kI], 17,
-       typeOf[kM],
-       "Note: User event " + wholeI + " is an individual's, but its event type " +
-           std::to_string(typeOf[kM]) + " is a marriage's kind.",
-       "Note: Event type " + std::to_string(typeOf[kM]) + " was kept as the event type of user event " +
-           wholeI + ". This was a choice:"},
-      {"a marriage's event, an individual's type", RecordKind::UserEvent, eventOf[kM], 17,
-       typeOf[kI],
-       "Note: User event " + wholeM + " is a marriage's, but its event type " +
-           std::to_string(typeOf[kI]) + " is an individual's kind.",
-       "Note: Event type " + std::to_string(typeOf[kI]) + " was kept as the event type of user event " +
-           wholeM + ". This was a choice:"},
+  };
+  const auto whose = [](char letter) {
+    return std::string(letter == kI ? "an individual's" : "a marriage's");
+  };
+  // The event of one owner kind set onto the table's type of the other.
+  const auto eventOntoOther = [&](const char* what, char own, char other) {
+    const std::string e = std::to_string(eventOf[own]), t = std::to_string(typeOf[other]);
+    return Case{what, RecordKind::UserEvent, eventOf[own], 17, typeOf[other],
+                "Note: User event " + e + " is " + whose(own) + ", but its event type " + t +
+                    " is " + whose(other) + " kind.",
+                "Note: Event type " + t + " was kept as the event type of user event " + e +
+                    ". This was a choice:"};
+  };
+  const std::string marriages = std::to_string(typeOf[kM]);
+  const Case cases[] = {
+      eventOntoOther("an individual's event, a marriage's type", kI, kM),
+      eventOntoOther("a marriage's event, an individual's type", kM, kI),
       {"a christening, a marriage's type", RecordKind::IndividualExt, 1, 8, typeOf[kM],
-       "Note: The christening of RIN 1 is titled by event type " + std::to_string(typeOf[kM]) +
+       "Note: The christening of RIN 1 is titled by event type " + marriages +
            ", a marriage's kind.",
-       "Note: Event type " + std::to_string(typeOf[kM]) +
+       "Note: Event type " + marriages +
            " was kept as the christening title of RIN 1. This was a choice:"},
       {"a christening, an individual's type", RecordKind::IndividualExt, 1, 8, typeOf[kI], "", ""},
       {"an individual's event, an individual's type", RecordKind::UserEvent, eventOf[kI], 17,
