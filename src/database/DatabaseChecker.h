@@ -277,8 +277,27 @@ class CDatabaseChecker {
   struct TypeEvents {
     std::uint8_t letters = 0;
     std::uint32_t count = 0;
+    std::uint32_t individuals = 0;  // of them, an individual's
   };
   std::vector<TypeEvents> eventLettersOfType_;
+  // A record that names an event type of the other kind than its own (an
+  // individual's user event naming a marriage's type, a christening titled
+  // by a marriage's type): nothing the program writes. Found by the passes
+  // before the event types', told once the types' letters are weighed
+  // (TellEventTypesOfTheOtherKind); kept, since nothing tells whether the
+  // link or the type's letter was damaged, nor which type the link held.
+  struct OtherKindType {
+    std::int32_t number;  // the user event, or the individual of the christening
+    std::int32_t type;
+    char letter;  // the letter its owner asks of the type
+    bool christening;
+  };
+  std::vector<OtherKindType> otherKindTypes_;
+  // Each event type's letter as held, read once (0: not read yet, 1: no
+  // live type of a legal letter).
+  std::vector<char> heldTypeLetters_;
+  char HeldTypeLetter(std::int32_t type);
+  int TellEventTypesOfTheOtherKind();
   int CheckParentChain(Rec& rec, std::vector<std::uint8_t>& other);
   // A text-only date (of an event at offset) whose text is no entry of the
   // name store: the repair reads the date from its bytes, or clears it when

@@ -1098,6 +1098,11 @@ int CDatabaseChecker::CheckIndividualExtension(const Rec& person) {
     if (!SetInvalidPointer(ext, f.offset, 0, "Individual", std::string(f.qualifier) + " " + f.name))
       return 0;
   }
+  // The type that titles his christening is an individual's kind.
+  const std::int32_t christening = GetI32(ext.bytes.data() + 8);
+  if (const char held = christening > 0 ? HeldTypeLetter(christening) : 0;
+      held > 1 && held != db::kOwnerIndividual)
+    otherKindTypes_.push_back({n, christening, db::kOwnerIndividual, true});
   return CheckUserEventChain(GetI32(ext.bytes.data() + 4), ext, 4, "individual");
 }
 
@@ -1159,6 +1164,8 @@ bool CDatabaseChecker::RebuildIndividualTree(const std::vector<std::int32_t>& li
 
 int CDatabaseChecker::CheckIndividuals() {
   auto& records = engine_.Records();
+  otherKindTypes_.clear();
+  heldTypeLetters_.clear();
   std::vector<std::int32_t> deleted;
   std::vector<std::uint8_t> other(std::max(MarriageRec::kSize, FamilyLinkRec::kSize));
   // Tree links, checked with every live individual: self pointers, and
@@ -2157,6 +2164,10 @@ int CDatabaseChecker::CheckUserEvents() {
         TypeEvents& events = eventLettersOfType_[static_cast<std::size_t>(type)];
         events.letters |= b[12] == db::kOwnerIndividual ? 1 : 2;
         ++events.count;
+        events.individuals += b[12] == db::kOwnerIndividual;
+        const char held = HeldTypeLetter(type);
+        if (held > 1 && held != static_cast<char>(b[12]))
+          otherKindTypes_.push_back({n, type, static_cast<char>(b[12]), false});
       }
       return 1;
     }
@@ -2286,6 +2297,60 @@ void CDatabaseChecker::WeighEventTypeLetters() {
   }
 }
 
+char CDatabaseChecker::HeldTypeLetter(std::int32_t type) {
+  if (type <= 0 || type > Highest(RecordKind::EventType)) return 1;
+  if (heldTypeLetters_.size() <= static_cast<std::size_t>(type))
+    heldTypeLetters_.resize(static_cast<std::size_t>(type) + 1);
+  char& held = heldTypeLetters_[static_cast<std::size_t>(type)];
+  if (held == 0) {
+    auto& records = engine_.Records();
+    EventTypeRec rec;
+    held = records.IsLive(RecordKind::EventType, type) == 1 && records.Read(type, rec) &&
+                   MarkOf(RecordKind::EventType).Holds(rec.ownerLetter)
+               ? static_cast<char>(rec.ownerLetter)
+               : 1;
+  }
+  return held;
+}
+
+int CDatabaseChecker::TellEventTypesOfTheOtherKind() {
+  const auto whose = [](char letter) {
+    return letter == db::kOwnerIndividual ? "an individual's" : "a marriage's";
+  };
+  for (const OtherKindType& named : otherKindTypes_) {
+    const auto weighed = eventTypeLetters_.find(named.type);
+    const char letter =
+        weighed != eventTypeLetters_.end() ? weighed->second.letter : HeldTypeLetter(named.type);
+    if (letter <= 1 || letter == named.letter) continue;
+    // A user event of a type that holds other events of its owner's kind
+    // is one of them (a file made by the record calls alone).
+    if (!named.christening) {
+      const TypeEvents& events = eventLettersOfType_[static_cast<std::size_t>(named.type)];
+      const std::uint32_t alike = named.letter == db::kOwnerIndividual
+                                      ? events.individuals
+                                      : events.count - events.individuals;
+      if (alike > 1) continue;
+    }
+    const std::string what =
+        named.christening ? Format("the christening title of RIN %lu", U(named.number))
+                          : Format("the event type of user event %lu", U(named.number));
+    const std::string line =
+        named.christening
+            ? Format("The christening of RIN %lu is titled by event type %lu, %s kind.",
+                     U(named.number), U(named.type), whose(letter))
+            : Format("User event %lu is %s, but its event type %lu is %s kind.", U(named.number),
+                     whose(named.letter), U(named.type), whose(letter));
+    if (!LogNote(line)) return 0;
+    if (repair_ &&
+        !LogNote(Format("Event type %lu was kept as %s. This was a choice: nothing else in the "
+                        "file tells whether that link or the type's owner letter was damaged, "
+                        "nor which type it named before.",
+                        U(named.type), what.c_str())))
+      return 0;
+  }
+  return stopped_ ? 0 : 1;
+}
+
 int CDatabaseChecker::CheckEventTypes() {
   std::vector<std::int32_t> deleted;
   WeighEventTypeLetters();
@@ -2342,7 +2407,8 @@ int CDatabaseChecker::CheckEventTypes() {
   };
   return WalkRecords(RecordKind::EventType, "Checking Event Types:", "Event type", true, deleted,
                      check, "Record pointer %lu is not the first free.") &&
-         CheckWholeTree(RecordKind::EventType, kHeadEventTypeRoot, 12, "Event type", "event type");
+         CheckWholeTree(RecordKind::EventType, kHeadEventTypeRoot, 12, "Event type", "event type") &&
+         TellEventTypesOfTheOtherKind();
 }
 
 int CDatabaseChecker::CheckMultimedia() {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -503,6 +504,13 @@ TEST_F(DeadMarkTest, AnEventTypesOwnerLetterSetToTheOtherKindIsWeighedByItsWitne
     ASSERT_EQ(Engine().Records().WriteRaw(RecordKind::EventType, r, bytes.data()), 1);
     if (r == imported || r == unused || r == once) {
       EXPECT_EQ(Check(1), 0u) << ReadAll(report);
+      // Its one event is of the other kind now: kept, and told as a choice.
+      if (r == once) {
+        EXPECT_NE(ReadAll(report).find("Note: Event type " + std::to_string(r) +
+                                       " was kept as the event type of user event "),
+                  std::string::npos)
+            << ReadAll(report);
+      }
       return;
     }
     EXPECT_GE(Check(1), 1u);
@@ -540,6 +548,84 @@ TEST_F(DeadMarkTest, AnEventTypesOwnerLetterSetToTheOtherKindIsWeighedByItsWitne
       EXPECT_EQ(bytes[kLetter], letter) << repaired;
     }
     EXPECT_EQ(Check(0), 0u) << ReadAll(report) << "\nafter:\n" << repaired;
+  });
+  FreeCustomEventTable();
+}
+
+// A user event or an individual's christening title naming an event type of
+// the other kind (an individual's event, a marriage's type): nothing the
+// program writes, but a file whose link, or whose type's letter, lost one
+// byte. Nothing tells which of the two, nor what type the link named: Check
+// tells it, and the repair keeps both and says that this was its choice. A
+// user event beside others of its owner's kind on that type (as the record
+// calls may make them) and a link onto a type of its own kind tell nothing.
+TEST_F(DeadMarkTest, ALinkOntoAnEventTypeOfTheOtherKindIsToldAndKept) {
+  std::int32_t firstOfTable = 0, lastOfTable = 0;
+  ASSERT_NO_FATAL_FAILURE(AddTableTypes(firstOfTable, lastOfTable));
+  constexpr int kLetter = 46;
+  // The first table type of each letter, and an event of each owner kind.
+  std::map<char, std::int32_t> typeOf, eventOf;
+  std::vector<std::uint8_t> bytes(orv::LayoutOf(RecordKind::EventType).size);
+  for (std::int32_t t = firstOfTable; t <= lastOfTable; ++t) {
+    ASSERT_EQ(Engine().Records().ReadRaw(RecordKind::EventType, t, bytes.data()), 1);
+    typeOf.emplace(static_cast<char>(bytes[kLetter]), t);
+  }
+  std::vector<std::uint8_t> event(orv::LayoutOf(RecordKind::UserEvent).size);
+  for (std::int32_t e = 1; e <= Engine().Records().Highest(RecordKind::UserEvent); ++e)
+    if (Engine().Records().ReadRaw(RecordKind::UserEvent, e, event.data()) == 1 &&
+        orv::GetI32(event.data() + 8) > 0)
+      eventOf.emplace(static_cast<char>(event[12]), e);
+  constexpr char kI = db::kOwnerIndividual, kM = db::kOwnerMarriage;
+  ASSERT_TRUE(typeOf.count(kI) && typeOf.count(kM) && eventOf.count(kI) && eventOf.count(kM));
+  struct Case {
+    const char* what;
+    RecordKind kind;
+    std::int32_t record;
+    int at;
+    std::int32_t type;
+    std::string told;  // the line Check gives; empty: none
+    std::string kept;  // the repair's
+  };
+  const auto whose = [](char letter) {
+    return std::string(letter == kI ? "an individual's" : "a marriage's");
+  };
+  // The event of one owner kind set onto the table's type of the other.
+  const auto eventOntoOther = [&](const char* what, char own, char other) {
+    const std::string e = std::to_string(eventOf[own]), t = std::to_string(typeOf[other]);
+    return Case{what, RecordKind::UserEvent, eventOf[own], 17, typeOf[other],
+                "Note: User event " + e + " is " + whose(own) + ", but its event type " + t +
+                    " is " + whose(other) + " kind.",
+                "Note: Event type " + t + " was kept as the event type of user event " + e +
+                    ". This was a choice:"};
+  };
+  const std::string marriages = std::to_string(typeOf[kM]);
+  const Case cases[] = {
+      eventOntoOther("an individual's event, a marriage's type", kI, kM),
+      eventOntoOther("a marriage's event, an individual's type", kM, kI),
+      {"a christening, a marriage's type", RecordKind::IndividualExt, 1, 8, typeOf[kM],
+       "Note: The christening of RIN 1 is titled by event type " + marriages +
+           ", a marriage's kind.",
+       "Note: Event type " + marriages +
+           " was kept as the christening title of RIN 1. This was a choice:"},
+      {"a christening, an individual's type", RecordKind::IndividualExt, 1, 8, typeOf[kI], "", ""},
+      {"an individual's event, an individual's type", RecordKind::UserEvent, eventOf[kI], 17,
+       typeOf[kI], "", ""},
+  };
+  OnTheCleanFamily(cases, [&](const Case& c) {
+    SCOPED_TRACE(c.what);
+    Set(c.kind, c.record, c.at, c.type);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+    const std::string checked = ReadAll(report);
+    EXPECT_EQ(Check(1), 0u) << ReadAll(report);
+    const std::string repaired = ReadAll(report);
+    EXPECT_EQ(I32(c.kind, c.record, c.at), c.type) << repaired;
+    if (c.told.empty()) {
+      EXPECT_EQ(repaired.find("Note:"), std::string::npos) << repaired;
+      return;
+    }
+    EXPECT_NE(checked.find(c.told), std::string::npos) << checked;
+    EXPECT_EQ(checked.find(c.kept), std::string::npos) << checked;
+    EXPECT_NE(repaired.find(c.kept), std::string::npos) << repaired;
   });
   FreeCustomEventTable();
 }
