@@ -1929,6 +1929,11 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
   ASSERT_EQ(chains[1].size(), 3u);
   ASSERT_EQ(freeChain.size(), 2u);
   ASSERT_TRUE(chains[10].empty());
+  // Emil's only block and the free chain's head are one digit each: the
+  // header's head set onto Emil's block is one byte.
+  ASSERT_EQ(chains[8].size(), 1u);
+  ASSERT_LT(chains[8][0], 10);
+  ASSERT_LT(freeChain[0], 10);
   ASSERT_NE(emilsEntry, 0u);
   ASSERT_NE(ottosSound, 0u);
 
@@ -2003,6 +2008,13 @@ TEST_F(Orv2OldFamilyFaults, OneByteGivesNoTextPictureOrChildToTheWrongRecord) {
        {},
        {},
        false},
+      // Emil's field and the header both name his block: either could be
+      // the damaged one, so he keeps his notes and Ida's are kept apart.
+      {"the header's free chain head on Emil's only block",
+       {orv2::kNotesFile, orv2::kHeaderDeletedAt, n(chains[8][0])},
+       {said(res::kIdsOldNotesFreeHeadOrField, {"8", n(chains[8][0]), "2"})},
+       {said(res::kIdsOldNotesGivenBack, {"8", "2"}), said(res::kIdsOldNotesFreeHeadChoice, {"8"})},
+       true},
       {"the free chain's link emptied",
        {orv2::kNotesFile, block(freeChain[0]), u16(0)},
        {said(res::kIdsOldNotesFreedOrOwn, {"1", "10"})},

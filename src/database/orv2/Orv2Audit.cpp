@@ -348,6 +348,23 @@ bool OneByteApart(std::int32_t a, std::int32_t b) {
   return a != b && ((a & 0xFF) == (b & 0xFF) || (a >> 8) == (b >> 8));
 }
 
+// Whether the stored text of a header field, one of its bytes other, reads
+// as block, as one damaged byte of it leaves it.
+bool HeaderOneByteFrom(const std::string& field, std::int32_t block) {
+  if (field.size() != kHeaderFieldWidth) return false;
+  std::string other = field;
+  for (std::size_t i = 0; i < other.size(); ++i) {
+    for (int c = 0; c < 256; ++c) {
+      other[i] = static_cast<char>(c);
+      if (other[i] != field[i] &&
+          HeaderNumber(reinterpret_cast<const std::uint8_t*>(other.data()), 0) == block)
+        return true;
+    }
+    other[i] = field[i];
+  }
+  return false;
+}
+
 // Whether note block to reads on from block from, whose text runs to its
 // end: a word cut at the end of from does not go on with a capital letter.
 bool ReadsOn(CFamilyDatabase& db, std::int32_t from, std::int32_t to) {
@@ -583,11 +600,15 @@ void KeepStrayBlocks(CFamilyDatabase& db, LinkAudit& audit, const std::vector<bo
 // text not ended before it): there the head or a link of the free chain is
 // damaged. A live individual whose notes field names a block of the free
 // chain has a damaged field (where it names the head, the header could as
-// well be the damaged one: told as a choice; the header is taken as
-// damaged where no other notes fit him and no deleted individual could
-// have left text on the chain); notes that lead on into the
-// free chain end before it; blocks that nobody's notes reach and that lead
-// on into the free chain are on it. Each told; reached gets the free blocks.
+// well be the damaged one: where the header, one byte other, would name
+// the first of blocks that nobody's notes reach and a deleted individual
+// could have left text, those could be the freed text as well as his
+// notes, so he keeps his and they are kept apart; else the header is taken
+// as damaged where no other notes fit him and no deleted individual could
+// have left text on the chain; else his field; each choice told); notes
+// that lead on into the free chain end before it; blocks that nobody's
+// notes reach and that lead on into the free chain are on it. Each told;
+// reached gets the free blocks.
 void TakeFreeChainOut(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audit,
                       std::vector<std::vector<std::int32_t>>& chains, std::vector<bool>& reached) {
   const auto size = reached.size();
@@ -659,13 +680,28 @@ void TakeFreeChainOut(CFamilyDatabase& db, const OldFamily& old, LinkAudit& audi
     std::vector<bool> taken = reached;
     for (std::size_t b = 1; b < size; ++b) taken[b] = taken[b] || free[b];
     const std::vector<std::vector<std::int32_t>> strays = StrayRuns(db, taken);
+    const std::string headField = FreeNoteBlocksField(db);
+    const bool freedText = HasDeletedIndividuals(db, old);
     for (std::int32_t p = 1; p <= old.individuals; ++p) {
       const std::vector<std::int32_t>& chain = chains[static_cast<std::size_t>(p)];
       if (!old.PersonLive(p) || chain.empty() || chain.front() != head) continue;
+      const auto headerFits = std::find_if(strays.begin(), strays.end(), [&](const auto& run) {
+        return HeaderOneByteFrom(headField, run.front());
+      });
+      // One damaged byte of either the header or his field fits: no text
+      // that could be freed goes to him, and none is dropped.
+      if (freedText && headerFits != strays.end()) {
+        std::fill(free.begin(), free.end(), false);
+        for (const std::int32_t b : *headerFits) reached[static_cast<std::size_t>(b)] = true;
+        audit.strayNotes.push_back(*headerFits);
+        audit.notices.push_back(Told(res::kIdsOldNotesFreeHeadOrField,
+                                     {p, head, static_cast<std::int64_t>(headerFits->size())}));
+        break;
+      }
       const bool fits = std::any_of(strays.begin(), strays.end(), [&](const auto& run) {
         return OneByteApart(RawNoteBlock(db, p), run.front());
       });
-      if (fits || HasDeletedIndividuals(db, old)) break;
+      if (fits || freedText) break;
       std::fill(free.begin(), free.end(), false);
       audit.notices.push_back(Told(res::kIdsOldNotesFreeHeadDamaged, {p, head}));
       break;

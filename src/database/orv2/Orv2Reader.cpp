@@ -1127,6 +1127,12 @@ std::int32_t FreeNoteBlocks(CFamilyDatabase& db) {
   return HeaderNumber(header, kHeaderDeletedAt);
 }
 
+std::string FreeNoteBlocksField(CFamilyDatabase& db) {
+  std::uint8_t header[kHeaderDeletedAt + kHeaderFieldWidth] = {};
+  if (!ReadAt(db, CFamilyDatabase::kNotes2File, 0, header, sizeof header)) return {};
+  return std::string(reinterpret_cast<const char*>(header) + kHeaderDeletedAt, kHeaderFieldWidth);
+}
+
 std::string JoinStoredLines(const std::vector<std::string>& lines, bool wrap) {
   constexpr std::size_t kWidth = 79;
   std::string out;

@@ -152,6 +152,8 @@ std::int32_t NextNoteBlock(CFamilyDatabase& db, std::int32_t block);
 std::int32_t RawNoteBlock(CFamilyDatabase& db, std::int32_t rin);
 // The first block of the notes file's chain of free blocks; 0 for none.
 std::int32_t FreeNoteBlocks(CFamilyDatabase& db);
+// The stored text of the notes file's header field that names that block.
+std::string FreeNoteBlocksField(CFamilyDatabase& db);
 // The notes from individual rin (or from block n with isBlock) as CR LF text;
 // db.oldNotesWrap joins the stored lines of a paragraph.
 std::string NotesText(CFamilyDatabase& db, std::int32_t rinOrBlock, bool isBlock);
