@@ -87,6 +87,14 @@ std::int32_t CDatabaseChecker::Highest(RecordKind kind) const {
   return head_.I32(LayoutOf(kind).highestField);
 }
 
+CDatabaseChecker::FileStamp CDatabaseChecker::StampNow() const {
+  FileStamp stamp;
+  stamp.changes = engine_.Blocks().Changes();
+  for (std::size_t i = 0; i < stamp.highest.size(); ++i)
+    stamp.highest[i] = Highest(orv::kEveryRecordKind[i]);
+  return stamp;
+}
+
 bool CDatabaseChecker::SetHighest(RecordKind kind, std::int32_t value) {
   const int field = LayoutOf(kind).highestField;
   head_.SetI32(field, value);

@@ -200,6 +200,46 @@ class CDatabaseChecker {
   // Collects the kinds that the live records' text fields ask of the
   // entries they name (kindsAsked_), once per run, after the block map.
   void ReadKindsAsked();
+  // The kinds whose live records' fields ask kinds of the entries (the
+  // sources' texts are in their extensions).
+  static constexpr orv::RecordKind kKindsAsking[] = {
+      orv::RecordKind::Individual, orv::RecordKind::Marriage,  orv::RecordKind::FamilyLink,
+      orv::RecordKind::UserEvent,  orv::RecordKind::EventType, orv::RecordKind::Contact,
+      orv::RecordKind::Multimedia};
+  static bool AsksKinds(orv::RecordKind kind);
+  // Gives kindsAsked_ its rows, one for each block of the stores.
+  void PrepareKindsAsked();
+  // Asks the kinds the fields of live record r (its bytes buf) ask.
+  void AskKindsOf(orv::RecordKind kind, std::int32_t r, const std::uint8_t* buf);
+  // The file as a reading found it: the writes made so far and every
+  // highest number. What a reading kept holds while the stamp is the same.
+  struct FileStamp {
+    std::uint64_t changes = 0;
+    std::array<std::int32_t, std::size(orv::kEveryRecordKind)> highest{};
+    bool operator==(const FileStamp&) const = default;
+  };
+  FileStamp StampNow() const;
+  // What the first reading of the records (RestoreDeadMarks' walk of each
+  // kind it reads) kept of the live records for the stages after it: the
+  // kinds their fields ask of the entries (kindsAsked_) and the first note
+  // blocks their note fields name (CheckNoteOwners), so that those stages
+  // read no kind again while the file is as it was read.
+  struct FirstReading {
+    FileStamp stamp;
+    std::vector<orv::RecordKind> kinds;  // the kinds read whole
+    bool kindsAsked = false;
+    // By note field (CheckNoteOwners' list): each live record's number and
+    // the first block the field names, in file order.
+    std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> noteHeads;
+    bool Read(orv::RecordKind kind) const {
+      return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+    }
+  };
+  std::optional<FirstReading> firstReading_;
+  bool FirstReadingHolds() const { return firstReading_ && firstReading_->stamp == StampNow(); }
+  // Keeps the first note blocks the note fields of live record r (bytes
+  // rec) name, for the fields whose record is of the kind.
+  void KeepNoteHeads(orv::RecordKind kind, std::int32_t r, const std::uint8_t* rec);
   // True when a live record's text field of the store (type) names the
   // entry at offset, which proves an entry starts there.
   bool NamedByField(std::int32_t offset, int type);
@@ -529,10 +569,12 @@ class CDatabaseChecker {
                      const std::string& kindName, const std::string& treeName);
   // The reach of a record tree from its root (links lesser and greater at
   // lesserOffset): every live record once, no record twice, none that is
-  // not live; the lines of what is not so, added to lines. 0 when stopped.
+  // not live; the lines of what is not so, added to lines. whole is set to
+  // the open's own judgement of the tree (RecordTrees::TreeIsWhole), made
+  // in the same reading of the records. 0 when stopped.
   int TreeReachLines(orv::RecordKind kind, int rootField, int lesserOffset,
                      const std::string& kindName, const std::string& treeName,
-                     std::vector<std::string>& lines);
+                     std::vector<std::string>& lines, bool& whole);
   // The chain of citations of an owner, ended by a visited set.
   int CheckCitationChain(std::int32_t first, std::int32_t owner, Rec& ownerRec,
                          int ownerFieldOffset, const std::string& ownerKind);

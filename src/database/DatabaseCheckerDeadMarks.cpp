@@ -83,11 +83,19 @@ CDatabaseChecker::LiveMark CDatabaseChecker::LiveMarkOf(RecordKind kind, std::in
 int CDatabaseChecker::RestoreDeadMarks() {
   auto& records = engine_.Records();
   deadMarks_.clear();
+  // The same reading keeps what later stages ask of the live records
+  // (FirstReading), which they take while nothing was written since.
+  FirstReading& first = firstReading_.emplace();
+  first.stamp = StampNow();
+  first.kindsAsked = !kindsAskedRead_;
+  if (first.kindsAsked) PrepareKindsAsked();
   for (const RecordKind kind : kMarkedKinds) {
     const RecordLayout& layout = LayoutOf(kind);
     const std::int32_t highest = Highest(kind);
     if (highest <= 0 || blocks_[layout.blockType].empty()) continue;
+    first.kinds.push_back(kind);
     const std::unordered_set<std::int32_t> chain = DeleteChainOf(kind);
+    const bool asks = first.kindsAsked && AsksKinds(kind);
     const std::string name = Capitalised(layout.name);
     // The records read deleted that hold more than a deleted record. One
     // byte more is a stray byte, which the record's pass clears, unless it
@@ -97,9 +105,13 @@ int CDatabaseChecker::RestoreDeadMarks() {
     // is written with (an empty family).
     std::vector<std::int32_t> found, oneByte;
     records.ForEachStored(kind, [&](std::int32_t r, const std::uint8_t* stored) {
-      if (!stored || r > highest || !IsDeletedRecord(kind, stored) || chain.count(r) ||
-          records.TakenAsDeleted(kind, r))
+      if (!stored || r < 1 || r > highest || records.TakenAsDeleted(kind, r)) return;
+      if (!IsDeletedRecord(kind, stored)) {
+        if (asks) AskKindsOf(kind, r, stored);
+        KeepNoteHeads(kind, r, stored);
         return;
+      }
+      if (chain.count(r)) return;
       const std::vector<std::uint8_t> form = DeletedForm(kind, stored);
       int extra = 0;
       for (std::size_t i = 0; i < form.size(); ++i) extra += form[i] != stored[i];

@@ -43,11 +43,8 @@ struct AskedKinds {
 
 }  // namespace
 
-void CDatabaseChecker::ReadKindsAsked() {
-  // The kind of a text is fixed by the field that names it. Only read: an
-  // extension not made yet is not made here.
-  BlockStore::ReadScope reading(engine_.Blocks());
-  kindsAskedRead_ = true;
+void CDatabaseChecker::PrepareKindsAsked() {
+  if (!kindsAsked_.empty() || !kindsAskedRow_.empty()) return;
   for (const int type : {kBlockNames, kBlockOtherNames})
     for (const std::int64_t block : blocks_[type]) {
       const std::size_t number = static_cast<std::size_t>((block - kBlocksOffset) / kBlockSize);
@@ -55,70 +52,110 @@ void CDatabaseChecker::ReadKindsAsked() {
       kindsAsked_.resize(kindsAsked_.size() + kBlockSize, 0);
       kindsAskedRow_[number] = static_cast<std::int32_t>(kindsAsked_.size() / kBlockSize);
     }
+}
+
+bool CDatabaseChecker::AsksKinds(RecordKind kind) {
+  for (const RecordKind asking : kKindsAsking)
+    if (asking == kind) return true;
+  return false;
+}
+
+void CDatabaseChecker::AskKindsOf(RecordKind kind, std::int32_t r, const std::uint8_t* buf) {
   AskedKinds asked{kindsAskedRow_, kindsAsked_};
+  switch (kind) {
+    case RecordKind::Individual: {
+      IndividualRec person;
+      person.Decode(buf);
+      for (const std::int32_t name : person.names) asked.Ask(name, maps::kKindName);
+      for (const PackedEvent* event :
+           {&person.birth, &person.christening, &person.death, &person.burial})
+        asked.AskEvent(*event);
+      asked.AskOrdinance(person.baptism);
+      asked.AskOrdinance(person.endowment);
+      IndividualExtRec ext;
+      if (!engine_.Records().ReadIndividualExt(r, ext, false, buf)) return;
+      static constexpr int kExtKinds[] = {maps::kKindName,   maps::kKindName, maps::kKindName,
+                                          maps::kKindOther7, maps::kKindName, maps::kKindOther7};
+      for (std::size_t i = 0; i < ext.textRefs.size(); ++i)
+        asked.Ask(ext.textRefs[i], kExtKinds[i]);
+      if (ext.hasFourTexts)
+        for (const std::int32_t text : ext.fourTexts) asked.Ask(text, maps::kKindPlace);
+      asked.Ask(ext.relationshipText, maps::kKindOther);
+      return;
+    }
+    case RecordKind::Marriage: {
+      MarriageRec marriage;
+      marriage.Decode(buf);
+      asked.AskEvent(marriage.marriage);
+      asked.AskOrdinance(marriage.sealing);
+      return;
+    }
+    case RecordKind::FamilyLink: {
+      FamilyLinkRec link;
+      link.Decode(buf);
+      asked.AskOrdinance(link.sealing);
+      return;
+    }
+    case RecordKind::UserEvent: {
+      UserEventRec event;
+      event.Decode(buf);
+      asked.AskEvent(event.event);
+      asked.AskDate(event.secondDate);
+      asked.Ask(event.description, maps::kKindOther5);
+      return;
+    }
+    case RecordKind::EventType: {
+      EventTypeRec eventType;
+      eventType.Decode(buf);
+      for (const std::int32_t text :
+           {eventType.title, eventType.verbPhrase, eventType.placePreposition})
+        asked.Ask(text, maps::kKindOther);
+      return;
+    }
+    case RecordKind::Contact: {
+      ContactRec contact;
+      contact.Decode(buf);
+      for (const std::int32_t text : contact.texts) asked.Ask(text, maps::kKindOther5);
+      return;
+    }
+    case RecordKind::Multimedia: {
+      MultimediaRec item;
+      item.Decode(buf);
+      asked.Ask(item.path, maps::kKindOther5);
+      for (const std::int32_t text : item.texts) asked.Ask(text, maps::kKindOther5);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CDatabaseChecker::ReadKindsAsked() {
+  // The kind of a text is fixed by the field that names it. Only read: an
+  // extension not made yet is not made here.
+  BlockStore::ReadScope reading(engine_.Blocks());
+  kindsAskedRead_ = true;
+  // The kinds the first reading asked for while the file is as it read
+  // them; what it asked of a file changed since is asked again.
+  const bool kept = FirstReadingHolds() && firstReading_->kindsAsked;
+  if (!kept) std::fill(kindsAsked_.begin(), kindsAsked_.end(), std::uint8_t{0});
+  PrepareKindsAsked();
   RecordStore& records = engine_.Records();
-  // Each kind's live records are read in file order.
-  ForEachLive(RecordKind::Individual, [&](std::int32_t r, const std::uint8_t* buf) {
-    IndividualRec person;
-    person.Decode(buf);
-    for (const std::int32_t name : person.names) asked.Ask(name, maps::kKindName);
-    for (const PackedEvent* event :
-         {&person.birth, &person.christening, &person.death, &person.burial})
-      asked.AskEvent(*event);
-    asked.AskOrdinance(person.baptism);
-    asked.AskOrdinance(person.endowment);
-    IndividualExtRec ext;
-    if (!records.ReadIndividualExt(r, ext, false, buf)) return;
-    static constexpr int kExtKinds[] = {maps::kKindName,   maps::kKindName, maps::kKindName,
-                                        maps::kKindOther7, maps::kKindName, maps::kKindOther7};
-    for (std::size_t i = 0; i < ext.textRefs.size(); ++i) asked.Ask(ext.textRefs[i], kExtKinds[i]);
-    if (ext.hasFourTexts)
-      for (const std::int32_t text : ext.fourTexts) asked.Ask(text, maps::kKindPlace);
-    asked.Ask(ext.relationshipText, maps::kKindOther);
-  });
-  ForEachLive(RecordKind::Marriage, [&](std::int32_t, const std::uint8_t* buf) {
-    MarriageRec marriage;
-    marriage.Decode(buf);
-    asked.AskEvent(marriage.marriage);
-    asked.AskOrdinance(marriage.sealing);
-  });
-  ForEachLive(RecordKind::FamilyLink, [&](std::int32_t, const std::uint8_t* buf) {
-    FamilyLinkRec link;
-    link.Decode(buf);
-    asked.AskOrdinance(link.sealing);
-  });
-  ForEachLive(RecordKind::UserEvent, [&](std::int32_t, const std::uint8_t* buf) {
-    UserEventRec event;
-    event.Decode(buf);
-    asked.AskEvent(event.event);
-    asked.AskDate(event.secondDate);
-    asked.Ask(event.description, maps::kKindOther5);
-  });
-  ForEachLive(RecordKind::EventType, [&](std::int32_t, const std::uint8_t* buf) {
-    EventTypeRec eventType;
-    eventType.Decode(buf);
-    for (const std::int32_t text :
-         {eventType.title, eventType.verbPhrase, eventType.placePreposition})
-      asked.Ask(text, maps::kKindOther);
-  });
+  // Each kind's live records are read in file order, the sources' texts
+  // from their extensions.
+  for (const RecordKind kind : kKindsAsking) {
+    if (kept && firstReading_->Read(kind)) continue;
+    ForEachLive(kind, [&](std::int32_t r, const std::uint8_t* buf) { AskKindsOf(kind, r, buf); });
+  }
+  AskedKinds asked{kindsAskedRow_, kindsAsked_};
   for (std::int32_t r = 1; r <= Highest(RecordKind::Source); ++r) {
     SourceExtRec ext;
-    if (records.IsLive(RecordKind::Source, r) != 1 || !records.ReadSourceExt(r, ext, false)) continue;
+    if (records.IsLive(RecordKind::Source, r) != 1 || !records.ReadSourceExt(r, ext, false))
+      continue;
     asked.Ask(ext.textRef1, maps::kKindOther);
     asked.Ask(ext.textRef2, maps::kKindOther);
     asked.Ask(GetI32(ext.raw.data() + maps::kSourceExtSupplement), maps::kKindOther);
   }
-  ForEachLive(RecordKind::Contact, [&](std::int32_t, const std::uint8_t* buf) {
-    ContactRec contact;
-    contact.Decode(buf);
-    for (const std::int32_t text : contact.texts) asked.Ask(text, maps::kKindOther5);
-  });
-  ForEachLive(RecordKind::Multimedia, [&](std::int32_t, const std::uint8_t* buf) {
-    MultimediaRec item;
-    item.Decode(buf);
-    asked.Ask(item.path, maps::kKindOther5);
-    for (const std::int32_t text : item.texts) asked.Ask(text, maps::kKindOther5);
-  });
 }
 
 bool CDatabaseChecker::NamedByField(std::int32_t offset, int type) {

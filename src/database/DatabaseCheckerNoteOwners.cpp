@@ -292,6 +292,23 @@ int CDatabaseChecker::CheckLostNoteHeads(
   return stopped_ ? 0 : 1;
 }
 
+void CDatabaseChecker::KeepNoteHeads(RecordKind kind, std::int32_t r, const std::uint8_t* rec) {
+  const std::vector<NoteField>& fields = NoteFields();
+  // The fields of each kind's own records, by kind.
+  static const std::vector<std::vector<std::size_t>> kOfKind = [&] {
+    std::vector<std::vector<std::size_t>> ofKind(std::size(kEveryRecordKind));
+    for (std::size_t g = 0; g < fields.size(); ++g)
+      if (fields[g].kind == fields[g].liveKind)
+        ofKind[static_cast<std::size_t>(fields[g].kind)].push_back(g);
+    return ofKind;
+  }();
+  auto& heads = firstReading_->noteHeads;
+  heads.resize(fields.size());
+  for (const std::size_t g : kOfKind[static_cast<std::size_t>(kind)])
+    if (const std::int32_t first = GetI32(rec + fields[g].field); first > 0)
+      heads[g].emplace_back(r, first);
+}
+
 int CDatabaseChecker::CheckNoteOwners() {
   auto& records = engine_.Records();
   const std::vector<NoteField>& kNoteFields = NoteFields();
@@ -332,6 +349,8 @@ int CDatabaseChecker::CheckNoteOwners() {
   // listed field by field, in the fields' order.
   std::vector<std::vector<Head>> byField(kNoteFields.size());
   std::vector<char> read(kNoteFields.size(), 0);
+  // The kinds the first reading read while the file is as it read them.
+  const FirstReading* kept = FirstReadingHolds() ? &*firstReading_ : nullptr;
   for (std::size_t f = 0; f < kNoteFields.size(); ++f) {
     if (read[f]) continue;
     const NoteField& field = kNoteFields[f];
@@ -348,6 +367,16 @@ int CDatabaseChecker::CheckNoteOwners() {
           if (first <= highestNote) firstBlocks[static_cast<std::size_t>(first)] = 1;
         }
     };
+    if (field.kind == field.liveKind && kept && kept->Read(field.kind)) {
+      for (const std::size_t g : fields) {
+        if (g >= kept->noteHeads.size()) continue;
+        for (const auto& [r, first] : kept->noteHeads[g]) {
+          byField[g].push_back({&kNoteFields[g], r, first});
+          if (first <= highestNote) firstBlocks[static_cast<std::size_t>(first)] = 1;
+        }
+      }
+      continue;
+    }
     if (field.kind == field.liveKind) {
       ForEachLive(field.kind, head);
       continue;
@@ -363,6 +392,8 @@ int CDatabaseChecker::CheckNoteOwners() {
         head(r, rec.data());
     });
   }
+  // Nothing else asks for the first reading's heads.
+  if (firstReading_) decltype(firstReading_->noteHeads)().swap(firstReading_->noteHeads);
   std::size_t headCount = 0;
   for (const std::vector<Head>& list : byField) headCount += list.size();
   heads.reserve(headCount);

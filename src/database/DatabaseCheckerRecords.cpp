@@ -1209,16 +1209,17 @@ int CDatabaseChecker::CheckIndividuals() {
 
 int CDatabaseChecker::TreeReachLines(RecordKind kind, int rootField, int lesserOffset,
                                      const std::string& kindName, const std::string& treeName,
-                                     std::vector<std::string>& lines) {
+                                     std::vector<std::string>& lines, bool& whole) {
   auto& records = engine_.Records();
   // Every record's lesser and greater links and whether it is live, read
-  // once in file order: the walk from the root then reads nothing.
+  // once in file order, in the reading that judges the tree by the open's
+  // rule: the walk from the root then reads nothing.
   const std::int32_t highest = std::max(Highest(kind), 0);
   const auto count = static_cast<std::size_t>(highest) + 1;
   std::vector<std::array<std::int32_t, 2>> links(count, {0, 0});
   // 1 live, 2 not, 0 not read whole.
   std::vector<std::uint8_t> live(count, 0);
-  records.ForEachStored(kind, [&](std::int32_t r, const std::uint8_t* bytes) {
+  whole = engine_.Trees().TreeIsWhole(kind, [&](std::int32_t r, const std::uint8_t* bytes) {
     if (!bytes || r < 1 || r > highest) return;
     const auto at = static_cast<std::size_t>(r);
     live[at] = IsDeletedRecord(kind, bytes) || records.TakenAsDeleted(kind, r) ? 2 : 1;
@@ -1268,12 +1269,13 @@ int CDatabaseChecker::TreeLines(RecordKind kind, int rootField, int lesserOffset
                                 std::vector<std::string>& lines) {
   // Keys on the wrong side of their tree, and every live record reached
   // once from the root.
+  bool whole = false;
   if (!KeyOrderLines(kind, kindName, lines) ||
-      !TreeReachLines(kind, rootField, lesserOffset, kindName, treeName, lines))
+      !TreeReachLines(kind, rootField, lesserOffset, kindName, treeName, lines, whole))
     return 0;
   // The open judges a tree by its parent links too: a tree it does not
   // trust is never called whole here.
-  if (lines.empty() && !engine_.Trees().TreeIsWhole(kind))
+  if (lines.empty() && !whole)
     lines.push_back(Format("The parent links of the %s tree do not agree with its other links.",
                            treeName.c_str()));
   return 1;

@@ -252,7 +252,26 @@ void RecordStore::ForEachStored(RecordKind kind,
                                 std::int32_t from, std::int32_t to) {
   const RecordLayout& l = LayoutOf(kind);
   const std::int32_t highest = std::min(Highest(kind), to);
-  if (from <= 1 && highest > 0 && highest == Highest(kind)) ++wholeWalks_[static_cast<std::size_t>(kind)];
+  const bool whole = from <= 1 && highest > 0 && highest == Highest(kind);
+  if (whole) ++wholeWalks_[static_cast<std::size_t>(kind)];
+  // A whole walk while the live maps are kept makes its kind's map when it
+  // is stale, so that no walk of the kind is made for the map alone.
+  LiveMap* seeding = nullptr;
+  if (whole && keepLiveMaps_) {
+    LiveMap& map = liveMaps_[static_cast<std::size_t>(kind)];
+    if (map.highest != highest || map.changes != blocks_.Changes()) {
+      map.asked = 0;
+      map.highest = highest;
+      map.changes = blocks_.Changes();
+      map.state.assign(static_cast<std::size_t>(highest) + 1, 0);
+      seeding = &map;
+    }
+  }
+  const auto visitNoted = [&](std::int32_t n, const std::uint8_t* rec) {
+    if (seeding && rec)
+      seeding->state[static_cast<std::size_t>(n)] = IsDeletedRecord(kind, rec) ? -1 : 1;
+    visit(n, rec);
+  };
   // The records of one block lie one after the other; blocks near each
   // other in the file are read as one run past the block cache where the
   // file is read in place (the few bytes between them cost less than a
@@ -291,7 +310,7 @@ void RecordStore::ForEachStored(RecordKind kind,
           const std::uint8_t* later = rec + kAhead * size;
           for (std::size_t line = 0; line < size && later + line < end; line += 64)
             __builtin_prefetch(later + line);
-          visit(p.first + i, rec);
+          visitNoted(p.first + i, rec);
         }
     } else {
       // A run that cannot be read whole (its end past the file's) is read
@@ -299,7 +318,7 @@ void RecordStore::ForEachStored(RecordKind kind,
       for (const Piece& p : run)
         for (std::int32_t i = 0; i < p.n; ++i) {
           const std::int64_t at = p.pos + std::int64_t{i} * l.size;
-          visit(p.first + i, blocks_.ReadAt(at, one.data(), l.size) ? one.data() : nullptr);
+          visitNoted(p.first + i, blocks_.ReadAt(at, one.data(), l.size) ? one.data() : nullptr);
         }
     }
     run.clear();
@@ -320,7 +339,8 @@ void RecordStore::ForEachStored(RecordKind kind,
     readRun();
     for (std::int32_t i = 0; i < n; ++i) {
       const std::int64_t at = LocateRecord(kind, first + i);
-      visit(first + i, at >= 0 && blocks_.ReadAt(at, one.data(), l.size) ? one.data() : nullptr);
+      visitNoted(first + i,
+                 at >= 0 && blocks_.ReadAt(at, one.data(), l.size) ? one.data() : nullptr);
     }
   }
   readRun();
