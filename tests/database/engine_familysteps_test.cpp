@@ -4,11 +4,14 @@
 // refuses with the damage box exactly where the spouse judge Check/Repair
 // asks cannot place every marriage of the people it touches, and where it
 // goes on, delete and Repair give what Repair and delete give. Once the
-// number index is read, such a delete reads no kind whole.
+// number index is read, such a delete reads no kind whole. The same of a
+// child's steps and the family-link judge, over the links of the children
+// and parent families rings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -42,7 +45,9 @@ struct Step {
 };
 
 std::string Name(const Link& link) {
-  return std::string(link.kind == RecordKind::Marriage ? "marriage " : "individual ") +
+  return std::string(link.kind == RecordKind::Marriage     ? "marriage "
+                     : link.kind == RecordKind::FamilyLink ? "family link "
+                                                           : "individual ") +
          std::to_string(link.record) + " +" + std::to_string(link.at);
 }
 
@@ -105,22 +110,37 @@ class FamilyStepsTest : public EveryChainFixture {
     return lines;
   }
 
-  // Whether marriage m's children ring, as the whole-file judge reads it,
-  // holds the links that name m and nothing else: from its head through
-  // links of m held by m's ring alone, back to the head or to 0.
-  static bool ChildRingPlaced(const FamilyLinkJudge& links, std::int32_t m,
-                              std::int32_t highestLink) {
-    const std::int32_t head = links.Head(FamilyLinkJudge::kChildren, m);
-    const std::vector<std::int32_t> ring = links.Ring(FamilyLinkJudge::kChildren, m);
+  // Whether the ring of the side of owner (a marriage's children, an
+  // individual's parent families), as the whole-file judge reads it, holds
+  // the links that name owner and nothing else: from its head through links
+  // of owner held by owner's ring alone, back to the head or to 0; each
+  // naming at its other end none or a record the file has given that is
+  // not deleted (the ring walk of a change takes any other for damage).
+  bool RingPlaced(const FamilyLinkJudge& links, FamilyLinkJudge::Side side, std::int32_t owner,
+                  std::int32_t highestLink) {
+    const bool children = side == FamilyLinkJudge::kChildren;
+    const auto ownerOf = [&](std::int32_t l) {
+      return children ? links.At(l).marriage : links.At(l).child;
+    };
+    const auto endHeld = [&](std::int32_t l) {
+      const RecordKind kind = children ? RecordKind::Individual : RecordKind::Marriage;
+      const std::int32_t end = children ? links.At(l).child : links.At(l).marriage;
+      return end == 0 || (end > 0 && end <= Engine().Records().Highest(kind) &&
+                          Engine().Records().IsLive(kind, end) != -1);
+    };
+    const std::int32_t head = links.Head(side, owner);
+    const std::vector<std::int32_t> ring = links.Ring(side, owner);
     if (head > 0 && ring.empty()) return false;
     for (const std::int32_t l : ring)
-      if (links.At(l).marriage != m || links.Holder(FamilyLinkJudge::kChildren, l) != m)
-        return false;
-    if (!ring.empty() && links.At(ring.back()).nextInMarriage != head &&
-        links.At(ring.back()).nextInMarriage != 0)
-      return false;
+      if (ownerOf(l) != owner || links.Holder(side, l) != owner || !endHeld(l)) return false;
+    if (!ring.empty()) {
+      const FamilyLinkJudge::Link& last = links.At(ring.back());
+      const std::int32_t next =
+          side == FamilyLinkJudge::kChildren ? last.nextInMarriage : last.nextInChild;
+      if (next != head && next != 0) return false;
+    }
     for (std::int32_t l = 1; l <= highestLink; ++l)
-      if (links.At(l).live == 1 && links.At(l).marriage == m &&
+      if (links.At(l).live == 1 && ownerOf(l) == owner &&
           std::find(ring.begin(), ring.end(), l) == ring.end())
         return false;
     return true;
@@ -141,7 +161,7 @@ class FamilyStepsTest : public EveryChainFixture {
     if (step.kind == RecordKind::Marriage)
       return spouses.PlacesEveryMarriage(deleted.husband, true) &&
              spouses.PlacesEveryMarriage(deleted.wife, true) &&
-             ChildRingPlaced(links, step.record, highestLink);
+             RingPlaced(links, FamilyLinkJudge::kChildren, step.record, highestLink);
     const std::int32_t p = step.record;
     if (!spouses.PlacesEveryMarriage(p, true)) return false;
     for (std::int32_t m = 1; m <= records.Highest(RecordKind::Marriage); ++m) {
@@ -155,10 +175,41 @@ class FamilyStepsTest : public EveryChainFixture {
       for (std::int32_t l = 1; l <= highestLink; ++l)
         named = named || (links.At(l).live == 1 && links.At(l).marriage == m);
       if (other == 0 && (at.firstChildLink <= 0 || !named) &&
-          !ChildRingPlaced(links, m, highestLink))
+          !RingPlaced(links, FamilyLinkJudge::kChildren, m, highestLink))
         return false;
     }
     return true;
+  }
+
+  // Sets the link to value on the open family, then: the step (run, true
+  // where it went on) refuses with the damage box exactly where the
+  // whole-file judges cannot place what it changes (placed, asked on the
+  // damaged family), and where it goes on, step and Repair leave the
+  // families Repair and step leave. The family is open at the end.
+  void ExpectDecidedAsJudged(const Link& link, std::int32_t value, const std::function<bool()>& run,
+                             const std::function<bool()>& placed) {
+    Set(link.kind, link.record, link.at, value);
+    ASSERT_EQ(DbClose(), 1);
+    const std::string damaged = ReadAll(family);
+    // Repair, then the step on the repaired family.
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    Check(1);
+    const std::vector<std::string> repairedAlone = Families();
+    ASSERT_TRUE(run()) << "on the repaired family";
+    const std::vector<std::string> repairedThenStep = Families();
+    ASSERT_EQ(DbClose(), 1);
+    // The step on the damaged family, then Repair.
+    WriteAll(family, damaged);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    const bool goesOn = placed();
+    boxes.Clear();
+    const bool went = run();
+    EXPECT_EQ(went, goesOn) << "the step " << (went ? "went on" : "refused");
+    if (!went) {
+      EXPECT_TRUE(Refused()) << "refused without the damage box";
+    }
+    ExpectRepairConverges();
+    EXPECT_EQ(Families(), went ? repairedThenStep : repairedAlone) << ReadAll(report);
   }
 
   // As the program's screens delete: a marriage unlinked and deleted as
@@ -225,28 +276,132 @@ TEST_F(FamilyStepsTest, TheDeleteDecidesAsTheSpouseJudgeAndLosesNothing) {
           if (seen(link, v, step)) rows.push_back({link, v, step});
   OnTheCleanFamily(rows, [&](const Row& row) {
     SCOPED_TRACE(Name(row.link) + " = " + std::to_string(row.value) + ", " + Name(row.step));
-    Set(row.link.kind, row.link.record, row.link.at, row.value);
-    ASSERT_EQ(DbClose(), 1);
-    const std::string damaged = ReadAll(family);
-    // Repair, then the step on the repaired family.
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-    Check(1);
-    const std::vector<std::string> repairedAlone = Families();
-    ASSERT_EQ(Run(row.step), 1) << "on the repaired family";
-    const std::vector<std::string> repairedThenStep = Families();
-    ASSERT_EQ(DbClose(), 1);
-    // The step on the damaged family, then Repair.
-    WriteAll(family, damaged);
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-    const bool goesOn = JudgesPlace(row.step);
-    boxes.Clear();
-    const bool went = Run(row.step) == 1;
-    EXPECT_EQ(went, goesOn) << "the step " << (went ? "went on" : "refused");
-    if (!went) {
-      EXPECT_TRUE(Refused()) << "refused without the damage box";
+    ExpectDecidedAsJudged(
+        row.link, row.value, [&] { return Run(row.step) == 1; },
+        [&] { return JudgesPlace(row.step); });
+  });
+}
+
+// A child's step: the delete of his family link (as the parents list
+// deletes it), his unlink from a marriage, or Move Child.
+struct ChildStep {
+  enum What { kDelete, kUnlink, kMove } what;
+  std::int32_t child, marriage, to;  // kDelete: to is the link
+};
+
+std::string Name(const ChildStep& step) {
+  const std::string child = std::to_string(step.child), marriage = std::to_string(step.marriage);
+  switch (step.what) {
+    case ChildStep::kDelete:
+      return "delete family link " + std::to_string(step.to);
+    case ChildStep::kUnlink:
+      return "unlink " + child + " from marriage " + marriage;
+    case ChildStep::kMove:
+      return "move " + child + " from marriage " + marriage + " to " + std::to_string(step.to);
+  }
+  return {};
+}
+
+// FamilyStepsTest's family, and individual 6 a child of marriage 3 too
+// (family link 5), so that a parent families ring holds two links; a
+// deleted family link (6).
+class ChildStepsTest : public FamilyStepsTest {
+ protected:
+  void SetUp() override {
+    FamilyStepsTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(DbSetRelation(6, 0, db::kRelParents, 3), 5);
+    ASSERT_EQ(DbSetRelation(9, 0, db::kRelParents, 4), 6);
+    ASSERT_EQ(DbDeleteRecord(6, db::kFamilyLink), 1);
+    ASSERT_EQ(FamilyLinkJudge(Engine().Records()).Ring(FamilyLinkJudge::kParents, 6),
+              (std::vector<std::int32_t>{2, 5}));
+    ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+  }
+
+  int Run(const ChildStep& step) {
+    switch (step.what) {
+      case ChildStep::kDelete:
+        return DbDeleteRecord(step.to, db::kFamilyLink);
+      case ChildStep::kUnlink:
+        return DbUnSetRelation(step.marriage, step.child, db::kRelChildren);
+      case ChildStep::kMove:
+        return DbMoveChildLink(step.child, step.marriage, step.to);
     }
-    ExpectRepairConverges();
-    EXPECT_EQ(Families(), went ? repairedThenStep : repairedAlone) << ReadAll(report);
+    return 0;
+  }
+
+  // Whether the whole-file judge places the rings the step writes: a
+  // link's delete, both its rings (where the owner it names is none or not
+  // live, no ring holds it); an unlink, the marriage's children and the
+  // child's parent families; Move Child, those and the new marriage's
+  // children.
+  bool JudgesPlace(const ChildStep& step) {
+    auto& records = Engine().Records();
+    const FamilyLinkJudge links(records);
+    const std::int32_t highestLink = records.Highest(RecordKind::FamilyLink);
+    const auto placed = [&](FamilyLinkJudge::Side side, std::int32_t owner) {
+      return RingPlaced(links, side, owner, highestLink);
+    };
+    if (step.what == ChildStep::kDelete) {
+      const FamilyLinkJudge::Link& at = links.At(step.to);
+      const auto live = [&](RecordKind kind, std::int32_t r) {
+        return r > 0 && r <= records.Highest(kind) && records.IsLive(kind, r) == 1;
+      };
+      return (live(RecordKind::Marriage, at.marriage)
+                  ? placed(FamilyLinkJudge::kChildren, at.marriage)
+                  : links.Holder(FamilyLinkJudge::kChildren, step.to) == 0) &&
+             (live(RecordKind::Individual, at.child)
+                  ? placed(FamilyLinkJudge::kParents, at.child)
+                  : links.Holder(FamilyLinkJudge::kParents, step.to) == 0);
+    }
+    return placed(FamilyLinkJudge::kChildren, step.marriage) &&
+           placed(FamilyLinkJudge::kParents, step.child) &&
+           (step.what != ChildStep::kMove || placed(FamilyLinkJudge::kChildren, step.to));
+  }
+};
+
+TEST_F(ChildStepsTest, AChildsStepDecidesAsTheFamilyLinkJudgeAndLosesNothing) {
+  struct Row {
+    Link link;
+    std::int32_t value;
+    ChildStep step;
+  };
+  auto& records = Engine().Records();
+  const std::int32_t pastLinks = records.Highest(RecordKind::FamilyLink) + 1;
+  const std::int32_t pastMarriages = records.Highest(RecordKind::Marriage) + 1;
+  const std::int32_t pastPeople = records.Highest(RecordKind::Individual) + 1;
+  // Ring links: none, below zero, every live link, the deleted one and past
+  // the last. A link's marriage: none, below zero, every marriage, the
+  // deleted one, past the last. Its child: the same of individuals.
+  std::vector<std::int32_t> linkValues{0, -2}, marriageValues{0, -2}, childValues{0, -2};
+  for (std::int32_t l = 1; l <= pastLinks; ++l) linkValues.push_back(l);
+  for (std::int32_t m = 1; m <= pastMarriages; ++m) marriageValues.push_back(m);
+  for (std::int32_t p = 1; p <= pastPeople; ++p) childValues.push_back(p);
+  std::vector<std::pair<Link, const std::vector<std::int32_t>*>> fields;
+  for (const std::int32_t m : {1, 2, 3})
+    fields.push_back(
+        {{RecordKind::Marriage, m, FamilyLinkJudge::kMarriageFirstChildLink}, &linkValues});
+  for (const std::int32_t p : {5, 6, 7})
+    fields.push_back(
+        {{RecordKind::Individual, p, FamilyLinkJudge::kPersonFirstParentLink}, &linkValues});
+  for (std::int32_t l = 1; l < pastLinks - 1; ++l)
+    for (const auto& [at, values] : {std::pair{FamilyLinkJudge::kLinkNextInMarriage, &linkValues},
+                                     std::pair{FamilyLinkJudge::kLinkNextInChild, &linkValues},
+                                     std::pair{FamilyLinkJudge::kLinkMarriage, &marriageValues},
+                                     std::pair{FamilyLinkJudge::kLinkChild, &childValues}})
+      fields.push_back({{RecordKind::FamilyLink, l, at}, values});
+  const std::vector<ChildStep> steps{
+      {ChildStep::kDelete, 6, 1, 2}, {ChildStep::kUnlink, 5, 1, 0}, {ChildStep::kMove, 6, 1, 2}};
+  std::vector<Row> rows;
+  for (const auto& [link, values] : fields)
+    for (const std::int32_t v : *values)
+      if (I32(link.kind, link.record, link.at) != v)
+        for (const ChildStep& step : steps) rows.push_back({link, v, step});
+  OnTheCleanFamily(rows, [&](const Row& row) {
+    SCOPED_TRACE(Name(row.link) + " = " + std::to_string(row.value) + ", " + Name(row.step));
+    ExpectDecidedAsJudged(
+        row.link, row.value, [&] { return Run(row.step) == 1; },
+        [&] { return JudgesPlace(row.step); });
   });
 }
 

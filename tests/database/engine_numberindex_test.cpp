@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "DbWholeChange.h"
 #include "EveryChainFixture.h"
 #include "IndividualRecord.h"
+#include "MemoryFile.h"
 #include "MultimediaItem.h"
 #include "NumberIndex.h"
 
@@ -551,6 +553,76 @@ TEST_F(NumberIndexTest, AfterTheReadingADeleteOfAMarriageOrAnIndividualReadsNoKi
   }
   EXPECT_FALSE(Refused());
   ExpectKeptAsFresh();
+}
+
+// Once the reading is done, a child's steps (Move Child, his unlink from a
+// marriage, the delete of a family link), judged by the family-link judge
+// of the rings they write, read no kind whole, and the lists of what leads
+// to each family link follow their writes.
+TEST_F(NumberIndexTest, AfterTheReadingAChildsStepReadsNoKindWhole) {
+  ReadAheadInSlices(Engine().Numbers());
+  ASSERT_TRUE(Engine().Numbers().ReadWhole());
+  const std::vector<std::pair<std::string, std::function<int()>>> steps{
+      {"move child 6 to marriage 3", [] { return DbMoveChildLink(6, 1, 3); }},
+      {"unlink child 5 from marriage 1", [] { return DbUnSetRelation(1, 5, db::kRelChildren); }},
+      {"delete family link 3", [] { return DbDeleteRecord(3, db::kFamilyLink); }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    const std::uint64_t walks = WholeWalks();
+    EXPECT_EQ(step(), 1);
+    EXPECT_EQ(WholeWalks(), walks);
+    ExpectListsAsFresh();
+  }
+  EXPECT_FALSE(Refused());
+  ExpectKeptAsFresh();
+}
+
+// Move Child with each of its writes failing in turn, alone (a full disk
+// for a moment) or with every write after it (the disk stops, as a kill
+// leaves it), the reading done before it: what is kept is what a reading of
+// the file then finds.
+TEST_F(NumberIndexTest, AChildsStepWhoseWriteFailsLeavesWhatIsKeptAsTheFile) {
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  // Runs the step through the file make gives, the reading done before it.
+  const auto run =
+      [&](const std::function<std::unique_ptr<plat::RandomAccessFile>(plat::RandomAccessFile&)>&
+              make) {
+        WriteAll(family, clean);
+        ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+        ReadAheadInSlices(Engine().Numbers());
+        ASSERT_TRUE(Engine().Numbers().ReadWhole());
+        {
+          const std::unique_ptr<plat::RandomAccessFile> io = make(CurrentDatabase->host.file);
+          CurrentDatabase->host.io = io.get();
+          (void)DbMoveChildLink(6, 1, 3);
+          CurrentDatabase->host.io = nullptr;
+        }
+        ExpectKeptAsFresh();
+        ExpectListsAsFresh();
+        ASSERT_EQ(DbClose(), 1);
+      };
+  std::vector<std::uint64_t> ends;
+  run([&](plat::RandomAccessFile& f) {
+    struct Recorded : FailingFile {
+      Recorded(plat::RandomAccessFile& f, std::vector<std::uint64_t>& ends)
+          : FailingFile(f), ends_(ends) {}
+      ~Recorded() override { ends_ = WriteEnds(); }
+      std::vector<std::uint64_t>& ends_;
+    };
+    return std::make_unique<Recorded>(f, ends);
+  });
+  ASSERT_FALSE(ends.empty());
+  for (std::size_t n = 0; n < ends.size() && !HasFailure(); ++n)
+    for (const bool once : {true, false}) {
+      SCOPED_TRACE(std::string(once ? "write " : "the disk stops at write ") + std::to_string(n));
+      run([&](plat::RandomAccessFile& f) -> std::unique_ptr<plat::RandomAccessFile> {
+        if (once) return std::make_unique<OneWriteFailsFile>(f, n);
+        return std::make_unique<FailingFile>(f, n == 0 ? 0 : ends[n - 1]);
+      });
+    }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
 }
 
 // Once the reading ran to its end, a delete of a source reads no kind whole:

@@ -11,6 +11,7 @@
 #include "ChainDamage.h"
 #include "DbCodes.h"
 #include "EditWhole.h"
+#include "FamilyLinkJudge.h"
 #include "FamilyLinks.h"
 #include "NumberIndex.h"
 #include "ORV3.h"
@@ -462,8 +463,12 @@ int FamilyLinks::O3_UnSetRelation(std::int32_t marriage, std::int32_t individual
       case db::kRelMother:
       case db::kRelWife:
         return RemoveFromSpouseChain(individual, marriage, kWife);
-      case db::kRelChildren:
+      case db::kRelChildren: {
+        // Both rings of his link are written as they read.
+        const std::int32_t marriages[] = {marriage}, people[] = {individual};
+        if (!FamilyRingsPlaced({}, marriages, people)) return 0;
         return TakeChildOut(marriage, individual);
+      }
       default:
         plat::MessageBox("Bad Relation Type", "O3_UnSetRelation", plat::kMbOk);
         return 0;
@@ -474,6 +479,10 @@ int FamilyLinks::O3_UnSetRelation(std::int32_t marriage, std::int32_t individual
 int FamilyLinks::MoveChildLink(std::int32_t child, std::int32_t oldMarriage,
                                std::int32_t newMarriage) {
   return WholeEdit(records_.Blocks(), [&]() -> int {
+    // The link leaves both its rings and joins the new marriage's, each
+    // written as it reads; the link is found by what they read.
+    const std::int32_t marriages[] = {oldMarriage, newMarriage}, people[] = {child};
+    if (newMarriage != oldMarriage && !FamilyRingsPlaced({}, marriages, people)) return 0;
     std::vector<std::int32_t> parents = Ring(kParents, child);
     std::int32_t moved = 0, remaining = 0;
     for (std::int32_t l : parents) {
@@ -623,6 +632,39 @@ bool FamilyLinks::ChildRingPlaced(std::int32_t marriage) {
     if (whole) return true;
   }
   named.insert(named.begin(), {RecordKind::Marriage, marriage});
+  return RefuseDamagedRecords(records_, named);
+}
+
+bool FamilyLinks::FamilyRingsPlaced(std::span<const std::int32_t> links,
+                                    std::span<const std::int32_t> marriages,
+                                    std::span<const std::int32_t> people) {
+  if (!JudgesSpouseChains()) return true;
+  std::vector<std::pair<RecordKind, std::int32_t>> named;
+  {
+    BlockStore::ReadScope reading(records_.Blocks());
+    const FamilyLinkJudge judge(records_, *numbers_, links, marriages, people);
+    std::vector<std::int32_t> unplaced;
+    const auto judged = [&](bool placed, RecordKind kind, std::int32_t owner) {
+      if (!placed && owner > 0 && owner <= records_.Highest(kind)) named.push_back({kind, owner});
+    };
+    for (const std::int32_t l : links) {
+      const FamilyLinkJudge::Link& at = judge.At(l);
+      if (judge.LinkPlaced(l, &unplaced)) continue;
+      judged(false, RecordKind::Marriage, at.marriage);
+      judged(false, RecordKind::Individual, at.child);
+    }
+    for (const std::int32_t m : marriages)
+      if (records_.IsLive(RecordKind::Marriage, m) == 1)
+        judged(judge.RingPlaced(FamilyLinkJudge::kChildren, m, &unplaced), RecordKind::Marriage, m);
+    for (const std::int32_t p : people)
+      if (records_.IsLive(RecordKind::Individual, p) == 1)
+        judged(judge.RingPlaced(FamilyLinkJudge::kParents, p, &unplaced), RecordKind::Individual,
+               p);
+    if (named.empty() && unplaced.empty()) return true;
+    for (const std::int32_t l : unplaced)
+      if (l <= records_.Highest(RecordKind::FamilyLink))
+        named.push_back({RecordKind::FamilyLink, l});
+  }
   return RefuseDamagedRecords(records_, named);
 }
 

@@ -172,6 +172,17 @@ class FamilyLinks {
   // as damaged and the change under way is refused (told) before anything
   // is written. Not judged in a batch or without the index.
   bool ChildRingPlaced(std::int32_t marriage);
+  // Whether the family-link judge (FamilyLinkJudge, built for this step
+  // from the number index's lists of what leads to each link) places both
+  // rings of each of the links, the children ring of each live marriage
+  // and the parent families of each live individual: a step that takes a
+  // child's link out of its rings or into another marriage's writes them as
+  // they read. Where it cannot, the owners and the links that break their
+  // rings are noted as damaged and the change under way is refused (told)
+  // before anything is written. Not judged in a batch or without the index.
+  bool FamilyRingsPlaced(std::span<const std::int32_t> links,
+                         std::span<const std::int32_t> marriages,
+                         std::span<const std::int32_t> people);
   // Appends the marriage to the individual's spouse chain; the side is the
   // one the marriage names the individual on, else husband when asHusband.
   int LinkMarr(std::int32_t individual, std::int32_t marriage,

@@ -47,7 +47,15 @@ constexpr int kCitationSource = 111;
 constexpr int kNoteOwner = 8;
 
 // The kinds whose numbers an owner list names (its dense range is theirs).
-enum class NamesOf { kAnyKind, kPeople, kIndividuals, kMarriages, kContacts, kSources };
+enum class NamesOf {
+  kAnyKind,
+  kPeople,
+  kIndividuals,
+  kMarriages,
+  kContacts,
+  kSources,
+  kFamilyLinks
+};
 
 bool NamesKind(NamesOf names, RecordKind kind) {
   switch (names) {
@@ -63,6 +71,8 @@ bool NamesKind(NamesOf names, RecordKind kind) {
       return kind == RecordKind::Contact;
     case NamesOf::kSources:
       return kind == RecordKind::Source;
+    case NamesOf::kFamilyLinks:
+      return kind == RecordKind::FamilyLink;
   }
   return false;
 }
@@ -88,6 +98,10 @@ constexpr std::array<ListField, NumberIndex::kNamedLists> kLists{{
     {RecordKind::Contact, 0, NamesOf::kIndividuals},
     {RecordKind::IndividualExt, 16, NamesOf::kContacts},
     {RecordKind::Citation, kCitationSource, NamesOf::kSources},
+    {RecordKind::Marriage, 13, NamesOf::kFamilyLinks},
+    {RecordKind::Individual, 222, NamesOf::kFamilyLinks},
+    {RecordKind::FamilyLink, 5, NamesOf::kFamilyLinks},
+    {RecordKind::FamilyLink, 9, NamesOf::kFamilyLinks},
 }};
 
 // A list whose kind holds fewer records than this part of the numbers it

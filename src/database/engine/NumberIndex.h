@@ -6,7 +6,9 @@
 // keeps, by the number named: each citation's owner and source, each note
 // block's owner, each user event's, picture's and contact's owner, each
 // individual extension's contact, each family
-// link's marriage and child and each marriage's spouses (the owner lists), and the links
+// link's marriage and child and each marriage's spouses, and what leads to
+// each family link: the marriages and individuals whose ring begins on it
+// and the links whose next link names it (the owner lists), and the links
 // that name a number no live record of their target kind holds ("dangling"
 // links). A change then judges from the few records named here instead of
 // reading every record.
@@ -54,19 +56,23 @@ class NumberIndex {
 
   // The owner lists: a field of a kind whose live records name a number.
   enum class Named {
-    CitationOwner,   // a citation's owner
-    NoteOwner,       // a note block's owner (a free block names none)
-    UserEventOwner,  // a user event's owner, whatever its owner letter
-    PictureOwner,    // a multimedia item's owner, whatever its owner kind
-    LinkMarriage,    // a family link's marriage
-    LinkChild,       // a family link's child
-    Husband,         // a marriage's husband
-    Wife,            // a marriage's wife
-    ContactOwner,    // a contact's owner
-    ContactLink,     // an individual's extension's contact
-    CitationSource,  // a citation's source
+    CitationOwner,    // a citation's owner
+    NoteOwner,        // a note block's owner (a free block names none)
+    UserEventOwner,   // a user event's owner, whatever its owner letter
+    PictureOwner,     // a multimedia item's owner, whatever its owner kind
+    LinkMarriage,     // a family link's marriage
+    LinkChild,        // a family link's child
+    Husband,          // a marriage's husband
+    Wife,             // a marriage's wife
+    ContactOwner,     // a contact's owner
+    ContactLink,      // an individual's extension's contact
+    CitationSource,   // a citation's source
+    FirstChildLink,   // a marriage's first child link
+    FirstParentLink,  // an individual's first parent link
+    NextInMarriage,   // a family link's next link in its marriage's children
+    NextInChild,      // a family link's next link in its child's parent families
   };
-  static constexpr std::size_t kNamedLists = 11;
+  static constexpr std::size_t kNamedLists = 15;
   // The records of the list's kind that name number, in number order: live
   // ones (deleted ones name none; a free note block names no owner); an
   // extension's whoever its individual is.

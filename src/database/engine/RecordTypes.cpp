@@ -560,6 +560,14 @@ int RemoveWith(ORV3& e, std::int32_t number) {
   return (e.Deletes().*Delete)(number);
 }
 
+// A family link's own delete takes it out of both its rings, each written
+// as it reads: the family-link judge places them first.
+int RemoveFamilyLink(ORV3& e, std::int32_t link) {
+  const std::int32_t links[] = {link};
+  if (!e.Families().FamilyRingsPlaced(links, {}, {})) return 0;
+  return e.Deletes().DeleteFamilyLink(link);
+}
+
 // ---- individuals -----------------------------------------------------------
 
 int ReadIndividual(ORV3& e, std::int32_t number, int, RecordRef rec, int detail, int flag) {
@@ -853,7 +861,7 @@ constexpr RecordTypes::Entry kTypes[] = {
     {db::kEventTypeList, 0, false, &ReadMappedList<EventTypeType>, nullptr, nullptr, nullptr},
     {db::kEventType, 0, true, &ReadMapped<EventTypeType>, &AddEventType, &UpdateEventType,
      &RemoveWith<&RecordDeletes::DeleteEventType>},
-    Mapped<FamilyLinkType>(db::kFamilyLink, 0, &RemoveWith<&RecordDeletes::DeleteFamilyLink>),
+    Mapped<FamilyLinkType>(db::kFamilyLink, 0, &RemoveFamilyLink),
     Mapped<ContactType>(db::kContact, 0, nullptr),
     Mapped<MultimediaType>(db::kMultimedia, 0, &RemoveWith<&RecordDeletes::DeleteMultimediaItem>),
     {db::kMarriageNoteBlock, 0, true, nullptr, nullptr, &UpdateFirstNote, nullptr},
