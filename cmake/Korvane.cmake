@@ -91,7 +91,8 @@ set(KORVANE_READBACK_TIMEOUT 1800)
 # *_test.cpp of the calling folder, its cases registered with ctest. Cases
 # whose name holds "LibreOffice" are the read-back ones. The other cases,
 # neither walks nor realistic families, carry the program's name as their
-# label (`ctest -L '^gedcom_tests$'` runs them alone).
+# label (`ctest -L '^gedcom_tests$'` runs them alone). Each program works in a
+# temporary folder of its own, removed at its end (tests/support/OwnTempFolder.cpp).
 function(korvane_gtest name)
   cmake_parse_arguments(KT "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -99,8 +100,11 @@ function(korvane_gtest name)
   if(NOT sources)
     return()  # no tests in this folder yet
   endif()
+  if(NOT TARGET korvane_gtest_folder)
+    add_library(korvane_gtest_folder OBJECT ${PROJECT_SOURCE_DIR}/tests/support/OwnTempFolder.cpp)
+  endif()
   add_executable(${name} ${sources} ${helpers})
-  target_link_libraries(${name} PRIVATE ${KT_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${KT_DEPS} GTest::gtest GTest::gtest_main korvane_gtest_folder)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/support)
   # A parameterised case is named by its suite's name generator alone: the
   # printed parameter value (bytes of a struct) would make the name change

@@ -144,8 +144,7 @@ TEST_F(DeleteOwnChainsTest, ADeletedFamilyLinkFreesItsSealingNotes) {
       {"child taken out",
        [](const Family& f) { return DbUnSetRelation(f.marriage, f.child, db::kRelChildren); }},
       {"child deleted", [](const Family& f) { return DbDeleteRecord(f.child, db::kIndividual); }},
-      {"family deleted",
-       [](const Family& f) { return DbDeleteRecord(f.marriage, db::kMarriage); }},
+      {"family deleted", [](const Family& f) { return DbDeleteRecord(f.marriage, db::kMarriage); }},
       {"link deleted", [](const Family& f) { return DbDeleteRecord(f.link, db::kFamilyLink); }},
   };
   enum Field { kSound, kPastTheLast, kFathersNotes, kHighByte };

@@ -20,8 +20,8 @@
 #include "FileLayout.h"
 #include "IndividualRecord.h"
 #include "ORV3.h"
-#include "Records.h"
 #include "OpenFamilyFixture.h"
+#include "Records.h"
 #include "StringIds.h"
 #include "StringTable.h"
 
@@ -118,9 +118,9 @@ TEST_F(DistrustedOpenTest, NamesPositionMovedBackWritesOverNoName) {
 TEST_F(DistrustedOpenTest, AnOpenAndACloseWriteNothingIntoAFamilyTheOpenDistrusts) {
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
   ORV3& engine = *CurrentDatabase->engine;
-  ASSERT_GT(DbSetNotes(people[0].first, "Notes that fill a block of their own.", 0, 0,
-                       db::kIndividual),
-            0);
+  ASSERT_GT(
+      DbSetNotes(people[0].first, "Notes that fill a block of their own.", 0, 0, db::kIndividual),
+      0);
   ASSERT_GT(DbSetRelation(people[1].first, people[4].first, db::kRelHusband, 0), 0);
   CEventTypeRecord own;
   own.SetTitle("Emigration to Sweden");

@@ -2,9 +2,9 @@
 // a family file of more than one block group) import whole as the program
 // imports (an undoable batch), Check finds the family clean, and its export
 // imports again with the same people and families, clean too. Label
-// realistic: minutes each, run only when asked (ctest -L realistic). The
-// GEDCOM files are generated into the build folder at their first run.
-// KORVANE_REALISTIC_PEOPLE sets another size.
+// realistic: minutes each, run only when asked (ctest -L realistic). Each
+// GEDCOM file is generated into the test's own temporary folder, removed
+// with it. KORVANE_REALISTIC_PEOPLE sets another size.
 
 #include <gtest/gtest.h>
 
@@ -33,23 +33,15 @@ int People() {
   return n && std::atoi(n) > 0 ? std::atoi(n) : 100000;
 }
 
-// The generated file of a seed, made once into the build folder (the
-// generator gives the same bytes for the same seed and size).
-std::string Generated(int seed) {
-  const std::filesystem::path dir = std::filesystem::current_path() / "realistic";
-  std::filesystem::create_directories(dir);
-  const std::string name =
-      "seed" + std::to_string(seed) + "-" + std::to_string(People()) + ".ged";
-  const std::filesystem::path path = dir / name;
-  if (std::filesystem::exists(path) && std::filesystem::file_size(path) > 0) return path.string();
-  const std::filesystem::path part = dir / (name + ".part");
+// The generated file of a seed, made into folder; empty when it could not be.
+std::string Generated(int seed, const TempDir& folder) {
+  const std::string path =
+      folder.File("seed" + std::to_string(seed) + "-" + std::to_string(People()) + ".ged");
   if (!std::filesystem::exists(KORVANE_GEDCOM_GENERATOR)) return {};
   const std::string command = std::string("python3 '") + KORVANE_GEDCOM_GENERATOR + "' --people " +
                               std::to_string(People()) + " --seed " + std::to_string(seed) +
-                              " > '" + part.string() + "'";
-  if (std::system(command.c_str()) != 0) return {};
-  std::filesystem::rename(part, path);
-  return path.string();
+                              " > '" + path + "'";
+  return std::system(command.c_str()) == 0 ? path : std::string();
 }
 
 struct BigDrive : gedcom::GedcomDrive {
@@ -109,7 +101,7 @@ class RealisticFamilyTest : public ::testing::TestWithParam<int> {
 TEST_P(RealisticFamilyTest, ImportsChecksCleanAndItsExportImportsAgain) {
   const int seed = GetParam();
   const auto start = std::chrono::steady_clock::now();
-  const std::string gedcom = Generated(seed);
+  const std::string gedcom = Generated(seed, dir);
   ASSERT_FALSE(gedcom.empty()) << "the generator did not run";
   const double generated = Since(start);
 

@@ -214,8 +214,7 @@ bool RecordDeletes::IndividualJudged(const OwnChains& own) {
     return false;
   if (!records_.Blocks().JudgesEmptyHeads()) return true;
   // What goes with him: his parent links with their sealing citations and
-  // notes, and
-  // the marriages he alone was left in.
+  // notes, and the marriages he alone was left in.
   for (const std::int32_t l : families_.Ring(FamilyLinks::kParents, rin)) {
     FamilyLinkRec link;
     if (records_.Read(l, link) && !FamilyLinkFreedWhole(l, link.sealing.firstCitation))
@@ -326,7 +325,8 @@ bool RecordDeletes::SealingNotesFreedWhole(std::int32_t link, const PackedOrdina
   if (!families_.SealingNotesSound(link, sealing)) return false;
   if (const std::int32_t at =
           notes_.FreeStop(sealing.secondValue, link, NoteChains::NoteField::kSealingToParents))
-    return RefuseDamagedRecords(records_, {{RecordKind::FamilyLink, link}, {RecordKind::NoteBlock, at}});
+    return RefuseDamagedRecords(records_,
+                                {{RecordKind::FamilyLink, link}, {RecordKind::NoteBlock, at}});
   return true;
 }
 
