@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Ansel.h"
 #include "CodePage.h"
 #include "DbCalls.h"
 #include "FakePorts.h"
@@ -1442,6 +1443,11 @@ bool CallsCertain(const std::string& line, std::int32_t n, const std::string& as
 // contradicts: a husband's or wife's sex letter his marriages contradict).
 class Orv2WitnessWalk : public Orv2LinksTest {
  protected:
+  // The walks compare what the files hold, not what reaches the disk: their
+  // thousands of conversions are not made to wait for it.
+  plat::FakeDiskSync noSync;
+  plat::ScopedDiskSync unsynced{&noSync};
+
   struct Field {
     std::string group;
     std::string file;
@@ -1546,19 +1552,72 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     return fields;
   }
 
-  // Whether a line of some individual's notes (blanks aside) or a picture
-  // of the intact portrait is nowhere in the converted one, neither with an
-  // individual nor in a source.
-  static bool Lost(const std::vector<std::string>& intact,
-                   const std::vector<std::string>& converted) {
-    const auto bare = [](const std::string& text) {
-      std::string out;
-      for (const char c : text)
-        if (!std::isspace(static_cast<unsigned char>(c))) out += c;
-      return out;
+  // Text without its blanks and line ends.
+  static std::string Bare(const std::string& text) {
+    std::string out;
+    for (const char c : text)
+      if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+    return out;
+  }
+
+  // Where a line of the live individuals' notes in the old family in oldDir
+  // runs on from one note block into the next: its text in the first block
+  // and in the second, blanks aside. A conversion that cuts notes between
+  // those blocks splits the line there.
+  struct BlockBreak {
+    std::string before, after;
+  };
+  std::vector<BlockBreak> LinesOverBlockBreaks() {
+    std::vector<BlockBreak> breaks;
+    CFamilyDatabase* saved = CurrentDatabase;
+    CurrentDatabase = &source;
+    EXPECT_EQ(DbOpen(oldDir, CFamilyDatabase::kOldFormat), 1);
+    // A block's text as the new family stores notes and reads them back.
+    const auto stored = [&](std::int32_t block) {
+      return AnselToAnsi(AnsiToAnsel(orv2::NotesOfBlocks(source, {block})));
     };
+    for (std::int32_t r = 1; r <= DbGetRecordCount(db::kIndividual); ++r) {
+      if (DbIsRecordDeleted(db::kIndividual, r) != 0) continue;
+      const std::vector<std::int32_t> chain =
+          orv2::NoteBlockChain(source, orv2::RawNoteBlock(source, r));
+      for (std::size_t k = 1; k < chain.size(); ++k) {
+        if (orv2::NoteBlockPadded(source, chain[k - 1])) continue;
+        const std::string first = stored(chain[k - 1]), second = stored(chain[k]);
+        const std::size_t lastLine = first.find_last_of('\n', first.find_last_not_of("\r\n"));
+        BlockBreak b{Bare(first.substr(lastLine == std::string::npos ? 0 : lastLine + 1)),
+                     Bare(second.substr(0, second.find('\n')))};
+        if (!b.before.empty() && !b.after.empty()) breaks.push_back(std::move(b));
+      }
+    }
+    CurrentDatabase = saved;
+    source.Close();
+    return breaks;
+  }
+
+  // Whether a line of some individual's notes or a picture of the intact
+  // portrait is nowhere in the converted one, neither with an individual
+  // nor in a source: each line whole, blanks aside, or split only where it
+  // runs on from one note block into the next (one of breaks), each part
+  // whole.
+  static bool Lost(const std::vector<std::string>& intact,
+                   const std::vector<std::string>& converted,
+                   const std::vector<BlockBreak>& breaks) {
     std::string all;
-    for (const std::string& line : converted) all += bare(line);
+    for (const std::string& line : converted) all += Bare(line) + '\n';
+    const auto kept = [&](const std::string& piece) {
+      if (all.find(piece) != std::string::npos) return true;
+      std::set<std::size_t> cuts = {0, piece.size()};
+      for (const BlockBreak& b : breaks) {
+        const std::string across = b.before + b.after;
+        for (std::size_t at = piece.find(across); at != std::string::npos;
+             at = piece.find(across, at + 1))
+          cuts.insert(at + b.before.size());
+      }
+      if (cuts.size() == 2) return false;
+      for (auto cut = cuts.begin(); std::next(cut) != cuts.end(); ++cut)
+        if (all.find(piece.substr(*cut, *std::next(cut) - *cut)) == std::string::npos) return false;
+      return true;
+    };
     for (const std::string& line : intact) {
       const bool notes = line.rfind("notes of ", 0) == 0;
       if (!notes && line.rfind("pictures of ", 0) != 0) continue;
@@ -1567,8 +1626,8 @@ class Orv2WitnessWalk : public Orv2LinksTest {
       for (std::size_t to; from < line.size(); from = to + 1) {
         to = line.find(end, from);
         if (to == std::string::npos) to = line.size();
-        const std::string piece = bare(line.substr(from, to - from));
-        if (!piece.empty() && all.find(piece) == std::string::npos) return true;
+        const std::string piece = Bare(line.substr(from, to - from));
+        if (!piece.empty() && !kept(piece)) return true;
       }
     }
     return false;
@@ -1660,6 +1719,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
     std::vector<std::string> intact;
     ConvertIntact(oldDir, Portrait, intact);
     if (HasFatalFailure()) return;
+    const std::vector<BlockBreak> breaks = LinesOverBlockBreaks();
     std::map<std::string, Count> counts, byClass;
     std::map<std::string, std::string> originals;
     int n = 0;
@@ -1688,7 +1748,7 @@ class Orv2WitnessWalk : public Orv2LinksTest {
           // The row of a run that loses, tells wrongly or is silent, to run it again.
           const std::string row = f.group + " / " + ValueClass(was, now) + ": " + f.file + " at " +
                                   std::to_string(at) + " = " + std::to_string(now);
-          if (result == 1 && Lost(intact, converted)) {
+          if (result == 1 && Lost(intact, converted, breaks)) {
             add(&Count::lost);
             std::printf("LOST %s\n", row.c_str());
           }
@@ -2259,6 +2319,7 @@ TEST_F(Orv2OldFamilyFaults, DamagedMultimediaLosesNoItemAndTellsOnlyWhatIsKept) 
     std::vector<std::string> intact;
     ConvertIntact(oldDir, Portrait, intact);
     if (HasFatalFailure()) return;
+    const std::vector<BlockBreak> breaks = LinesOverBlockBreaks();
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       ASSERT_EQ(ConvertDamaged(oldDir, c.file, c.at, c.bytes), 1);
@@ -2266,7 +2327,7 @@ TEST_F(Orv2OldFamilyFaults, DamagedMultimediaLosesNoItemAndTellsOnlyWhatIsKept) 
       const std::vector<std::string> converted = Portrait();
       DbCloseCurrent();
       const std::string text = boxes.Calls().empty() ? "" : boxes.Calls().back().text;
-      EXPECT_FALSE(Lost(intact, converted)) << text;
+      EXPECT_FALSE(Lost(intact, converted, breaks)) << text;
       std::vector<std::string> sources, others, expected;
       for (const std::string& line : converted)
         (line.rfind("source ", 0) == 0 ? sources : others).push_back(line);
@@ -2377,6 +2438,7 @@ TEST_F(Orv2OldFamilyFaults, NotesCutByADamagedLinkGoBackOnlyWhereTheFileSaysWhos
     ASSERT_EQ(chains[1][1] == chains[1][0] + 1, !byTurns);
     ASSERT_EQ(chains[2][0] == chains[1][0] + 1, byTurns);
     ASSERT_EQ(chains[2][1] == chains[1][1] + 1, byTurns);
+    const std::vector<BlockBreak> breaks = LinesOverBlockBreaks();
     const std::string original = ReadAll(oldDir + orv2::kNotesFile);
     for (const Case& c : cases) {
       if (c.byTurns != byTurns) continue;
@@ -2396,7 +2458,7 @@ TEST_F(Orv2OldFamilyFaults, NotesCutByADamagedLinkGoBackOnlyWhereTheFileSaysWhos
       std::string why;
       EXPECT_TRUE(ToldRightly(intact, converted, text, 0, why)) << why << "\n" << text;
       EXPECT_EQ(converted == intact, c.same) << text;
-      EXPECT_FALSE(c.same && Lost(intact, converted));
+      EXPECT_FALSE(Lost(intact, converted, breaks)) << text;
       const auto olofs = std::find_if(converted.begin(), converted.end(), [](const std::string& l) {
         return l.rfind("notes of Olof:", 0) == 0;
       });
@@ -2481,13 +2543,67 @@ TEST_F(Orv2OldFamilyFaults, ItemsNobodyNamesAreKeptAsTheyRead) {
   EXPECT_EQ(sources[0].items, "P old/erik.jpg S old/erik.wav") << text;
 }
 
+// The walk's judge of lost text, on FreeChainFamily, whose Lena has notes
+// over three blocks, each line running on from one block into the next:
+// her notes cut between two of her blocks keep all her text (the
+// conversion of her first block leading on into Paul's second, and the
+// same cut by hand, the rest in the source of what nobody is given); cut
+// at a line end inside a block, or with a line gone, they do not.
+TEST_F(Orv2OldFamilyFaults, TheLossJudgeSplitsALineOnlyWhereItRunsIntoTheNextBlock) {
+  oldfamily::Writer w = FreeChainFamily();
+  PrepareFamily(w, {"otto.jpg", "otto.wav", "emil.jpg"});
+  std::vector<std::string> intact;
+  ConvertIntact(oldDir, Portrait, intact);
+  if (HasFatalFailure()) return;
+  const std::vector<BlockBreak> breaks = LinesOverBlockBreaks();
+  std::vector<std::vector<std::int32_t>> chains;
+  std::int32_t blocks = 0;
+  ASSERT_TRUE(StoredNoteChains(oldDir, 12, chains, blocks));
+  ASSERT_EQ(chains[5].size(), 3u);
+  ASSERT_EQ(chains[6].size(), 2u);
+  const std::string own = "notes of Lena: ";
+  const auto lenas = std::find_if(intact.begin(), intact.end(),
+                                  [&](const std::string& line) { return line.rfind(own, 0) == 0; });
+  ASSERT_NE(lenas, intact.end());
+  const std::string text = lenas->substr(own.size());
+  // Lena's notes with their text from at on in the source, without gone.
+  const auto cut = [&](const std::string& at, const std::string& gone) {
+    std::vector<std::string> out = intact;
+    const std::size_t from = text.find(at);
+    std::string rest = text.substr(from);
+    if (!gone.empty()) rest.erase(rest.find(gone), gone.size());
+    *std::find(out.begin(), out.end(), *lenas) = own + text.substr(0, from);
+    out.push_back("source " + res::LoadString(res::kIdsOldStrayTitle) + " | " + rest + " | ");
+    return out;
+  };
+  std::string notes = ReadAll(oldDir + orv2::kNotesFile);
+  const std::string original = notes;
+  notes.replace(static_cast<std::size_t>(chains[5][0]) * 256, 2,
+                LittleEndian(static_cast<std::uint32_t>(chains[6][1]), 2));
+  std::vector<std::string> intoPauls;
+  ASSERT_EQ(ConvertChanged(oldDir, orv2::kNotesFile, notes, original, Portrait, intoPauls), 1);
+  ASSERT_NE(intoPauls, intact);
+  const struct {
+    const char* what;
+    std::vector<std::string> converted;
+    bool lost;
+  } cases[] = {
+      {"Lena's first block leads on into Paul's second", intoPauls, false},
+      {"cut where her line 3 runs on into her second block", cut("e Lena's line 3", ""), false},
+      {"cut at the end of her line 1, inside her first block", cut("The Lena's line 2", ""), true},
+      {"cut between her blocks, her line 4 gone", cut("e Lena's line 3", "The Lena's line 4"),
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Lost(intact, c.converted, breaks), c.lost);
+  }
+}
+
 // The walk over FreeChainFamily, whose notes file keeps a deleted
 // individual's text on its free chain: some values of every byte but those
-// of the name pointers. Left out of every run: the header's free-chain head
-// set onto the first block of an individual whose field names it is still
-// read as his damaged field, and chains written by turns that run into one
-// block keep a line split between two places; run it by name to see them.
-TEST_F(Orv2OldFamilyFaults, DISABLED_ByteWalkOfTheFreeChainFamily) {
+// of the name pointers (label bytewalk, as its name says).
+TEST_F(Orv2OldFamilyFaults, ByteWalkOfTheFreeChainFamily) {
   oldfamily::Writer w = FreeChainFamily();
   std::vector<Field> fields = PrepareFamily(w, {"otto.jpg", "otto.wav", "emil.jpg"});
   fields.erase(std::remove_if(fields.begin(), fields.end(), [](const Field& f) { return f.name; }),
