@@ -450,7 +450,8 @@ TEST_F(DeadMarkTest, AnEventTypesLostOwnerLetterIsToldByItsTwin) {
 // one a new family file makes in that place, told as a choice. A type the
 // user made, one with a single user event (whose type link is as likely the
 // damaged field) and an import's type of a tag the table gives the other
-// kind have no such witness: Check finds nothing.
+// kind have no such witness: Check finds no problem (the single event, now
+// of the other kind than its type, is noted and kept as a choice).
 TEST_F(DeadMarkTest, AnEventTypesOwnerLetterSetToTheOtherKindIsWeighedByItsWitnesses) {
   std::int32_t firstOfTable = 0, lastOfTable = 0;
   ASSERT_NO_FATAL_FAILURE(AddTableTypes(firstOfTable, lastOfTable));
