@@ -877,17 +877,26 @@ double Percentile(std::vector<double> values, double p) {
   return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
-// The reading ahead in slices of 4 ms until it is done.
+// The reading ahead in slices of 4 ms until it is done; apart, the slices
+// of the judgement of the trees an open left owed (ORV3::TreesOwed).
 struct Slices {
   int count = 0;
   double longestCpu = 0, longestWall = 0;
+  int treeSlices = 0;
+  double longestTreeCpu = 0, longestTreeWall = 0;
 };
 Slices ReadAheadToTheEnd() {
   Slices s;
   for (bool more = true; more; ++s.count) {
+    const bool trees = CurrentDatabase && CurrentDatabase->engine &&
+                       CurrentDatabase->engine->TreesOwed();
     const Cost slice = Measure([&] { more = DbReadAhead(4000) == 1; });
     s.longestCpu = std::max(s.longestCpu, slice.cpu * 1000);
     s.longestWall = std::max(s.longestWall, slice.wall * 1000);
+    if (!trees) continue;
+    ++s.treeSlices;
+    s.longestTreeCpu = std::max(s.longestTreeCpu, slice.cpu * 1000);
+    s.longestTreeWall = std::max(s.longestTreeWall, slice.wall * 1000);
   }
   return s;
 }
@@ -1231,12 +1240,17 @@ bool RunFresh(const std::vector<std::string>& args) {
 // the same) seven times over, the file in the page cache (warm), and seven
 // times with the file and its index dropped from the page cache first
 // (cold): the CPU (user and system) of each and their median, against the
-// 150 ms it is held to at 1,000,000, and the cold opens' wall time.
+// 150 ms it is held to at 1,000,000, and the cold opens' wall time; after
+// each open the reading ahead to its end in slices of 4 ms (the judgement
+// of the trees such an open leaves owed, then the number index), its
+// longest slice; and an Add Individual made at once after a touched open,
+// before any reading ahead (it makes the owed judgement first).
 int TouchedChild(const std::string& kept, int people) {
   LoadCustomEventTable();
   const std::string work = WorkBeside(kept, "touched-work");
   constexpr int kOpens = 7;
-  std::vector<double> cpu[2], wall[2];
+  std::vector<double> cpu[2], wall[2], sliceCpu[2], sliceWall[2], treeCpu[2], treeWall[2];
+  std::vector<int> slices[2], treeSlices[2];
   bool ok = true;
   for (int cold = 0; cold < 2; ++cold)
     for (int i = 0; i < kOpens && ok; ++i) {
@@ -1247,16 +1261,54 @@ int TouchedChild(const std::string& kept, int people) {
       }
       const Cost open =
           Measure([&] { ok = ok && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1; });
+      const Slices ahead = ok ? ReadAheadToTheEnd() : Slices{};
       DbClose();
       cpu[cold].push_back(open.cpu * 1000);
       wall[cold].push_back(open.wall * 1000);
+      slices[cold].push_back(ahead.count);
+      sliceCpu[cold].push_back(ahead.longestCpu);
+      sliceWall[cold].push_back(ahead.longestWall);
+      treeSlices[cold].push_back(ahead.treeSlices);
+      treeCpu[cold].push_back(ahead.longestTreeCpu);
+      treeWall[cold].push_back(ahead.longestTreeWall);
     }
+  // An import's start (its undoable batch, which holds the number index
+  // for the batch) at once after an open, before any reading ahead: after
+  // an open the clean close spares, and after a touched open (which makes
+  // the owed judgement of the trees first); warm.
+  double importCpu[2] = {};
+  for (int touched = 0; touched < 2 && ok; ++touched) {
+    ok = WorkCopy(kept, work) && (!touched || Touch(work)) &&
+         DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
+    if (ok) {
+      importCpu[touched] = Measure([&] { ok = DbBeginUndoableBatch() == 1; }).cpu * 1000;
+      ok = DbEndBatch() == 1 && ok;
+    }
+    DbClose();
+  }
+  // An add at once after the touched open, warm and cold.
+  double addCpu[2] = {};
+  for (int cold = 0; cold < 2 && ok; ++cold) {
+    ok = WorkCopy(kept, work) && Touch(work);
+    if (cold) {
+      DropFromCache(work);
+      DropFromCache(AlphaIndexFile::PathFor(work, 'a'));
+    }
+    ok = ok && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
+    if (ok) addCpu[cold] = AddOneIndividual(1, ok).cpu * 1000;
+    DbClose();
+  }
   plat::DeleteFile(work);
   for (const char letter : {'a', 'x'}) plat::DeleteFile(AlphaIndexFile::PathFor(work, letter));
   if (!ok) {
     std::printf("realistic %d touched: FAILED\n", people);
     return 1;
   }
+  std::printf(
+      "realistic %8d import   | the start of an import (its batch holding the number index) at "
+      "once after the open, warm: %6.1f ms CPU after an untouched open, %6.1f after a touched "
+      "one\n",
+      people, importCpu[0], importCpu[1]);
   for (int cold = 0; cold < 2; ++cold) {
     std::string each;
     for (const double ms : cpu[cold])
@@ -1268,6 +1320,23 @@ int TouchedChild(const std::string& kept, int people) {
         *std::min_element(cpu[cold].begin(), cpu[cold].end()),
         *std::max_element(cpu[cold].begin(), cpu[cold].end()), each.c_str(), Median(wall[cold]),
         LoadAverage().c_str());
+    std::printf(
+        "realistic %8d touched | reading ahead after it (%s): %d slices of 4 ms (median), the "
+        "longest %6.1f ms CPU (median of the opens; most %6.1f), %6.1f ms wall (median; most "
+        "%6.1f); of them the trees' judgement %d slices, the longest %6.1f ms CPU (median; "
+        "most %6.1f), %6.1f ms wall (median; most %6.1f)\n",
+        people, cold ? "cold" : "warm",
+        static_cast<int>(Median(std::vector<double>(slices[cold].begin(), slices[cold].end()))),
+        Median(sliceCpu[cold]), *std::max_element(sliceCpu[cold].begin(), sliceCpu[cold].end()),
+        Median(sliceWall[cold]), *std::max_element(sliceWall[cold].begin(), sliceWall[cold].end()),
+        static_cast<int>(
+            Median(std::vector<double>(treeSlices[cold].begin(), treeSlices[cold].end()))),
+        Median(treeCpu[cold]), *std::max_element(treeCpu[cold].begin(), treeCpu[cold].end()),
+        Median(treeWall[cold]), *std::max_element(treeWall[cold].begin(), treeWall[cold].end()));
+    std::printf(
+        "realistic %8d touched | an add at once after it (%s), before any reading ahead: "
+        "%6.1f ms CPU\n",
+        people, cold ? "cold" : "warm", addCpu[cold]);
   }
   return 0;
 }

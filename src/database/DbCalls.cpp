@@ -112,6 +112,9 @@ int DbBeginUndoableBatch() {
   // An import writes only records it creates: what named their numbers
   // before it is what their judgement needs, read whole once and held
   // (a family it is refused on whole, or a read-only one, needs none).
+  // The judgement of the trees an open left owed comes first: the stamps it
+  // may write change what the index holds.
+  e->JudgeOwedTrees(-1);
   const BlockStore& blocks = e->Blocks();
   if (!CurrentDatabase->host.readOnly && blocks.JudgesEmptyHeads() && !blocks.DistrustsAKind())
     e->Numbers().HoldForBatch();
@@ -142,7 +145,7 @@ int DbReadAhead(int budgetMicroseconds) {
   if (e == nullptr || CurrentDatabase->host.readOnly || !e->Blocks().JudgesEmptyHeads() ||
       e->Blocks().InEdit())
     return 0;
-  return e->Numbers().ReadAhead(budgetMicroseconds) ? 1 : 0;
+  return e->ReadAhead(budgetMicroseconds) ? 1 : 0;
 }
 
 int DbGetRelationCount(std::int32_t rin, int relation, int, int isIndividual) {

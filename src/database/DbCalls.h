@@ -42,8 +42,10 @@ int DbBeginUndoableBatch();
 // the family file back as it was before it.
 int DbBatchBroken();
 // Reads on, for about budgetMicroseconds, what an add judges a new record's
-// number by (NumberIndex::ReadAhead), so that the first add after an open
-// or a change does not wait for it: the program calls it when idle. 1 while
+// number by (NumberIndex::ReadAhead), after the judgement of the record
+// trees a touched open of a large family left owed (ORV3::ReadAhead), so
+// that the first add after an open or a change does not wait for them: the
+// program calls it when idle. 1 while
 // some is left to read; 0 when all is read or nothing is to be read (no
 // writable family file of the current format, a batch, a check, a change
 // under way).

@@ -3,6 +3,7 @@
 #include "ORV3.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <new>
 #include <optional>
@@ -21,6 +22,13 @@
 #include "WriteGuard.h"
 
 using namespace orv;
+
+namespace {
+
+// Records of the tree kinds the open judges at once (ORV3::TreesOwed).
+std::int64_t gTreesJudgedAtOpenUpTo = ORV3::kTreesJudgedAtOpenUpTo;
+
+}  // namespace
 
 ORV3::ORV3(EngineHost* host)
     : blocks_(host),
@@ -148,17 +156,24 @@ int ORV3::OpenAndMend(bool createDefaultEventTypes) {
   }
   blocks_.TellImportLeft();
   trees_.JudgeTreesAtWalk(false);
-  if (!closedClean || blocks_.MetDamage()) {
-    // A tree that does not reach every live record of its kind leaves them
-    // out of every list shown from it until Check/Repair rebuilds it.
+  owedTrees_.reset();
+  blocks_.SetBeforeFirstChange(nullptr);
+  std::int64_t treeRecords = 0;
+  for (const RecordKind kind : RecordTrees::kTreeKinds)
+    treeRecords += std::max<std::int32_t>(0, records_.Highest(kind));
+  if (!closedClean && !blocks_.MetDamage() && blocks_.MayMendAtOpen() &&
+      treeRecords > gTreesJudgedAtOpenUpTo) {
+    // A large family: the walk of every record would keep the user waiting
+    // on the open (most of it the system reading the file in). It is owed
+    // to the reading ahead, and made before the file is first written.
+    owedTrees_ = std::make_unique<OwedTrees>();
+    trees_.NoteWritesFrom(false);
+    trees_.JudgeTreesAtWalk(true);
+    blocks_.SetBeforeFirstChange([this] { JudgeOwedTrees(-1); });
+  } else if (!closedClean || blocks_.MetDamage()) {
     std::vector<std::int32_t> unstamped;
     const bool whole = TreesWhole(unstamped);
-    if (!whole) blocks_.ReportDamage(res::LoadString(res::kIdsTreeNotWholeWhat));
-    // From here on the close judges the trees by what was written since.
-    trees_.NoteWritesFrom(whole);
-    // A file the open distrusts is not written through its damage: its
-    // records keep reading with a stamp in memory.
-    if (!(blocks_.MayMendAtOpen() && StampIndividuals(unstamped))) trees_.NoteWritesFrom(false);
+    ActOnTreesJudged(whole, unstamped);
   } else {
     trees_.NoteWritesFrom(true);
     // Spared here: a tree damaged since (its file's time kept by a copy or
@@ -187,6 +202,100 @@ bool ORV3::TreesWhole(std::vector<std::int32_t>& unstamped) {
                       : nullptr))
       return false;
   return true;
+}
+
+void ORV3::ActOnTreesJudged(bool whole, const std::vector<std::int32_t>& unstamped) {
+  // A tree that does not reach every live record of its kind leaves them
+  // out of every list shown from it until Check/Repair rebuilds it.
+  if (!whole) blocks_.ReportDamage(res::LoadString(res::kIdsTreeNotWholeWhat));
+  // From here on the close judges the trees by what was written since.
+  trees_.NoteWritesFrom(whole);
+  // A file the open distrusts is not written through its damage: its
+  // records keep reading with a stamp in memory.
+  if (!(blocks_.MayMendAtOpen() && StampIndividuals(unstamped))) trees_.NoteWritesFrom(false);
+}
+
+void ORV3::SetTreesJudgedAtOpenUpTo(std::int64_t records) {
+  gTreesJudgedAtOpenUpTo = records < 0 ? kTreesJudgedAtOpenUpTo : records;
+}
+
+void ORV3::JudgeOwedTrees(std::int64_t budgetMicroseconds) {
+  if (!owedTrees_) return;
+  OwedTrees& owed = *owedTrees_;
+  // Records a step reads or walks: whole blocks, a fraction of a slice.
+  constexpr std::int64_t kStepRecords = 512;
+  // Stretches asked of the file ahead of the step that reads them, so that
+  // a slice of a family out of the page cache finds them read.
+  constexpr std::int64_t kStepsAhead = 8;
+  const auto now = [] {
+    return std::chrono::duration<double, std::micro>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  const bool sliced = budgetMicroseconds >= 0;
+  const double start = now();
+  double slowest = owed.slowestStep;
+  owed.slowestStep = 0;
+  {
+    BlockStore::ViewScope inPlace(blocks_);
+    const auto noteUnstamped = [&owed](std::int32_t r, const std::uint8_t* rec) {
+      if (rec && !IsDeletedRecord(RecordKind::Individual, rec) &&
+          GetI32(rec + IndividualRec::kCreatedOffset) == 0)
+        owed.unstamped.push_back(r);
+    };
+    bool first = true;
+    while (owed.kind < std::size(RecordTrees::kTreeKinds)) {
+      const RecordKind kind = RecordTrees::kTreeKinds[owed.kind];
+      if (!owed.judging) {
+        owed.judging = std::make_unique<RecordTrees::WholeJudgement>(
+            trees_, kind,
+            kind == RecordKind::Individual
+                ? std::function<void(std::int32_t, const std::uint8_t*)>(noteUnstamped)
+                : nullptr);
+      }
+      const double before = now();
+      // A step goes on only where it fits the slice at the pace of the
+      // slowest step of this slice and the last, and, but for the slice's
+      // first, where the records it reads are in memory already: one that
+      // would fill the system's cache waits for the next slice, the reading
+      // asked for meanwhile.
+      if (sliced && !first) {
+        if (before - start + slowest > static_cast<double>(budgetMicroseconds)) return;
+        const auto [pos, len] = owed.judging->RangeAhead(kStepRecords);
+        if (!blocks_.InMemory(pos, len)) return;
+      }
+      first = false;
+      if (sliced) {
+        const auto [pos, len] = owed.judging->RangeAhead(kStepRecords * (kStepsAhead + 1));
+        blocks_.ReadSoon(pos, len);
+      }
+      const bool judged = owed.judging->Step(sliced ? kStepRecords : INT64_MAX);
+      const double took = now() - before;
+      slowest = std::max(slowest, took);
+      owed.slowestStep = std::max(owed.slowestStep, took);
+      if (!judged) continue;
+      if (!owed.judging->Whole()) {
+        // As the open's walk: the first tree not whole ends it.
+        owed.whole = false;
+        owed.kind = std::size(RecordTrees::kTreeKinds);
+        break;
+      }
+      owed.judging.reset();
+      ++owed.kind;
+    }
+  }
+  const std::unique_ptr<OwedTrees> judged = std::move(owedTrees_);
+  blocks_.SetBeforeFirstChange(nullptr);
+  trees_.JudgeTreesAtWalk(false);
+  ActOnTreesJudged(judged->whole, judged->unstamped);
+}
+
+bool ORV3::ReadAhead(std::int64_t budgetMicroseconds) {
+  if (owedTrees_) {
+    JudgeOwedTrees(budgetMicroseconds);
+    return true;
+  }
+  return numbers_.ReadAhead(budgetMicroseconds);
 }
 
 int ORV3::NoteCleanClose() {

@@ -25,6 +25,7 @@
 // message-box port; nothing throws.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,12 +176,49 @@ class ORV3 {
   // What names record numbers, for the judgement of a new record's number.
   NumberIndex& Numbers() { return numbers_; }
 
+  // Reads for at most about budget microseconds while the program waits
+  // for the user: first the judgement of the record trees an open left
+  // owed, then the number index (NumberIndex::ReadAhead). true while some
+  // is left to read.
+  bool ReadAhead(std::int64_t budgetMicroseconds);
+  // Whether the open left the judgement of the trees owed: the open of a
+  // family whose tree kinds hold more records than TreesJudgedAtOpenUpTo,
+  // changed since a clean close (another program touched it), writable and
+  // with no damage met, judges its trees (and finds its unstamped
+  // individuals) in the reading ahead instead. Until that judgement is
+  // made, a list walked from a tree judges that tree first (as after a
+  // clean close), and the first change of the file makes the rest of it
+  // before it begins; made, it is acted on as the open would have.
+  bool TreesOwed() const { return owedTrees_ != nullptr; }
+  // Goes on with the owed judgement of the trees for about budget
+  // microseconds (to its end when budget is negative); at its end acts on
+  // it as the open would have (which may write the stamps it found owed).
+  void JudgeOwedTrees(std::int64_t budgetMicroseconds);
+  static constexpr std::int64_t kTreesJudgedAtOpenUpTo = 65536;
+  // A test's lower bound in place of kTreesJudgedAtOpenUpTo (negative: the
+  // default again).
+  static void SetTreesJudgedAtOpenUpTo(std::int64_t records);
+
  private:
   int OpenAndMend(bool createDefaultEventTypes);
   // Whether each tree kind reaches every live record (RecordTrees::
   // TreeIsWhole); the live individuals without a creation stamp go to
   // unstamped.
   bool TreesWhole(std::vector<std::int32_t>& unstamped);
+  // What the open makes of the trees' judgement: damage told, the close's
+  // judgement begun from it, the unstamped individuals stamped.
+  void ActOnTreesJudged(bool whole, const std::vector<std::int32_t>& unstamped);
+
+  // The judgement of the trees a touched open left owed (TreesOwed): the
+  // tree kind it is at, that kind's judgement under way, what it found.
+  struct OwedTrees {
+    std::size_t kind = 0;
+    std::unique_ptr<RecordTrees::WholeJudgement> judging;
+    std::vector<std::int32_t> unstamped;
+    bool whole = true;
+    double slowestStep = 0;  // microseconds, the slowest step of the last slices
+  };
+  std::unique_ptr<OwedTrees> owedTrees_;
 
   // The file's time of last change when the open ended: a session that
   // leaves it so wrote nothing.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "ReadViewBudget.h"
 
@@ -529,6 +530,22 @@ bool FileHandle::EnsureMapped() {
   mapped_ = true;
   mapFileSize_ = static_cast<std::uint64_t>(st.st_size);
   return true;
+}
+
+void FileHandle::ReadSoon(std::uint64_t pos, std::size_t len) {
+  if (fd_ < 0 || len == 0) return;
+  (void)::posix_fadvise(fd_, static_cast<off_t>(pos), static_cast<off_t>(len), POSIX_FADV_WILLNEED);
+}
+
+bool FileHandle::InMemory(std::uint64_t pos, std::size_t len) {
+  if (!view_ || len == 0 || pos >= viewSize_ || len > viewSize_ - pos) return true;
+  const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  const std::uint64_t from = pos / page * page;
+  const std::uint64_t pages = (pos + len - from + page - 1) / page;
+  std::vector<unsigned char> resident(static_cast<std::size_t>(pages));
+  if (::mincore(view_ + from, static_cast<std::size_t>(pos + len - from), resident.data()) != 0)
+    return true;
+  return std::all_of(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; });
 }
 
 void FileHandle::SetReadView(bool on) {

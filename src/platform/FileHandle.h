@@ -97,6 +97,11 @@ class FileHandle : public RandomAccessFile {
                                              : ReadUncached(pos, data, len);
   }
   [[nodiscard]] bool WriteAt(std::uint64_t pos, const void* data, std::size_t len) override;
+  // The system's page cache is asked to read the range (POSIX_FADV_WILLNEED).
+  void ReadSoon(std::uint64_t pos, std::size_t len) override;
+  // Told by the system for a range of the read view (mincore); true
+  // without one.
+  bool InMemory(std::uint64_t pos, std::size_t len) override;
 
   // Sequential transfers from the current position (the old 16-bit calls).
   long long Read(void* data, std::size_t len);

@@ -54,6 +54,13 @@ class RandomAccessFile {
   virtual const std::uint8_t* ViewAt(std::uint64_t /*pos*/, std::size_t /*len*/) {
     return nullptr;
   }
+  // Asks for the range to be read into memory ahead of its use, without
+  // waiting (a reading in slices asks for its next stretch while the user
+  // works); nothing where the file has no such reading.
+  virtual void ReadSoon(std::uint64_t /*pos*/, std::size_t /*len*/) {}
+  // Whether the range is in memory now, so that reading it in place waits
+  // on no disk: true where the file cannot tell.
+  virtual bool InMemory(std::uint64_t /*pos*/, std::size_t /*len*/) { return true; }
   // Turns the read view on or off where the file has one (FileHandle).
   virtual void SetReadView(bool /*on*/) {}
   virtual bool HasReadView() const { return false; }

@@ -145,6 +145,72 @@ TEST_F(CleanCloseTest, ATouchedOpenWalksTheRecordsInPlace) {
   }
 }
 
+// Every family counts as large to the open while one is held: its trees
+// are judged after a touched open by the reading ahead.
+struct EveryFamilyLarge {
+  EveryFamilyLarge() { ORV3::SetTreesJudgedAtOpenUpTo(0); }
+  ~EveryFamilyLarge() { ORV3::SetTreesJudgedAtOpenUpTo(-1); }
+  EveryFamilyLarge(const EveryFamilyLarge&) = delete;
+  EveryFamilyLarge& operator=(const EveryFamilyLarge&) = delete;
+};
+
+// The touched open of a large family reads no record of the trees and tells
+// and writes nothing: the judgement it owes is made by the reading ahead,
+// or by the first change before it writes anything, and acted on as the
+// open would have (a tree not whole told, an individual without a stamp
+// stamped, the close's note given only to a whole family).
+TEST_F(CleanCloseTest, ATouchedOpenOfALargeFamilyLeavesTheTreesToTheReadingAheadOrTheFirstChange) {
+  const std::int64_t stamp =
+      CurrentDatabase->engine->Records().LocateRecord(RecordKind::Individual, 7) +
+      orv::IndividualRec::kCreatedOffset;
+  ASSERT_EQ(DbCloseCurrent(), 1);
+  const std::string clean = ReadAll(family);
+  const EveryFamilyLarge large;
+  enum class Damage { None, Tree, Unstamped };
+  const struct {
+    const char* what;
+    Damage damage;
+    bool byChange;
+  } cases[] = {
+      {"whole, the reading ahead", Damage::None, false},
+      {"whole, a change", Damage::None, true},
+      {"a tree not whole, the reading ahead", Damage::Tree, false},
+      {"a tree not whole, a change", Damage::Tree, true},
+      {"an individual unstamped, the reading ahead", Damage::Unstamped, false},
+      {"an individual unstamped, a change", Damage::Unstamped, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = clean;
+    if (c.damage == Damage::Tree) DamageTreeOnFile(bytes);
+    if (c.damage == Damage::Unstamped) bytes.replace(static_cast<std::size_t>(stamp), 4, 4, '\0');
+    WriteAll(family, bytes);
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    ORV3& e = *CurrentDatabase->engine;
+    EXPECT_EQ(e.Records().WholeWalks(RecordKind::Individual), 0u);
+    EXPECT_TRUE(e.TreesOwed());
+    EXPECT_TRUE(boxes.Calls().empty());
+    EXPECT_EQ(ReadAll(family), bytes);
+    if (c.byChange) {
+      ASSERT_GT(DbSetNotes(3, "Moved to Uppsala.", 0, 0, db::kIndividual), 0);
+    } else {
+      for (int slice = 0; DbReadAhead(4000) == 1; ++slice) ASSERT_LT(slice, 1000);
+    }
+    EXPECT_FALSE(e.TreesOwed());
+    int told = 0;
+    for (const auto& call : boxes.Calls()) told += call.text == TreeDamageBox();
+    EXPECT_EQ(told, c.damage == Damage::Tree ? 1 : 0);
+    ASSERT_EQ(DbCloseCurrent(), 1);
+    const std::string closed = ReadAll(family);
+    if (c.damage == Damage::Unstamped) {
+      EXPECT_NE(orv::GetI32(reinterpret_cast<const std::uint8_t*>(closed.data()) + stamp), 0);
+    }
+    const bool wrote = c.byChange || c.damage == Damage::Unstamped;
+    EXPECT_EQ(Modified(family) == NotedTime(), wrote && c.damage != Damage::Tree);
+  }
+}
+
 // A tree damaged under a time the note still names (a copy that kept it):
 // the open spares the walk and says nothing, and the first list walked from
 // that tree judges it as the open would and tells it, with Check/Repair as

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "RecordTrees.h"
 
 using orv::RecordKind;
 
@@ -92,6 +93,42 @@ TEST_F(RecordWalkTest, ADamagedLinkIsFoundWhereverItsRecordLies) {
     PokeFile(link, I32Bytes(parent));
     ASSERT_EQ(Reopen(), 1);
     EXPECT_TRUE(engine->Trees().TreeIsWhole(RecordKind::Individual));
+  }
+}
+
+// The same judgement made a stretch at a time (RecordTrees::WholeJudgement,
+// the reading ahead's): whatever the stretch, every record is read once and
+// the tree judged as the whole walk judges it, and no step reads more than
+// the whole blocks its stretch asks for (one at the least).
+TEST_F(RecordWalkTest, TheJudgementInStepsReadsEachRecordOnceAndNoMoreThanAStretch) {
+  MakeSpreadFamily();
+  const std::int32_t perBlock = orv::LayoutOf(RecordKind::Individual).perBlock;
+  const std::int64_t link = engine->Records().LocateRecord(RecordKind::Individual, 186) + 250;
+  const std::int32_t parent = FileI32(link);
+  for (const bool damaged : {false, true}) {
+    PokeFile(link, I32Bytes(damaged ? (parent == 0 ? people : 0) : parent));
+    ASSERT_EQ(Reopen(), 1);
+    for (const std::int64_t stretch :
+         {std::int64_t{1}, std::int64_t{perBlock} - 1, std::int64_t{perBlock},
+          std::int64_t{3} * perBlock + 5, std::int64_t{100000}}) {
+      SCOPED_TRACE(std::string(damaged ? "damaged" : "whole") + ", a stretch of " +
+                   std::to_string(stretch));
+      std::int64_t inStep = 0, mostInStep = 0, read = 0;
+      RecordTrees::WholeJudgement judgement(engine->Trees(), RecordKind::Individual,
+                                            [&](std::int32_t, const std::uint8_t*) { ++inStep; });
+      int steps = 0;
+      for (bool judged = false; !judged; ++steps) {
+        ASSERT_LT(steps, 10000);
+        inStep = 0;
+        judged = judgement.Step(stretch);
+        mostInStep = std::max(mostInStep, inStep);
+        read += inStep;
+      }
+      EXPECT_EQ(judgement.Whole(), !damaged);
+      EXPECT_EQ(read, people);
+      EXPECT_LE(mostInStep, std::max<std::int64_t>(perBlock, stretch / perBlock * perBlock));
+      EXPECT_GT(steps, stretch < people ? 1 : 0);
+    }
   }
 }
 

@@ -55,6 +55,7 @@ bool BlockStore::NoteImportStart() {
 }
 
 bool BlockStore::BeginUndoableBatch() {
+  if (!host_->readOnly) BeforeFirstChange();
   plat::RandomAccessFile& io = host_->Io();
   const std::string path = UndoPath();
   plat::FileHandle& undo = host_->undo;

@@ -57,6 +57,7 @@ BlockStore::BlockStore(EngineHost* host) : host_(host) {
 
 bool BlockStore::Put(std::int64_t pos, const void* data, std::size_t len) {
   if (host_->readOnly || reading_ > 0) return true;
+  if (holding_ == 0) BeforeFirstChange();
   if (recordWrites_ == 0 && onPutBehind_) onPutBehind_(pos, len);
   ++changes_;
   if (pos < 0 || RefusesBatchWrite()) return false;
@@ -413,6 +414,15 @@ const std::uint8_t* BlockStore::ViewRun(std::int64_t pos, std::size_t len) {
   return host_->Io().ViewAt(static_cast<std::uint64_t>(pos), len);
 }
 
+void BlockStore::ReadSoon(std::int64_t pos, std::int64_t len) {
+  if (pos >= 0 && len > 0) host_->Io().ReadSoon(static_cast<std::uint64_t>(pos), static_cast<std::size_t>(len));
+}
+
+bool BlockStore::InMemory(std::int64_t pos, std::int64_t len) {
+  return pos < 0 || len <= 0 ||
+         host_->Io().InMemory(static_cast<std::uint64_t>(pos), static_cast<std::size_t>(len));
+}
+
 BlockStore::ViewScope::ViewScope(BlockStore& b) : b_(b) {
   plat::RandomAccessFile& io = b_.host_->Io();
   if (io.HasReadView()) return;
@@ -459,6 +469,7 @@ bool BlockStore::WriteHeader(HeadPart part) {
 }
 
 void BlockStore::BeginBatch() {
+  if (!host_->readOnly) BeforeFirstChange();
   if (onBatchEdge_) onBatchEdge_();
   if (!batch_ && (head_.Byte(kHeadBatchMark) & kMarkBatch) == 0) {
     head_.SetByte(kHeadBatchMark, head_.Byte(kHeadBatchMark) | kMarkBatch);

@@ -478,6 +478,16 @@ class BlockStore {
   // parts hold back for the batch's end (the string stores' entries that
   // wait to be hung in their trees) reach the file with the batch.
   void SetBeforeBatchEnd(std::function<void()> f) { beforeBatchEnd_ = std::move(f); }
+  // Called once, before the first change of the file begins (an edit, a
+  // batch, or a write outside both), and then forgotten: a judgement the
+  // open left owed is made of the file as the open found it.
+  void SetBeforeFirstChange(std::function<void()> f) { beforeFirstChange_ = std::move(f); }
+  // Asks the file to read len bytes from pos ahead of their use, without
+  // waiting for them (a reading in slices asks for its next stretch).
+  void ReadSoon(std::int64_t pos, std::int64_t len);
+  // Whether len bytes from pos are in memory now (a read of them in place
+  // waits on no disk); true where the file cannot tell.
+  bool InMemory(std::int64_t pos, std::int64_t len);
   // The family file's length, with what an edit keeps in memory past its end.
   long long FileSize() const;
   // true when the open found the header's edit mark with a journal record
@@ -717,6 +727,10 @@ class BlockStore {
   std::function<void(std::int64_t, std::size_t)> onPutBehind_;
   int recordWrites_ = 0;  // open RecordWrite scopes
   std::function<void()> beforeBatchEnd_;
+  std::function<void()> beforeFirstChange_;
+  void BeforeFirstChange() {
+    if (beforeFirstChange_) std::exchange(beforeFirstChange_, nullptr)();
+  }
   std::int64_t undoLength_ = 0;      // the file's length when it began
   std::int64_t undoEnd_ = 0;         // where the next kept block goes
   std::vector<bool> undoKept_;       // by block below undoLength_

@@ -56,6 +56,7 @@ BlockStore::EditScope::EditScope(BlockStore& b, Mends mends, Told told) : b_(b) 
     ++b_.editing_;
     return;
   }
+  b_.BeforeFirstChange();
   // Mends held from the open go to the file before the edit changes what
   // they are written from, unless the edit keeps them (also when the edit
   // password may refuse the edit, or the file has a damaged part the edit

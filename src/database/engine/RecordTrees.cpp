@@ -790,56 +790,113 @@ int RecordTrees::Resort(RecordKind kind, std::int32_t r, std::uint8_t* rec) {
 
 bool RecordTrees::TreeIsWhole(RecordKind kind,
                               const std::function<void(std::int32_t, const std::uint8_t*)>& visit) {
-  const TreeFields* fields = FieldsOf(kind);
-  const std::int32_t highest = records_.Highest(kind);
-  if (!fields || highest < 0) return false;
+  WholeJudgement judgement(*this, kind, visit);
+  while (!judgement.Step(INT64_MAX)) {
+  }
+  return judgement.Whole();
+}
+
+RecordTrees::WholeJudgement::WholeJudgement(
+    RecordTrees& trees, RecordKind kind,
+    std::function<void(std::int32_t, const std::uint8_t*)> visit)
+    : trees_(trees), kind_(kind), visit_(std::move(visit)) {
+  static_assert(sizeof(Node) == 16);
+  highest_ = trees_.records_.Highest(kind);
+  if (!FieldsOf(kind) || highest_ < 0) {
+    done_ = true;
+    return;
+  }
+  nodes_.resize(static_cast<std::size_t>(highest_) + 1);
+}
+
+std::int32_t RecordTrees::WholeJudgement::LastOfStep(std::int32_t from,
+                                                     std::int64_t records) const {
+  // Whole blocks: a step begins at a block's first record.
+  const std::int64_t perBlock = orv::LayoutOf(kind_).perBlock;
+  const std::int64_t blocks = std::max<std::int64_t>(1, records / perBlock);
+  if (blocks >= (std::int64_t{highest_} - from + 1 + perBlock - 1) / perBlock) return highest_;
+  return static_cast<std::int32_t>(from + blocks * perBlock - 1);
+}
+
+std::pair<std::int64_t, std::int64_t> RecordTrees::WholeJudgement::RangeAhead(
+    std::int64_t records) const {
+  if (done_ || read_ || next_ > highest_) return {0, 0};
+  const std::int32_t last = LastOfStep(next_, records);
+  const std::int64_t from = trees_.records_.LocateRecord(kind_, next_);
+  const std::int64_t to = trees_.records_.LocateRecord(kind_, last);
+  // Records spread far apart are not asked for as one range.
+  constexpr std::int64_t kFarApart = std::int64_t{64} << 20;
+  if (from < 0 || to < from || to - from > kFarApart) return {0, 0};
+  return {from, to - from + orv::LayoutOf(kind_).size};
+}
+
+void RecordTrees::WholeJudgement::Read(std::int32_t to) {
+  const TreeFields* fields = FieldsOf(kind_);
   // The records are read once, in file order; the walk from the root then
   // follows the links kept in memory, each node's links and state in one
-  // cache line.
-  struct Node {
-    TreeLinks links;
-    std::int32_t state = 0;  // 1 live, 2 live and reached
-  };
-  static_assert(sizeof(Node) == 16);
-  const auto size = static_cast<std::size_t>(highest) + 1;
-  std::vector<Node> nodes(size);
-  std::int64_t live = 0;
-  records_.ForEachStored(kind, [&](std::int32_t r, const std::uint8_t* rec) {
-    if (visit) visit(r, rec);
-    if (!rec || IsDeletedRecord(kind, rec) || records_.TakenAsDeleted(kind, r)) return;
-    Node& node = nodes[static_cast<std::size_t>(r)];
-    node.state = 1;
-    ++live;
-    // Links kept in memory are newer than the file's.
-    const NameNode* kept = kind == RecordKind::Individual ? KeptNode(r) : nullptr;
-    if (kept)
-      node.links = kept->links;
-    else if (!HeldLinks(kind, r, node.links))
-      node.links = LinksAt(rec + fields->linkOffset);
-  });
+  // cache line. The whole range at once counts as a walk of every record.
+  trees_.records_.ForEachStored(
+      kind_,
+      [&](std::int32_t r, const std::uint8_t* rec) {
+        if (visit_) visit_(r, rec);
+        if (!rec || IsDeletedRecord(kind_, rec) || trees_.records_.TakenAsDeleted(kind_, r)) return;
+        Node& node = nodes_[static_cast<std::size_t>(r)];
+        node.state = 1;
+        ++live_;
+        // Links kept in memory are newer than the file's.
+        const NameNode* kept = kind_ == RecordKind::Individual ? trees_.KeptNode(r) : nullptr;
+        if (kept)
+          node.links = kept->links;
+        else if (!trees_.HeldLinks(kind_, r, node.links))
+          node.links = LinksAt(rec + fields->linkOffset);
+      },
+      next_, next_ <= 1 && to >= highest_ ? INT32_MAX : to);
+  next_ = to + 1;
+  if (next_ <= highest_) return;
+  read_ = true;
+  queue_.reserve(static_cast<std::size_t>(live_) + 1);
+  if (trees_.TreeRoot(kind_) != 0) queue_.emplace_back(trees_.TreeRoot(kind_), 0);
+}
+
+bool RecordTrees::WholeJudgement::Walk(std::int64_t nodes) {
   // Level by level, each node asked for a few nodes before it is looked
   // at, so that the reads of the nodes, scattered over the table, overlap
-  // instead of each waiting for the last.
-  std::vector<std::pair<std::int32_t, std::int32_t>> queue;  // node and its parent
-  queue.reserve(static_cast<std::size_t>(live) + 1);
-  if (TreeRoot(kind) != 0) queue.emplace_back(TreeRoot(kind), 0);
+  // instead of each waiting for the last. false: not whole.
   constexpr std::size_t kAhead = 24;
-  for (std::size_t next = 0; next < queue.size(); ++next) {
-    if (next + kAhead < queue.size()) {
-      const std::int32_t later = queue[next + kAhead].first;
-      if (later >= 1 && later <= highest) __builtin_prefetch(&nodes[static_cast<std::size_t>(later)]);
+  for (std::int64_t n = 0; walked_ < queue_.size() && n < nodes; ++walked_, ++n) {
+    if (walked_ + kAhead < queue_.size()) {
+      const std::int32_t later = queue_[walked_ + kAhead].first;
+      if (later >= 1 && later <= highest_)
+        __builtin_prefetch(&nodes_[static_cast<std::size_t>(later)]);
     }
-    const auto [r, parent] = queue[next];
-    if (r < 1 || r > highest) return false;
-    Node& node = nodes[static_cast<std::size_t>(r)];
+    const auto [r, parent] = queue_[walked_];
+    if (r < 1 || r > highest_) return false;
+    Node& node = nodes_[static_cast<std::size_t>(r)];
     if (node.state != 1) return false;
     const TreeLinks& links = node.links;
     if (links.parent != parent || links.lesser == r || links.greater == r) return false;
     node.state = 2;
-    if (links.lesser != 0) queue.emplace_back(links.lesser, r);
-    if (links.greater != 0) queue.emplace_back(links.greater, r);
+    if (links.lesser != 0) queue_.emplace_back(links.lesser, r);
+    if (links.greater != 0) queue_.emplace_back(links.greater, r);
   }
-  return static_cast<std::int64_t>(queue.size()) == live;
+  return true;
+}
+
+bool RecordTrees::WholeJudgement::Step(std::int64_t records) {
+  if (done_) return true;
+  if (!read_) {
+    Read(LastOfStep(next_, records));
+    if (!read_ || records != INT64_MAX) return false;
+  }
+  if (!Walk(records)) {
+    done_ = true;
+    whole_ = false;
+  } else if (walked_ == queue_.size()) {
+    done_ = true;
+    whole_ = static_cast<std::int64_t>(queue_.size()) == live_;
+  }
+  if (done_) std::vector<Node>().swap(nodes_);
+  return done_;
 }
 
 // ---- what changed since the open ---------------------------------------------

@@ -70,6 +70,44 @@ class RecordTrees {
   // file order, each handed to visit as well (RecordStore::ForEachStored).
   bool TreeIsWhole(orv::RecordKind kind,
                    const std::function<void(std::int32_t, const std::uint8_t*)>& visit = {});
+  // TreeIsWhole made a stretch at a time, for a judgement read between the
+  // user's steps: the records read whole blocks at a time in file order,
+  // then the walk from the root a stretch of nodes at a time. It judges the
+  // records as they stand at its first step: nothing may be written while
+  // it is under way.
+  class WholeJudgement {
+   public:
+    WholeJudgement(RecordTrees& trees, orv::RecordKind kind,
+                   std::function<void(std::int32_t, const std::uint8_t*)> visit = {});
+    // Goes on for about `records` records, read or walked (at least one
+    // block's); true once the tree is judged.
+    bool Step(std::int64_t records);
+    bool Whole() const { return whole_; }
+    // The file range (offset and length) that `records` records from the
+    // next one to read lie in, for a read ahead; length 0 when none is left
+    // to read or they lie too far apart to be asked for as one range.
+    std::pair<std::int64_t, std::int64_t> RangeAhead(std::int64_t records) const;
+
+   private:
+    struct Node {
+      TreeLinks links;
+      std::int32_t state = 0;  // 1 live, 2 live and reached
+    };
+    std::int32_t LastOfStep(std::int32_t from, std::int64_t records) const;
+    void Read(std::int32_t to);
+    bool Walk(std::int64_t nodes);
+
+    RecordTrees& trees_;
+    orv::RecordKind kind_;
+    std::function<void(std::int32_t, const std::uint8_t*)> visit_;
+    std::int32_t highest_ = -1;
+    std::vector<Node> nodes_;
+    std::int64_t live_ = 0;
+    std::int32_t next_ = 1;  // the next record to read
+    std::vector<std::pair<std::int32_t, std::int32_t>> queue_;  // node and its parent
+    std::size_t walked_ = 0;
+    bool read_ = false, done_ = false, whole_ = false;
+  };
   // Puts every live record of the kind into a new tree. 1, or 0 when a
   // record could not be placed.
   int RebuildTree(orv::RecordKind kind);
