@@ -860,6 +860,11 @@ int RowsChild(const std::string& kind, const std::string& kept, int people) {
 //     delmarr  Delete Marriage on the Marriage screen;
 //     delete   Delete Individual's road (the record and its links as one
 //              change, then the families it left empty);
+//     movechild Move Child from his first parent family to another
+//              marriage;
+//     unlinkch the unlink of a child from his first parent family;
+//     delchild the delete of a child's first family link (the parents
+//              list's Delete);
 //   idle:   the slices of the reading ahead (4 ms each, as the program asks
 //           for them): of the family as it stands, after an open with the
 //           file out of the page cache (cold) and in it (warm); after an
@@ -1158,6 +1163,38 @@ int EditsChild(const std::string& kept, int people) {
   });
   road("delete", [&](int i) {
     return DeleteThroughTheRoad(pick(i, db::kIndividual, [](std::int32_t) { return true; }), ok);
+  });
+  const auto aChild = [&](int i) {
+    return pick(i, db::kIndividual,
+                [](std::int32_t n) { return !DbGetRelationChain(n, db::kRelParents).empty(); });
+  };
+  road("movechild", [&](int i) {
+    const std::int32_t child = aChild(i);
+    const std::vector<std::int32_t> parents = DbGetRelationChain(child, db::kRelParents);
+    const std::int32_t from = parents.empty() ? 0 : parents.front();
+    const std::int32_t to = SpreadLive(i, kSteps, db::kMarriage, [&](std::int32_t m) {
+      return std::find(parents.begin(), parents.end(), m) == parents.end();
+    });
+    return Measure([&] {
+      ok = DbMoveChildLink(child, from, to) == 1 && ok;
+      DbFlush();
+    });
+  });
+  road("unlinkch", [&](int i) {
+    const std::int32_t child = aChild(i);
+    const std::vector<std::int32_t> parents = DbGetRelationChain(child, db::kRelParents);
+    return Measure([&] {
+      ok = !parents.empty() && DbUnSetRelation(parents.front(), child, db::kRelChildren) == 1 && ok;
+      DbFlush();
+    });
+  });
+  road("delchild", [&](int i) {
+    std::vector<std::int32_t> links;
+    (void)DbGetRelationList(links, db::kRelFamilyLinks, db::kRelParents, aChild(i), 0);
+    return Measure([&] {
+      ok = !links.empty() && DbDeleteRecord(links.front(), db::kFamilyLink) == 1 && ok;
+      DbFlush();
+    });
   });
   DbClose();
   if (ok) {

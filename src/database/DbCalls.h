@@ -168,7 +168,8 @@ char DbSexLetter(int stored);
 // -1 when rin is not a child of mrin.
 [[nodiscard]] int DbMoveChildLink(std::int32_t rin, std::int32_t mrin, std::int32_t newMrin);
 // Takes individual rin out of marriage mrin: kRelFather/kRelHusband as
-// husband, kRelMother/kRelWife as wife, kRelChildren as a child.
+// husband, kRelMother/kRelWife as wife, kRelChildren as a child (-1 where
+// the rings of his link are damaged: refused and told).
 [[nodiscard]] int DbUnSetRelation(std::int32_t mrin, std::int32_t rin, int relation);
 // Takes individual (kIndividual) or marriage (kMarriage) rin out of all its
 // families.

@@ -112,7 +112,8 @@ class FamilyStepsTest : public EveryChainFixture {
 
   // Whether the ring of the side of owner (a marriage's children, an
   // individual's parent families), as the whole-file judge reads it, holds
-  // the links that name owner and nothing else: from its head through links
+  // the links that name owner (but those another ring alone holds) and
+  // nothing else: from its head through links
   // of owner held by owner's ring alone, back to the head or to 0; each
   // naming at its other end none or a record the file has given that is
   // not deleted (the ring walk of a change takes any other for damage).
@@ -141,7 +142,7 @@ class FamilyStepsTest : public EveryChainFixture {
     }
     for (std::int32_t l = 1; l <= highestLink; ++l)
       if (links.At(l).live == 1 && ownerOf(l) == owner &&
-          std::find(ring.begin(), ring.end(), l) == ring.end())
+          std::find(ring.begin(), ring.end(), l) == ring.end() && links.Holder(side, l) <= 0)
         return false;
     return true;
   }
@@ -322,8 +323,12 @@ class ChildStepsTest : public FamilyStepsTest {
     switch (step.what) {
       case ChildStep::kDelete:
         return DbDeleteRecord(step.to, db::kFamilyLink);
-      case ChildStep::kUnlink:
-        return DbUnSetRelation(step.marriage, step.child, db::kRelChildren);
+      case ChildStep::kUnlink: {
+        // The screens take any answer but one below 0 for done.
+        const int answer = DbUnSetRelation(step.marriage, step.child, db::kRelChildren);
+        EXPECT_TRUE(answer == 1 || answer < 0) << "the unlink answered " << answer;
+        return answer;
+      }
       case ChildStep::kMove:
         return DbMoveChildLink(step.child, step.marriage, step.to);
     }
@@ -331,10 +336,11 @@ class ChildStepsTest : public FamilyStepsTest {
   }
 
   // Whether the whole-file judge places the rings the step writes: a
-  // link's delete, both its rings (where the owner it names is none or not
-  // live, no ring holds it); an unlink, the marriage's children and the
-  // child's parent families; Move Child, those and the new marriage's
-  // children.
+  // link's delete, both its rings (each owner it names that is live has its
+  // ring placed and holds it; where the owner is none or not live, no ring
+  // holds it); an unlink, the marriage's children and the child's parent
+  // families; Move Child, those, the new marriage's children and both rings
+  // of each of his parent links (it finds his links by their marriages).
   bool JudgesPlace(const ChildStep& step) {
     auto& records = Engine().Records();
     const FamilyLinkJudge links(records);
@@ -342,19 +348,24 @@ class ChildStepsTest : public FamilyStepsTest {
     const auto placed = [&](FamilyLinkJudge::Side side, std::int32_t owner) {
       return RingPlaced(links, side, owner, highestLink);
     };
-    if (step.what == ChildStep::kDelete) {
-      const FamilyLinkJudge::Link& at = links.At(step.to);
+    const auto linkPlaced = [&](std::int32_t l) {
+      const FamilyLinkJudge::Link& at = links.At(l);
       const auto live = [&](RecordKind kind, std::int32_t r) {
         return r > 0 && r <= records.Highest(kind) && records.IsLive(kind, r) == 1;
       };
-      return (live(RecordKind::Marriage, at.marriage)
-                  ? placed(FamilyLinkJudge::kChildren, at.marriage)
-                  : links.Holder(FamilyLinkJudge::kChildren, step.to) == 0) &&
-             (live(RecordKind::Individual, at.child)
-                  ? placed(FamilyLinkJudge::kParents, at.child)
-                  : links.Holder(FamilyLinkJudge::kParents, step.to) == 0);
-    }
-    return placed(FamilyLinkJudge::kChildren, step.marriage) &&
+      const auto side = [&](FamilyLinkJudge::Side s, RecordKind kind, std::int32_t owner) {
+        return live(kind, owner) ? placed(s, owner) && links.Holder(s, l) == owner
+                                 : links.Holder(s, l) == 0;
+      };
+      return side(FamilyLinkJudge::kChildren, RecordKind::Marriage, at.marriage) &&
+             side(FamilyLinkJudge::kParents, RecordKind::Individual, at.child);
+    };
+    if (step.what == ChildStep::kDelete) return linkPlaced(step.to);
+    bool his = true;
+    if (step.what == ChildStep::kMove)
+      for (const std::int32_t l : links.Ring(FamilyLinkJudge::kParents, step.child))
+        his = his && linkPlaced(l);
+    return his && placed(FamilyLinkJudge::kChildren, step.marriage) &&
            placed(FamilyLinkJudge::kParents, step.child) &&
            (step.what != ChildStep::kMove || placed(FamilyLinkJudge::kChildren, step.to));
   }

@@ -455,6 +455,10 @@ std::int32_t FamilyLinks::DLLSETORV3RELATION(std::int32_t individual, std::int32
 }
 
 int FamilyLinks::O3_UnSetRelation(std::int32_t marriage, std::int32_t individual, int relation) {
+  // A child's unlink writes both rings of his link as they read; refused,
+  // it answers as not done (the screens go on from any other answer).
+  const std::int32_t marriages[] = {marriage}, people[] = {individual};
+  if (relation == db::kRelChildren && !FamilyRingsPlaced({}, marriages, people)) return -1;
   return WholeEdit(records_.Blocks(), [&]() -> int {
     switch (relation) {
       case db::kRelFather:
@@ -463,12 +467,8 @@ int FamilyLinks::O3_UnSetRelation(std::int32_t marriage, std::int32_t individual
       case db::kRelMother:
       case db::kRelWife:
         return RemoveFromSpouseChain(individual, marriage, kWife);
-      case db::kRelChildren: {
-        // Both rings of his link are written as they read.
-        const std::int32_t marriages[] = {marriage}, people[] = {individual};
-        if (!FamilyRingsPlaced({}, marriages, people)) return 0;
+      case db::kRelChildren:
         return TakeChildOut(marriage, individual);
-      }
       default:
         plat::MessageBox("Bad Relation Type", "O3_UnSetRelation", plat::kMbOk);
         return 0;
@@ -479,11 +479,12 @@ int FamilyLinks::O3_UnSetRelation(std::int32_t marriage, std::int32_t individual
 int FamilyLinks::MoveChildLink(std::int32_t child, std::int32_t oldMarriage,
                                std::int32_t newMarriage) {
   return WholeEdit(records_.Blocks(), [&]() -> int {
-    // The link leaves both its rings and joins the new marriage's, each
-    // written as it reads; the link is found by what they read.
-    const std::int32_t marriages[] = {oldMarriage, newMarriage}, people[] = {child};
-    if (newMarriage != oldMarriage && !FamilyRingsPlaced({}, marriages, people)) return 0;
     std::vector<std::int32_t> parents = Ring(kParents, child);
+    // The link leaves both its rings and joins the new marriage's, each
+    // written as it reads; the link moved and the one it may join are
+    // found by the marriage each of his links names.
+    const std::int32_t marriages[] = {oldMarriage, newMarriage}, people[] = {child};
+    if (newMarriage != oldMarriage && !FamilyRingsPlaced(parents, marriages, people)) return 0;
     std::int32_t moved = 0, remaining = 0;
     for (std::int32_t l : parents) {
       FamilyLinkRec link;

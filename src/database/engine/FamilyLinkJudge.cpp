@@ -249,9 +249,11 @@ bool FamilyLinkJudge::RingPlaced(Side side, std::int32_t owner,
     const std::int32_t next = NextOf(side, At(ring.back()));
     if (next != head && next != 0) unplace(ring.back());
   }
+  // A link that names owner off its ring is placed where another ring
+  // holds it alone: its own number for owner is the damaged one.
   const auto offRing = [&](std::int32_t l) {
     if (At(l).live == 1 && OwnerOf(side, At(l)) == owner &&
-        std::find(ring.begin(), ring.end(), l) == ring.end())
+        std::find(ring.begin(), ring.end(), l) == ring.end() && Holder(side, l) <= 0)
       unplace(l);
   };
   if (partial_) {
@@ -270,6 +272,10 @@ bool FamilyLinkJudge::LinkPlaced(std::int32_t l, std::vector<std::int32_t>* unpl
     const std::int32_t owner = OwnerOf(side, At(l));
     if (OwnerAt(side, owner).live == 1) {
       placed = RingPlaced(side, owner, unplaced) && placed;
+      if (Holder(side, l) != owner) {
+        placed = false;
+        if (unplaced) unplaced->push_back(l);
+      }
     } else if (Holder(side, l) != 0) {
       placed = false;
       if (unplaced) unplaced->push_back(l);

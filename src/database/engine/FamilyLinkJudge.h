@@ -65,15 +65,17 @@ class FamilyLinkJudge {
   // ring walk of a change takes any other for damage.
   bool EndHeld(Side side, std::int32_t l) const;
   // Whether the ring of the side of live owner holds exactly the live
-  // links that name owner: from its head through links that name owner,
-  // that no other ring holds and whose other end is held, met once, to a
-  // next link back to the head or 0. A change that writes the ring as it
-  // reads relies on it. unplaced, when given, gets the links that break it.
+  // links that name owner but those another ring alone holds: from its
+  // head through links that name owner, that no other ring holds and whose
+  // other end is held, met once, to a next link back to the head or 0. A
+  // change that writes the ring as it reads relies on it. unplaced, when
+  // given, gets the links that break it.
   bool RingPlaced(Side side, std::int32_t owner,
                   std::vector<std::int32_t>* unplaced = nullptr) const;
   // Whether both rings of live link l are placed: each owner it names that
-  // is live has its ring placed, and no ring holds it where its owner is
-  // none or not live. A change that takes l out of its rings relies on it.
+  // is live has its ring placed and holds it, and no ring holds it where
+  // its owner is none or not live. A change that takes l out of its rings
+  // or reads whose it is relies on it.
   bool LinkPlaced(std::int32_t l, std::vector<std::int32_t>* unplaced = nullptr) const;
 
  private:

@@ -130,7 +130,7 @@ class FamilyLinks {
   std::int32_t DLLSETORV3RELATION(std::int32_t individual, std::int32_t other, int relation,
                                   std::int32_t marriage);
   // kRelFather/kRelHusband as husband, kRelMother/kRelWife as wife,
-  // kRelChildren as a child.
+  // kRelChildren as a child: -1 where FamilyRingsPlaced refuses it.
   int O3_UnSetRelation(std::int32_t marriage, std::int32_t individual, int relation);
   // Moves the child's link to the end of newMarriage's children (combining
   // with a link already there). 1, 0 on failure, -1 when not a child of oldMarriage.
