@@ -237,15 +237,14 @@ TEST_F(NoteNextLinkTest, ADamagedLinkToTheNextBlockIsFollowedByTheBackLinks) {
 
 // A next link set to 0, past the last block or to its own block cuts a
 // chain short at a full block: the blocks after it still name the owner and
-// the cut block before them. A read shows the text up to the cut and tells
-// it once: a link of 0 too, since the blocks after it still follow the cut
-// block by their back links. Rewriting the notes then would write the text
-// shown, cut short, over the whole chain, so it is refused as a change into
-// damage with nothing written (appending and deleting follow the blocks as
-// the back links place them: NoteStepJudgeTest), and one repair gives the
-// whole text back. A chain whose last block is full with nothing after it
-// (every chain here) takes each change.
-TEST_F(NoteNextLinkTest, ANextLinkCutShortRefusesEveryChangeUntilTheRepair) {
+// the cut block before them. A read tells the cut once (a link of 0 too,
+// since the blocks after it still follow the cut block by their back links)
+// and shows the whole text, its blocks as the note judge places them. A text
+// written over it then goes on: the chain is linked as placed and written
+// over, its other blocks freed, and Check finds nothing left. A chain whose
+// last block is full with nothing after it (every chain here) takes each
+// change without a word.
+TEST_F(NoteNextLinkTest, ANextLinkCutShortIsReadAndWrittenOverAsTheJudgePlacesIt) {
   enum Cut { kZero, kPastTheLast, kItself };
   const struct {
     Owner owner;
@@ -270,10 +269,8 @@ TEST_F(NoteNextLinkTest, ANextLinkCutShortRefusesEveryChangeUntilTheRepair) {
     ASSERT_NO_FATAL_FAILURE(SetNext(*CurrentDatabase->engine, chain[cut.cutAfter], next));
     const std::string damaged = ReadAll(family);
     boxes.Clear();
-    const std::string upToTheCut =
-        texts[cut.owner].substr(0, (cut.cutAfter + 1) * orv::NoteBlockRec::kTextSize);
-    EXPECT_EQ(Notes(cut.owner), upToTheCut);
-    EXPECT_EQ(Notes(cut.owner), upToTheCut);
+    EXPECT_EQ(Notes(cut.owner), texts[cut.owner]);
+    EXPECT_EQ(Notes(cut.owner), texts[cut.owner]);
     ASSERT_EQ(boxes.Calls().size(), 1u);
     EXPECT_EQ(boxes.Calls()[0].text,
               res::FormatString(cut.owner == kMarriage ? res::kIdsMarriageNotesBrokenOff
@@ -282,20 +279,22 @@ TEST_F(NoteNextLinkTest, ANextLinkCutShortRefusesEveryChangeUntilTheRepair) {
                                  std::to_string(chain[cut.cutAfter])}) +
                   "\n\n" + res::LoadString(res::kIdsWhatToDoNext));
     boxes.Clear();
-    EXPECT_EQ(DbSetNotes(Number(cut.owner), "Written over.", 0, 0, Type(cut.owner)), 0);
-    ASSERT_EQ(boxes.Calls().size(), 1u);
-    EXPECT_EQ(boxes.Calls()[0].text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
-    EXPECT_EQ(ReadAll(family), damaged);
-    EXPECT_GT(Check(1), 0u);
+    const std::string whole = texts[cut.owner] + "Written over.";
+    EXPECT_GT(DbSetNotes(Number(cut.owner), whole, 0, 0, Type(cut.owner)), 0);
+    EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+    EXPECT_NE(ReadAll(family), damaged);
     EXPECT_EQ(Check(0), 0u) << report;
+    EXPECT_EQ(Notes(cut.owner), whole);
+    for (const Owner other : {kFirst, kSecond, kMarriage})
+      if (other != cut.owner) {
+        EXPECT_EQ(Notes(other), texts[other]);
+      }
+    // Its full last block with nothing after it reads without a word and
+    // takes an appended text.
     boxes.Clear();
-    EXPECT_EQ(Notes(cut.owner), texts[cut.owner]) << report;
-    // Whole again, its full last block with nothing after it reads without
-    // a word and takes an appended text.
-    EXPECT_TRUE(boxes.Calls().empty());
     ASSERT_GT(DbSetNotes(Number(cut.owner), "Appended.", 1, 0, Type(cut.owner)), 0);
-    EXPECT_EQ(Notes(cut.owner), texts[cut.owner] + "Appended.");
-    EXPECT_TRUE(boxes.Calls().empty());
+    EXPECT_EQ(Notes(cut.owner), whole + "Appended.");
+    EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
     ASSERT_EQ(DbClose(), 1);
   }
   ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
@@ -700,7 +699,9 @@ namespace {
 // appending or deleting those notes is refused with nothing written; one
 // repair gives every record its own notes back. Deleting the damaged
 // record is refused until the repair (its own blocks would be left behind)
-// and leaves the other's notes whole.
+// and leaves the other's notes whole. A next link whose blocks the back
+// links still place (the note judge places every block) is read as placed,
+// and his delete frees them so (his other steps: NoteStepJudgeTest).
 struct StrayLink {
   const char* name;
   Owner damaged, other;
@@ -755,20 +756,19 @@ TEST_P(StrayNotesLinkTest, IsToldRefusedAndRepaired) {
   ASSERT_NE(damaged, clean);
   boxes.Clear();
 
-  EXPECT_EQ(Notes(s.damaged), "");
-  EXPECT_EQ(Notes(s.damaged), "");
+  const std::string shown = s.nextLink ? texts[s.damaged] : "";
+  EXPECT_EQ(Notes(s.damaged), shown);
+  EXPECT_EQ(Notes(s.damaged), shown);
   EXPECT_EQ(boxes.Calls().size(), 1u);
   ExpectOthersWhole(s.damaged);
 
-  EXPECT_EQ(DbSetNotes(Number(s.damaged), "Written over.", 0, 0, Type(s.damaged)), 0);
-  // A next link the back links outvote: appended and deleted notes follow
-  // the blocks as they place them (NoteStepJudgeTest).
   if (!s.nextLink) {
+    EXPECT_EQ(DbSetNotes(Number(s.damaged), "Written over.", 0, 0, Type(s.damaged)), 0);
     EXPECT_EQ(DbSetNotes(Number(s.damaged), "Appended.", 1, 0, Type(s.damaged)), 0);
     EXPECT_EQ(DbDeleteNotes(Number(s.damaged), Type(s.damaged)), 0);
+    ASSERT_FALSE(boxes.Calls().empty());
+    EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
   }
-  ASSERT_FALSE(boxes.Calls().empty());
-  EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
   // The damage is told once, with what to do.
   const std::string told = "lead to note block " + std::to_string(stray) + ", which is not one of";
   int toldTimes = 0;
@@ -798,6 +798,14 @@ TEST_P(StrayNotesLinkTest, IsToldRefusedAndRepaired) {
   ASSERT_EQ(DbClose(), 1);
   ASSERT_NO_FATAL_FAILURE(OpenAs(damaged));
   boxes.Clear();
+  if (s.nextLink) {
+    EXPECT_EQ(DbDeleteRecord(Number(s.damaged), Type(s.damaged)), 1);
+    ExpectOthersWhole(s.damaged);
+    Check(1);
+    EXPECT_EQ(Check(0), 0u) << report;
+    ExpectOthersWhole(s.damaged);
+    return;
+  }
   EXPECT_EQ(DbDeleteRecord(Number(s.damaged), Type(s.damaged)), 0);
   ASSERT_FALSE(boxes.Calls().empty());
   EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
@@ -920,9 +928,10 @@ TEST_F(StrayTextLinkTest, ReadIsToldSavingIsRefusedAndTheNotesStay) {
 }
 
 // A source's comments and a citation's text whose second block's next link
-// leads back to itself: the record shows its text up to there and the read
-// tells whose text breaks off where; one repair gives the text back whole.
-TEST_F(StrayTextLinkTest, ATextThatLoopsIsShownUpToTheLoopAndTold) {
+// leads back to itself: the read tells whose text breaks off where, and the
+// record shows its text whole, its blocks as the note judge places them (the
+// third names the second before it); one repair leaves the text as shown.
+TEST_F(StrayTextLinkTest, ATextThatLoopsIsShownAsTheJudgePlacesItAndTold) {
   const std::string text = Pieces("Parish", 3);
   CSourceRecord source;
   source.title = "Parish book";
@@ -963,7 +972,7 @@ TEST_F(StrayTextLinkTest, ATextThatLoopsIsShownUpToTheLoopAndTold) {
       EXPECT_EQ(DbGetRecord(1, db::kCitation, &read), 1);
       return read.actualText;
     };
-    EXPECT_EQ(shown(), text.substr(0, 2 * orv::NoteBlockRec::kTextSize));
+    EXPECT_EQ(shown(), text);
     ASSERT_EQ(boxes.Calls().size(), 1u);
     EXPECT_EQ(boxes.Calls()[0].text,
               res::FormatString(t.told, {"1", std::to_string(second)}) + "\n\n" +
@@ -1177,12 +1186,10 @@ TEST_F(NoteLoopTest, EveryRepairOfOneNoteLinkConverges) {
 // appended text, a text written over them, their delete, or his own
 // delete, which frees them. The step is refused with the damage box and
 // nothing written exactly where the note judge, built over the whole file
-// as Check/Repair builds it, cannot place every block of the number (a
-// text written over, and his delete, also where the next links would not
-// read his chain as it places it: the text shown, or the text a merge
-// carries to the kept person before the delete, would be cut short); else
-// it goes on, and after it the Repair gives every record the notes the
-// Repair alone gives, his with the step's text.
+// as Check/Repair builds it, cannot place every block of the number; else
+// his notes read as it places them (the text a screen shows and a merge
+// carries), the step goes on, and after it the Repair gives every record
+// the notes the Repair alone gives, his with the step's text.
 class NoteStepJudgeTest : public NoteLoopTest {
  protected:
   enum Step { kAppend, kWriteOver, kDelete, kDeleteHim };
@@ -1212,18 +1219,6 @@ class NoteStepJudgeTest : public NoteLoopTest {
   }
   std::vector<std::string> AllNotes() {
     return {Notes(kFirst), Notes(kSecond), Notes(kMarriage)};
-  }
-  // The blocks a read follows from first by the next links.
-  std::vector<std::int32_t> ByNextLinks(std::int32_t first) {
-    std::vector<std::int32_t> blocks;
-    const std::int32_t highest = Engine().Records().Highest(RecordKind::NoteBlock);
-    std::uint8_t rec[orv::NoteBlockRec::kSize];
-    for (std::int32_t b = first;
-         b > 0 && b <= highest && std::find(blocks.begin(), blocks.end(), b) == blocks.end() &&
-         Engine().Records().ReadRaw(RecordKind::NoteBlock, b, rec);
-         b = orv::GetI32(rec))
-      blocks.push_back(b);
-    return blocks;
   }
   // Whether the whole-file judge places every block of number 1 (placed:
   // his chain as it places it).
@@ -1286,10 +1281,11 @@ TEST_F(NoteStepJudgeTest, TheStepDecidesAsTheJudgeAndLosesNothing) {
                                         : "his delete");
       ASSERT_NO_FATAL_FAILURE(OpenAs(damaged));
       std::vector<std::int32_t> placed;
-      const bool goesOn =
-          JudgePlaces(placed) &&
-          ((step != kWriteOver && step != kDeleteHim) ||
-           ByNextLinks(Engine().Notes().GetFirstNoteBlock(1, db::kIndividual)) == placed);
+      const bool goesOn = JudgePlaces(placed);
+      // His notes read as the judge places them: the text the Repair gives.
+      if (goesOn) {
+        EXPECT_EQ(Notes(kFirst), repaired[kFirst]);
+      }
       boxes.Clear();
       const int done = step == kAppend      ? DbSetNotes(1, "Appended.", 1, 0, db::kIndividual)
                        : step == kWriteOver ? DbSetNotes(1, "Written over.", 0, 0, db::kIndividual)

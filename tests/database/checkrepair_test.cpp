@@ -1010,9 +1010,10 @@ TEST_F(CheckRepairTest, StaleFreeNoteHeadIsRebuiltFromTheBlocks) {
 
 // A block of the husband's notes that names no owner and holds no text reads
 // as free: on the free list the next note written would take it and show on
-// two people. Until the repair his notes read as none (a block of them names
-// another owner); repair gives it its owner back and takes it off the list,
-// and his notes read again, without the text the block lost.
+// two people. Until the repair his notes read as the note judge places his
+// blocks (the two that still name him); repair gives the block its owner
+// back and takes it off the list, and his notes read the same, without the
+// text the block lost.
 TEST_F(CheckRepairTest, NoteBlockBothFreeAndInUseGetsItsOwnerBack) {
   auto block = Raw(RecordKind::NoteBlock, 3);
   ASSERT_EQ(orv::GetI32(block.data() + 8), husband);
@@ -1021,8 +1022,8 @@ TEST_F(CheckRepairTest, NoteBlockBothFreeAndInUseGetsItsOwnerBack) {
   PutRaw(RecordKind::NoteBlock, 3, block);
   Engine().Blocks().Head().SetI32(orv::kHeadNoteFreeHead, 3);
   ASSERT_TRUE(Engine().Blocks().WriteHeader(orv::HeadPart::Counters));
-  EXPECT_EQ(DbGetNotes(husband, 0, db::kIndividual, 0, 1, 0), "");
   const std::string notes(2 * orv::NoteBlockRec::kTextSize, 'n');
+  EXPECT_EQ(DbGetNotes(husband, 0, db::kIndividual, 0, 1, 0), notes);
   const std::string line = "Note block 3 names owner 0 but belongs to Individual 1.";
   EXPECT_GT(Check(0), 0u);
   EXPECT_TRUE(Reported(line)) << report;

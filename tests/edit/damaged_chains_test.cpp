@@ -119,44 +119,78 @@ class DamagedChainsTest : public DamagedEditsFixture {
   }
 };
 
-// A person's last user event's next link damaged: one byte +1 leads it into
-// the other person's chain, and the first event's number makes a loop. His
-// list shows his own two events (read again, no second box); saving his
-// Edit Individual with nothing typed, or with an event added, is refused,
-// each told, and the file stays as it was; the repair leaves each his own
-// events, and the event is added after it.
-TEST_F(DamagedChainsTest, AUserEventChainIntoAnotherOwnersOrLoopingIsToldOnceAndNotWritten) {
+// One link of a person's user events damaged: a next link led into the
+// other person's chain, back into his own, or cut to 0, or his head field
+// moved. His list shows his events as the judge of his number places them
+// (a damage the read meets told once, with Check/Repair as the next step).
+// Where the judge places every event of his, his Edit Individual saved with
+// an event added goes on: the event follows his others, the other person's
+// chain is left as it was, and Check/Repair then finds the families as they
+// were and keeps all three. Where it cannot, the Save is refused with the
+// damage box and the file stays as it was.
+TEST_F(DamagedChainsTest, AUserEventChainIsShownAndSavedAsItsJudgePlacesIt) {
+  constexpr int kFirstUserEvent = 4;  // in the individual's extension
   struct Case {
     const char* name;
-    std::int32_t next;
-    std::string told;
+    orv::RecordKind kind;
+    std::int32_t record;
+    int at;
+    std::int32_t value;
+    std::string told;  // empty: the read meets nothing to tell
+    std::vector<std::int32_t> shown;
+    bool goesOn;
   };
   const Case cases[] = {
-      {"last event leads to the other's first (low byte +1)", 1,
-       "The user events of individual 2 are damaged at user event 1"},
-      {"last event leads to the other's last", 3,
-       "The user events of individual 2 are damaged at user event 3"},
-      {"last event leads back to his first", 4, res::LoadString(res::kIdsLoopInUserEvents)},
+      {"last event leads to the other's first (low byte +1)", orv::RecordKind::UserEvent, 5,
+       kNext, 1, "The user events of individual 2 are damaged at user event 1", {4, 5}, true},
+      {"last event leads to the other's last", orv::RecordKind::UserEvent, 5, kNext, 3,
+       "The user events of individual 2 are damaged at user event 3", {4, 5}, true},
+      {"last event leads back to his first", orv::RecordKind::UserEvent, 5, kNext, 4,
+       res::LoadString(res::kIdsLoopInUserEvents), {4, 5}, true},
+      {"first event leads to the other's first", orv::RecordKind::UserEvent, 4, kNext, 1,
+       "The user events of individual 2 are damaged at user event 1", {4, 5}, true},
+      {"first event's next link cut to 0", orv::RecordKind::UserEvent, 4, kNext, 0, "", {4, 5},
+       true},
+      {"his head names his last event", orv::RecordKind::IndividualExt, kOwner, kFirstUserEvent,
+       5, "", {5}, false},
+      {"his head cut to 0", orv::RecordKind::IndividualExt, kOwner, kFirstUserEvent, 0, "", {},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string damaged =
-        Damaged(orv::RecordKind::UserEvent, 5, kNext, I32Bytes(c.next));
+    const std::string damaged = Damaged(c.kind, c.record, c.at, I32Bytes(c.value));
     ASSERT_NO_FATAL_FAILURE(OpenDamaged(damaged));
-    EXPECT_EQ(Events(kOwner), (std::vector<std::int32_t>{4, 5}));
-    EXPECT_EQ(Events(kOwner), (std::vector<std::int32_t>{4, 5}));
-    ASSERT_NO_FATAL_FAILURE(ExpectToldOnce(c.told));
+    // The screens are opened once the idle reading has read the number index.
+    while (DbReadAhead(0) == 1) {
+    }
+    EXPECT_EQ(Events(kOwner), c.shown);
+    EXPECT_EQ(Events(kOwner), c.shown);
+    if (c.told.empty()) {
+      EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+    } else {
+      ASSERT_NO_FATAL_FAILURE(ExpectToldOnce(c.told));
+    }
     EXPECT_EQ(Events(kOther), (std::vector<std::int32_t>{1, 2, 3}));
     const std::size_t read = boxes.Calls().size();
-    EXPECT_EQ(Save(kOwner, false), editsession::kStayOpen);
-    EXPECT_EQ(Save(kOwner, true), editsession::kStayOpen);
-    EXPECT_EQ(boxes.Calls().size(), read + 2) << "each refused Save is told";
-    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
-    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
-    EXPECT_EQ(Events(kOwner), (std::vector<std::int32_t>{4, 5}));
-    EXPECT_EQ(Events(kOther), (std::vector<std::int32_t>{1, 2, 3}));
+    if (!c.goesOn) {
+      EXPECT_EQ(Save(kOwner, true), editsession::kStayOpen);
+      EXPECT_EQ(boxes.Calls().size(), read + 1) << "the refused Save is told";
+      ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
+      ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+      EXPECT_EQ(Events(kOwner), (std::vector<std::int32_t>{4, 5}));
+      ASSERT_EQ(DbCloseCurrent(), 1);
+      continue;
+    }
+    EXPECT_EQ(Save(kOwner, false), editsession::kIdOk);
     EXPECT_EQ(Save(kOwner, true), editsession::kIdOk);
-    EXPECT_EQ(Events(kOwner).size(), 3u);
+    EXPECT_EQ(boxes.Calls().size(), read) << boxes.Calls().back().text;
+    const std::vector<std::int32_t> saved = Events(kOwner);
+    ASSERT_EQ(saved.size(), 3u);
+    for (const std::int32_t e : c.shown)
+      EXPECT_NE(std::find(saved.begin(), saved.end(), e), saved.end()) << e;
+    EXPECT_EQ(Events(kOther), (std::vector<std::int32_t>{1, 2, 3}));
+    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+    EXPECT_EQ(Events(kOwner), saved);
     EXPECT_EQ(Events(kOther), (std::vector<std::int32_t>{1, 2, 3}));
     ASSERT_EQ(DbCloseCurrent(), 1);
   }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,18 +138,6 @@ std::int32_t HisFirstNoteBlock(DamagedDeleteTest& t) {
   return t.I32(RecordKind::Individual, 1, kIndividualNotes);
 }
 
-// The damaged next link is linked again: his notes are whole, and the
-// notes it was damaged onto are kept as they were.
-void NotesGivenBack(DamagedDeleteTest& t, std::int32_t was, std::int32_t record,
-                    std::int32_t) {
-  EXPECT_EQ(t.I32(RecordKind::NoteBlock, record, 0), was);
-  const std::string his = t.Notes(1);
-  EXPECT_EQ(his.rfind("Line 0 of a note", 0), 0u) << his;
-  EXPECT_NE(his.find("Line 11 of a note"), std::string::npos) << his;
-  EXPECT_EQ(t.Notes(5), "A short note.");
-  EXPECT_EQ(DbGetNotes(1, 0, db::kMarriage, 0, 1, 0), "Married in the spring.");
-}
-
 const Row kRows[] = {
     {"his empty birth citation head onto the citations of the marriage of his number",
      RecordKind::Individual, [](DamagedDeleteTest&) { return 1; }, kBirthCitation,
@@ -181,19 +170,6 @@ const Row kRows[] = {
        EXPECT_EQ(t.I32(RecordKind::NoteBlock, record, 8), was);
        EXPECT_NE(t.Notes(1).find("Line 11 of a note"), std::string::npos) << t.Notes(1);
      }},
-    {"his first note block's next link onto the notes of another individual",
-     RecordKind::NoteBlock, HisFirstNoteBlock, 0,
-     [](DamagedDeleteTest& t, std::int32_t) {
-       return t.I32(RecordKind::Individual, 5, kIndividualNotes);
-     },
-     1, 0, nullptr, NotesGivenBack},
-    {"his first note block's next link onto itself", RecordKind::NoteBlock, HisFirstNoteBlock, 0,
-     [](DamagedDeleteTest& t, std::int32_t) { return HisFirstNoteBlock(t); }, 1, 0, nullptr,
-     NotesGivenBack},
-    {"his first note block's next link past the last note block", RecordKind::NoteBlock,
-     HisFirstNoteBlock, 0,
-     [](DamagedDeleteTest& t, std::int32_t) { return t.Highest(RecordKind::NoteBlock) + 1; }, 1,
-     0, nullptr, NotesGivenBack},
     {"his first user event's owner onto another individual", RecordKind::UserEvent,
      [](DamagedDeleteTest& t) { return t.I32(RecordKind::IndividualExt, 1, 4); }, 8, [](DamagedDeleteTest&, std::int32_t) { return 2; },
      1, 0, nullptr, FieldGivenBack(RecordKind::UserEvent, 8)},
@@ -276,6 +252,22 @@ const Row kRows[] = {
      }},
 };
 
+// His notes' next link damaged where the note judge still places every
+// block of his number (the back links tell the order).
+const Row kPlacedNoteRows[] = {
+    {"his first note block's next link onto the notes of another individual",
+     RecordKind::NoteBlock, HisFirstNoteBlock, 0,
+     [](DamagedDeleteTest& t, std::int32_t) {
+       return t.I32(RecordKind::Individual, 5, kIndividualNotes);
+     },
+     1},
+    {"his first note block's next link onto itself", RecordKind::NoteBlock, HisFirstNoteBlock, 0,
+     [](DamagedDeleteTest& t, std::int32_t) { return HisFirstNoteBlock(t); }, 1},
+    {"his first note block's next link past the last note block", RecordKind::NoteBlock,
+     HisFirstNoteBlock, 0,
+     [](DamagedDeleteTest& t, std::int32_t) { return t.Highest(RecordKind::NoteBlock) + 1; }, 1},
+};
+
 // The roads to the delete: each answers whether it went through.
 struct Road {
   const char* name;
@@ -315,10 +307,10 @@ const Road kRoads[] = {
 // its roads, after the row's clean step and the primary a merge takes him
 // into.
 template <class Run>
-void OnEachRoad(DamagedDeleteTest& t, const Run& run) {
+void OnEachRoad(DamagedDeleteTest& t, const Run& run, std::span<const Row> rows = kRows) {
   std::vector<std::pair<const Road*, const Row*>> cases;
   for (const Road& road : kRoads)
-    for (const Row& row : kRows)
+    for (const Row& row : rows)
       if (road.kind != Road::kMarriage || row.marriage != 0)
         cases.emplace_back(&road, &row);
   t.OnTheCleanFamily(cases, [&](const std::pair<const Road*, const Row*>& c) {
@@ -346,6 +338,32 @@ TEST_F(DamagedDeleteTest, ADeleteThroughADamagedChainIsRefusedAndTheRepairGivesI
         [&] { return DbIsRecordDeleted(db::kIndividual, row.deleted) == 0; });
     row.givenBack(*this, was, record, value);
   });
+}
+
+// His delete on every road goes on with no box where the note judge places
+// every block of his number: a merge carries his whole notes to the kept
+// person first, the notes his link was damaged onto stay as they were, and
+// Check/Repair then leaves a file that checks clean with them kept.
+TEST_F(DamagedDeleteTest, ADeleteThroughANoteLinkTheJudgePlacesGoesOnAndLosesNothing) {
+  OnEachRoad(
+      *this,
+      [&](const Road& road, const Row& row, std::int32_t primary) {
+        const std::int32_t record = row.record(*this);
+        Set(row.kind, record, row.field, row.value(*this, I32(row.kind, record, row.field)));
+        boxes.Clear();
+        EXPECT_TRUE(road.run(*this, row, primary));
+        EXPECT_FALSE(Refused());
+        if (road.kind == Road::kMerge) {
+          const std::string carried = Notes(primary);
+          EXPECT_NE(carried.find("Line 0 of a note"), std::string::npos) << carried;
+          EXPECT_NE(carried.find("Line 11 of a note"), std::string::npos) << carried;
+        }
+        Check(1);
+        EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+        EXPECT_EQ(Notes(5), "A short note.");
+        EXPECT_EQ(DbGetNotes(1, 0, db::kMarriage, 0, 1, 0), "Married in the spring.");
+      },
+      kPlacedNoteRows);
 }
 
 // Unlink takes him out of his marriages as a delete does: a marriage whose
@@ -383,12 +401,6 @@ TEST_F(DamagedDeleteTest, ASourceDeleteThroughADamagedChainIsRefusedAndTheRepair
     std::function<std::int32_t(DamagedDeleteTest&, std::int32_t was)> value;
     std::function<std::int32_t(DamagedDeleteTest&)> source;  // the source deleted
   } rows[] = {
-      {"its comments' block linked onto itself", RecordKind::NoteBlock,
-       [](DamagedDeleteTest& t) { return t.I32(RecordKind::Source, 2, kSourceComments); }, 0,
-       [](DamagedDeleteTest& t, std::int32_t) {
-         return t.I32(RecordKind::Source, 2, kSourceComments);
-       },
-       [](DamagedDeleteTest&) { return 2; }},
       {"its comments field 0", RecordKind::Source, [](DamagedDeleteTest&) { return 2; },
        kSourceComments, [](DamagedDeleteTest&, std::int32_t) { return 0; },
        [](DamagedDeleteTest&) { return 2; }},
@@ -433,6 +445,26 @@ TEST_F(DamagedDeleteTest, ASourceDeleteThroughADamagedChainIsRefusedAndTheRepair
   std::vector<std::pair<std::size_t, std::size_t>> cases;
   for (std::size_t r = 0; r < std::size(rows); ++r)
     for (std::size_t road = 0; road < std::size(roads); ++road) cases.emplace_back(r, road);
+  ASSERT_EQ(DbClose(), 1);
+  const std::string pristine = ReadAll(family);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+  // Its comments' only block linked onto itself: the note judge places the
+  // block, so both deletes free it and go on, and Check/Repair then leaves
+  // a file that checks clean.
+  OnTheCleanFamily(std::vector<std::size_t>{0, 1}, [&](std::size_t road) {
+    SCOPED_TRACE(std::string(roads[road].name) + ": its comments' block linked onto itself");
+    const std::int32_t block = I32(RecordKind::Source, 2, kSourceComments);
+    ASSERT_GT(block, 0);
+    Set(RecordKind::NoteBlock, block, 0, block);
+    boxes.Clear();
+    EXPECT_TRUE(roads[road].run(2));
+    EXPECT_FALSE(Refused());
+    Check(1);
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  });
+  ASSERT_EQ(DbClose(), 1);
+  WriteAll(family, pristine);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
   OnTheCleanFamily(cases, [&](const std::pair<std::size_t, std::size_t>& c) {
     const auto& row = rows[c.first];
     SCOPED_TRACE(std::string(roads[c.second].name) + ": " + row.name);

@@ -138,21 +138,37 @@ int FamilyLinks::SetRinList(std::span<const std::int32_t> list, int type, std::i
       // a list written over the chain would leave them for good. The list
       // as the chain holds it writes nothing.
       if (!owners_.EmptyUserEventHeadWitnessed(owner, ownerLetter, wanted)) return 0;
-      const std::vector<std::int32_t> chain = owners_.UserEventChain(owner, ownerLetter);
+      std::vector<std::int32_t> chain = owners_.UserEventChain(owner, ownerLetter, wanted);
       if (chain == wanted) return 1;
-      // The list was read from the chain as its next links run; where the
-      // chain's witnesses place other events in it (a next link cut short),
-      // a list written over it would drop events it never showed.
       const auto judged = owners_.JudgedUserEventChain(owner, ownerLetter, wanted);
       if (!judged) return 0;
+      if (*judged == wanted) return 1;
       if (*judged != chain) {
-        std::vector<std::pair<RecordKind, std::int32_t>> named{
-            {ownerLetter == db::kOwnerIndividual ? RecordKind::IndividualExt
-                                                 : RecordKind::Marriage,
-             owner}};
-        for (const std::int32_t e : *judged) named.push_back({RecordKind::UserEvent, e});
-        RefuseDamagedRecords(records_, named);
-        return 0;
+        // The chain's witnesses place events in it that its next links do
+        // not reach (a next link cut short or sent astray). The list was
+        // read either way (a screen reads it as the judge places it); one
+        // that leaves out an event the next links never showed may never
+        // have shown it, and written over the chain would drop it.
+        const bool leftOut = std::ranges::any_of(*judged, [&](std::int32_t e) {
+          return std::find(wanted.begin(), wanted.end(), e) == wanted.end() &&
+                 std::find(chain.begin(), chain.end(), e) == chain.end();
+        });
+        if (leftOut) {
+          std::vector<std::pair<RecordKind, std::int32_t>> named{
+              {ownerLetter == db::kOwnerIndividual ? RecordKind::IndividualExt
+                                                   : RecordKind::Marriage,
+               owner}};
+          for (const std::int32_t e : *judged) named.push_back({RecordKind::UserEvent, e});
+          RefuseDamagedRecords(records_, named);
+          return 0;
+        }
+      }
+      // The chain is linked as the judge places it first (a next link
+      // astray or cut short mended as Check/Repair would mend it; nothing
+      // written where the links hold), and the list is written over that.
+      if (owners_.JudgesByNumbers()) {
+        if (!owners_.RelinkUserEvents(owner, ownerLetter, *judged)) return 0;
+        chain = *judged;
       }
       // A list that begins with the chain keeps the chain's events linked
       // as they are (and the count of those with citations as it reads);

@@ -258,11 +258,10 @@ std::int32_t NoteChains::FreeStop(std::int32_t first, std::int32_t owner, NoteFi
   const std::int32_t highest = records_.Highest(RecordKind::NoteBlock);
   if (first <= 0 || first > highest) return 0;
   if (JudgesByNumbers()) {
-    // Its chain as the judge places it, and read whole: a merge carries
-    // the duplicate's text as read before his delete frees the blocks.
+    // Its chain as the judge places it (a merge reads the duplicate's text
+    // so before his delete frees the blocks as placed).
     std::vector<std::int32_t> unplaced;
-    if (const auto chain = PlacedChain(owner, first, &unplaced))
-      return ReadAsPlaced(first, *chain) ? 0 : first;
+    if (PlacedChain(owner, first, &unplaced)) return 0;
     return unplaced.empty() ? first : unplaced.front();
   }
   if (SharedWithOtherField(first, owner, field)) return first;
@@ -381,16 +380,23 @@ int NoteChains::ReadOwnedText(std::int32_t first, std::int32_t owner, NoteField 
   out.clear();
   if (first <= 0) return 0;
   std::int32_t stray = 0, before = 0, broken = 0;
-  if (ReadChain(first, owner, &out, stray, &before, &broken)) {
+  bool disagree = false;
+  if (ReadChain(first, owner, &out, stray, &before, &broken, &disagree)) {
     if (!HeadInOthersChain(first, before, owner, field)) {
-      if (const std::int32_t at = BrokenOffAt(first, owner, broken); at != 0)
-        TellBrokenOff(owner, field, at);
+      const std::int32_t at = BrokenOffAt(first, owner, broken);
+      if (at != 0) TellBrokenOff(owner, field, at);
+      if (at != 0 || disagree) ReadPlacedInstead(owner, first, out);
       return 1;
     }
     out.clear();
     stray = first;
   }
-  if (stray != 0) TellDamagedText(owner, field, stray);
+  if (stray != 0) {
+    TellDamagedText(owner, field, stray);
+    // A next link into another owner's block: where the judge places the
+    // blocks of the text, the text is theirs.
+    if (stray != first && ReadPlacedInstead(owner, first, out)) return 1;
+  }
   return 0;
 }
 
@@ -404,10 +410,11 @@ bool NoteChains::HeadInOthersChain(std::int32_t first, std::int32_t before, std:
 
 int NoteChains::ReadChain(std::int32_t first, std::int32_t owner, std::string* out,
                           std::int32_t& stray, std::int32_t* firstPrevious,
-                          std::int32_t* brokenAt) {
+                          std::int32_t* brokenAt, bool* backLinksDisagree) {
   stray = 0;
   if (firstPrevious) *firstPrevious = 0;
   if (brokenAt) *brokenAt = 0;
+  if (backLinksDisagree) *backLinksDisagree = false;
   if (out) {
     out->clear();
     notesCut_ = false;
@@ -419,6 +426,7 @@ int NoteChains::ReadChain(std::int32_t first, std::int32_t owner, std::string* o
   std::uint8_t block[NoteBlockRec::kSize];
   std::int32_t b = first;
   std::int32_t last = 0;
+  std::int32_t walkedFrom = 0;  // the block read before b
   int blocks = 0;
   while (b > 0 && b <= highest && seen.Insert(b)) {
     if (static_cast<std::size_t>(blocks) == kMaxChainBlocks) {
@@ -438,6 +446,9 @@ int NoteChains::ReadChain(std::int32_t first, std::int32_t owner, std::string* o
       return 0;
     }
     if (blocks == 0 && firstPrevious) *firstPrevious = GetI32(block + kPreviousField);
+    if (blocks > 0 && backLinksDisagree && GetI32(block + kPreviousField) != walkedFrom)
+      *backLinksDisagree = true;
+    walkedFrom = b;
     ++blocks;
     if (out) ansel.append(reinterpret_cast<const char*>(block + kTextField), PieceLength(block));
     b = GetI32(block + kNextField);
@@ -446,6 +457,11 @@ int NoteChains::ReadChain(std::int32_t first, std::int32_t owner, std::string* o
   // already or one the file does not hold, and what it read is cut short.
   if (brokenAt && last != 0 && b != 0) *brokenAt = last;
   if (!out) return 1;
+  *out = ShownText(ansel);
+  return 1;
+}
+
+std::string NoteChains::ShownText(const std::string& ansel) {
   // Each stored line end (CR) reads as CR LF.
   std::string joined;
   joined.reserve(ansel.size() + ansel.size() / 16);
@@ -459,8 +475,39 @@ int NoteChains::ReadChain(std::int32_t first, std::int32_t owner, std::string* o
     joined.push_back('\n');
     from = cr + 1;
   }
-  *out = AnselToAnsi(joined);
-  return 1;
+  return AnselToAnsi(joined);
+}
+
+bool NoteChains::ReadPlacedInstead(std::int32_t owner, std::int32_t first, std::string& out) {
+  if (!JudgesByNumbers() || first <= 0 || first > records_.Highest(RecordKind::NoteBlock))
+    return false;
+  const auto placed = PlacedChain(owner, first);
+  if (!placed || placed->empty() || placed->front() != first || ReadAsPlaced(first, *placed))
+    return false;
+  std::string ansel;
+  std::uint8_t block[NoteBlockRec::kSize];
+  // As a read by the next links, no more than the longest note is read.
+  notesCut_ = placed->size() > kMaxChainBlocks;
+  for (const std::int32_t b : std::span(*placed).first(std::min(placed->size(), kMaxChainBlocks))) {
+    if (!records_.ReadRaw(RecordKind::NoteBlock, b, block)) return false;
+    ansel.append(reinterpret_cast<const char*>(block + kTextField), PieceLength(block));
+  }
+  out = ShownText(ansel);
+  return true;
+}
+
+bool NoteChains::RelinkAsPlaced(const std::vector<std::int32_t>& placed) {
+  std::uint8_t block[NoteBlockRec::kSize];
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    if (!records_.ReadRaw(RecordKind::NoteBlock, placed[i], block)) return false;
+    const std::int32_t previous = i > 0 ? placed[i - 1] : GetI32(block + kPreviousField);
+    const std::int32_t next = i + 1 < placed.size() ? placed[i + 1] : 0;
+    if (GetI32(block + kPreviousField) == previous && GetI32(block + kNextField) == next) continue;
+    PutI32(block + kPreviousField, previous);
+    PutI32(block + kNextField, next);
+    if (!records_.WriteRaw(RecordKind::NoteBlock, placed[i], block)) return false;
+  }
+  return true;
 }
 
 std::size_t NoteChains::FittingLength(const std::string& ansel, std::size_t room) {
@@ -635,10 +682,13 @@ int NoteChains::SetNoteText(std::int32_t& field, const std::string& text, std::i
     // The judge of the number places every block, and the text the record
     // shows is the chain it places.
     const auto placed = PlacedChain(owner, field, nullptr, held);
-    if (!placed || !ReadAsPlaced(field, *placed)) {
+    if (!placed) {
       blocks_.TellDamagedPartRefused(res::kIdsChangeNotMadeDamagedChain);
       return blocks_.InEdit() ? 1 : 0;
     }
+    // The text shown was read as the judge places it: the chain is linked
+    // so before it is written over.
+    if (!ReadAsPlaced(field, *placed) && !RelinkAsPlaced(*placed)) return 0;
     return WriteNoteChain(field, text, 0) != 0 ? 1 : 0;
   }
   std::int32_t stray = 0;
@@ -717,18 +767,27 @@ int NoteChains::GetNotesText(std::int32_t recordOrBlock, bool isBlock, int type,
   // A record's notes are the blocks that name it: a link damaged into
   // another record's chain shows none of that record's text.
   std::int32_t stray = 0, before = 0, broken = 0;
-  if (ReadChain(first, isBlock ? 0 : recordOrBlock, &out, stray, &before, &broken)) {
+  bool disagree = false;
+  if (ReadChain(first, isBlock ? 0 : recordOrBlock, &out, stray, &before, &broken, &disagree)) {
     if (isBlock) return 1;
     if (!HeadInOthersChain(first, before, recordOrBlock, FieldOf(type))) {
-      if (const std::int32_t at = BrokenOffAt(first, recordOrBlock, broken); at != 0)
-        TellBrokenOff(recordOrBlock, FieldOf(type), at);
+      // A read cut short is told. Where it was, or a block's back link
+      // does not name the block read before it, the notes shown are the
+      // blocks as the judge of the number places them, where it places
+      // every one: a text saved back or carried by a merge keeps them all.
+      const std::int32_t at = BrokenOffAt(first, recordOrBlock, broken);
+      if (at != 0) TellBrokenOff(recordOrBlock, FieldOf(type), at);
+      if (at != 0 || disagree) ReadPlacedInstead(recordOrBlock, first, out);
       return 1;
     }
     out.clear();
     TellDamagedNotes(recordOrBlock, type, first, true);
     return 0;
   }
-  if (stray != 0) TellDamagedNotes(recordOrBlock, type, stray, true);
+  if (stray != 0) {
+    TellDamagedNotes(recordOrBlock, type, stray, true);
+    if (!isBlock && stray != first && ReadPlacedInstead(recordOrBlock, first, out)) return 1;
+  }
   return 0;
 }
 
@@ -951,10 +1010,10 @@ int NoteChains::SetNotesNow(std::int32_t recordOrBlock, const std::string& text,
         }
         return DeleteNotesNow(recordOrBlock, type);
       }
-      if (!placed.empty() && !ReadAsPlaced(first, placed)) {
-        RefuseUnplaced(NoteOwnerKind(type), recordOrBlock, {});
-        return 0;
-      }
+      // Where the next links do not read the chain as the judge places it
+      // (the notes were shown as placed), it is linked so first, as
+      // Check/Repair would link it, and the text written over that.
+      if (!placed.empty() && !ReadAsPlaced(first, placed) && !RelinkAsPlaced(placed)) return 0;
       return WriteNoteChain(first, text) == first ? 1 : 0;
     case 1:
       return AppendNotes(first, text, placed) == first ? 1 : 0;

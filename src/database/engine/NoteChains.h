@@ -244,6 +244,15 @@ class NoteChains {
   // places them (placed). A text read short of a block a damaged link hid
   // would be written over that block's text.
   bool ReadAsPlaced(std::int32_t first, const std::vector<std::int32_t>& placed);
+  // Where a read of the owner's chain from first broke off or ran astray:
+  // out gets the text of its blocks as the judge of the number places them
+  // (true), where it places every block and the next links read otherwise.
+  bool ReadPlacedInstead(std::int32_t owner, std::int32_t first, std::string& out);
+  // Links the blocks of placed (a chain as the judge places it) in that
+  // order; the first keeps its back link. False when a write failed.
+  bool RelinkAsPlaced(const std::vector<std::int32_t>& placed);
+  // The text stored ANSEL pieces show: CR LF line ends, in the code page.
+  static std::string ShownText(const std::string& ansel);
   // Refuses the change under way as one into damage: the owner and the
   // blocks no chain places are noted (false).
   bool RefuseUnplaced(orv::RecordKind ownerKind, std::int32_t owner,
@@ -257,9 +266,12 @@ class NoteChains {
   // Without out only the owners are judged. firstPrevious, when given, gets
   // the first block's back link (0 for the head of a chain); brokenAt, the
   // block whose next link leads back into the chain, below 0 or past the
-  // last block (0 when the chain ends on a next link of 0).
+  // last block (0 when the chain ends on a next link of 0); backLinksDisagree,
+  // whether a block past the first names another before it than the block
+  // the walk came from.
   int ReadChain(std::int32_t first, std::int32_t owner, std::string* out, std::int32_t& stray,
-                std::int32_t* firstPrevious = nullptr, std::int32_t* brokenAt = nullptr);
+                std::int32_t* firstPrevious = nullptr, std::int32_t* brokenAt = nullptr,
+                bool* backLinksDisagree = nullptr);
   // Tells once that the owner's notes or text (field) break off at block
   // (BrokenOffAt): what is shown is cut short.
   void TellBrokenOff(std::int32_t owner, NoteField field, std::int32_t block);

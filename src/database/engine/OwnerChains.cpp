@@ -576,7 +576,24 @@ std::optional<std::vector<std::int32_t>> OwnerChains::JudgedUserEventChain(
   return chain;
 }
 
-std::vector<std::int32_t> OwnerChains::UserEventChain(std::int32_t owner, char letter) {
+std::vector<std::int32_t> OwnerChains::UserEventChain(std::int32_t owner, char letter,
+                                                      std::span<const std::int32_t> except) {
+  return ReadUserEvents(owner, letter, false, except);
+}
+
+std::optional<std::vector<std::int32_t>> OwnerChains::PlacedUserEvents(
+    std::int32_t owner, char letter, std::span<const std::int32_t> except) {
+  if (!JudgesByNumbers()) return std::nullopt;
+  std::vector<std::int32_t> chain, unplaced;
+  if (!ChainPlaced(RecordKind::UserEvent, owner, static_cast<std::uint8_t>(letter),
+                   UserEventHead(owner, letter), except, chain, unplaced))
+    return std::nullopt;
+  return chain;
+}
+
+std::vector<std::int32_t> OwnerChains::ReadUserEvents(std::int32_t owner, char letter,
+                                                      bool asPlaced,
+                                                      std::span<const std::int32_t> except) {
   std::vector<std::int32_t> chain;
   if (letter != db::kOwnerIndividual && letter != db::kOwnerMarriage) {
     plat::MessageBox("Unknown Owner type of User-Event Chain", "Yo", plat::kMbOk);
@@ -585,15 +602,31 @@ std::vector<std::int32_t> OwnerChains::UserEventChain(std::int32_t owner, char l
   const std::int32_t first = UserEventHead(owner, letter);
   // The chain holds the owner's own events only: one that names another
   // owner (a damaged link into another owner's chain) or closes a loop is
-  // damage, told once, and no change writes through the chain before
-  // Check/Repair mends it.
+  // damage, told once. Where the judge of the owner's number places every
+  // event of his, the changes judge by it and may go on; else no change
+  // writes through the chain before Check/Repair mends it.
   const RecordKind ownerKind =
       letter == db::kOwnerIndividual ? RecordKind::IndividualExt : RecordKind::Marriage;
+  std::optional<std::vector<std::int32_t>> placed;
+  bool judged = false;
+  // elsewhere: the event met is one the chain already holds (a loop), or
+  // another owner's that his judge places in his chain. One that reads
+  // deleted or names no owner whose chain holds it may be this owner's,
+  // its owner field damaged: his judge cannot see it, so it is noted.
+  const auto tell = [&](const std::string& text, std::int32_t at, bool elsewhere) {
+    placed = elsewhere ? PlacedUserEvents(owner, letter, except) : std::nullopt;
+    judged = true;
+    if (placed)
+      records_.Blocks().TellOnce(kDamagedUserEvents, text, BlockStore::kFailureCaption,
+                                 plat::kMbOk);
+    else
+      TellDamagedChain(records_, kDamagedUserEvents, text, ownerKind, owner,
+                       RecordKind::UserEvent, chain, at);
+  };
   WalkedNumbers seen;
   for (std::int32_t e = first; e > 0;) {
     if (!seen.Insert(e)) {
-      TellDamagedChain(records_, kDamagedUserEvents, res::LoadString(res::kIdsLoopInUserEvents),
-                       ownerKind, owner, RecordKind::UserEvent, chain, e);
+      tell(res::LoadString(res::kIdsLoopInUserEvents), e, true);
       break;
     }
     UserEventRec rec;
@@ -603,18 +636,51 @@ std::vector<std::int32_t> OwnerChains::UserEventChain(std::int32_t owner, char l
     const int live = records_.IsLive(RecordKind::UserEvent, e, buf);
     if (live != 0) rec.Decode(buf);
     if (live != 1 || rec.owner != owner || rec.ownerKind != static_cast<std::uint8_t>(letter)) {
-      TellDamagedChain(records_, kDamagedUserEvents,
-                       DamagedChainText(letter == db::kOwnerIndividual
-                                            ? "The user events of individual"
-                                            : "The user events of marriage",
-                                        owner, "user event", e),
-                       ownerKind, owner, RecordKind::UserEvent, chain, e);
+      const char its = static_cast<char>(rec.ownerKind);
+      bool elsewhere = false;
+      if (live == 1 && rec.owner > 0 && (its == db::kOwnerIndividual || its == db::kOwnerMarriage)) {
+        const auto theirs = PlacedUserEvents(rec.owner, its);
+        elsewhere = theirs && std::ranges::find(*theirs, e) != theirs->end();
+      }
+      tell(DamagedChainText(letter == db::kOwnerIndividual ? "The user events of individual"
+                                                           : "The user events of marriage",
+                            owner, "user event", e),
+           e, elsewhere);
       break;
     }
     chain.push_back(e);
     e = rec.next;
   }
-  return chain;
+  if (!asPlaced) return chain;
+  // A next link cut short hides the events after it without a tell: once
+  // the number index is read, an event of the owner's number that the
+  // chain did not reach asks the judge too.
+  if (!judged && JudgesByNumbers() && numbers_->ReadWhole()) {
+    const std::vector<std::int32_t> naming =
+        numbers_->RecordsNaming(NumberIndex::Named::UserEventOwner, owner);
+    if (std::ranges::any_of(naming, [&](std::int32_t e) {
+          return std::find(chain.begin(), chain.end(), e) == chain.end();
+        }))
+      placed = PlacedUserEvents(owner, letter);
+  }
+  return placed ? *placed : chain;
+}
+
+bool OwnerChains::RelinkUserEvents(std::int32_t owner, char letter,
+                                   const std::vector<std::int32_t>& chain) {
+  lastUserEvent_ = {};
+  if (!SetUserEventHead(owner, letter, chain.empty() ? 0 : chain.front())) return false;
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    UserEventRec rec;
+    if (!records_.Read(chain[i], rec)) return false;
+    const std::int32_t previous = i > 0 ? chain[i - 1] : 0;
+    const std::int32_t next = i + 1 < chain.size() ? chain[i + 1] : 0;
+    if (rec.previous == previous && rec.next == next) continue;
+    rec.previous = previous;
+    rec.next = next;
+    if (!records_.Write(chain[i], rec)) return false;
+  }
+  return true;
 }
 
 bool OwnerChains::SetUserEventHead(std::int32_t owner, char letter, std::int32_t head) {
@@ -753,7 +819,7 @@ int OwnerChains::GetRinList(std::vector<std::int32_t>& list, int type, std::int3
     if (!CitationSlotOf(owner, ownerLetter, slot)) return 0;
     list = SlotChain(slot);
   } else if (type == db::kUserEvent) {
-    list = UserEventChain(owner, ownerLetter);
+    list = ReadUserEvents(owner, ownerLetter, true);
   } else {
     plat::MessageBox("Unknown case in GetRinList", "Yo", plat::kMbOk);
     return 0;

@@ -46,7 +46,20 @@ class OwnerChains {
   std::vector<std::int32_t> CitationChain(std::int32_t first, bool* cut = nullptr);
   // The user events of a live individual (db::kOwnerIndividual) or marriage
   // (db::kOwnerMarriage).
-  std::vector<std::int32_t> UserEventChain(std::int32_t owner, char letter);
+  // A damage met is told; its records are noted only where the judge of
+  // the owner's number does not place every event of his but those of
+  // except (events a change under way adds) (PlacedUserEvents).
+  std::vector<std::int32_t> UserEventChain(std::int32_t owner, char letter,
+                                           std::span<const std::int32_t> except = {});
+  // The user events as the judge of the owner's number places them
+  // (JudgedChain's judge), where it is asked and places every event of the
+  // owner but those of except; none else. Nothing is noted or told.
+  std::optional<std::vector<std::int32_t>> PlacedUserEvents(
+      std::int32_t owner, char letter, std::span<const std::int32_t> except = {});
+  // Links the owner's events in the order of chain (his events as the
+  // judge places them): his head names its first, each event the ones
+  // before and after it. False when a write failed.
+  bool RelinkUserEvents(std::int32_t owner, char letter, const std::vector<std::int32_t>& chain);
   // The same as a change may rely on them: where the judge of the owner's
   // number is asked (JudgesByNumbers), its chain (JudgedChain); else the
   // chain as read, when no live event but those of it and of except names
@@ -224,6 +237,12 @@ class OwnerChains {
   // The head of an owner's user events (db::kOwnerIndividual or
   // db::kOwnerMarriage); -1 when the owner cannot be read.
   std::int32_t UserEventHead(std::int32_t owner, char letter);
+  // UserEventChain; with asPlaced, the events as the judge places them
+  // where it places every event of the owner and the chain read by the next
+  // links met damage or left an event of the number out (PlacedUserEvents):
+  // the list a screen shows and saves back.
+  std::vector<std::int32_t> ReadUserEvents(std::int32_t owner, char letter, bool asPlaced,
+                                           std::span<const std::int32_t> except = {});
   std::int32_t SlotHead(const CitationSlot& slot);
   bool SetSlotHead(const CitationSlot& slot, std::int32_t head);
   bool FindCitationHead(std::int32_t citation, std::int32_t owner, CitationSlot& slot);
