@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "DbWholeChange.h"
 #include "EveryChainFixture.h"
 #include "IndividualRecord.h"
+#include "MultimediaChain.h"
 #include "MultimediaItem.h"
 #include "NumberIndex.h"
 
@@ -547,6 +549,34 @@ TEST_F(NumberIndexTest, AfterTheReadingADeleteOfAMarriageOrAnIndividualReadsNoKi
   for (const auto& [record, type] : {std::pair{2, db::kMarriage}, std::pair{1, db::kIndividual}}) {
     SCOPED_TRACE("delete of " + std::to_string(record));
     EXPECT_EQ(DbDeleteRecord(record, type), 1);
+    EXPECT_EQ(WholeWalks(), walks);
+  }
+  EXPECT_FALSE(Refused());
+  ExpectKeptAsFresh();
+}
+
+// Once the reading is done, the steps on pictures, judged by the picture
+// judge of the owner's number, read no kind whole: the pictures read, a
+// first picture saved, and the deletes of their owners.
+TEST_F(NumberIndexTest, AfterTheReadingAChangeOfPicturesReadsNoKindWhole) {
+  ReadAheadInSlices(Engine().Numbers());
+  ASSERT_TRUE(Engine().Numbers().ReadWhole());
+  const std::uint64_t walks = WholeWalks();
+  CMultimediaList barn = std::make_unique<CMultimediaItem>();
+  barn->fileName = "barn.jpg";
+  barn->kind = CMultimediaItem::kPhoto;
+  const std::vector<std::pair<std::string, std::function<bool()>>> steps{
+      {"his pictures read", [] { return DbGetOwnerMultimedia(4, db::kIndividual) != nullptr; }},
+      {"its pictures read", [] { return DbGetOwnerMultimedia(1, db::kMarriage) != nullptr; }},
+      {"a first picture saved",
+       [&] { return DbSaveMultimediaChain(1, barn.get(), db::kIndividual) == 1; }},
+      {"the citation's delete", [] { return DbDeleteRecord(1, db::kCitation) == 1; }},
+      {"the marriage's delete", [] { return DbDeleteRecord(1, db::kMarriage) == 1; }},
+      {"his delete", [] { return DbDeleteRecord(4, db::kIndividual) == 1; }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(step());
     EXPECT_EQ(WholeWalks(), walks);
   }
   EXPECT_FALSE(Refused());
