@@ -244,10 +244,12 @@ int RecordDeletes::DeleteIndividual(std::int32_t rin) {
   // that two of his own heads shared would read as cut once the first has
   // freed it).
   for (const std::int32_t head : own.citationHeads) FreeChain(RecordKind::Citation, head, rin);
+  // His pictures as the judge placed them, also where no extension names
+  // them.
+  owners_.FreeMultimedia(rin, db::kIndividual, hasExt ? ext.firstMultimediaLink : 0);
   if (hasExt) {
     FreeChain(RecordKind::UserEvent, ext.firstUserEvent, rin, db::kOwnerIndividual);
     if (ext.contact > 0) DeleteContact(ext.contact);
-    owners_.FreeMultimedia(rin, db::kIndividual, ext.firstMultimediaLink);
     std::fill(extBuf, extBuf + IndividualExtRec::kSize, 0);
     records_.WriteRaw(RecordKind::IndividualExt, rin, extBuf);
   }
