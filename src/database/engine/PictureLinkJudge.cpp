@@ -152,7 +152,7 @@ bool PictureLinkJudge::OlderWriters(std::int32_t x, std::int32_t before) const {
 bool PictureLinkJudge::Adopted(std::int32_t x, std::int32_t before, std::int32_t owner,
                                std::uint8_t kind) const {
   const Item& item = At(x);
-  if (!item.live || Owns(x, owner, kind) || (item.owner != owner && item.ownerKind != kind) ||
+  if (!item.live || Owns(x, owner, kind) || item.owner != owner ||
       item.previous != before || At(before).next != x)
     return false;
   return item.next == 0 || (item.next != x && Owns(item.next, owner, kind) &&
@@ -170,16 +170,14 @@ PictureLinkJudge::Chain PictureLinkJudge::ChainOf(std::int32_t owner, std::uint8
     return before > 0 && before != x && Owns(before, owner, kind) && At(before).next == x;
   };
   std::int32_t first = 0;
-  // An item whose owner alone reads another's is taken in only where the
-  // owner's head leads to the chain: else its owner number is as good a
-  // witness as the head that lost it.
+  // An item whose owner kind alone reads another's is taken in only where
+  // the owner's head leads to the chain.
   const Item& named = At(head);
-  const bool headed = (named.live && (named.owner == owner || named.ownerKind == kind)) ||
-                      OlderWriters(head, 0);
-  if (named.live && !Owns(head, owner, kind) && (named.owner == owner || named.ownerKind == kind) &&
+  const bool headed = (named.live && named.owner == owner) || OlderWriters(head, 0);
+  if (named.live && !Owns(head, owner, kind) && named.owner == owner &&
       named.next != head && Owns(named.next, owner, kind) && At(named.next).previous == head) {
-    // The first item, whose owner number or kind alone reads another's:
-    // the head names it and the item after it leads back to it.
+    // The first item, whose owner kind alone reads another's: the head
+    // names it and the item after it leads back to it.
     first = head;
   } else if (OlderWriters(head, 0)) {
     first = head;

@@ -61,14 +61,15 @@ class PictureLinkJudge {
   // The chain of (owner, kind), whose head field reads head, as the
   // witnesses place its items: the first is the item the head names, or the
   // first before it that the links both ways lead to, or, where the head
-  // names none of its items (nor one whose owner number or kind alone reads
-  // another's, with an item of the owner after it both ways), the one item
+  // names none of its items (nor one whose owner kind alone reads another's,
+  // with an item of the owner after it both ways), the one item
   // of the owner no item before it leads to both ways. After each item comes the one its next link names
   // where that one's back link names it, else the one item of the owner
   // whose back link names it, else the one its next link names where no
-  // item before that one leads to it both ways. An item whose owner number
-  // or kind alone reads another's is the owner's where the items before and
-  // after it lead to it both ways. The chain ends at a link of 0, one that
+  // item before that one leads to it both ways. An item whose owner kind
+  // alone reads another's is the owner's where the items before and after
+  // it lead to it both ways (an owner number is as good a witness as the
+  // links: an item that names another owner is never taken in). The chain ends at a link of 0, one that
   // names no item of the owner, and one back into the chain. An older
   // writer's items, which name no owner and no kind, are the owner's where
   // its head or the chain's next links lead to them. sound is false where
@@ -98,7 +99,7 @@ class PictureLinkJudge {
   // Whether x is an older writer's item (no owner number, no kind) that
   // stands after `before` (0: the head names it).
   bool OlderWriters(std::int32_t x, std::int32_t before) const;
-  // Whether x, live but named for another owner or kind, stands in the
+  // Whether x, live and the owner's but of another owner kind, stands in the
   // chain of (owner, kind) right after `before`, linked both ways.
   bool Adopted(std::int32_t x, std::int32_t before, std::int32_t owner, std::uint8_t kind) const;
   // The live items of (owner, kind), in number order.
