@@ -235,6 +235,14 @@ int CFamilyDatabase::DeleteMultimediaChain(std::int32_t owner, int ownerType) {
   ORV3* e = dbcall::ForChange(LiveOwnerEngine(*this, owner, ownerType), *this);
   if (!e) return 0;
   const std::int32_t head = e->Owners().GetMultimediaHead(owner, ownerType);
+  if (e->Blocks().JudgesEmptyHeads()) {
+    // The items as the picture judge places them go; where it cannot place
+    // every item of the owner, nothing does (refused, told). A head below 0
+    // names no item.
+    if (!e->Owners().MultimediaPlaced(owner, ownerType, head)) return 0;
+    if (head != 0 && e->Owners().SetMultimediaHead(owner, ownerType, 0) < 0) return 0;
+    return e->Owners().FreeMultimedia(owner, ownerType, head);
+  }
   if (head < 0) return 0;
   if (head == 0) return 1;
   // A chain that runs into another owner's items is told and left whole
@@ -363,11 +371,14 @@ int DbSaveMultimediaChain(std::int32_t owner, CMultimediaItem* list, int ownerTy
   ORV3* e = ChainEngine(db);
   if (!e) return -1;
   if (!dbcall::ForChange(e)) return 0;
-  // Items are only made for an owner that can take them.
-  if (db.GetMultimediaHead(owner, ownerType) < 0) return 0;
-  // Items that still name the owner past what its chain reads would be left
-  // behind by the save: refused (told) until Check/Repair links them again.
-  if (!e->Owners().MultimediaWitnessed(owner, ownerType)) return 0;
+  // Items are only made for an owner that can take them (its head may
+  // read below 0: damage the judge weighs).
+  if (!LiveOwnerEngine(db, owner, ownerType)) return 0;
+  const std::int32_t head = e->Owners().GetMultimediaHead(owner, ownerType);
+  // Items that still name the owner where the picture judge cannot place
+  // them would be left behind by the save: refused (told) until
+  // Check/Repair links them again.
+  if (!e->Owners().MultimediaPlaced(owner, ownerType, head)) return 0;
   // The old chain's delete, the new items and the owner's head reach the
   // file together or not at all: an owner a read found damaged refuses its
   // head last, after the items are made.

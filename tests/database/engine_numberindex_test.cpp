@@ -26,6 +26,7 @@
 #include "EveryChainFixture.h"
 #include "IndividualRecord.h"
 #include "MemoryFile.h"
+#include "MultimediaChain.h"
 #include "MultimediaItem.h"
 #include "NumberIndex.h"
 
@@ -573,6 +574,34 @@ TEST_F(NumberIndexTest, AfterTheReadingAChildsStepReadsNoKindWhole) {
     EXPECT_EQ(step(), 1);
     EXPECT_EQ(WholeWalks(), walks);
     ExpectListsAsFresh();
+  }
+  EXPECT_FALSE(Refused());
+  ExpectKeptAsFresh();
+}
+
+// Once the reading is done, the steps on pictures, judged by the picture
+// judge of the owner's number, read no kind whole: the pictures read, a
+// first picture saved, and the deletes of their owners.
+TEST_F(NumberIndexTest, AfterTheReadingAChangeOfPicturesReadsNoKindWhole) {
+  ReadAheadInSlices(Engine().Numbers());
+  ASSERT_TRUE(Engine().Numbers().ReadWhole());
+  const std::uint64_t walks = WholeWalks();
+  CMultimediaList barn = std::make_unique<CMultimediaItem>();
+  barn->fileName = "barn.jpg";
+  barn->kind = CMultimediaItem::kPhoto;
+  const std::vector<std::pair<std::string, std::function<bool()>>> steps{
+      {"his pictures read", [] { return DbGetOwnerMultimedia(4, db::kIndividual) != nullptr; }},
+      {"its pictures read", [] { return DbGetOwnerMultimedia(1, db::kMarriage) != nullptr; }},
+      {"a first picture saved",
+       [&] { return DbSaveMultimediaChain(1, barn.get(), db::kIndividual) == 1; }},
+      {"the citation's delete", [] { return DbDeleteRecord(1, db::kCitation) == 1; }},
+      {"the marriage's delete", [] { return DbDeleteRecord(1, db::kMarriage) == 1; }},
+      {"his delete", [] { return DbDeleteRecord(4, db::kIndividual) == 1; }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(step());
+    EXPECT_EQ(WholeWalks(), walks);
   }
   EXPECT_FALSE(Refused());
   ExpectKeptAsFresh();

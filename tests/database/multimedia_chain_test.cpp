@@ -705,11 +705,12 @@ TEST_F(MultimediaChainTest, APictureOfAMarriageAReadFoundDamagedWritesNothing) {
   }
 }
 
-// Items that still name their owner past what its chain reads (the owner's
-// link lost its value, or a next link was cut short) are not left behind by
-// a save of the owner's pictures: the save is refused with the damage box and
-// writes nothing, and Check/Repair gives the owner back every item.
-TEST_F(MultimediaChainTest, ASaveOverItemsTheChainNoLongerReachesIsRefusedUntilTheRepair) {
+// Items that still name their owner past what its chain reads by the next
+// links (the owner's link lost its value, or a next link was cut short),
+// while their links both ways still place them: the owner's pictures read
+// whole, and a save of them with one more keeps every item and leaves none
+// behind.
+TEST_F(MultimediaChainTest, ASaveOverItemsTheBackLinksStillPlaceKeepsThemAll) {
   struct Row {
     const char* name;
     int ownerType;
@@ -754,30 +755,28 @@ TEST_F(MultimediaChainTest, ASaveOverItemsTheChainNoLongerReachesIsRefusedUntilT
     ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
     boxes.Clear();
 
-    const std::vector<std::string> shown = StoredChain(owner, row.ownerType);
-    const std::int32_t highest = DbGetRecordCount(db::kMultimedia);
-    CMultimediaList after = MakeList({{"after.jpg", 'P', false}});
-    EXPECT_NE(DbSaveMultimediaChain(owner, after.get(), row.ownerType), 1);
-    ASSERT_FALSE(boxes.Calls().empty());
-    EXPECT_EQ(boxes.Calls().front().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
-    EXPECT_EQ(StoredChain(owner, row.ownerType), shown);
-    EXPECT_EQ(DbGetRecordCount(db::kMultimedia), highest);
+    CMultimediaList shown = DbGetOwnerMultimedia(owner, row.ownerType);
+    EXPECT_EQ(FilesOf(shown.get()), whole);
+    CMultimediaItem* last = shown.get();
+    while (last && last->next) last = last->next.get();
+    ASSERT_NE(last, nullptr);
+    last->next = MakeList({{"after.jpg", 'P', false}});
+    EXPECT_EQ(DbSaveMultimediaChain(owner, shown.get(), row.ownerType), 1);
+    EXPECT_TRUE(boxes.Calls().empty());
+    const std::vector<std::string> saved = {"a.jpg", "b.jpg", "c.jpg", "after.jpg"};
+    EXPECT_EQ(StoredChain(owner, row.ownerType), saved);
     DbCloseCurrent();
 
     std::string report;
-    checkruns::OnClosedFile(file, dir.File("repair.rpt"), true, report);
-    boxes.Clear();
-    ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
-    EXPECT_EQ(StoredChain(owner, row.ownerType), whole) << report;
-    EXPECT_TRUE(boxes.Calls().empty());
+    EXPECT_EQ(checkruns::OnClosedFile(file, dir.File("check.rpt"), false, report), 0u) << report;
   }
 }
 
-// An owner's picture link set onto an item after its chain's first: a list
-// read from the link on leaves the first items out, so a save over it would
-// lose them. The save is refused with the damage box and writes nothing, and
-// Check/Repair puts the link back on the chain's first item and says so.
-TEST_F(MultimediaChainTest, AHeadIntoTheMiddleOfItsOwnChainIsRefusedUntilTheRepair) {
+// An owner's picture link set onto an item after its chain's first: the
+// owner's pictures read from the chain's first, so a save of them with one
+// more keeps every item; Check/Repair of the damaged file puts the link
+// back on the chain's first item and says so.
+TEST_F(MultimediaChainTest, AHeadIntoTheMiddleOfItsOwnChainReadsAndSavesTheWholeChain) {
   struct Row {
     const char* name;
     int ownerType;
@@ -817,20 +816,11 @@ TEST_F(MultimediaChainTest, AHeadIntoTheMiddleOfItsOwnChainIsRefusedUntilTheRepa
     ASSERT_EQ(DbOpen(file, CFamilyDatabase::kCurrentFormat), 1);
     boxes.Clear();
 
-    // The list as read from the link on, saved back with one more item.
-    const std::int32_t highest = DbGetRecordCount(db::kMultimedia);
-    CMultimediaList shown =
-        CurrentDatabase->LoadMultimediaList(DbGetMultimediaHead(owner, row.ownerType), -1);
-    ASSERT_NE(shown, nullptr);
-    CMultimediaItem* last = shown.get();
-    while (last->next) last = last->next.get();
-    last->next = MakeList({{"after.jpg", 'P', false}});
-    EXPECT_NE(DbSaveMultimediaChain(owner, shown.get(), row.ownerType), 1);
-    ASSERT_FALSE(boxes.Calls().empty());
-    EXPECT_EQ(boxes.Calls().front().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
+    // The owner's pictures as the screen reads them: the whole chain.
+    CMultimediaList shown = DbGetOwnerMultimedia(owner, row.ownerType);
+    EXPECT_EQ(FilesOf(shown.get()), whole);
     EXPECT_EQ(DbGetMultimediaHead(owner, row.ownerType), second);
-    EXPECT_EQ(StoredChain(owner, row.ownerType), whole);
-    EXPECT_EQ(DbGetRecordCount(db::kMultimedia), highest);
+    EXPECT_TRUE(boxes.Calls().empty());
     DbCloseCurrent();
 
     std::string report;
@@ -844,7 +834,7 @@ TEST_F(MultimediaChainTest, AHeadIntoTheMiddleOfItsOwnChainIsRefusedUntilTheRepa
     CMultimediaList again =
         CurrentDatabase->LoadMultimediaList(DbGetMultimediaHead(owner, row.ownerType), -1);
     ASSERT_NE(again, nullptr);
-    last = again.get();
+    CMultimediaItem* last = again.get();
     while (last->next) last = last->next.get();
     last->next = MakeList({{"after.jpg", 'P', false}});
     EXPECT_EQ(DbSaveMultimediaChain(owner, again.get(), row.ownerType), 1);

@@ -197,10 +197,10 @@ TEST_F(DamagedChainsTest, AUserEventChainIsShownAndSavedAsItsJudgePlacesIt) {
 }
 
 // A person's last picture's next link damaged into the other person's
-// chain or back to his first: his pictures are his own two, told once; a
-// new list of pictures for him is refused and the file stays as it was;
-// the repair leaves each his own.
-TEST_F(DamagedChainsTest, AMultimediaChainIntoAnotherOwnersOrLoopingIsToldOnceAndNotWritten) {
+// chain or back to his first: the links both ways still place his own two,
+// so they read as his without a box; a new list of pictures for him goes
+// on and frees his own two, and the other keeps his.
+TEST_F(DamagedChainsTest, AMultimediaChainIntoAnotherOwnersOrLoopingIsReadAsPlaced) {
   struct Case {
     const char* name;
     std::int32_t next;
@@ -215,22 +215,14 @@ TEST_F(DamagedChainsTest, AMultimediaChainIntoAnotherOwnersOrLoopingIsToldOnceAn
     ASSERT_NO_FATAL_FAILURE(OpenDamaged(damaged));
     EXPECT_EQ(Pictures(kOwner), (std::vector<std::int32_t>{3, 4}));
     EXPECT_EQ(Pictures(kOwner), (std::vector<std::int32_t>{3, 4}));
-    ASSERT_NO_FATAL_FAILURE(ExpectToldOnce("The multimedia items of individual 2 are damaged at "
-                                           "multimedia item " +
-                                           std::to_string(c.next)));
+    EXPECT_TRUE(boxes.Calls().empty());
     EXPECT_EQ(Pictures(kOther), (std::vector<std::int32_t>{1, 2}));
-    const std::size_t read = boxes.Calls().size();
     auto replaced = std::make_unique<CMultimediaItem>();
     replaced->fileName = "new.jpg";
     replaced->kind = CMultimediaItem::kPhoto;
-    EXPECT_NE(DbSaveMultimediaChain(kOwner, replaced.get(), db::kIndividual), 1);
-    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
-    EXPECT_EQ(Pictures(kOther), (std::vector<std::int32_t>{1, 2}));
-    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
-    // Each keeps his own (a loop's repair may order them anew).
-    std::vector<std::int32_t> own = Pictures(kOwner);
-    std::sort(own.begin(), own.end());
-    EXPECT_EQ(own, (std::vector<std::int32_t>{3, 4}));
+    EXPECT_EQ(DbSaveMultimediaChain(kOwner, replaced.get(), db::kIndividual), 1);
+    EXPECT_TRUE(boxes.Calls().empty());
+    EXPECT_EQ(Pictures(kOwner).size(), 1u);
     EXPECT_EQ(Pictures(kOther), (std::vector<std::int32_t>{1, 2}));
     ASSERT_EQ(DbCloseCurrent(), 1);
   }

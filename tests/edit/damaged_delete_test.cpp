@@ -188,10 +188,6 @@ const Row kRows[] = {
      },
      0, [](DamagedDeleteTest&, std::int32_t) { return 2; }, 1, 0, nullptr,
      FieldGivenBack(RecordKind::Multimedia, 0)},
-    {"his first citation's picture head lost", RecordKind::Citation,
-     [](DamagedDeleteTest& t) { return t.I32(RecordKind::Individual, 1, kFirstCitation); },
-     kCitationPictures, [](DamagedDeleteTest&, std::int32_t) { return 0; }, 1, 0, nullptr,
-     FieldGivenBack(RecordKind::Citation, kCitationPictures)},
     {"the owner of his birth citation's text onto another citation", RecordKind::NoteBlock,
      [](DamagedDeleteTest& t) {
        return t.I32(RecordKind::Citation, t.I32(RecordKind::Individual, 5, kBirthCitation), 1);
@@ -219,14 +215,6 @@ const Row kRows[] = {
      [](DamagedDeleteTest& t, std::int32_t, std::int32_t record, std::int32_t) {
        EXPECT_TRUE(t.Live(RecordKind::Citation, record));
        EXPECT_EQ(t.I32(RecordKind::Individual, 3, kBirthCitation), record);
-     }},
-    {"her first picture's previous link past the last picture", RecordKind::Multimedia,
-     [](DamagedDeleteTest& t) { return t.I32(RecordKind::IndividualExt, 4, kPictureHead); }, 8,
-     [](DamagedDeleteTest& t, std::int32_t) { return t.Highest(RecordKind::Multimedia) + 1; }, 4,
-     0, nullptr,
-     [](DamagedDeleteTest& t, std::int32_t was, std::int32_t record, std::int32_t) {
-       EXPECT_EQ(t.I32(RecordKind::Multimedia, record, 8), was);
-       EXPECT_EQ(DbGetMultimediaHead(4, db::kIndividual), record);
      }},
     {"his wife's side of his marriage past the last individual", RecordKind::Marriage,
      [](DamagedDeleteTest&) { return 2; }, 9,
@@ -392,7 +380,7 @@ TEST_F(DamagedDeleteTest, AnUnlinkFromAMarriageWhoseOtherSpouseIsNoOneIsRefused)
 // merge of sources makes are refused with the box, the file stays as it
 // was, and Check/Repair gives every part back.
 TEST_F(DamagedDeleteTest, ASourceDeleteThroughADamagedChainIsRefusedAndTheRepairGivesItBack) {
-  constexpr int kSourceComments = 459, kExtText = 8, kExtPictures = 0, kCitationText = 1;
+  constexpr int kSourceComments = 459, kExtText = 8, kCitationText = 1;
   const struct {
     const char* name;
     RecordKind kind;
@@ -408,9 +396,6 @@ TEST_F(DamagedDeleteTest, ASourceDeleteThroughADamagedChainIsRefusedAndTheRepair
        [](DamagedDeleteTest&) { return 2; }, kExtText,
        [](DamagedDeleteTest& t, std::int32_t) { return t.Highest(RecordKind::NoteBlock) + 1; },
        [](DamagedDeleteTest&) { return 2; }},
-      {"its picture head 0", RecordKind::SourceExt, [](DamagedDeleteTest&) { return 1; },
-       kExtPictures, [](DamagedDeleteTest&, std::int32_t) { return 0; },
-       [](DamagedDeleteTest&) { return 1; }},
       {"the text field of a citation of it 0", RecordKind::Citation,
        [](DamagedDeleteTest&) { return 2; }, kCitationText,
        [](DamagedDeleteTest&, std::int32_t) { return 0; },

@@ -108,30 +108,25 @@ class DamagedNextStepTest : public DamagedEditsFixture {
     });
     clean = ReadAll(file);
   }
-  static std::vector<std::string> PictureNames(std::int32_t owner, int type) {
-    std::vector<std::string> names;
-    const CMultimediaList items =
-        CurrentDatabase->LoadMultimediaList(DbGetMultimediaHead(owner, type));
-    for (const CMultimediaItem* item = items.get(); item; item = item->next.get())
-      names.push_back(item->fileName);
-    return names;
-  }
-  // The damaged file opened (OK at the open's question) and the owner of
-  // pictures (of type) deleted: refused with the box that names the damage,
-  // the file as it was; then the repair, and the file opened again.
-  void PictureOwnerDeleteRefusedThenRepaired(const std::string& damaged, std::int32_t owner,
-                                             int type) {
+  // The links both ways still place every picture of the owner: its delete
+  // goes on and frees them all, leaving none that names it.
+  void PictureOwnerDeleteFreesEveryPicture(const std::string& damaged, std::int32_t owner,
+                                           int type) {
     WriteAll(file, damaged);
     boxes.Clear();
     ASSERT_EQ(OpenGoingOn(), 1);
-    const std::size_t read = boxes.Calls().size();
     if (type == db::kIndividual)
-      EXPECT_TRUE(shell::DeleteIndividualRecord(owner).empty());
+      shell::DeleteIndividualRecord(owner);
     else
-      EXPECT_NE(DbDeleteRecord(owner, type), 1);
-    EXPECT_EQ(DbIsRecordDeleted(type, owner), 0);
-    ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
-    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+      EXPECT_EQ(DbDeleteRecord(owner, type), 1);
+    EXPECT_EQ(DbIsRecordDeleted(type, owner), 1);
+    for (std::int32_t x = 1; x <= DbGetRecordCount(db::kMultimedia); ++x) {
+      CMultimediaItem item;
+      if (DbIsRecordDeleted(db::kMultimedia, x) == 0 &&
+          DbGetRecord(x, db::kMultimedia, &item) == 1) {
+        EXPECT_FALSE(item.ownerNumber == owner && item.ownerType == type) << "picture " << x;
+      }
+    }
   }
 };
 
@@ -255,11 +250,10 @@ TEST_F(DamagedNextStepTest, AddChildOfAnIndividualWhoseParentLinkHeadIsBelowZero
 }
 
 // The picture chain of Mats or of his parents' marriage with its head set
-// to 0: the pictures still name their owner. Deleting the owner would leave
-// them behind for good, so the delete is refused with the box that names
-// the damage, the file stays as it was, and the repair hangs the pictures
-// under their owner again.
-TEST_F(DamagedNextStepTest, DeleteOfAnOwnerWhosePictureHeadIsLostIsRefused) {
+// to 0: the pictures still name their owner and link to each other both
+// ways, so the picture judge places them all; the owner's delete goes on
+// and frees every one of them.
+TEST_F(DamagedNextStepTest, DeleteOfAnOwnerWhosePictureHeadIsLostFreesThemAll) {
   struct Row {
     const char* owner;
     orv::RecordKind headKind;
@@ -277,20 +271,17 @@ TEST_F(DamagedNextStepTest, DeleteOfAnOwnerWhosePictureHeadIsLostIsRefused) {
     const std::vector<std::string> pictures = {"portrait 1.jpg", "portrait 2.jpg"};
     ASSERT_NO_FATAL_FAILURE(GivePictures(owner, row.type, pictures));
     const std::string damaged = Damaged(row.headKind, owner, row.headOffset, I32Bytes(0));
-    ASSERT_NO_FATAL_FAILURE(PictureOwnerDeleteRefusedThenRepaired(damaged, owner, row.type));
-    EXPECT_EQ(PictureNames(owner, row.type), pictures);
+    ASSERT_NO_FATAL_FAILURE(PictureOwnerDeleteFreesEveryPicture(damaged, owner, row.type));
     ASSERT_EQ(DbCloseCurrent(), 1);
   }
 }
 
 // The picture chain of an owner of each kind that holds pictures (Mats, his
 // parents' marriage, a citation, a source) with its first item's next link
-// set past the second onto the third: the second still names the owner, and
-// its back link the first. Deleting the owner would free the first and the
-// third and leave the second behind, so the delete is refused with the box
-// that names the damage, the file stays as it was, and the repair gives the
-// owner its three pictures back in their order.
-TEST_F(DamagedNextStepTest, DeleteOfAnOwnerWhosePictureChainSkipsAnItemIsRefused) {
+// set past the second onto the third: the second still names the owner,
+// and its back link the first, so the picture judge places it there; the
+// owner's delete goes on and frees all three.
+TEST_F(DamagedNextStepTest, DeleteOfAnOwnerWhosePictureChainSkipsAnItemFreesThemAll) {
   struct Row {
     const char* owner;
     int type;
@@ -322,8 +313,7 @@ TEST_F(DamagedNextStepTest, DeleteOfAnOwnerWhosePictureChainSkipsAnItemIsRefused
     ASSERT_EQ(items.size(), 3u);
     const std::string damaged =
         Damaged(orv::RecordKind::Multimedia, items[0], kNext, I32Bytes(items[2]));
-    ASSERT_NO_FATAL_FAILURE(PictureOwnerDeleteRefusedThenRepaired(damaged, row.number, row.type));
-    EXPECT_EQ(PictureNames(row.number, row.type), pictures);
+    ASSERT_NO_FATAL_FAILURE(PictureOwnerDeleteFreesEveryPicture(damaged, row.number, row.type));
     ASSERT_EQ(DbCloseCurrent(), 1);
   }
 }

@@ -139,27 +139,36 @@ class OwnerChains {
   // ---- multimedia chains ----
   // Multimedia chain head of an owner of type kIndividual, kMarriage, kSource
   // or kCitation; -1 when
-  // the record cannot be read. Set returns the old head (-1 on a failure).
+  // the record cannot be read. Set returns the old head (0 for a field that
+  // read below 0, -1 on a failure).
   std::int32_t GetMultimediaHead(std::int32_t owner, int type);
   std::int32_t SetMultimediaHead(std::int32_t owner, int type, std::int32_t head);
   // The first item of the chain that holds item (previous links followed);
   // 0 for 0, an item that cannot be read or a loop of previous links.
   std::int32_t FirstMultimediaItem(std::int32_t item);
   // The items of an owner's chain (type as for GetMultimediaHead), first to
-  // last: the owner's own items, found from its head through previous and
-  // then next links. A link to an item of another owner, or one that closes
+  // last. Where a change's judge is asked (JudgesByNumbers) and places every
+  // item of the owner (MultimediaPlaced), the chain as it places them.
+  // Else the owner's own items, found from its head through previous and
+  // then next links: a link to an item of another owner, or one that closes
   // a loop, is damage: told once, and no change writes through the chain
   // before Check/Repair mends it.
   std::vector<std::int32_t> MultimediaChain(std::int32_t owner, int type);
-  // Whether a change may rely on an owner's items as its chain reads them
-  // (type as for GetMultimediaHead): no live item but those of the chain
-  // names the owner with its type. A head that reads 0, or a link cut short,
-  // leaves items that still name the owner; a save over such a chain would
-  // leave them for good, so it is refused as damage (told, and noted with
-  // the items) until Check/Repair links them again. So is a head that names
-  // an item after the chain's first. The items are scanned once, in file
-  // order (or only those the number index names); never in a batch.
-  bool MultimediaWitnessed(std::int32_t owner, int type);
+  // Whether a change may rely on an owner's pictures (type as for
+  // GetMultimediaHead; head: its head field as read): the picture judge
+  // (PictureLinkJudge) of the owner's number, fed by the number index's
+  // list of the items that name it (read whole without an index), places
+  // every live item of the owner in one sound chain; placed, when given,
+  // gets that chain. Where it cannot, the change under way is refused as
+  // damage (told; the owner's head record and the items left out noted)
+  // until Check/Repair links them again. Never judged in a batch (true,
+  // placed empty).
+  bool MultimediaPlaced(std::int32_t owner, int type, std::int32_t head,
+                        std::vector<std::int32_t>* placed = nullptr);
+  // Deletes the owner's pictures as that judge places them from head; in a
+  // batch, the chain from head as DeleteMultimediaChainOf walks it. 1 when
+  // done, 0 when a delete failed.
+  int FreeMultimedia(std::int32_t owner, int type, std::int32_t head);
   // The number index that names the user events and items a judgement
   // reads in place of a scan (none: every record is read).
   void SetNumbers(NumberIndex* numbers) { numbers_ = numbers; }
@@ -190,17 +199,6 @@ class OwnerChains {
   // cannot be read or closes a loop ends the walk. 1 when the walk reached
   // the end (also for item 0), else 0.
   int DeleteMultimediaChainOf(std::int32_t item, std::int32_t owner, int ownerType);
-  // Where DeleteMultimediaChainOf(item, owner, ownerType) would stop short
-  // of the chain's end without a failed write: the item it stops at (item
-  // itself when the chain's first item cannot be found); 0 when it reaches
-  // the end.
-  std::int32_t MultimediaChainStop(std::int32_t item, std::int32_t owner, int ownerType);
-  // Whether DeleteMultimediaChainOf(item, owner, ownerType) would free every
-  // live item that names the owner and its type: one its walk does not reach
-  // (a next link damaged past it) would outlive the owner, and is refused as
-  // damage (told, the owner and the items noted). The items are those the
-  // number index names (else every item is read); never judged in a batch.
-  bool MultimediaFreedWhole(std::int32_t item, std::int32_t owner, int ownerType);
   // Takes one item out of its chain: the items before and after it are
   // linked to each other, and an owner that names it names the first item
   // left (0 when none is). A neighbour that is not of the item's owner, or
@@ -252,6 +250,11 @@ class OwnerChains {
   // head a chain is read once, in file order.
   std::unordered_set<std::int32_t> HeldByAnyChain(const std::vector<std::int32_t>& citations);
   bool SetUserEventHead(std::int32_t owner, char letter, std::int32_t head);
+  // The owner's pictures from head as the picture judge places them;
+  // every: whether they are every live item of the owner (unplaced gets the
+  // others).
+  std::vector<std::int32_t> PlacedPictures(std::int32_t owner, int type, std::int32_t head,
+                                           bool& every, std::vector<std::int32_t>& unplaced);
   // Walks the chain that holds item from its first item as
   // DeleteMultimediaChainOf does, handing each item to visit (false: stop):
   // 0 at the chain's end, -1 where visit stopped, else the item the walk

@@ -7,6 +7,7 @@
 #include "ChainDamage.h"
 #include "DbCodes.h"
 #include "NumberIndex.h"
+#include "PictureLinkJudge.h"
 #include "RecordDeletes.h"
 #include "RecordStore.h"
 #include "WalkedNumbers.h"
@@ -72,26 +73,6 @@ RecordKind HeadRecordOf(int type) {
   }
 }
 
-// The owner's head record, then each live item that names owner and its
-// type (those the number index names, else every item) and is not among
-// reached.
-std::vector<std::pair<RecordKind, std::int32_t>> ItemsLeftOut(
-    RecordStore& records, NumberIndex* numbers, std::int32_t owner, int type,
-    const std::vector<std::int32_t>& reached) {
-  std::vector<std::pair<RecordKind, std::int32_t>> named{{HeadRecordOf(type), owner}};
-  std::vector<std::int32_t> candidates;
-  if (numbers) candidates = numbers->RecordsNaming(NumberIndex::Named::PictureOwner, owner);
-  BlockStore::ReadScope reading(records.Blocks());
-  // An item's owner is at 0, its owner's type at 28.
-  const auto leftOut = [&](std::int32_t item, const std::uint8_t* rec) {
-    if (rec && !IsDeletedRecord(RecordKind::Multimedia, rec) && GetI32(rec) == owner &&
-        rec[28] == static_cast<std::uint8_t>(type) &&
-        std::find(reached.begin(), reached.end(), item) == reached.end())
-      named.push_back({RecordKind::Multimedia, item});
-  };
-  records.ForEachListedOrStored(RecordKind::Multimedia, numbers ? &candidates : nullptr, leftOut);
-  return named;
-}
 const char* OwnerWords(int type) {
   switch (type) {
     case db::kIndividual:
@@ -152,24 +133,57 @@ int OwnerChains::DeleteMultimediaChainOf(std::int32_t item, std::int32_t owner, 
              : 0;
 }
 
-std::int32_t OwnerChains::MultimediaChainStop(std::int32_t item, std::int32_t owner,
-                                              int ownerType) {
+std::vector<std::int32_t> OwnerChains::PlacedPictures(std::int32_t owner, int type,
+                                                      std::int32_t head, bool& every,
+                                                      std::vector<std::int32_t>& unplaced) {
   BlockStore::ReadScope reading(records_.Blocks());
-  return WalkMultimediaChain(item, owner, ownerType, [](std::int32_t) { return true; });
+  const auto kind = static_cast<std::uint8_t>(type);
+  const auto placed = [&](const PictureLinkJudge& judge) {
+    every = judge.PlacesEvery(owner, kind, head, &unplaced);
+    return judge.ChainOf(owner, kind, head).items;
+  };
+  if (!numbers_) return placed(PictureLinkJudge(records_));
+  std::vector<std::int32_t> items =
+      numbers_->RecordsNaming(NumberIndex::Named::PictureOwner, owner);
+  // The item the head names, and an older writer's items after it, which
+  // name no owner.
+  MultimediaRec rec;
+  WalkedNumbers walked;
+  for (std::int32_t x = head; x > 0 && walked.Insert(x) && records_.Read(x, rec); x = rec.next) {
+    items.push_back(x);
+    if (rec.owner != 0) break;
+  }
+  return placed(PictureLinkJudge(records_, items));
 }
 
-bool OwnerChains::MultimediaFreedWhole(std::int32_t item, std::int32_t owner, int ownerType) {
+bool OwnerChains::MultimediaPlaced(std::int32_t owner, int type, std::int32_t head,
+                                   std::vector<std::int32_t>* placed) {
+  if (placed) placed->clear();
   if (!records_.Blocks().JudgesEmptyHeads()) return true;
-  std::vector<std::int32_t> freed;
-  {
-    BlockStore::ReadScope reading(records_.Blocks());
-    (void)WalkMultimediaChain(item, owner, ownerType, [&](std::int32_t x) {
-      freed.push_back(x);
-      return true;
-    });
+  bool every = false;
+  std::vector<std::int32_t> unplaced;
+  std::vector<std::int32_t> chain = PlacedPictures(owner, type, head, every, unplaced);
+  if (every) {
+    if (placed) *placed = std::move(chain);
+    return true;
   }
-  const auto named = ItemsLeftOut(records_, numbers_, owner, ownerType, freed);
-  return named.size() == 1 || RefuseDamagedRecords(records_, named);
+  // The owner's head record, the items the chain in doubt holds and those
+  // it leaves out.
+  std::vector<std::pair<RecordKind, std::int32_t>> named{{HeadRecordOf(type), owner}};
+  for (const std::int32_t x : chain) named.push_back({RecordKind::Multimedia, x});
+  for (const std::int32_t x : unplaced) named.push_back({RecordKind::Multimedia, x});
+  if (named.size() == 1 && head > 0) named.push_back({RecordKind::Multimedia, head});
+  return RefuseDamagedRecords(records_, named);
+}
+
+int OwnerChains::FreeMultimedia(std::int32_t owner, int type, std::int32_t head) {
+  if (!records_.Blocks().JudgesEmptyHeads())
+    return head > 0 ? DeleteMultimediaChainOf(head, owner, type) : 1;
+  bool every = false;
+  std::vector<std::int32_t> unplaced;
+  for (const std::int32_t x : PlacedPictures(owner, type, head, every, unplaced))
+    if (!deletes_.DeleteMultimedia(x)) return 0;
+  return 1;
 }
 
 int OwnerChains::UnlinkMultimedia(std::int32_t item) {
@@ -205,8 +219,9 @@ std::int32_t OwnerChains::GetMultimediaHead(std::int32_t owner, int type) {
 std::int32_t OwnerChains::SetMultimediaHead(std::int32_t owner, int type, std::int32_t head) {
   return WithMultimediaHead(records_, owner, type, true,
                             [&](auto& rec, std::int32_t& field) -> std::int32_t {
-                              const std::int32_t old = field;
-                              if (old == head) return old;
+                              // A field below 0 named no item.
+                              const std::int32_t old = std::max(field, 0);
+                              if (field == head) return old;
                               field = head;
                               return records_.Write(owner, rec) ? old : -1;
                             });
@@ -215,6 +230,16 @@ std::int32_t OwnerChains::SetMultimediaHead(std::int32_t owner, int type, std::i
 std::vector<std::int32_t> OwnerChains::MultimediaChain(std::int32_t owner, int type) {
   std::vector<std::int32_t> chain;
   const std::int32_t head = GetMultimediaHead(owner, type);
+  // Where the witnesses place every item of the owner, a damaged link they
+  // outvote (a head below 0 among them) neither hides an item nor stops a
+  // change.
+  if (JudgesByNumbers()) {
+    bool every = false;
+    std::vector<std::int32_t> unplaced;
+    chain = PlacedPictures(owner, type, head, every, unplaced);
+    if (every) return chain;
+    chain.clear();
+  }
   if (head <= 0) return chain;
   const auto damaged = [&](const std::vector<std::int32_t>& walked, std::int32_t at) {
     TellDamagedChain(records_, "Damaged multimedia items of a record",
@@ -252,19 +277,4 @@ std::vector<std::int32_t> OwnerChains::MultimediaChain(std::int32_t owner, int t
     chain.push_back(item);
   }
   return chain;
-}
-
-bool OwnerChains::MultimediaWitnessed(std::int32_t owner, int type) {
-  if (!records_.Blocks().JudgesEmptyHeads()) return true;
-  const std::vector<std::int32_t> chain = MultimediaChain(owner, type);
-  // A head that names an item after the chain's first (one whose previous
-  // link leads to another item of the owner) is damaged: a list read from
-  // the head on would leave out the items before it, and a save over it
-  // would lose them. Check/Repair puts the head back on the first item.
-  if (const std::int32_t head = GetMultimediaHead(owner, type);
-      head > 0 && !chain.empty() && chain.front() != head)
-    return RefuseDamagedRecords(records_,
-                                {{HeadRecordOf(type), owner}, {RecordKind::Multimedia, head}});
-  const auto named = ItemsLeftOut(records_, numbers_, owner, type, chain);
-  return named.size() == 1 || RefuseWitnessedEmptyHead(records_, named);
 }

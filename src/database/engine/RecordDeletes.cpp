@@ -118,8 +118,6 @@ bool RecordDeletes::NumberFreedWhole(RecordKind kind, std::int32_t r, std::int32
   // own heads read, may be another record's of that number (a damaged link
   // of a marriage and an individual of one number): freed with the number,
   // Check/Repair could no longer tell whose it was.
-  // Pictures that name the number but that its picture chain does not hold
-  // would be left behind as strays.
   // The number index names the note blocks and the citations of the
   // number, so that not every note block and citation is read for them; in
   // a batch, where these heads are not judged, it is not asked.
@@ -135,9 +133,7 @@ bool RecordDeletes::NumberFreedWhole(RecordKind kind, std::int32_t r, std::int32
                    : notes_.EmptyNoteHeadWitnessed(r, kind)) &&
          (numbers_ ? cited.empty() || owners_.EmptyCitationHeadWitnessed(r, kind, 0, &cited)
                    : owners_.EmptyCitationHeadWitnessed(r, kind)) &&
-         owners_.EmptyUserEventHeadWitnessed(r, letter) &&
-         owners_.MultimediaWitnessed(r, kind == RecordKind::Individual ? db::kIndividual
-                                                                       : db::kMarriage);
+         owners_.EmptyUserEventHeadWitnessed(r, letter);
 }
 
 bool RecordDeletes::ContactIsOwn(std::int32_t rin) {
@@ -247,10 +243,12 @@ int RecordDeletes::DeleteIndividual(std::int32_t rin) {
   // that two of his own heads shared would read as cut once the first has
   // freed it).
   for (const std::int32_t head : own.citationHeads) FreeChain(RecordKind::Citation, head, rin);
+  // His pictures as the judge placed them, also where no extension names
+  // them.
+  owners_.FreeMultimedia(rin, db::kIndividual, hasExt ? ext.firstMultimediaLink : 0);
   if (hasExt) {
     FreeChain(RecordKind::UserEvent, ext.firstUserEvent, rin, db::kOwnerIndividual);
     if (ext.contact > 0) DeleteContact(ext.contact);
-    owners_.DeleteMultimediaChainOf(ext.firstMultimediaLink, rin, db::kIndividual);
     std::fill(extBuf, extBuf + IndividualExtRec::kSize, 0);
     records_.WriteRaw(RecordKind::IndividualExt, rin, extBuf);
   }
@@ -291,7 +289,7 @@ int RecordDeletes::DeleteMarriage(std::int32_t mrin) {
   notes_.FreeNoteChain(marriage.firstNote, mrin, NoteChains::NoteField::kMarriage);
   for (const std::int32_t head : own.citationHeads) FreeChain(RecordKind::Citation, head, mrin);
   FreeChain(RecordKind::UserEvent, marriage.firstUserEvent, mrin, db::kOwnerMarriage);
-  owners_.DeleteMultimediaChainOf(marriage.firstMultimedia, mrin, db::kMarriage);
+  owners_.FreeMultimedia(mrin, db::kMarriage, marriage.firstMultimedia);
   return records_.DeleteToChain(RecordKind::Marriage, mrin, "Failed to erase marr info",
                                 "Failed to add marriage to delete chain", "Yo", plat::kMbOk);
 }
@@ -338,7 +336,7 @@ int RecordDeletes::DeleteCitation(std::int32_t citation) {
   if (!CitationPartsFreedWhole(citation, rec)) return 0;
   notes_.FreeNoteChain(rec.firstNoteA, citation, NoteChains::NoteField::kCitationText);
   notes_.FreeNoteChain(rec.firstNoteB, citation, NoteChains::NoteField::kCitationComments);
-  owners_.DeleteMultimediaChainOf(rec.multimedia, citation, db::kCitation);
+  owners_.FreeMultimedia(citation, db::kCitation, rec.multimedia);
   owners_.DetachCitation(citation);
   return records_.DeleteToChain(RecordKind::Citation, citation, "Failed to delete citation",
                                 "Failed to add citation to delete chain", kProgramCaption,
@@ -366,7 +364,7 @@ int DeleteSourceParts(RecordStore& records, RecordTrees& trees, NoteChains& note
     SourceExtRec ext;
     ext.Decode(extBuf);
     notes.FreeNoteChain(ext.firstNote, source, NoteChains::NoteField::kSourceText);
-    owners.DeleteMultimediaChainOf(ext.multimedia, source, db::kSource);
+    owners.FreeMultimedia(source, db::kSource, ext.multimedia);
     std::fill(extBuf, extBuf + SourceExtRec::kSize, 0);
     records.WriteRaw(RecordKind::SourceExt, source, extBuf);
   }
@@ -568,10 +566,10 @@ bool RecordDeletes::OwnChainsFreedWhole(const OwnChains& c) {
   if (!UserEventsFreedWhole(c.firstUserEvent, c.kind, c.owner,
                             individual ? db::kOwnerIndividual : db::kOwnerMarriage))
     return false;
-  if (const std::int32_t at = owners_.MultimediaChainStop(
-          c.firstMultimedia, c.owner, individual ? db::kIndividual : db::kMarriage))
-    return refuse(RecordKind::Multimedia, at);
-  return true;
+  // Pictures of the owner that the picture judge cannot place would outlive
+  // it, or go with another's.
+  return owners_.MultimediaPlaced(c.owner, individual ? db::kIndividual : db::kMarriage,
+                                  c.firstMultimedia);
 }
 
 std::vector<std::int32_t> RecordDeletes::OwnChain(RecordKind kind, std::int32_t first,
@@ -630,13 +628,9 @@ bool RecordDeletes::PartsFreedWhole(
     const std::vector<std::int32_t> heads = numbers_->NoteBlocksOwnedBy(r);
     if (!heads.empty() && !notes_.EmptyNoteHeadWitnessed(r, kind, 0, &heads)) return false;
   }
-  if (const std::int32_t at = owners_.MultimediaChainStop(pictures, r, pictureType))
-    return refuse(RecordKind::Multimedia, at);
-  // So would pictures that name it while its picture head is lost, or that
-  // its chain does not reach (a next link damaged past an item).
-  if (pictures <= 0 || pictures > records_.Highest(RecordKind::Multimedia))
-    return owners_.MultimediaWitnessed(r, pictureType);
-  return owners_.MultimediaFreedWhole(pictures, r, pictureType);
+  // So would pictures of it that the picture judge cannot place (its head
+  // lost, a link damaged past an item or into another's chain).
+  return owners_.MultimediaPlaced(r, pictureType, pictures);
 }
 
 std::unordered_map<std::int32_t, std::vector<std::int32_t>> RecordDeletes::CitationsOfSources(

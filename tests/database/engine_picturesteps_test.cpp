@@ -1,0 +1,279 @@
+// The steps that change an owner's pictures (a picture added, one cut, the
+// chain reordered, the owner deleted) ask the one picture judge Check/Repair
+// asks: one link of a picture chain damaged, the step refuses exactly where
+// that judge cannot place every picture of the owner, and where it goes on,
+// the step and one Repair leave every owner's pictures as one Repair and the
+// step do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "DbCalls.h"
+#include "DbCodes.h"
+#include "EveryChainFixture.h"
+#include "FileLayout.h"
+#include "MultimediaChain.h"
+#include "MultimediaItem.h"
+#include "PictureLinkJudge.h"
+#include "RecordDescriptions.h"
+#include "TestHelpers.h"
+
+namespace {
+
+using orv::RecordKind;
+
+// An owner of pictures: its kind, number, owner type and the record that
+// holds its first-picture link.
+struct Owner {
+  RecordKind kind;
+  std::int32_t number;
+  int type;
+  RecordKind head;
+};
+
+const Owner kOwners[] = {
+    {RecordKind::Individual, 4, db::kIndividual, RecordKind::IndividualExt},
+    {RecordKind::Marriage, 1, db::kMarriage, RecordKind::Marriage},
+    {RecordKind::Source, 1, db::kSource, RecordKind::SourceExt},
+    {RecordKind::Citation, 1, db::kCitation, RecordKind::Citation},
+};
+
+std::string NameOf(const Owner& owner) {
+  return (owner.type == db::kIndividual ? std::string("individual ")
+          : owner.type == db::kMarriage ? std::string("marriage ")
+          : owner.type == db::kSource   ? std::string("source ")
+                                        : std::string("citation ")) +
+         std::to_string(owner.number);
+}
+
+// The family of every chain, individual 4 with three pictures, and a
+// picture freed (individual 2's one picture, saved and cut again).
+class PictureStepsTest : public EveryChainFixture {
+ protected:
+  enum Step { kAdd, kCut, kReorder, kDeleteOwner };
+  struct Row {
+    Owner owner;
+    RecordKind kind;  // the owner's head record, or Multimedia
+    std::int32_t record;
+    int at;
+    std::int32_t value;
+    bool byte;  // the owner kind: one byte
+  };
+
+  void SetUp() override {
+    EveryChainFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(DbSaveMultimediaChain(4, List({"farm.jpg", "church.jpg", "mill.jpg"}).get(),
+                                    db::kIndividual),
+              1);
+    ASSERT_EQ(DbSaveMultimediaChain(2, List({"spare.jpg"}).get(), db::kIndividual), 1);
+    const std::int32_t spare = DbGetMultimediaHead(2, db::kIndividual);
+    ASSERT_GT(spare, 0);
+    ASSERT_EQ(DbSaveMultimediaChain(2, nullptr, db::kIndividual), 1);
+    freed = spare;
+    ASSERT_NE(Engine().Records().IsLive(RecordKind::Multimedia, freed), 1);
+    for (const Owner& owner : kOwners) ASSERT_GE(Chain(owner).size(), 2u) << NameOf(owner);
+    ASSERT_EQ(Chain(kOwners[0]).size(), 3u);
+    ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+  }
+
+  static CMultimediaList List(const std::vector<std::string>& names) {
+    CMultimediaList list;
+    CMultimediaItem* tail = nullptr;
+    for (const std::string& name : names) {
+      auto item = std::make_unique<CMultimediaItem>();
+      item->fileName = name;
+      item->kind = CMultimediaItem::kPhoto;
+      CMultimediaItem* added = item.get();
+      if (tail)
+        tail->next = std::move(item);
+      else
+        list = std::move(item);
+      tail = added;
+    }
+    return list;
+  }
+
+  int HeadAt(const Owner& owner) { return orv::PictureLinkOf(owner.head)->offset; }
+
+  // The owner's pictures by its head field and the items' next links.
+  std::vector<std::int32_t> Chain(const Owner& owner) {
+    std::vector<std::int32_t> chain;
+    if (Engine().Records().IsLive(owner.kind, owner.number) != 1) return chain;
+    for (std::int32_t x = I32(owner.head, owner.number, HeadAt(owner));
+         x > 0 && x <= Engine().Records().Highest(RecordKind::Multimedia) && chain.size() < 16;
+         x = I32(RecordKind::Multimedia, x, 4))
+      chain.push_back(x);
+    return chain;
+  }
+
+  // Each owner's pictures, first to last, by file name; then every live
+  // picture's owner, owner kind and file name, so that a picture left
+  // behind shows.
+  std::vector<std::string> Pictures() {
+    std::vector<std::string> all;
+    const auto named = [](std::int32_t x) {
+      CMultimediaItem item;
+      return DbGetRecord(x, CMultimediaItem::kRecordType, &item) == 1 ? item.fileName
+                                                                      : std::string("?");
+    };
+    for (const Owner& owner : kOwners) {
+      std::string line = NameOf(owner) + ":";
+      for (const std::int32_t x : Chain(owner)) line += " " + named(x);
+      all.push_back(line);
+    }
+    std::vector<std::string> live;
+    for (std::int32_t x = 1; x <= Engine().Records().Highest(RecordKind::Multimedia); ++x)
+      if (Engine().Records().IsLive(RecordKind::Multimedia, x) == 1)
+        live.push_back(std::to_string(I32(RecordKind::Multimedia, x, 0)) + "/" +
+                       std::to_string(I32(RecordKind::Multimedia, x, 28) & 0xFF) + " " +
+                       named(x));
+    std::sort(live.begin(), live.end());
+    all.insert(all.end(), live.begin(), live.end());
+    return all;
+  }
+
+  // Whether the judge Check/Repair asks, reading every picture of the file,
+  // places every picture of the owner and, for its delete, of the owners
+  // that go with it (a source's citations).
+  bool JudgePlaces(const Owner& owner, bool deleted) {
+    const PictureLinkJudge judge(Engine().Records());
+    std::vector<Owner> going{owner};
+    constexpr int kSource = 111;  // a citation's source
+    for (std::int32_t c = 1; deleted && owner.type == db::kSource &&
+                             c <= Engine().Records().Highest(RecordKind::Citation);
+         ++c)
+      if (Engine().Records().IsLive(RecordKind::Citation, c) == 1 &&
+          I32(RecordKind::Citation, c, kSource) == owner.number)
+        going.push_back({RecordKind::Citation, c, db::kCitation, RecordKind::Citation});
+    return std::all_of(going.begin(), going.end(), [&](const Owner& o) {
+      return judge.PlacesEvery(o.number, static_cast<std::uint8_t>(o.type),
+                               I32(o.head, o.number, HeadAt(o)));
+    });
+  }
+
+  void Put(const Row& row) {
+    if (!row.byte) {
+      Set(row.kind, row.record, row.at, row.value);
+      return;
+    }
+    const std::int32_t word = I32(row.kind, row.record, row.at);
+    Set(row.kind, row.record, row.at, (word & ~0xFF) | (row.value & 0xFF));
+  }
+  std::int32_t Get(const Row& row) {
+    const std::int32_t word = I32(row.kind, row.record, row.at);
+    return row.byte ? word & 0xFF : word;
+  }
+
+  // The step on the owner; > 0 when it went on.
+  int Run(Step step, const Owner& owner) {
+    if (step == kDeleteOwner) return DbDeleteRecord(owner.number, owner.type) == 1 ? 1 : 0;
+    // As the multimedia screen does it: the pictures read, changed, saved.
+    std::vector<std::string> names;
+    CMultimediaList read = DbGetOwnerMultimedia(owner.number, owner.type);
+    for (CMultimediaItem* item = read.get(); item; item = item->next.get())
+      names.push_back(item->fileName);
+    if (step == kAdd) names.push_back("added.jpg");
+    if (step == kCut && !names.empty()) names.erase(names.begin());
+    if (step == kReorder) std::reverse(names.begin(), names.end());
+    CMultimediaList list = List(names);
+    return DbSaveMultimediaChain(owner.number, list.get(), owner.type);
+  }
+
+  std::int32_t freed = 0;
+};
+
+// Every link of each owner's picture chain (its first-picture link, each
+// picture's next and previous link, owner number and owner kind) set to 0,
+// -1, past the last, a freed picture, itself, each picture of the chain,
+// another owner's picture (of another number, and of the same number and
+// another kind) and, for an owner number, the numbers of other owners; an
+// owner kind to none, 255 and each kind. Then a picture added, the first
+// cut, the chain reordered (individual 4's), or the owner deleted.
+TEST_F(PictureStepsTest, TheStepDecidesAsTheJudgeAndLosesNothing) {
+  const std::int32_t past = Engine().Records().Highest(RecordKind::Multimedia) + 1;
+  std::vector<Row> rows;
+  for (const Owner& owner : kOwners) {
+    const std::vector<std::int32_t> chain = Chain(owner);
+    std::vector<std::int32_t> values{0, -1, past, freed};
+    values.insert(values.end(), chain.begin(), chain.end());
+    for (const Owner& other : kOwners)
+      if (other.type != owner.type) values.push_back(Chain(other).back());
+    std::vector<Row> fields{{owner, owner.head, owner.number, HeadAt(owner), 0, false}};
+    for (const std::int32_t x : chain)
+      for (const int at : {0, 4, 8, 28})
+        fields.push_back({owner, RecordKind::Multimedia, x, at, 0, at == 28});
+    for (Row row : fields) {
+      std::vector<std::int32_t> these = values;
+      if (row.kind == RecordKind::Multimedia && row.at == 0) these.insert(these.end(), {1, 4});
+      if (row.byte) these = {0, 255, db::kIndividual, db::kMarriage, db::kSource, db::kCitation};
+      std::sort(these.begin(), these.end());
+      these.erase(std::unique(these.begin(), these.end()), these.end());
+      for (const std::int32_t v : these)
+        if (v != Get(row)) {
+          row.value = v;
+          rows.push_back(row);
+        }
+    }
+  }
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  int refusals = 0, goneOn = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(NameOf(row.owner) + ": " +
+                 (row.kind == RecordKind::Multimedia ? "picture " : "head record ") +
+                 std::to_string(row.record) + " +" + std::to_string(row.at) + " = " +
+                 std::to_string(row.value));
+    WriteAll(family, clean);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    ASSERT_NO_FATAL_FAILURE(Put(row));
+    ASSERT_EQ(DbClose(), 1);
+    const std::string damaged = ReadAll(family);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    ExpectRepairConverges();
+    ASSERT_EQ(DbClose(), 1);
+    const std::string repaired = ReadAll(family);
+    for (const Step step : {kAdd, kCut, kReorder, kDeleteOwner}) {
+      if (step != kAdd && step != kDeleteOwner && row.owner.type != db::kIndividual) continue;
+      SCOPED_TRACE(step == kAdd    ? "add"
+                   : step == kCut  ? "cut"
+                   : step == kReorder ? "reorder"
+                                      : "delete");
+      // Repair, then the step.
+      WriteAll(family, repaired);
+      ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+      ASSERT_GT(Run(step, row.owner), 0);
+      const std::vector<std::string> expected = Pictures();
+      ASSERT_EQ(DbClose(), 1);
+      // The step on the damaged family, then Repair.
+      WriteAll(family, damaged);
+      ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+      const bool goesOn = JudgePlaces(row.owner, step == kDeleteOwner);
+      boxes.Clear();
+      const int done = Run(step, row.owner);
+      EXPECT_EQ(done > 0, goesOn) << "the step " << (done > 0 ? "went on" : "refused");
+      if (done <= 0) {
+        ++refusals;
+        EXPECT_TRUE(Refused()) << "refused without the damage box";
+        ASSERT_EQ(DbClose(), 1);
+        EXPECT_TRUE(ReadAll(family) == damaged) << "a refused step wrote";
+        continue;
+      }
+      ++goneOn;
+      ExpectRepairConverges();
+      EXPECT_EQ(Pictures(), expected) << ReadAll(report);
+      ASSERT_EQ(DbClose(), 1);
+    }
+  }
+  // Both answers are met.
+  EXPECT_GT(refusals, 0);
+  EXPECT_GT(goneOn, 0);
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
+}  // namespace
