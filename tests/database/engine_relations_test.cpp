@@ -609,7 +609,7 @@ TEST_F(RelationsTest, LoopingOwnerChainsEndWithAMessage) {
   // Told once, under the program's caption, with Check/Repair as the next step.
   EXPECT_EQ(engine->Owners().GetRinList(list, db::kUserEvent, I[1], db::kOwnerIndividual), 2);
   ASSERT_EQ(boxes.Calls().size(), 1u);
-  EXPECT_EQ(boxes.Calls()[0].text, res::LoadString(res::kIdsLoopInUserEvents) + "\n\n" +
+  EXPECT_EQ(boxes.Calls()[0].text, res::LoadString(res::kIdsLoopInUserEventsPlaced) + "\n\n" +
                                        res::LoadString(res::kIdsWhatToDoNext));
   EXPECT_EQ(boxes.Calls()[0].caption, BlockStore::kFailureCaption);
 }

@@ -142,11 +142,13 @@ TEST_F(DamagedChainsTest, AUserEventChainIsShownAndSavedAsItsJudgePlacesIt) {
   };
   const Case cases[] = {
       {"last event leads to the other's first (low byte +1)", orv::RecordKind::UserEvent, 5,
-       kNext, 1, "The user events of individual 2 are damaged at user event 1", {4, 5}, true},
+       kNext, 1, "The user events of individual 2 are damaged at user event 1; they are shown",
+       {4, 5}, true},
       {"last event leads to the other's last", orv::RecordKind::UserEvent, 5, kNext, 3,
-       "The user events of individual 2 are damaged at user event 3", {4, 5}, true},
+       "The user events of individual 2 are damaged at user event 3; they are shown", {4, 5},
+       true},
       {"last event leads back to his first", orv::RecordKind::UserEvent, 5, kNext, 4,
-       res::LoadString(res::kIdsLoopInUserEvents), {4, 5}, true},
+       res::LoadString(res::kIdsLoopInUserEventsPlaced), {4, 5}, true},
       {"first event leads to the other's first", orv::RecordKind::UserEvent, 4, kNext, 1,
        "The user events of individual 2 are damaged at user event 1", {4, 5}, true},
       {"first event's next link cut to 0", orv::RecordKind::UserEvent, 4, kNext, 0, "", {4, 5},
@@ -169,6 +171,8 @@ TEST_F(DamagedChainsTest, AUserEventChainIsShownAndSavedAsItsJudgePlacesIt) {
       EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
     } else {
       ASSERT_NO_FATAL_FAILURE(ExpectToldOnce(c.told));
+      // The box says what the list shows: every event, as placed.
+      EXPECT_EQ(boxes.Calls()[0].text.find("not used"), std::string::npos);
     }
     EXPECT_EQ(Events(kOther), (std::vector<std::int32_t>{1, 2, 3}));
     const std::size_t read = boxes.Calls().size();

@@ -36,9 +36,11 @@ bool RefuseDamagedRecords(RecordStore& records,
 }
 
 std::string DamagedChainText(const std::string& what, std::int32_t owner, const std::string& atName,
-                             std::int32_t at) {
+                             std::int32_t at, bool placed) {
   return what + " " + std::to_string(owner) + " are damaged at " + atName + " " +
-         std::to_string(at) + "; the rest of them is not used.";
+         std::to_string(at) +
+         (placed ? "; they are shown as their other links place them."
+                 : "; the rest of them is not used.");
 }
 
 }  // namespace orv

@@ -36,7 +36,9 @@ bool RefuseWitnessedEmptyHead(RecordStore& records,
                               const std::vector<std::pair<RecordKind, std::int32_t>>& named);
 
 // "<what> <owner> are damaged at <atName> <at>; the rest of them is not used."
+// Where the chain's other links still place every member (placed), the read
+// shows them as placed, and the text says so instead.
 std::string DamagedChainText(const std::string& what, std::int32_t owner, const std::string& atName,
-                             std::int32_t at);
+                             std::int32_t at, bool placed = false);
 
 }  // namespace orv

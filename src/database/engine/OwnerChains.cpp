@@ -7,6 +7,7 @@
 #include "ChainDamage.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -613,20 +614,27 @@ std::vector<std::int32_t> OwnerChains::ReadUserEvents(std::int32_t owner, char l
   // another owner's that his judge places in his chain. One that reads
   // deleted or names no owner whose chain holds it may be this owner's,
   // its owner field damaged: his judge cannot see it, so it is noted.
-  const auto tell = [&](const std::string& text, std::int32_t at, bool elsewhere) {
+  // text: the words of the damage, told as placed or as cutting the chain.
+  const auto tell = [&](const std::function<std::string(bool)>& text, std::int32_t at,
+                        bool elsewhere) {
     placed = elsewhere ? PlacedUserEvents(owner, letter, except) : std::nullopt;
     judged = true;
     if (placed)
-      records_.Blocks().TellOnce(kDamagedUserEvents, text, BlockStore::kFailureCaption,
-                                 plat::kMbOk);
+      records_.Blocks().TellOnce(kDamagedUserEvents, text(asPlaced),
+                                 BlockStore::kFailureCaption, plat::kMbOk);
     else
-      TellDamagedChain(records_, kDamagedUserEvents, text, ownerKind, owner,
+      TellDamagedChain(records_, kDamagedUserEvents, text(false), ownerKind, owner,
                        RecordKind::UserEvent, chain, at);
   };
   WalkedNumbers seen;
   for (std::int32_t e = first; e > 0;) {
     if (!seen.Insert(e)) {
-      tell(res::LoadString(res::kIdsLoopInUserEvents), e, true);
+      tell(
+          [](bool shownPlaced) {
+            return res::LoadString(shownPlaced ? res::kIdsLoopInUserEventsPlaced
+                                               : res::kIdsLoopInUserEvents);
+          },
+          e, true);
       break;
     }
     UserEventRec rec;
@@ -642,10 +650,14 @@ std::vector<std::int32_t> OwnerChains::ReadUserEvents(std::int32_t owner, char l
         const auto theirs = PlacedUserEvents(rec.owner, its);
         elsewhere = theirs && std::ranges::find(*theirs, e) != theirs->end();
       }
-      tell(DamagedChainText(letter == db::kOwnerIndividual ? "The user events of individual"
-                                                           : "The user events of marriage",
-                            owner, "user event", e),
-           e, elsewhere);
+      tell(
+          [&](bool shownPlaced) {
+            return DamagedChainText(letter == db::kOwnerIndividual
+                                        ? "The user events of individual"
+                                        : "The user events of marriage",
+                                    owner, "user event", e, shownPlaced);
+          },
+          e, elsewhere);
       break;
     }
     chain.push_back(e);
