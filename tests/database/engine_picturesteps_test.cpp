@@ -277,3 +277,47 @@ TEST_F(PictureStepsTest, TheStepDecidesAsTheJudgeAndLosesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A person's only picture whose owner number alone names another (a person
+// with pictures of his own, one with none, a number past the last): the
+// delete of the person either is refused with the damage box and writes
+// nothing, or, with Check/Repair after it, leaves the pictures that
+// Check/Repair and then the delete leave; never his picture behind.
+TEST_F(PictureStepsTest, AnOnlyPictureNamingAnotherOwnerIsNotLeftBehindByItsOwnersDelete) {
+  ASSERT_EQ(DbSaveMultimediaChain(1, List({"attic.jpg"}).get(), db::kIndividual), 1);
+  const std::int32_t attic = DbGetMultimediaHead(1, db::kIndividual);
+  ASSERT_GT(attic, 0);
+  const std::int32_t last = Engine().Records().Highest(RecordKind::Individual);
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (const std::int32_t other : {4, 3, last + 1}) {
+    SCOPED_TRACE("his picture's owner = " + std::to_string(other));
+    WriteAll(family, clean);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    Set(RecordKind::Multimedia, attic, 0, other);
+    ASSERT_EQ(DbClose(), 1);
+    const std::string damaged = ReadAll(family);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    ExpectRepairConverges();
+    ASSERT_EQ(DbDeleteRecord(1, db::kIndividual), 1);
+    const std::vector<std::string> expected = Pictures();
+    ASSERT_EQ(DbClose(), 1);
+    WriteAll(family, damaged);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    boxes.Clear();
+    if (DbDeleteRecord(1, db::kIndividual) != 1) {
+      EXPECT_TRUE(Refused()) << "refused without the damage box";
+      ASSERT_EQ(DbClose(), 1);
+      EXPECT_TRUE(ReadAll(family) == damaged) << "a refused delete wrote";
+      continue;
+    }
+    ExpectRepairConverges();
+    EXPECT_EQ(Pictures(), expected) << ReadAll(report);
+    ASSERT_EQ(DbClose(), 1);
+  }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
+}  // namespace

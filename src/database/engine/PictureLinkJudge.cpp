@@ -252,6 +252,16 @@ bool PictureLinkJudge::PlacesEvery(std::int32_t owner, std::uint8_t kind, std::i
                                    std::vector<std::int32_t>* unplaced) const {
   const Chain chain = ChainOf(owner, kind, head);
   bool every = chain.sound;
+  // A head that names a live item of the owner's kind which the chain does
+  // not take in (its owner number names another): the head and the item's
+  // owner number disagree, and only Check/Repair weighs which was damaged.
+  if (head > 0 && std::find(chain.items.begin(), chain.items.end(), head) == chain.items.end()) {
+    const Item& named = At(head);
+    if (named.live && named.ownerKind == kind && named.owner != owner) {
+      every = false;
+      if (unplaced) unplaced->push_back(head);
+    }
+  }
   for (const std::int32_t x : ItemsOf(owner, kind))
     if (std::find(chain.items.begin(), chain.items.end(), x) == chain.items.end()) {
       every = false;
