@@ -280,34 +280,51 @@ TEST_F(PictureStepsTest, TheStepDecidesAsTheJudgeAndLosesNothing) {
 
 namespace {
 
-// A person's only picture whose owner number alone names another (a person
-// with pictures of his own, one with none, a number past the last): the
-// delete of the person either is refused with the damage box and writes
-// nothing, or, with Check/Repair after it, leaves the pictures that
-// Check/Repair and then the delete leave; never his picture behind.
+// An owner's only picture (of each owner kind) whose owner number alone
+// names another: an owner of its kind with pictures of its own, or a number
+// past the last. The owner's delete either is refused with the damage box
+// and writes nothing, or, with Check/Repair after it, leaves the pictures
+// that Check/Repair and then the delete leave; never its picture behind.
 TEST_F(PictureStepsTest, AnOnlyPictureNamingAnotherOwnerIsNotLeftBehindByItsOwnersDelete) {
-  ASSERT_EQ(DbSaveMultimediaChain(1, List({"attic.jpg"}).get(), db::kIndividual), 1);
-  const std::int32_t attic = DbGetMultimediaHead(1, db::kIndividual);
-  ASSERT_GT(attic, 0);
-  const std::int32_t last = Engine().Records().Highest(RecordKind::Individual);
+  struct Lone {
+    Owner owner;
+    std::int32_t withPictures;  // an owner of its kind that has its own
+  };
+  const Lone lones[] = {
+      {{RecordKind::Individual, 1, db::kIndividual, RecordKind::IndividualExt}, 4},
+      {{RecordKind::Marriage, 2, db::kMarriage, RecordKind::Marriage}, 1},
+      {{RecordKind::Source, 2, db::kSource, RecordKind::SourceExt}, 1},
+      {{RecordKind::Citation, 2, db::kCitation, RecordKind::Citation}, 1},
+  };
+  std::vector<std::pair<Lone, std::int32_t>> rows;  // the picture's owner number
+  for (const Lone& lone : lones) {
+    const Owner& o = lone.owner;
+    ASSERT_EQ(Engine().Records().IsLive(o.kind, o.number), 1) << NameOf(o);
+    ASSERT_EQ(DbSaveMultimediaChain(o.number, List({"attic.jpg"}).get(), o.type), 1);
+    rows.push_back({lone, lone.withPictures});
+    rows.push_back({lone, Engine().Records().Highest(o.kind) + 1});
+  }
   ASSERT_EQ(DbClose(), 1);
   const std::string clean = ReadAll(family);
-  for (const std::int32_t other : {4, 3, last + 1}) {
-    SCOPED_TRACE("his picture's owner = " + std::to_string(other));
+  for (const auto& [lone, other] : rows) {
+    const Owner& o = lone.owner;
+    SCOPED_TRACE(NameOf(o) + "'s picture's owner = " + std::to_string(other));
     WriteAll(family, clean);
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    const std::int32_t attic = DbGetMultimediaHead(o.number, o.type);
+    ASSERT_GT(attic, 0);
     Set(RecordKind::Multimedia, attic, 0, other);
     ASSERT_EQ(DbClose(), 1);
     const std::string damaged = ReadAll(family);
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
     ExpectRepairConverges();
-    ASSERT_EQ(DbDeleteRecord(1, db::kIndividual), 1);
+    ASSERT_EQ(DbDeleteRecord(o.number, o.type), 1);
     const std::vector<std::string> expected = Pictures();
     ASSERT_EQ(DbClose(), 1);
     WriteAll(family, damaged);
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
     boxes.Clear();
-    if (DbDeleteRecord(1, db::kIndividual) != 1) {
+    if (DbDeleteRecord(o.number, o.type) != 1) {
       EXPECT_TRUE(Refused()) << "refused without the damage box";
       ASSERT_EQ(DbClose(), 1);
       EXPECT_TRUE(ReadAll(family) == damaged) << "a refused delete wrote";
