@@ -12,7 +12,9 @@
 // engine_bench --edits [N ...] the Adds and Deletes through the screens'
 // roads and the idle slices over long delete chains (see RunEdits), and
 // engine_bench --touched [N ...] the open after another program touched the
-// file (see TouchedChild).
+// file (see TouchedChild), and engine_bench --full [N] an import that meets
+// the size limit and the Adds and Deletes on the family past 2 GiB it leaves
+// (see RunFull).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -53,7 +55,10 @@
 #include "IndividualRecord.h"
 #include "MarriageRecord.h"
 #include "ORV3.h"
+#include "Ports.h"
 #include "RecordAccess.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "TempleTable.h"
 
 namespace {
@@ -121,22 +126,36 @@ KindWalks WholeKindWalks() {
   return walks;
 }
 
-// What one step cost: CPU and wall time, bytes written, and the kinds it
+// The time this process has waited for a core so far (its run queue delay,
+// in seconds): on a loaded machine a step's wall time less its CPU is mostly
+// that; what is left is the step waiting on the disk.
+double WaitedForACore() {
+  std::ifstream in("/proc/self/schedstat");
+  unsigned long long running = 0, waiting = 0;
+  in >> running >> waiting;
+  return static_cast<double>(waiting) / 1e9;
+}
+
+// What one step cost: CPU and wall time, the wall time it neither ran nor
+// waited for a core (on the disk, mostly), bytes written, and the kinds it
 // read whole (by their place in orv::kEveryRecordKind).
 struct Cost {
   double cpu = 0, wall = 0;
   long long bytes = 0;
   KindWalks walks{};
+  double blocked = 0;
 };
 
 template <class Step>
 Cost Measure(const Step& step) {
   const KindWalks walks = WholeKindWalks();
   const long long bytes = BytesWritten();
+  const double waited = WaitedForACore();
   const double cpu = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   step();
   Cost cost{CpuSeconds() - cpu, Seconds(start), BytesWritten() - bytes};
+  cost.blocked = std::max(0.0, cost.wall - cost.cpu - (WaitedForACore() - waited));
   const KindWalks after = WholeKindWalks();
   for (std::size_t k = 0; k < walks.size(); ++k) cost.walks[k] = after[k] - walks[k];
   return cost;
@@ -884,9 +903,10 @@ double Percentile(std::vector<double> values, double p) {
 
 // The reading ahead in slices of 4 ms until it is done; apart, the slices
 // of the judgement of the trees an open left owed (ORV3::TreesOwed).
+// longestBlocked: the longest wait of a slice on the disk (Cost::blocked).
 struct Slices {
   int count = 0;
-  double longestCpu = 0, longestWall = 0;
+  double longestCpu = 0, longestWall = 0, longestBlocked = 0;
   int treeSlices = 0;
   double longestTreeCpu = 0, longestTreeWall = 0;
 };
@@ -898,6 +918,7 @@ Slices ReadAheadToTheEnd() {
     const Cost slice = Measure([&] { more = DbReadAhead(4000) == 1; });
     s.longestCpu = std::max(s.longestCpu, slice.cpu * 1000);
     s.longestWall = std::max(s.longestWall, slice.wall * 1000);
+    s.longestBlocked = std::max(s.longestBlocked, slice.blocked * 1000);
     if (!trees) continue;
     ++s.treeSlices;
     s.longestTreeCpu = std::max(s.longestTreeCpu, slice.cpu * 1000);
@@ -1201,9 +1222,9 @@ int EditsChild(const std::string& kept, int people) {
     for (int warm = 0; warm < 2; ++warm)
       std::printf(
           "realistic %8d idle     | reading ahead after the open (%s) in %d slices of 4 ms, the "
-          "longest %6.1f ms CPU, %6.1f ms wall\n",
+          "longest %6.1f ms CPU, %6.1f ms wall, %6.1f ms waiting on the disk\n",
           people, warm ? "warm" : "cold", opened[warm].count, opened[warm].longestCpu,
-          opened[warm].longestWall);
+          opened[warm].longestWall, opened[warm].longestBlocked);
     for (const Road& r : roads) PrintSteps(r.name, people, r.cpu, r.walks);
   }
   // The idle slices over a family with a long delete chain: 30,000, then
@@ -1247,8 +1268,8 @@ int EditsChild(const std::string& kept, int people) {
                                   std::pair{"after an add", c.afterAdd}})
       std::printf(
           "realistic %8d idle     | %d user events deleted: reading ahead %s in %d slices of 4 ms, "
-          "the longest %6.1f ms CPU, %6.1f ms wall\n",
-          people, c.deleted, when, s.count, s.longestCpu, s.longestWall);
+          "the longest %6.1f ms CPU, %6.1f ms wall, %6.1f ms waiting on the disk\n",
+          people, c.deleted, when, s.count, s.longestCpu, s.longestWall, s.longestBlocked);
   return 0;
 }
 
@@ -1286,7 +1307,8 @@ int TouchedChild(const std::string& kept, int people) {
   LoadCustomEventTable();
   const std::string work = WorkBeside(kept, "touched-work");
   constexpr int kOpens = 7;
-  std::vector<double> cpu[2], wall[2], sliceCpu[2], sliceWall[2], treeCpu[2], treeWall[2];
+  std::vector<double> cpu[2], wall[2], sliceCpu[2], sliceWall[2], sliceBlocked[2], treeCpu[2],
+      treeWall[2];
   std::vector<int> slices[2], treeSlices[2];
   bool ok = true;
   for (int cold = 0; cold < 2; ++cold)
@@ -1305,6 +1327,7 @@ int TouchedChild(const std::string& kept, int people) {
       slices[cold].push_back(ahead.count);
       sliceCpu[cold].push_back(ahead.longestCpu);
       sliceWall[cold].push_back(ahead.longestWall);
+      sliceBlocked[cold].push_back(ahead.longestBlocked);
       treeSlices[cold].push_back(ahead.treeSlices);
       treeCpu[cold].push_back(ahead.longestTreeCpu);
       treeWall[cold].push_back(ahead.longestTreeWall);
@@ -1323,18 +1346,33 @@ int TouchedChild(const std::string& kept, int people) {
     }
     DbClose();
   }
-  // An add at once after the touched open, warm and cold.
-  double addCpu[2] = {};
-  for (int cold = 0; cold < 2 && ok; ++cold) {
-    ok = WorkCopy(kept, work) && Touch(work);
-    if (cold) {
-      DropFromCache(work);
-      DropFromCache(AlphaIndexFile::PathFor(work, 'a'));
+  // An add at once after the touched open, warm and cold; then the same
+  // with the owed judgement of the trees made first, apart (what is left
+  // is the add's own reading).
+  double addCpu[2] = {}, addWall[2] = {}, treesCpu[2] = {}, treesWall[2] = {}, restCpu[2] = {},
+         restWall[2] = {};
+  for (int apart = 0; apart < 2 && ok; ++apart)
+    for (int cold = 0; cold < 2 && ok; ++cold) {
+      ok = WorkCopy(kept, work) && Touch(work);
+      if (cold) {
+        DropFromCache(work);
+        DropFromCache(AlphaIndexFile::PathFor(work, 'a'));
+      }
+      ok = ok && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
+      if (ok && !apart) {
+        const Cost add = AddOneIndividual(1, ok);
+        addCpu[cold] = add.cpu * 1000;
+        addWall[cold] = add.wall * 1000;
+      } else if (ok) {
+        const Cost trees = Measure([] { CurrentDatabase->engine->JudgeOwedTrees(-1); });
+        treesCpu[cold] = trees.cpu * 1000;
+        treesWall[cold] = trees.wall * 1000;
+        const Cost rest = AddOneIndividual(1, ok);
+        restCpu[cold] = rest.cpu * 1000;
+        restWall[cold] = rest.wall * 1000;
+      }
+      DbClose();
     }
-    ok = ok && DbOpen(work, CFamilyDatabase::kCurrentFormat) == 1;
-    if (ok) addCpu[cold] = AddOneIndividual(1, ok).cpu * 1000;
-    DbClose();
-  }
   plat::DeleteFile(work);
   for (const char letter : {'a', 'x'}) plat::DeleteFile(AlphaIndexFile::PathFor(work, letter));
   if (!ok) {
@@ -1360,22 +1398,218 @@ int TouchedChild(const std::string& kept, int people) {
     std::printf(
         "realistic %8d touched | reading ahead after it (%s): %d slices of 4 ms (median), the "
         "longest %6.1f ms CPU (median of the opens; most %6.1f), %6.1f ms wall (median; most "
-        "%6.1f); of them the trees' judgement %d slices, the longest %6.1f ms CPU (median; "
-        "most %6.1f), %6.1f ms wall (median; most %6.1f)\n",
+        "%6.1f), %6.1f ms waiting on the disk (median; most %6.1f); of them the trees' "
+        "judgement %d slices, the longest %6.1f ms CPU (median; most %6.1f), %6.1f ms wall "
+        "(median; most %6.1f)\n",
         people, cold ? "cold" : "warm",
         static_cast<int>(Median(std::vector<double>(slices[cold].begin(), slices[cold].end()))),
         Median(sliceCpu[cold]), *std::max_element(sliceCpu[cold].begin(), sliceCpu[cold].end()),
         Median(sliceWall[cold]), *std::max_element(sliceWall[cold].begin(), sliceWall[cold].end()),
+        Median(sliceBlocked[cold]),
+        *std::max_element(sliceBlocked[cold].begin(), sliceBlocked[cold].end()),
         static_cast<int>(
             Median(std::vector<double>(treeSlices[cold].begin(), treeSlices[cold].end()))),
         Median(treeCpu[cold]), *std::max_element(treeCpu[cold].begin(), treeCpu[cold].end()),
         Median(treeWall[cold]), *std::max_element(treeWall[cold].begin(), treeWall[cold].end()));
     std::printf(
         "realistic %8d touched | an add at once after it (%s), before any reading ahead: "
-        "%6.1f ms CPU\n",
-        people, cold ? "cold" : "warm", addCpu[cold]);
+        "%6.1f ms CPU, %6.1f ms wall; apart, the owed judgement of the trees %6.1f ms CPU, "
+        "%6.1f ms wall, then the add %6.1f ms CPU, %6.1f ms wall\n",
+        people, cold ? "cold" : "warm", addCpu[cold], addWall[cold], treesCpu[cold],
+        treesWall[cold], restCpu[cold], restWall[cold]);
   }
   return 0;
+}
+
+// ---- an import that meets the size limit, and the family it leaves ----------
+
+// engine_bench --full [N] (2,400 when none is given): a GEDCOM file of N
+// people, each with a note of about 900,000 characters, then N/2 FAM records
+// naming them as spouses (individuals first, as most files are written;
+// each person with a birth place of his own),
+// imported into a new family file through the import's road (an undoable
+// batch) in a freshly started process; the family file fills before the
+// last person. Printed: the import's CPU and wall time, the size the file
+// reached, how often it read every note block, the longest wait between two
+// questions for Cancel, the take-out's statuses and the records the box
+// says were not stored. Then, in another fresh process, on the family past
+// 2 GiB the import left: the reading ahead after the open (its slices), Add
+// Individual's Save (refused whole, with the file-full box: its CPU, the
+// boxes, the bytes the file grew) and Delete Individual through the
+// screens' road (each after the idle reading: first, median, 90th
+// percentile of 20).
+
+constexpr long kFullNoteCharacters = 900000;
+constexpr int kFullNoteLine = 240;
+
+bool WriteFullGedcom(const std::string& path, int people) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::fputs("0 HEAD\n1 SOUR BENCH\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n", f);
+  std::mt19937 random(160);
+  std::string line(kFullNoteLine, ' ');
+  for (int i = 1; i <= people; ++i) {
+    // A birth place of his own: a new text for each person, so that the
+    // texts' store takes new blocks as the notes grow the file.
+    std::fprintf(f,
+                 "0 @I%d@ INDI\n1 NAME %s /%s/\n1 SEX %c\n1 BIRT\n2 PLAC %s gard, %s socken\n"
+                 "1 FAMS @F%d@\n",
+                 i, NameOf(i % 50, 3).c_str(), NameOf(i, 4).c_str(), i % 2 ? 'M' : 'F',
+                 NameOf(i, 12).c_str(), NameOf(i * 7, 16).c_str(), (i + 1) / 2);
+    for (long written = 0, n = 0; written < kFullNoteCharacters; written += kFullNoteLine, ++n) {
+      // Words of letters, a space after each: no two lines alike.
+      for (int c = 0; c < kFullNoteLine; ++c)
+        line[static_cast<std::size_t>(c)] =
+            random() % 7 == 0 ? ' ' : static_cast<char>('a' + random() % 26);
+      line.front() = line.back() = 'x';
+      std::fprintf(f, "%s %s\n", n == 0 ? "1 NOTE" : "2 CONC", line.c_str());
+    }
+  }
+  for (int fam = 1; fam <= people / 2; ++fam)
+    std::fprintf(f, "0 @F%d@ FAM\n1 HUSB @I%d@\n1 WIFE @I%d@\n", fam, 2 * fam - 1, 2 * fam);
+  std::fputs("0 TRLR\n", f);
+  return std::fclose(f) == 0;
+}
+
+// What the import's window is told and asked: the longest wait between two
+// questions for Cancel (or new statuses), and the take-out's statuses.
+class FullImportWatch : public gedcom::ImportProgress {
+ public:
+  void SetStatus(const std::string& text) override {
+    Asked();
+    if (text.rfind(takingOut_, 0) == 0) {
+      ++takeOutStatuses;
+      lastTakeOut = text;
+    }
+  }
+  bool CancelRequested() override {
+    Asked();
+    return false;
+  }
+  double longestGap = 0;  // seconds
+  int takeOutStatuses = 0;
+  std::string lastTakeOut;
+
+ private:
+  void Asked() {
+    const auto now = std::chrono::steady_clock::now();
+    longestGap = std::max(longestGap, std::chrono::duration<double>(now - last_).count());
+    last_ = now;
+  }
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+  const std::string takingOut_ =
+      res::FormatString(res::kIdsImportTakingOut, {"", ""}).substr(0, 20);
+};
+
+// Counts the boxes and keeps the last one's text.
+class CountingBoxes : public plat::MessageBoxPort {
+ public:
+  int Show(const std::string& text, const std::string&, unsigned flags) override {
+    ++shown;
+    last = text;
+    return plat::DefaultAnswer(flags);
+  }
+  int shown = 0;
+  std::string last;
+};
+
+int FullImportChild(const std::string& gedcom, const std::string& family) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  LoadCustomEventTable();
+  CountingBoxes boxes;
+  plat::SetMessageBoxPort(&boxes);
+  plat::DeleteFile(family);
+  if (DbCreate(family, CFamilyDatabase::kCurrentFormat) != 1 ||
+      DbOpen(family, CFamilyDatabase::kCurrentFormat) != 1)
+    return 1;
+  FullImportWatch watch;
+  std::uint64_t noteWalks = 0;
+  int result = 0;
+  const Cost cost = Measure([&] {
+    (void)DbBeginUndoableBatch();
+    gedcom::CGedcomImporter importer(gedcom, family + ".lst", {}, &watch);
+    result = importer.Import();
+    noteWalks = CurrentDatabase->engine->Records().WholeWalks(orv::RecordKind::NoteBlock);
+    (void)DbEndBatch();
+  });
+  const std::int32_t individuals = DbGetRecordCount(db::kIndividual);
+  const std::int32_t marriages = DbGetRecordCount(db::kMarriage);
+  DbClose();
+  plat::DeleteFile(family + ".lst");
+  const std::size_t cut = boxes.last.find("\n\n");
+  const std::size_t end = cut == std::string::npos ? cut : boxes.last.find('.', cut + 2);
+  std::printf(
+      "full import | %.1f s CPU, %.1f s wall | file %lld bytes | note blocks read whole %llu "
+      "times | longest wait between two questions for Cancel %.2f s | %d take-out statuses, the "
+      "last \"%s\" | answer %d, %d boxes: \"%s\" | highest individual %d, marriage %d | load %s\n",
+      cost.cpu, cost.wall, static_cast<long long>(plat::FileSize(family)),
+      static_cast<unsigned long long>(noteWalks), watch.longestGap, watch.takeOutStatuses,
+      watch.lastTakeOut.c_str(), result, boxes.shown,
+      end == std::string::npos ? boxes.last.c_str() : boxes.last.substr(cut + 2, end - cut - 1).c_str(),
+      individuals, marriages, LoadAverage().c_str());
+  return 0;
+}
+
+int FullRowsChild(const std::string& family) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  LoadCustomEventTable();
+  LoadTempleTable();
+  CountingBoxes boxes;
+  plat::SetMessageBoxPort(&boxes);
+  if (DbOpen(family, CFamilyDatabase::kCurrentFormat) != 1) {
+    std::printf("full rows   | the open failed: \"%s\"\n", boxes.last.c_str());
+    return 1;
+  }
+  const Slices opened = ReadAheadToTheEnd();
+  std::printf(
+      "full rows   | %lld bytes: reading ahead after the open in %d slices of 4 ms, the longest "
+      "%.1f ms CPU, %.1f ms wall | load %s\n",
+      static_cast<long long>(plat::FileSize(family)), opened.count, opened.longestCpu,
+      opened.longestWall, LoadAverage().c_str());
+  constexpr int kSteps = 20;
+  std::vector<double> add, del;
+  long long grew = 0;
+  int refused = 0;
+  for (int i = 0; i < kSteps; ++i) {
+    (void)ReadAheadToTheEnd();
+    const int before = boxes.shown;
+    const long long size = plat::FileSize(family);
+    bool ok = true;
+    add.push_back(SaveNewIndividual(i, ok).cpu * 1000);
+    grew += plat::FileSize(family) - size;
+    refused += !ok && boxes.shown == before + 1;
+  }
+  std::printf("full rows   | add: %d of %d refused with one box, the file grew %lld bytes; "
+              "the box: \"%.60s...\"\n",
+              refused, kSteps, grew, boxes.last.c_str());
+  PrintSteps("full-add", DbGetRecordCount(db::kIndividual), add);
+  bool ok = true;
+  for (int i = 0; i < kSteps && ok; ++i) {
+    (void)ReadAheadToTheEnd();
+    const std::int32_t rin =
+        SpreadLive(i, kSteps, db::kIndividual, [](std::int32_t) { return true; });
+    ok = rin > 0;
+    if (ok) del.push_back(DeleteThroughTheRoad(rin, ok).cpu * 1000);
+  }
+  if (!ok) std::printf("full rows   | delete: FAILED at step %zu\n", del.size() + 1);
+  PrintSteps("full-del", DbGetRecordCount(db::kIndividual), del);
+  DbClose();
+  return ok ? 0 : 1;
+}
+
+int RunFull(int people) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  const RunFolder folder;
+  const std::string family = folder.Family("full", people);
+  const std::string gedcom = family + ".ged";
+  if (!folder.Made() || !WriteFullGedcom(gedcom, people)) {
+    std::printf("full %d: the GEDCOM file could not be written\n", people);
+    return 1;
+  }
+  const bool imported = RunFresh({"--full-import", gedcom, family});
+  plat::DeleteFile(gedcom);
+  const bool rows = imported && RunFresh({"--full-rows", family});
+  return imported && rows ? 0 : 1;
 }
 
 // Runs EditsChild (or TouchedChild) for each size in a process started for it.
@@ -1443,6 +1677,11 @@ int main(int argc, char** argv) {
   }
   if (argc == 4 && std::string(argv[1]) == "--touched-child")
     return TouchedChild(argv[2], std::atoi(argv[3]));
+  if (argc > 1 && std::string(argv[1]) == "--full")
+    return RunFull(argc > 2 ? std::atoi(argv[2]) : 2400);
+  if (argc == 4 && std::string(argv[1]) == "--full-import")
+    return FullImportChild(argv[2], argv[3]);
+  if (argc == 3 && std::string(argv[1]) == "--full-rows") return FullRowsChild(argv[2]);
   // One file name per run, so that runs side by side do not share a file.
   const std::string path =
       argc > 1 ? argv[1]
