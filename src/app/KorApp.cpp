@@ -179,6 +179,7 @@ CKorApp::CKorApp()
 }
 
 CKorApp::~CKorApp() {
+  if (readingAheadShown_) QApplication::restoreOverrideCursor();
   plat::RemoveOpenFilesSource(openFilesKey_);
   // The windows and their documents go while the application still answers,
   // without switching files on the way.
@@ -434,7 +435,15 @@ int CKorApp::ExitInstance() {
 void CKorApp::ReadAheadWhenIdle() {
   // A few milliseconds at a time, so that the window answers at once.
   constexpr int kSliceMicroseconds = 4000;
-  if (DbReadAhead(kSliceMicroseconds) == 1) idleWake_.start();
+  const bool more = DbReadAhead(kSliceMicroseconds) == 1;
+  if (more != readingAheadShown_) {
+    readingAheadShown_ = more;
+    if (more)
+      QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  }
+  if (more) idleWake_.start();
 }
 
 bool CKorApp::eventFilter(QObject* watched, QEvent* event) {

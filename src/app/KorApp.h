@@ -87,6 +87,12 @@ class CKorApp : public QObject, private shell::DocumentWindows {
   void CreateDocumentWindow(int viewType);
   // The clock test; false when the program must end (exit code -1).
   bool CheckSystemClock();
+  // Each time the event loop is about to wait: a slice of the engine's
+  // reading ahead for the first add (DbReadAhead); with more left, the loop
+  // is woken again for the next. While more is left the busy cursor shows:
+  // a step the user takes before the reading's end waits for what it needs
+  // of it (up to a second or more in a large family out of the page cache).
+  void ReadAheadWhenIdle();
 
   // ---- the open family file (see shell::FamilyFileRoads) ----
   shell::FamilyFileRoads& Files() { return *files_; }
@@ -269,11 +275,9 @@ class CKorApp : public QObject, private shell::DocumentWindows {
   // The editing screens' options, Enter-as-Tab and the four recent-entry lists.
   void LoadEditEnvironment();
   std::string InstanceSocketName() const;
-  // Each time the event loop is about to wait: a slice of the engine's
-  // reading ahead for the first add (DbReadAhead); with more left, the loop
-  // is woken again for the next.
-  void ReadAheadWhenIdle();
   QTimer idleWake_;
+  // Whether the busy cursor of the reading ahead is shown (ReadAheadWhenIdle).
+  bool readingAheadShown_ = false;
 
   shell::ReturnAsTab returnAsTab_;
   std::unique_ptr<CMainFrame> frame_;
