@@ -1424,20 +1424,21 @@ int TouchedChild(const std::string& kept, int people) {
 // ---- an import that meets the size limit, and the family it leaves ----------
 
 // engine_bench --full [N] (2,400 when none is given): a GEDCOM file of N
-// people, each with a note of about 900,000 characters, then N/2 FAM records
-// naming them as spouses (individuals first, as most files are written;
-// each person with a birth place of his own),
-// imported into a new family file through the import's road (an undoable
-// batch) in a freshly started process; the family file fills before the
-// last person. Printed: the import's CPU and wall time, the size the file
-// reached, how often it read every note block, the longest wait between two
-// questions for Cancel, the take-out's statuses and the records the box
-// says were not stored. Then, in another fresh process, on the family past
-// 2 GiB the import left: the reading ahead after the open (its slices), Add
-// Individual's Save (refused whole, with the file-full box: its CPU, the
-// boxes, the bytes the file grew) and Delete Individual through the
-// screens' road (each after the idle reading: first, median, 90th
-// percentile of 20).
+// people, each with a birth place of his own and a note of about 900,000
+// characters, then N/2 FAM records naming them as spouses (individuals
+// first, as most files are written), imported into a new family file
+// through the import's road (an undoable batch) in a freshly started
+// process; the family file fills before the last person. Printed: the
+// import's CPU and wall time, the size the file reached, how often it read
+// every note block, the longest wait between two questions for Cancel, the
+// take-out's statuses and the records the box says were not stored. Then,
+// in another fresh process, on the family past 2 GiB the import left: the
+// reading ahead after the open (its slices), Add Individual's Save (refused
+// whole, with the file-full box: its CPU, the boxes, the bytes the file
+// grew), an import of one more person and his family (its log's count of
+// errors, the highest numbers before and after it) and Delete Individual
+// through the screens' road (each after the idle reading: first, median,
+// 90th percentile of 20).
 
 constexpr long kFullNoteCharacters = 900000;
 constexpr int kFullNoteLine = 240;
@@ -1583,6 +1584,40 @@ int FullRowsChild(const std::string& family) {
               "the box: \"%.60s...\"\n",
               refused, kSteps, grew, boxes.last.c_str());
   PrintSteps("full-add", DbGetRecordCount(db::kIndividual), add);
+  // An import into the full family of a person with a name of his own and
+  // his family: refused at its first record, said in the log's header, the
+  // highest numbers as before.
+  {
+    const std::string gedcom = family + ".more.ged";
+    const std::string log = family + ".more.lst";
+    std::FILE* f = std::fopen(gedcom.c_str(), "wb");
+    if (!f) return 1;
+    std::fputs(
+        "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Gustav /Efterkommare/\n1 FAMS @F1@\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n",
+        f);
+    std::fclose(f);
+    const std::int32_t individuals = DbGetRecordCount(db::kIndividual);
+    const std::int32_t marriages = DbGetRecordCount(db::kMarriage);
+    (void)DbBeginUndoableBatch();
+    gedcom::CGedcomImporter importer(gedcom, log, {});
+    const int answer = importer.Import();
+    (void)DbEndBatch();
+    std::ifstream in(log);
+    std::string line, errors = "(no Errors line)";
+    while (std::getline(in, line))
+      if (line.find("Errors:") != std::string::npos) {
+        errors = line;
+        break;
+      }
+    std::printf(
+        "full rows   | an import into it: answer %d, log \"%s\", highest individual %d -> %d, "
+        "marriage %d -> %d\n",
+        answer, errors.c_str(), individuals, DbGetRecordCount(db::kIndividual), marriages,
+        DbGetRecordCount(db::kMarriage));
+    plat::DeleteFile(gedcom);
+    plat::DeleteFile(log);
+  }
   bool ok = true;
   for (int i = 0; i < kSteps && ok; ++i) {
     (void)ReadAheadToTheEnd();

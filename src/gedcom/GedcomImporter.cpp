@@ -1305,7 +1305,13 @@ void CGedcomImporter::ReadRecords() {
     // A record that could not be written ends the import (see Import).
     if (WriteFailed()) return;
     if (DbFileFullRefusals() > fullAtStart_) return StopAtFullFile(line, before);
-    if (++recordsRead_ % 32 == 0) {
+    // Every 32 records, and sooner where a few records hold many lines
+    // (long notes): a record read after 4,096 lines since the last time.
+    constexpr long kLinesPerQuestion = 4096;
+    const LinePosition at = line.position;
+    if (++recordsRead_ % 32 == 0 || at.part != askedAt_.part ||
+        at.line - askedAt_.line >= kLinesPerQuestion) {
+      askedAt_ = at;
       Refresh();
       if (cancelled_) return;
     }

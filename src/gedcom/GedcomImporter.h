@@ -53,8 +53,8 @@ class ImportProgress {
   // Where the import's log goes.
   virtual void SetListingPath(const std::string& path) { (void)path; }
   // Asked after each megabyte of the first pass over the file, then every
-  // 32 records while reading: true ends the reading (the records read so
-  // far are still linked).
+  // 32 records (or sooner, after 4,096 lines) while reading: true ends the
+  // reading (the records read so far are still linked).
   virtual bool CancelRequested() { return false; }
 };
 
@@ -541,6 +541,7 @@ class CGedcomImporter : public GedcomReportSink {
   int errors_ = 0;
   long looseNotes_ = 0;  // NOTE records that no record points to
   long recordsRead_ = 0;
+  LinePosition askedAt_;  // the first line of the record read before the last question
   bool voidDefined_ = false;  // a level-0 record of the file is @VOID@
   bool headFound_ = false;
   bool cancelled_ = false;

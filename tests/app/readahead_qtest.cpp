@@ -17,6 +17,15 @@ class ReadAheadTest : public QObject {
  private:
   std::unique_ptr<QTemporaryDir> dir_;
 
+  // The number index read again from its start, each look at its clock
+  // taking a slice's whole budget: one step a slice, so that the reading
+  // takes many slices.
+  static NumberIndex& ReadAgainAStepASlice() {
+    NumberIndex& numbers = CurrentDatabase->engine->Numbers();
+    numbers.SetClock([now = 0.0]() mutable { return now += 1e6; });
+    numbers.Drop();
+    return numbers;
+  }
   static Qt::CursorShape Shown() {
     const QCursor* cursor = QApplication::overrideCursor();
     return cursor ? cursor->shape() : Qt::ArrowCursor;
@@ -36,12 +45,7 @@ class ReadAheadTest : public QObject {
 
   void theBusyCursorShowsWhileTheReadingAheadRuns() {
     CKorApp app;
-    // Each look at the clock takes a slice's whole budget: one step a
-    // slice, so that the reading takes many slices.
-    NumberIndex& numbers = CurrentDatabase->engine->Numbers();
-    double now = 0;
-    numbers.SetClock([&now] { return now += 1e6; });
-    numbers.Drop();
+    NumberIndex& numbers = ReadAgainAStepASlice();
     QCOMPARE(Shown(), Qt::ArrowCursor);
     int slices = 0;
     for (; slices < 100000 && !numbers.ReadWhole(); ++slices) {
@@ -59,10 +63,7 @@ class ReadAheadTest : public QObject {
 
   void aFamilyClosedBeforeTheReadingsEndTakesTheCursorBack() {
     CKorApp app;
-    NumberIndex& numbers = CurrentDatabase->engine->Numbers();
-    double now = 0;
-    numbers.SetClock([&now] { return now += 1e6; });
-    numbers.Drop();
+    (void)ReadAgainAStepASlice();
     app.ReadAheadWhenIdle();
     QCOMPARE(Shown(), Qt::BusyCursor);
     DbCloseCurrent();

@@ -94,6 +94,39 @@ TEST_P(ImportCancelTest, YesKeepsThePeopleReadWhenItWasAskedAndReadsNoMore) {
 INSTANTIATE_TEST_SUITE_P(Questions, ImportCancelTest,
                          ::testing::Values(CancelCase{1, 0}, CancelCase{2, 32}, CancelCase{4, 96}));
 
+// A few people with notes of many lines each, as a file of long notes: the
+// reading asks for Cancel as it goes, not only after 32 records, and a Yes
+// keeps the people read when it was asked.
+TEST_F(ImportProgressTest, FewRecordsOfManyLinesAreAskedAboutAsTheyAreRead) {
+  constexpr int kFew = 8;
+  std::string text = "0 HEAD\n1 CHAR UTF-8\n";
+  for (int i = 1; i <= kFew; ++i) {
+    text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Åsa /Släkt/\n1 NOTE Anteckning\n";
+    for (int line = 0; line < 3000; ++line) text += "2 CONT rad " + std::to_string(line) + "\n";
+  }
+  text += "0 TRLR\n";
+  JournalProgress none(0);
+  ASSERT_EQ(ImportText(text, {}, &none), 1);
+  std::vector<std::string> reading;
+  for (const std::string& entry : none.journal)
+    for (int people = 1; people < kFew; ++people)
+      if (entry == "asked with " + std::to_string(people)) reading.push_back(entry);
+  ASSERT_GE(reading.size(), 3u);
+  // Yes at the second of them.
+  int yesAt = 0;
+  for (const std::string& entry : none.journal) {
+    if (entry.rfind("asked with ", 0) == 0) ++yesAt;
+    if (entry == reading[1]) break;
+  }
+  NewFamilyFile("again");
+  JournalProgress yes(yesAt);
+  EXPECT_EQ(ImportText(text, {}, &yes), 0);
+  EXPECT_TRUE(importer_->Cancelled());
+  EXPECT_GT(yes.peopleAtYes, 0);
+  EXPECT_LT(yes.peopleAtYes, kFew);
+  EXPECT_EQ(CountLive(db::kQueryIndividuals), yes.peopleAtYes);
+}
+
 // A file whose people name the families, sources and notes defined after
 // them, as a generated family's do: a Yes while the people are read leaves
 // records made for identifiers whose definitions were not read, and the
