@@ -556,9 +556,11 @@ class CDatabaseChecker {
   // (with the record's number) and, in repair mode, the record is re-placed.
   int CheckTreeOrder(Rec& rec, int linkOffset, const std::string& text);
   // The key-order lines of a record tree ("is not less", "is not greater",
-  // "is out of order"), added to lines; 0 when the run was stopped.
+  // "is out of order"), added to lines; 0 when the run was stopped. Each
+  // record of the kind read is handed to visit as well.
   int KeyOrderLines(orv::RecordKind kind, const std::string& kindName,
-                    std::vector<std::string>& lines);
+                    std::vector<std::string>& lines,
+                    const std::function<void(std::int32_t, const std::uint8_t*)>& visit);
   // What is wrong with a record tree, added to lines: its key order and
   // reach (below), and the open's own rule for a whole tree. 0 to stop.
   int TreeLines(orv::RecordKind kind, int rootField, int lesserOffset, const std::string& kindName,
@@ -567,11 +569,12 @@ class CDatabaseChecker {
   // tree with a fault is rebuilt from the live records. 0 to stop.
   int CheckWholeTree(orv::RecordKind kind, int rootField, int lesserOffset,
                      const std::string& kindName, const std::string& treeName);
-  // The reach of a record tree from its root (links lesser and greater at
-  // lesserOffset): every live record once, no record twice, none that is
-  // not live; the lines of what is not so, added to lines. whole is set to
-  // the open's own judgement of the tree (RecordTrees::TreeIsWhole), made
-  // in the same reading of the records. 0 when stopped.
+  // The key order (KeyOrderLines) and the reach of a record tree from its
+  // root (links lesser and greater at lesserOffset): every live record
+  // once, no record twice, none that is not live; the lines of what is not
+  // so, added to lines. whole is set to the open's own judgement of the
+  // tree (RecordTrees::TreeIsWhole); one reading of the records serves all
+  // three. 0 when stopped.
   int TreeReachLines(orv::RecordKind kind, int rootField, int lesserOffset,
                      const std::string& kindName, const std::string& treeName,
                      std::vector<std::string>& lines, bool& whole);

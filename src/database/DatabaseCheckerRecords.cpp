@@ -1212,19 +1212,24 @@ int CDatabaseChecker::TreeReachLines(RecordKind kind, int rootField, int lesserO
                                      std::vector<std::string>& lines, bool& whole) {
   auto& records = engine_.Records();
   // Every record's lesser and greater links and whether it is live, read
-  // once in file order, in the reading that judges the tree by the open's
-  // rule: the walk from the root then reads nothing.
+  // once in file order, in the reading of the key order's lines, which
+  // also feeds the judgement of the tree by the open's rule: the walk from
+  // the root then reads nothing.
   const std::int32_t highest = std::max(Highest(kind), 0);
   const auto count = static_cast<std::size_t>(highest) + 1;
   std::vector<std::array<std::int32_t, 2>> links(count, {0, 0});
   // 1 live, 2 not, 0 not read whole.
   std::vector<std::uint8_t> live(count, 0);
-  whole = engine_.Trees().TreeIsWhole(kind, [&](std::int32_t r, const std::uint8_t* bytes) {
-    if (!bytes || r < 1 || r > highest) return;
-    const auto at = static_cast<std::size_t>(r);
-    live[at] = IsDeletedRecord(kind, bytes) || records.TakenAsDeleted(kind, r) ? 2 : 1;
-    links[at] = {GetI32(bytes + lesserOffset), GetI32(bytes + lesserOffset + 4)};
-  });
+  RecordTrees::WholeJudgement judgement(engine_.Trees(), kind);
+  if (!KeyOrderLines(kind, kindName, lines, [&](std::int32_t r, const std::uint8_t* bytes) {
+        judgement.Take(r, bytes);
+        if (!bytes || r < 1 || r > highest) return;
+        const auto at = static_cast<std::size_t>(r);
+        live[at] = IsDeletedRecord(kind, bytes) || records.TakenAsDeleted(kind, r) ? 2 : 1;
+        links[at] = {GetI32(bytes + lesserOffset), GetI32(bytes + lesserOffset + 4)};
+      }))
+    return 0;
+  whole = judgement.Judge();
   const auto inRange = [&](std::int32_t r) { return r >= 1 && r <= highest; };
   // Reached once: numbers of the kind by a mark, any other in a set.
   std::vector<std::uint8_t> reached(count, 0);
@@ -1270,9 +1275,7 @@ int CDatabaseChecker::TreeLines(RecordKind kind, int rootField, int lesserOffset
   // Keys on the wrong side of their tree, and every live record reached
   // once from the root.
   bool whole = false;
-  if (!KeyOrderLines(kind, kindName, lines) ||
-      !TreeReachLines(kind, rootField, lesserOffset, kindName, treeName, lines, whole))
-    return 0;
+  if (!TreeReachLines(kind, rootField, lesserOffset, kindName, treeName, lines, whole)) return 0;
   // The open judges a tree by its parent links too: a tree it does not
   // trust is never called whole here.
   if (lines.empty() && !whole)

@@ -50,10 +50,11 @@ int CDatabaseChecker::CheckTreeOrder(Rec& rec, int linkOffset, const std::string
   return LogProblem(Format(text.c_str(), U(rec.number)), fixed);
 }
 
-int CDatabaseChecker::KeyOrderLines(RecordKind kind, const std::string& kindName,
-                                    std::vector<std::string>& lines) {
+int CDatabaseChecker::KeyOrderLines(
+    RecordKind kind, const std::string& kindName, std::vector<std::string>& lines,
+    const std::function<void(std::int32_t, const std::uint8_t*)>& visit) {
   if (!Step(0, -1)) return 0;
-  for (const RecordTrees::OrderFault& f : engine_.Trees().KeyOrderFaults(kind)) {
+  for (const RecordTrees::OrderFault& f : engine_.Trees().KeyOrderFaults(kind, visit)) {
     if (f.child == 0)
       lines.push_back(Format("%s %lu is out of order.", kindName.c_str(), U(f.node)));
     else

@@ -10,7 +10,6 @@
 #include "ChangeLog.h"
 #include "CheckRepairLog.h"
 #include "CodePage.h"
-#include "DatabaseChecker.h"
 #include "DbCalls.h"
 #include "FileSystem.h"
 #include "FileTypes.h"
@@ -20,7 +19,6 @@
 #include "Orv2Layout.h"
 #include "Orv2Reader.h"
 #include "Ports.h"
-#include "ReadViewBudget.h"
 #include "ReplaceFile.h"
 #include "StringIds.h"
 #include "StringTable.h"
@@ -256,14 +254,8 @@ int CFamilyDatabase::Open(const std::string& p, int t) {
 }
 
 int CFamilyDatabase::OpenForCheck(const std::string& p, bool repair) {
-  // The open walks every record of the tree kinds through a read view (its
-  // damage is left to the check): under the check's budget, so that a large
-  // family is not held mapped whole at the open either.
-  struct Budget {
-    std::uint64_t was = plat::ReadViewBudget();
-    Budget() { plat::SetReadViewBudget(CDatabaseChecker::kReadViewBudget); }
-    ~Budget() { plat::SetReadViewBudget(was); }
-  } budget;
+  // Its damage is left to the check, which judges the trees itself: the
+  // open walks no record of them.
   return OpenCurrentFormat(p, repair, true);
 }
 

@@ -170,6 +170,11 @@ int ORV3::OpenAndMend(bool createDefaultEventTypes) {
     trees_.NoteWritesFrom(false);
     trees_.JudgeTreesAtWalk(true);
     blocks_.SetBeforeFirstChange([this] { JudgeOwedTrees(-1); });
+  } else if (blocks_.OpenedForCheck()) {
+    // The check judges every tree itself, and what a walk here found would
+    // be neither told nor mended (its damage is the check's to report): the
+    // records are not read for it.
+    trees_.NoteWritesFrom(false);
   } else if (!closedClean || blocks_.MetDamage()) {
     std::vector<std::int32_t> unstamped;
     const bool whole = TreesWhole(unstamped);

@@ -379,10 +379,10 @@ TEST_F(CheckRepairUnfinishedTest, EveryEndOfTheRunPutsTheReadViewBudgetBack) {
   run.Restore();
 }
 
-// The open of a family for Check/Repair walks every record of the tree kinds
-// through a read view: under Check's budget too, so that no range of a large
-// family is held mapped through the open's view, and the budget that held
-// before holds again after it.
+// The open of a family for Check/Repair reads no range of the file in place
+// (the run judges the trees itself: the open walks no record of them), so
+// that no range of a large family is held mapped through the open's view,
+// and the budget that held before holds after it.
 TEST_F(CheckRepairUnfinishedTest, TheOpenForCheckHoldsNoRangeOfTheFileInPlace) {
   struct Kept {
     std::uint64_t was = plat::ReadViewBudget();
@@ -417,11 +417,7 @@ TEST_F(CheckRepairUnfinishedTest, TheOpenForCheckHoldsNoRangeOfTheFileInPlace) {
     Watched watched(CurrentDatabase->host.file);
     CurrentDatabase->host.io = &watched;
     ASSERT_EQ(CurrentDatabase->OpenForCheck(family, repair), 1);
-    EXPECT_FALSE(watched.asked.empty()) << "the open reads its records in runs";
-    for (const Watched::Ask& ask : watched.asked) {
-      EXPECT_EQ(ask.budget, CDatabaseChecker::kReadViewBudget);
-      EXPECT_FALSE(ask.given);
-    }
+    EXPECT_TRUE(watched.asked.empty()) << "the open reads no range in place";
     EXPECT_EQ(plat::ReadViewBudget(), 0u);
     DbCloseCurrent();
     ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);

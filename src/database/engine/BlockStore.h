@@ -234,6 +234,8 @@ class BlockStore {
   // true when the open may write mends of its own: the file is open for
   // writing, not for a Check, and no damage was found to tell.
   bool MayMendAtOpen() const;
+  // true while the file is opened for Check/Repair.
+  bool OpenedForCheck() const;
   // Shows a failure's message the first time its kind is met in this open
   // file and counts it every time, so that a damaged structure met again
   // and again (every individual of a cut file) is told once. The text is

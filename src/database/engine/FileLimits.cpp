@@ -193,6 +193,8 @@ bool BlockStore::MayMendAtOpen() const {
   return !damageReported_ && !host_->readOnly && !host_->damageLeftToCheck;
 }
 
+bool BlockStore::OpenedForCheck() const { return host_->damageLeftToCheck; }
+
 void BlockStore::TellOnce(const std::string& kind, const std::string& text,
                           const std::string& caption, unsigned flags) {
   if (told_[kind]++ != 0) return;

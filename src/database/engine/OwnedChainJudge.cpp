@@ -43,7 +43,7 @@ OwnedChainJudge::OwnedChainJudge(RecordStore& records, RecordKind kind) : kind_(
 
   // The head fields of every record that can head a chain of the kind.
   const auto addHead = [&](std::int32_t first, std::int32_t record, std::uint8_t letter) {
-    if (first > 0) heads_[first].emplace_back(record, letter);
+    if (first > 0) heads_.push_back({first, record, letter});
   };
   if (kind == RecordKind::Citation) {
     for (const RecordKind owner : {RecordKind::Individual, RecordKind::Marriage,
@@ -65,6 +65,7 @@ OwnedChainJudge::OwnedChainJudge(RecordStore& records, RecordKind kind) : kind_(
         addHead(GetI32(bytes + 85), r, static_cast<std::uint8_t>(db::kOwnerMarriage));
     });
   }
+  SortHeads();
   Weigh();
 }
 
@@ -82,7 +83,7 @@ OwnedChainJudge::OwnedChainJudge(RecordStore& records, RecordKind kind, std::int
   for (const std::int32_t m : members) read(m);
   // The head fields of the records numbered owner.
   const auto addHead = [&](std::int32_t first, std::uint8_t letter) {
-    if (first > 0) heads_[first].emplace_back(owner, letter);
+    if (first > 0) heads_.push_back({first, owner, letter});
   };
   std::vector<std::uint8_t> head(kBlockSize);
   if (kind == RecordKind::Citation) {
@@ -107,8 +108,22 @@ OwnedChainJudge::OwnedChainJudge(RecordStore& records, RecordKind kind, std::int
     read(member.next);
     read(member.previous);
   }
-  for (const auto& [first, named] : heads_) read(first);
+  SortHeads();
+  for (const Head& head : heads_) read(head.first);
   Weigh();
+}
+
+void OwnedChainJudge::SortHeads() {
+  std::sort(heads_.begin(), heads_.end(), [](const Head& a, const Head& b) {
+    return std::tie(a.first, a.record, a.letter) < std::tie(b.first, b.record, b.letter);
+  });
+}
+
+std::span<const OwnedChainJudge::Head> OwnedChainJudge::HeadsNaming(std::int32_t m) const {
+  const auto [from, to] = std::equal_range(
+      heads_.begin(), heads_.end(), Head{m, 0, 0},
+      [](const Head& a, const Head& b) { return a.first < b.first; });
+  return {from, to};
 }
 
 void OwnedChainJudge::Weigh() {
@@ -177,16 +192,14 @@ std::int32_t OwnedChainJudge::FollowerByBackLink(std::int32_t b, std::int32_t ow
 }
 
 int OwnedChainJudge::HeadLinks(std::int32_t m) const {
-  const auto found = heads_.find(m);
-  return found != heads_.end() ? static_cast<int>(found->second.size()) : 0;
+  return static_cast<int>(HeadsNaming(m).size());
 }
 
 bool OwnedChainJudge::HeadedBy(std::int32_t m, std::int32_t owner, std::uint8_t letter) const {
-  const auto found = heads_.find(m);
-  if (found == heads_.end()) return false;
-  return std::any_of(found->second.begin(), found->second.end(), [&](const auto& head) {
-    return head.first == owner && (kind_ == RecordKind::Citation || letter == 0 ||
-                                   head.second == letter);
+  const std::span<const Head> heads = HeadsNaming(m);
+  return std::any_of(heads.begin(), heads.end(), [&](const Head& head) {
+    return head.record == owner && (kind_ == RecordKind::Citation || letter == 0 ||
+                                    head.letter == letter);
   });
 }
 
@@ -248,13 +261,12 @@ bool OwnedChainJudge::ChainsSound(std::int32_t owner, std::uint8_t letter,
                                   std::vector<std::int32_t>* unplaced) const {
   bool sound = true;
   std::unordered_set<std::int32_t> placed;
-  for (const auto& [first, records] : heads_)
-    for (const auto& [record, headLetter] : records) {
-      if (record != owner || (kind_ == RecordKind::UserEvent && headLetter != letter)) continue;
-      const Chain chain = ChainFrom(first, owner, kind_ == RecordKind::UserEvent ? letter : 0);
-      sound = sound && chain.sound;
-      for (const std::int32_t m : chain.members) sound = placed.insert(m).second && sound;
-    }
+  for (const Head& head : heads_) {
+    if (head.record != owner || (kind_ == RecordKind::UserEvent && head.letter != letter)) continue;
+    const Chain chain = ChainFrom(head.first, owner, kind_ == RecordKind::UserEvent ? letter : 0);
+    sound = sound && chain.sound;
+    for (const std::int32_t m : chain.members) sound = placed.insert(m).second && sound;
+  }
   if (!unplaced) return sound;
   const auto weigh = [&](std::int32_t m, const Links& member) {
     if (member.live && member.owner == owner && member.letter == letter && !placed.count(m) &&

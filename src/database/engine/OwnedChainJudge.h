@@ -108,7 +108,16 @@ class OwnedChainJudge {
   // (previous, owner, letter, member) of every live member whose back link
   // is not outvoted, sorted; member 0 where two claim the place.
   std::vector<std::tuple<std::int32_t, std::int32_t, std::uint8_t, std::int32_t>> after_;
-  // Per member named by a head field, the (record number, letter) of each
-  // record whose head names it.
-  std::unordered_map<std::int32_t, std::vector<std::pair<std::int32_t, std::uint8_t>>> heads_;
+  // Every head field that names a member: the member, the record number
+  // and the letter of the record whose head names it; sorted by member
+  // (SortHeads), so that the heads naming one member lie together. Kept
+  // flat, not as a list per member: a whole file's judge holds one for
+  // most owners.
+  struct Head {
+    std::int32_t first, record;
+    std::uint8_t letter;
+  };
+  std::vector<Head> heads_;
+  void SortHeads();
+  std::span<const Head> HeadsNaming(std::int32_t m) const;
 };

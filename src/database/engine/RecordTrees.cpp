@@ -830,8 +830,22 @@ std::pair<std::int64_t, std::int64_t> RecordTrees::WholeJudgement::RangeAhead(
   return {from, to - from + orv::LayoutOf(kind_).size};
 }
 
+void RecordTrees::WholeJudgement::Take(std::int32_t r, const std::uint8_t* rec) {
+  if (done_ || read_ || r < 1 || r > highest_ || !rec || IsDeletedRecord(kind_, rec) ||
+      trees_.records_.TakenAsDeleted(kind_, r))
+    return;
+  Node& node = nodes_[static_cast<std::size_t>(r)];
+  node.state = 1;
+  ++live_;
+  // Links kept in memory are newer than the file's.
+  const NameNode* kept = kind_ == RecordKind::Individual ? trees_.KeptNode(r) : nullptr;
+  if (kept)
+    node.links = kept->links;
+  else if (!trees_.HeldLinks(kind_, r, node.links))
+    node.links = LinksAt(rec + FieldsOf(kind_)->linkOffset);
+}
+
 void RecordTrees::WholeJudgement::Read(std::int32_t to) {
-  const TreeFields* fields = FieldsOf(kind_);
   // The records are read once, in file order; the walk from the root then
   // follows the links kept in memory, each node's links and state in one
   // cache line. The whole range at once counts as a walk of every record.
@@ -839,23 +853,28 @@ void RecordTrees::WholeJudgement::Read(std::int32_t to) {
       kind_,
       [&](std::int32_t r, const std::uint8_t* rec) {
         if (visit_) visit_(r, rec);
-        if (!rec || IsDeletedRecord(kind_, rec) || trees_.records_.TakenAsDeleted(kind_, r)) return;
-        Node& node = nodes_[static_cast<std::size_t>(r)];
-        node.state = 1;
-        ++live_;
-        // Links kept in memory are newer than the file's.
-        const NameNode* kept = kind_ == RecordKind::Individual ? trees_.KeptNode(r) : nullptr;
-        if (kept)
-          node.links = kept->links;
-        else if (!trees_.HeldLinks(kind_, r, node.links))
-          node.links = LinksAt(rec + fields->linkOffset);
+        Take(r, rec);
       },
       next_, next_ <= 1 && to >= highest_ ? INT32_MAX : to);
   next_ = to + 1;
   if (next_ <= highest_) return;
+  EndReading();
+}
+
+void RecordTrees::WholeJudgement::EndReading() {
   read_ = true;
   queue_.reserve(static_cast<std::size_t>(live_) + 1);
   if (trees_.TreeRoot(kind_) != 0) queue_.emplace_back(trees_.TreeRoot(kind_), 0);
+}
+
+bool RecordTrees::WholeJudgement::Judge() {
+  if (!done_ && !read_) {
+    next_ = highest_ + 1;
+    EndReading();
+  }
+  while (!Step(INT64_MAX)) {
+  }
+  return whole_;
 }
 
 bool RecordTrees::WholeJudgement::Walk(std::int64_t nodes) {
@@ -1046,7 +1065,8 @@ std::vector<std::int32_t> InOrderBy(std::int32_t root, std::int32_t highest, con
 
 }  // namespace
 
-std::vector<RecordTrees::OrderFault> RecordTrees::KeyOrderFaults(RecordKind kind) {
+std::vector<RecordTrees::OrderFault> RecordTrees::KeyOrderFaults(
+    RecordKind kind, const std::function<void(std::int32_t, const std::uint8_t*)>& visit) {
   std::vector<OrderFault> faults;
   const TreeFields* fields = FieldsOf(kind);
   if (!fields) return faults;
@@ -1093,6 +1113,7 @@ std::vector<RecordTrees::OrderFault> RecordTrees::KeyOrderFaults(RecordKind kind
   // records read in runs (one that cannot be read so is read on its own):
   // the comparisons in tree order below read nothing.
   records_.ForEachStored(kind, [&](std::int32_t r, const std::uint8_t* bytes) {
+    if (visit) visit(r, bytes);
     if (r < 1 || r > highest) return;
     const auto at = static_cast<std::size_t>(r);
     if (ReadLinks(kind, r, links[at], bytes)) state[at] |= kLinksRead;

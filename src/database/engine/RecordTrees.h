@@ -83,6 +83,11 @@ class RecordTrees {
     // block's); true once the tree is judged.
     bool Step(std::int64_t records);
     bool Whole() const { return whole_; }
+    // Judged from a walk the caller makes of every record of the kind
+    // instead of a reading of its own: each record handed to Take as the
+    // walk meets it, then Judge; true when the tree is whole.
+    void Take(std::int32_t r, const std::uint8_t* rec);
+    bool Judge();
     // The file range (offset and length) that `records` records from the
     // next one to read lie in, for a read ahead; length 0 when none is left
     // to read or they lie too far apart to be asked for as one range.
@@ -95,6 +100,8 @@ class RecordTrees {
     };
     std::int32_t LastOfStep(std::int32_t from, std::int64_t records) const;
     void Read(std::int32_t to);
+    // Every record read: the walk from the root begins.
+    void EndReading();
     bool Walk(std::int64_t nodes);
 
     RecordTrees& trees_;
@@ -143,7 +150,10 @@ class RecordTrees {
   };
   // The key-order faults of a tree, in record-number order of the nodes;
   // the walk faults only when no child faults. Keys are read once each.
-  std::vector<OrderFault> KeyOrderFaults(orv::RecordKind kind);
+  // Every record of the kind is read once, in file order, each handed to
+  // visit as well (RecordStore::ForEachStored).
+  std::vector<OrderFault> KeyOrderFaults(
+      orv::RecordKind kind, const std::function<void(std::int32_t, const std::uint8_t*)>& visit = {});
 
   // ---- walks ----
   bool InTree(orv::RecordKind kind, std::int32_t r);
