@@ -664,10 +664,12 @@ std::vector<std::int32_t> OwnerChains::ReadUserEvents(std::int32_t owner, char l
     e = rec.next;
   }
   if (!asPlaced) return chain;
-  // A next link cut short hides the events after it without a tell: once
-  // the number index is read, an event of the owner's number that the
-  // chain did not reach asks the judge too.
-  if (!judged && JudgesByNumbers() && numbers_->ReadWhole()) {
+  // A next link cut short hides the events after it without a tell: an
+  // event of the owner's number that the chain did not reach asks the judge
+  // too. The number index is finished for it where the reading ahead has
+  // not ended (the first change pays it anyway), so that a list read before
+  // the index is the list read after it.
+  if (!judged && JudgesByNumbers()) {
     const std::vector<std::int32_t> naming =
         numbers_->RecordsNaming(NumberIndex::Named::UserEventOwner, owner);
     if (std::ranges::any_of(naming, [&](std::int32_t e) {
