@@ -173,7 +173,9 @@ TEST_F(EmptyOwnerHeadsTest, EmptyHeadsThatNoRecordNamesAreNoDamage) {
 // that event as deleted, though the chain still leads to it. A change of the owner's events written over the
 // chain as it reads would leave them for good: it is refused as damage,
 // with nothing written, and Check/Repair links them again. The same list
-// saved again writes nothing and is no refusal.
+// saved again writes nothing and is no refusal. Where the judge of the
+// owner's number places every event (a next link cut to 0), the list shows
+// them all, also before the number index is read.
 TEST_F(EmptyOwnerHeadsTest, AUserEventChainCutShortRefusesAChangeOfItsEvents) {
   // Individual 1 has user events 1, 2 and 3, individual 2 has 4 and 5,
   // marriage 1 has 6 and 7.
@@ -186,15 +188,16 @@ TEST_F(EmptyOwnerHeadsTest, AUserEventChainCutShortRefusesAChangeOfItsEvents) {
     std::int32_t value;
     std::int32_t leftOut;  // an event the chain no longer reaches
     std::function<long()> change;
+    bool placed = false;  // the judge places it, and the read shows it
   } cases[] = {
       {"a next link set to 0, another's event saved with them", RecordKind::UserEvent, 1, 0, 0, 2,
-       [] { return DbSetRinList({1, 5}, db::kUserEvent, 1, db::kOwnerIndividual); }},
+       [] { return DbSetRinList({1, 5}, db::kUserEvent, 1, db::kOwnerIndividual); }, true},
       {"a head moved onto the second event, the events saved", RecordKind::IndividualExt, 1, 4,
        2, 1, [] { return DbSetRinList({}, db::kUserEvent, 1, db::kOwnerIndividual); }},
       {"a head past the file, an event linked", RecordKind::IndividualExt, 1, 4, 91, 1,
        [&list] { return DbSetRinList(list, db::kUserEvent, 1, db::kOwnerIndividual); }},
       {"a marriage's next link set to 0, its events saved", RecordKind::UserEvent, 6, 0, 0, 7,
-       [] { return DbSetRinList({}, db::kUserEvent, 1, db::kOwnerMarriage); }},
+       [] { return DbSetRinList({}, db::kUserEvent, 1, db::kOwnerMarriage); }, true},
       // The last event's owner number lost: it reads as deleted, but the
       // event before it still leads to it.
       {"the last event's owner set to 0, another's event moved in", RecordKind::UserEvent, 3, 8,
@@ -215,7 +218,7 @@ TEST_F(EmptyOwnerHeadsTest, AUserEventChainCutShortRefusesAChangeOfItsEvents) {
                                                           : db::kOwnerIndividual;
     std::vector<std::int32_t> shown;
     DbGetRinList(shown, db::kUserEvent, 1, letter);
-    EXPECT_EQ(std::ranges::count(shown, c.leftOut), 0);
+    EXPECT_EQ(std::ranges::count(shown, c.leftOut), c.placed ? 1 : 0);
     // The list as it reads, saved again, writes nothing.
     std::vector<std::uint8_t> before = Records();
     boxes.Clear();

@@ -127,7 +127,8 @@ class DamagedChainsTest : public DamagedEditsFixture {
 // an event added goes on: the event follows his others, the other person's
 // chain is left as it was, and Check/Repair then finds the families as they
 // were and keeps all three. Where it cannot, the Save is refused with the
-// damage box and the file stays as it was.
+// damage box and the file stays as it was. The same before the idle
+// reading has read the number index.
 TEST_F(DamagedChainsTest, AUserEventChainIsShownAndSavedAsItsJudgePlacesIt) {
   constexpr int kFirstUserEvent = 4;  // in the individual's extension
   struct Case {
@@ -158,46 +159,49 @@ TEST_F(DamagedChainsTest, AUserEventChainIsShownAndSavedAsItsJudgePlacesIt) {
       {"his head cut to 0", orv::RecordKind::IndividualExt, kOwner, kFirstUserEvent, 0, "", {},
        false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string damaged = Damaged(c.kind, c.record, c.at, I32Bytes(c.value));
-    ASSERT_NO_FATAL_FAILURE(OpenDamaged(damaged));
-    // The screens are opened once the idle reading has read the number index.
-    while (DbReadAhead(0) == 1) {
-    }
-    EXPECT_EQ(Events(kOwner), c.shown);
-    EXPECT_EQ(Events(kOwner), c.shown);
-    if (c.told.empty()) {
-      EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
-    } else {
-      ASSERT_NO_FATAL_FAILURE(ExpectToldOnce(c.told));
-      // The box says what the list shows: every event, as placed.
-      EXPECT_EQ(boxes.Calls()[0].text.find("not used"), std::string::npos);
-    }
-    EXPECT_EQ(Events(kOther), (std::vector<std::int32_t>{1, 2, 3}));
-    const std::size_t read = boxes.Calls().size();
-    if (!c.goesOn) {
-      EXPECT_EQ(Save(kOwner, true), editsession::kStayOpen);
-      EXPECT_EQ(boxes.Calls().size(), read + 1) << "the refused Save is told";
-      ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
+  for (const Case& c : cases)
+    for (const bool indexRead : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (indexRead ? ", the number index read"
+                                                      : ", before the number index is read"));
+      const std::string damaged = Damaged(c.kind, c.record, c.at, I32Bytes(c.value));
+      ASSERT_NO_FATAL_FAILURE(OpenDamaged(damaged));
+      // The screens are opened once the idle reading has read the number
+      // index, or before it has: the list and the Save are the same.
+      while (indexRead && DbReadAhead(0) == 1) {
+      }
+      EXPECT_EQ(Events(kOwner), c.shown);
+      EXPECT_EQ(Events(kOwner), c.shown);
+      if (c.told.empty()) {
+        EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text;
+      } else {
+        ASSERT_NO_FATAL_FAILURE(ExpectToldOnce(c.told));
+        // The box says what the list shows: every event, as placed.
+        EXPECT_EQ(boxes.Calls()[0].text.find("not used"), std::string::npos);
+      }
+      EXPECT_EQ(Events(kOther), (std::vector<std::int32_t>{1, 2, 3}));
+      const std::size_t read = boxes.Calls().size();
+      if (!c.goesOn) {
+        EXPECT_EQ(Save(kOwner, true), editsession::kStayOpen);
+        EXPECT_EQ(boxes.Calls().size(), read + 1) << "the refused Save is told";
+        ExpectRefusedInto(res::kIdsChangeNotMadeDamagedChain, damaged, read);
+        ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
+        EXPECT_EQ(Events(kOwner), (std::vector<std::int32_t>{4, 5}));
+        ASSERT_EQ(DbCloseCurrent(), 1);
+        continue;
+      }
+      EXPECT_EQ(Save(kOwner, false), editsession::kIdOk);
+      EXPECT_EQ(Save(kOwner, true), editsession::kIdOk);
+      EXPECT_EQ(boxes.Calls().size(), read) << boxes.Calls().back().text;
+      const std::vector<std::int32_t> saved = Events(kOwner);
+      ASSERT_EQ(saved.size(), 3u);
+      for (const std::int32_t e : c.shown)
+        EXPECT_NE(std::find(saved.begin(), saved.end(), e), saved.end()) << e;
+      EXPECT_EQ(Events(kOther), (std::vector<std::int32_t>{1, 2, 3}));
       ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
-      EXPECT_EQ(Events(kOwner), (std::vector<std::int32_t>{4, 5}));
+      EXPECT_EQ(Events(kOwner), saved);
+      EXPECT_EQ(Events(kOther), (std::vector<std::int32_t>{1, 2, 3}));
       ASSERT_EQ(DbCloseCurrent(), 1);
-      continue;
     }
-    EXPECT_EQ(Save(kOwner, false), editsession::kIdOk);
-    EXPECT_EQ(Save(kOwner, true), editsession::kIdOk);
-    EXPECT_EQ(boxes.Calls().size(), read) << boxes.Calls().back().text;
-    const std::vector<std::int32_t> saved = Events(kOwner);
-    ASSERT_EQ(saved.size(), 3u);
-    for (const std::int32_t e : c.shown)
-      EXPECT_NE(std::find(saved.begin(), saved.end(), e), saved.end()) << e;
-    EXPECT_EQ(Events(kOther), (std::vector<std::int32_t>{1, 2, 3}));
-    ASSERT_NO_FATAL_FAILURE(RepairThenReopen());
-    EXPECT_EQ(Events(kOwner), saved);
-    EXPECT_EQ(Events(kOther), (std::vector<std::int32_t>{1, 2, 3}));
-    ASSERT_EQ(DbCloseCurrent(), 1);
-  }
 }
 
 // A person's last picture's next link damaged into the other person's

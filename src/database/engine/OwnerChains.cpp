@@ -278,6 +278,126 @@ std::vector<std::int32_t> OwnerChains::SlotChain(const CitationSlot& slot, bool*
   return chain;
 }
 
+std::vector<std::int32_t> OwnerChains::LiveCitationsFrom(std::int32_t head) {
+  std::vector<std::int32_t> chain;
+  WalkedNumbers seen;
+  std::uint8_t buf[CitationRec::kSize];
+  for (std::int32_t c = head;
+       c > 0 && seen.Insert(c) && records_.IsLive(RecordKind::Citation, c, buf) == 1;
+       c = GetI32(buf + 115))
+    chain.push_back(c);
+  return chain;
+}
+
+bool OwnerChains::PlacedByItsOwner(std::int32_t c, std::int32_t owner) {
+  if (owner <= 0 || !JudgesByNumbers()) return false;
+  BlockStore::ReadScope reading(records_.Blocks());
+  const std::vector<std::int32_t> members =
+      numbers_->RecordsNaming(NumberIndex::Named::CitationOwner, owner);
+  const OwnedChainJudge judge(records_, RecordKind::Citation, owner, members);
+  std::vector<std::int32_t> unplaced;
+  return judge.ChainsSound(owner, 0, {}, &unplaced) && judge.At(c).live &&
+         judge.At(c).owner == owner && std::ranges::find(unplaced, c) == unplaced.end();
+}
+
+std::vector<std::int32_t> OwnerChains::ReadCitations(const CitationSlot& slot) {
+  if (!JudgesByNumbers()) return SlotChain(slot);
+  const std::int32_t head = SlotHead(slot);
+  // The slot's own citations from its head, up to the first damage met:
+  // one that reads deleted or is no record, closes a loop, names another
+  // owner (0 is an older writer's), or a head into a chain's middle.
+  std::vector<std::int32_t> chain;
+  std::int32_t met = 0;
+  bool damaged = false;
+  // elsewhere: what was met can hide no citation of this chain (one the
+  // chain holds, a number no record holds, or another owner's that his
+  // judge places). One reading deleted may be this owner's with its mark
+  // damaged, which no judge sees.
+  bool elsewhere = false;
+  // A back link that does not name the citation before it (the next link
+  // before it ran into another chain, or the back link is damaged) asks the
+  // judge too, which follows whichever the other links confirm.
+  bool disagrees = false;
+  {
+    BlockStore::ReadScope reading(records_.Blocks());
+    WalkedNumbers seen;
+    for (std::int32_t c = head; c != 0;) {
+      std::uint8_t buf[CitationRec::kSize];
+      const int live = records_.IsLive(RecordKind::Citation, c, buf);
+      CitationRec rec, before;
+      if (live == 1) rec.Decode(buf);
+      const bool loop = live == 1 && !seen.Insert(c);
+      const bool intoMiddle = live == 1 && chain.empty() && rec.previous > 0 &&
+                              records_.IsLive(RecordKind::Citation, rec.previous) == 1 &&
+                              records_.Read(rec.previous, before) && before.next == c;
+      if (live == 1 && !loop && !intoMiddle && (rec.owner == 0 || rec.owner == slot.owner)) {
+        if (!disagrees && rec.previous != (chain.empty() ? 0 : chain.back())) {
+          disagrees = true;
+          met = c;
+        }
+        chain.push_back(c);
+        c = rec.next;
+        continue;
+      }
+      damaged = true;
+      met = c;
+      elsewhere = loop ||
+                  (live == 0 && (c < 0 || c > records_.Highest(RecordKind::Citation))) ||
+                  (live == 1 && !intoMiddle && rec.owner > 0 && PlacedByItsOwner(c, rec.owner));
+      break;
+    }
+  }
+  // A next link cut short, or a head cut, hides citations without damage
+  // met: a citation of the number that no citation link of the number
+  // reaches asks the judge as well.
+  bool ask = damaged || disagrees;
+  if (!ask) {
+    std::vector<std::int32_t> left;
+    for (const std::int32_t c : numbers_->RecordsNaming(NumberIndex::Named::CitationOwner,
+                                                        slot.owner))
+      if (std::ranges::find(chain, c) == chain.end()) left.push_back(c);
+    if (!left.empty()) {
+      std::unordered_set<std::int32_t> reached;
+      for (const CitationSlot& other : SlotsNumbered(slot.owner, false))
+        for (const std::int32_t c : LiveCitationsFrom(SlotHead(other))) reached.insert(c);
+      ask = std::ranges::any_of(left, [&](std::int32_t c) { return !reached.count(c); });
+    }
+  }
+  if (!ask) return chain;
+  std::vector<std::int32_t> placed, unplaced;
+  const bool every =
+      ChainPlaced(RecordKind::Citation, slot.owner, 0, head, {}, placed, unplaced);
+  if (every && (!damaged || elsewhere)) {
+    if (damaged)
+      records_.Blocks().TellOnce(
+          kDamagedCitations,
+          DamagedChainText(CitationsOf(slot.kind), slot.record, "citation", met, true),
+          BlockStore::kFailureCaption, plat::kMbOk);
+    return placed;
+  }
+  // The judge cannot place them: no change writes through the chain before
+  // Check/Repair gives them back.
+  if (damaged) return SlotChain(slot);
+  // Without damage met, the slot's own chain is in doubt where the judge
+  // reads it otherwise (a next link cut short, a back link astray), finds
+  // the chains unsound with none left out, or leaves citations out while
+  // the slot's head is cut or names another link's chain too. A lone
+  // citation a change has just taken out of another chain of the number
+  // (and deletes next) puts none of these in doubt.
+  const bool headShared =
+      head > 0 && std::ranges::any_of(SlotsNumbered(slot.owner, false), [&](const CitationSlot& o) {
+        return (o.kind != slot.kind || o.record != slot.record || o.offset != slot.offset) &&
+               SlotHead(o) == head;
+      });
+  if (placed == chain && !unplaced.empty() && head > 0 && !headShared) return chain;
+  if (!unplaced.empty()) met = unplaced.front();
+  for (const std::int32_t c : unplaced) NoteDamagedCitation(c);
+  TellDamagedChain(records_, kDamagedCitations,
+                   DamagedChainText(CitationsOf(slot.kind), slot.record, "citation", met),
+                   slot.kind, slot.record, RecordKind::Citation, chain, met);
+  return chain;
+}
+
 bool OwnerChains::EmptyCitationHeadWitnessed(std::int32_t owner, RecordKind ownerKind,
                                              std::int32_t except,
                                              const std::vector<std::int32_t>* candidates) {
@@ -325,21 +445,10 @@ bool OwnerChains::CitationChainHeldOnce(std::int32_t first, std::int32_t owner) 
   std::vector<std::pair<RecordKind, std::int32_t>> holders;
   {
     BlockStore::ReadScope reading(records_.Blocks());
-    // The live citations from a head by their next links, up to a repeat.
-    const auto chainFrom = [this](std::int32_t head) {
-      std::vector<std::int32_t> chain;
-      WalkedNumbers seen;
-      std::uint8_t buf[CitationRec::kSize];
-      for (std::int32_t c = head; c > 0 && seen.Insert(c) &&
-                                  records_.IsLive(RecordKind::Citation, c, buf) == 1;
-           c = GetI32(buf + 115))
-        chain.push_back(c);
-      return chain;
-    };
-    const std::vector<std::int32_t> freed = chainFrom(first);
+    const std::vector<std::int32_t> freed = LiveCitationsFrom(first);
     const std::unordered_set<std::int32_t> freeing(freed.begin(), freed.end());
     for (const CitationSlot& slot : SlotsNumbered(owner, false)) {
-      const std::vector<std::int32_t> held = chainFrom(SlotHead(slot));
+      const std::vector<std::int32_t> held = LiveCitationsFrom(SlotHead(slot));
       if (std::ranges::any_of(held, [&](std::int32_t c) { return freeing.count(c) != 0; }) &&
           std::ranges::find(holders, std::pair{slot.kind, slot.record}) == holders.end())
         holders.push_back({slot.kind, slot.record});
@@ -664,10 +773,12 @@ std::vector<std::int32_t> OwnerChains::ReadUserEvents(std::int32_t owner, char l
     e = rec.next;
   }
   if (!asPlaced) return chain;
-  // A next link cut short hides the events after it without a tell: once
-  // the number index is read, an event of the owner's number that the
-  // chain did not reach asks the judge too.
-  if (!judged && JudgesByNumbers() && numbers_->ReadWhole()) {
+  // A next link cut short hides the events after it without a tell: an
+  // event of the owner's number that the chain did not reach asks the judge
+  // too. The number index is finished for it where the reading ahead has
+  // not ended (the first change pays it anyway), so that a list read before
+  // the index is the list read after it.
+  if (!judged && JudgesByNumbers()) {
     const std::vector<std::int32_t> naming =
         numbers_->RecordsNaming(NumberIndex::Named::UserEventOwner, owner);
     if (std::ranges::any_of(naming, [&](std::int32_t e) {
@@ -829,7 +940,7 @@ int OwnerChains::GetRinList(std::vector<std::int32_t>& list, int type, std::int3
   if (type == db::kCitation) {
     CitationSlot slot;
     if (!CitationSlotOf(owner, ownerLetter, slot)) return 0;
-    list = SlotChain(slot);
+    list = ReadCitations(slot);
   } else if (type == db::kUserEvent) {
     list = ReadUserEvents(owner, ownerLetter, true);
   } else {

@@ -232,6 +232,23 @@ class OwnerChains {
   // damage as well: the records are noted and damaged is set, while a read
   // still shows the chain.
   std::vector<std::int32_t> SlotChain(const CitationSlot& slot, bool* damaged = nullptr);
+  // The list a screen shows and saves back: where the judge of the slot's
+  // owner number is asked (JudgesByNumbers) and the walk from the head met
+  // damage, a back link that disagrees, or left out a citation of the
+  // number that no other citation link of the number reaches, the chain as
+  // that judge places it, where it places every citation of the number and
+  // the citation met is one the chain holds (a loop), none (a number no
+  // record holds) or another owner's as his judge places it; the damage is
+  // then told as shown placed and nothing is noted. Else as SlotChain, and
+  // a chain the judge reads otherwise or cannot place is noted (its
+  // owner's record, the citations walked and those left out) and told.
+  std::vector<std::int32_t> ReadCitations(const CitationSlot& slot);
+  // The live citations from head by their next links, up to a repeat or
+  // the first that is not live; nothing is told or noted.
+  std::vector<std::int32_t> LiveCitationsFrom(std::int32_t head);
+  // Whether live citation c is held by a chain of its owner number (owner)
+  // as that number's judge places the chains.
+  bool PlacedByItsOwner(std::int32_t c, std::int32_t owner);
   // The head of an owner's user events (db::kOwnerIndividual or
   // db::kOwnerMarriage); -1 when the owner cannot be read.
   std::int32_t UserEventHead(std::int32_t owner, char letter);

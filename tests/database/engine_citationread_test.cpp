@@ -1,0 +1,272 @@
+// One link of an owner's citation chain damaged (the owner's head field, a
+// citation's next or back link or its owner number) set to every value
+// class, then the screens' read of the owner's citations (the Sources
+// screen's list) and a Save with one change (the owner's record and the
+// last citation shown): the Save goes on exactly where the whole-file
+// citation judge Check/Repair asks places every citation of the owner's
+// number and the read met no citation that may be the owner's unseen, the
+// list then showing the chain as placed; Save and Repair then leave the
+// citations Repair and Save leave. Elsewhere the Save is refused with the
+// damage box and the file is as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CitationRecord.h"
+#include "DbCalls.h"
+#include "DbCodes.h"
+#include "EveryChainFixture.h"
+#include "FamilyLinkRecord.h"
+#include "FileLayout.h"
+#include "IndividualRecord.h"
+#include "MarriageRecord.h"
+#include "OwnedChainJudge.h"
+#include "RecordDescriptions.h"
+#include "TestHelpers.h"
+#include "UserEventRecord.h"
+
+namespace {
+
+using orv::RecordKind;
+
+constexpr int kNext = 115, kPrevious = 119, kOwner = 123;  // a citation's links
+
+// A place a chain of citations hangs: the record holding its head, the
+// letter the screens ask its list by, and the owner number its citations
+// name.
+struct Slot {
+  const char* name;
+  RecordKind kind;
+  std::int32_t record;
+  char letter;
+  int head = 0;                       // the head field's offset in the record
+  std::vector<std::int32_t> members;  // the chain on the clean family
+};
+
+struct Field {
+  RecordKind kind;
+  std::int32_t record;
+  int at;
+  std::string name;
+};
+
+// The family of every chain, where individual 3, marriage 3, family link 3
+// and user event 1 each hold three citations in the chain the test damages
+// (number 3's other chains one each), individual 4 two (another owner's
+// chain) and a citation deleted.
+class CitationReadTest : public EveryChainFixture {
+ protected:
+  void SetUp() override {
+    EveryChainFixture::SetUp();
+    if (HasFatalFailure()) return;
+    slots_ = {{"individual 3", RecordKind::Individual, 3, db::kOwnerIndividual, 0, {}},
+              {"marriage 3", RecordKind::Marriage, 3, db::kOwnerMarriage, 0, {}},
+              {"family link 3's sealing", RecordKind::FamilyLink, 3, db::kOwnerFamilyLink, 0, {}},
+              {"user event 1", RecordKind::UserEvent, 1, db::kOwnerIndividualUserEvent, 0, {}}};
+    for (Slot& slot : slots_) {
+      for (const orv::CitationHead& head : orv::CitationHeadsOf(slot.kind))
+        if (head.letter == slot.letter) slot.head = head.offset;
+      ASSERT_GT(slot.head, 0) << slot.name;
+      while (List(slot).size() < 3)
+        ASSERT_GT(Engine().Owners().NewCitation(false, 1, slot.record, slot.letter), 0);
+      slot.members = List(slot);
+    }
+    for (int i = 0; i < 3; ++i)
+      others_.push_back(Engine().Owners().NewCitation(false, 1, 4, db::kOwnerIndividual));
+    // The first citation of individual 3's birth: another chain of number 3.
+    DbGetRinList(sameNumber_, db::kCitation, 3, db::kOwnerBirth);
+    ASSERT_EQ(sameNumber_.size(), 1u);
+    deleted_ = others_.back();
+    others_.pop_back();
+    ASSERT_EQ(DbDeleteRecord(deleted_, db::kCitation), 1);
+    ASSERT_EQ(Check(0), 0u) << ReadAll(report);
+  }
+
+  std::vector<std::int32_t> List(const Slot& slot) {
+    std::vector<std::int32_t> list;
+    DbGetRinList(list, db::kCitation, slot.record, slot.letter);
+    return list;
+  }
+
+  // Whether the whole-file judge places every citation of the slot's
+  // number in sound chains, and each citation a next link of the slot's
+  // chain names outside it can hide none of them: it is no record, or
+  // another owner's that the judge places in a chain of his. (One reading
+  // deleted may be the owner's with its deleted mark damaged, which no
+  // judge sees.)
+  bool JudgePlaces(const Slot& slot) {
+    const OwnedChainJudge judge(Engine().Records(), RecordKind::Citation);
+    const auto placesEvery = [&](std::int32_t owner, std::int32_t c) {
+      std::vector<std::int32_t> unplaced;
+      return judge.ChainsSound(owner, 0, {}, &unplaced) &&
+             std::find(unplaced.begin(), unplaced.end(), c) == unplaced.end() &&
+             (c != 0 || unplaced.empty());
+    };
+    if (!placesEvery(slot.record, 0)) return false;
+    const std::vector<std::int32_t> chain = Placed(slot);
+    for (const std::int32_t m : chain) {
+      const std::int32_t next = judge.At(m).next;
+      if (next == 0 || std::find(chain.begin(), chain.end(), next) != chain.end() ||
+          next < 0 || next > judge.Highest())
+        continue;
+      const OwnedChainJudge::Links& met = judge.At(next);
+      if (!met.live || (met.owner != slot.record && !placesEvery(met.owner, next)))
+        return false;
+    }
+    return true;
+  }
+  // The slot's chain as the whole-file judge places it.
+  std::vector<std::int32_t> Placed(const Slot& slot) {
+    const OwnedChainJudge judge(Engine().Records(), RecordKind::Citation);
+    return judge.ChainFrom(std::max(I32(slot.kind, slot.record, slot.head), 0), slot.record).members;
+  }
+
+  // Every chain of every live record that can hold one, each citation with
+  // its page text: what a Save and a Repair leave of the citations.
+  std::vector<std::string> Citations() {
+    std::vector<std::string> lines;
+    for (const RecordKind kind :
+         {RecordKind::Individual, RecordKind::Marriage, RecordKind::FamilyLink,
+          RecordKind::UserEvent})
+      for (std::int32_t r = 1; r <= Engine().Records().Highest(kind); ++r) {
+        if (Engine().Records().IsLive(kind, r) != 1) continue;
+        for (const orv::CitationHead& head : orv::CitationHeadsOf(kind)) {
+          std::string line = std::to_string(static_cast<int>(kind)) + " " + std::to_string(r) +
+                             " " + head.name + ":";
+          std::vector<std::int32_t> list;
+          DbGetRinList(list, db::kCitation, r, head.letter);
+          for (const std::int32_t c : list) {
+            CCitationRecord citation;
+            EXPECT_EQ(DbGetRecord(c, db::kCitation, &citation), 1);
+            line += " " + std::to_string(c) + " " + citation.pageText;
+          }
+          lines.push_back(line);
+        }
+      }
+    return lines;
+  }
+
+  // The Save with one change: the owner's record with one field changed,
+  // then the last citation shown with its page text changed, as the
+  // Sources screen saves it (owner and letter its own). Whether both went.
+  bool Save(const Slot& slot, const std::vector<std::int32_t>& shown) {
+    bool saved = false;
+    switch (slot.kind) {
+      case RecordKind::Individual: {
+        CIndividualRecord person;
+        saved = DbGetRecord(slot.record, db::kIndividual, &person) == 1;
+        person.givenNames[0] += " Saved";
+        saved = saved && DbUpdateRecord(slot.record, db::kIndividual, &person) == 1;
+        break;
+      }
+      case RecordKind::Marriage: {
+        CMarriageRecord marriage;
+        saved = DbGetRecord(slot.record, db::kMarriage, &marriage) == 1;
+        marriage.marriage.place[0] = "Saved";
+        saved = saved && DbUpdateRecord(slot.record, db::kMarriage, &marriage) == 1;
+        break;
+      }
+      case RecordKind::FamilyLink: {
+        CFamilyLinkRecord link;
+        saved = DbGetRecord(slot.record, db::kFamilyLink, &link) == 1;
+        link.firstParentRelation = 'a';
+        saved = saved && DbUpdateRecord(slot.record, db::kFamilyLink, &link) == 1;
+        break;
+      }
+      default: {
+        CUserEventRecord event;
+        saved = DbGetRecord(slot.record, db::kUserEvent, &event) == 1;
+        event.description = "Saved";
+        saved = saved && DbUpdateRecord(slot.record, db::kUserEvent, &event) == 1;
+        break;
+      }
+    }
+    if (!saved || shown.empty()) return saved;
+    CCitationRecord citation;
+    if (DbGetRecord(shown.back(), db::kCitation, &citation) != 1) return false;
+    citation.pageText = "Saved page";
+    citation.ownerLetter = slot.letter;
+    citation.ownerNumber = slot.record;
+    return DbUpdateRecord(shown.back(), db::kCitation, &citation) == 1;
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<std::int32_t> others_;  // individual 4's two citations
+  std::vector<std::int32_t> sameNumber_;
+  std::int32_t deleted_ = 0;
+};
+
+TEST_F(CitationReadTest, TheReadAndTheSaveDecideAsTheJudgeAndLoseNothing) {
+  struct Row {
+    const Slot* slot;
+    Field field;
+    std::int32_t value;
+  };
+  const std::int32_t past = Engine().Records().Highest(RecordKind::Citation) + 1;
+  std::vector<Row> rows;
+  for (const Slot& slot : slots_) {
+    std::vector<Field> fields{{slot.kind, slot.record, slot.head, "head"}};
+    for (const std::int32_t m : slot.members)
+      for (const auto& [at, name] : {std::pair{kNext, "next"}, std::pair{kPrevious, "previous"},
+                                     std::pair{kOwner, "owner"}})
+        fields.push_back({RecordKind::Citation, m, at,
+                          std::string("citation ") + std::to_string(m) + " " + name});
+    // None, itself, each citation of the chain, the first of another chain
+    // of number 3, another owner's first and last, a deleted one, past the
+    // last and below zero. (An owner number of 0 is an older writer's: the
+    // chain that holds the citation is its owner's, as the reads take it.)
+    for (const Field& field : fields) {
+      std::vector<std::int32_t> values{field.record, sameNumber_.front(), others_.front(),
+                                       others_.back(), deleted_, past, -1};
+      if (field.at != kOwner) values.push_back(0);
+      values.insert(values.end(), slot.members.begin(), slot.members.end());
+      std::sort(values.begin(), values.end());
+      values.erase(std::unique(values.begin(), values.end()), values.end());
+      for (const std::int32_t v : values)
+        if (v != I32(field.kind, field.record, field.at)) rows.push_back({&slot, field, v});
+    }
+  }
+  OnTheCleanFamily(rows, [&](const Row& row) {
+    const Slot& slot = *row.slot;
+    SCOPED_TRACE(std::string(slot.name) + ": " + row.field.name + " = " +
+                 std::to_string(row.value));
+    Set(row.field.kind, row.field.record, row.field.at, row.value);
+    ASSERT_EQ(DbClose(), 1);
+    const std::string damaged = ReadAll(family);
+    // The read and the Save on the damaged family, then Repair.
+    boxes.Clear();
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    const bool placed = JudgePlaces(slot);
+    const std::vector<std::int32_t> shown = List(slot);
+    const std::size_t told = boxes.Calls().size();
+    const bool went = Save(slot, shown);
+    EXPECT_EQ(went, placed) << "the Save " << (went ? "went on" : "was refused");
+    if (went) {
+      EXPECT_EQ(shown, Placed(slot));
+      // A damage told says what the list shows: every citation, as placed.
+      for (const auto& call : boxes.Calls())
+        EXPECT_EQ(call.text.find("not used"), std::string::npos) << call.text;
+      EXPECT_EQ(boxes.Calls().size(), told) << boxes.Calls().back().text;
+    } else {
+      EXPECT_TRUE(Refused()) << "refused without the damage box";
+      EXPECT_TRUE(ReadAll(family) == damaged) << "a refused Save wrote into the file";
+    }
+    ExpectRepairConverges();
+    const std::vector<std::string> savedThenRepaired = Citations();
+    ASSERT_EQ(DbClose(), 1);
+    // Repair, then (where it went on) the read and the Save.
+    WriteAll(family, damaged);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    Check(1);
+    if (went) {
+      EXPECT_TRUE(Save(slot, List(slot))) << "on the repaired family";
+    }
+    EXPECT_EQ(savedThenRepaired, Citations()) << ReadAll(report);
+  });
+}
+
+}  // namespace
