@@ -701,7 +701,9 @@ namespace {
 // record is refused until the repair (its own blocks would be left behind)
 // and leaves the other's notes whole. A next link whose blocks the back
 // links still place (the note judge places every block) is read as placed,
-// and his delete frees them so (his other steps: NoteStepJudgeTest).
+// told also where it runs into a chain of the same number, and his notes
+// saved over and his delete take them so (his other steps:
+// NoteStepJudgeTest).
 struct StrayLink {
   const char* name;
   Owner damaged, other;
@@ -714,6 +716,9 @@ const StrayLink kStrayLinks[] = {
     {"FieldIntoAnothersChain", kSecond, kFirst, 2, false},
     {"MarriageFieldToAnIndividualsBlock", kMarriage, kSecond, 0, false},
     {"NextLinkIntoAnothersChain", kFirst, kSecond, 1, true},
+    // The blocks it runs through name the number 1 as his do.
+    {"NextLinkIntoTheSameNumbersMarriageChain", kFirst, kMarriage, 1, true},
+    {"NextLinkToTheSameNumbersMarriageHead", kFirst, kMarriage, 0, true},
     // Individual 1 and marriage 1: every block names the number 1.
     {"FieldIntoTheSameNumbersMarriageChain", kFirst, kMarriage, 2, false},
     {"MarriageFieldIntoTheSameNumbersIndividual", kMarriage, kFirst, 1, false},
@@ -799,6 +804,13 @@ TEST_P(StrayNotesLinkTest, IsToldRefusedAndRepaired) {
   ASSERT_NO_FATAL_FAILURE(OpenAs(damaged));
   boxes.Clear();
   if (s.nextLink) {
+    // Saved over as the judge places his blocks, the others' notes stay.
+    EXPECT_EQ(DbSetNotes(Number(s.damaged), "Written over.", 0, 0, Type(s.damaged)), 1);
+    EXPECT_EQ(Notes(s.damaged), "Written over.");
+    ExpectOthersWhole(s.damaged);
+    EXPECT_EQ(Check(0), 0u) << report;
+    ASSERT_EQ(DbClose(), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAs(damaged));
     EXPECT_EQ(DbDeleteRecord(Number(s.damaged), Type(s.damaged)), 1);
     ExpectOthersWhole(s.damaged);
     Check(1);
