@@ -940,9 +940,11 @@ TEST_F(StrayTextLinkTest, ReadIsToldSavingIsRefusedAndTheNotesStay) {
 }
 
 // A source's comments and a citation's text whose second block's next link
-// leads back to itself: the read tells whose text breaks off where, and the
-// record shows its text whole, its blocks as the note judge places them (the
-// third names the second before it); one repair leaves the text as shown.
+// leads back to itself, or into the other's text (whose blocks name the same
+// number 1): the read tells whose text breaks off where, or runs into a block
+// not its own, and the record shows its text whole, its blocks as the note
+// judge places them (the third names the second before it); one repair
+// leaves the text as shown.
 TEST_F(StrayTextLinkTest, ATextThatLoopsIsShownAsTheJudgePlacesItAndTold) {
   const std::string text = Pieces("Parish", 3);
   CSourceRecord source;
@@ -959,23 +961,35 @@ TEST_F(StrayTextLinkTest, ATextThatLoopsIsShownAsTheJudgePlacesItAndTold) {
     RecordKind kind;
     int field;
     unsigned told;
-  } texts3[] = {{RecordKind::Source, 459, res::kIdsSourceTextBrokenOff},
-                {RecordKind::Citation, 1, res::kIdsCitationTextBrokenOff}};
+    bool intoTheOther;  // else back to itself
+  } texts3[] = {{RecordKind::Source, 459, res::kIdsSourceTextBrokenOff, false},
+                {RecordKind::Citation, 1, res::kIdsCitationTextBrokenOff, false},
+                {RecordKind::Source, 459, res::kIdsSourceTextStrayBlock, true},
+                {RecordKind::Citation, 1, res::kIdsCitationTextStrayBlock, true}};
   ASSERT_EQ(DbClose(), 1);
   const std::string clean = ReadAll(family);
   for (const auto& t : texts3) {
-    SCOPED_TRACE(t.kind == RecordKind::Source ? "source comments" : "citation text");
+    const bool source = t.kind == RecordKind::Source;
+    SCOPED_TRACE(std::string(source ? "source comments" : "citation text") +
+                 (t.intoTheOther ? " into the other's" : " looping"));
     ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
     ORV3& e = *CurrentDatabase->engine;
     std::uint8_t rec[orv::NoteBlockRec::kSize];
-    const std::int32_t first = rawfields::Get(e, t.kind, 1, t.field);
-    ASSERT_EQ(e.Records().ReadRaw(RecordKind::NoteBlock, first, rec), 1);
-    const std::int32_t second = orv::GetI32(rec);
+    const auto secondOf = [&](RecordKind kind, int field) {
+      const std::int32_t first = rawfields::Get(e, kind, 1, field);
+      EXPECT_EQ(e.Records().ReadRaw(RecordKind::NoteBlock, first, rec), 1);
+      return orv::GetI32(rec);
+    };
+    const std::int32_t second = secondOf(t.kind, t.field);
     ASSERT_GT(second, 0);
-    ASSERT_NO_FATAL_FAILURE(SetNext(e, second, second));
+    const std::int32_t to = !t.intoTheOther ? second
+                            : source        ? secondOf(RecordKind::Citation, 1)
+                                            : secondOf(RecordKind::Source, 459);
+    ASSERT_GT(to, 0);
+    ASSERT_NO_FATAL_FAILURE(SetNext(e, second, to));
     boxes.Clear();
     const auto shown = [&] {
-      if (t.kind == RecordKind::Source) {
+      if (source) {
         CSourceRecord read;
         EXPECT_EQ(DbGetRecord(1, db::kSource, &read), 1);
         return read.comments;
@@ -986,9 +1000,8 @@ TEST_F(StrayTextLinkTest, ATextThatLoopsIsShownAsTheJudgePlacesItAndTold) {
     };
     EXPECT_EQ(shown(), text);
     ASSERT_EQ(boxes.Calls().size(), 1u);
-    EXPECT_EQ(boxes.Calls()[0].text,
-              res::FormatString(t.told, {"1", std::to_string(second)}) + "\n\n" +
-                  res::LoadString(res::kIdsWhatToDoNext));
+    EXPECT_EQ(boxes.Calls()[0].text, res::FormatString(t.told, {"1", std::to_string(to)}) + "\n\n" +
+                                         res::LoadString(res::kIdsWhatToDoNext));
     EXPECT_GT(Check(1), 0u);
     EXPECT_EQ(Check(0), 0u) << report;
     EXPECT_EQ(shown(), text);
