@@ -701,7 +701,9 @@ namespace {
 // record is refused until the repair (its own blocks would be left behind)
 // and leaves the other's notes whole. A next link whose blocks the back
 // links still place (the note judge places every block) is read as placed,
-// and his delete frees them so (his other steps: NoteStepJudgeTest).
+// told also where it runs into a chain of the same number, and his notes
+// saved over and his delete take them so (his other steps:
+// NoteStepJudgeTest).
 struct StrayLink {
   const char* name;
   Owner damaged, other;
@@ -714,6 +716,9 @@ const StrayLink kStrayLinks[] = {
     {"FieldIntoAnothersChain", kSecond, kFirst, 2, false},
     {"MarriageFieldToAnIndividualsBlock", kMarriage, kSecond, 0, false},
     {"NextLinkIntoAnothersChain", kFirst, kSecond, 1, true},
+    // The blocks it runs through name the number 1 as his do.
+    {"NextLinkIntoTheSameNumbersMarriageChain", kFirst, kMarriage, 1, true},
+    {"NextLinkToTheSameNumbersMarriageHead", kFirst, kMarriage, 0, true},
     // Individual 1 and marriage 1: every block names the number 1.
     {"FieldIntoTheSameNumbersMarriageChain", kFirst, kMarriage, 2, false},
     {"MarriageFieldIntoTheSameNumbersIndividual", kMarriage, kFirst, 1, false},
@@ -799,6 +804,13 @@ TEST_P(StrayNotesLinkTest, IsToldRefusedAndRepaired) {
   ASSERT_NO_FATAL_FAILURE(OpenAs(damaged));
   boxes.Clear();
   if (s.nextLink) {
+    // Saved over as the judge places his blocks, the others' notes stay.
+    EXPECT_EQ(DbSetNotes(Number(s.damaged), "Written over.", 0, 0, Type(s.damaged)), 1);
+    EXPECT_EQ(Notes(s.damaged), "Written over.");
+    ExpectOthersWhole(s.damaged);
+    EXPECT_EQ(Check(0), 0u) << report;
+    ASSERT_EQ(DbClose(), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAs(damaged));
     EXPECT_EQ(DbDeleteRecord(Number(s.damaged), Type(s.damaged)), 1);
     ExpectOthersWhole(s.damaged);
     Check(1);
@@ -928,9 +940,11 @@ TEST_F(StrayTextLinkTest, ReadIsToldSavingIsRefusedAndTheNotesStay) {
 }
 
 // A source's comments and a citation's text whose second block's next link
-// leads back to itself: the read tells whose text breaks off where, and the
-// record shows its text whole, its blocks as the note judge places them (the
-// third names the second before it); one repair leaves the text as shown.
+// leads back to itself, or into the other's text (whose blocks name the same
+// number 1): the read tells whose text breaks off where, or runs into a block
+// not its own, and the record shows its text whole, its blocks as the note
+// judge places them (the third names the second before it); one repair
+// leaves the text as shown.
 TEST_F(StrayTextLinkTest, ATextThatLoopsIsShownAsTheJudgePlacesItAndTold) {
   const std::string text = Pieces("Parish", 3);
   CSourceRecord source;
@@ -947,23 +961,35 @@ TEST_F(StrayTextLinkTest, ATextThatLoopsIsShownAsTheJudgePlacesItAndTold) {
     RecordKind kind;
     int field;
     unsigned told;
-  } texts3[] = {{RecordKind::Source, 459, res::kIdsSourceTextBrokenOff},
-                {RecordKind::Citation, 1, res::kIdsCitationTextBrokenOff}};
+    bool intoTheOther;  // else back to itself
+  } texts3[] = {{RecordKind::Source, 459, res::kIdsSourceTextBrokenOff, false},
+                {RecordKind::Citation, 1, res::kIdsCitationTextBrokenOff, false},
+                {RecordKind::Source, 459, res::kIdsSourceTextStrayBlock, true},
+                {RecordKind::Citation, 1, res::kIdsCitationTextStrayBlock, true}};
   ASSERT_EQ(DbClose(), 1);
   const std::string clean = ReadAll(family);
   for (const auto& t : texts3) {
-    SCOPED_TRACE(t.kind == RecordKind::Source ? "source comments" : "citation text");
+    const bool source = t.kind == RecordKind::Source;
+    SCOPED_TRACE(std::string(source ? "source comments" : "citation text") +
+                 (t.intoTheOther ? " into the other's" : " looping"));
     ASSERT_NO_FATAL_FAILURE(OpenAs(clean));
     ORV3& e = *CurrentDatabase->engine;
     std::uint8_t rec[orv::NoteBlockRec::kSize];
-    const std::int32_t first = rawfields::Get(e, t.kind, 1, t.field);
-    ASSERT_EQ(e.Records().ReadRaw(RecordKind::NoteBlock, first, rec), 1);
-    const std::int32_t second = orv::GetI32(rec);
+    const auto secondOf = [&](RecordKind kind, int field) {
+      const std::int32_t first = rawfields::Get(e, kind, 1, field);
+      EXPECT_EQ(e.Records().ReadRaw(RecordKind::NoteBlock, first, rec), 1);
+      return orv::GetI32(rec);
+    };
+    const std::int32_t second = secondOf(t.kind, t.field);
     ASSERT_GT(second, 0);
-    ASSERT_NO_FATAL_FAILURE(SetNext(e, second, second));
+    const std::int32_t to = !t.intoTheOther ? second
+                            : source        ? secondOf(RecordKind::Citation, 1)
+                                            : secondOf(RecordKind::Source, 459);
+    ASSERT_GT(to, 0);
+    ASSERT_NO_FATAL_FAILURE(SetNext(e, second, to));
     boxes.Clear();
     const auto shown = [&] {
-      if (t.kind == RecordKind::Source) {
+      if (source) {
         CSourceRecord read;
         EXPECT_EQ(DbGetRecord(1, db::kSource, &read), 1);
         return read.comments;
@@ -974,9 +1000,8 @@ TEST_F(StrayTextLinkTest, ATextThatLoopsIsShownAsTheJudgePlacesItAndTold) {
     };
     EXPECT_EQ(shown(), text);
     ASSERT_EQ(boxes.Calls().size(), 1u);
-    EXPECT_EQ(boxes.Calls()[0].text,
-              res::FormatString(t.told, {"1", std::to_string(second)}) + "\n\n" +
-                  res::LoadString(res::kIdsWhatToDoNext));
+    EXPECT_EQ(boxes.Calls()[0].text, res::FormatString(t.told, {"1", std::to_string(to)}) + "\n\n" +
+                                         res::LoadString(res::kIdsWhatToDoNext));
     EXPECT_GT(Check(1), 0u);
     EXPECT_EQ(Check(0), 0u) << report;
     EXPECT_EQ(shown(), text);

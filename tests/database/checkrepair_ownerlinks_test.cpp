@@ -19,6 +19,7 @@
 #include "MarriedCouple.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
+#include "NewPictures.h"
 #include "ORV3.h"
 #include "OpenFamilyFixture.h"
 #include "RawFields.h"
@@ -177,19 +178,7 @@ class PictureLinkDamageTest : public OneLinkDamageTest {
   }
 
   void Save(const Owner& o, const std::vector<std::string>& files) {
-    CMultimediaList list;
-    CMultimediaItem* tail = nullptr;
-    for (const std::string& f : files) {
-      auto item = std::make_unique<CMultimediaItem>();
-      item->fileName = f;
-      item->kind = CMultimediaItem::kPhoto;
-      CMultimediaItem* raw = item.get();
-      if (tail)
-        tail->next = std::move(item);
-      else
-        list = std::move(item);
-      tail = raw;
-    }
+    const CMultimediaList list = NewPictureList({files.begin(), files.end()});
     ASSERT_EQ(DbSaveMultimediaChain(o.number, list.get(), o.type), 1);
   }
 

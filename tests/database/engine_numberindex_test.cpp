@@ -70,6 +70,24 @@ class NumberIndexTest : public EveryChainFixture {
                                            static_cast<std::size_t>(orv::LayoutOf(kind).size)) != 0;
   }
   std::uint64_t WholeWalks() { return Engine().Records().WholeKindWalks(); }
+
+  using Steps = std::vector<std::pair<std::string, std::function<bool()>>>;
+  // Each step goes on and reads no kind whole (the reading ran to its end
+  // before), afterEach checking what it kept; nothing is refused and what
+  // is kept is then what a fresh read finds.
+  void ExpectEachGoesOnReadingNoKindWhole(const Steps& steps,
+                                          const std::function<void()>& afterEach = {}) {
+    for (const auto& [name, step] : steps) {
+      SCOPED_TRACE(name);
+      // afterEach may read the file whole: each step is counted alone.
+      const std::uint64_t walks = WholeWalks();
+      EXPECT_TRUE(step());
+      EXPECT_EQ(WholeWalks(), walks);
+      if (afterEach) afterEach();
+    }
+    EXPECT_FALSE(Refused());
+    ExpectKeptAsFresh();
+  }
 };
 
 // A damaging write after the first add read what names the numbers: the
@@ -524,21 +542,13 @@ TEST_F(NumberIndexTest, AfterTheReadingAChangeOfNotesReadsNoKindWhole) {
   ASSERT_GT(bare, 0);
   ReadAheadInSlices(Engine().Numbers());
   ASSERT_TRUE(Engine().Numbers().ReadWhole());
-  const std::uint64_t walks = WholeWalks();
-  const std::vector<std::pair<std::string, std::function<bool()>>> steps{
+  ExpectEachGoesOnReadingNoKindWhole({
       {"new notes", [&] { return DbSetNotes(bare, full, 0, 0, db::kIndividual) > 0; }},
       {"written over", [&] { return DbSetNotes(2, full, 0, 0, db::kIndividual) > 0; }},
       {"appended", [&] { return DbSetNotes(2, "Sold in 1871.", 1, 0, db::kIndividual) > 0; }},
       {"deleted", [&] { return DbDeleteNotes(2, db::kIndividual) == 1; }},
       {"his delete", [&] { return DbDeleteRecord(bare, db::kIndividual) == 1; }},
-  };
-  for (const auto& [name, step] : steps) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE(step());
-    EXPECT_EQ(WholeWalks(), walks);
-  }
-  EXPECT_FALSE(Refused());
-  ExpectKeptAsFresh();
+  });
 }
 
 // Once the reading is done, a delete of a marriage or of an individual,
@@ -546,14 +556,10 @@ TEST_F(NumberIndexTest, AfterTheReadingAChangeOfNotesReadsNoKindWhole) {
 TEST_F(NumberIndexTest, AfterTheReadingADeleteOfAMarriageOrAnIndividualReadsNoKindWhole) {
   ReadAheadInSlices(Engine().Numbers());
   ASSERT_TRUE(Engine().Numbers().ReadWhole());
-  const std::uint64_t walks = WholeWalks();
-  for (const auto& [record, type] : {std::pair{2, db::kMarriage}, std::pair{1, db::kIndividual}}) {
-    SCOPED_TRACE("delete of " + std::to_string(record));
-    EXPECT_EQ(DbDeleteRecord(record, type), 1);
-    EXPECT_EQ(WholeWalks(), walks);
-  }
-  EXPECT_FALSE(Refused());
-  ExpectKeptAsFresh();
+  ExpectEachGoesOnReadingNoKindWhole({
+      {"delete of marriage 2", [] { return DbDeleteRecord(2, db::kMarriage) == 1; }},
+      {"delete of individual 1", [] { return DbDeleteRecord(1, db::kIndividual) == 1; }},
+  });
 }
 
 // Once the reading is done, a child's steps (Move Child, his unlink from a
@@ -563,20 +569,14 @@ TEST_F(NumberIndexTest, AfterTheReadingADeleteOfAMarriageOrAnIndividualReadsNoKi
 TEST_F(NumberIndexTest, AfterTheReadingAChildsStepReadsNoKindWhole) {
   ReadAheadInSlices(Engine().Numbers());
   ASSERT_TRUE(Engine().Numbers().ReadWhole());
-  const std::vector<std::pair<std::string, std::function<int()>>> steps{
-      {"move child 6 to marriage 3", [] { return DbMoveChildLink(6, 1, 3); }},
-      {"unlink child 5 from marriage 1", [] { return DbUnSetRelation(1, 5, db::kRelChildren); }},
-      {"delete family link 3", [] { return DbDeleteRecord(3, db::kFamilyLink); }},
-  };
-  for (const auto& [name, step] : steps) {
-    SCOPED_TRACE(name);
-    const std::uint64_t walks = WholeWalks();
-    EXPECT_EQ(step(), 1);
-    EXPECT_EQ(WholeWalks(), walks);
-    ExpectListsAsFresh();
-  }
-  EXPECT_FALSE(Refused());
-  ExpectKeptAsFresh();
+  ExpectEachGoesOnReadingNoKindWhole(
+      {
+          {"move child 6 to marriage 3", [] { return DbMoveChildLink(6, 1, 3) == 1; }},
+          {"unlink child 5 from marriage 1",
+           [] { return DbUnSetRelation(1, 5, db::kRelChildren) == 1; }},
+          {"delete family link 3", [] { return DbDeleteRecord(3, db::kFamilyLink) == 1; }},
+      },
+      [&] { ExpectListsAsFresh(); });
 }
 
 // Once the reading is done, the steps on pictures, judged by the picture
@@ -585,11 +585,10 @@ TEST_F(NumberIndexTest, AfterTheReadingAChildsStepReadsNoKindWhole) {
 TEST_F(NumberIndexTest, AfterTheReadingAChangeOfPicturesReadsNoKindWhole) {
   ReadAheadInSlices(Engine().Numbers());
   ASSERT_TRUE(Engine().Numbers().ReadWhole());
-  const std::uint64_t walks = WholeWalks();
   CMultimediaList barn = std::make_unique<CMultimediaItem>();
   barn->fileName = "barn.jpg";
   barn->kind = CMultimediaItem::kPhoto;
-  const std::vector<std::pair<std::string, std::function<bool()>>> steps{
+  ExpectEachGoesOnReadingNoKindWhole({
       {"his pictures read", [] { return DbGetOwnerMultimedia(4, db::kIndividual) != nullptr; }},
       {"its pictures read", [] { return DbGetOwnerMultimedia(1, db::kMarriage) != nullptr; }},
       {"a first picture saved",
@@ -597,14 +596,7 @@ TEST_F(NumberIndexTest, AfterTheReadingAChangeOfPicturesReadsNoKindWhole) {
       {"the citation's delete", [] { return DbDeleteRecord(1, db::kCitation) == 1; }},
       {"the marriage's delete", [] { return DbDeleteRecord(1, db::kMarriage) == 1; }},
       {"his delete", [] { return DbDeleteRecord(4, db::kIndividual) == 1; }},
-  };
-  for (const auto& [name, step] : steps) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE(step());
-    EXPECT_EQ(WholeWalks(), walks);
-  }
-  EXPECT_FALSE(Refused());
-  ExpectKeptAsFresh();
+  });
 }
 
 // Move Child with each of its writes failing in turn, alone (a full disk

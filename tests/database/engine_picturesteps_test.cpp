@@ -19,6 +19,7 @@
 #include "FileLayout.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
+#include "NewPictures.h"
 #include "PictureLinkJudge.h"
 #include "RecordDescriptions.h"
 #include "TestHelpers.h"
@@ -68,10 +69,10 @@ class PictureStepsTest : public EveryChainFixture {
   void SetUp() override {
     EveryChainFixture::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(DbSaveMultimediaChain(4, List({"farm.jpg", "church.jpg", "mill.jpg"}).get(),
+    ASSERT_EQ(DbSaveMultimediaChain(4, NewPictureList({"farm.jpg", "church.jpg", "mill.jpg"}).get(),
                                     db::kIndividual),
               1);
-    ASSERT_EQ(DbSaveMultimediaChain(2, List({"spare.jpg"}).get(), db::kIndividual), 1);
+    ASSERT_EQ(DbSaveMultimediaChain(2, NewPictureList({"spare.jpg"}).get(), db::kIndividual), 1);
     const std::int32_t spare = DbGetMultimediaHead(2, db::kIndividual);
     ASSERT_GT(spare, 0);
     ASSERT_EQ(DbSaveMultimediaChain(2, nullptr, db::kIndividual), 1);
@@ -80,23 +81,6 @@ class PictureStepsTest : public EveryChainFixture {
     for (const Owner& owner : kOwners) ASSERT_GE(Chain(owner).size(), 2u) << NameOf(owner);
     ASSERT_EQ(Chain(kOwners[0]).size(), 3u);
     ASSERT_EQ(Check(0), 0u) << ReadAll(report);
-  }
-
-  static CMultimediaList List(const std::vector<std::string>& names) {
-    CMultimediaList list;
-    CMultimediaItem* tail = nullptr;
-    for (const std::string& name : names) {
-      auto item = std::make_unique<CMultimediaItem>();
-      item->fileName = name;
-      item->kind = CMultimediaItem::kPhoto;
-      CMultimediaItem* added = item.get();
-      if (tail)
-        tail->next = std::move(item);
-      else
-        list = std::move(item);
-      tail = added;
-    }
-    return list;
   }
 
   int HeadAt(const Owner& owner) { return orv::PictureLinkOf(owner.head)->offset; }
@@ -174,14 +158,14 @@ class PictureStepsTest : public EveryChainFixture {
   int Run(Step step, const Owner& owner) {
     if (step == kDeleteOwner) return DbDeleteRecord(owner.number, owner.type) == 1 ? 1 : 0;
     // As the multimedia screen does it: the pictures read, changed, saved.
-    std::vector<std::string> names;
+    std::vector<NewPicture> pictures;
     CMultimediaList read = DbGetOwnerMultimedia(owner.number, owner.type);
     for (CMultimediaItem* item = read.get(); item; item = item->next.get())
-      names.push_back(item->fileName);
-    if (step == kAdd) names.push_back("added.jpg");
-    if (step == kCut && !names.empty()) names.erase(names.begin());
-    if (step == kReorder) std::reverse(names.begin(), names.end());
-    CMultimediaList list = List(names);
+      pictures.emplace_back(item->fileName);
+    if (step == kAdd) pictures.emplace_back("added.jpg");
+    if (step == kCut && !pictures.empty()) pictures.erase(pictures.begin());
+    if (step == kReorder) std::reverse(pictures.begin(), pictures.end());
+    CMultimediaList list = NewPictureList(pictures);
     return DbSaveMultimediaChain(owner.number, list.get(), owner.type);
   }
 
@@ -300,7 +284,7 @@ TEST_F(PictureStepsTest, AnOnlyPictureNamingAnotherOwnerIsNotLeftBehindByItsOwne
   for (const Lone& lone : lones) {
     const Owner& o = lone.owner;
     ASSERT_EQ(Engine().Records().IsLive(o.kind, o.number), 1) << NameOf(o);
-    ASSERT_EQ(DbSaveMultimediaChain(o.number, List({"attic.jpg"}).get(), o.type), 1);
+    ASSERT_EQ(DbSaveMultimediaChain(o.number, NewPictureList({"attic.jpg"}).get(), o.type), 1);
     rows.push_back({lone, lone.withPictures});
     rows.push_back({lone, Engine().Records().Highest(o.kind) + 1});
   }

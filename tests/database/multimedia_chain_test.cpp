@@ -19,6 +19,7 @@
 #include "IndividualRecord.h"
 #include "MultimediaChain.h"
 #include "MultimediaItem.h"
+#include "NewPictures.h"
 #include "OpenFamilyFixture.h"
 #include "RecordStore.h"
 #include "Records.h"
@@ -38,31 +39,6 @@ Bytes PngHeader(unsigned width, unsigned height) {
     for (int shift = 24; shift >= 0; shift -= 8) b.push_back((v >> shift) & 0xFF);
   b.insert(b.end(), {8, 2, 0, 0, 0, 0, 0, 0, 0});
   return b;
-}
-
-struct ItemShape {
-  const char* file;
-  char kind;
-  bool isDefault;
-};
-
-// A list of new items, in the given order.
-CMultimediaList MakeList(const std::vector<ItemShape>& shapes) {
-  CMultimediaList head;
-  CMultimediaItem* tail = nullptr;
-  for (const ItemShape& s : shapes) {
-    auto item = std::make_unique<CMultimediaItem>();
-    item->fileName = s.file;
-    item->kind = s.kind;
-    if (s.isDefault) item->flags |= CMultimediaItem::kFlagDefault;
-    CMultimediaItem* raw = item.get();
-    if (tail)
-      tail->next = std::move(item);
-    else
-      head = std::move(item);
-    tail = raw;
-  }
-  return head;
 }
 
 std::vector<std::string> FilesOf(const CMultimediaItem* item) {
@@ -91,11 +67,11 @@ class MultimediaChainTest : public OpenFamilyFixture {
 
 TEST_F(MultimediaChainTest, SavedChainReloadsInOrderAndGivesItsDefaults) {
   const std::int32_t ann = AddPerson("Lund");
-  CMultimediaList list = MakeList({{"plain.jpg", 'P', false},
-                                   {"voice.wav", 'S', true},
-                                   {"face.jpg", 'P', true},
-                                   {"later.jpg", 'P', true},
-                                   {"clip.avi", 'V', true}});
+  CMultimediaList list = NewPictureList({{"plain.jpg", 'P', false},
+                                         {"voice.wav", 'S', true},
+                                         {"face.jpg", 'P', true},
+                                         {"later.jpg", 'P', true},
+                                         {"clip.avi", 'V', true}});
   EXPECT_EQ(DbSaveMultimediaChain(ann, list.get(), db::kIndividual), 1);
 
   // The list items now carry their records, chained both ways.
@@ -138,7 +114,7 @@ TEST_F(MultimediaChainTest, SavedChainReloadsInOrderAndGivesItsDefaults) {
 TEST_F(MultimediaChainTest, DefaultPhotoSizeIsCroppedAndTurned) {
   const std::int32_t ann = AddPerson("Lund");
   const std::int32_t bo = AddPerson("Berg");
-  CMultimediaList list = MakeList({{"voice.wav", 'S', true}, {"face.jpg", 'P', true}});
+  CMultimediaList list = NewPictureList({{"voice.wav", 'S', true}, {"face.jpg", 'P', true}});
   CMultimediaItem& photo = *list->next;
   photo.width = 640;
   photo.height = 480;
@@ -154,7 +130,7 @@ TEST_F(MultimediaChainTest, DefaultPhotoSizeIsCroppedAndTurned) {
   EXPECT_EQ(size, std::make_pair(450, 600));
 
   // Only a default sound: no photo.
-  CMultimediaList sounds = MakeList({{"voice.wav", 'S', true}, {"face.jpg", 'P', false}});
+  CMultimediaList sounds = NewPictureList({{"voice.wav", 'S', true}, {"face.jpg", 'P', false}});
   EXPECT_EQ(1, DbSaveMultimediaChain(bo, sounds.get(), db::kIndividual));
   size = {-1, -1};
   EXPECT_EQ(DbHasDefaultPhoto(bo, db::kIndividual, &size), 0);
@@ -164,7 +140,7 @@ TEST_F(MultimediaChainTest, DefaultPhotoSizeIsCroppedAndTurned) {
 TEST_F(MultimediaChainTest, SavingReplacesTheStoredChain) {
   const std::int32_t ann = AddPerson("Lund");
   CMultimediaList first =
-      MakeList({{"a.jpg", 'P', false}, {"b.jpg", 'P', false}, {"c.jpg", 0, false}});
+      NewPictureList({{"a.jpg", 'P', false}, {"b.jpg", 'P', false}, {"c.jpg", 0, false}});
   EXPECT_EQ(1, DbSaveMultimediaChain(ann, first.get(), db::kIndividual));
   // An item without a kind is stored as a photo, so that it does not read as deleted.
   EXPECT_EQ(first->next->next->kind, 'P');
@@ -172,7 +148,7 @@ TEST_F(MultimediaChainTest, SavingReplacesTheStoredChain) {
             std::vector<std::string>({"a.jpg", "b.jpg", "c.jpg"}));
   const std::int32_t highest = DbGetRecordCount(db::kMultimedia);
 
-  CMultimediaList second = MakeList({{"x.jpg", 'P', false}, {"y.jpg", 'P', false}});
+  CMultimediaList second = NewPictureList({{"x.jpg", 'P', false}, {"y.jpg", 'P', false}});
   EXPECT_EQ(1, DbSaveMultimediaChain(ann, second.get(), db::kIndividual));
   EXPECT_EQ(StoredChain(ann, db::kIndividual), std::vector<std::string>({"x.jpg", "y.jpg"}));
   // The old items were deleted and their numbers taken again.
@@ -185,7 +161,7 @@ TEST_F(MultimediaChainTest, SavingReplacesTheStoredChain) {
   EXPECT_EQ(live, 2);
 
   // A list that asks to keep the stored chain changes nothing, as asked.
-  CMultimediaList keep = MakeList({{"z.jpg", 'P', false}});
+  CMultimediaList keep = NewPictureList({{"z.jpg", 'P', false}});
   keep->keepStoredChain = 1;
   EXPECT_EQ(DbSaveMultimediaChain(ann, keep.get(), db::kIndividual), 1);
   EXPECT_EQ(StoredChain(ann, db::kIndividual), std::vector<std::string>({"x.jpg", "y.jpg"}));
@@ -227,11 +203,14 @@ TEST_F(MultimediaChainTest, ChainsAreDeletedWithTheirOwners) {
     CMultimediaList list;
   };
   std::vector<Owner> owners;
-  owners.push_back({ann, db::kIndividual, MakeList({{"i1", 'P', false}, {"i2", 'P', false}})});
-  owners.push_back({marriage, db::kMarriage, MakeList({{"m1", 'P', false}, {"m2", 'S', false}})});
-  owners.push_back({src, db::kSource, MakeList({{"s1", 'P', false}, {"s2", 'P', false}})});
-  owners.push_back({cit, db::kCitation, MakeList({{"c1", 'P', false}, {"c2", 'P', false}})});
-  owners.push_back({keep, db::kIndividual, MakeList({{"k1", 'P', false}, {"k2", 'P', false}})});
+  owners.push_back(
+      {ann, db::kIndividual, NewPictureList({{"i1", 'P', false}, {"i2", 'P', false}})});
+  owners.push_back(
+      {marriage, db::kMarriage, NewPictureList({{"m1", 'P', false}, {"m2", 'S', false}})});
+  owners.push_back({src, db::kSource, NewPictureList({{"s1", 'P', false}, {"s2", 'P', false}})});
+  owners.push_back({cit, db::kCitation, NewPictureList({{"c1", 'P', false}, {"c2", 'P', false}})});
+  owners.push_back(
+      {keep, db::kIndividual, NewPictureList({{"k1", 'P', false}, {"k2", 'P', false}})});
   for (Owner& o : owners) ASSERT_EQ(DbSaveMultimediaChain(o.number, o.list.get(), o.type), 1);
   ASSERT_EQ(StoredChain(src, db::kSource), std::vector<std::string>({"s1", "s2"}));
   ASSERT_EQ(StoredChain(cit, db::kCitation), std::vector<std::string>({"c1", "c2"}));
@@ -289,9 +268,7 @@ TEST_F(MultimediaChainTest, DeletingOneItemKeepsTheChainWholeBothWays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + " item " + std::to_string(c.deleted) + " of " +
                  std::to_string(c.files.size()));
-    std::vector<ItemShape> shapes;
-    for (const std::string& f : c.files) shapes.push_back({f.c_str(), 'P', false});
-    CMultimediaList list = MakeList(shapes);
+    CMultimediaList list = NewPictureList({c.files.begin(), c.files.end()});
     ASSERT_EQ(DbSaveMultimediaChain(c.owner, list.get(), c.type), 1);
     std::vector<std::int32_t> numbers;
     for (const CMultimediaItem* i = list.get(); i; i = i->next.get())
@@ -327,7 +304,7 @@ TEST_F(MultimediaChainTest, SourceImageKeepsOrReplacesTheChain) {
   CSourceRecord source;
   source.title = "Census";
   const std::int32_t src = DbAddRecord(db::kSource, 0, &source);
-  CMultimediaList list = MakeList({{"s1", 'P', false}, {"s2", 'P', false}});
+  CMultimediaList list = NewPictureList({{"s1", 'P', false}, {"s2", 'P', false}});
   EXPECT_EQ(1, DbSaveMultimediaChain(src, list.get(), db::kSource));
 
   // Updating the source with the image it was read with keeps the chain.
@@ -355,10 +332,10 @@ TEST_F(MultimediaChainTest, SourceImageKeepsOrReplacesTheChain) {
 
 TEST_F(MultimediaChainTest, FileNamesAndFolders) {
   const std::int32_t ann = AddPerson("Lund");
-  CMultimediaList list = MakeList({{"/home/ann/Old/a.jpg", 'P', false},
-                                   {"/home/ann/OLD/b.pcd\nIMG0001", 'P', false},
-                                   {"/home/ann/Old/sub/c.jpg", 'P', false},
-                                   {"/elsewhere/d.jpg", 'P', false}});
+  CMultimediaList list = NewPictureList({{"/home/ann/Old/a.jpg", 'P', false},
+                                         {"/home/ann/OLD/b.pcd\nIMG0001", 'P', false},
+                                         {"/home/ann/Old/sub/c.jpg", 'P', false},
+                                         {"/elsewhere/d.jpg", 'P', false}});
   EXPECT_EQ(1, DbSaveMultimediaChain(ann, list.get(), db::kIndividual));
   const std::int32_t a = list->recordNumber;
 
@@ -413,10 +390,8 @@ TEST_F(MultimediaChainTest, NationalLettersInFileNamesComeBackWhole) {
     EXPECT_EQ(MultimediaPath(name, folder), folder + "/" + file);
     stored.push_back(name);
   }
-  std::vector<ItemShape> shapes;
-  for (const std::string& name : stored) shapes.push_back({name.c_str(), 'P', false});
   const std::int32_t ann = AddPerson("Lund");
-  CMultimediaList list = MakeList(shapes);
+  CMultimediaList list = NewPictureList({stored.begin(), stored.end()});
   ASSERT_EQ(1, DbSaveMultimediaChain(ann, list.get(), db::kIndividual));
   EXPECT_EQ(StoredChain(ann, db::kIndividual), stored);
 
@@ -452,7 +427,7 @@ TEST_F(MultimediaChainTest, ExportCopiesThePictureAndItsSound) {
   // Relative names are found beside the family file.
   WriteAll(dir.File("face.JPG"), PngHeader(320, 200));
   WriteAll(dir.File("voice.wav"), {'R', 'I', 'F', 'F', 1, 2, 3});
-  CMultimediaList list = MakeList({{"face.JPG", 'P', true}});
+  CMultimediaList list = NewPictureList({{"face.JPG", 'P', true}});
   list->soundFile = "voice.wav";
   EXPECT_EQ(1, DbSaveMultimediaChain(owner, list.get(), db::kIndividual));
   const std::string out = dir.File("web");
@@ -497,7 +472,7 @@ TEST_F(MultimediaChainTest, ExportSyncsEachCopyUnlessTheFolderIsSyncedLater) {
   const std::int32_t owner = AddPerson("Lund");
   WriteAll(dir.File("face.JPG"), PngHeader(320, 200));
   WriteAll(dir.File("voice.wav"), {'R', 'I', 'F', 'F', 1, 2, 3});
-  CMultimediaList list = MakeList({{"face.JPG", 'P', true}});
+  CMultimediaList list = NewPictureList({{"face.JPG", 'P', true}});
   list->soundFile = "voice.wav";
   EXPECT_EQ(1, DbSaveMultimediaChain(owner, list.get(), db::kIndividual));
   const std::string out = dir.File("web");
@@ -667,7 +642,7 @@ TEST_F(MultimediaChainTest, APictureOfAMarriageAReadFoundDamagedWritesNothing) {
     ASSERT_GT(DbSetRelation(cai, 0, db::kRelParents, marriage), 0);
     ASSERT_GT(DbSetRelation(dag, 0, db::kRelParents, other), 0);
     if (hadPictures) {
-      CMultimediaList had = MakeList({{"old.jpg", 'P', false}});
+      CMultimediaList had = NewPictureList({{"old.jpg", 'P', false}});
       ASSERT_EQ(DbSaveMultimediaChain(marriage, had.get(), db::kMarriage), 1);
     }
     // The marriage's one child link leads on into the other family's ring;
@@ -689,7 +664,7 @@ TEST_F(MultimediaChainTest, APictureOfAMarriageAReadFoundDamagedWritesNothing) {
 
     const std::vector<std::string> before = StoredChain(marriage, db::kMarriage);
     const std::int32_t highest = DbGetRecordCount(db::kMultimedia);
-    CMultimediaList wedding = MakeList({{"wedding.jpg", 'P', false}});
+    CMultimediaList wedding = NewPictureList({{"wedding.jpg", 'P', false}});
     EXPECT_NE(DbSaveMultimediaChain(marriage, wedding.get(), db::kMarriage), 1);
     ASSERT_FALSE(boxes.Calls().empty());
     EXPECT_EQ(boxes.Calls().front().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
@@ -729,7 +704,8 @@ TEST_F(MultimediaChainTest, ASaveOverItemsTheBackLinksStillPlaceKeepsThemAll) {
     std::int32_t owner = ann;
     if (row.ownerType == db::kMarriage) owner = DbSetRelation(AddPerson("Berg"), ann, db::kRelHusband, 0);
     ASSERT_GT(owner, 0);
-    CMultimediaList had = MakeList({{"a.jpg", 'P', false}, {"b.jpg", 'P', false}, {"c.jpg", 'P', false}});
+    CMultimediaList had =
+        NewPictureList({{"a.jpg", 'P', false}, {"b.jpg", 'P', false}, {"c.jpg", 'P', false}});
     ASSERT_EQ(DbSaveMultimediaChain(owner, had.get(), row.ownerType), 1);
     const std::vector<std::string> whole = {"a.jpg", "b.jpg", "c.jpg"};
     ASSERT_EQ(StoredChain(owner, row.ownerType), whole);
@@ -760,7 +736,7 @@ TEST_F(MultimediaChainTest, ASaveOverItemsTheBackLinksStillPlaceKeepsThemAll) {
     CMultimediaItem* last = shown.get();
     while (last && last->next) last = last->next.get();
     ASSERT_NE(last, nullptr);
-    last->next = MakeList({{"after.jpg", 'P', false}});
+    last->next = NewPictureList({{"after.jpg", 'P', false}});
     EXPECT_EQ(DbSaveMultimediaChain(owner, shown.get(), row.ownerType), 1);
     EXPECT_TRUE(boxes.Calls().empty());
     const std::vector<std::string> saved = {"a.jpg", "b.jpg", "c.jpg", "after.jpg"};
@@ -793,8 +769,8 @@ TEST_F(MultimediaChainTest, AHeadIntoTheMiddleOfItsOwnChainReadsAndSavesTheWhole
     if (row.ownerType == db::kMarriage)
       owner = DbSetRelation(AddPerson("Östberg"), asa, db::kRelHusband, 0);
     ASSERT_GT(owner, 0);
-    CMultimediaList had =
-        MakeList({{"first.jpg", 'P', false}, {"farm.jpg", 'P', false}, {"lake.jpg", 'P', false}});
+    CMultimediaList had = NewPictureList(
+        {{"first.jpg", 'P', false}, {"farm.jpg", 'P', false}, {"lake.jpg", 'P', false}});
     ASSERT_EQ(DbSaveMultimediaChain(owner, had.get(), row.ownerType), 1);
     const std::int32_t first = had->recordNumber, second = had->next->recordNumber;
     const std::vector<std::string> whole = {"first.jpg", "farm.jpg", "lake.jpg"};
@@ -836,7 +812,7 @@ TEST_F(MultimediaChainTest, AHeadIntoTheMiddleOfItsOwnChainReadsAndSavesTheWhole
     ASSERT_NE(again, nullptr);
     CMultimediaItem* last = again.get();
     while (last->next) last = last->next.get();
-    last->next = MakeList({{"after.jpg", 'P', false}});
+    last->next = NewPictureList({{"after.jpg", 'P', false}});
     EXPECT_EQ(DbSaveMultimediaChain(owner, again.get(), row.ownerType), 1);
     EXPECT_EQ(StoredChain(owner, row.ownerType),
               std::vector<std::string>({"first.jpg", "farm.jpg", "lake.jpg", "after.jpg"}));

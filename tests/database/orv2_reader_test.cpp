@@ -2,7 +2,9 @@
 // family folder written by the test writer, the live counts and their
 // recount schedule, and damaged files (loops, pointers and counts beyond
 // the files) that must neither hang nor read outside the files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -583,6 +585,59 @@ TEST_F(Orv2ReaderTest, AnIniWithoutStartUpRecountsOnTheFirstOpenAndThenEveryFift
   ASSERT_TRUE(ini.Save(dir.File("family.ini")));
   ASSERT_EQ(Open(), 1);
   EXPECT_EQ(DbGetActiveRecordCount(db::kIndividual), 3);
+}
+
+// The saved counts are not trusted where indiv2.dat was rewritten within the
+// second of the time they were saved with (its nanoseconds or its size tell
+// the rewrite), nor where family.ini holds the time without the stamp, as
+// one saved before the stamp was kept.
+TEST_F(Orv2ReaderTest, ARewriteWithinTheSavedSecondIsCountedAgain) {
+  for (int i = 0; i < 4; ++i) w.Add({});
+  w.people[2].deleted = true;
+  const oldfamily::Writer base = w;
+  const struct {
+    const char* name;
+    bool deleteOne, addOne, sameNanoseconds, dropStamp;
+    int live;
+  } cases[] = {
+      {"unchanged", false, false, true, false, 77},
+      {"one more deleted, other nanoseconds", true, false, false, false, 2},
+      {"one more added, same nanoseconds", false, true, true, false, 4},
+      {"saved without the stamp", false, false, true, true, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    w = base;
+    w.Write(dir.Path());
+    ASSERT_EQ(Open(), 1);
+    ASSERT_EQ(DbGetActiveRecordCount(db::kIndividual), 3);
+    DbCloseCurrent();
+    struct stat saved {};
+    ASSERT_EQ(::stat(dir.File("indiv2.dat").c_str(), &saved), 0);
+
+    orv2::CPrivateProfile ini;
+    ini.Load(dir.File("family.ini"));
+    ini.SetInt("StartUp", "IndivCnt", 77);
+    ASSERT_TRUE(ini.Save(dir.File("family.ini")));
+    if (c.dropStamp) {
+      std::string kept;
+      for (const std::string& line : ini.Lines())
+        if (!line.starts_with("IndivStamp=")) kept += line + "\r\n";
+      WriteAll(dir.File("family.ini"), kept);
+    }
+    if (c.deleteOne || c.addOne) {
+      if (c.deleteOne) w.people[1].deleted = true;
+      if (c.addOne) w.Add({});
+      w.writeIni = false;
+      w.Write(dir.Path());
+      timespec times[2] = {saved.st_atim, saved.st_mtim};
+      if (!c.sameNanoseconds) times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+      ASSERT_EQ(::utimensat(AT_FDCWD, dir.File("indiv2.dat").c_str(), times, 0), 0);
+    }
+    ASSERT_EQ(Open(), 1);
+    EXPECT_EQ(DbGetActiveRecordCount(db::kIndividual), c.live);
+    DbCloseCurrent();
+  }
 }
 
 TEST(Orv2PrivateProfile, ReadsAndChangesOnlyWhatItNames) {

@@ -190,6 +190,7 @@ TEST_F(FamilyOrdinanceSummaryTest, PagesReadBackWhatThePassWrote) {
     EXPECT_EQ(g.EndFosPrinting(&dc, &info), 1);
     EXPECT_FALSE(std::filesystem::exists(content));
     EXPECT_FALSE(std::filesystem::exists(offsets));
+    EXPECT_FALSE(std::filesystem::exists(g.Folder())) << "the work folder is left";
   }
 }
 
@@ -218,6 +219,7 @@ TEST_F(FamilyOrdinanceSummaryTest, PreviewPrintReadsThePreviewedFiles) {
   EXPECT_EQ(printer.LastPageLines(), preview.PassPages().back());
   EXPECT_EQ(printer.EndFosPrinting(&dc, &info), 1);
   EXPECT_FALSE(std::filesystem::exists(content));
+  EXPECT_FALSE(std::filesystem::exists(printer.Folder())) << "the work folder is left";
   rpt::CurrentReportRunState().printState = 0;
 }
 
@@ -230,6 +232,7 @@ TEST_F(FamilyOrdinanceSummaryTest, CancelGivesNoPagesAndNoFiles) {
   EXPECT_TRUE(g.Cancelled());
   EXPECT_FALSE(
       std::filesystem::exists(g.Folder() + rpt::CFamilyOrdinanceSummaryGenerator::kContentName));
+  EXPECT_FALSE(std::filesystem::exists(g.Folder())) << "the work folder is left";
   CPrintInfo info;
   EXPECT_EQ(g.EndFosPrinting(&dc, &info), 0);
 }

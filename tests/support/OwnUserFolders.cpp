@@ -1,10 +1,13 @@
 // Linked into every Qt test program: before main it gives the program
-// settings, data, cache and runtime folders of its own, made fresh in the
-// temporary folder and removed at its end (the cache takes what libraries keep
-// there, as the media framework's plugin registry). A test that starts the application then
-// never hands its start-up over to a Korvane the user has open (whose
-// single-instance socket lies in the user's runtime folder), and never reads
-// or writes the user's settings, however the test program is started.
+// settings, data, cache, runtime and temporary (TMPDIR) folders of its own,
+// made fresh in the temporary folder and removed at its end with what is in
+// them (the cache takes what libraries keep there, as the media framework's
+// plugin registry; the temporary folder takes the fixtures' files and the
+// reports' work folders). A test that starts the application then never hands
+// its start-up over to a Korvane the user has open (whose single-instance
+// socket lies in the user's runtime folder), never reads or writes the user's
+// settings, and leaves nothing in the temporary folder, however the test
+// program is started.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +39,8 @@ class OwnUserFolders {
     Use("XDG_DATA_HOME", "data", 0755);
     Use("XDG_CACHE_HOME", "cache", 0755);
     Use("XDG_RUNTIME_DIR", "runtime", 0700);
+    // Open to every user, as the temporary folder is.
+    Use("TMPDIR", "tmp", 01777);
   }
   ~OwnUserFolders() {
     // A forked copy that ends normally leaves the folders to the program.

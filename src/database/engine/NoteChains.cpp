@@ -382,14 +382,15 @@ int NoteChains::ReadOwnedText(std::int32_t first, std::int32_t owner, NoteField 
   std::int32_t stray = 0, before = 0, broken = 0;
   bool disagree = false;
   if (ReadChain(first, owner, &out, stray, &before, &broken, &disagree)) {
-    if (!HeadInOthersChain(first, before, owner, field)) {
+    const std::int32_t into = IntoOthersChain(first, before, disagree, owner, field);
+    if (into == 0) {
       const std::int32_t at = BrokenOffAt(first, owner, broken);
       if (at != 0) TellBrokenOff(owner, field, at);
       if (at != 0 || disagree) ReadPlacedInstead(owner, first, out);
       return 1;
     }
     out.clear();
-    stray = first;
+    stray = into;
   }
   if (stray != 0) {
     TellDamagedText(owner, field, stray);
@@ -406,6 +407,17 @@ bool NoteChains::HeadInOthersChain(std::int32_t first, std::int32_t before, std:
   // passes the owner test (those blocks name the number too); it leads into
   // the middle of a chain, whose blocks a read otherwise never compares.
   return before != 0 && SharedWithOtherField(first, owner, field);
+}
+
+std::int32_t NoteChains::IntoOthersChain(std::int32_t first, std::int32_t before, bool disagree,
+                                         std::int32_t owner, NoteField field) {
+  if (HeadInOthersChain(first, before, owner, field)) return first;
+  // A next link run from the owner's own head into such a chain meets a
+  // block whose back link names another block before it: the walk went
+  // astray there, though every block names the number.
+  if (!disagree) return 0;
+  const std::int32_t shared = FirstSharedWithOtherField(first, owner, field);
+  return shared != first ? shared : 0;
 }
 
 int NoteChains::ReadChain(std::int32_t first, std::int32_t owner, std::string* out,
@@ -770,7 +782,9 @@ int NoteChains::GetNotesText(std::int32_t recordOrBlock, bool isBlock, int type,
   bool disagree = false;
   if (ReadChain(first, isBlock ? 0 : recordOrBlock, &out, stray, &before, &broken, &disagree)) {
     if (isBlock) return 1;
-    if (!HeadInOthersChain(first, before, recordOrBlock, FieldOf(type))) {
+    const std::int32_t into =
+        IntoOthersChain(first, before, disagree, recordOrBlock, FieldOf(type));
+    if (into == 0) {
       // A read cut short is told. Where it was, or a block's back link
       // does not name the block read before it, the notes shown are the
       // blocks as the judge of the number places them, where it places
@@ -781,8 +795,7 @@ int NoteChains::GetNotesText(std::int32_t recordOrBlock, bool isBlock, int type,
       return 1;
     }
     out.clear();
-    TellDamagedNotes(recordOrBlock, type, first, true);
-    return 0;
+    stray = into;
   }
   if (stray != 0) {
     TellDamagedNotes(recordOrBlock, type, stray, true);
@@ -905,7 +918,12 @@ std::vector<std::int32_t> NoteChains::ChainBlocks(std::int32_t first) {
 }
 
 bool NoteChains::SharedWithOtherField(std::int32_t first, std::int32_t owner, NoteField field) {
-  if (first <= 0 || owner <= 0 || field == NoteField::kAny) return false;
+  return FirstSharedWithOtherField(first, owner, field) != 0;
+}
+
+std::int32_t NoteChains::FirstSharedWithOtherField(std::int32_t first, std::int32_t owner,
+                                                   NoteField field) {
+  if (first <= 0 || owner <= 0 || field == NoteField::kAny) return 0;
   BlockStore::ReadScope reading(blocks_);
   // The chains the other fields of the records numbered owner hold.
   std::vector<std::int32_t> others;
@@ -929,13 +947,13 @@ bool NoteChains::SharedWithOtherField(std::int32_t first, std::int32_t owner, No
     other(NoteField::kCitationText, citation.firstNoteA);
     other(NoteField::kCitationComments, citation.firstNoteB);
   }
-  if (others.empty()) return false;
-  const std::vector<std::int32_t> mine = ChainBlocks(first);
-  const std::unordered_set<std::int32_t> own(mine.begin(), mine.end());
+  if (others.empty()) return 0;
+  std::unordered_set<std::int32_t> theirs;
   for (const std::int32_t head : others)
-    for (const std::int32_t b : ChainBlocks(head))
-      if (own.count(b) != 0) return true;
-  return false;
+    for (const std::int32_t b : ChainBlocks(head)) theirs.insert(b);
+  for (const std::int32_t b : ChainBlocks(first))
+    if (theirs.count(b) != 0) return b;
+  return 0;
 }
 
 bool NoteChains::RefusedForDamagedLink(std::int32_t owner, int type, std::int32_t first,

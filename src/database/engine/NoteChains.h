@@ -218,6 +218,8 @@ class NoteChains {
   // a link damaged into the chain of a record of another kind (the blocks
   // name the same number).
   bool SharedWithOtherField(std::int32_t first, std::int32_t owner, NoteField field);
+  // Of the chain from first, the first block such a chain holds; 0 for none.
+  std::int32_t FirstSharedWithOtherField(std::int32_t first, std::int32_t owner, NoteField field);
   // The blocks of the chain from first, up to its first repeated block.
   std::vector<std::int32_t> ChainBlocks(std::int32_t first);
   // Tells once that the owner's notes lead to block, which the file does
@@ -231,6 +233,12 @@ class NoteChains {
   // numbered owner: only a head with a block before it can be.
   bool HeadInOthersChain(std::int32_t first, std::int32_t before, std::int32_t owner,
                          NoteField field);
+  // Where a read of the owner's chain from first (ReadChain's before and
+  // backLinksDisagree) left it for another field's chain of the number: the
+  // block where it did (first for a head in such a chain), read and told as
+  // a block not the owner's; 0 where it did not.
+  std::int32_t IntoOthersChain(std::int32_t first, std::int32_t before, bool disagree,
+                               std::int32_t owner, NoteField field);
   // Of blocks, those a notes field of a live record names (of any number
   // and kind). Each record that holds notes is read once, in file order.
   std::unordered_set<std::int32_t> NamedByAnyNotesField(const std::vector<std::int32_t>& blocks);

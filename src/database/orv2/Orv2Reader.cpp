@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <new>
 #include <set>
 #include <unordered_set>
@@ -359,6 +361,18 @@ std::string FileTimeText(const std::string& path) {
   return buf;
 }
 
+std::string FileStampText(const std::string& path) {
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(path, error);
+  if (error) return {};
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return {};
+  constexpr long long kPerSecond = 1000000000;
+  const long long ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count();
+  return std::to_string((ns % kPerSecond + kPerSecond) % kPerSecond) + " " + std::to_string(size);
+}
+
 namespace {
 
 // The counting window of the open: shown from the first deleted record on,
@@ -441,12 +455,17 @@ int Open(CFamilyDatabase& db, const std::string& path) {
   const std::string iniPath = FolderFile(db, kIniFile);
   CPrivateProfile ini;
   ini.Load(iniPath);
-  auto savedTimeValid = [&](const char* name, const char* file) {
+  // The saved counts hold while the file shows the time and the stamp they
+  // were saved with; a family.ini saved with the time alone is not trusted.
+  auto savedTimeValid = [&](const char* name, const char* stampName, const char* file) {
     const std::string saved = ini.GetString("StartUp", name, "");
-    return !saved.empty() && saved == FileTimeText(FolderFile(db, file));
+    const std::string stamp = ini.GetString("StartUp", stampName, "");
+    const std::string path = FolderFile(db, file);
+    return !saved.empty() && saved == FileTimeText(path) && !stamp.empty() &&
+           stamp == FileStampText(path);
   };
-  const bool indivValid = savedTimeValid("IndivDate", kIndivFile);
-  const bool marrValid = savedTimeValid("MarrDate", kMarrFile);
+  const bool indivValid = savedTimeValid("IndivDate", "IndivStamp", kIndivFile);
+  const bool marrValid = savedTimeValid("MarrDate", "MarrStamp", kMarrFile);
   db.alphaMaintained = ini.GetInt("Family", "AlphaMnt", 1);
   db.host.logChanges = ini.GetInt("Family", "Log", 1) != 0;
   db.displayName = ini.GetString("Family", "FamilyName", "");
@@ -544,6 +563,8 @@ int Open(CFamilyDatabase& db, const std::string& path) {
     // find them valid until the schedule asks for a recount.
     ini.SetString("StartUp", "IndivDate", FileTimeText(indivPath));
     ini.SetString("StartUp", "MarrDate", FileTimeText(FolderFile(db, kMarrFile)));
+    ini.SetString("StartUp", "IndivStamp", FileStampText(indivPath));
+    ini.SetString("StartUp", "MarrStamp", FileStampText(FolderFile(db, kMarrFile)));
     ini.SetInt("StartUp", "IndivCnt", individuals);
     ini.SetInt("StartUp", "MarrCnt", marriages);
   }

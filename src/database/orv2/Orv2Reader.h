@@ -46,6 +46,11 @@ void AfterRecount(RecountSchedule& s, bool countsMatched);
 // The last-write time of a file as 24 characters "Www Mmm dd hh:mm:ss yyyy"
 // (local time); "" when the file is missing.
 std::string FileTimeText(const std::string& path);
+// What the time text cannot tell of a file's last write, saved beside it: the
+// nanoseconds past its second and the file's size, as "nanoseconds size";
+// "" when the file is missing. A file rewritten within the second of the
+// saved time shows a different stamp.
+std::string FileStampText(const std::string& path);
 
 // Opens the old family in folder (or the path of its indiv2.dat) into db:
 // 1 opened, 0 a data file missing, -2 the live records could not be

@@ -179,6 +179,9 @@ void CFamilyOrdinanceSummaryGenerator::CloseFiles(bool remove) {
   if (remove && !folder_.empty()) {
     std::remove((folder_ + kContentName).c_str());
     std::remove((folder_ + kOffsetName).c_str());
+    // The process's work folder goes with the summary's files, unless
+    // another report's work files are still in it.
+    plat::RemoveDirectory(folder_);
   }
 }
 
