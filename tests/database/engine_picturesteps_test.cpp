@@ -245,6 +245,37 @@ class PictureStepsTest : public EveryChainFixture {
     return DbSaveMultimediaChain(owner.number, list.get(), owner.type);
   }
 
+  // Every link of each owner's picture chain damaged one at a time (see
+  // the table test below).
+  std::vector<Row> Rows() {
+    const std::int32_t past = Engine().Records().Highest(RecordKind::Multimedia) + 1;
+    std::vector<Row> rows;
+    for (const Owner& owner : kOwners) {
+      const std::vector<std::int32_t> chain = Chain(owner);
+      std::vector<std::int32_t> values{0, -1, past, freed};
+      values.insert(values.end(), chain.begin(), chain.end());
+      for (const Owner& other : kOwners)
+        if (other.type != owner.type) values.push_back(Chain(other).back());
+      std::vector<Row> fields{{owner, owner.head, owner.number, HeadAt(owner), 0, false}};
+      for (const std::int32_t x : chain)
+        for (const int at : {0, 4, 8, 28})
+          fields.push_back({owner, RecordKind::Multimedia, x, at, 0, at == 28});
+      for (Row row : fields) {
+        std::vector<std::int32_t> these = values;
+        if (row.kind == RecordKind::Multimedia && row.at == 0) these.insert(these.end(), {1, 4});
+        if (row.byte) these = {0, 255, db::kIndividual, db::kMarriage, db::kSource, db::kCitation};
+        std::sort(these.begin(), these.end());
+        these.erase(std::unique(these.begin(), these.end()), these.end());
+        for (const std::int32_t v : these)
+          if (v != Get(row)) {
+            row.value = v;
+            rows.push_back(row);
+          }
+      }
+    }
+    return rows;
+  }
+
   std::int32_t freed = 0;
 };
 
@@ -258,33 +289,9 @@ class PictureStepsTest : public EveryChainFixture {
 // owner's second picture deleted alone, or a source's or citation's
 // picture saved through its record (its caption changed, or replaced).
 TEST_F(PictureStepsTest, TheStepDecidesAsTheJudgeAndLosesNothing) {
-  const std::int32_t past = Engine().Records().Highest(RecordKind::Multimedia) + 1;
   std::map<int, std::int32_t> second;  // by owner type
   for (const Owner& owner : kOwners) second[owner.type] = Chain(owner)[1];
-  std::vector<Row> rows;
-  for (const Owner& owner : kOwners) {
-    const std::vector<std::int32_t> chain = Chain(owner);
-    std::vector<std::int32_t> values{0, -1, past, freed};
-    values.insert(values.end(), chain.begin(), chain.end());
-    for (const Owner& other : kOwners)
-      if (other.type != owner.type) values.push_back(Chain(other).back());
-    std::vector<Row> fields{{owner, owner.head, owner.number, HeadAt(owner), 0, false}};
-    for (const std::int32_t x : chain)
-      for (const int at : {0, 4, 8, 28})
-        fields.push_back({owner, RecordKind::Multimedia, x, at, 0, at == 28});
-    for (Row row : fields) {
-      std::vector<std::int32_t> these = values;
-      if (row.kind == RecordKind::Multimedia && row.at == 0) these.insert(these.end(), {1, 4});
-      if (row.byte) these = {0, 255, db::kIndividual, db::kMarriage, db::kSource, db::kCitation};
-      std::sort(these.begin(), these.end());
-      these.erase(std::unique(these.begin(), these.end()), these.end());
-      for (const std::int32_t v : these)
-        if (v != Get(row)) {
-          row.value = v;
-          rows.push_back(row);
-        }
-    }
-  }
+  const std::vector<Row> rows = Rows();
   ASSERT_EQ(DbClose(), 1);
   const std::string clean = ReadAll(family);
   int refusals = 0, goneOn = 0;
@@ -403,6 +410,94 @@ TEST_F(PictureStepsTest, AnOnlyPictureNamingAnotherOwnerIsNotLeftBehindByItsOwne
     }
     ExpectRepairConverges();
     EXPECT_EQ(Pictures(), expected) << ReadAll(report);
+    ASSERT_EQ(DbClose(), 1);
+  }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// One link of a picture chain damaged (the rows of the table test), and two
+// together: where the judge places every picture of an owner, one Repair
+// leaves the owner's chain as the judge placed it; where it cannot, Check
+// tells a problem (a picture both its neighbours skip is put back between
+// them, told as a choice); and the Repair converges.
+TEST_F(PictureStepsTest, CheckAndRepairFollowTheJudge) {
+  struct Damage {
+    std::vector<Row> rows;
+    std::vector<std::string> chosen;  // individual 4's pictures after a told choice
+  };
+  std::vector<Damage> rows;
+  for (const Row& row : Rows()) rows.push_back({{row}, {}});
+  // Two links damaged together: individual 4's middle picture skipped both
+  // ways (the links before and after it written in either order), a ring
+  // both ways, a ring with the head into its middle.
+  {
+    const Owner& o = kOwners[0];
+    const std::vector<std::int32_t> c = Chain(o);
+    const auto at = [&](std::int32_t x, int field, std::int32_t v) {
+      return Row{o, RecordKind::Multimedia, x, field, v, false};
+    };
+    const std::vector<std::string> whole{"farm.jpg", "church.jpg", "mill.jpg"};
+    rows.push_back({{at(c[0], 4, c[2]), at(c[2], 8, c[0])}, whole});
+    rows.push_back({{at(c[2], 4, c[0]), at(c[0], 8, c[2])}, {}});
+    rows.push_back(
+        {{at(c[2], 4, c[0]), at(c[0], 8, c[2]), Row{o, o.head, o.number, HeadAt(o), c[1], false}},
+         {}});
+  }
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  const auto name = [](std::int32_t x) {
+    CMultimediaItem item;
+    return DbGetRecord(x, CMultimediaItem::kRecordType, &item) == 1 ? item.fileName
+                                                                    : std::string("?");
+  };
+  for (const auto& [damage, chosen] : rows) {
+    std::string trace;
+    for (const Row& row : damage)
+      trace += NameOf(row.owner) + ": " +
+               (row.kind == RecordKind::Multimedia ? "picture " : "head record ") +
+               std::to_string(row.record) + " +" + std::to_string(row.at) + " = " +
+               std::to_string(row.value) + "; ";
+    SCOPED_TRACE(trace);
+    WriteAll(family, clean);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    for (const Row& row : damage) ASSERT_NO_FATAL_FAILURE(Put(row));
+    ASSERT_EQ(DbClose(), 1);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    std::vector<std::vector<std::string>> placed;  // by owner; empty: not placed
+    bool every = true;
+    {
+      const PictureLinkJudge judge(Engine().Records());
+      for (const Owner& owner : kOwners) {
+        const auto kind = static_cast<std::uint8_t>(owner.type);
+        const std::int32_t head = I32(owner.head, owner.number, HeadAt(owner));
+        std::vector<std::string> names;
+        if (!judge.PlacesEvery(owner.number, kind, head)) {
+          every = false;
+        } else {
+          for (const std::int32_t x : judge.ChainOf(owner.number, kind, head).items)
+            names.push_back(name(x));
+        }
+        placed.push_back(names);
+      }
+    }
+    if (!every) {
+      EXPECT_GT(Check(0), 0u) << "Check is clean where the judge cannot place";
+    }
+    if (!chosen.empty()) {
+      EXPECT_NE(ReadAll(report).find("This was a choice"), std::string::npos) << ReadAll(report);
+      placed[0] = chosen;
+    }
+    ExpectRepairConverges();
+    for (std::size_t i = 0; i < std::size(kOwners); ++i) {
+      if (placed[i].empty()) continue;
+      std::vector<std::string> names;
+      for (const std::int32_t x : Chain(kOwners[i])) names.push_back(name(x));
+      EXPECT_EQ(names, placed[i]) << NameOf(kOwners[i]) << "\n" << ReadAll(report);
+    }
     ASSERT_EQ(DbClose(), 1);
   }
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);

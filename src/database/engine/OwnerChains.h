@@ -142,6 +142,9 @@ class OwnerChains {
   // the record cannot be read. Set returns the old head (0 for a field that
   // read below 0, -1 on a failure).
   std::int32_t GetMultimediaHead(std::int32_t owner, int type);
+  // The record kind of a picture owner of that type (a citation for any
+  // other).
+  static orv::RecordKind OwnerRecordOf(int type);
   std::int32_t SetMultimediaHead(std::int32_t owner, int type, std::int32_t head);
   // The first item of the chain that holds item (previous links followed);
   // 0 for 0, an item that cannot be read or a loop of previous links.

@@ -73,20 +73,6 @@ RecordKind HeadRecordOf(int type) {
   }
 }
 
-// The owner record whose number an item names, by its owner type.
-RecordKind OwnerRecordOf(int type) {
-  switch (type) {
-    case db::kIndividual:
-      return RecordKind::Individual;
-    case db::kMarriage:
-      return RecordKind::Marriage;
-    case db::kSource:
-      return RecordKind::Source;
-    default:
-      return RecordKind::Citation;
-  }
-}
-
 constexpr int kPictureOwnerTypes[] = {db::kIndividual, db::kMarriage, db::kSource, db::kCitation};
 
 const char* OwnerWords(int type) {
@@ -103,6 +89,19 @@ const char* OwnerWords(int type) {
 }
 
 }  // namespace
+
+RecordKind OwnerChains::OwnerRecordOf(int type) {
+  switch (type) {
+    case db::kIndividual:
+      return RecordKind::Individual;
+    case db::kMarriage:
+      return RecordKind::Marriage;
+    case db::kSource:
+      return RecordKind::Source;
+    default:
+      return RecordKind::Citation;
+  }
+}
 
 std::int32_t OwnerChains::FirstMultimediaItem(std::int32_t item) {
   if (item <= 0) return 0;
