@@ -42,6 +42,7 @@
 #include "StringStore.h"
 
 class ContactLinkJudge;
+class PictureLinkJudge;
 
 class CFamilyDatabase;
 class ORV3;
@@ -734,6 +735,11 @@ class CDatabaseChecker {
   // one first item, 0 when it has none and value names another's item, and
   // -1 when value stands or the items cannot tell.
   std::int32_t MultimediaOfOwnBackLink(std::int32_t rin, std::int32_t value, int type);
+  // An item of the owner that the mutual link before -> after skips: its
+  // own links name before and after, and no other item's link names it (0
+  // when there is not exactly one such).
+  static std::int32_t SkippedItem(const PictureLinkJudge& judge, std::int32_t before,
+                                  std::int32_t after);
   // The picture link of rec (owner rin of the type; where its kind keeps it
   // says the record table), set to the items' back links where they tell
   // otherwise, and cleared where it names no item.

@@ -2416,6 +2416,23 @@ int CDatabaseChecker::CheckEventTypes() {
          TellEventTypesOfTheOtherKind();
 }
 
+std::int32_t CDatabaseChecker::SkippedItem(const PictureLinkJudge& judge, std::int32_t before,
+                                           std::int32_t after) {
+  using Link = PictureLinkJudge::Link;
+  if (before <= 0 || after <= 0 || before == after || judge.MutualNext(before) != after ||
+      !judge.SameOwner(before, after) || judge.At(before).owner <= 0)
+    return 0;
+  std::int32_t skipped = 0;
+  for (const std::int32_t y : judge.Naming(before, Link::kPrevious)) {
+    if (y == after || y == before || judge.At(y).next != after ||
+        !judge.Naming(y, Link::kNext).empty() || !judge.Naming(y, Link::kPrevious).empty())
+      continue;
+    if (skipped != 0) return 0;
+    skipped = y;
+  }
+  return skipped;
+}
+
 int CDatabaseChecker::CheckMultimedia() {
   std::vector<std::int32_t> deleted;
   // Per owner (its number and kind: a source and a citation of one number
@@ -2427,10 +2444,54 @@ int CDatabaseChecker::CheckMultimedia() {
   // A next or previous link that names no item, or an item whose link back
   // or owner is another's, is taken back from the item of the same owner
   // whose link the other way names this one.
+  // Sets the link to value and tells it; choice, when given, says the
+  // mend was a choice.
+  const auto mend = [&](Rec& rec, Link which, std::int32_t value,
+                        const std::string& choice = {}) -> int {
+    const int field = static_cast<int>(which);
+    const std::int32_t link = GetI32(rec.bytes.data() + field);
+    const bool fixed = MendFields(rec, {{field, value}});
+    if (fixed) judge.Wrote(rec.number, which, value);
+    return LogProblem(
+        Format("Multimedia record %lu %s pointer (%ld) is not the item %s it (%lu).%s",
+               U(rec.number), which == Link::kNext ? "next" : "previous", static_cast<long>(link),
+               which == Link::kNext ? "after" : "before", U(value), repair_ ? " Set to it." : "") +
+            choice,
+        fixed);
+  };
   const auto fromBackLink = [&](Rec& rec, Link which) -> int {
     const int field = static_cast<int>(which);
     const Link other = which == Link::kNext ? Link::kPrevious : Link::kNext;
     const std::int32_t n = rec.number, link = GetI32(rec.bytes.data() + field);
+    // A link that leads round to its own item is a loop whatever the other
+    // end says: where the judge places the owner's chain whole, from the
+    // owner's head, the item takes its neighbour as placed.
+    if (link > 0 && judge.Loops(n, link, which)) {
+      const PictureLinkJudge::Item& item = judge.At(n);
+      const std::int32_t head = engine_.Owners().GetMultimediaHead(item.owner, item.ownerKind);
+      if (judge.PlacesEvery(item.owner, item.ownerKind, head)) {
+        const std::vector<std::int32_t> chain =
+            judge.ChainOf(item.owner, item.ownerKind, head).items;
+        const auto at = std::find(chain.begin(), chain.end(), n);
+        if (at != chain.end()) {
+          const std::int32_t placed = which == Link::kNext ? (at + 1 == chain.end() ? 0 : *(at + 1))
+                                                           : (at == chain.begin() ? 0 : *(at - 1));
+          if (placed == link) return stopped_ ? 0 : 1;
+          return mend(rec, which, placed);
+        }
+      }
+    }
+    // A next link to an item that links back, while another item of the
+    // owner that no link names links to both as its own neighbours: the
+    // two links that skip it and its own two tie. It is put back between
+    // them, so that no item is lost, and the choice is told.
+    if (const std::int32_t left =
+            which == Link::kNext ? SkippedItem(judge, n, link) : SkippedItem(judge, link, n);
+        left != 0)
+      return mend(rec, which, left,
+                  Format(" This was a choice: multimedia record %lu names both as its "
+                         "neighbours while they name each other, and no other item names it.",
+                         U(left)));
     // An item whose link the other way names this one only by closing a
     // loop tells nothing of this one's place.
     std::int32_t found = judge.NamedByBackLink(n, which);
@@ -2449,14 +2510,7 @@ int CDatabaseChecker::CheckMultimedia() {
     if (!foreign && !loops && named && judge.SameOwner(link, n) &&
         (which == Link::kNext ? judge.At(link).previous : judge.At(link).next) == n)
       return stopped_ ? 0 : 1;
-    const bool fixed = MendFields(rec, {{field, found}});
-    if (fixed) judge.Wrote(n, which, found);
-    return LogProblem(
-        Format("Multimedia record %lu %s pointer (%ld) is not the item %s it "
-               "(%lu).%s",
-               U(n), which == Link::kNext ? "next" : "previous", static_cast<long>(link),
-               which == Link::kNext ? "after" : "before", U(found), repair_ ? " Set to it." : ""),
-        fixed);
+    return mend(rec, which, found);
   };
   const auto check = [&](Rec& rec) -> int {
     // A kind letter the description does not name (0 is a deleted item):

@@ -30,19 +30,6 @@ bool IsOwnerType(int ownerType) {
          ownerType == CMultimediaItem::kOwnerSource || ownerType == CMultimediaItem::kOwnerCitation;
 }
 
-RecordKind OwnerKind(int ownerType) {
-  switch (ownerType) {
-    case CMultimediaItem::kOwnerIndividual:
-      return RecordKind::Individual;
-    case CMultimediaItem::kOwnerMarriage:
-      return RecordKind::Marriage;
-    case CMultimediaItem::kOwnerSource:
-      return RecordKind::Source;
-    default:
-      return RecordKind::Citation;
-  }
-}
-
 // The engine of an open current-format file; null otherwise, after the
 // unknown-type box for a database of another type.
 ORV3* ChainEngine(CFamilyDatabase& db) {
@@ -55,7 +42,7 @@ ORV3* ChainEngine(CFamilyDatabase& db) {
 ORV3* LiveOwnerEngine(CFamilyDatabase& db, std::int32_t owner, int ownerType) {
   ORV3* e = db.engine.get();
   if (!e || !IsOwnerType(ownerType)) return nullptr;
-  return e->Records().IsLive(OwnerKind(ownerType), owner) == 1 ? e : nullptr;
+  return e->Records().IsLive(OwnerChains::OwnerRecordOf(ownerType), owner) == 1 ? e : nullptr;
 }
 
 // ---- picture file headers ----
@@ -283,7 +270,8 @@ CMultimediaList CFamilyDatabase::LoadMultimediaList(std::int32_t first, int maxC
 CMultimediaList CFamilyDatabase::LoadOwnerMultimedia(std::int32_t owner, int ownerType) {
   if (type == kOldFormat) return LoadMultimediaList(GetMultimediaHead(owner, ownerType));
   ORV3* e = ChainEngine(*this);
-  if (!e || !IsOwnerType(ownerType) || e->Records().IsLive(OwnerKind(ownerType), owner) != 1)
+  if (!e || !IsOwnerType(ownerType) ||
+      e->Records().IsLive(OwnerChains::OwnerRecordOf(ownerType), owner) != 1)
     return nullptr;
   CMultimediaList list;
   CMultimediaItem* tail = nullptr;

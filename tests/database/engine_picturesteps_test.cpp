@@ -1,5 +1,6 @@
 // The steps that change an owner's pictures (a picture added, one cut, the
-// chain reordered, the owner deleted) ask the one picture judge Check/Repair
+// chain reordered, the owner deleted, one picture deleted alone, a source's
+// or citation's picture saved through its record) ask the one picture judge Check/Repair
 // asks: one link of a picture chain damaged, the step refuses exactly where
 // that judge cannot place every picture of the owner, and where it goes on,
 // the step and one Repair leave every owner's pictures as one Repair and the
@@ -8,11 +9,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "CitationRecord.h"
 #include "DbCalls.h"
 #include "DbCodes.h"
 #include "EveryChainFixture.h"
@@ -22,6 +25,7 @@
 #include "NewPictures.h"
 #include "PictureLinkJudge.h"
 #include "RecordDescriptions.h"
+#include "SourceRecord.h"
 #include "TestHelpers.h"
 
 namespace {
@@ -56,7 +60,7 @@ std::string NameOf(const Owner& owner) {
 // picture freed (individual 2's one picture, saved and cut again).
 class PictureStepsTest : public EveryChainFixture {
  protected:
-  enum Step { kAdd, kCut, kReorder, kDeleteOwner };
+  enum Step { kAdd, kCut, kReorder, kDeleteOwner, kDeleteOne, kCaption, kReplace };
   struct Row {
     Owner owner;
     RecordKind kind;  // the owner's head record, or Multimedia
@@ -96,15 +100,15 @@ class PictureStepsTest : public EveryChainFixture {
     return chain;
   }
 
-  // Each owner's pictures, first to last, by file name; then every live
-  // picture's owner, owner kind and file name, so that a picture left
-  // behind shows.
+  // Each owner's pictures, first to last, by file name and caption; then
+  // every live picture's owner, owner kind and file name, so that a picture
+  // left behind shows.
   std::vector<std::string> Pictures() {
     std::vector<std::string> all;
     const auto named = [](std::int32_t x) {
       CMultimediaItem item;
-      return DbGetRecord(x, CMultimediaItem::kRecordType, &item) == 1 ? item.fileName
-                                                                      : std::string("?");
+      if (DbGetRecord(x, CMultimediaItem::kRecordType, &item) != 1) return std::string("?");
+      return item.caption.empty() ? item.fileName : item.fileName + " '" + item.caption + "'";
     };
     for (const Owner& owner : kOwners) {
       std::string line = NameOf(owner) + ":";
@@ -141,6 +145,38 @@ class PictureStepsTest : public EveryChainFixture {
     });
   }
 
+  // Whether that judge places every chain that one picture's delete
+  // touches: of its owner number, those of its owner kind or that hold it,
+  // and those of its neighbours that link to it both ways; and one of them
+  // holds it.
+  bool JudgePlacesOne(std::int32_t x) {
+    const PictureLinkJudge judge(Engine().Records());
+    const PictureLinkJudge::Item& item = judge.At(x);
+    std::vector<std::pair<std::int32_t, int>> touched{{item.owner, item.ownerKind}};
+    if (judge.IsLive(item.previous) && judge.At(item.previous).next == x)
+      touched.push_back({judge.At(item.previous).owner, judge.At(item.previous).ownerKind});
+    if (judge.IsLive(item.next) && judge.At(item.next).previous == x)
+      touched.push_back({judge.At(item.next).owner, judge.At(item.next).ownerKind});
+    int holders = 0;
+    bool every = true;
+    std::vector<std::int32_t> seen;
+    for (const auto& [number, kind] : touched) {
+      if (number <= 0 || std::find(seen.begin(), seen.end(), number) != seen.end()) continue;
+      seen.push_back(number);
+      for (const int type : {db::kIndividual, db::kMarriage, db::kSource, db::kCitation}) {
+        const std::int32_t head = Engine().Owners().GetMultimediaHead(number, type);
+        const auto k = static_cast<std::uint8_t>(type);
+        const std::vector<std::int32_t> chain = judge.ChainOf(number, k, head).items;
+        const bool holds = std::find(chain.begin(), chain.end(), x) != chain.end();
+        holders += holds ? 1 : 0;
+        if (holds ||
+            std::find(touched.begin(), touched.end(), std::pair{number, type}) != touched.end())
+          every = every && judge.PlacesEvery(number, k, head);
+      }
+    }
+    return every && holders == 1;
+  }
+
   void Put(const Row& row) {
     if (!row.byte) {
       Set(row.kind, row.record, row.at, row.value);
@@ -154,9 +190,33 @@ class PictureStepsTest : public EveryChainFixture {
     return row.byte ? word & 0xFF : word;
   }
 
-  // The step on the owner; > 0 when it went on.
-  int Run(Step step, const Owner& owner) {
+  // The picture a record update saves: its caption changed, or, where none
+  // shows or for kReplace, a new one in its place.
+  static void Touch(Step step, std::unique_ptr<CMultimediaItem>& image) {
+    if (step == kCaption && image) {
+      image->caption = "By the mill pond";
+      return;
+    }
+    image = std::make_unique<CMultimediaItem>();
+    image->fileName = "added.jpg";
+    image->kind = CMultimediaItem::kPhoto;
+  }
+  template <class Record>
+  int Update(Step step, const Owner& owner) {
+    Record rec;
+    if (DbGetRecord(owner.number, Record::kRecordType, &rec) != 1) return 0;
+    Touch(step, rec.image);
+    return DbUpdateRecord(owner.number, Record::kRecordType, &rec);
+  }
+
+  // The step on the owner (for kDeleteOne, on picture one); > 0 when it
+  // went on.
+  int Run(Step step, const Owner& owner, std::int32_t one = 0) {
     if (step == kDeleteOwner) return DbDeleteRecord(owner.number, owner.type) == 1 ? 1 : 0;
+    if (step == kDeleteOne) return DbDeleteRecord(one, db::kMultimedia) == 1 ? 1 : 0;
+    if (step == kCaption || step == kReplace)
+      return owner.type == db::kSource ? Update<CSourceRecord>(step, owner)
+                                       : Update<CCitationRecord>(step, owner);
     // As the multimedia screen does it: the pictures read, changed, saved.
     std::vector<NewPicture> pictures;
     CMultimediaList read = DbGetOwnerMultimedia(owner.number, owner.type);
@@ -169,6 +229,37 @@ class PictureStepsTest : public EveryChainFixture {
     return DbSaveMultimediaChain(owner.number, list.get(), owner.type);
   }
 
+  // Every link of each owner's picture chain damaged one at a time (see
+  // the table test below).
+  std::vector<Row> Rows() {
+    const std::int32_t past = Engine().Records().Highest(RecordKind::Multimedia) + 1;
+    std::vector<Row> rows;
+    for (const Owner& owner : kOwners) {
+      const std::vector<std::int32_t> chain = Chain(owner);
+      std::vector<std::int32_t> values{0, -1, past, freed};
+      values.insert(values.end(), chain.begin(), chain.end());
+      for (const Owner& other : kOwners)
+        if (other.type != owner.type) values.push_back(Chain(other).back());
+      std::vector<Row> fields{{owner, owner.head, owner.number, HeadAt(owner), 0, false}};
+      for (const std::int32_t x : chain)
+        for (const int at : {0, 4, 8, 28})
+          fields.push_back({owner, RecordKind::Multimedia, x, at, 0, at == 28});
+      for (Row row : fields) {
+        std::vector<std::int32_t> these = values;
+        if (row.kind == RecordKind::Multimedia && row.at == 0) these.insert(these.end(), {1, 4});
+        if (row.byte) these = {0, 255, db::kIndividual, db::kMarriage, db::kSource, db::kCitation};
+        std::sort(these.begin(), these.end());
+        these.erase(std::unique(these.begin(), these.end()), these.end());
+        for (const std::int32_t v : these)
+          if (v != Get(row)) {
+            row.value = v;
+            rows.push_back(row);
+          }
+      }
+    }
+    return rows;
+  }
+
   std::int32_t freed = 0;
 };
 
@@ -178,33 +269,13 @@ class PictureStepsTest : public EveryChainFixture {
 // another owner's picture (of another number, and of the same number and
 // another kind) and, for an owner number, the numbers of other owners; an
 // owner kind to none, 255 and each kind. Then a picture added, the first
-// cut, the chain reordered (individual 4's), or the owner deleted.
+// cut, the chain reordered (individual 4's), the owner deleted, the
+// owner's second picture deleted alone, or a source's or citation's
+// picture saved through its record (its caption changed, or replaced).
 TEST_F(PictureStepsTest, TheStepDecidesAsTheJudgeAndLosesNothing) {
-  const std::int32_t past = Engine().Records().Highest(RecordKind::Multimedia) + 1;
-  std::vector<Row> rows;
-  for (const Owner& owner : kOwners) {
-    const std::vector<std::int32_t> chain = Chain(owner);
-    std::vector<std::int32_t> values{0, -1, past, freed};
-    values.insert(values.end(), chain.begin(), chain.end());
-    for (const Owner& other : kOwners)
-      if (other.type != owner.type) values.push_back(Chain(other).back());
-    std::vector<Row> fields{{owner, owner.head, owner.number, HeadAt(owner), 0, false}};
-    for (const std::int32_t x : chain)
-      for (const int at : {0, 4, 8, 28})
-        fields.push_back({owner, RecordKind::Multimedia, x, at, 0, at == 28});
-    for (Row row : fields) {
-      std::vector<std::int32_t> these = values;
-      if (row.kind == RecordKind::Multimedia && row.at == 0) these.insert(these.end(), {1, 4});
-      if (row.byte) these = {0, 255, db::kIndividual, db::kMarriage, db::kSource, db::kCitation};
-      std::sort(these.begin(), these.end());
-      these.erase(std::unique(these.begin(), these.end()), these.end());
-      for (const std::int32_t v : these)
-        if (v != Get(row)) {
-          row.value = v;
-          rows.push_back(row);
-        }
-    }
-  }
+  std::map<int, std::int32_t> second;  // by owner type
+  for (const Owner& owner : kOwners) second[owner.type] = Chain(owner)[1];
+  const std::vector<Row> rows = Rows();
   ASSERT_EQ(DbClose(), 1);
   const std::string clean = ReadAll(family);
   int refusals = 0, goneOn = 0;
@@ -222,24 +293,31 @@ TEST_F(PictureStepsTest, TheStepDecidesAsTheJudgeAndLosesNothing) {
     ExpectRepairConverges();
     ASSERT_EQ(DbClose(), 1);
     const std::string repaired = ReadAll(family);
-    for (const Step step : {kAdd, kCut, kReorder, kDeleteOwner}) {
-      if (step != kAdd && step != kDeleteOwner && row.owner.type != db::kIndividual) continue;
-      SCOPED_TRACE(step == kAdd    ? "add"
-                   : step == kCut  ? "cut"
-                   : step == kReorder ? "reorder"
-                                      : "delete");
+    const std::int32_t one = second[row.owner.type];
+    const bool saved = row.owner.type == db::kSource || row.owner.type == db::kCitation;
+    for (const Step step : {kAdd, kCut, kReorder, kDeleteOwner, kDeleteOne, kCaption, kReplace}) {
+      if ((step == kCut || step == kReorder) && row.owner.type != db::kIndividual) continue;
+      if ((step == kCaption || step == kReplace) && !saved) continue;
+      SCOPED_TRACE(step == kAdd           ? "add"
+                   : step == kCut         ? "cut"
+                   : step == kReorder     ? "reorder"
+                   : step == kDeleteOwner ? "delete"
+                   : step == kDeleteOne   ? "delete picture " + std::to_string(one)
+                   : step == kCaption     ? "caption saved"
+                                          : "picture replaced");
       // Repair, then the step.
       WriteAll(family, repaired);
       ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-      ASSERT_GT(Run(step, row.owner), 0);
+      ASSERT_GT(Run(step, row.owner, one), 0);
       const std::vector<std::string> expected = Pictures();
       ASSERT_EQ(DbClose(), 1);
       // The step on the damaged family, then Repair.
       WriteAll(family, damaged);
       ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-      const bool goesOn = JudgePlaces(row.owner, step == kDeleteOwner);
+      const bool goesOn =
+          step == kDeleteOne ? JudgePlacesOne(one) : JudgePlaces(row.owner, step == kDeleteOwner);
       boxes.Clear();
-      const int done = Run(step, row.owner);
+      const int done = Run(step, row.owner, one);
       EXPECT_EQ(done > 0, goesOn) << "the step " << (done > 0 ? "went on" : "refused");
       if (done <= 0) {
         ++refusals;
@@ -316,6 +394,94 @@ TEST_F(PictureStepsTest, AnOnlyPictureNamingAnotherOwnerIsNotLeftBehindByItsOwne
     }
     ExpectRepairConverges();
     EXPECT_EQ(Pictures(), expected) << ReadAll(report);
+    ASSERT_EQ(DbClose(), 1);
+  }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// One link of a picture chain damaged (the rows of the table test), and two
+// together: where the judge places every picture of an owner, one Repair
+// leaves the owner's chain as the judge placed it; where it cannot, Check
+// tells a problem (a picture both its neighbours skip is put back between
+// them, told as a choice); and the Repair converges.
+TEST_F(PictureStepsTest, CheckAndRepairFollowTheJudge) {
+  struct Damage {
+    std::vector<Row> rows;
+    std::vector<std::string> chosen;  // individual 4's pictures after a told choice
+  };
+  std::vector<Damage> rows;
+  for (const Row& row : Rows()) rows.push_back({{row}, {}});
+  // Two links damaged together: individual 4's middle picture skipped both
+  // ways (the links before and after it written in either order), a ring
+  // both ways, a ring with the head into its middle.
+  {
+    const Owner& o = kOwners[0];
+    const std::vector<std::int32_t> c = Chain(o);
+    const auto at = [&](std::int32_t x, int field, std::int32_t v) {
+      return Row{o, RecordKind::Multimedia, x, field, v, false};
+    };
+    const std::vector<std::string> whole{"farm.jpg", "church.jpg", "mill.jpg"};
+    rows.push_back({{at(c[0], 4, c[2]), at(c[2], 8, c[0])}, whole});
+    rows.push_back({{at(c[2], 4, c[0]), at(c[0], 8, c[2])}, {}});
+    rows.push_back(
+        {{at(c[2], 4, c[0]), at(c[0], 8, c[2]), Row{o, o.head, o.number, HeadAt(o), c[1], false}},
+         {}});
+  }
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  const auto name = [](std::int32_t x) {
+    CMultimediaItem item;
+    return DbGetRecord(x, CMultimediaItem::kRecordType, &item) == 1 ? item.fileName
+                                                                    : std::string("?");
+  };
+  for (const auto& [damage, chosen] : rows) {
+    std::string trace;
+    for (const Row& row : damage)
+      trace += NameOf(row.owner) + ": " +
+               (row.kind == RecordKind::Multimedia ? "picture " : "head record ") +
+               std::to_string(row.record) + " +" + std::to_string(row.at) + " = " +
+               std::to_string(row.value) + "; ";
+    SCOPED_TRACE(trace);
+    WriteAll(family, clean);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    for (const Row& row : damage) ASSERT_NO_FATAL_FAILURE(Put(row));
+    ASSERT_EQ(DbClose(), 1);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    std::vector<std::vector<std::string>> placed;  // by owner; empty: not placed
+    bool every = true;
+    {
+      const PictureLinkJudge judge(Engine().Records());
+      for (const Owner& owner : kOwners) {
+        const auto kind = static_cast<std::uint8_t>(owner.type);
+        const std::int32_t head = I32(owner.head, owner.number, HeadAt(owner));
+        std::vector<std::string> names;
+        if (!judge.PlacesEvery(owner.number, kind, head)) {
+          every = false;
+        } else {
+          for (const std::int32_t x : judge.ChainOf(owner.number, kind, head).items)
+            names.push_back(name(x));
+        }
+        placed.push_back(names);
+      }
+    }
+    if (!every) {
+      EXPECT_GT(Check(0), 0u) << "Check is clean where the judge cannot place";
+    }
+    if (!chosen.empty()) {
+      EXPECT_NE(ReadAll(report).find("This was a choice"), std::string::npos) << ReadAll(report);
+      placed[0] = chosen;
+    }
+    ExpectRepairConverges();
+    for (std::size_t i = 0; i < std::size(kOwners); ++i) {
+      if (placed[i].empty()) continue;
+      std::vector<std::string> names;
+      for (const std::int32_t x : Chain(kOwners[i])) names.push_back(name(x));
+      EXPECT_EQ(names, placed[i]) << NameOf(kOwners[i]) << "\n" << ReadAll(report);
+    }
     ASSERT_EQ(DbClose(), 1);
   }
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);

@@ -142,6 +142,9 @@ class OwnerChains {
   // the record cannot be read. Set returns the old head (0 for a field that
   // read below 0, -1 on a failure).
   std::int32_t GetMultimediaHead(std::int32_t owner, int type);
+  // The record kind of a picture owner of that type (a citation for any
+  // other).
+  static orv::RecordKind OwnerRecordOf(int type);
   std::int32_t SetMultimediaHead(std::int32_t owner, int type, std::int32_t head);
   // The first item of the chain that holds item (previous links followed);
   // 0 for 0, an item that cannot be read or a loop of previous links.
@@ -169,6 +172,10 @@ class OwnerChains {
   // batch, the chain from head as DeleteMultimediaChainOf walks it. 1 when
   // done, 0 when a delete failed.
   int FreeMultimedia(std::int32_t owner, int type, std::int32_t head);
+  // Whether that judge places every live item of the owner in one sound
+  // chain, without a refusal; placed gets the chain (empty where not).
+  bool PicturesPlaced(std::int32_t owner, int type, std::int32_t head,
+                      std::vector<std::int32_t>& placed);
   // The number index that names the user events and items a judgement
   // reads in place of a scan (none: every record is read).
   void SetNumbers(NumberIndex* numbers) { numbers_ = numbers; }
@@ -199,11 +206,15 @@ class OwnerChains {
   // cannot be read or closes a loop ends the walk. 1 when the walk reached
   // the end (also for item 0), else 0.
   int DeleteMultimediaChainOf(std::int32_t item, std::int32_t owner, int ownerType);
-  // Takes one item out of its chain: the items before and after it are
-  // linked to each other, and an owner that names it names the first item
-  // left (0 when none is). A neighbour that is not of the item's owner, or
-  // whose link does not name the item, is left as it is. 1 when done (also
-  // for an item that is not live), 0 when a write failed.
+  // Takes one item out of its chain: the chain that holds it, as the
+  // picture judge of its owner number places it, is linked again without it
+  // (only links that differ are written) and its owner's head names the
+  // first item left (0 when none is). Refused as damage, before any write,
+  // where no one chain holds it or a chain it touches (its owner's, or a
+  // neighbour's that links to it both ways) is not placed whole. In a batch,
+  // and for an older writer's item (no owner, no owner kind), the neighbours
+  // of the same owner whose links name the item are linked to each other. 1 when done (also
+  // for an item that is not live), 0 when refused or a write failed.
   int UnlinkMultimedia(std::int32_t item);
 
  private:
@@ -272,6 +283,13 @@ class OwnerChains {
   // others).
   std::vector<std::int32_t> PlacedPictures(std::int32_t owner, int type, std::int32_t head,
                                            bool& every, std::vector<std::int32_t>& unplaced);
+  // Adds the item head names, and an older writer's items after it (they
+  // name no owner), to items: what a judge of one owner number reads beside
+  // the number index's list.
+  void HeadWalkedItems(std::int32_t head, std::vector<std::int32_t>& items);
+  // UnlinkMultimedia of a live item (rec) that names an owner or an owner
+  // kind, as judged.
+  int UnlinkPlaced(std::int32_t item, const orv::MultimediaRec& rec);
   // Walks the chain that holds item from its first item as
   // DeleteMultimediaChainOf does, handing each item to visit (false: stop):
   // 0 at the chain's end, -1 where visit stopped, else the item the walk

@@ -73,6 +73,8 @@ RecordKind HeadRecordOf(int type) {
   }
 }
 
+constexpr int kPictureOwnerTypes[] = {db::kIndividual, db::kMarriage, db::kSource, db::kCitation};
+
 const char* OwnerWords(int type) {
   switch (type) {
     case db::kIndividual:
@@ -87,6 +89,19 @@ const char* OwnerWords(int type) {
 }
 
 }  // namespace
+
+RecordKind OwnerChains::OwnerRecordOf(int type) {
+  switch (type) {
+    case db::kIndividual:
+      return RecordKind::Individual;
+    case db::kMarriage:
+      return RecordKind::Marriage;
+    case db::kSource:
+      return RecordKind::Source;
+    default:
+      return RecordKind::Citation;
+  }
+}
 
 std::int32_t OwnerChains::FirstMultimediaItem(std::int32_t item) {
   if (item <= 0) return 0;
@@ -133,6 +148,17 @@ int OwnerChains::DeleteMultimediaChainOf(std::int32_t item, std::int32_t owner, 
              : 0;
 }
 
+void OwnerChains::HeadWalkedItems(std::int32_t head, std::vector<std::int32_t>& items) {
+  // The item the head names, and an older writer's items after it, which
+  // name no owner.
+  MultimediaRec rec;
+  WalkedNumbers walked;
+  for (std::int32_t x = head; x > 0 && walked.Insert(x) && records_.Read(x, rec); x = rec.next) {
+    items.push_back(x);
+    if (rec.owner != 0) break;
+  }
+}
+
 std::vector<std::int32_t> OwnerChains::PlacedPictures(std::int32_t owner, int type,
                                                       std::int32_t head, bool& every,
                                                       std::vector<std::int32_t>& unplaced) {
@@ -145,15 +171,17 @@ std::vector<std::int32_t> OwnerChains::PlacedPictures(std::int32_t owner, int ty
   if (!numbers_) return placed(PictureLinkJudge(records_));
   std::vector<std::int32_t> items =
       numbers_->RecordsNaming(NumberIndex::Named::PictureOwner, owner);
-  // The item the head names, and an older writer's items after it, which
-  // name no owner.
-  MultimediaRec rec;
-  WalkedNumbers walked;
-  for (std::int32_t x = head; x > 0 && walked.Insert(x) && records_.Read(x, rec); x = rec.next) {
-    items.push_back(x);
-    if (rec.owner != 0) break;
-  }
+  HeadWalkedItems(head, items);
   return placed(PictureLinkJudge(records_, items));
+}
+
+bool OwnerChains::PicturesPlaced(std::int32_t owner, int type, std::int32_t head,
+                                 std::vector<std::int32_t>& placed) {
+  bool every = false;
+  std::vector<std::int32_t> unplaced;
+  placed = PlacedPictures(owner, type, head, every, unplaced);
+  if (!every) placed.clear();
+  return every;
 }
 
 bool OwnerChains::MultimediaPlaced(std::int32_t owner, int type, std::int32_t head,
@@ -189,8 +217,11 @@ int OwnerChains::FreeMultimedia(std::int32_t owner, int type, std::int32_t head)
 int OwnerChains::UnlinkMultimedia(std::int32_t item) {
   MultimediaRec rec;
   if (records_.IsLive(RecordKind::Multimedia, item) != 1 || !records_.Read(item, rec)) return 1;
-  // A neighbour of the same owner whose link names the item gets the
-  // item's other neighbour in its place.
+  if ((rec.owner != 0 || rec.value28 != 0) && records_.Blocks().JudgesEmptyHeads())
+    return UnlinkPlaced(item, rec);
+  // In a batch, and for an older writer's item, which names no owner and no
+  // owner kind: a neighbour of the same owner whose link names the item gets
+  // the item's other neighbour in its place.
   const auto relink = [&](std::int32_t neighbour, std::int32_t MultimediaRec::*link,
                           std::int32_t other) -> int {
     MultimediaRec n;
@@ -209,6 +240,97 @@ int OwnerChains::UnlinkMultimedia(std::int32_t item) {
                             : after > 0 ? rec.next
                                         : 0;
   return SetMultimediaHead(rec.owner, rec.value28, head) >= 0 ? 1 : 0;
+}
+
+int OwnerChains::UnlinkPlaced(std::int32_t item, const MultimediaRec& rec) {
+  // The chains that may hold the item: of its owner number and owner kind,
+  // any chain of that number that takes it in (its owner kind alone
+  // damaged), and the chains of the neighbours that link to it both ways
+  // (its owner number damaged).
+  std::vector<std::pair<std::int32_t, int>> concerned{{rec.owner, rec.value28}};
+  const auto neighbour = [&](std::int32_t n, std::int32_t MultimediaRec::*back) {
+    MultimediaRec other;
+    if (n > 0 && n != item && records_.IsLive(RecordKind::Multimedia, n) == 1 &&
+        records_.Read(n, other) && other.*back == item && other.owner > 0)
+      concerned.push_back({other.owner, other.value28});
+  };
+  neighbour(rec.previous, &MultimediaRec::next);
+  neighbour(rec.next, &MultimediaRec::previous);
+  std::vector<std::int32_t> numbers;
+  for (const auto& [number, type] : concerned)
+    if (std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+      numbers.push_back(number);
+  struct Holder {
+    std::int32_t owner = 0;
+    int type = 0;
+    std::int32_t head = 0;
+    std::vector<std::int32_t> chain;
+  } holder;
+  int holders = 0;
+  std::vector<std::pair<RecordKind, std::int32_t>> named{{RecordKind::Multimedia, item}};
+  {
+    BlockStore::ReadScope reading(records_.Blocks());
+    std::vector<std::int32_t> items{item, rec.previous, rec.next};
+    std::vector<std::int32_t> heads;
+    for (const std::int32_t number : numbers)
+      for (const int type : kPictureOwnerTypes) {
+        heads.push_back(GetMultimediaHead(number, type));
+        if (numbers_) HeadWalkedItems(heads.back(), items);
+      }
+    if (numbers_)
+      for (const std::int32_t number : numbers) {
+        if (number <= 0) continue;
+        const std::vector<std::int32_t> naming =
+            numbers_->RecordsNaming(NumberIndex::Named::PictureOwner, number);
+        items.insert(items.end(), naming.begin(), naming.end());
+      }
+    const PictureLinkJudge judge =
+        numbers_ ? PictureLinkJudge(records_, items) : PictureLinkJudge(records_);
+    auto head = heads.begin();
+    for (const std::int32_t number : numbers)
+      for (const int type : kPictureOwnerTypes) {
+        const std::int32_t read = *head++;
+        const auto kind = static_cast<std::uint8_t>(type);
+        std::vector<std::int32_t> chain = judge.ChainOf(number, kind, read).items;
+        const bool holds = std::find(chain.begin(), chain.end(), item) != chain.end();
+        if (!holds && std::find(concerned.begin(), concerned.end(), std::pair{number, type}) ==
+                          concerned.end())
+          continue;
+        std::vector<std::int32_t> unplaced;
+        if (!judge.PlacesEvery(number, kind, read, &unplaced)) {
+          named.push_back({HeadRecordOf(type), number});
+          for (const std::int32_t x : unplaced) named.push_back({RecordKind::Multimedia, x});
+        }
+        if (holds) {
+          ++holders;
+          holder = {number, type, read, std::move(chain)};
+        }
+      }
+  }
+  // Taken out only where one chain holds it and every chain it touches is
+  // placed whole: else its neighbours' links could not be told.
+  if (named.size() > 1 || holders != 1) {
+    RefuseDamagedRecords(records_, named);
+    return 0;
+  }
+  std::vector<std::int32_t> left;
+  for (const std::int32_t x : holder.chain)
+    if (x != item) left.push_back(x);
+  // The chain left is linked as placed: only links that differ are written.
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    MultimediaRec m;
+    if (!records_.Read(left[i], m)) return 0;
+    const std::int32_t previous = i > 0 ? left[i - 1] : 0;
+    const std::int32_t next = i + 1 < left.size() ? left[i + 1] : 0;
+    if (m.previous == previous && m.next == next) continue;
+    m.previous = previous;
+    m.next = next;
+    if (!records_.Write(left[i], m)) return 0;
+  }
+  const std::int32_t first = left.empty() ? 0 : left.front();
+  if (holder.head == first || records_.IsLive(OwnerRecordOf(holder.type), holder.owner) != 1)
+    return 1;
+  return SetMultimediaHead(holder.owner, holder.type, first) >= 0 ? 1 : 0;
 }
 
 std::int32_t OwnerChains::GetMultimediaHead(std::int32_t owner, int type) {

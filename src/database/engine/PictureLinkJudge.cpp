@@ -94,6 +94,16 @@ std::int32_t PictureLinkJudge::NamedByBackLink(std::int32_t x, Link link) const 
   return at == backs.end() || at->first != key ? 0 : at->second;
 }
 
+std::vector<std::int32_t> PictureLinkJudge::Naming(std::int32_t x, Link link) const {
+  std::vector<std::int32_t> naming;
+  const Item& item = At(x);
+  if (!item.live) return naming;
+  const auto& named = namedBy_[link == Link::kNext ? 0 : 1];
+  for (auto [at, end] = named.equal_range(Key{item.owner, item.ownerKind, x}); at != end; ++at)
+    naming.push_back(at->second);
+  return naming;
+}
+
 bool PictureLinkJudge::Loops(std::int32_t x, std::int32_t to, Link link) const {
   if (to == x) return true;
   if (!At(x).live) return false;
@@ -183,10 +193,16 @@ PictureLinkJudge::Chain PictureLinkJudge::ChainOf(std::int32_t owner, std::uint8
     first = head;
   } else if (Owns(head, owner, kind)) {
     // A head may name any item of the chain: the first is found back
-    // along the links both ways.
+    // along the links both ways. Where they lead round to the head (a
+    // ring), the head is the one witness of where the chain begins.
     std::unordered_set<std::int32_t> walked{head};
-    for (first = head; ledTo(first) && walked.insert(At(first).previous).second;)
+    for (first = head; ledTo(first);) {
+      if (!walked.insert(At(first).previous).second) {
+        first = head;
+        break;
+      }
       first = At(first).previous;
+    }
   } else {
     for (const std::int32_t x : own)
       if (!ledTo(x)) {

@@ -48,6 +48,9 @@ class PictureLinkJudge {
   // The live item of x's owner whose link the other way (previous for
   // kNext) names x, as the links were read: 0 when none does.
   std::int32_t NamedByBackLink(std::int32_t x, Link link) const;
+  // Every live item of x's owner whose link (kNext or kPrevious) names x,
+  // as the links were read, in file order.
+  std::vector<std::int32_t> Naming(std::int32_t x, Link link) const;
   // Whether the link of item x (kNext or kPrevious) that names `to` leads
   // back to x along that link's items of x's owner: a loop.
   bool Loops(std::int32_t x, std::int32_t to, Link link) const;
@@ -60,21 +63,19 @@ class PictureLinkJudge {
 
   // The chain of (owner, kind), whose head field reads head, as the
   // witnesses place its items: the first is the item the head names, or the
-  // first before it that the links both ways lead to, or, where the head
+  // first before it that the links both ways lead to (the head's own where
+  // they lead round to it), or, where the head
   // names none of its items (nor one whose owner kind alone reads another's,
   // with an item of the owner after it both ways), the one item
-  // of the owner no item before it leads to both ways. After each item comes the one its next link names
-  // where that one's back link names it, else the one item of the owner
-  // whose back link names it, else the one its next link names where no
-  // item before that one leads to it both ways. An item whose owner kind
-  // alone reads another's is the owner's where the items before and after
-  // it lead to it both ways (an owner number is as good a witness as the
-  // links: an item that names another owner is never taken in). The chain ends at a link of 0, one that
-  // names no item of the owner, and one back into the chain. An older
-  // writer's items, which name no owner and no kind, are the owner's where
-  // its head or the chain's next links lead to them. sound is false where
-  // two items claim one place, or an item outside the chain leads to one of
-  // its items both ways.
+  // of the owner no item before it leads to both ways. After each item comes the one its next link
+  // names where that one's back link names it, else the one item of the owner whose back link names
+  // it, else the one its next link names where no item before that one leads to it both ways. An
+  // item whose owner kind alone reads another's is the owner's where the items before and after it
+  // lead to it both ways (an owner number is as good a witness as the links: an item that names
+  // another owner is never taken in). The chain ends at a link of 0, one that names no item of the
+  // owner, and one back into the chain. An older writer's items, which name no owner and no kind,
+  // are the owner's where its head or the chain's next links lead to them. sound is false where two
+  // items claim one place, or an item outside the chain leads to one of its items both ways.
   struct Chain {
     std::vector<std::int32_t> items;
     bool sound = true;

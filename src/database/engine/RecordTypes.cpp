@@ -5,6 +5,7 @@
 #include "RecordTypes.h"
 
 #include <algorithm>
+#include <tuple>
 #include <variant>
 
 #include "AlphaNameRecord.h"
@@ -103,6 +104,17 @@ std::unique_ptr<CMultimediaItem> LoadOwnedItem(ORV3& e, std::int32_t item) {
   return image;
 }
 
+// The one picture a source's or citation's screen shows and saves back: the
+// first its picture judge places where it places every item of the owner,
+// else the item its field names.
+std::unique_ptr<CMultimediaItem> LoadShownItem(ORV3& e, std::int32_t owner, int type,
+                                               std::int32_t field) {
+  std::vector<std::int32_t> placed;
+  if (e.Owners().JudgesByNumbers() && e.Owners().PicturesPlaced(owner, type, field, placed))
+    return placed.empty() ? nullptr : LoadOwnedItem(e, placed.front());
+  return field > 0 ? LoadOwnedItem(e, field) : nullptr;
+}
+
 int ReadSourceRecord(ORV3& e, std::int32_t r, CSourceRecord& rec) {
   SourceRec src;
   if (e.Records().IsLive(RecordKind::Source, r) != 1 || !e.Records().Read(r, src)) return 0;
@@ -129,7 +141,7 @@ int ReadSourceRecord(ORV3& e, std::int32_t r, CSourceRecord& rec) {
   rec.formatBytes[0] = ext.kindPlusOne == 0 ? 4 : static_cast<std::uint8_t>(ext.kindPlusOne - 1);
   rec.italicTitle = ext.flagInverted24 ? 0 : 1;
   rec.parenthesizeFacts = ext.flagInverted25 ? 0 : 1;
-  if (ext.multimedia > 0) rec.image = LoadOwnedItem(e, ext.multimedia);
+  rec.image = LoadShownItem(e, r, db::kSource, ext.multimedia);
   return 1;
 }
 
@@ -154,7 +166,7 @@ int ReadCitationRecord(ORV3& e, std::int32_t r, CCitationRecord& rec) {
   rec.previousCitation = cit.previous;
   rec.ownerNumber = cit.owner;
   rec.numbers[0] = r;
-  if (cit.multimedia > 0) rec.image = LoadOwnedItem(e, cit.multimedia);
+  rec.image = LoadShownItem(e, r, db::kCitation, cit.multimedia);
   return 1;
 }
 
@@ -255,18 +267,82 @@ int StoreIndividualRecord(ORV3& e, std::int32_t rin, const CIndividualRecord& ob
   return e.Records().Write(rin, ext);
 }
 
+// Whether the item as the owner's record holds it would be stored as it
+// reads: its texts, kind, flags, sizes and links, and its owner.
+bool StoresAsRead(ORV3& e, std::int32_t x, const CMultimediaItem& item, std::int32_t owner,
+                  std::uint8_t ownerType) {
+  MultimediaRec stored;
+  if (!e.Records().Read(x, stored)) return false;
+  CMultimediaItem was;
+  maps::LoadMultimedia(e, x, stored, was);
+  const auto fields = [](const CMultimediaItem& m, std::int32_t o, std::uint8_t t) {
+    return std::tuple(m.fileName, m.caption, m.description, m.soundFile, m.kind == 0 ? 'P' : m.kind,
+                      m.flags & 0xFF, m.width, m.height, m.cropTop, m.cropBottom, m.cropLeft,
+                      m.cropRight, m.slideTime, m.nextRecordNumber, m.extraNumber, o, t);
+  };
+  return fields(was, was.ownerNumber, was.ownerType) == fields(item, owner, ownerType);
+}
+
+// How a record update saves the owner's one item, judged before the update
+// writes anything: where the owner's picture judge places every item of
+// the owner, the item the screen showed (the first placed, or the one the
+// field names) is written over with its links as placed, or the placed
+// chain is freed for a new item or none; where it cannot, a save that would
+// change the pictures is refused with the damage box, and one that keeps
+// them writes nothing of them. In a batch, the chain the field names.
+struct OwnedItemPlan {
+  bool judged = false, keep = false;
+  std::vector<std::int32_t> placed;
+};
+
+bool PlanOwnedItem(ORV3& e, std::int32_t field, const CMultimediaItem* item, std::int32_t owner,
+                   std::uint8_t ownerType, OwnedItemPlan& plan) {
+  plan = {};
+  if (!e.Blocks().JudgesEmptyHeads()) return true;
+  plan.judged = true;
+  if (e.Owners().PicturesPlaced(owner, ownerType, field, plan.placed)) return true;
+  plan.keep = item ? item->recordNumber > 0 && item->recordNumber == field &&
+                         StoresAsRead(e, field, *item, owner, ownerType)
+                   : field <= 0;
+  return plan.keep || e.Owners().MultimediaPlaced(owner, ownerType, field);
+}
+
 int StoreOwnedItem(ORV3& e, std::int32_t& field, const CMultimediaItem* item, std::int32_t owner,
-                   std::uint8_t ownerType) {
-  // The field names a chain: replacing or dropping its item takes the whole
-  // chain, which nothing could reach any more.
-  if (!item) {
-    if (field > 0) e.Owners().DeleteMultimediaChainOf(field, owner, ownerType);
-    field = 0;
-    return 1;
+                   std::uint8_t ownerType, const OwnedItemPlan& plan) {
+  if (plan.keep) return 1;
+  if (!plan.judged) {
+    // The field names a chain: replacing or dropping its item takes the
+    // whole chain, which nothing could reach any more.
+    if (!item || item->recordNumber <= 0 || item->recordNumber != field) {
+      if (field > 0) e.Owners().DeleteMultimediaChainOf(field, owner, ownerType);
+      field = 0;
+    }
+  } else {
+    const std::vector<std::int32_t>& placed = plan.placed;
+    const std::int32_t first = placed.empty() ? 0 : placed.front();
+    const auto at = item && item->recordNumber > 0 &&
+                            (item->recordNumber == first || item->recordNumber == field)
+                        ? std::find(placed.begin(), placed.end(), item->recordNumber)
+                        : placed.end();
+    if (at == placed.end()) {
+      // The owner lets go of the chain before its items are freed, so that a
+      // new item may take a freed number.
+      if (field != 0 && e.Owners().SetMultimediaHead(owner, ownerType, 0) < 0) return 0;
+      if (!e.Owners().FreeMultimedia(owner, ownerType, field)) return 0;
+      field = 0;
+    } else {
+      // Written over with its links as placed; the field names the first.
+      CMultimediaItem copy(*item);
+      copy.extraNumber = at == placed.begin() ? 0 : *(at - 1);
+      copy.nextRecordNumber = at + 1 == placed.end() ? 0 : *(at + 1);
+      field = *at;
+      const int written = StoreOwnedItem(e, field, &copy, owner, ownerType, {});
+      field = first;
+      return written;
+    }
   }
+  if (!item) return 1;
   if (item->recordNumber <= 0 || item->recordNumber != field) {
-    if (field > 0) e.Owners().DeleteMultimediaChainOf(field, owner, ownerType);
-    field = 0;
     CMultimediaItem copy(*item);
     copy.ownerNumber = owner;
     copy.ownerType = ownerType;
@@ -290,6 +366,10 @@ int StoreSourceRecord(ORV3& e, std::int32_t r, const CSourceRecord& obj, bool is
   std::uint8_t buf[SourceRec::kSize];
   SourceRec src;
   if (!e.Records().Read(r, src)) return 0;
+  OwnedItemPlan picture;
+  if (!PlanOwnedItem(e, isNew ? 0 : e.Owners().GetMultimediaHead(r, db::kSource), obj.image.get(),
+                     r, CMultimediaItem::kOwnerSource, picture))
+    return 0;
   const std::string oldTitle = FieldText(src.title);
   std::string title = !obj.title.empty()              ? obj.title
                       : !obj.abbreviatedTitle.empty() ? obj.abbreviatedTitle
@@ -313,7 +393,8 @@ int StoreSourceRecord(ORV3& e, std::int32_t r, const CSourceRecord& obj, bool is
 
   SourceExtRec ext;
   e.Records().ReadSourceExt(r, ext);
-  if (!StoreOwnedItem(e, ext.multimedia, obj.image.get(), r, CMultimediaItem::kOwnerSource))
+  if (!StoreOwnedItem(e, ext.multimedia, obj.image.get(), r, CMultimediaItem::kOwnerSource,
+                      picture))
     return 0;
   if (!e.Notes().SetNoteText(ext.firstNote, obj.actualText, r, NoteChains::NoteField::kSourceText))
     return 0;
@@ -334,6 +415,10 @@ int StoreSourceRecord(ORV3& e, std::int32_t r, const CSourceRecord& obj, bool is
 int StoreCitationRecord(ORV3& e, std::int32_t r, const CCitationRecord& obj) {
   CitationRec cit;
   if (!e.Records().Read(r, cit)) return 0;
+  OwnedItemPlan picture;
+  if (!PlanOwnedItem(e, cit.multimedia, obj.image.get(), r, CMultimediaItem::kOwnerCitation,
+                     picture))
+    return 0;
   cit.source = obj.sourceRin;
   PutText(cit.detail, obj.pageText);
   cit.date = maps::StoreDateOver(e, obj.entryDate, cit.date);
@@ -343,7 +428,8 @@ int StoreCitationRecord(ORV3& e, std::int32_t r, const CCitationRecord& obj) {
       !e.Notes().SetNoteText(cit.firstNoteB, obj.comments, r,
                              NoteChains::NoteField::kCitationComments, cit.firstNoteA))
     return 0;
-  if (!StoreOwnedItem(e, cit.multimedia, obj.image.get(), r, CMultimediaItem::kOwnerCitation))
+  if (!StoreOwnedItem(e, cit.multimedia, obj.image.get(), r, CMultimediaItem::kOwnerCitation,
+                      picture))
     return 0;
   return e.Records().Write(r, cit);
 }
