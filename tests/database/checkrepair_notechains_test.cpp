@@ -1182,9 +1182,11 @@ TEST_F(NoteLoopTest, EveryRepairOfOneNoteLinkConverges) {
 // field or the marriage's of the same number, or a block's next or back
 // link), set to 0, the block itself, every other block of its chain, every
 // block of the other chain of the number, blocks of another number's chain,
-// a free block, past the last and below zero; then a step on his notes: an
-// appended text, a text written over them, their delete, or his own
-// delete, which frees them. The step is refused with the damage box and
+// a free block, past the last and below zero, or a block's owner number set
+// to none, the other individual's, a number no record has or below zero
+// (the last block's alone leaves both its links naming his chain); then a
+// step on his notes: an appended text, a text written over them, their
+// delete, or his own delete, which frees them. The step is refused with the damage box and
 // nothing written exactly where the note judge, built over the whole file
 // as Check/Repair builds it, cannot place every block of the number; else
 // his notes read as it places them (the text a screen shows and a merge
@@ -1261,6 +1263,10 @@ TEST_F(NoteStepJudgeTest, TheStepDecidesAsTheJudgeAndLosesNothing) {
           link.value = v;
           rows.push_back(link);
         }
+    for (const std::int32_t b : chain)
+      for (const std::int32_t v :
+           {0, Number(kSecond), Engine().Records().Highest(RecordKind::Individual) + 1, -1})
+        rows.push_back({RecordKind::NoteBlock, b, 8, v});
   }
   ASSERT_EQ(DbClose(), 1);
   const std::string clean = ReadAll(family);
