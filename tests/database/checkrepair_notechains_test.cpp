@@ -1179,8 +1179,8 @@ TEST_F(NoteLoopTest, EveryRepairOfOneNoteLinkConverges) {
 
 
 // One link of the note chains of individual 1's number damaged (his notes
-// field or the marriage's of the same number, or a block's next or back
-// link), set to 0, the block itself, every other block of its chain, every
+// field, his Baptism's or the marriage's of the same number, or a block's
+// next or back link), set to 0, the block itself, every other block of its chain, every
 // block of the other chain of the number, blocks of another number's chain,
 // a free block, past the last and below zero, or a block's owner number set
 // to none, the other individual's, a number no record has or below zero
@@ -1255,6 +1255,8 @@ TEST_F(NoteStepJudgeTest, TheStepDecidesAsTheJudgeAndLosesNothing) {
     values.insert(values.end(), otherChain.begin(), otherChain.end());
     values.insert(values.end(), free.begin(), free.end());
     std::vector<Row> links{{ownerKind, 1, field, 0}};
+    // His Baptism's notes field, empty: its chain would be an event's.
+    if (ownerKind == RecordKind::Individual) links.push_back({ownerKind, 1, 188, 0});
     for (const std::int32_t b : chain)
       for (const int at : {0, 4}) links.push_back({RecordKind::NoteBlock, b, at, 0});
     for (Row link : links)

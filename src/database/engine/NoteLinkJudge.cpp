@@ -164,6 +164,15 @@ bool NoteLinkJudge::PlacesEvery(std::int32_t owner, std::span<const std::int32_t
   std::unordered_set<std::int32_t> placed;
   for (const std::int32_t head : heads) {
     if (head == 0) continue;
+    // A field naming a block that the block its back link names leads to:
+    // the field was set into the middle of that chain (no legal chain's
+    // first block follows another), and which chain keeps the blocks after
+    // it is Check/Repair's to weigh.
+    const Links& first = At(head);
+    if (first.previous > 0 && Owns(first.previous, owner) && At(first.previous).next == head) {
+      sound = false;
+      if (unplaced) unplaced->push_back(head);
+    }
     const Chain chain = ChainFrom(head, owner, heads);
     sound = sound && chain.sound;
     if (chain.astray != 0 && unplaced) unplaced->push_back(chain.astray);

@@ -70,9 +70,10 @@ class NoteLinkJudge {
                   std::span<const std::int32_t> heads) const;
   // Whether the chains from heads (the notes fields of the records numbered
   // owner, each once) are sound, none places a block another places, and
-  // together they place every block that names owner. A change of those
-  // notes may rely on the chains only then; unplaced, when given, gets the
-  // blocks of owner none places and the blocks astray after a chain.
+  // together they place every block that names owner, and no head is a
+  // block the block its back link names leads to. A change of those notes
+  // may rely on the chains only then; unplaced, when given, gets the blocks
+  // of owner none places, the blocks astray after a chain and such heads.
   bool PlacesEvery(std::int32_t owner, std::span<const std::int32_t> heads,
                    std::vector<std::int32_t>* unplaced = nullptr) const;
 
