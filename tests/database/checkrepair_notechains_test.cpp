@@ -1204,12 +1204,14 @@ TEST_F(NoteLoopTest, EveryRepairOfOneNoteLinkConverges) {
 
 
 // One link of the note chains of individual 1's number damaged (his notes
-// field or the marriage's of the same number, or a block's next or back
-// link), set to 0, the block itself, every other block of its chain, every
+// field, his Baptism's or the marriage's of the same number, or a block's
+// next or back link), set to 0, the block itself, every other block of its chain, every
 // block of the other chain of the number, blocks of another number's chain,
-// a free block, past the last and below zero; then a step on his notes: an
-// appended text, a text written over them, their delete, or his own
-// delete, which frees them. The step is refused with the damage box and
+// a free block, past the last and below zero, or a block's owner number set
+// to none, the other individual's, a number no record has or below zero
+// (the last block's alone leaves both its links naming his chain); then a
+// step on his notes: an appended text, a text written over them, their
+// delete, or his own delete, which frees them. The step is refused with the damage box and
 // nothing written exactly where the note judge, built over the whole file
 // as Check/Repair builds it, cannot place every block of the number; else
 // his notes read as it places them (the text a screen shows and a merge
@@ -1278,6 +1280,8 @@ TEST_F(NoteStepJudgeTest, TheStepDecidesAsTheJudgeAndLosesNothing) {
     values.insert(values.end(), otherChain.begin(), otherChain.end());
     values.insert(values.end(), free.begin(), free.end());
     std::vector<Row> links{{ownerKind, 1, field, 0}};
+    // His Baptism's notes field, empty: its chain would be an event's.
+    if (ownerKind == RecordKind::Individual) links.push_back({ownerKind, 1, 188, 0});
     for (const std::int32_t b : chain)
       for (const int at : {0, 4}) links.push_back({RecordKind::NoteBlock, b, at, 0});
     for (Row link : links)
@@ -1286,6 +1290,10 @@ TEST_F(NoteStepJudgeTest, TheStepDecidesAsTheJudgeAndLosesNothing) {
           link.value = v;
           rows.push_back(link);
         }
+    for (const std::int32_t b : chain)
+      for (const std::int32_t v :
+           {0, Number(kSecond), Engine().Records().Highest(RecordKind::Individual) + 1, -1})
+        rows.push_back({RecordKind::NoteBlock, b, 8, v});
   }
   ASSERT_EQ(DbClose(), 1);
   const std::string clean = ReadAll(family);

@@ -40,6 +40,13 @@ NoteLinkJudge::NoteLinkJudge(RecordStore& records, std::int32_t owner,
     if (b > 0 && b <= highest_ && !read_.count(b) &&
         records.ReadRaw(RecordKind::NoteBlock, b, bytes) && GetI32(bytes + 8) == owner)
       read_[b] = LinksOf(bytes);
+  // A block of another owner that a next link of his names may be his, its
+  // owner number damaged (ChainFrom's astray).
+  for (const auto& [b, block] : read_)
+    if (block.next > 0 && block.next <= highest_ && !read_.count(block.next) &&
+        !namedOthers_.count(block.next) &&
+        records.ReadRaw(RecordKind::NoteBlock, block.next, bytes))
+      namedOthers_[block.next] = LinksOf(bytes);
   Weigh();
 }
 
@@ -71,8 +78,9 @@ void NoteLinkJudge::Weigh() {
 const NoteLinkJudge::Links& NoteLinkJudge::At(std::int32_t b) const {
   if (!partial_) return EntryByNumber(links_, b);
   static const Links kNone{};
-  const auto found = read_.find(b);
-  return found != read_.end() ? found->second : kNone;
+  if (const auto found = read_.find(b); found != read_.end()) return found->second;
+  const auto other = namedOthers_.find(b);
+  return other != namedOthers_.end() ? other->second : kNone;
 }
 
 std::int32_t NoteLinkJudge::NamedByNext(std::int32_t b) const {
@@ -132,10 +140,19 @@ NoteLinkJudge::Chain NoteLinkJudge::ChainFrom(std::int32_t head, std::int32_t ow
     // A next link onto a block whose back link names another: the damaged
     // end where the block that back link names leads to it (its chain keeps
     // it), else the block's own back link is the damaged one.
+    const std::int32_t last = b;
     b = 0;
     if (nextOwn) {
       const std::int32_t before = At(next).previous;
       if (!(Owns(before, owner) && At(before).next == next)) b = next;
+    } else if (next > 0 && !seen.count(next)) {
+      // The block after the last links back to it but names another owner
+      // (or none): its owner number, or both links, were damaged.
+      const Links& after = At(next);
+      if (after.read && !after.blank && after.owner != owner && after.previous == last) {
+        chain.sound = false;
+        chain.astray = next;
+      }
     }
   }
   return chain;
@@ -147,8 +164,18 @@ bool NoteLinkJudge::PlacesEvery(std::int32_t owner, std::span<const std::int32_t
   std::unordered_set<std::int32_t> placed;
   for (const std::int32_t head : heads) {
     if (head == 0) continue;
+    // A field naming a block that the block its back link names leads to:
+    // the field was set into the middle of that chain (no legal chain's
+    // first block follows another), and which chain keeps the blocks after
+    // it is Check/Repair's to weigh.
+    const Links& first = At(head);
+    if (first.previous > 0 && Owns(first.previous, owner) && At(first.previous).next == head) {
+      sound = false;
+      if (unplaced) unplaced->push_back(head);
+    }
     const Chain chain = ChainFrom(head, owner, heads);
     sound = sound && chain.sound;
+    if (chain.astray != 0 && unplaced) unplaced->push_back(chain.astray);
     for (const std::int32_t b : chain.blocks) sound = placed.insert(b).second && sound;
   }
   const auto weigh = [&](std::int32_t b) {

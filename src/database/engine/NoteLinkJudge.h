@@ -56,19 +56,24 @@ class NoteLinkJudge {
   // the file does not hold, one back into the chain, and one onto another
   // owner's block or a free one (whose chain keeps it). sound is false where
   // head names no block of owner, or two blocks claim the place after one
-  // whose next link is not confirmed. heads: the blocks the notes fields of
+  // whose next link is not confirmed, or the last block's next link names a
+  // block of another owner (or none) that names the last block as the one
+  // before (astray): one of the two links or that block's owner number is
+  // damaged, and nothing tells which. heads: the blocks the notes fields of
   // the records numbered owner name.
   struct Chain {
     std::vector<std::int32_t> blocks;
     bool sound = true;
+    std::int32_t astray = 0;
   };
   Chain ChainFrom(std::int32_t head, std::int32_t owner,
                   std::span<const std::int32_t> heads) const;
   // Whether the chains from heads (the notes fields of the records numbered
   // owner, each once) are sound, none places a block another places, and
-  // together they place every block that names owner. A change of those
-  // notes may rely on the chains only then; unplaced, when given, gets the
-  // blocks of owner none places.
+  // together they place every block that names owner, and no head is a
+  // block the block its back link names leads to. A change of those notes
+  // may rely on the chains only then; unplaced, when given, gets the blocks
+  // of owner none places, the blocks astray after a chain and such heads.
   bool PlacesEvery(std::int32_t owner, std::span<const std::int32_t> heads,
                    std::vector<std::int32_t>* unplaced = nullptr) const;
 
@@ -85,6 +90,8 @@ class NoteLinkJudge {
   // A judge of one owner number: the blocks read, by number.
   bool partial_ = false;
   std::unordered_map<std::int32_t, Links> read_;
+  // ... and the blocks of other owners (or none) their next links name.
+  std::unordered_map<std::int32_t, Links> namedOthers_;
   std::unordered_map<std::int32_t, std::int32_t> namedByNextRead_;
   // Per block, the block of its owner whose next link names it: 0 none, -1
   // several.
