@@ -617,13 +617,13 @@ bool FamilyLinks::JudgesSpouseChains() const {
 std::vector<std::int32_t> FamilyLinks::MarriagesNaming(std::int32_t rin) {
   std::vector<std::int32_t> marriages = SpouseChain(rin);
   if (!JudgesSpouseChains()) return marriages;
+  const auto chainEnd = static_cast<std::ptrdiff_t>(marriages.size());
   for (const NumberIndex::Named side : {NumberIndex::Named::Husband, NumberIndex::Named::Wife})
     for (const std::int32_t m : numbers_->RecordsNaming(side, rin))
       if (std::find(marriages.begin(), marriages.end(), m) == marriages.end() &&
           records_.IsLive(RecordKind::Marriage, m) == 1)
         marriages.push_back(m);
-  std::sort(marriages.begin() + static_cast<std::ptrdiff_t>(SpouseChain(rin).size()),
-            marriages.end());
+  std::sort(marriages.begin() + chainEnd, marriages.end());
   return marriages;
 }
 
@@ -632,8 +632,9 @@ std::vector<std::int32_t> FamilyLinks::JudgedRing(RingSide side, std::int32_t ow
   BlockStore::ReadScope reading(records_.Blocks());
   const std::int32_t one[] = {owner};
   const bool children = side == kChildren;
-  const FamilyLinkJudge judge(records_, *numbers_, {}, children ? one : std::span<const std::int32_t>{},
-                              children ? std::span<const std::int32_t>{} : one);
+  const std::span<const std::int32_t> none;
+  const FamilyLinkJudge judge(records_, *numbers_, {}, children ? one : none,
+                              children ? none : one);
   return judge.Ring(children ? FamilyLinkJudge::kChildren : FamilyLinkJudge::kParents, owner);
 }
 
