@@ -4,7 +4,8 @@
 // the lost head (a delete, a first marriage, a first parent family) is
 // refused as damage, with nothing written, until Check/Repair links him
 // again. So is a change into his marriages while a marriage that names him
-// is off his chain. Where no record names him the same changes go through.
+// is off his chain, but his unlink and delete where the spouse judge places
+// it for certain. Where no record names him the same changes go through.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -156,13 +157,18 @@ TEST_F(EmptyHeadsTest, AChildRingHeadLostWhileLinksNameTheMarriageRefusesAChild)
 }
 
 // I1's first marriage link moved onto his second marriage, M2: his chain
-// reads as M2 alone, whole to the eye, while M1 still names him. Every change
-// into his marriages is refused with nothing written, the first of them
-// whichever family it aims at (the family shown first is not his first).
+// reads as M2 alone, whole to the eye, while M1 still names him. A change
+// that adds to his marriages or orders them is refused with nothing
+// written, the first of them whichever family it aims at (the family shown
+// first is not his first). His unlink and his delete take him out of every
+// marriage: the spouse judge places M1 for certain (its own next link leads
+// to M2, the chain's first), so they go on and take him out of M1 too, and
+// the family checks clean.
 TEST_F(EmptyHeadsTest, AChainThatSkipsAMarriageNamingHimRefusesChangesToHisMarriages) {
   const struct {
     const char* name;
     std::function<long(EmptyHeadsTest&)> change;
+    bool goesOn = false;
   } cases[] = {
       {"child of the family his chain shows",
        [](EmptyHeadsTest& t) {
@@ -192,11 +198,13 @@ TEST_F(EmptyHeadsTest, AChainThatSkipsAMarriageNamingHimRefusesChangesToHisMarri
       {"unlink",
        [](EmptyHeadsTest& t) {
          return t.engine->Families().O3_UnlinkRIN(t.I[1], db::kIndividual);
-       }},
+       },
+       true},
       {"delete",
        [](EmptyHeadsTest& t) {
          return t.engine->Calls().DllDeleteRecord(t.I[1], db::kIndividual);
-       }},
+       },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,6 +215,17 @@ TEST_F(EmptyHeadsTest, AChainThatSkipsAMarriageNamingHimRefusesChangesToHisMarri
     Put(I[1], husband);
     const std::vector<std::uint8_t> before = Records();
     boxes.Clear();
+    if (c.goesOn) {
+      EXPECT_EQ(c.change(*this), 1);
+      EXPECT_TRUE(boxes.Calls().empty());
+      for (const std::int32_t m : {M[1], M[2]}) {
+        const MarriageRec marriage = Get<MarriageRec>(m);
+        EXPECT_NE(marriage.husband, I[1]) << "marriage " << m;
+        EXPECT_NE(marriage.wife, I[1]) << "marriage " << m;
+      }
+      EXPECT_EQ(Join(CheckFamily()), "");
+      continue;
+    }
     EXPECT_LE(c.change(*this), 0);
     EXPECT_TRUE(Refused());
     EXPECT_EQ(Records(), before);

@@ -5,8 +5,9 @@
 // asks cannot place every marriage of the people it touches, and where it
 // goes on, delete and Repair give what Repair and delete give. Once the
 // number index is read, such a delete reads no kind whole. The same of a
-// child's steps and the family-link judge, over the links of the children
-// and parent families rings.
+// child's steps and of the deletes of marriages with children and of
+// children, and the family-link judge, over the links of the children and
+// parent families rings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,31 +148,74 @@ class FamilyStepsTest : public EveryChainFixture {
     return true;
   }
 
-  // Whether the whole-file judges place what the step changes. A marriage's
-  // delete: its spouses' chains hold every marriage of theirs, and its
-  // children ring is whole. An individual's delete: his chain and the chain
-  // of each spouse of the marriages that name him hold every marriage of
-  // theirs, each names none but live people, and each that he leaves
-  // without spouse or child has a whole children ring.
+  // Whether both rings of link l are placed: each owner it names that is
+  // live has its ring placed and holds it; where the owner is none or not
+  // live, no ring holds it.
+  bool LinkPlaced(const FamilyLinkJudge& links, std::int32_t l) {
+    auto& records = Engine().Records();
+    const FamilyLinkJudge::Link& at = links.At(l);
+    const auto live = [&](RecordKind kind, std::int32_t r) {
+      return r > 0 && r <= records.Highest(kind) && records.IsLive(kind, r) == 1;
+    };
+    const auto side = [&](FamilyLinkJudge::Side s, RecordKind kind, std::int32_t owner) {
+      return live(kind, owner)
+                 ? RingPlaced(links, s, owner, records.Highest(RecordKind::FamilyLink)) &&
+                       links.Holder(s, l) == owner
+                 : links.Holder(s, l) == 0;
+    };
+    return side(FamilyLinkJudge::kChildren, RecordKind::Marriage, at.marriage) &&
+           side(FamilyLinkJudge::kParents, RecordKind::Individual, at.child);
+  }
+
+  // Whether the whole-file judges place what the step changes. It clears
+  // the spouse fields of marriages (a marriage's delete, its own; an
+  // individual's, every live one that names him): every marriage of the
+  // people whose chains read them is placed (his, their spouses', and
+  // anyone's whose first-marriage field or next link names one of them),
+  // for certain where off a chain. An individual's: each of his marriages
+  // names none but live people, his parent families and both rings of each
+  // of their links are placed, and each marriage he leaves without spouse
+  // or child has a placed children ring. A marriage's: its children ring
+  // and both rings of each of their links are placed.
   bool JudgesPlace(const Step& step) {
     auto& records = Engine().Records();
     const SpouseChainJudge spouses(records);
     const FamilyLinkJudge links(records);
     const std::int32_t highestLink = records.Highest(RecordKind::FamilyLink);
-    const SpouseChainJudge::Marriage& deleted = spouses.MarriageAt(step.record);
-    if (step.kind == RecordKind::Marriage)
-      return spouses.PlacesEveryMarriage(deleted.husband, true) &&
-             spouses.PlacesEveryMarriage(deleted.wife, true) &&
-             RingPlaced(links, FamilyLinkJudge::kChildren, step.record, highestLink);
+    const bool individual = step.kind == RecordKind::Individual;
+    std::vector<std::int32_t> people, marriages;
+    if (individual) people.push_back(step.record);
+    for (std::int32_t m = 1; m <= records.Highest(RecordKind::Marriage); ++m)
+      if (individual ? spouses.NamesSpouse(m, step.record) : m == step.record)
+        marriages.push_back(m);
+    for (const std::int32_t m : marriages) {
+      const SpouseChainJudge::Marriage& at = spouses.MarriageAt(m);
+      people.insert(people.end(), {at.husband, at.wife});
+      for (std::int32_t q = 1; q <= records.Highest(RecordKind::Individual); ++q)
+        if (spouses.PersonAt(q).live == 1 && spouses.PersonAt(q).firstMarriage == m)
+          people.push_back(q);
+      for (std::int32_t x = 1; x <= records.Highest(RecordKind::Marriage); ++x) {
+        const SpouseChainJudge::Marriage& before = spouses.MarriageAt(x);
+        if (before.live != 1) continue;
+        if (before.husbandNext == m) people.push_back(before.husband);
+        if (before.wifeNext == m) people.push_back(before.wife);
+      }
+    }
+    for (const std::int32_t q : people)
+      if (q > 0 && !spouses.PlacesEveryMarriage(q, false)) return false;
+    if (!individual)
+      return RingPlaced(links, FamilyLinkJudge::kChildren, step.record, highestLink) &&
+             std::ranges::all_of(links.Ring(FamilyLinkJudge::kChildren, step.record),
+                                 [&](std::int32_t l) { return LinkPlaced(links, l); });
     const std::int32_t p = step.record;
-    if (!spouses.PlacesEveryMarriage(p, true)) return false;
-    for (std::int32_t m = 1; m <= records.Highest(RecordKind::Marriage); ++m) {
-      if (!spouses.NamesSpouse(m, p)) continue;
+    if (!RingPlaced(links, FamilyLinkJudge::kParents, p, highestLink) ||
+        !std::ranges::all_of(links.Ring(FamilyLinkJudge::kParents, p),
+                             [&](std::int32_t l) { return LinkPlaced(links, l); }))
+      return false;
+    for (const std::int32_t m : marriages) {
       const SpouseChainJudge::Marriage& at = spouses.MarriageAt(m);
       const std::int32_t other = at.husband == p ? at.wife : at.husband;
-      if (other != 0 &&
-          (spouses.PersonAt(other).live != 1 || !spouses.PlacesEveryMarriage(other, true)))
-        return false;
+      if (other != 0 && spouses.PersonAt(other).live != 1) return false;
       bool named = false;
       for (std::int32_t l = 1; l <= highestLink; ++l)
         named = named || (links.At(l).live == 1 && links.At(l).marriage == m);
@@ -223,14 +267,31 @@ class FamilyStepsTest : public EveryChainFixture {
     return change.End() && deleted ? 1 : 0;
   }
 
+  using Fields = std::vector<std::pair<Link, std::vector<std::int32_t>>>;
+  // Each field set to each of its values (but the one it holds), then each
+  // step (run, true where it went on), decided as judged (judges).
+  template <class StepOf, class RunStep, class Judges>
+  void ExpectEveryRowDecidedAsJudged(const Fields& fields, const std::vector<StepOf>& steps,
+                                     const RunStep& run, const Judges& judges) {
+    struct Row {
+      Link link;
+      std::int32_t value;
+      StepOf step;
+    };
+    std::vector<Row> rows;
+    for (const auto& [link, values] : fields)
+      for (const std::int32_t v : values)
+        if (I32(link.kind, link.record, link.at) != v)
+          for (const StepOf& step : steps) rows.push_back({link, v, step});
+    OnTheCleanFamily(rows, [&](const Row& row) {
+      SCOPED_TRACE(Name(row.link) + " = " + std::to_string(row.value) + ", " + Name(row.step));
+      ExpectDecidedAsJudged(
+          row.link, row.value, [&] { return run(row.step); }, [&] { return judges(row.step); });
+    });
+  }
 };
 
 TEST_F(FamilyStepsTest, TheDeleteDecidesAsTheSpouseJudgeAndLosesNothing) {
-  struct Row {
-    Link link;
-    std::int32_t value;
-    Step step;
-  };
   const std::int32_t pastMarriages = Engine().Records().Highest(RecordKind::Marriage) + 1;
   const std::int32_t pastPeople = Engine().Records().Highest(RecordKind::Individual) + 1;
   // Marriage links: none, below zero, every live marriage, the deleted one
@@ -238,49 +299,28 @@ TEST_F(FamilyStepsTest, TheDeleteDecidesAsTheSpouseJudgeAndLosesNothing) {
   // chains, another individual, the deleted one and past the last.
   const std::vector<std::int32_t> marriageValues{0, -2, 1, 2, 3, 4, 5, 6, pastMarriages};
   const std::vector<std::int32_t> spouseValues{0, -2, 1, 2, 9, 3, 10, pastPeople};
-  const std::vector<std::pair<Link, const std::vector<std::int32_t>*>> links{
-      {{RecordKind::Individual, 1, 218}, &marriageValues},
-      {{RecordKind::Individual, 2, 218}, &marriageValues},
-      {{RecordKind::Individual, 9, 218}, &marriageValues},
-      {{RecordKind::Marriage, 1, 77}, &marriageValues},
-      {{RecordKind::Marriage, 1, 81}, &marriageValues},
-      {{RecordKind::Marriage, 4, 77}, &marriageValues},
-      {{RecordKind::Marriage, 4, 81}, &marriageValues},
-      {{RecordKind::Marriage, 5, 77}, &marriageValues},
-      {{RecordKind::Marriage, 4, 5}, &spouseValues},
-      {{RecordKind::Marriage, 4, 9}, &spouseValues},
-      {{RecordKind::Marriage, 5, 5}, &spouseValues},
-      {{RecordKind::Marriage, 5, 13}, &marriageValues},
+  const Fields fields{
+      {{RecordKind::Individual, 1, 218}, marriageValues},
+      {{RecordKind::Individual, 2, 218}, marriageValues},
+      {{RecordKind::Individual, 9, 218}, marriageValues},
+      {{RecordKind::Marriage, 1, 77}, marriageValues},
+      {{RecordKind::Marriage, 1, 81}, marriageValues},
+      {{RecordKind::Marriage, 4, 77}, marriageValues},
+      {{RecordKind::Marriage, 4, 81}, marriageValues},
+      {{RecordKind::Marriage, 5, 77}, marriageValues},
+      {{RecordKind::Marriage, 4, 5}, spouseValues},
+      {{RecordKind::Marriage, 4, 9}, spouseValues},
+      {{RecordKind::Marriage, 5, 5}, spouseValues},
+      {{RecordKind::Marriage, 5, 13}, marriageValues},
   };
-  const std::vector<Step> steps{{RecordKind::Marriage, 4},
-                                {RecordKind::Marriage, 5},
-                                {RecordKind::Individual, 1},
-                                {RecordKind::Individual, 9}};
-  // Where the step frees a spouse side of a marriage that the chain of
-  // someone it no longer names still runs into (that spouse's number set to
-  // 0, or another's next link onto it), nothing the step reads names that
-  // chain: the file keeps no list of the links into a marriage. The Repair
-  // then tells its choice. Left out.
-  const std::vector<std::tuple<int, int, std::int32_t, std::int32_t>> unseen{
-      {4, 9, 0, 1}, {4, 5, 0, 9}, {1, 81, 4, 9}};
-  const auto seen = [&](const Link& link, std::int32_t v, const Step& step) {
-    return link.kind != RecordKind::Marriage ||
-           std::find(unseen.begin(), unseen.end(),
-                     std::tuple{static_cast<int>(link.record), link.at, v, step.record}) ==
-               unseen.end();
-  };
-  std::vector<Row> rows;
-  for (const auto& [link, values] : links)
-    for (const std::int32_t v : *values)
-      if (I32(link.kind, link.record, link.at) != v)
-        for (const Step& step : steps)
-          if (seen(link, v, step)) rows.push_back({link, v, step});
-  OnTheCleanFamily(rows, [&](const Row& row) {
-    SCOPED_TRACE(Name(row.link) + " = " + std::to_string(row.value) + ", " + Name(row.step));
-    ExpectDecidedAsJudged(
-        row.link, row.value, [&] { return Run(row.step) == 1; },
-        [&] { return JudgesPlace(row.step); });
-  });
+  ExpectEveryRowDecidedAsJudged(
+      fields,
+      std::vector<Step>{{RecordKind::Marriage, 4},
+                        {RecordKind::Marriage, 5},
+                        {RecordKind::Individual, 1},
+                        {RecordKind::Individual, 9}},
+      [&](const Step& step) { return Run(step) == 1; },
+      [&](const Step& step) { return JudgesPlace(step); });
 }
 
 // A child's step: the delete of his family link (as the parents list
@@ -348,72 +388,73 @@ class ChildStepsTest : public FamilyStepsTest {
     const auto placed = [&](FamilyLinkJudge::Side side, std::int32_t owner) {
       return RingPlaced(links, side, owner, highestLink);
     };
-    const auto linkPlaced = [&](std::int32_t l) {
-      const FamilyLinkJudge::Link& at = links.At(l);
-      const auto live = [&](RecordKind kind, std::int32_t r) {
-        return r > 0 && r <= records.Highest(kind) && records.IsLive(kind, r) == 1;
-      };
-      const auto side = [&](FamilyLinkJudge::Side s, RecordKind kind, std::int32_t owner) {
-        return live(kind, owner) ? placed(s, owner) && links.Holder(s, l) == owner
-                                 : links.Holder(s, l) == 0;
-      };
-      return side(FamilyLinkJudge::kChildren, RecordKind::Marriage, at.marriage) &&
-             side(FamilyLinkJudge::kParents, RecordKind::Individual, at.child);
-    };
-    if (step.what == ChildStep::kDelete) return linkPlaced(step.to);
+    if (step.what == ChildStep::kDelete) return LinkPlaced(links, step.to);
     bool his = true;
     if (step.what == ChildStep::kMove)
       for (const std::int32_t l : links.Ring(FamilyLinkJudge::kParents, step.child))
-        his = his && linkPlaced(l);
+        his = his && LinkPlaced(links, l);
     return his && placed(FamilyLinkJudge::kChildren, step.marriage) &&
            placed(FamilyLinkJudge::kParents, step.child) &&
            (step.what != ChildStep::kMove || placed(FamilyLinkJudge::kChildren, step.to));
   }
+  using FamilyStepsTest::JudgesPlace;
+  using FamilyStepsTest::Run;
+
+  // Every field of the rings with every value class: the first-child links
+  // of marriages 1-3 and the first parent links of individuals 5-7 (none,
+  // below zero, every live link, the deleted one and past the last), and
+  // each live link's next links (the same), marriage (none, below zero,
+  // every marriage, the deleted one, past the last) and child (the same of
+  // individuals).
+  Fields RingFields() {
+    auto& records = Engine().Records();
+    const std::int32_t pastLinks = records.Highest(RecordKind::FamilyLink) + 1;
+    const std::int32_t pastMarriages = records.Highest(RecordKind::Marriage) + 1;
+    const std::int32_t pastPeople = records.Highest(RecordKind::Individual) + 1;
+    std::vector<std::int32_t> linkValues{0, -2}, marriageValues{0, -2}, childValues{0, -2};
+    for (std::int32_t l = 1; l <= pastLinks; ++l) linkValues.push_back(l);
+    for (std::int32_t m = 1; m <= pastMarriages; ++m) marriageValues.push_back(m);
+    for (std::int32_t p = 1; p <= pastPeople; ++p) childValues.push_back(p);
+    Fields fields;
+    for (const std::int32_t m : {1, 2, 3})
+      fields.push_back(
+          {{RecordKind::Marriage, m, FamilyLinkJudge::kMarriageFirstChildLink}, linkValues});
+    for (const std::int32_t p : {5, 6, 7})
+      fields.push_back(
+          {{RecordKind::Individual, p, FamilyLinkJudge::kPersonFirstParentLink}, linkValues});
+    for (std::int32_t l = 1; l < pastLinks - 1; ++l)
+      for (const auto& [at, values] :
+           {std::pair{FamilyLinkJudge::kLinkNextInMarriage, &linkValues},
+            std::pair{FamilyLinkJudge::kLinkNextInChild, &linkValues},
+            std::pair{FamilyLinkJudge::kLinkMarriage, &marriageValues},
+            std::pair{FamilyLinkJudge::kLinkChild, &childValues}})
+        fields.push_back({{RecordKind::FamilyLink, l, at}, *values});
+    return fields;
+  }
+
+  // Each field of RingFields set to each of its values, then each step.
+  template <class StepOf>
+  void ExpectEveryRingRowDecidedAsJudged(const std::vector<StepOf>& steps) {
+    ExpectEveryRowDecidedAsJudged(
+        RingFields(), steps, [&](const StepOf& step) { return Run(step) == 1; },
+        [&](const StepOf& step) { return JudgesPlace(step); });
+  }
 };
 
 TEST_F(ChildStepsTest, AChildsStepDecidesAsTheFamilyLinkJudgeAndLosesNothing) {
-  struct Row {
-    Link link;
-    std::int32_t value;
-    ChildStep step;
-  };
-  auto& records = Engine().Records();
-  const std::int32_t pastLinks = records.Highest(RecordKind::FamilyLink) + 1;
-  const std::int32_t pastMarriages = records.Highest(RecordKind::Marriage) + 1;
-  const std::int32_t pastPeople = records.Highest(RecordKind::Individual) + 1;
-  // Ring links: none, below zero, every live link, the deleted one and past
-  // the last. A link's marriage: none, below zero, every marriage, the
-  // deleted one, past the last. Its child: the same of individuals.
-  std::vector<std::int32_t> linkValues{0, -2}, marriageValues{0, -2}, childValues{0, -2};
-  for (std::int32_t l = 1; l <= pastLinks; ++l) linkValues.push_back(l);
-  for (std::int32_t m = 1; m <= pastMarriages; ++m) marriageValues.push_back(m);
-  for (std::int32_t p = 1; p <= pastPeople; ++p) childValues.push_back(p);
-  std::vector<std::pair<Link, const std::vector<std::int32_t>*>> fields;
-  for (const std::int32_t m : {1, 2, 3})
-    fields.push_back(
-        {{RecordKind::Marriage, m, FamilyLinkJudge::kMarriageFirstChildLink}, &linkValues});
-  for (const std::int32_t p : {5, 6, 7})
-    fields.push_back(
-        {{RecordKind::Individual, p, FamilyLinkJudge::kPersonFirstParentLink}, &linkValues});
-  for (std::int32_t l = 1; l < pastLinks - 1; ++l)
-    for (const auto& [at, values] : {std::pair{FamilyLinkJudge::kLinkNextInMarriage, &linkValues},
-                                     std::pair{FamilyLinkJudge::kLinkNextInChild, &linkValues},
-                                     std::pair{FamilyLinkJudge::kLinkMarriage, &marriageValues},
-                                     std::pair{FamilyLinkJudge::kLinkChild, &childValues}})
-      fields.push_back({{RecordKind::FamilyLink, l, at}, values});
-  const std::vector<ChildStep> steps{
-      {ChildStep::kDelete, 6, 1, 2}, {ChildStep::kUnlink, 5, 1, 0}, {ChildStep::kMove, 6, 1, 2}};
-  std::vector<Row> rows;
-  for (const auto& [link, values] : fields)
-    for (const std::int32_t v : *values)
-      if (I32(link.kind, link.record, link.at) != v)
-        for (const ChildStep& step : steps) rows.push_back({link, v, step});
-  OnTheCleanFamily(rows, [&](const Row& row) {
-    SCOPED_TRACE(Name(row.link) + " = " + std::to_string(row.value) + ", " + Name(row.step));
-    ExpectDecidedAsJudged(
-        row.link, row.value, [&] { return Run(row.step) == 1; },
-        [&] { return JudgesPlace(row.step); });
-  });
+  ExpectEveryRingRowDecidedAsJudged(std::vector<ChildStep>{
+      {ChildStep::kDelete, 6, 1, 2}, {ChildStep::kUnlink, 5, 1, 0}, {ChildStep::kMove, 6, 1, 2}});
+}
+
+// The deletes of a marriage with children (1: links 1 and 2; 3: link 5,
+// whose child 6 has parents in marriage 1 too) and of a child (6, in both;
+// 5, the husband of marriage 3) over the same fields.
+TEST_F(ChildStepsTest, ADeleteDecidesAsTheFamilyLinkJudgeAndLosesNothing) {
+  ExpectEveryRingRowDecidedAsJudged(
+      std::vector<Step>{{RecordKind::Marriage, 1},
+                        {RecordKind::Marriage, 3},
+                        {RecordKind::Individual, 6},
+                        {RecordKind::Individual, 5}});
 }
 
 }  // namespace

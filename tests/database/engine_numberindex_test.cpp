@@ -377,8 +377,8 @@ const NamingDamage kNamingDamage[] = {
      }},
     {"a picture's owner moved onto another, his delete", RecordKind::Multimedia, 1, 0, 8, true,
      RecordKind::Multimedia, 1, [] { return DbDeleteRecord(8, db::kIndividual); }},
-    {"a family link's marriage moved onto a childless one, its delete", RecordKind::FamilyLink, 1,
-     1, 3, true, RecordKind::FamilyLink, 1, [] { return DbDeleteRecord(3, db::kMarriage); }},
+    {"a marriage's first child link lost, its delete", RecordKind::Marriage, 1, 13, 0, true,
+     RecordKind::FamilyLink, 1, [] { return DbDeleteRecord(1, db::kMarriage); }},
     {"a child's first parent link lost, his delete", RecordKind::Individual, 5, 222, 0, false,
      RecordKind::FamilyLink, 1, [] { return DbDeleteRecord(5, db::kIndividual); }},
     {"a marriage's wife moved onto an unmarried one, her delete", RecordKind::Marriage, 3, 9, 6,
@@ -551,17 +551,6 @@ TEST_F(NumberIndexTest, AfterTheReadingAChangeOfNotesReadsNoKindWhole) {
   });
 }
 
-// Once the reading is done, a delete of a marriage or of an individual,
-// judged by the spouse judge of the people it touches, reads no kind whole.
-TEST_F(NumberIndexTest, AfterTheReadingADeleteOfAMarriageOrAnIndividualReadsNoKindWhole) {
-  ReadAheadInSlices(Engine().Numbers());
-  ASSERT_TRUE(Engine().Numbers().ReadWhole());
-  ExpectEachGoesOnReadingNoKindWhole({
-      {"delete of marriage 2", [] { return DbDeleteRecord(2, db::kMarriage) == 1; }},
-      {"delete of individual 1", [] { return DbDeleteRecord(1, db::kIndividual) == 1; }},
-  });
-}
-
 // Once the reading is done, a child's steps (Move Child, his unlink from a
 // marriage, the delete of a family link), judged by the family-link judge
 // of the rings they write, read no kind whole, and the lists of what leads
@@ -575,6 +564,30 @@ TEST_F(NumberIndexTest, AfterTheReadingAChildsStepReadsNoKindWhole) {
           {"unlink child 5 from marriage 1",
            [] { return DbUnSetRelation(1, 5, db::kRelChildren) == 1; }},
           {"delete family link 3", [] { return DbDeleteRecord(3, db::kFamilyLink) == 1; }},
+      },
+      [&] { ExpectListsAsFresh(); });
+}
+
+// Once the reading is done, the deletes of individuals and marriages,
+// judged by the spouse judge of the people whose chains name the marriages
+// they clear and by the family-link judge of the rings they write, read no
+// kind whole, and the lists of what leads to each marriage follow their
+// writes: a marriage with children unlinked and deleted as the screens do,
+// a husband with a child, and a child who is a husband too.
+TEST_F(NumberIndexTest, AfterTheReadingADeleteOfAMarriageOrAnIndividualReadsNoKindWhole) {
+  ReadAheadInSlices(Engine().Numbers());
+  ASSERT_TRUE(Engine().Numbers().ReadWhole());
+  ExpectEachGoesOnReadingNoKindWhole(
+      {
+          {"marriage 2 unlinked and deleted",
+           [] {
+             DbWholeChange change;
+             const bool done = DbUnlinkRIN(2, db::kMarriage) != 0 &&
+                               DbDeleteRecord(2, db::kMarriage) == 1;
+             return change.End() && done;
+           }},
+          {"individual 1 deleted", [] { return DbDeleteRecord(1, db::kIndividual) == 1; }},
+          {"individual 5 deleted", [] { return DbDeleteRecord(5, db::kIndividual) == 1; }},
       },
       [&] { ExpectListsAsFresh(); });
 }

@@ -547,7 +547,7 @@ int FamilyLinks::MoveChildLink(std::int32_t child, std::int32_t oldMarriage,
 
 std::vector<std::int32_t> FamilyLinks::MarriagesLeftEmpty(std::int32_t rin) {
   std::vector<std::int32_t> left;
-  for (std::int32_t mrin : SpouseChain(rin)) {
+  for (std::int32_t mrin : MarriagesNaming(rin)) {
     MarriageRec m;
     if (!records_.Read(mrin, m)) continue;
     ClearSpouseSide(m, rin);
@@ -556,39 +556,52 @@ std::vector<std::int32_t> FamilyLinks::MarriagesLeftEmpty(std::int32_t rin) {
   return left;
 }
 
-bool FamilyLinks::OtherSpousesWitnessed(std::int32_t rin) {
-  if (!records_.Blocks().JudgesEmptyHeads()) return true;
-  for (const std::int32_t mrin : SpouseChain(rin)) {
-    MarriageRec m;
-    if (!records_.Read(mrin, m)) continue;
-    ClearSpouseSide(m, rin);
-    for (const std::int32_t other : {m.husband, m.wife}) {
-      if (other == 0) continue;
-      if (records_.IsLive(RecordKind::Individual, other) != 1)
-        return RefuseDamagedRecords(records_, {{RecordKind::Marriage, mrin}});
-      const std::vector<std::int32_t> theirs = SpouseChain(other);
-      if (std::find(theirs.begin(), theirs.end(), mrin) == theirs.end())
-        return RefuseDamagedRecords(records_,
-                                    {{RecordKind::Marriage, mrin}, {RecordKind::Individual, other}});
-    }
-  }
-  return true;
-}
-
-bool FamilyLinks::SpouseChainsPlaced(std::span<const std::int32_t> people, bool onChain) {
+bool FamilyLinks::SpouseSidesPlaced(std::span<const std::int32_t> people,
+                                    std::span<const std::int32_t> marriages, bool spousesLive,
+                                    bool ownChainsAsRead) {
   if (!JudgesSpouseChains()) return true;
-  std::vector<std::int32_t> marriages;
-  for (const std::int32_t p : people)
-    if (p > 0)
-      for (const NumberIndex::Named side : {NumberIndex::Named::Husband, NumberIndex::Named::Wife})
-        for (const std::int32_t m : numbers_->RecordsNaming(side, p)) marriages.push_back(m);
   std::vector<std::pair<RecordKind, std::int32_t>> named;
   {
     BlockStore::ReadScope reading(records_.Blocks());
-    const SpouseChainJudge judge(records_, people, marriages);
-    for (const std::int32_t p : people) {
+    std::vector<std::int32_t> judged;
+    const auto judge = [&](std::int32_t p) {
+      if (p > 0 && std::find(judged.begin(), judged.end(), p) == judged.end()) judged.push_back(p);
+    };
+    for (const std::int32_t p : people) judge(p);
+    for (const std::int32_t m : marriages) {
+      MarriageRec marriage;
+      if (records_.IsLive(RecordKind::Marriage, m) != 1 || !records_.Read(m, marriage)) continue;
+      for (const std::int32_t spouse : {marriage.husband, marriage.wife}) {
+        judge(spouse);
+        // A spouse no live individual holds: the marriage is damage.
+        if (spousesLive && spouse != 0 &&
+            std::find(people.begin(), people.end(), spouse) == people.end() &&
+            (spouse < 0 || spouse > records_.Highest(RecordKind::Individual) ||
+             records_.IsLive(RecordKind::Individual, spouse) != 1))
+          named.push_back({RecordKind::Marriage, m});
+      }
+      // The chains that run into it: a first-marriage field or a next link
+      // of the side that names its spouse.
+      for (const std::int32_t p : numbers_->RecordsNaming(NumberIndex::Named::FirstMarriage, m))
+        judge(p);
+      for (const auto& [list, side] :
+           {std::pair{NumberIndex::Named::HusbandNext, kHusband},
+            std::pair{NumberIndex::Named::WifeNext, kWife}})
+        for (const std::int32_t x : numbers_->RecordsNaming(list, m)) {
+          MarriageRec before;
+          if (records_.Read(x, before)) judge(SpouseField(before, side));
+        }
+    }
+    std::vector<std::int32_t> theirs;
+    for (const std::int32_t p : judged)
+      for (const NumberIndex::Named side : {NumberIndex::Named::Husband, NumberIndex::Named::Wife})
+        for (const std::int32_t m : numbers_->RecordsNaming(side, p)) theirs.push_back(m);
+    const SpouseChainJudge spouses(records_, judged, theirs);
+    for (const std::int32_t p : judged) {
+      const bool own =
+          ownChainsAsRead && std::find(people.begin(), people.end(), p) != people.end();
       std::vector<std::int32_t> unplaced;
-      if (p <= 0 || judge.PlacesEveryMarriage(p, onChain, &unplaced)) continue;
+      if (spouses.PlacesEveryMarriage(p, own, &unplaced)) continue;
       named.push_back({RecordKind::Individual, p});
       for (const std::int32_t m : unplaced)
         if (m <= records_.Highest(RecordKind::Marriage)) named.push_back({RecordKind::Marriage, m});
@@ -601,39 +614,77 @@ bool FamilyLinks::JudgesSpouseChains() const {
   return numbers_ && records_.Blocks().JudgesEmptyHeads();
 }
 
-bool FamilyLinks::ChildRingPlaced(std::int32_t marriage) {
+std::vector<std::int32_t> FamilyLinks::MarriagesNaming(std::int32_t rin) {
+  std::vector<std::int32_t> marriages = SpouseChain(rin);
+  if (!JudgesSpouseChains()) return marriages;
+  const auto chainEnd = static_cast<std::ptrdiff_t>(marriages.size());
+  for (const NumberIndex::Named side : {NumberIndex::Named::Husband, NumberIndex::Named::Wife})
+    for (const std::int32_t m : numbers_->RecordsNaming(side, rin))
+      if (std::find(marriages.begin(), marriages.end(), m) == marriages.end() &&
+          records_.IsLive(RecordKind::Marriage, m) == 1)
+        marriages.push_back(m);
+  std::sort(marriages.begin() + chainEnd, marriages.end());
+  return marriages;
+}
+
+std::vector<std::int32_t> FamilyLinks::JudgedRing(RingSide side, std::int32_t owner) {
+  if (!JudgesSpouseChains()) return Ring(side, owner);
+  BlockStore::ReadScope reading(records_.Blocks());
+  const std::int32_t one[] = {owner};
+  const bool children = side == kChildren;
+  const std::span<const std::int32_t> none;
+  const FamilyLinkJudge judge(records_, *numbers_, {}, children ? one : none,
+                              children ? none : one);
+  return judge.Ring(children ? FamilyLinkJudge::kChildren : FamilyLinkJudge::kParents, owner);
+}
+
+bool FamilyLinks::IndividualUnlinkPlaced(std::int32_t rin, bool ownChainAsRead) {
   if (!JudgesSpouseChains()) return true;
-  std::vector<std::pair<RecordKind, std::int32_t>> named;
+  const std::int32_t people[] = {rin};
+  std::vector<std::int32_t> marriages;
+  for (const NumberIndex::Named side : {NumberIndex::Named::Husband, NumberIndex::Named::Wife})
+    for (const std::int32_t m : numbers_->RecordsNaming(side, rin)) marriages.push_back(m);
+  return SpouseSidesPlaced(people, marriages, true, ownChainAsRead) &&
+         FamilyRingsPlaced(JudgedRing(kParents, rin), {}, people);
+}
+
+bool FamilyLinks::MarriageUnlinkPlaced(std::int32_t mrin, bool spousesLoseIt) {
+  if (!JudgesSpouseChains()) return true;
+  const std::int32_t marriages[] = {mrin};
+  return (!spousesLoseIt || SpouseSidesPlaced({}, marriages, false)) &&
+         FamilyRingsPlaced(JudgedRing(kChildren, mrin), marriages, {});
+}
+
+bool FamilyLinks::RelinkAsPlaced(std::int32_t p) {
+  if (!JudgesSpouseChains() || p <= 0) return true;
+  std::vector<std::int32_t> placed;
   {
     BlockStore::ReadScope reading(records_.Blocks());
-    MarriageRec m;
-    if (records_.IsLive(RecordKind::Marriage, marriage) != 1 || !records_.Read(marriage, m))
-      return true;
-    std::vector<std::int32_t> ring;
-    bool whole = true;
-    for (std::int32_t l = m.firstChildLink; l > 0;) {
-      FamilyLinkRec link;
-      if (records_.IsLive(RecordKind::FamilyLink, l) != 1 || !records_.Read(l, link) ||
-          link.marriage != marriage || std::find(ring.begin(), ring.end(), l) != ring.end()) {
-        whole = false;
-        if (l <= records_.Highest(RecordKind::FamilyLink))
-          named.push_back({RecordKind::FamilyLink, l});
-        break;
-      }
-      ring.push_back(l);
-      if (link.nextInMarriage == m.firstChildLink) break;
-      l = link.nextInMarriage;
-    }
-    for (const std::int32_t l : numbers_->RecordsNaming(NumberIndex::Named::LinkMarriage, marriage))
-      if (std::find(ring.begin(), ring.end(), l) == ring.end() &&
-          records_.IsLive(RecordKind::FamilyLink, l) == 1) {
-        whole = false;
-        named.push_back({RecordKind::FamilyLink, l});
-      }
-    if (whole) return true;
+    const std::int32_t people[] = {p};
+    std::vector<std::int32_t> marriages;
+    for (const NumberIndex::Named side : {NumberIndex::Named::Husband, NumberIndex::Named::Wife})
+      for (const std::int32_t m : numbers_->RecordsNaming(side, p)) marriages.push_back(m);
+    const SpouseChainJudge judge(records_, people, marriages);
+    if (judge.PersonAt(p).live != 1) return true;
+    placed = judge.PlacedChain(p);
   }
-  named.insert(named.begin(), {RecordKind::Marriage, marriage});
-  return RefuseDamagedRecords(records_, named);
+  IndividualRec person;
+  if (!records_.Read(p, person)) return false;
+  const std::int32_t first = placed.empty() ? 0 : placed.front();
+  if (person.firstMarriage != first) {
+    person.firstMarriage = first;
+    if (!records_.Write(p, person)) return false;
+  }
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    MarriageRec m;
+    if (!records_.Read(placed[i], m)) return false;
+    std::int32_t& next = NextField(m, SideOf(m, p, kHusband));
+    const std::int32_t after = i + 1 < placed.size() ? placed[i + 1] : 0;
+    if (next == after) continue;
+    next = after;
+    if (!records_.Write(placed[i], m)) return false;
+  }
+  return true;
 }
 
 bool FamilyLinks::FamilyRingsPlaced(std::span<const std::int32_t> links,
@@ -669,59 +720,48 @@ bool FamilyLinks::FamilyRingsPlaced(std::span<const std::int32_t> links,
   return RefuseDamagedRecords(records_, named);
 }
 
-bool FamilyLinks::SpouseChainsPlacedAround(std::int32_t rin) {
-  if (!JudgesSpouseChains()) return true;
-  std::vector<std::int32_t> people{rin};
-  for (const NumberIndex::Named side : {NumberIndex::Named::Husband, NumberIndex::Named::Wife})
-    for (const std::int32_t m : numbers_->RecordsNaming(side, rin)) {
-      MarriageRec marriage;
-      if (records_.Read(m, marriage))
-        for (const std::int32_t spouse : {marriage.husband, marriage.wife})
-          if (spouse > 0 && std::find(people.begin(), people.end(), spouse) == people.end())
-            people.push_back(spouse);
-    }
-  return SpouseChainsPlaced(people, true);
-}
-
 int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
   return WholeEdit(records_.Blocks(), [&]() -> int {
     if (type == db::kIndividual) {
       if (records_.IsLive(RecordKind::Individual, record) != 1) return 0;
       // Links that still name him from the other end, with his own head
-      // lost, would outlive him.
-      if (!SpouseChainsPlacedAround(record) || !HeadsWitnessed(record, true, true) ||
-          !OtherSpousesWitnessed(record))
-        return 0;
+      // lost, would outlive him: he leaves the marriages and rings the
+      // judges place as his (judged before anything is written).
+      if (!IndividualUnlinkPlaced(record)) return 0;
       for (std::int32_t l : Ring(kParents, record)) {
         FamilyLinkRec link;
         if (!records_.Read(l, link)) continue;
         if (!DeleteLinkCompletely(l)) return 0;
         if (link.marriage > 0) LogLink(db::kLogChildLink, db::kLogUnlink, record, link.marriage);
       }
-      for (std::int32_t mrin : SpouseChain(record)) {
+      std::vector<std::int32_t> empty;
+      for (std::int32_t mrin : MarriagesNaming(record)) {
         MarriageRec m;
         if (!records_.Read(mrin, m)) continue;
         ClearSpouseSide(m, record);
         if (!records_.Write(mrin, m)) return 0;
         LogLink(db::kLogSpouseLink, db::kLogUnlink, record, mrin);
-        if (HoldsNobody(m, mrin, JudgesSpouseChains() ? numbers_ : nullptr) &&
-            !deletes_.DeleteMarriage(mrin))
-          return 0;
+        if (HoldsNobody(m, mrin, JudgesSpouseChains() ? numbers_ : nullptr)) empty.push_back(mrin);
       }
+      // His chain goes before the marriages he leaves empty: their delete
+      // judges the chains that still name them.
       IndividualRec person;
       if (!records_.Read(record, person)) return 0;
       person.firstMarriage = 0;
       person.firstParentLink = 0;
-      return records_.Write(record, person);
+      if (!records_.Write(record, person)) return 0;
+      for (const std::int32_t mrin : empty)
+        if (!deletes_.DeleteMarriage(mrin)) return 0;
+      return 1;
     }
     if (type == db::kMarriage) {
       MarriageRec m;
       if (records_.IsLive(RecordKind::Marriage, record) != 1 || !records_.Read(record, m)) return 0;
-      // The spouses' chains lose the marriage, written as they read, and
-      // its children ring is taken apart as it reads: each must hold what
-      // the judges place there (judged before anything is written).
-      const std::int32_t spouses[] = {m.husband, m.wife};
-      if (!SpouseChainsPlaced(spouses, true) || !ChildRingPlaced(record)) return 0;
+      // The spouses' chains lose the marriage, linked as the spouse judge
+      // places them first, and its children ring is taken apart as it
+      // reads: each must hold what the judges place there (judged before
+      // anything is written).
+      if (!MarriageUnlinkPlaced(record)) return 0;
       // A child's only link is kept or deleted by what its sealing holds,
       // and a link deleted takes its sealing citations: a notes field or a
       // citation head damaged there must not decide it (judged before
@@ -750,6 +790,8 @@ int FamilyLinks::O3_UnlinkRIN(std::int32_t record, int type) {
         }
         LogLink(db::kLogChildLink, db::kLogUnlink, link.child, record);
       }
+      for (const std::int32_t spouse : {m.husband, m.wife})
+        if (!RelinkAsPlaced(spouse)) return 0;
       if (m.husband > 0) RemoveFromSpouseChain(m.husband, record, kHusband);
       if (m.wife > 0) RemoveFromSpouseChain(m.wife, record, kWife);
       // Spouse fields that named no chain are cleared all the same.

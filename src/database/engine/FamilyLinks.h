@@ -141,37 +141,20 @@ class FamilyLinks {
   // The marriages of individual rin that his O3_UnlinkRIN leaves without
   // spouses and children, and so deletes.
   std::vector<std::int32_t> MarriagesLeftEmpty(std::int32_t rin);
-  // Whether the other spouse of each of his marriages is none or a live
-  // individual whose chain of marriages holds it. A spouse link onto no
-  // live individual (past the last, a deleted one), or one her chain does
-  // not reach (a next-marriage link damaged), is damage: what the marriage
-  // holds once he leaves it, and so what Check/Repair makes of it, cannot
-  // be told until the link is mended, so the change is refused (told, the
-  // records noted).
-  bool OtherSpousesWitnessed(std::int32_t rin);
-  // Whether the spouse judge (SpouseChainJudge, built for these people from
-  // the number index's spouse lists) places every live marriage that names
-  // one of them: a delete that takes a marriage out of their chains relies
-  // on what the chains hold. Where it cannot (a marriage off a chain whose
-  // place is a choice), the people and those marriages are noted as damaged
-  // and the change under way is refused (told) until Check/Repair. Not
-  // judged in a batch or without the index.
-  // With onChain, a marriage off a chain is not placed however certain
-  // its place (SpouseChainJudge::PlacesEveryMarriage).
-  bool SpouseChainsPlaced(std::span<const std::int32_t> people, bool onChain);
-  // The same, with onChain, for individual rin and every spouse of the
-  // live marriages that name him: what his delete changes of their chains.
-  bool SpouseChainsPlacedAround(std::int32_t rin);
+  // Whether the judges place what taking individual rin out of all his
+  // families writes (his delete, his unlink): his marriages, those of their
+  // other spouses and of any chain that runs into them, and both rings of
+  // each of his parent links; refused as SpouseSidesPlaced and
+  // FamilyRingsPlaced are.
+  bool IndividualUnlinkPlaced(std::int32_t rin, bool ownChainAsRead = false);
+  // The same of a marriage's unlink and delete: its spouses' chains (and
+  // any chain that runs into it), its children ring and both rings of each
+  // of its children's links.
+  // Without spousesLoseIt (a marriage his delete leaves empty, whose
+  // spouse sides that delete judges), its rings alone.
+  bool MarriageUnlinkPlaced(std::int32_t mrin, bool spousesLoseIt = true);
   // Whether changes ask the spouse judge (outside a batch, with the index).
   bool JudgesSpouseChains() const;
-  // Whether the marriage's children ring holds the links that name it and
-  // nothing else: from its first-child field through live links that name
-  // it, met once, back to the first (or to a next link of 0), with no live
-  // link the number index names for it left out. A delete that frees the
-  // marriage relies on it; where not, the marriage and the links are noted
-  // as damaged and the change under way is refused (told) before anything
-  // is written. Not judged in a batch or without the index.
-  bool ChildRingPlaced(std::int32_t marriage);
   // Whether the family-link judge (FamilyLinkJudge, built for this step
   // from the number index's lists of what leads to each link) places both
   // rings of each of the links, the children ring of each live marriage
@@ -253,6 +236,35 @@ class FamilyLinks {
   // on that side is the person's and still ends the chain.
   bool KnownSpouseTail(std::int32_t rin, const orv::IndividualRec& person, std::int32_t mrin,
                        const orv::MarriageRec& m, int side, std::int32_t& tail);
+  // Whether the spouse judge (SpouseChainJudge, built for the step from the
+  // number index's lists) places every marriage of each person whose chain
+  // a step that clears the spouse fields of `marriages` reads or changes:
+  // people, the spouses those marriages name, and anyone whose first
+  // marriage or next link names one of them (a chain damaged into it, which
+  // a side left free would otherwise be given by Check/Repair). With
+  // spousesLive, each of the marriages names none but live people (what it
+  // holds once a spouse leaves it cannot be told while it names a number no
+  // one holds). With ownChainsAsRead, a marriage of people off their chain
+  // is not placed however certain its place (a merge hands over his
+  // marriages as his chain reads them). Where not, the people and the
+  // marriages that break their chains are noted as damaged and the change
+  // under way is refused (told) before anything is written. Not judged in
+  // a batch.
+  bool SpouseSidesPlaced(std::span<const std::int32_t> people,
+                         std::span<const std::int32_t> marriages, bool spousesLive,
+                         bool ownChainsAsRead = false);
+  // The live marriages that name individual rin as the judge places them:
+  // his chain, then those off it (which the judges place for certain where
+  // a change goes on), in number order. Outside a judged change, his chain.
+  std::vector<std::int32_t> MarriagesNaming(std::int32_t rin);
+  // The links of the owner's ring of the side as the family-link judge of
+  // that owner reads them (a judged change reads a damaged ring so without
+  // a box; its judgement then refuses).
+  std::vector<std::int32_t> JudgedRing(RingSide side, std::int32_t owner);
+  // Links individual p's chain as the spouse judge places it (only the
+  // links that differ), so that a marriage taken out of it leaves the
+  // others where Check/Repair would put them; false when a write failed.
+  bool RelinkAsPlaced(std::int32_t p);
   int AppendToSpouseChain(std::int32_t rin, std::int32_t mrin, int side, bool set);
   int RemoveFromSpouseChain(std::int32_t rin, std::int32_t mrin, int side);
   int TakeChildOut(std::int32_t mrin, std::int32_t child);

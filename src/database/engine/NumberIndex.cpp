@@ -102,6 +102,9 @@ constexpr std::array<ListField, NumberIndex::kNamedLists> kLists{{
     {RecordKind::Individual, 222, NamesOf::kFamilyLinks},
     {RecordKind::FamilyLink, 5, NamesOf::kFamilyLinks},
     {RecordKind::FamilyLink, 9, NamesOf::kFamilyLinks},
+    {RecordKind::Individual, 218, NamesOf::kMarriages},
+    {RecordKind::Marriage, 77, NamesOf::kMarriages},
+    {RecordKind::Marriage, 81, NamesOf::kMarriages},
 }};
 
 // A list whose kind holds fewer records than this part of the numbers it

@@ -8,7 +8,9 @@
 // individual extension's contact, each family
 // link's marriage and child and each marriage's spouses, and what leads to
 // each family link: the marriages and individuals whose ring begins on it
-// and the links whose next link names it (the owner lists), and the links
+// and the links whose next link names it, and what leads to each marriage:
+// the individuals whose chain begins on it and the marriages whose next
+// link of either side names it (the owner lists), and the links
 // that name a number no live record of their target kind holds ("dangling"
 // links). A change then judges from the few records named here instead of
 // reading every record.
@@ -71,8 +73,11 @@ class NumberIndex {
     FirstParentLink,  // an individual's first parent link
     NextInMarriage,   // a family link's next link in its marriage's children
     NextInChild,      // a family link's next link in its child's parent families
+    FirstMarriage,    // an individual's first marriage
+    HusbandNext,      // a marriage's next link on its husband's side
+    WifeNext,         // a marriage's next link on its wife's side
   };
-  static constexpr std::size_t kNamedLists = 15;
+  static constexpr std::size_t kNamedLists = 18;
   // The records of the list's kind that name number, in number order: live
   // ones (deleted ones name none; a free note block names no owner); an
   // extension's whoever its individual is.

@@ -192,17 +192,15 @@ bool RecordDeletes::IndividualFreedWhole(std::int32_t rin) {
   if (records_.IsLive(RecordKind::Individual, rin, buf) != 1) return true;
   std::uint8_t extBuf[IndividualExtRec::kSize];
   bool hasExt = false;
-  return IndividualJudged(IndividualChains(rin, buf, extBuf, hasExt));
+  return IndividualJudged(IndividualChains(rin, buf, extBuf, hasExt), true);
 }
 
-bool RecordDeletes::IndividualJudged(const OwnChains& own) {
+bool RecordDeletes::IndividualJudged(const OwnChains& own, bool ownChainAsRead) {
   const std::int32_t rin = own.owner;
-  // A family link or marriage that names him while his own head link is
-  // lost would outlive him.
-  // So would marriages whose spouses' chains the judge cannot place.
-  if (!families_.SpouseChainsPlacedAround(rin) || !families_.HeadsWitnessed(rin, true, true) ||
-      !families_.OtherSpousesWitnessed(rin))
-    return false;
+  // A family link or marriage that names him where the judges do not
+  // place it would outlive him; so would marriages whose spouses' chains
+  // they cannot place.
+  if (!families_.IndividualUnlinkPlaced(rin, ownChainAsRead)) return false;
   // So would notes, citations or user events of his number that no head
   // leads to, and a contact of another individual's would go with him.
   if (!NumberFreedWhole(RecordKind::Individual, rin, own.firstNote, db::kOwnerIndividual) ||
@@ -262,18 +260,13 @@ bool RecordDeletes::MarriageJudged(const OwnChains& own, const MarriageRec& marr
   // would outlive it.
   if (!NumberFreedWhole(RecordKind::Marriage, own.owner, marriage.firstNote, db::kOwnerMarriage))
     return false;
-  // Its spouses' chains lose it, written as they read: where the spouse
-  // judge places a marriage of theirs anywhere but on the chain, what
-  // Check/Repair makes of the chains after it is gone cannot be told.
-  const std::int32_t spouses[] = {marriage.husband, marriage.wife};
-  if (spousesLoseIt && !families_.SpouseChainsPlaced(spouses, true)) return false;
-  // A children ring that reads empty while a family link still names the
-  // marriage lost its first link (set to none, or below zero, which no link
-  // is): the child would be left linked to a deleted marriage.
-  if (marriage.firstChildLink <= 0 && !families_.EmptyChildRingWitnessed(own.owner)) return false;
-  // A ring that runs into links of another marriage, or leaves out links
-  // that name this one, frees what Check/Repair would link again.
-  if (marriage.firstChildLink > 0 && !families_.ChildRingPlaced(own.owner)) return false;
+  // Its spouses' chains lose it, linked as the spouse judge places them;
+  // its children ring is taken apart as it reads. Where the judges cannot
+  // place those chains and rings (a ring that reads empty while a link
+  // still names the marriage, one that runs into another marriage's links
+  // or leaves out links of its own), what Check/Repair makes of them after
+  // it is gone cannot be told.
+  if (!families_.MarriageUnlinkPlaced(own.owner, spousesLoseIt)) return false;
   return OwnChainsFreedWhole(own);
 }
 

@@ -44,7 +44,9 @@ class RecordDeletes {
   // is written: every refusal it can meet (the chains and heads of his
   // number, his contact, the citations of his user events and parent links,
   // each citation's text and pictures, a marriage he alone is left in) is
-  // told and its records noted as there. True for one not live.
+  // told and its records noted as there; and, as a merge hands over his
+  // marriages as his chain reads them, a marriage of his off his chain is
+  // refused however certain its place. True for one not live.
   bool IndividualFreedWhole(std::int32_t rin);
   int DeleteMarriage(std::int32_t mrin);
   int DeleteFamilyLink(std::int32_t link);
@@ -133,9 +135,11 @@ class RecordDeletes {
   OwnChains MarriageChains(std::int32_t mrin, const orv::MarriageRec& marriage);
   // The judgements of DeleteIndividual and DeleteMarriage, made before they
   // write anything: false refused (told, the records noted).
-  // spousesLoseIt: the marriage's spouses stay, and their chains lose it
-  // (not for a marriage an individual's delete leaves empty).
-  bool IndividualJudged(const OwnChains& own);
+  // ownChainAsRead: his marriages must all stand on his chain as it reads
+  // (a merge hands them over so). spousesLoseIt: the marriage's spouses
+  // stay, and their chains lose it (not for a marriage an individual's
+  // delete leaves empty).
+  bool IndividualJudged(const OwnChains& own, bool ownChainAsRead = false);
   bool MarriageJudged(const OwnChains& own, const orv::MarriageRec& marriage,
                       bool spousesLoseIt = true);
   // The records of the chain from first that FreeChain would delete.

@@ -217,3 +217,23 @@ bool SpouseChainJudge::PlacesEveryMarriage(std::int32_t p, bool onChain,
   });
   return places;
 }
+
+std::vector<std::int32_t> SpouseChainJudge::PlacedChain(std::int32_t p) const {
+  std::vector<std::int32_t> chain = Chain(p);
+  // Each marriage off the chain, in number order, with the run its own next
+  // links make through marriages of p off it: the run goes in before the
+  // chain's marriage it leads to, or last.
+  ForEachMarriage([&](std::int32_t m) {
+    if (!NamesSpouse(m, p) || std::find(chain.begin(), chain.end(), m) != chain.end()) return;
+    std::vector<std::int32_t> run{m};
+    std::int32_t x = NextFor(m, p);
+    while (x > 0 && std::find(chain.begin(), chain.end(), x) == chain.end() &&
+           std::find(run.begin(), run.end(), x) == run.end() && NamesSpouse(x, p)) {
+      run.push_back(x);
+      x = NextFor(x, p);
+    }
+    const auto at = std::find(chain.begin(), chain.end(), x);
+    chain.insert(x > 0 ? at : chain.end(), run.begin(), run.end());
+  });
+  return chain;
+}

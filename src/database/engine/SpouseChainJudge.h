@@ -107,6 +107,11 @@ class SpouseChainJudge {
   // those off it that are not placed.
   bool PlacesEveryMarriage(std::int32_t p, bool onChain,
                            std::vector<std::int32_t>* unplaced = nullptr) const;
+  // Where PlacesEveryMarriage(p, false) holds: p's marriages in the order
+  // the judge places them, as Check/Repair links them: his chain with each
+  // run of marriages off it put before the chain's marriage its next links
+  // lead to, or last where they lead to an end.
+  std::vector<std::int32_t> PlacedChain(std::int32_t p) const;
 
  private:
   // Calls visit(m) for each marriage kept, in number order.
