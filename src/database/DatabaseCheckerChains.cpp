@@ -739,7 +739,9 @@ int CDatabaseChecker::CheckCitationOwners() {
   bool moved = false;
   for (Slot& slot : slots) {
     if (stopped_) return 0;
-    if (!liveCitation(slot.value) || namedOwner(slot.value) != slot.record) continue;
+    if (!liveCitation(slot.value) || namedOwner(slot.value) != slot.record ||
+        GetI32(cit.data() + 119) == 0)
+      continue;
     std::string line;
     const std::int32_t lost = MovedCitationHead(
         slot.value, slot.record,

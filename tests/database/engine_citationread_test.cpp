@@ -305,3 +305,24 @@ TEST_F(CitationReadTest, ARepairSetsAHeadMovedIntoAChainBackToItsFirstCitation) 
     EXPECT_EQ(Citations(), intact) << ReadAll(report);
   });
 }
+
+// Two heads of one number moved onto the middle of a third chain of it:
+// each lost chain could be either's, and the Repair tells its choice.
+TEST_F(CitationReadTest, TwoHeadsMovedOntoOneChainAreGivenTheirFirstsAsAChoice) {
+  const Slot& individual = slots_[0];
+  const Slot& marriage = slots_[1];
+  const Slot& sealing = slots_[2];
+  Set(individual.kind, individual.record, individual.head, marriage.members[1]);
+  Set(sealing.kind, sealing.record, sealing.head, marriage.members[1]);
+  Check(1);
+  const std::string repaired = ReadAll(report);
+  EXPECT_NE(repaired.find("This was a choice"), std::string::npos) << repaired;
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  // Both lost chains are held again, each by one of the two heads.
+  std::vector<std::int32_t> firsts{I32(individual.kind, individual.record, individual.head),
+                                   I32(sealing.kind, sealing.record, sealing.head)};
+  std::sort(firsts.begin(), firsts.end());
+  std::vector<std::int32_t> lost{individual.members[0], sealing.members[0]};
+  std::sort(lost.begin(), lost.end());
+  EXPECT_EQ(firsts, lost);
+}
