@@ -612,10 +612,10 @@ class CDatabaseChecker {
   // the next link of the citation before, lead to the chain's first, and
   // those intact links outvote the one head field. What the field should
   // name: that first where no head field names it, else the one first of
-  // the number no head field names (others gets the rest where several
-  // could be it); 0 where none is left for it; -1 where the witnesses do
-  // not say the field moved. line gets what the report tells of it
-  // (what: the field, as "Individual 3 first citation").
+  // the number no head field names (the lowest, the line naming the rest
+  // as a choice, where several could be it); 0 where none is left for it;
+  // -1 where the witnesses do not say the field moved. line gets what the
+  // report tells of it (what: the field, as "Individual 3 first citation").
   std::int32_t MovedCitationHead(std::int32_t c, std::int32_t owner, const std::string& what,
                                  std::string& line);
   // The citation judge of the file as it stands (read again after a write).
