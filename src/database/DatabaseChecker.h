@@ -611,6 +611,20 @@ class CDatabaseChecker {
   // Whether a citation link of a record numbered owner names c, as the
   // records were before the citation pass (read when first asked).
   bool CitationClaimedBy(std::int32_t c, std::int32_t owner);
+  // A head field of a record numbered owner that names c, a citation of
+  // that owner in the middle of a chain: its back links, each confirmed by
+  // the next link of the citation before, lead to the chain's first, and
+  // those intact links outvote the one head field. What the field should
+  // name: that first where no head field names it, else the one first of
+  // the number no head field names (the lowest, the line naming the rest
+  // as a choice, where several could be it); 0 where none is left for it;
+  // -1 where the witnesses do not say the field moved. line gets what the
+  // report tells of it (what: the field, as "Individual 3 first citation").
+  std::int32_t MovedCitationHead(std::int32_t c, std::int32_t owner, const std::string& what,
+                                 std::string& line);
+  // The citation judge of the file as it stands (read again after a write).
+  std::unique_ptr<OwnedChainJudge> currentCitationJudge_;
+  std::uint64_t currentCitationJudgeAt_ = 0;
   // A citation (rec) that its owner links as the first of a chain and whose
   // back link names a citation that does not lead to it: the owner's link
   // and the other citation's next link outvote the back link, which is set

@@ -283,6 +283,19 @@ int CDatabaseChecker::CheckCitationChain(std::int32_t first, std::int32_t owner,
     }
     const std::int32_t previous = GetI32(buf.data() + 119);
     const std::int32_t found = GetI32(buf.data() + 123);
+    if (before == 0 && previous != 0) {
+      // The owner's field moved into the middle of a chain.
+      std::string line;
+      const std::int32_t lost = MovedCitationHead(
+          c, owner, Format("%s %lu first citation", ownerKind.c_str(), U(owner)), line);
+      if (lost >= 0) {
+        const bool fixed = MendFields(ownerRec, {{ownerFieldOffset, lost}});
+        if (!LogProblem(line, fixed)) return 0;
+        visited = Visited();
+        c = lost;
+        continue;
+      }
+    }
     // A link onto the first citation of a chain a record links is the
     // damaged end; the citation pass cuts it.
     if (before != 0 && previous == 0 && CitationClaimedBy(c, found)) break;
@@ -363,6 +376,41 @@ const OwnedChainJudge& CDatabaseChecker::CitationJudge() {
 
 bool CDatabaseChecker::CitationClaimedBy(std::int32_t c, std::int32_t owner) {
   return CitationJudge().HeadedBy(c, owner);
+}
+
+std::int32_t CDatabaseChecker::MovedCitationHead(std::int32_t c, std::int32_t owner,
+                                                 const std::string& what, std::string& line) {
+  const std::uint64_t changes = engine_.Blocks().Changes();
+  if (!currentCitationJudge_ || currentCitationJudgeAt_ != changes) {
+    currentCitationJudge_ =
+        std::make_unique<OwnedChainJudge>(engine_.Records(), RecordKind::Citation);
+    currentCitationJudgeAt_ = changes;
+  }
+  const OwnedChainJudge& judge = *currentCitationJudge_;
+  const OwnedChainJudge::Links& named = judge.At(c);
+  if (!named.live || named.owner != owner || named.previous <= 0) return -1;
+  const std::int32_t first = judge.FirstByBackLinks(c);
+  if (first <= 0) return -1;
+  std::vector<std::int32_t> firsts{first};
+  if (judge.HeadLinks(first) != 0) firsts = judge.UnheadedFirsts(owner);
+  if (firsts.empty()) {
+    line = Format("%s (%ld) names the middle of a chain another link holds.%s", what.c_str(),
+                  L(c), repair_ ? " Set to zero." : "");
+    return 0;
+  }
+  line = Format("%s (%ld) names the middle of a chain; citation %lu starts a chain of owner %lu "
+                "that no link names.",
+                what.c_str(), L(c), U(firsts.front()), U(owner));
+  if (firsts.size() > 1) {
+    std::string others;
+    for (std::size_t i = 1; i < firsts.size(); ++i)
+      others += Format("%s%lu", others.empty() ? "" : ", ", U(firsts[i]));
+    line += Format("  This was a choice: citation %s starts such a chain as well; move them if "
+                   "they belong here.",
+                   others.c_str());
+  }
+  if (repair_) line += Format("  Set to %lu.", U(firsts.front()));
+  return firsts.front();
 }
 
 bool CDatabaseChecker::CountTellsLostCitations(RecordKind kind, std::int32_t r) {
@@ -683,6 +731,35 @@ int CDatabaseChecker::CheckCitationOwners() {
     const auto at = ownerOf.find(c);
     return at != ownerOf.end() ? at->second : GetI32(cit.data() + 123);
   };
+  // A link moved into the middle of a chain of its own number gives way to
+  // the chain's intact links: it names the first they lead back to, or the
+  // chain of its number no link names. An individual's and a marriage's own
+  // chains were judged with them (CheckCitationChain), as a check leaves
+  // them: they are taken as named there.
+  bool moved = false;
+  for (Slot& slot : slots) {
+    if (stopped_) return 0;
+    if (!liveCitation(slot.value) || namedOwner(slot.value) != slot.record ||
+        GetI32(cit.data() + 119) == 0)
+      continue;
+    std::string line;
+    const std::int32_t lost = MovedCitationHead(
+        slot.value, slot.record,
+        Format("%s %lu %s", kindName(slot.kind), U(slot.record), slot.head->name), line);
+    if (lost < 0) continue;
+    const bool told = slot.head->event < 0 &&
+                      (slot.kind == RecordKind::Individual || slot.kind == RecordKind::Marriage);
+    if (!told && !LogProblem(line, setSlot(slot, lost))) return 0;
+    slot.value = lost;
+    slot.cut = lost == 0;
+    moved = true;
+  }
+  if (moved) {
+    claims.clear();
+    for (std::size_t i = 0; i < ordered; ++i)
+      if (slots[i].value > 0) claims.emplace_back(slots[i].value, i);
+    std::sort(claims.begin(), claims.end());
+  }
   // A chain's first citation that names another owner: where that owner
   // (its owner field, which a chain of that owner heads, or a citation
   // before it) still holds it, this record's link is the damaged end and is

@@ -270,3 +270,59 @@ TEST_F(CitationReadTest, TheReadAndTheSaveDecideAsTheJudgeAndLoseNothing) {
 }
 
 }  // namespace
+
+// A chain's head field moved onto a later citation of its own chain, or
+// onto the middle of another chain of the same number: the first
+// citation's back link 0 and owner number, and the next and back links of
+// the chain, say the head alone is damaged. Repair gives every citation
+// back to its owner in order, and a second Check is clean.
+TEST_F(CitationReadTest, ARepairSetsAHeadMovedIntoAChainBackToItsFirstCitation) {
+  // A chain of three for number 1, beside user event 1's.
+  std::vector<std::int32_t> numberOne;
+  for (int i = 0; i < 3; ++i)
+    numberOne.push_back(Engine().Owners().NewCitation(false, 1, 1, db::kOwnerIndividual));
+  const std::vector<std::string> intact = Citations();
+  struct Row {
+    const Slot* slot;
+    std::int32_t value;
+    const char* onto;
+  };
+  std::vector<Row> rows;
+  for (const Slot& slot : slots_) {
+    rows.push_back({&slot, slot.members[1], "its middle"});
+    rows.push_back({&slot, slot.members[2], "its last"});
+    // The middle of another chain of the same number.
+    const Slot* other = &slots_[(&slot - slots_.data() + 1) % 3];
+    rows.push_back({&slot, slot.record == 1 ? numberOne[1] : other->members[1],
+                    "another chain's middle"});
+  }
+  OnTheCleanFamily(rows, [&](const Row& row) {
+    SCOPED_TRACE(std::string(row.slot->name) + " head onto " + row.onto + " (" +
+                 std::to_string(row.value) + ")");
+    Set(row.slot->kind, row.slot->record, row.slot->head, row.value);
+    ExpectRepairConverges();
+    EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+    EXPECT_EQ(Citations(), intact) << ReadAll(report);
+  });
+}
+
+// Two heads of one number moved onto the middle of a third chain of it:
+// each lost chain could be either's, and the Repair tells its choice.
+TEST_F(CitationReadTest, TwoHeadsMovedOntoOneChainAreGivenTheirFirstsAsAChoice) {
+  const Slot& individual = slots_[0];
+  const Slot& marriage = slots_[1];
+  const Slot& sealing = slots_[2];
+  Set(individual.kind, individual.record, individual.head, marriage.members[1]);
+  Set(sealing.kind, sealing.record, sealing.head, marriage.members[1]);
+  Check(1);
+  const std::string repaired = ReadAll(report);
+  EXPECT_NE(repaired.find("This was a choice"), std::string::npos) << repaired;
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  // Both lost chains are held again, each by one of the two heads.
+  std::vector<std::int32_t> firsts{I32(individual.kind, individual.record, individual.head),
+                                   I32(sealing.kind, sealing.record, sealing.head)};
+  std::sort(firsts.begin(), firsts.end());
+  std::vector<std::int32_t> lost{individual.members[0], sealing.members[0]};
+  std::sort(lost.begin(), lost.end());
+  EXPECT_EQ(firsts, lost);
+}

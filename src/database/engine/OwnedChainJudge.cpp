@@ -212,6 +212,36 @@ bool OwnedChainJudge::Loops(std::int32_t first) const {
   return false;
 }
 
+std::int32_t OwnedChainJudge::FirstByBackLinks(std::int32_t m) const {
+  std::unordered_set<std::int32_t> passed;
+  for (;;) {
+    const Links& member = At(m);
+    if (!member.live || !passed.insert(m).second) return -1;
+    if (member.previous == 0) return m;
+    const Links& before = At(member.previous);
+    if (!before.live || before.next != m || before.owner != member.owner ||
+        before.letter != member.letter)
+      return -1;
+    m = member.previous;
+  }
+}
+
+std::vector<std::int32_t> OwnedChainJudge::UnheadedFirsts(std::int32_t owner,
+                                                          std::uint8_t letter) const {
+  std::vector<std::int32_t> firsts;
+  const auto consider = [&](std::int32_t m) {
+    if (IsMember(m, owner, letter) && At(m).previous == 0 && HeadLinks(m) == 0)
+      firsts.push_back(m);
+  };
+  if (partial_) {
+    for (const auto& entry : read_) consider(entry.first);
+    std::sort(firsts.begin(), firsts.end());
+  } else {
+    for (std::int32_t m = 1; m <= highest_; ++m) consider(m);
+  }
+  return firsts;
+}
+
 OwnedChainJudge::Chain OwnedChainJudge::ChainFrom(std::int32_t head, std::int32_t owner,
                                                   std::uint8_t letter) const {
   Chain chain;

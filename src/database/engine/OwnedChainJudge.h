@@ -67,6 +67,14 @@ class OwnedChainJudge {
   bool HeadedBy(std::int32_t m, std::int32_t owner, std::uint8_t letter = 0) const;
   // Whether the next links from first come back to a member they passed.
   bool Loops(std::int32_t first) const;
+  // The first member of the chain m stands in, by back links each confirmed
+  // by the next link of the member they name: where a head field names m,
+  // a member whose back link is 0 is the first its damaged head lost. -1
+  // where a back link is not so confirmed, or they loop.
+  std::int32_t FirstByBackLinks(std::int32_t m) const;
+  // The live members of (owner, letter) whose back link is 0 that no head
+  // field names: the firsts of chains whose head lost them, in number order.
+  std::vector<std::int32_t> UnheadedFirsts(std::int32_t owner, std::uint8_t letter = 0) const;
 
   // The chain from head as the witnesses place its members: after each
   // member, the one its next link names where that one's back link agrees,
