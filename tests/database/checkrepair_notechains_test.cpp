@@ -277,7 +277,8 @@ TEST_F(NoteNextLinkTest, ANextLinkCutShortIsReadAndWrittenOverAsTheJudgePlacesIt
                                                        : res::kIdsIndividualNotesBrokenOff,
                                 {std::to_string(Number(cut.owner)),
                                  std::to_string(chain[cut.cutAfter])}) +
-                  "\n\n" + res::LoadString(res::kIdsWhatToDoNext));
+                  " " + res::LoadString(res::kIdsNoteTextShownAsPlaced) + "\n\n" +
+                  res::LoadString(res::kIdsWhatToDoNext));
     boxes.Clear();
     const std::string whole = texts[cut.owner] + "Written over.";
     EXPECT_GT(DbSetNotes(Number(cut.owner), whole, 0, 0, Type(cut.owner)), 0);
@@ -1000,8 +1001,9 @@ TEST_F(StrayTextLinkTest, ATextThatLoopsIsShownAsTheJudgePlacesItAndTold) {
     };
     EXPECT_EQ(shown(), text);
     ASSERT_EQ(boxes.Calls().size(), 1u);
-    EXPECT_EQ(boxes.Calls()[0].text, res::FormatString(t.told, {"1", std::to_string(to)}) + "\n\n" +
-                                         res::LoadString(res::kIdsWhatToDoNext));
+    EXPECT_EQ(boxes.Calls()[0].text, res::FormatString(t.told, {"1", std::to_string(to)}) + " " +
+                                         res::LoadString(res::kIdsNoteTextShownAsPlaced) +
+                                         "\n\n" + res::LoadString(res::kIdsWhatToDoNext));
     EXPECT_GT(Check(1), 0u);
     EXPECT_EQ(Check(0), 0u) << report;
     EXPECT_EQ(shown(), text);

@@ -385,18 +385,19 @@ int NoteChains::ReadOwnedText(std::int32_t first, std::int32_t owner, NoteField 
     const std::int32_t into = IntoOthersChain(first, before, disagree, owner, field);
     if (into == 0) {
       const std::int32_t at = BrokenOffAt(first, owner, broken);
-      if (at != 0) TellBrokenOff(owner, field, at);
-      if (at != 0 || disagree) ReadPlacedInstead(owner, first, out);
+      const bool placed = (at != 0 || disagree) && ReadPlacedInstead(owner, first, out);
+      if (at != 0) TellBrokenOff(owner, field, at, placed);
       return 1;
     }
     out.clear();
     stray = into;
   }
   if (stray != 0) {
-    TellDamagedText(owner, field, stray);
     // A next link into another owner's block: where the judge places the
     // blocks of the text, the text is theirs.
-    if (stray != first && ReadPlacedInstead(owner, first, out)) return 1;
+    const bool placed = stray != first && ReadPlacedInstead(owner, first, out);
+    TellDamagedText(owner, field, stray, placed);
+    if (placed) return 1;
   }
   return 0;
 }
@@ -790,21 +791,25 @@ int NoteChains::GetNotesText(std::int32_t recordOrBlock, bool isBlock, int type,
       // blocks as the judge of the number places them, where it places
       // every one: a text saved back or carried by a merge keeps them all.
       const std::int32_t at = BrokenOffAt(first, recordOrBlock, broken);
-      if (at != 0) TellBrokenOff(recordOrBlock, FieldOf(type), at);
-      if (at != 0 || disagree) ReadPlacedInstead(recordOrBlock, first, out);
+      const bool placed =
+          (at != 0 || disagree) && ReadPlacedInstead(recordOrBlock, first, out);
+      if (at != 0) TellBrokenOff(recordOrBlock, FieldOf(type), at, placed);
       return 1;
     }
     out.clear();
     stray = into;
   }
   if (stray != 0) {
-    TellDamagedNotes(recordOrBlock, type, stray, true);
-    if (!isBlock && stray != first && ReadPlacedInstead(recordOrBlock, first, out)) return 1;
+    const bool placed =
+        !isBlock && stray != first && ReadPlacedInstead(recordOrBlock, first, out);
+    TellDamagedNotes(recordOrBlock, type, stray, true, placed);
+    if (placed) return 1;
   }
   return 0;
 }
 
-void NoteChains::TellDamagedNotes(std::int32_t owner, int type, std::int32_t block, bool stray) {
+void NoteChains::TellDamagedNotes(std::int32_t owner, int type, std::int32_t block, bool stray,
+                                  bool placed) {
   // Through a block map the open distrusts (and told of), links are not
   // judged again.
   if (blocks_.DistrustsAKind()) return;
@@ -813,22 +818,28 @@ void NoteChains::TellDamagedNotes(std::int32_t owner, int type, std::int32_t blo
       stray
           ? (individual ? res::kIdsIndividualNotesStrayBlock : res::kIdsMarriageNotesStrayBlock)
           : (individual ? res::kIdsIndividualNotesLinkDamaged : res::kIdsMarriageNotesLinkDamaged);
-  blocks_.TellOnce("Damaged notes links",
-                   res::FormatString(text, {std::to_string(owner), std::to_string(block)}),
-                   BlockStore::kFailureCaption, plat::kMbOk);
+  std::string told = res::FormatString(text, {std::to_string(owner), std::to_string(block)});
+  if (stray)
+    told += " " + res::LoadString(placed ? res::kIdsNoteTextShownAsPlaced
+                                         : res::kIdsNoteTextNotShown);
+  blocks_.TellOnce("Damaged notes links", told, BlockStore::kFailureCaption, plat::kMbOk);
 }
 
-void NoteChains::TellDamagedText(std::int32_t owner, NoteField field, std::int32_t block) {
+void NoteChains::TellDamagedText(std::int32_t owner, NoteField field, std::int32_t block,
+                                 bool placed) {
   if (blocks_.DistrustsAKind()) return;
   const bool source = field == NoteField::kSourceComments || field == NoteField::kSourceText;
   blocks_.TellOnce(
       "Damaged notes links",
       res::FormatString(source ? res::kIdsSourceTextStrayBlock : res::kIdsCitationTextStrayBlock,
-                        {std::to_string(owner), std::to_string(block)}),
+                        {std::to_string(owner), std::to_string(block)}) +
+          " " +
+          res::LoadString(placed ? res::kIdsNoteTextShownAsPlaced : res::kIdsNoteTextNotShown),
       BlockStore::kFailureCaption, plat::kMbOk);
 }
 
-void NoteChains::TellBrokenOff(std::int32_t owner, NoteField field, std::int32_t block) {
+void NoteChains::TellBrokenOff(std::int32_t owner, NoteField field, std::int32_t block,
+                               bool placed) {
   if (blocks_.DistrustsAKind()) return;
   unsigned text = res::kIdsIndividualNotesBrokenOff;
   if (field == NoteField::kMarriage) text = res::kIdsMarriageNotesBrokenOff;
@@ -837,7 +848,10 @@ void NoteChains::TellBrokenOff(std::int32_t owner, NoteField field, std::int32_t
   if (field == NoteField::kCitationText || field == NoteField::kCitationComments)
     text = res::kIdsCitationTextBrokenOff;
   blocks_.TellOnce("Damaged notes links",
-                   res::FormatString(text, {std::to_string(owner), std::to_string(block)}),
+                   res::FormatString(text, {std::to_string(owner), std::to_string(block)}) +
+                       " " +
+                       res::LoadString(placed ? res::kIdsNoteTextShownAsPlaced
+                                              : res::kIdsNoteTextShownUpToBreak),
                    BlockStore::kFailureCaption, plat::kMbOk);
 }
 

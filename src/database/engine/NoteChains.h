@@ -224,10 +224,12 @@ class NoteChains {
   std::vector<std::int32_t> ChainBlocks(std::int32_t first);
   // Tells once that the owner's notes lead to block, which the file does
   // not hold or (stray) which is not the owner's; nothing through a block
-  // map the open distrusts (its open told).
-  void TellDamagedNotes(std::int32_t owner, int type, std::int32_t block, bool stray);
+  // map the open distrusts (its open told). placed: the read shows them as
+  // the judge places them, and the box says so.
+  void TellDamagedNotes(std::int32_t owner, int type, std::int32_t block, bool stray,
+                        bool placed = false);
   // Tells once a source's or citation's text link damaged into block.
-  void TellDamagedText(std::int32_t owner, NoteField field, std::int32_t block);
+  void TellDamagedText(std::int32_t owner, NoteField field, std::int32_t block, bool placed);
   // Whether a chain read from first, with the back link its first block
   // holds (before), is a link into another field's chain of the record
   // numbered owner: only a head with a block before it can be.
@@ -281,8 +283,9 @@ class NoteChains {
                 std::int32_t* firstPrevious = nullptr, std::int32_t* brokenAt = nullptr,
                 bool* backLinksDisagree = nullptr);
   // Tells once that the owner's notes or text (field) break off at block
-  // (BrokenOffAt): what is shown is cut short.
-  void TellBrokenOff(std::int32_t owner, NoteField field, std::int32_t block);
+  // (BrokenOffAt): what is shown is cut short, or (placed) the blocks as
+  // the judge places them.
+  void TellBrokenOff(std::int32_t owner, NoteField field, std::int32_t block, bool placed);
   // SetNotes and DeleteNotes without their edit scope.
   int SetNotesNow(std::int32_t recordOrBlock, const std::string& text, int mode, bool isBlock,
                   int type);
