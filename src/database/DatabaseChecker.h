@@ -672,6 +672,8 @@ class CDatabaseChecker {
     // The highest individual, marriage and family link numbers it was read
     // with (a header count set back by the run changes what is a record).
     std::array<std::int32_t, 3> highest{};
+    // Read alongside the other judge, not yet asked for.
+    bool unasked = false;
   };
   template <class Judge>
   const Judge& Current(KeptJudge<Judge>& kept);
@@ -681,8 +683,14 @@ class CDatabaseChecker {
   template <class Judge>
   const Judge* Fresh(KeptJudge<Judge>& kept);
   std::array<std::int32_t, 3> LinkedHighest() const;
+  // The first reading of either judge reads both, from one walk of the
+  // marriages and one of the individuals: the individuals' stage asks for
+  // both from its first record on. One read alongside and gone stale before
+  // its first use is read anew at that use, as if it had not been read.
+  void ReadLinkJudges();
   KeptJudge<SpouseChainJudge> spouseJudge_;
   KeptJudge<FamilyLinkJudge> linkJudge_;
+  bool linkJudgesReadTogether_ = false;
   bool stopped_ = false;
   // The run stopped at damage it cannot read past (the file map): nothing
   // of it is written, and the user is told the file was not changed.

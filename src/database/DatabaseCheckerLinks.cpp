@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "DatabaseChecker.h"
@@ -134,19 +136,53 @@ template <class Judge>
 const Judge& CDatabaseChecker::Current(KeptJudge<Judge>& kept) {
   const std::uint64_t changes = engine_.Blocks().Changes();
   if (!kept.judge || kept.readAt != changes) {
-    kept.judge = std::make_unique<Judge>(engine_.Records());
-    kept.readAt = changes;
-    kept.highest = LinkedHighest();
+    if (!linkJudgesReadTogether_ && !spouseJudge_.judge && !linkJudge_.judge) {
+      ReadLinkJudges();
+    } else {
+      kept.judge = std::make_unique<Judge>(engine_.Records());
+      kept.readAt = changes;
+      kept.highest = LinkedHighest();
+    }
   }
+  kept.unasked = false;
   return *kept.judge;
 }
 
 template <class Judge>
 const Judge* CDatabaseChecker::Fresh(KeptJudge<Judge>& kept) {
+  const bool fresh =
+      kept.judge && kept.readAt == engine_.Blocks().Changes() && kept.highest == LinkedHighest();
+  if (kept.unasked && !fresh) kept = {};
   if (!kept.judge) return &Current(kept);
-  return kept.readAt == engine_.Blocks().Changes() && kept.highest == LinkedHighest()
-             ? kept.judge.get()
-             : nullptr;
+  kept.unasked = false;
+  return fresh ? kept.judge.get() : nullptr;
+}
+
+void CDatabaseChecker::ReadLinkJudges() {
+  RecordStore& records = engine_.Records();
+  const std::int32_t people = records.Highest(RecordKind::Individual);
+  const std::int32_t marriages = records.Highest(RecordKind::Marriage);
+  auto spouses = std::make_unique<SpouseChainJudge>(people, marriages);
+  auto links =
+      std::make_unique<FamilyLinkJudge>(records.Highest(RecordKind::FamilyLink), marriages, people);
+  records.ForEachWithState(
+      RecordKind::FamilyLink,
+      [&](std::int32_t l, int live, const std::uint8_t* b) { links->TakeLink(l, live, b); });
+  records.ForEachWithState(RecordKind::Marriage,
+                           [&](std::int32_t m, int live, const std::uint8_t* b) {
+                             spouses->TakeMarriage(m, live, b);
+                             links->TakeOwner(FamilyLinkJudge::kChildren, m, live, b);
+                           });
+  records.ForEachWithState(RecordKind::Individual,
+                           [&](std::int32_t p, int live, const std::uint8_t* b) {
+                             spouses->TakePerson(p, live, b);
+                             links->TakeOwner(FamilyLinkJudge::kParents, p, live, b);
+                           });
+  links->EndTaking();
+  const std::uint64_t changes = engine_.Blocks().Changes();
+  spouseJudge_ = {std::move(spouses), changes, LinkedHighest(), true};
+  linkJudge_ = {std::move(links), changes, LinkedHighest(), true};
+  linkJudgesReadTogether_ = true;
 }
 
 template const SpouseChainJudge* CDatabaseChecker::Fresh(KeptJudge<SpouseChainJudge>&);

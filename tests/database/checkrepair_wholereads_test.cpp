@@ -3,8 +3,9 @@
 // stages that ask the same of a kind share one reading of it (the deleted
 // marks' walk, the kinds the texts are asked for and the note fields' heads;
 // a tree's key order, its reach and the open's rule for it; the live maps
-// and any whole walk of the kind). The open for the run reads no kind
-// whole: the run judges the trees itself.
+// and any whole walk of the kind; the spouse and family-link judges' first
+// reading of the marriages and individuals). The open for the run reads no
+// kind whole: the run judges the trees itself.
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,8 @@ TEST_F(CheckRepairWholeReadsTest, EachKindIsReadWholeOnlyAsOftenAsItsStagesNeed)
   // The most whole readings of each kind one run of the small family makes
   // (the open's own walk of the trees aside).
   static constexpr std::pair<RecordKind, std::uint64_t> kMost[] = {
-      {RecordKind::Individual, 8}, {RecordKind::Marriage, 7},   {RecordKind::FamilyLink, 6},
-      {RecordKind::Citation, 3},   {RecordKind::Source, 3},     {RecordKind::Repository, 3},
+      {RecordKind::Individual, 7}, {RecordKind::Marriage, 6}, {RecordKind::FamilyLink, 6},
+      {RecordKind::Citation, 3},   {RecordKind::Source, 3},   {RecordKind::Repository, 3},
       {RecordKind::EventType, 2}};
   for (const int repair : {0, 1}) {
     SCOPED_TRACE(repair ? "check/repair" : "check");

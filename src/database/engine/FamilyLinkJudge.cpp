@@ -46,24 +46,41 @@ FamilyLinkJudge::Link LinkFrom(const std::uint8_t* b, int live) {
 
 }  // namespace
 
-FamilyLinkJudge::FamilyLinkJudge(RecordStore& records) {
-  const std::int32_t highestLink = std::max(records.Highest(RecordKind::FamilyLink), 0);
-  links_.resize(static_cast<std::size_t>(highestLink) + 1);
-  records.ForEachWithState(RecordKind::FamilyLink,
-                           [&](std::int32_t l, int live, const std::uint8_t* b) {
-                             Link& at = links_[static_cast<std::size_t>(l)];
-                             at.live = live;
-                             if (live != 0) at = LinkFrom(b, live);
-                           });
+FamilyLinkJudge::FamilyLinkJudge(RecordStore& records)
+    : FamilyLinkJudge(records.Highest(RecordKind::FamilyLink),
+                      records.Highest(RecordKind::Marriage),
+                      records.Highest(RecordKind::Individual)) {
+  records.ForEachWithState(
+      RecordKind::FamilyLink,
+      [&](std::int32_t l, int live, const std::uint8_t* b) { TakeLink(l, live, b); });
+  for (const Side side : {kChildren, kParents})
+    records.ForEachWithState(
+        FieldsOf(side).kind,
+        [&](std::int32_t r, int live, const std::uint8_t* b) { TakeOwner(side, r, live, b); });
+  EndTaking();
+}
+
+FamilyLinkJudge::FamilyLinkJudge(std::int32_t highestLink, std::int32_t highestMarriage,
+                                 std::int32_t highestPerson) {
+  links_.resize(static_cast<std::size_t>(std::max(highestLink, 0)) + 1);
+  owners_[kChildren].resize(static_cast<std::size_t>(std::max(highestMarriage, 0)) + 1);
+  owners_[kParents].resize(static_cast<std::size_t>(std::max(highestPerson, 0)) + 1);
+}
+
+void FamilyLinkJudge::TakeLink(std::int32_t l, int live, const std::uint8_t* b) {
+  Link& at = links_[static_cast<std::size_t>(l)];
+  at.live = live;
+  if (live != 0) at = LinkFrom(b, live);
+}
+
+void FamilyLinkJudge::TakeOwner(Side side, std::int32_t r, int live, const std::uint8_t* b) {
+  Owner& at = owners_[side][static_cast<std::size_t>(r)];
+  at.live = live;
+  if (live == 1) at.head = GetI32(b + FieldsOf(side).head);
+}
+
+void FamilyLinkJudge::EndTaking() {
   for (const Side side : {kChildren, kParents}) {
-    const SideFields& f = FieldsOf(side);
-    std::vector<Owner>& owners = owners_[side];
-    owners.assign(static_cast<std::size_t>(std::max(records.Highest(f.kind), 0)) + 1, {});
-    records.ForEachWithState(f.kind, [&](std::int32_t r, int live, const std::uint8_t* b) {
-      Owner& at = owners[static_cast<std::size_t>(r)];
-      at.live = live;
-      if (live == 1) at.head = GetI32(b + f.head);
-    });
     holders_[side].assign(links_.size(), 0);
     FindHolders(side);
   }

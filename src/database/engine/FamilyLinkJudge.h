@@ -40,6 +40,17 @@ class FamilyLinkJudge {
   };
 
   explicit FamilyLinkJudge(RecordStore& records);
+  // The same judge filled from walks the caller makes, so that one walk of
+  // a kind serves other readers as well: sized by the highest link,
+  // marriage and individual numbers, then each record from 1 to the
+  // highest handed to Take as RecordStore::ForEachWithState hands it (a
+  // marriage as the owner of kChildren, an individual of kParents), then
+  // EndTaking.
+  FamilyLinkJudge(std::int32_t highestLink, std::int32_t highestMarriage,
+                  std::int32_t highestPerson);
+  void TakeLink(std::int32_t l, int live, const std::uint8_t* b);
+  void TakeOwner(Side side, std::int32_t r, int live, const std::uint8_t* b);
+  void EndTaking();
   // The judge of the rings a step changes: the children rings of the
   // marriages and the parent families of the people, and both rings each
   // of the links names.

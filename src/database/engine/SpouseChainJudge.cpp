@@ -8,27 +8,36 @@
 
 using namespace orv;
 
-SpouseChainJudge::SpouseChainJudge(RecordStore& records) {
-  const std::int32_t highestMarriage = std::max(records.Highest(RecordKind::Marriage), 0);
-  const std::int32_t highestPerson = std::max(records.Highest(RecordKind::Individual), 0);
-  marriages_.resize(static_cast<std::size_t>(highestMarriage) + 1);
-  people_.resize(static_cast<std::size_t>(highestPerson) + 1);
-  records.ForEachWithState(RecordKind::Marriage, [&](std::int32_t m, int live,
-                                                     const std::uint8_t* b) {
-    Marriage& at = marriages_[static_cast<std::size_t>(m)];
-    at.live = live;
-    if (live == 0) return;
-    at = {GetI32(b + kHusband),  GetI32(b + kWife),          GetI32(b + kHusbandNext),
-          GetI32(b + kWifeNext), GetI32(b + kFirstChildLink), live};
-  });
-  records.ForEachWithState(RecordKind::Individual,
-                           [&](std::int32_t p, int live, const std::uint8_t* b) {
-                             Person& at = people_[static_cast<std::size_t>(p)];
-                             at.live = live;
-                             if (live == 0) return;
-                             at.firstMarriage = GetI32(b + kFirstMarriage);
-                             at.sex = b[0];
-                           });
+SpouseChainJudge::SpouseChainJudge(RecordStore& records)
+    : SpouseChainJudge(records.Highest(RecordKind::Individual),
+                       records.Highest(RecordKind::Marriage)) {
+  records.ForEachWithState(
+      RecordKind::Marriage,
+      [&](std::int32_t m, int live, const std::uint8_t* b) { TakeMarriage(m, live, b); });
+  records.ForEachWithState(
+      RecordKind::Individual,
+      [&](std::int32_t p, int live, const std::uint8_t* b) { TakePerson(p, live, b); });
+}
+
+SpouseChainJudge::SpouseChainJudge(std::int32_t highestPerson, std::int32_t highestMarriage) {
+  marriages_.resize(static_cast<std::size_t>(std::max(highestMarriage, 0)) + 1);
+  people_.resize(static_cast<std::size_t>(std::max(highestPerson, 0)) + 1);
+}
+
+void SpouseChainJudge::TakeMarriage(std::int32_t m, int live, const std::uint8_t* b) {
+  Marriage& at = marriages_[static_cast<std::size_t>(m)];
+  at.live = live;
+  if (live == 0) return;
+  at = {GetI32(b + kHusband),  GetI32(b + kWife),           GetI32(b + kHusbandNext),
+        GetI32(b + kWifeNext), GetI32(b + kFirstChildLink), live};
+}
+
+void SpouseChainJudge::TakePerson(std::int32_t p, int live, const std::uint8_t* b) {
+  Person& at = people_[static_cast<std::size_t>(p)];
+  at.live = live;
+  if (live == 0) return;
+  at.firstMarriage = GetI32(b + kFirstMarriage);
+  at.sex = b[0];
 }
 
 SpouseChainJudge::SpouseChainJudge(RecordStore& records, std::span<const std::int32_t> people,

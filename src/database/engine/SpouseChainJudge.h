@@ -41,6 +41,13 @@ class SpouseChainJudge {
   };
 
   explicit SpouseChainJudge(RecordStore& records);
+  // The same judge filled from walks the caller makes, so that one walk of
+  // a kind serves other readers as well: sized by the highest individual
+  // and marriage numbers, then each record from 1 to the highest handed to
+  // Take as RecordStore::ForEachWithState hands it.
+  SpouseChainJudge(std::int32_t highestPerson, std::int32_t highestMarriage);
+  void TakeMarriage(std::int32_t m, int live, const std::uint8_t* b);
+  void TakePerson(std::int32_t p, int live, const std::uint8_t* b);
   // The judge of people alone: marriages, the live marriages that name one
   // of them as husband or wife (NumberIndex's spouse lists), is all it reads
   // of the marriages besides those their chains and next links reach.
