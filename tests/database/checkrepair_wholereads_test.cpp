@@ -36,8 +36,8 @@ class CheckRepairWholeReadsTest : public OpenFamilyFixture {
 };
 
 TEST_F(CheckRepairWholeReadsTest, EachKindIsReadWholeOnlyAsOftenAsItsStagesNeed) {
-  // The most whole readings of each kind one run of the small family makes
-  // (the open's own walk of the trees aside).
+  // The most whole readings of each kind one run of the small family makes,
+  // its open included.
   static constexpr std::pair<RecordKind, std::uint64_t> kMost[] = {
       {RecordKind::Individual, 7}, {RecordKind::Marriage, 6}, {RecordKind::FamilyLink, 6},
       {RecordKind::Citation, 3},   {RecordKind::Source, 3},   {RecordKind::Repository, 3},
