@@ -1447,7 +1447,7 @@ bool WriteFullGedcom(const std::string& path, int people) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   std::fputs("0 HEAD\n1 SOUR BENCH\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n", f);
-  std::mt19937 random(160);
+  std::mt19937 random(1871);
   std::string line(kFullNoteLine, ' ');
   for (int i = 1; i <= people; ++i) {
     // A birth place of his own: a new text for each person, so that the
