@@ -1288,9 +1288,13 @@ void CKorApp::OnDeleteIndividual() {
     // empty chart when none is left.
     pedigree->OnShowIndividual(shell::PedigreeRootAfterDelete(rin, root), 0);
   } else {
+    // The family view reloads its family without him; only a deleted
+    // primary individual is replaced, as the view does for one.
     fw::CMDIChildWnd* child = frame_ ? frame_->MDIGetActive() : nullptr;
-    if (auto* family = qobject_cast<CKorView2*>(child ? child->GetActiveView() : nullptr))
-      family->OnShow(-rin);
+    if (auto* family = qobject_cast<CKorView2*>(child ? child->GetActiveView() : nullptr)) {
+      const CIndividualNode* primary = family->GetPaneContent(shell::famview::kPanePrimary);
+      family->OnShow(primary && primary->GetRin() == rin ? -rin : 0);
+    }
   }
   AfterRoad();
 }
