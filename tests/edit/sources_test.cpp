@@ -9,9 +9,12 @@
 
 #include "CitationEditing.h"
 #include "EditFixture.h"
+#include "RawFields.h"
 #include "RepositoryRecord.h"
 #include "ScopedCodePage.h"
 #include "SourceEditing.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "WriteFaultRun.h"
 
 namespace {
@@ -498,6 +501,78 @@ TEST_F(SourcesTest, AStoreReportedDoneIsOnTheFile) {
     const auto store = [&] { return c.store() ? 1 : 0; };
     ExpectDoneIsOnTheFile(family, store, 1, c.stored);
   }
+}
+
+// A Save the engine refuses for a damaged note chain (the head of the
+// source's comments or of the citation's text lost while its blocks still
+// name the record) is told by the damage box alone; one of a record that is
+// not live, or of a citation whose source is not, says so.
+TEST_F(SourcesTest, ARefusedSaveIsToldByOneBox) {
+  const std::int32_t ann = Add("Lund", "Ann", 'F', 1900);
+  const std::int32_t source = AddSource("Ship list");
+  const std::int32_t citation = Cite(source, ann, 'B', "12");
+  CSourceRecord withComments;
+  ASSERT_EQ(DbGetRecord(source, db::kSource, &withComments), 1);
+  withComments.SetComments("Seen in Oslo.");
+  ASSERT_EQ(sources::StoreSource(withComments), source);
+  CCitationRecord withText;
+  ASSERT_EQ(DbGetRecord(citation, db::kCitation, &withText), 1);
+  withText.SetActualText("Born at sea.");
+  ASSERT_EQ(DbUpdateRecord(citation, db::kCitation, &withText), 1);
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+
+  const auto saveSource = [&](std::int32_t number) {
+    CSourceRecord record;
+    if (DbGetRecord(source, db::kSource, &record) != 1) return true;
+    record.recordNumber = number;
+    record.SetComments("Seen again.");
+    boxes.Clear();
+    return sources::StoreSource(record) != 0;
+  };
+  const auto saveCitation = [&](std::int32_t sourceRin) {
+    CSourcesForModel model(citation, ann, 'B', 0);
+    if (!model.Open()) return true;
+    model.Shown().SetActualText("Read again.");
+    model.Shown().sourceRin = sourceRin;
+    boxes.Clear();
+    return model.Ok(Granted());
+  };
+  const std::string damaged = res::LoadString(res::kIdsChangeNotMadeDamagedChain);
+  struct Case {
+    const char* what;
+    orv::RecordKind kind;  // the record whose notes head is lost, at head (0: none)
+    int head;
+    std::function<bool()> save;
+    std::string told;
+  } const cases[] = {
+      {"the source's comments lost", orv::RecordKind::Source, 459,
+       [&] { return saveSource(source); }, damaged},
+      {"the citation's text lost", orv::RecordKind::Citation, 1,
+       [&] { return saveCitation(source); }, damaged},
+      {"a source not live", orv::RecordKind::Source, 0, [&] { return saveSource(source + 1); },
+       "Failed to update a source"},
+      {"a citation of a source not live", orv::RecordKind::Citation, 0,
+       [&] { return saveCitation(source + 1); }, "Unable to update citation"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAll(family, clean);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    if (c.head != 0) {
+      const std::int32_t number = c.kind == orv::RecordKind::Source ? source : citation;
+      ASSERT_NE(rawfields::Get(*CurrentDatabase->engine, c.kind, number, c.head), 0);
+      rawfields::Set(*CurrentDatabase->engine, c.kind, number, c.head, 0);
+    }
+    EXPECT_FALSE(c.save());
+    std::string shown;
+    for (const auto& call : boxes.Calls()) shown += call.text + "\n--\n";
+    EXPECT_EQ(boxes.Calls().size(), 1u) << shown;
+    ASSERT_FALSE(boxes.Calls().empty());
+    EXPECT_EQ(boxes.Calls()[0].text.rfind(c.told, 0), 0u) << shown;
+    ASSERT_EQ(DbClose(), 1);
+  }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
 }
 
 TEST(SourcesForCaption, SuffixTable) {

@@ -783,9 +783,14 @@ std::int32_t AddSource(ORV3& e, bool reuse, RecordRef rec) {
 
 int UpdateSource(ORV3& e, std::int32_t number, int, RecordRef rec) {
   auto* p = As<CSourceRecord>(rec);
-  if (!p || e.Records().IsLive(RecordKind::Source, number) != 1 ||
-      !StoreSourceRecord(e, number, *p, false)) {
+  if (!p || e.Records().IsLive(RecordKind::Source, number) != 1) {
     Box(e, "Failed to update a source", BlockStore::kFailureCaption);
+    return 0;
+  }
+  if (!StoreSourceRecord(e, number, *p, false)) {
+    // A change refused for the file's damage was told so.
+    if (!e.Blocks().ChangeRefused())
+      Box(e, "Failed to update a source", BlockStore::kFailureCaption);
     return 0;
   }
   return 1;
@@ -870,9 +875,14 @@ int UpdateCitation(ORV3& e, std::int32_t number, int, RecordRef rec) {
       p && (p->ownerLetter == ' ' || p->ownerLetter == 0 ||
             e.Records().IsOwnerLive(p->ownerNumber, ChainLetter(p->ownerLetter)) == 1);
   if (!p || e.Records().IsLive(RecordKind::Citation, number) != 1 ||
-      e.Records().IsLive(RecordKind::Source, p->sourceRin) != 1 || !ownerOk ||
-      !StoreCitationRecord(e, number, *p)) {
+      e.Records().IsLive(RecordKind::Source, p->sourceRin) != 1 || !ownerOk) {
     Box(e, "Unable to update citation", BlockStore::kFailureCaption);
+    return 0;
+  }
+  if (!StoreCitationRecord(e, number, *p)) {
+    // A change refused for the file's damage was told so.
+    if (!e.Blocks().ChangeRefused())
+      Box(e, "Unable to update citation", BlockStore::kFailureCaption);
     return 0;
   }
   return 1;
