@@ -1,6 +1,6 @@
 // Edit > Delete Individual from the family view: the view reloads the
-// family it shows without the deleted individual; only a deleted primary
-// individual is replaced.
+// family it shows (an individual's, or a marriage without partners) without
+// the deleted individual; only a deleted primary individual is replaced.
 #include <QAction>
 #include <QtTest>
 #include <vector>
@@ -11,6 +11,8 @@
 #include "IndividualNode.h"
 #include "KorView2.h"
 #include "MainFrame.h"
+#include "MarriageNode.h"
+#include "MarriageRecord.h"
 #include "TestHelpers.h"
 
 using namespace shell::famview;
@@ -18,10 +20,12 @@ using namespace shell::famview;
 namespace {
 
 // Erik, son of Johan and Maria, married to Anna, with their children Elsa,
-// Karl and Nils.
+// Karl and Nils; and a marriage without partners, of Ola and Per.
 struct ErikFamily {
   std::int32_t johan = 0, maria = 0, erik = 0, anna = 0;
   std::vector<std::int32_t> children;
+  std::int32_t lone = 0;
+  std::vector<std::int32_t> loneChildren;
 };
 
 ErikFamily AddErikFamily() {
@@ -36,6 +40,12 @@ ErikFamily AddErikFamily() {
   for (const char* given : {"Elsa", "Karl", "Nils"}) {
     f.children.push_back(AddLind(given, given[0] == 'E' ? 'F' : 'M'));
     Stored(DbSetRelation(f.children.back(), 0, db::kRelParents, marriage), given);
+  }
+  CMarriageRecord none;
+  f.lone = Stored(DbAddRecord(db::kMarriage, 0, &none), "the marriage without partners");
+  for (const char* given : {"Ola", "Per"}) {
+    f.loneChildren.push_back(AddLind(given, 'M'));
+    Stored(DbSetRelation(f.loneChildren.back(), 0, db::kRelParents, f.lone), given);
   }
   return f;
 }
@@ -61,13 +71,15 @@ class DeleteIndividualTest : public QObject {
   void theFamilyViewKeepsItsPrimaryUnlessHeWasDeleted() {
     struct Case {
       const char* name;
+      bool lone;  // the marriage without partners shown, else Erik
       int pane;
       int row;  // in the children pane
     };
     const Case cases[] = {
-        {"the second child", kPaneChildren, 1},
-        {"the spouse", kPaneSpouse, -1},
-        {"the primary individual", kPanePrimary, -1},
+        {"the second child", false, kPaneChildren, 1},
+        {"the spouse", false, kPaneSpouse, -1},
+        {"the primary individual", false, kPanePrimary, -1},
+        {"the first child of a marriage without partners", true, kPaneChildren, 0},
     };
     for (const Case& c : cases) {
       AppCommandHarness harness;
@@ -76,9 +88,14 @@ class DeleteIndividualTest : public QObject {
       harness.app->ShowFamilyView();
       CKorView2* view = harness.app->ActiveFamilyView();
       QVERIFY(view);
-      harness.app->ShowInActiveView(f.erik);
-      QTRY_COMPARE(RinIn(*view, kPanePrimary), f.erik);
-      QCOMPARE(ChildrenShown(*view), f.children);
+      if (c.lone) {
+        view->ShowMarriage(f.lone);
+        QCOMPARE(ChildrenShown(*view), f.loneChildren);
+      } else {
+        harness.app->ShowInActiveView(f.erik);
+        QTRY_COMPARE(RinIn(*view, kPanePrimary), f.erik);
+        QCOMPARE(ChildrenShown(*view), f.children);
+      }
       view->Model()->Click(c.pane, c.row);
       const std::int32_t chosen = harness.app->ActiveViewRin();
       QVERIFY2(chosen > 0, c.name);
@@ -92,7 +109,12 @@ class DeleteIndividualTest : public QObject {
       QVERIFY2(harness.boxes.Calls().size() == 1, c.name);  // the question only
       QVERIFY2(DbIsRecordDeleted(db::kIndividual, chosen) == 1, c.name);
 
-      if (chosen == f.erik) {
+      if (c.lone) {
+        // The same marriage again, without him.
+        QVERIFY2(view->Model()->LoneMarriage(), c.name);
+        QCOMPARE(view->Model()->LoneMarriage()->GetMrin(), f.lone);
+        QCOMPARE(ChildrenShown(*view), std::vector<std::int32_t>{f.loneChildren[1]});
+      } else if (chosen == f.erik) {
         // His place goes to his father, as the view does for a deleted
         // primary individual.
         QCOMPARE(RinIn(*view, kPanePrimary), f.johan);
