@@ -7,7 +7,8 @@
 // number index is read, such a delete reads no kind whole. The same of a
 // child's steps and of the deletes of marriages with children and of
 // children, and the family-link judge, over the links of the children and
-// parent families rings.
+// parent families rings, and of the steps that add to those rings or order
+// them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,6 +147,10 @@ class FamilyStepsTest : public EveryChainFixture {
           std::find(ring.begin(), ring.end(), l) == ring.end() && links.Holder(side, l) <= 0)
         return false;
     return true;
+  }
+
+  bool RingPlaced(const FamilyLinkJudge& links, FamilyLinkJudge::Side side, std::int32_t owner) {
+    return RingPlaced(links, side, owner, Engine().Records().Highest(RecordKind::FamilyLink));
   }
 
   // Whether both rings of link l are placed: each owner it names that is
@@ -343,6 +348,37 @@ std::string Name(const ChildStep& step) {
   return {};
 }
 
+// A child's step that adds to his rings or orders them: a child added to a
+// family (as Add Child does), new parents for him (Add Parents), the link
+// without parents that carries his sealing, the order of his parent
+// families (record is the child) or of a marriage's children (record is
+// the marriage), and a marriage's list of children saved without its first
+// child and with individual 7 added.
+struct RingStep {
+  enum What { kAdd, kAddParents, kLinkWithoutParents, kOrderParents, kOrderChildren, kSaveChildren }
+      what;
+  std::int32_t record, marriage;
+};
+
+std::string Name(const RingStep& step) {
+  const std::string record = std::to_string(step.record);
+  switch (step.what) {
+    case RingStep::kAdd:
+      return "add " + record + " to marriage " + std::to_string(step.marriage);
+    case RingStep::kAddParents:
+      return "add parents to " + record;
+    case RingStep::kLinkWithoutParents:
+      return "the link without parents of " + record;
+    case RingStep::kOrderParents:
+      return "order the parents of " + record;
+    case RingStep::kOrderChildren:
+      return "order the children of marriage " + record;
+    case RingStep::kSaveChildren:
+      return "save the children of marriage " + record;
+  }
+  return {};
+}
+
 // FamilyStepsTest's family, and individual 6 a child of marriage 3 too
 // (family link 5), so that a parent families ring holds two links; a
 // deleted family link (6).
@@ -382,11 +418,9 @@ class ChildStepsTest : public FamilyStepsTest {
   // families; Move Child, those, the new marriage's children and both rings
   // of each of his parent links (it finds his links by their marriages).
   bool JudgesPlace(const ChildStep& step) {
-    auto& records = Engine().Records();
-    const FamilyLinkJudge links(records);
-    const std::int32_t highestLink = records.Highest(RecordKind::FamilyLink);
+    const FamilyLinkJudge links(Engine().Records());
     const auto placed = [&](FamilyLinkJudge::Side side, std::int32_t owner) {
-      return RingPlaced(links, side, owner, highestLink);
+      return RingPlaced(links, side, owner);
     };
     if (step.what == ChildStep::kDelete) return LinkPlaced(links, step.to);
     bool his = true;
@@ -399,6 +433,118 @@ class ChildStepsTest : public FamilyStepsTest {
   }
   using FamilyStepsTest::JudgesPlace;
   using FamilyStepsTest::Run;
+
+  // The lists an order or a saved list is given are read as the screens
+  // show them: the ring as the whole-file judge reads it.
+  std::vector<std::int32_t> ChildrenOf(std::int32_t marriage) {
+    const FamilyLinkJudge links(Engine().Records());
+    std::vector<std::int32_t> children;
+    for (const std::int32_t l : links.Ring(FamilyLinkJudge::kChildren, marriage))
+      children.push_back(links.At(l).child);
+    return children;
+  }
+
+  int Run(const RingStep& step) {
+    switch (step.what) {
+      case RingStep::kAdd:
+        return DbSetRelation(step.record, 0, db::kRelParents, step.marriage) > 0 ? 1 : 0;
+      case RingStep::kAddParents:
+        return DbSetRelation(step.record, 0, db::kRelParents, 0) > 0 ? 1 : 0;
+      case RingStep::kLinkWithoutParents:
+        return DbSetRelation(step.record, 0, db::kRelParents, -1) > 0 ? 1 : 0;
+      case RingStep::kOrderParents: {
+        std::vector<std::int32_t> order =
+            FamilyLinkJudge(Engine().Records()).Ring(FamilyLinkJudge::kParents, step.record);
+        std::reverse(order.begin(), order.end());
+        return DbSetOrder(step.record, order, db::kRelParents, static_cast<int>(order.size()));
+      }
+      case RingStep::kOrderChildren: {
+        std::vector<std::int32_t> order = ChildrenOf(step.record);
+        std::reverse(order.begin(), order.end());
+        return DbSetOrder(step.record, order, db::kRelChildren, static_cast<int>(order.size()));
+      }
+      case RingStep::kSaveChildren: {
+        std::vector<std::int32_t> list = ChildrenOf(step.record);
+        if (!list.empty()) list.erase(list.begin());
+        list.push_back(7);
+        return DbSetRinList(list, db::kRelChildren, step.record, db::kOwnerMarriage);
+      }
+    }
+    return 0;
+  }
+
+  // Whether the whole-file judge places the rings the step writes: a child
+  // added, the marriage's children, his parent families and both rings of
+  // each of his links (his link to the family is found by their
+  // marriages); new parents, his parent families and his links; the link
+  // without parents and the order of parent families, his parent
+  // families; the order of a marriage's children, its ring and both rings
+  // of each of its links (its children are found by them); a saved list,
+  // those and, as for a child added, each child listed. A new link or
+  // marriage takes a number no live ring field names (one damaged onto
+  // the deleted record the add would reuse holds it).
+  bool JudgesPlace(const RingStep& step) {
+    auto& records = Engine().Records();
+    const FamilyLinkJudge links(records);
+    const auto placed = [&](FamilyLinkJudge::Side side, std::int32_t owner) {
+      return RingPlaced(links, side, owner);
+    };
+    const std::vector<std::int32_t> his = links.Ring(FamilyLinkJudge::kParents, step.record);
+    const auto linksPlaced = [&](std::int32_t p) {
+      return placed(FamilyLinkJudge::kParents, p) &&
+             std::ranges::all_of(links.Ring(FamilyLinkJudge::kParents, p),
+                                 [&](std::int32_t l) { return LinkPlaced(links, l); });
+    };
+    const auto hisPlaced = [&] { return linksPlaced(step.record); };
+    const auto hisTo = [&](std::int32_t m) {
+      return std::ranges::any_of(his, [&](std::int32_t l) { return links.At(l).marriage == m; });
+    };
+    const auto free = [&](RecordKind kind) {
+      const std::int32_t n = records.NextNumber(kind, true);
+      for (std::int32_t r = 1; r <= records.Highest(RecordKind::Individual); ++r)
+        if (kind == RecordKind::FamilyLink && links.Head(FamilyLinkJudge::kParents, r) == n)
+          return false;
+      for (std::int32_t r = 1; r <= records.Highest(RecordKind::Marriage); ++r)
+        if (kind == RecordKind::FamilyLink && links.Head(FamilyLinkJudge::kChildren, r) == n)
+          return false;
+      for (std::int32_t l = 1; l <= records.Highest(RecordKind::FamilyLink); ++l) {
+        const FamilyLinkJudge::Link& at = links.At(l);
+        if (at.live == 1 && (kind == RecordKind::FamilyLink
+                                 ? at.nextInMarriage == n || at.nextInChild == n
+                                 : at.marriage == n))
+          return false;
+      }
+      return true;
+    };
+    switch (step.what) {
+      case RingStep::kAdd:
+        return placed(FamilyLinkJudge::kChildren, step.marriage) && hisPlaced() &&
+               (hisTo(step.marriage) || hisTo(0) || free(RecordKind::FamilyLink));
+      case RingStep::kAddParents:
+        return hisPlaced() && free(RecordKind::Marriage) &&
+               (hisTo(0) || free(RecordKind::FamilyLink));
+      case RingStep::kLinkWithoutParents:
+        return placed(FamilyLinkJudge::kParents, step.record) &&
+               (!his.empty() || free(RecordKind::FamilyLink));
+      case RingStep::kOrderParents:
+        return placed(FamilyLinkJudge::kParents, step.record);
+      case RingStep::kOrderChildren:
+      case RingStep::kSaveChildren: {
+        bool held = placed(FamilyLinkJudge::kChildren, step.record);
+        for (const std::int32_t l : links.Ring(FamilyLinkJudge::kChildren, step.record))
+          held = held && LinkPlaced(links, l);
+        if (step.what == RingStep::kOrderChildren) return held;
+        std::vector<std::int32_t> listed = ChildrenOf(step.record);
+        if (!listed.empty()) listed.erase(listed.begin());
+        listed.push_back(7);
+        for (const std::int32_t c : listed)
+          held = held && (c <= 0 || c > records.Highest(RecordKind::Individual) ||
+                          records.IsLive(RecordKind::Individual, c) != 1 || linksPlaced(c));
+        return held;
+      }
+    }
+    return false;
+  }
 
   // Every field of the rings with every value class: the first-child links
   // of marriages 1-3 and the first parent links of individuals 5-7 (none,
@@ -455,6 +601,33 @@ TEST_F(ChildStepsTest, ADeleteDecidesAsTheFamilyLinkJudgeAndLosesNothing) {
                         {RecordKind::Marriage, 3},
                         {RecordKind::Individual, 6},
                         {RecordKind::Individual, 5}});
+}
+
+// A child added over the same fields: one with parents to a family with
+// children (7 to 1), one without parents to a family with a child (1 to 3)
+// and to one without (3 to 5).
+TEST_F(ChildStepsTest, AChildAddedToAFamilyDecidesAsTheFamilyLinkJudgeAndLosesNothing) {
+  ExpectEveryRingRowDecidedAsJudged(std::vector<RingStep>{
+      {RingStep::kAdd, 7, 1}, {RingStep::kAdd, 1, 3}, {RingStep::kAdd, 3, 5}});
+}
+
+// New parents for a child with two parent families (6) and for one without
+// (4), and the link without parents of one with parents (7) and of one
+// without (2), over the same fields.
+TEST_F(ChildStepsTest, NewParentsOrALinkWithoutParentsDecideAsTheFamilyLinkJudgeAndLoseNothing) {
+  ExpectEveryRingRowDecidedAsJudged(std::vector<RingStep>{{RingStep::kAddParents, 6, 0},
+                                                          {RingStep::kAddParents, 4, 0},
+                                                          {RingStep::kLinkWithoutParents, 7, 0},
+                                                          {RingStep::kLinkWithoutParents, 2, 0}});
+}
+
+// The order of 6's parent families, of the children of marriages 1 and 2,
+// and marriage 1's children saved over the same fields.
+TEST_F(ChildStepsTest, AnOrderOrAListOfChildrenDecidesAsTheFamilyLinkJudgeAndLosesNothing) {
+  ExpectEveryRingRowDecidedAsJudged(std::vector<RingStep>{{RingStep::kOrderParents, 6, 0},
+                                                          {RingStep::kOrderChildren, 1, 0},
+                                                          {RingStep::kOrderChildren, 2, 0},
+                                                          {RingStep::kSaveChildren, 1, 0}});
 }
 
 }  // namespace

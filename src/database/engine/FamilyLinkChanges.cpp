@@ -160,7 +160,7 @@ int FamilyLinks::AppendToSpouseChain(std::int32_t rin, std::int32_t mrin, int si
     // it names him: an empty chain would make this his first, and a chain
     // cut short by a damaged link would put it before marriages that belong
     // ahead of it.
-    if (!HeadsWitnessed(rin, false, true, mrin)) return 0;
+    if (!HeadsWitnessed(rin, mrin)) return 0;
     if (tail == 0) {
       person.firstMarriage = mrin;
       if (!records_.Write(rin, person)) return 0;
@@ -240,8 +240,16 @@ std::int32_t FamilyLinks::MakeChild(std::int32_t child, std::int32_t marriage) {
     // family in a place that is not its own (his first family may be the
     // skipped one), so the child may be meant for another family.
     for (const std::int32_t parent : {family.husband, family.wife})
-      if (parent > 0 && !HeadsWitnessed(parent, false, true)) return 0;
-    std::vector<std::int32_t> parents = Ring(kParents, child);
+      if (parent > 0 && !HeadsWitnessed(parent)) return 0;
+    // The child's parent families and the marriage's children are written
+    // from how they read, and his link to the family is found by the
+    // marriage each of his links names: the family-link judge must place
+    // both rings and both rings of each of his links for certain (a head
+    // lost to damage, a link named by another ring), judged before
+    // anything is written.
+    std::vector<std::int32_t> parents = JudgedRing(kParents, child);
+    const std::int32_t marriages[] = {marriage}, people[] = {child};
+    if (!FamilyRingsPlaced(parents, marriages, people)) return 0;
     std::uint8_t code = 'b';
     for (std::int32_t l : parents) {
       FamilyLinkRec link;
@@ -259,10 +267,7 @@ std::int32_t FamilyLinks::MakeChild(std::int32_t child, std::int32_t marriage) {
       FamilyLinkRec link;
       if (!records_.Read(l, link)) continue;
       if (link.marriage == 0) {
-        // A link without parents takes the marriage, and joins its children:
-        // as their first only when no link names the marriage (its ring's
-        // head may be lost to damage).
-        if (Ring(kChildren, marriage).empty() && !EmptyChildRingWitnessed(marriage)) return 0;
+        // A link without parents takes the marriage, and joins its children.
         link.marriage = marriage;
         link.nextInMarriage = l;
         if (!records_.Write(l, link)) return 0;
@@ -288,11 +293,6 @@ std::int32_t FamilyLinks::MakeChild(std::int32_t child, std::int32_t marriage) {
         }
       }
     }
-    // A child without parent links gets his first only when no link names
-    // him as its child, and a marriage without children its first only when
-    // no link names it.
-    if (parents.empty() && !HeadsWitnessed(child, true, false)) return 0;
-    if (!knownTail && children.empty() && !EmptyChildRingWitnessed(marriage)) return 0;
     const std::int32_t l =
         records_.NewRecord(RecordKind::FamilyLink, true, [&](std::int32_t, std::uint8_t* rec) {
           rec[0] = code;
@@ -412,11 +412,15 @@ std::int32_t FamilyLinks::DLLSETORV3RELATION(std::int32_t individual, std::int32
         if (records_.IsLive(RecordKind::Individual, individual) != 1) return 0;
         if (marriage == -1) {
           // The link that carries the sealing to parents of an individual
-          // without parents.
+          // without parents: his first parent link, or one begun where his
+          // parent families read empty, which would leave out a link that
+          // names him with its ring's head lost. The judge must place his
+          // parent families for certain.
+          const std::int32_t people[] = {individual};
+          if (!FamilyRingsPlaced({}, {}, people)) return 0;
           IndividualRec person;
           if (!records_.Read(individual, person)) return 0;
           if (person.firstParentLink > 0) return person.firstParentLink;
-          if (!HeadsWitnessed(individual, true, false)) return 0;
           const std::int32_t l = records_.NewRecord(
               RecordKind::FamilyLink, true,
               [&](std::int32_t, std::uint8_t* rec) { PutI32(rec + 13, individual); });
@@ -479,7 +483,7 @@ int FamilyLinks::O3_UnSetRelation(std::int32_t marriage, std::int32_t individual
 int FamilyLinks::MoveChildLink(std::int32_t child, std::int32_t oldMarriage,
                                std::int32_t newMarriage) {
   return WholeEdit(records_.Blocks(), [&]() -> int {
-    std::vector<std::int32_t> parents = Ring(kParents, child);
+    std::vector<std::int32_t> parents = JudgedRing(kParents, child);
     // The link leaves both its rings and joins the new marriage's, each
     // written as it reads; the link moved and the one it may join are
     // found by the marriage each of his links names.

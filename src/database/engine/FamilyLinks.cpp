@@ -1,7 +1,6 @@
 // Walking the spouse chains and the children and parents rings, and the
 // relation queries built on them.
 #include <algorithm>
-#include <map>
 #include <string>
 #include <unordered_set>
 
@@ -391,8 +390,7 @@ bool FamilyLinks::ParentLinkHeld(std::int32_t child, std::int32_t marriage) {
   return false;
 }
 
-bool FamilyLinks::HeadsWitnessed(std::int32_t rin, bool parents, bool marriages,
-                                 std::int32_t except) {
+bool FamilyLinks::HeadsWitnessed(std::int32_t rin, std::int32_t except) {
   BlockStore& blocks = records_.Blocks();
   if (!blocks.JudgesEmptyHeads()) return true;
   std::vector<std::pair<RecordKind, std::int32_t>> naming;
@@ -401,102 +399,37 @@ bool FamilyLinks::HeadsWitnessed(std::int32_t rin, bool parents, bool marriages,
     IndividualRec person;
     if (records_.IsLive(RecordKind::Individual, rin) != 1 || !records_.Read(rin, person))
       return true;
-    // The records of rin's number the number index names in lists, each
-    // once and in number order; null (every record is read) without one.
-    const auto listed = [this, rin](
-                            std::initializer_list<NumberIndex::Named> lists,
-                            std::vector<std::int32_t>& into) -> const std::vector<std::int32_t>* {
-      if (!numbers_) return nullptr;
-      for (const NumberIndex::Named list : lists) {
-        const std::vector<std::int32_t> found = numbers_->RecordsNaming(list, rin);
-        into.insert(into.end(), found.begin(), found.end());
+    // A set head reads as a whole chain even where a damaged link skips
+    // marriages that still name him (a marriage holds no link back to the
+    // one before it): those are found here, as for an empty head.
+    std::vector<std::int32_t> chain;
+    if (person.firstMarriage != 0) chain = SpouseChain(rin);
+    std::sort(chain.begin(), chain.end());
+    // A marriage's husband is at 5, its wife at 9.
+    const auto namesSpouse = [&](std::int32_t m, const std::uint8_t* rec) {
+      if (rec && m != except && !IsDeletedRecord(RecordKind::Marriage, rec) &&
+          (GetI32(rec + 5) == rin || GetI32(rec + 9) == rin) &&
+          !std::binary_search(chain.begin(), chain.end(), m))
+        naming.push_back({RecordKind::Marriage, m});
+    };
+    // The marriages the number index names as his, each once and in
+    // number order; every marriage without one.
+    std::vector<std::int32_t> spouses;
+    if (numbers_) {
+      for (const NumberIndex::Named side :
+           {NumberIndex::Named::Husband, NumberIndex::Named::Wife}) {
+        const std::vector<std::int32_t> found = numbers_->RecordsNaming(side, rin);
+        spouses.insert(spouses.end(), found.begin(), found.end());
       }
-      std::sort(into.begin(), into.end());
-      into.erase(std::unique(into.begin(), into.end()), into.end());
-      return &into;
-    };
-    // A family link's child is at 13; a marriage's husband at 5, wife at 9.
-    const auto namesChild = [&](std::int32_t l, const std::uint8_t* rec) {
-      if (rec && !IsDeletedRecord(RecordKind::FamilyLink, rec) && GetI32(rec + 13) == rin)
-        naming.push_back({RecordKind::FamilyLink, l});
-    };
-    std::vector<std::int32_t> links, spouses;
-    // A head below zero names no link, as one of 0 does.
-    if (parents && person.firstParentLink <= 0)
-      records_.ForEachListedOrStored(RecordKind::FamilyLink,
-                                     listed({NumberIndex::Named::LinkChild}, links), namesChild);
-    if (marriages) {
-      // A set head reads as a whole chain even where a damaged link skips
-      // marriages that still name him (a marriage holds no link back to the
-      // one before it): those are found here, as for an empty head.
-      std::vector<std::int32_t> chain;
-      if (person.firstMarriage != 0) chain = SpouseChain(rin);
-      std::sort(chain.begin(), chain.end());
-      const auto namesSpouse = [&](std::int32_t m, const std::uint8_t* rec) {
-        if (rec && m != except && !IsDeletedRecord(RecordKind::Marriage, rec) &&
-            (GetI32(rec + 5) == rin || GetI32(rec + 9) == rin) &&
-            !std::binary_search(chain.begin(), chain.end(), m))
-          naming.push_back({RecordKind::Marriage, m});
-      };
-      records_.ForEachListedOrStored(
-          RecordKind::Marriage,
-          listed({NumberIndex::Named::Husband, NumberIndex::Named::Wife}, spouses), namesSpouse);
+      std::sort(spouses.begin(), spouses.end());
+      spouses.erase(std::unique(spouses.begin(), spouses.end()), spouses.end());
     }
-  }
-  // A link whose parents ring is another individual's (his first parent
-  // link is in it) is his: its child field is the damaged end, and it tells
-  // nothing of this individual. Found by one more scan, only where a link
-  // names him (damage).
-  std::map<std::int32_t, std::size_t> ringOf;  // ring member -> its entry in naming
-  for (std::size_t k = 0; k < naming.size(); ++k) {
-    if (naming[k].first != RecordKind::FamilyLink) continue;
-    BlockStore::ReadScope reading(blocks);
-    for (std::int32_t l = naming[k].second, steps = 0; l > 0 && steps < 4096; ++steps) {
-      FamilyLinkRec link;
-      if (ringOf.count(l) || records_.IsLive(RecordKind::FamilyLink, l) != 1 ||
-          !records_.Read(l, link))
-        break;
-      ringOf[l] = k;
-      l = link.nextInChild;
-    }
-  }
-  if (!ringOf.empty()) {
-    std::vector<bool> held(naming.size(), false);
-    {
-      BlockStore::ReadScope reading(blocks);
-      // An individual's first parent link is at 222.
-      records_.ForEachStored(RecordKind::Individual, [&](std::int32_t i, const std::uint8_t* rec) {
-        if (!rec || i == rin || IsDeletedRecord(RecordKind::Individual, rec)) return;
-        const auto at = ringOf.find(GetI32(rec + 222));
-        if (at != ringOf.end()) held[at->second] = true;
-      });
-    }
-    std::vector<std::pair<RecordKind, std::int32_t>> kept;
-    for (std::size_t k = 0; k < naming.size(); ++k)
-      if (!held[k]) kept.push_back(naming[k]);
-    naming = std::move(kept);
+    records_.ForEachListedOrStored(RecordKind::Marriage, numbers_ ? &spouses : nullptr,
+                                   namesSpouse);
   }
   if (naming.empty()) return true;
   naming.insert(naming.begin(), {RecordKind::Individual, rin});
   return RefuseWitnessedEmptyHead(records_, naming);
-}
-
-bool FamilyLinks::EmptyChildRingWitnessed(std::int32_t marriage) {
-  BlockStore& blocks = records_.Blocks();
-  if (!blocks.JudgesEmptyHeads()) return true;
-  std::vector<std::pair<RecordKind, std::int32_t>> naming{{RecordKind::Marriage, marriage}};
-  {
-    BlockStore::ReadScope reading(blocks);
-    std::vector<std::int32_t> candidates;
-    if (numbers_) candidates = numbers_->RecordsNaming(NumberIndex::Named::LinkMarriage, marriage);
-    // A family link's marriage is at 1.
-    const auto names = [&](std::int32_t l, const std::uint8_t* rec) {
-      if (rec && !IsDeletedRecord(RecordKind::FamilyLink, rec) && GetI32(rec + 1) == marriage)
-        naming.push_back({RecordKind::FamilyLink, l});
-    };
-    records_.ForEachListedOrStored(RecordKind::FamilyLink, numbers_ ? &candidates : nullptr, names);
-  }
-  return naming.size() == 1 || RefuseWitnessedEmptyHead(records_, naming);
 }
 
 int FamilyLinks::HasChildren(std::int32_t record, int type) {

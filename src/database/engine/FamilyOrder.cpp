@@ -36,7 +36,7 @@ int FamilyLinks::O3_SetOrder(std::int32_t record, std::span<const std::int32_t> 
       if (records_.IsLive(RecordKind::Individual, record) != 1 || !records_.Read(record, person))
         return 0;
       // A chain cut short by a damaged link is not all his marriages.
-      if (!HeadsWitnessed(record, false, true)) return 0;
+      if (!HeadsWitnessed(record)) return 0;
       const std::vector<std::int32_t> chain = SpouseChain(record);
       // Anything but a reordering of the present marriages would drop some of them.
       if (!IsPermutation(list, chain)) return 0;
@@ -60,6 +60,9 @@ int FamilyLinks::O3_SetOrder(std::int32_t record, std::span<const std::int32_t> 
       // The individual's parent family links (by link number) in a new order;
       // the first becomes the primary parent set.
       if (records_.IsLive(RecordKind::Individual, record) != 1) return 0;
+      // The ring is written over as it reads: the judge must place it.
+      const std::int32_t people[] = {record};
+      if (!FamilyRingsPlaced({}, {}, people)) return 0;
       if (!IsPermutation(list, Ring(kParents, record))) return 0;
       if (list.size() <= 1) return 1;
       return WriteRing(kParents, record, std::vector<std::int32_t>(list.begin(), list.end())) ? 1
@@ -67,16 +70,23 @@ int FamilyLinks::O3_SetOrder(std::int32_t record, std::span<const std::int32_t> 
     }
     if (relation == db::kRelChildren) {
       if (records_.IsLive(RecordKind::Marriage, record) != 1) return 0;
+      // The ring is written over as it reads, and the children listed are
+      // found by its links' child numbers: the judge must place the ring
+      // and both rings of each of its links (a damaged child number names
+      // another child than the link's own), judged before anything is
+      // written.
+      const bool judged = JudgesSpouseChains();
+      const std::int32_t marriages[] = {record};
+      if (judged && !FamilyRingsPlaced(JudgedRing(kChildren, record), marriages, {})) return 0;
       const std::vector<std::int32_t> ring = Ring(kChildren, record);
       std::vector<std::int32_t> children;
       for (std::int32_t l : ring) {
         FamilyLinkRec link;
         if (!records_.Read(l, link)) return 0;
         children.push_back(link.child);
-        // A link its child's parent links do not hold names another child
-        // than its own (a damaged child number): the children listed are
-        // not the family's, and an order of them would be written to the
-        // wrong links.
+        if (judged) continue;
+        // Unjudged, a link its child's parent links do not hold names
+        // another child than its own.
         const std::vector<std::int32_t> held = Ring(kParents, link.child);
         if (std::find(held.begin(), held.end(), l) == held.end()) {
           RefuseDamagedRecords(records_,
@@ -112,6 +122,18 @@ int FamilyLinks::SetRinList(std::span<const std::int32_t> list, int type, std::i
       if (r > 0 && std::find(wanted.begin(), wanted.end(), r) == wanted.end()) wanted.push_back(r);
     if (type == db::kRelChildren) {
       if (records_.IsLive(RecordKind::Marriage, owner) != 1) return 0;
+      // Children are taken out of the ring and their links deleted, others
+      // added as MakeChild adds them: the judge must place the ring, the
+      // parent families of each child listed and both rings of each link of
+      // those, judged before anything is written.
+      if (JudgesSpouseChains()) {
+        std::vector<std::int32_t> links = JudgedRing(kChildren, owner);
+        for (const std::int32_t child : wanted)
+          for (const std::int32_t l : JudgedRing(kParents, child))
+            if (std::find(links.begin(), links.end(), l) == links.end()) links.push_back(l);
+        const std::int32_t marriages[] = {owner};
+        if (!FamilyRingsPlaced(links, marriages, wanted)) return 0;
+      }
       std::vector<std::int32_t> present;
       for (std::int32_t l : Ring(kChildren, owner)) {
         FamilyLinkRec link;
