@@ -1820,6 +1820,46 @@ int CDatabaseChecker::RestoreLostEventOwners() {
   return stopped_ ? 0 : 1;
 }
 
+namespace {
+
+// The kind a file's name gives an item, as the program's own choosers and
+// readers give it: a sound or a video by the clip extensions the player
+// knows, a photo by the extensions the photo chooser lists; 0 where the
+// extension gives none (the user's letter is then all that tells it).
+char KindOfExtension(const std::string& file) {
+  const std::string path = file.substr(0, file.find('\n'));
+  switch (plat::MediaKindOf(path)) {
+    case plat::kMediaWave:
+    case plat::kMediaMidi:
+      return CMultimediaItem::kSound;
+    case plat::kMediaVideo:
+    case plat::kMediaMpeg:
+    case plat::kMediaMovie:
+      return CMultimediaItem::kVideo;
+    case plat::kMediaNone:
+      break;
+  }
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos) return 0;
+  std::string ext;
+  for (std::size_t i = dot + 1; i < path.size(); ++i)
+    ext += static_cast<char>(std::tolower(static_cast<unsigned char>(path[i])));
+  static constexpr std::string_view kPhotos[] = {"bmp", "cur", "eps", "ico", "jpg",
+                                                 "mac", "pcd", "pcx", "png", "psd",
+                                                 "tga", "tif", "wmf", "wpg"};
+  return std::find(std::begin(kPhotos), std::end(kPhotos), ext) != std::end(kPhotos)
+             ? CMultimediaItem::kPhoto
+             : 0;
+}
+
+const char* KindWordOf(char kind) {
+  return kind == CMultimediaItem::kSound   ? "a sound"
+         : kind == CMultimediaItem::kVideo ? "a video"
+                                           : "a photo";
+}
+
+}  // namespace
+
 char CDatabaseChecker::MultimediaKindByFile(const std::uint8_t* item) {
   // A sound or a video by its file name, else a photo, as an item stored
   // without a kind is.
@@ -2522,6 +2562,19 @@ int CDatabaseChecker::CheckMultimedia() {
               rec, mended,
               Format("Multimedia record %lu has an invalid kind of %lu.", U(rec.number), U(kind)),
               Format(" Set to '%c'.", mended)))
+        return 0;
+    } else {
+      // A legal letter against its file: the name's extension is a witness
+      // the program itself gives a kind by, so a letter of another kind
+      // (which no chooser of that kind sets for such a file) is damage.
+      const std::string file = engine_.Strings().GetText(GetI32(rec.bytes.data() + 12));
+      const char byFile = KindOfExtension(file);
+      if (byFile != 0 && byFile != static_cast<char>(kind) &&
+          !MendMark(rec, byFile,
+                    Format("Multimedia record %lu is marked as %s, but its file %s is %s.",
+                           U(rec.number), KindWordOf(static_cast<char>(kind)),
+                           file.substr(0, file.find('\n')).c_str(), KindWordOf(byFile)),
+                    Format(" Set to '%c'.", byFile)))
         return 0;
     }
     if (!fromBackLink(rec, Link::kNext) || !fromBackLink(rec, Link::kPrevious) ||

@@ -415,6 +415,28 @@ TEST_F(PictureStepsTest, CheckAndRepairFollowTheJudge) {
   };
   std::vector<Damage> rows;
   for (const Row& row : Rows()) rows.push_back({{row}, {}});
+  // A head, next or previous link onto each picture of another owner's
+  // chain (its first and middle ones too, of the same number and another).
+  for (const Owner& o : kOwners) {
+    const std::vector<std::int32_t> c = Chain(o);
+    std::vector<Row> fields{{o, o.head, o.number, HeadAt(o), 0, false}};
+    for (const std::int32_t x : c)
+      for (const int at : {4, 8}) fields.push_back({o, RecordKind::Multimedia, x, at, 0, false});
+    for (const Owner& other : kOwners) {
+      if (other.type == o.type) continue;
+      const std::vector<std::int32_t> theirs = Chain(other);
+      for (Row row : fields)
+        for (auto x = theirs.begin(); x + 1 != theirs.end(); ++x) {
+          row.value = *x;
+          rows.push_back({{row}, {}});
+        }
+    }
+  }
+  // Each picture's kind letter: lost, none of the kinds, another kind.
+  for (const Owner& o : kOwners)
+    for (const std::int32_t x : Chain(o))
+      for (const std::int32_t letter : std::initializer_list<std::int32_t>{0, 255, 'P', 'S', 'V'})
+        if (letter != 'P') rows.push_back({{Row{o, RecordKind::Multimedia, x, 29, letter, true}}, {}});
   // Two links damaged together: individual 4's middle picture skipped both
   // ways (the links before and after it written in either order), a ring
   // both ways, a ring with the head into its middle.
@@ -431,13 +453,23 @@ TEST_F(PictureStepsTest, CheckAndRepairFollowTheJudge) {
         {{at(c[2], 4, c[0]), at(c[0], 8, c[2]), Row{o, o.head, o.number, HeadAt(o), c[1], false}},
          {}});
   }
-  ASSERT_EQ(DbClose(), 1);
-  const std::string clean = ReadAll(family);
   const auto name = [](std::int32_t x) {
     CMultimediaItem item;
     return DbGetRecord(x, CMultimediaItem::kRecordType, &item) == 1 ? item.fileName
                                                                     : std::string("?");
   };
+  // Every owner's pictures together, with their kinds: none may be lost.
+  const auto held = [&] {
+    std::vector<std::string> all;
+    for (const Owner& owner : kOwners)
+      for (const std::int32_t x : Chain(owner))
+        all.push_back(name(x) + " " + static_cast<char>(I32(RecordKind::Multimedia, x, 29) & 0xFF));
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  const std::vector<std::string> whole = held();
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
   for (const auto& [damage, chosen] : rows) {
     std::string trace;
     for (const Row& row : damage)
@@ -468,9 +500,7 @@ TEST_F(PictureStepsTest, CheckAndRepairFollowTheJudge) {
         placed.push_back(names);
       }
     }
-    if (!every) {
-      EXPECT_GT(Check(0), 0u) << "Check is clean where the judge cannot place";
-    }
+    EXPECT_GT(Check(0), 0u) << (every ? "the damage is not told" : "Check is clean where the judge cannot place");
     if (!chosen.empty()) {
       EXPECT_NE(ReadAll(report).find("This was a choice"), std::string::npos) << ReadAll(report);
       placed[0] = chosen;
@@ -482,8 +512,73 @@ TEST_F(PictureStepsTest, CheckAndRepairFollowTheJudge) {
       for (const std::int32_t x : Chain(kOwners[i])) names.push_back(name(x));
       EXPECT_EQ(names, placed[i]) << NameOf(kOwners[i]) << "\n" << ReadAll(report);
     }
+    EXPECT_EQ(held(), whole) << ReadAll(report);
     ASSERT_EQ(DbClose(), 1);
   }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture's kind letter set to another legal kind: where its file's
+// extension is one the program gives a kind by, Check tells it with the
+// file's name and Repair sets the file's kind; where the extension gives
+// none, the letter is the user's and nothing is told. The letters the
+// choosers give their own files are never told.
+TEST_F(PictureStepsTest, AKindLetterAgainstItsFileIsToldAndSetToTheFilesKind) {
+  struct Item {
+    const char* file;
+    char kind;  // as the chooser of that kind gives it
+    const char* word;  // what the file is, "" where its extension tells nothing
+  };
+  const Item items[] = {
+      {"song.WAV", 'S', "a sound"}, {"tune.mid", 'S', "a sound"}, {"walk.avi", 'V', "a video"},
+      {"walk.mov", 'V', "a video"}, {"farm.jpg", 'P', "a photo"}, {"map.Tif", 'P', "a photo"},
+      {"letter.pdf", 'S', ""},      {"scan", 'V', ""},           {"album.jpeg", 'P', ""},
+  };
+  std::vector<NewPicture> pictures;
+  for (const Item& item : items) pictures.emplace_back(item.file, item.kind);
+  ASSERT_EQ(DbSaveMultimediaChain(1, NewPictureList(pictures).get(), db::kIndividual), 1);
+  std::vector<std::int32_t> chain;
+  for (std::int32_t x = DbGetMultimediaHead(1, db::kIndividual); x > 0;
+       x = I32(RecordKind::Multimedia, x, 4))
+    chain.push_back(x);
+  ASSERT_EQ(chain.size(), std::size(items));
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  const auto word = [](char kind) {
+    return kind == 'S' ? "a sound" : kind == 'V' ? "a video" : "a photo";
+  };
+  constexpr int kKind = 29;
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (std::size_t i = 0; i < chain.size(); ++i)
+    for (const char letter : {'P', 'S', 'V'}) {
+      const Item& item = items[i];
+      if (letter == item.kind) continue;
+      SCOPED_TRACE(std::string(item.file) + " marked '" + letter + "'");
+      WriteAll(family, clean);
+      ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+      const std::int32_t x = chain[i];
+      const std::int32_t w = I32(RecordKind::Multimedia, x, kKind);
+      Set(RecordKind::Multimedia, x, kKind, (w & ~0xFF) | letter);
+      const bool told = *item.word != '\0';
+      const std::string line = "Multimedia record " + std::to_string(x) + " is marked as " +
+                               word(letter) + ", but its file " + item.file + " is " + item.word +
+                               ".";
+      EXPECT_EQ(Check(0), told ? 1u : 0u) << ReadAll(report);
+      if (told) {
+        EXPECT_NE(ReadAll(report).find(line + "\n"), std::string::npos) << ReadAll(report);
+        EXPECT_EQ(Check(1), 1u);
+        EXPECT_NE(ReadAll(report).find(line + " Set to '" + item.kind + "'. (FIXED)"),
+                  std::string::npos)
+            << ReadAll(report);
+        EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+      }
+      EXPECT_EQ(I32(RecordKind::Multimedia, x, kKind) & 0xFF, told ? item.kind : letter);
+      ASSERT_EQ(DbClose(), 1);
+    }
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
 }
 
