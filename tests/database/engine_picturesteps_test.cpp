@@ -432,6 +432,23 @@ TEST_F(PictureStepsTest, CheckAndRepairFollowTheJudge) {
         }
     }
   }
+  // Two owners of one number: the middle picture's owner kind damaged (to
+  // none of the kinds or another owner's), while the other owner's last
+  // picture's next link runs into it (one-ended: its back link names its
+  // own neighbour). The links both ways and the owner's head keep it the
+  // owner's.
+  for (const Owner& o : kOwners)
+    for (const Owner& other : kOwners) {
+      if (other.type == o.type || other.number != o.number) continue;
+      const std::int32_t middle = Chain(o)[1];
+      for (const Owner& as : kOwners)
+        for (const std::int32_t kind : {255, as.type})
+          if (kind != o.type && (kind == 255 || as.type == other.type))
+            rows.push_back({{Row{o, RecordKind::Multimedia, middle, 28, kind, true},
+                             Row{other, RecordKind::Multimedia, Chain(other).back(), 4, middle,
+                                 false}},
+                            {}});
+    }
   // Each picture's kind letter: lost, none of the kinds, another kind.
   for (const Owner& o : kOwners)
     for (const std::int32_t x : Chain(o))
@@ -452,6 +469,32 @@ TEST_F(PictureStepsTest, CheckAndRepairFollowTheJudge) {
     rows.push_back(
         {{at(c[2], 4, c[0]), at(c[0], 8, c[2]), Row{o, o.head, o.number, HeadAt(o), c[1], false}},
          {}});
+    // Two links of the chain damaged where the other links both ways still
+    // place it whole: the head moved into the middle with a link after it
+    // cut or turned back, a link cut with the back link beside it turned
+    // into a ring, a first picture's back link into the chain. Each field:
+    // -1 the head, else 4 or 8 of picture i; each value: -1 none, else
+    // picture i.
+    struct Link {
+      int field, picture, value;
+    };
+    const Link pairs[][2] = {
+        {{-1, 0, 1}, {4, 1, -1}}, {{-1, 0, 1}, {4, 1, 1}},  {{-1, 0, 1}, {4, 1, 0}},
+        {{-1, 0, 1}, {8, 2, -1}}, {{-1, 0, 1}, {8, 2, 0}},  {{-1, 0, 1}, {8, 2, 2}},
+        {{4, 1, -1}, {8, 1, 2}},  {{8, 1, 2}, {8, 2, 0}},   {{4, 0, -1}, {8, 0, 1}},
+        {{4, 0, -1}, {8, 0, 2}},  {{4, 0, 2}, {8, 0, 1}},   {{4, 0, 2}, {8, 0, 2}},
+        {{8, 0, 1}, {4, 1, -1}},  {{8, 0, 1}, {4, 1, 0}},   {{8, 0, 2}, {4, 1, -1}},
+        {{8, 0, 2}, {8, 2, -1}},  {{8, 0, 2}, {8, 2, 2}},
+    };
+    for (const auto& pair : pairs) {
+      std::vector<Row> both;
+      for (const Link& l : pair) {
+        const std::int32_t v = l.value < 0 ? 0 : c[static_cast<std::size_t>(l.value)];
+        both.push_back(l.field < 0 ? Row{o, o.head, o.number, HeadAt(o), v, false}
+                                   : at(c[static_cast<std::size_t>(l.picture)], l.field, v));
+      }
+      rows.push_back({both, {}});
+    }
   }
   const auto name = [](std::int32_t x) {
     CMultimediaItem item;
@@ -508,9 +551,18 @@ TEST_F(PictureStepsTest, CheckAndRepairFollowTheJudge) {
     ExpectRepairConverges();
     for (std::size_t i = 0; i < std::size(kOwners); ++i) {
       if (placed[i].empty()) continue;
-      std::vector<std::string> names;
-      for (const std::int32_t x : Chain(kOwners[i])) names.push_back(name(x));
+      std::vector<std::string> names, theirs;
+      for (const std::int32_t x : Chain(kOwners[i])) {
+        names.push_back(name(x));
+        // Each picture names the owner back, by number and owner kind.
+        if (I32(RecordKind::Multimedia, x, 0) != kOwners[i].number ||
+            (I32(RecordKind::Multimedia, x, 28) & 0xFF) != kOwners[i].type)
+          theirs.push_back(name(x));
+      }
       EXPECT_EQ(names, placed[i]) << NameOf(kOwners[i]) << "\n" << ReadAll(report);
+      EXPECT_TRUE(theirs.empty()) << NameOf(kOwners[i]) << " holds pictures naming another: "
+                                  << ::testing::PrintToString(theirs) << "\n"
+                                  << ReadAll(report);
     }
     EXPECT_EQ(held(), whole) << ReadAll(report);
     ASSERT_EQ(DbClose(), 1);
