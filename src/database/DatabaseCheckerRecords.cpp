@@ -1839,17 +1839,7 @@ namespace {
 // extension gives none (the user's letter is then all that tells it).
 char KindOfExtension(const std::string& file) {
   const std::string path = file.substr(0, file.find('\n'));
-  switch (plat::MediaKindOf(path)) {
-    case plat::kMediaWave:
-    case plat::kMediaMidi:
-      return CMultimediaItem::kSound;
-    case plat::kMediaVideo:
-    case plat::kMediaMpeg:
-    case plat::kMediaMovie:
-      return CMultimediaItem::kVideo;
-    case plat::kMediaNone:
-      break;
-  }
+  if (const char clip = CMultimediaItem::ClipKindOf(path)) return clip;
   const std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos) return 0;
   std::string ext;
