@@ -1,6 +1,7 @@
 #include "DatabaseChecker.h"
 
 #include "ContactLinkJudge.h"
+#include "PictureLinkJudge.h"
 
 #include <algorithm>
 #include <cctype>

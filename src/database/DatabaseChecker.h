@@ -517,8 +517,8 @@ class CDatabaseChecker {
   // back the kind of the owner whose chain holds them, before any pass
   // judges an owner's picture link by it.
   int RestoreMultimediaOwnerKinds();
-  // Whether the picture chain of owner (of kind and owner type) reaches
-  // item x.
+  // Whether the picture chain of owner (of kind and owner type), as the
+  // picture judge places it from the owner's head, holds item x.
   bool MultimediaChainHolds(orv::RecordKind kind, int type, std::int32_t owner, std::int32_t x);
   // An item x (bytes item) whose owner kind is legal but names an owner
   // whose chain does not hold it, while the chain of the owner of another
@@ -747,6 +747,14 @@ class CDatabaseChecker {
   // other, another's link names it too, and a contact no link names names
   // him), choice tells the choice made.
   std::int32_t ContactOfOwnBackLink(std::int32_t rin, std::int32_t value, std::string& choice);
+  // The picture judge of the file as the run last wrote it (read anew after
+  // any write), and the chains it places, by owner type and owner, for the
+  // passes that ask which owner's chain holds an item.
+  const PictureLinkJudge& PictureJudge();
+  bool JudgedChainHolds(int type, std::int32_t owner, std::int32_t x);
+  std::unique_ptr<PictureLinkJudge> pictureJudge_;
+  std::uint64_t pictureJudgeReadAt_ = 0;
+  std::map<std::pair<int, std::int32_t>, std::vector<std::int32_t>> judgedChains_;
   // The first items of the owners' picture chains by the items' own back
   // links (live items with no item before them), by owner type and owner,
   // read when first asked.

@@ -948,7 +948,7 @@ std::int32_t CDatabaseChecker::MultimediaOfOwnBackLink(std::int32_t rin, std::in
   std::vector<std::uint8_t> item(MultimediaRec::kSize);
   if (!mediaHeadsRead_) {
     mediaHeadsRead_ = true;
-    const PictureLinkJudge judge(records);
+    const PictureLinkJudge& judge = PictureJudge();
     const std::int32_t highest = std::min(Highest(RecordKind::Multimedia), judge.Highest());
     for (std::int32_t x = 1; x <= highest; ++x) {
       if (!judge.IsLive(x)) continue;
@@ -975,8 +975,19 @@ std::int32_t CDatabaseChecker::MultimediaOfOwnBackLink(std::int32_t rin, std::in
     return others ? 0 : -1;
   }
   // One chain of the owner's: the link names its first item.
-  if (heads->second.size() != 1) return -1;
-  return heads->second.front() == value ? -1 : heads->second.front();
+  const std::int32_t start = heads->second.size() == 1 ? heads->second.front() : 0;
+  if (start == value) return -1;
+  // Where the back links alone begin no one chain at the link, the judge
+  // weighs the link with every link both ways (a ring, a link cut short):
+  // where it places every item of the owner, the link names the first it
+  // places.
+  const PictureLinkJudge& judge = PictureJudge();
+  const auto kind = static_cast<std::uint8_t>(type);
+  if (judge.PlacesEvery(rin, kind, value))
+    if (const std::vector<std::int32_t> chain = judge.ChainOf(rin, kind, value).items;
+        !chain.empty())
+      return chain.front() == value ? -1 : chain.front();
+  return start != 0 ? start : -1;
 }
 
 int CDatabaseChecker::CheckPictureLink(Rec& rec, std::int32_t rin, int type,
@@ -1820,6 +1831,36 @@ int CDatabaseChecker::RestoreLostEventOwners() {
   return stopped_ ? 0 : 1;
 }
 
+namespace {
+
+// The kind a file's name gives an item, as the program's own choosers and
+// readers give it: a sound or a video by the clip extensions the player
+// knows, a photo by the extensions the photo chooser lists; 0 where the
+// extension gives none (the user's letter is then all that tells it).
+char KindOfExtension(const std::string& file) {
+  const std::string path = file.substr(0, file.find('\n'));
+  if (const char clip = CMultimediaItem::ClipKindOf(path)) return clip;
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos) return 0;
+  std::string ext;
+  for (std::size_t i = dot + 1; i < path.size(); ++i)
+    ext += static_cast<char>(std::tolower(static_cast<unsigned char>(path[i])));
+  static constexpr std::string_view kPhotos[] = {"bmp", "cur", "eps", "ico", "jpg",
+                                                 "mac", "pcd", "pcx", "png", "psd",
+                                                 "tga", "tif", "wmf", "wpg"};
+  return std::find(std::begin(kPhotos), std::end(kPhotos), ext) != std::end(kPhotos)
+             ? CMultimediaItem::kPhoto
+             : 0;
+}
+
+const char* KindWordOf(char kind) {
+  return kind == CMultimediaItem::kSound   ? "a sound"
+         : kind == CMultimediaItem::kVideo ? "a video"
+                                           : "a photo";
+}
+
+}  // namespace
+
 char CDatabaseChecker::MultimediaKindByFile(const std::uint8_t* item) {
   // A sound or a video by its file name, else a photo, as an item stored
   // without a kind is.
@@ -1925,18 +1966,44 @@ int CDatabaseChecker::RestoreMultimediaOwnerKinds() {
   return stopped_ ? 0 : 1;
 }
 
+const PictureLinkJudge& CDatabaseChecker::PictureJudge() {
+  const std::uint64_t changes = engine_.Blocks().Changes();
+  if (!pictureJudge_ || pictureJudgeReadAt_ != changes) {
+    pictureJudge_ = std::make_unique<PictureLinkJudge>(engine_.Records());
+    pictureJudgeReadAt_ = changes;
+    judgedChains_.clear();
+  }
+  return *pictureJudge_;
+}
+
+bool CDatabaseChecker::JudgedChainHolds(int type, std::int32_t owner, std::int32_t x) {
+  const PictureLinkJudge& judge = PictureJudge();
+  auto found = judgedChains_.find({type, owner});
+  if (found == judgedChains_.end()) {
+    const std::int32_t head = engine_.Owners().GetMultimediaHead(owner, type);
+    const PictureLinkJudge::Item& named = judge.At(head);
+    std::vector<std::int32_t> items;
+    // A chain begins at the owner's head: the items no head names hold
+    // nothing of this owner's. A lone item the head names, that names the
+    // owner back and links to no other, is the owner's whatever its owner
+    // kind reads.
+    if (named.live && named.owner == owner) {
+      items = judge.ChainOf(owner, static_cast<std::uint8_t>(type), head).items;
+      if (items.empty() && named.next == 0 && named.previous == 0) items = {head};
+    }
+    std::sort(items.begin(), items.end());
+    found = judgedChains_.emplace(std::pair{type, owner}, std::move(items)).first;
+  }
+  return std::binary_search(found->second.begin(), found->second.end(), x);
+}
+
 bool CDatabaseChecker::MultimediaChainHolds(RecordKind kind, int type, std::int32_t owner,
                                             std::int32_t x) {
-  auto& records = engine_.Records();
-  if (owner <= 0 || records.IsLive(kind, owner) != 1) return false;
-  std::vector<std::uint8_t> other(MultimediaRec::kSize);
-  std::unordered_set<std::int32_t> walked;
-  for (std::int32_t at = engine_.Owners().GetMultimediaHead(owner, type);
-       at > 0 && walked.insert(at).second &&
-       records.IsLive(RecordKind::Multimedia, at, other.data()) == 1 && GetI32(other.data()) == owner;
-       at = GetI32(other.data() + 4))
-    if (at == x) return true;
-  return false;
+  // The owner's chain as the picture judge places it from the owner's
+  // head: a next link the item it names does not confirm (one damaged end)
+  // does not take that item into the chain.
+  if (owner <= 0 || engine_.Records().IsLive(kind, owner) != 1) return false;
+  return JudgedChainHolds(type, owner, x);
 }
 
 bool CDatabaseChecker::SettleLegalMultimediaOwnerKind(std::int32_t x, std::uint8_t* item) {
@@ -2446,12 +2513,18 @@ int CDatabaseChecker::CheckMultimedia() {
   // whose link the other way names this one.
   // Sets the link to value and tells it; choice, when given, says the
   // mend was a choice.
+  // The owners' chains as the judge places them whole from their heads
+  // (empty where it cannot), asked once per owner until a link is mended.
+  std::map<std::pair<std::int32_t, std::uint8_t>, std::vector<std::int32_t>> placedChains;
   const auto mend = [&](Rec& rec, Link which, std::int32_t value,
                         const std::string& choice = {}) -> int {
     const int field = static_cast<int>(which);
     const std::int32_t link = GetI32(rec.bytes.data() + field);
     const bool fixed = MendFields(rec, {{field, value}});
-    if (fixed) judge.Wrote(rec.number, which, value);
+    if (fixed) {
+      judge.Wrote(rec.number, which, value);
+      placedChains.clear();
+    }
     return LogProblem(
         Format("Multimedia record %lu %s pointer (%ld) is not the item %s it (%lu).%s",
                U(rec.number), which == Link::kNext ? "next" : "previous", static_cast<long>(link),
@@ -2463,22 +2536,27 @@ int CDatabaseChecker::CheckMultimedia() {
     const int field = static_cast<int>(which);
     const Link other = which == Link::kNext ? Link::kPrevious : Link::kNext;
     const std::int32_t n = rec.number, link = GetI32(rec.bytes.data() + field);
-    // A link that leads round to its own item is a loop whatever the other
-    // end says: where the judge places the owner's chain whole, from the
-    // owner's head, the item takes its neighbour as placed.
-    if (link > 0 && judge.Loops(n, link, which)) {
-      const PictureLinkJudge::Item& item = judge.At(n);
-      const std::int32_t head = engine_.Owners().GetMultimediaHead(item.owner, item.ownerKind);
-      if (judge.PlacesEvery(item.owner, item.ownerKind, head)) {
-        const std::vector<std::int32_t> chain =
-            judge.ChainOf(item.owner, item.ownerKind, head).items;
-        const auto at = std::find(chain.begin(), chain.end(), n);
-        if (at != chain.end()) {
-          const std::int32_t placed = which == Link::kNext ? (at + 1 == chain.end() ? 0 : *(at + 1))
-                                                           : (at == chain.begin() ? 0 : *(at - 1));
-          if (placed == link) return stopped_ ? 0 : 1;
-          return mend(rec, which, placed);
-        }
+    // Where the judge places the owner's chain whole, from the owner's
+    // head, the item takes its neighbour as placed: a link that leads round
+    // to its own item, one whose other end names another, or one cut short
+    // is outvoted by the chain's other witnesses.
+    if (const PictureLinkJudge::Item& item = judge.At(n); item.live && item.owner > 0) {
+      const std::pair key{item.owner, item.ownerKind};
+      auto placed = placedChains.find(key);
+      if (placed == placedChains.end()) {
+        const std::int32_t head = engine_.Owners().GetMultimediaHead(item.owner, item.ownerKind);
+        std::vector<std::int32_t> chain;
+        if (judge.PlacesEvery(item.owner, item.ownerKind, head))
+          chain = judge.ChainOf(item.owner, item.ownerKind, head).items;
+        placed = placedChains.emplace(key, std::move(chain)).first;
+      }
+      const std::vector<std::int32_t>& chain = placed->second;
+      if (const auto at = std::find(chain.begin(), chain.end(), n); at != chain.end()) {
+        const std::int32_t neighbour = which == Link::kNext
+                                           ? (at + 1 == chain.end() ? 0 : *(at + 1))
+                                           : (at == chain.begin() ? 0 : *(at - 1));
+        if (neighbour == link) return stopped_ ? 0 : 1;
+        return mend(rec, which, neighbour);
       }
     }
     // A next link to an item that links back, while another item of the
@@ -2522,6 +2600,19 @@ int CDatabaseChecker::CheckMultimedia() {
               rec, mended,
               Format("Multimedia record %lu has an invalid kind of %lu.", U(rec.number), U(kind)),
               Format(" Set to '%c'.", mended)))
+        return 0;
+    } else {
+      // A legal letter against its file: the name's extension is a witness
+      // the program itself gives a kind by, so a letter of another kind
+      // (which no chooser of that kind sets for such a file) is damage.
+      const std::string file = engine_.Strings().GetText(GetI32(rec.bytes.data() + 12));
+      const char byFile = KindOfExtension(file);
+      if (byFile != 0 && byFile != static_cast<char>(kind) &&
+          !MendMark(rec, byFile,
+                    Format("Multimedia record %lu is marked as %s, but its file %s is %s.",
+                           U(rec.number), KindWordOf(static_cast<char>(kind)),
+                           file.substr(0, file.find('\n')).c_str(), KindWordOf(byFile)),
+                    Format(" Set to '%c'.", byFile)))
         return 0;
     }
     if (!fromBackLink(rec, Link::kNext) || !fromBackLink(rec, Link::kPrevious) ||

@@ -16,7 +16,6 @@
 #include "GedcomImportSupport.h"
 #include "IndividualNode.h"
 #include "IndividualRecord.h"
-#include "MediaPlayer.h"
 #include "MultimediaChain.h"
 #include "TempleTable.h"
 #include "TimeStamp.h"
@@ -30,19 +29,9 @@ namespace {
 // The item kind of a linked file: a clip by the file name's extension, or by
 // FORM when the name has no clip extension; anything else is a photo.
 char KindOfMediaFile(const std::string& file, const std::string& form) {
-  plat::MediaKind clip = plat::MediaKindOf(file);
-  if (clip == plat::kMediaNone && !form.empty()) clip = plat::MediaKindOf("." + form);
-  switch (clip) {
-    case plat::kMediaWave:
-    case plat::kMediaMidi:
-      return CMultimediaItem::kSound;
-    case plat::kMediaVideo:
-    case plat::kMediaMpeg:
-    case plat::kMediaMovie:
-      return CMultimediaItem::kVideo;
-    default:
-      return CMultimediaItem::kPhoto;
-  }
+  char clip = CMultimediaItem::ClipKindOf(file);
+  if (clip == 0 && !form.empty()) clip = CMultimediaItem::ClipKindOf("." + form);
+  return clip != 0 ? clip : CMultimediaItem::kPhoto;
 }
 
 // The extension of a linked file's name without its dot, as the export

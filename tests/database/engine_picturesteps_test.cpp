@@ -415,6 +415,45 @@ TEST_F(PictureStepsTest, CheckAndRepairFollowTheJudge) {
   };
   std::vector<Damage> rows;
   for (const Row& row : Rows()) rows.push_back({{row}, {}});
+  // A head, next or previous link onto each picture of another owner's
+  // chain (its first and middle ones too, of the same number and another).
+  for (const Owner& o : kOwners) {
+    const std::vector<std::int32_t> c = Chain(o);
+    std::vector<Row> fields{{o, o.head, o.number, HeadAt(o), 0, false}};
+    for (const std::int32_t x : c)
+      for (const int at : {4, 8}) fields.push_back({o, RecordKind::Multimedia, x, at, 0, false});
+    for (const Owner& other : kOwners) {
+      if (other.type == o.type) continue;
+      const std::vector<std::int32_t> theirs = Chain(other);
+      for (Row row : fields)
+        for (auto x = theirs.begin(); x + 1 != theirs.end(); ++x) {
+          row.value = *x;
+          rows.push_back({{row}, {}});
+        }
+    }
+  }
+  // Two owners of one number: the middle picture's owner kind damaged (to
+  // none of the kinds or another owner's), while the other owner's last
+  // picture's next link runs into it (one-ended: its back link names its
+  // own neighbour). The links both ways and the owner's head keep it the
+  // owner's.
+  for (const Owner& o : kOwners)
+    for (const Owner& other : kOwners) {
+      if (other.type == o.type || other.number != o.number) continue;
+      const std::int32_t middle = Chain(o)[1];
+      for (const Owner& as : kOwners)
+        for (const std::int32_t kind : {255, as.type})
+          if (kind != o.type && (kind == 255 || as.type == other.type))
+            rows.push_back({{Row{o, RecordKind::Multimedia, middle, 28, kind, true},
+                             Row{other, RecordKind::Multimedia, Chain(other).back(), 4, middle,
+                                 false}},
+                            {}});
+    }
+  // Each picture's kind letter: lost, none of the kinds, another kind.
+  for (const Owner& o : kOwners)
+    for (const std::int32_t x : Chain(o))
+      for (const std::int32_t letter : std::initializer_list<std::int32_t>{0, 255, 'P', 'S', 'V'})
+        if (letter != 'P') rows.push_back({{Row{o, RecordKind::Multimedia, x, 29, letter, true}}, {}});
   // Two links damaged together: individual 4's middle picture skipped both
   // ways (the links before and after it written in either order), a ring
   // both ways, a ring with the head into its middle.
@@ -430,14 +469,50 @@ TEST_F(PictureStepsTest, CheckAndRepairFollowTheJudge) {
     rows.push_back(
         {{at(c[2], 4, c[0]), at(c[0], 8, c[2]), Row{o, o.head, o.number, HeadAt(o), c[1], false}},
          {}});
+    // Two links of the chain damaged where the other links both ways still
+    // place it whole: the head moved into the middle with a link after it
+    // cut or turned back, a link cut with the back link beside it turned
+    // into a ring, a first picture's back link into the chain. Each field:
+    // -1 the head, else 4 or 8 of picture i; each value: -1 none, else
+    // picture i.
+    struct Link {
+      int field, picture, value;
+    };
+    const Link pairs[][2] = {
+        {{-1, 0, 1}, {4, 1, -1}}, {{-1, 0, 1}, {4, 1, 1}},  {{-1, 0, 1}, {4, 1, 0}},
+        {{-1, 0, 1}, {8, 2, -1}}, {{-1, 0, 1}, {8, 2, 0}},  {{-1, 0, 1}, {8, 2, 2}},
+        {{4, 1, -1}, {8, 1, 2}},  {{8, 1, 2}, {8, 2, 0}},   {{4, 0, -1}, {8, 0, 1}},
+        {{4, 0, -1}, {8, 0, 2}},  {{4, 0, 2}, {8, 0, 1}},   {{4, 0, 2}, {8, 0, 2}},
+        {{8, 0, 1}, {4, 1, -1}},  {{8, 0, 1}, {4, 1, 0}},   {{8, 0, 2}, {4, 1, -1}},
+        {{8, 0, 2}, {8, 2, -1}},  {{8, 0, 2}, {8, 2, 2}},
+    };
+    for (const auto& pair : pairs) {
+      std::vector<Row> both;
+      for (const Link& l : pair) {
+        const std::int32_t v = l.value < 0 ? 0 : c[static_cast<std::size_t>(l.value)];
+        both.push_back(l.field < 0 ? Row{o, o.head, o.number, HeadAt(o), v, false}
+                                   : at(c[static_cast<std::size_t>(l.picture)], l.field, v));
+      }
+      rows.push_back({both, {}});
+    }
   }
-  ASSERT_EQ(DbClose(), 1);
-  const std::string clean = ReadAll(family);
   const auto name = [](std::int32_t x) {
     CMultimediaItem item;
     return DbGetRecord(x, CMultimediaItem::kRecordType, &item) == 1 ? item.fileName
                                                                     : std::string("?");
   };
+  // Every owner's pictures together, with their kinds: none may be lost.
+  const auto held = [&] {
+    std::vector<std::string> all;
+    for (const Owner& owner : kOwners)
+      for (const std::int32_t x : Chain(owner))
+        all.push_back(name(x) + " " + static_cast<char>(I32(RecordKind::Multimedia, x, 29) & 0xFF));
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  const std::vector<std::string> whole = held();
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
   for (const auto& [damage, chosen] : rows) {
     std::string trace;
     for (const Row& row : damage)
@@ -468,9 +543,7 @@ TEST_F(PictureStepsTest, CheckAndRepairFollowTheJudge) {
         placed.push_back(names);
       }
     }
-    if (!every) {
-      EXPECT_GT(Check(0), 0u) << "Check is clean where the judge cannot place";
-    }
+    EXPECT_GT(Check(0), 0u) << (every ? "the damage is not told" : "Check is clean where the judge cannot place");
     if (!chosen.empty()) {
       EXPECT_NE(ReadAll(report).find("This was a choice"), std::string::npos) << ReadAll(report);
       placed[0] = chosen;
@@ -478,12 +551,86 @@ TEST_F(PictureStepsTest, CheckAndRepairFollowTheJudge) {
     ExpectRepairConverges();
     for (std::size_t i = 0; i < std::size(kOwners); ++i) {
       if (placed[i].empty()) continue;
-      std::vector<std::string> names;
-      for (const std::int32_t x : Chain(kOwners[i])) names.push_back(name(x));
+      std::vector<std::string> names, theirs;
+      for (const std::int32_t x : Chain(kOwners[i])) {
+        names.push_back(name(x));
+        // Each picture names the owner back, by number and owner kind.
+        if (I32(RecordKind::Multimedia, x, 0) != kOwners[i].number ||
+            (I32(RecordKind::Multimedia, x, 28) & 0xFF) != kOwners[i].type)
+          theirs.push_back(name(x));
+      }
       EXPECT_EQ(names, placed[i]) << NameOf(kOwners[i]) << "\n" << ReadAll(report);
+      EXPECT_TRUE(theirs.empty()) << NameOf(kOwners[i]) << " holds pictures naming another: "
+                                  << ::testing::PrintToString(theirs) << "\n"
+                                  << ReadAll(report);
     }
+    EXPECT_EQ(held(), whole) << ReadAll(report);
     ASSERT_EQ(DbClose(), 1);
   }
+  ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture's kind letter set to another legal kind: where its file's
+// extension is one the program gives a kind by, Check tells it with the
+// file's name and Repair sets the file's kind; where the extension gives
+// none, the letter is the user's and nothing is told. The letters the
+// choosers give their own files are never told.
+TEST_F(PictureStepsTest, AKindLetterAgainstItsFileIsToldAndSetToTheFilesKind) {
+  struct Item {
+    const char* file;
+    char kind;  // as the chooser of that kind gives it
+    const char* word;  // what the file is, "" where its extension tells nothing
+  };
+  const Item items[] = {
+      {"song.WAV", 'S', "a sound"}, {"tune.mid", 'S', "a sound"}, {"walk.avi", 'V', "a video"},
+      {"walk.mov", 'V', "a video"}, {"farm.jpg", 'P', "a photo"}, {"map.Tif", 'P', "a photo"},
+      {"letter.pdf", 'S', ""},      {"scan", 'V', ""},           {"album.jpeg", 'P', ""},
+  };
+  std::vector<NewPicture> pictures;
+  for (const Item& item : items) pictures.emplace_back(item.file, item.kind);
+  ASSERT_EQ(DbSaveMultimediaChain(1, NewPictureList(pictures).get(), db::kIndividual), 1);
+  std::vector<std::int32_t> chain;
+  for (std::int32_t x = DbGetMultimediaHead(1, db::kIndividual); x > 0;
+       x = I32(RecordKind::Multimedia, x, 4))
+    chain.push_back(x);
+  ASSERT_EQ(chain.size(), std::size(items));
+  EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+  const auto word = [](char kind) {
+    return kind == 'S' ? "a sound" : kind == 'V' ? "a video" : "a photo";
+  };
+  constexpr int kKind = 29;
+  ASSERT_EQ(DbClose(), 1);
+  const std::string clean = ReadAll(family);
+  for (std::size_t i = 0; i < chain.size(); ++i)
+    for (const char letter : {'P', 'S', 'V'}) {
+      const Item& item = items[i];
+      if (letter == item.kind) continue;
+      SCOPED_TRACE(std::string(item.file) + " marked '" + letter + "'");
+      WriteAll(family, clean);
+      ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+      const std::int32_t x = chain[i];
+      const std::int32_t w = I32(RecordKind::Multimedia, x, kKind);
+      Set(RecordKind::Multimedia, x, kKind, (w & ~0xFF) | letter);
+      const bool told = *item.word != '\0';
+      const std::string line = "Multimedia record " + std::to_string(x) + " is marked as " +
+                               word(letter) + ", but its file " + item.file + " is " + item.word +
+                               ".";
+      EXPECT_EQ(Check(0), told ? 1u : 0u) << ReadAll(report);
+      if (told) {
+        EXPECT_NE(ReadAll(report).find(line + "\n"), std::string::npos) << ReadAll(report);
+        EXPECT_EQ(Check(1), 1u);
+        EXPECT_NE(ReadAll(report).find(line + " Set to '" + item.kind + "'. (FIXED)"),
+                  std::string::npos)
+            << ReadAll(report);
+        EXPECT_EQ(Check(0), 0u) << ReadAll(report);
+      }
+      EXPECT_EQ(I32(RecordKind::Multimedia, x, kKind) & 0xFF, told ? item.kind : letter);
+      ASSERT_EQ(DbClose(), 1);
+    }
   ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
 }
 

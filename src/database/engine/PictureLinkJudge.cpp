@@ -137,6 +137,7 @@ void PictureLinkJudge::WroteOwner(std::int32_t x, std::int32_t owner) {
   if (x <= 0 || x > highest_ || (partial_ && !read_.count(x))) return;
   for (const Link link : {Link::kNext, Link::kPrevious}) Name(x, link, false);
   (partial_ ? read_[x] : items_[static_cast<std::size_t>(x)]).owner = owner;
+  byOwnerMade_ = false;
   for (const Link link : {Link::kNext, Link::kPrevious}) Name(x, link, true);
 }
 
@@ -147,10 +148,24 @@ std::vector<std::int32_t> PictureLinkJudge::ItemsOf(std::int32_t owner, std::uin
       if (Owns(x, owner, kind)) of.push_back(x);
     std::sort(of.begin(), of.end());
   } else {
-    for (std::int32_t x = 1; x <= highest_; ++x)
-      if (Owns(x, owner, kind)) of.push_back(x);
+    of = OfOwner(owner, kind, true);
   }
   return of;
+}
+
+const std::vector<std::int32_t>& PictureLinkJudge::OfOwner(std::int32_t owner, std::uint8_t kind,
+                                                           bool live) const {
+  static const std::vector<std::int32_t> kNone;
+  if (!byOwnerMade_) {
+    for (auto& of : byOwner_) of.clear();
+    for (std::int32_t x = 1; x <= highest_; ++x) {
+      const Item& item = At(x);
+      byOwner_[item.live ? 1 : 0][{item.owner, item.ownerKind}].push_back(x);
+    }
+    byOwnerMade_ = true;
+  }
+  const auto found = byOwner_[live ? 1 : 0].find({owner, kind});
+  return found != byOwner_[live ? 1 : 0].end() ? found->second : kNone;
 }
 
 bool PictureLinkJudge::OlderWriters(std::int32_t x, std::int32_t before) const {
@@ -295,7 +310,7 @@ bool PictureLinkJudge::PlacesEvery(std::int32_t owner, std::uint8_t kind, std::i
   if (partial_) {
     for (const auto& [x, item] : read_) dead(x, item);
   } else {
-    for (std::int32_t x = 1; x <= highest_; ++x) dead(x, At(x));
+    for (const std::int32_t x : OfOwner(owner, kind, false)) dead(x, At(x));
   }
   return every;
 }

@@ -108,6 +108,13 @@ class PictureLinkJudge {
 
   std::int32_t highest_ = 0;
   std::vector<Item> items_;
+  // The judge of the whole file: its items by owner and owner kind, in
+  // number order, the live ones and those read deleted apart, made at the
+  // first question about an owner's items.
+  using OwnerKey = std::pair<std::int32_t, std::uint8_t>;
+  mutable std::map<OwnerKey, std::vector<std::int32_t>> byOwner_[2];
+  mutable bool byOwnerMade_ = false;
+  const std::vector<std::int32_t>& OfOwner(std::int32_t owner, std::uint8_t kind, bool live) const;
   // A judge of one owner number: the items read, by number.
   bool partial_ = false;
   std::unordered_map<std::int32_t, Item> read_;

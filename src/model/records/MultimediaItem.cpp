@@ -6,6 +6,7 @@
 #include "CodePage.h"
 #include "FileSystem.h"
 #include "FileUtil.h"
+#include "MediaPlayer.h"
 
 CMultimediaItem::CMultimediaItem() { Clear(); }
 
@@ -70,6 +71,21 @@ void CMultimediaItem::Clear() {
   extraNumber = 0;
   flags &= static_cast<std::uint16_t>(~kClearedFlags);
   kind = 0;
+}
+
+char CMultimediaItem::ClipKindOf(const std::string& file) {
+  switch (plat::MediaKindOf(file)) {
+    case plat::kMediaWave:
+    case plat::kMediaMidi:
+      return kSound;
+    case plat::kMediaVideo:
+    case plat::kMediaMpeg:
+    case plat::kMediaMovie:
+      return kVideo;
+    case plat::kMediaNone:
+      break;
+  }
+  return 0;
 }
 
 std::string CMultimediaItem::GetFileName(bool whole) const {

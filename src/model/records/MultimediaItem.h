@@ -27,6 +27,9 @@ class CMultimediaItem {
   static constexpr char kPhoto = 'P';
   static constexpr char kSound = 'S';
   static constexpr char kVideo = 'V';
+  // The kind a clip's file name gives it: a sound or a video by the
+  // extensions the player knows; 0 for any other name.
+  static char ClipKindOf(const std::string& file);
 
   // Owner types.
   static constexpr std::uint8_t kOwnerIndividual = db::kIndividual;
