@@ -327,12 +327,13 @@ TEST_F(FamilyStepsTest, TheDeleteDecidesAsTheSpouseJudgeAndLosesNothing) {
       [&](const Step& step) { return JudgesPlace(step); });
 }
 
-// A step that writes spouse chains: a spouse's unlink from a marriage, a
-// spouse set on a marriage (added, or replacing the one on that side), a
-// new marriage of two (by the relation call or as a record added), and the
-// order of an individual's marriages.
+// A step that writes or reads spouse chains: a spouse's unlink from a
+// marriage, a spouse set on a marriage (added, or replacing the one on that
+// side), a new marriage of two (by the relation call or as a record added),
+// the order of an individual's marriages, and a child added to a marriage
+// or to a parent's first marriage.
 struct SpouseStep {
-  enum What { kUnlink, kSetSpouse, kNewMarriage, kAddMarriage, kOrder } what;
+  enum What { kUnlink, kSetSpouse, kNewMarriage, kAddMarriage, kOrder, kChild, kChildOf } what;
   std::int32_t individual, marriage, other;
   int relation;  // kRelHusband or kRelWife: the side of individual
 };
@@ -351,6 +352,10 @@ std::string Name(const SpouseStep& step) {
       return "add marriage of " + who + " and " + std::to_string(step.other);
     case SpouseStep::kOrder:
       return "reverse the marriages of " + who;
+    case SpouseStep::kChild:
+      return "add child " + who + " to marriage " + m;
+    case SpouseStep::kChildOf:
+      return "add child " + who + " to the first marriage of " + std::to_string(step.other);
   }
   return {};
 }
@@ -388,6 +393,10 @@ class SpouseStepsTest : public FamilyStepsTest {
         return DbSetOrder(step.individual, order, db::kRelMarriages,
                           static_cast<int>(order.size())) == 1;
       }
+      case SpouseStep::kChild:
+        return DbSetRelation(step.individual, 0, db::kRelParents, step.marriage) > 0;
+      case SpouseStep::kChildOf:
+        return DbSetRelation(step.individual, step.other, step.relation, 0) > 0;
     }
     return false;
   }
@@ -398,10 +407,24 @@ class SpouseStepsTest : public FamilyStepsTest {
   // other of a new marriage, anyone whose first-marriage field or next link
   // names the marriage (a new one's: the number it takes), and for an
   // unlink or a spouse set the marriage's spouses. An unlink leaves the
-  // marriage to none but live people.
+  // marriage to none but live people. A child's parents: the spouses of the
+  // marriage he is added to (a parent's first as the judge places it); his
+  // new family link takes a number no marriage's first-child link names.
   bool JudgesPlace(const SpouseStep& step) {
     auto& records = Engine().Records();
     const SpouseChainJudge spouses(records);
+    if (step.what == SpouseStep::kChild || step.what == SpouseStep::kChildOf) {
+      const std::int32_t link = records.NextNumber(RecordKind::FamilyLink, true);
+      for (std::int32_t x = 1; x <= records.Highest(RecordKind::Marriage); ++x)
+        if (spouses.MarriageAt(x).live == 1 && spouses.MarriageAt(x).firstChildLink == link)
+          return false;
+      const std::vector<std::int32_t> his = spouses.PlacedChain(step.other);
+      const SpouseChainJudge::Marriage& at = spouses.MarriageAt(
+          step.what == SpouseStep::kChild ? step.marriage : his.empty() ? 0 : his.front());
+      return std::ranges::all_of(
+          std::vector<std::int32_t>{step.other, at.husband, at.wife},
+          [&](std::int32_t q) { return q <= 0 || spouses.PlacesEveryMarriage(q, false); });
+    }
     std::vector<std::int32_t> people{step.individual};
     const bool added = step.what == SpouseStep::kNewMarriage ||
                        step.what == SpouseStep::kAddMarriage;
@@ -445,7 +468,9 @@ TEST_F(SpouseStepsTest, ASpouseStepDecidesAsTheSpouseJudgeAndLosesNothing) {
                               {SpouseStep::kSetSpouse, 2, 4, 0, db::kRelWife},
                               {SpouseStep::kNewMarriage, 1, 0, 9, db::kRelHusband},
                               {SpouseStep::kAddMarriage, 1, 0, 9, db::kRelHusband},
-                              {SpouseStep::kOrder, 1, 0, 0, db::kRelMarriages}},
+                              {SpouseStep::kOrder, 1, 0, 0, db::kRelMarriages},
+                              {SpouseStep::kChild, 7, 4, 0, db::kRelParents},
+                              {SpouseStep::kChildOf, 7, 0, 9, db::kRelMother}},
       [&](const SpouseStep& step) { return Run(step); },
       [&](const SpouseStep& step) { return JudgesPlace(step); });
 }

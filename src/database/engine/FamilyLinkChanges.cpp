@@ -290,7 +290,7 @@ std::int32_t FamilyLinks::MakeChild(std::int32_t child, std::int32_t marriage) {
     // A child without parent links gets his first only when no link names
     // him as its child, and a marriage without children its first only when
     // no link names it.
-    if (parents.empty() && !HeadsWitnessed(child, true, false)) return 0;
+    if (parents.empty() && !ParentHeadWitnessed(child)) return 0;
     if (!knownTail && children.empty() && !EmptyChildRingWitnessed(marriage)) return 0;
     const std::int32_t l =
         records_.NewRecord(RecordKind::FamilyLink, true, [&](std::int32_t, std::uint8_t* rec) {
@@ -424,7 +424,7 @@ std::int32_t FamilyLinks::DLLSETORV3RELATION(std::int32_t individual, std::int32
           IndividualRec person;
           if (!records_.Read(individual, person)) return 0;
           if (person.firstParentLink > 0) return person.firstParentLink;
-          if (!HeadsWitnessed(individual, true, false)) return 0;
+          if (!ParentHeadWitnessed(individual)) return 0;
           const std::int32_t l = records_.NewRecord(
               RecordKind::FamilyLink, true,
               [&](std::int32_t, std::uint8_t* rec) { PutI32(rec + 13, individual); });

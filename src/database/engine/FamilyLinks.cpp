@@ -391,8 +391,7 @@ bool FamilyLinks::ParentLinkHeld(std::int32_t child, std::int32_t marriage) {
   return false;
 }
 
-bool FamilyLinks::HeadsWitnessed(std::int32_t rin, bool parents, bool marriages,
-                                 std::int32_t except) {
+bool FamilyLinks::ParentHeadWitnessed(std::int32_t rin) {
   BlockStore& blocks = records_.Blocks();
   if (!blocks.JudgesEmptyHeads()) return true;
   std::vector<std::pair<RecordKind, std::int32_t>> naming;
@@ -401,46 +400,18 @@ bool FamilyLinks::HeadsWitnessed(std::int32_t rin, bool parents, bool marriages,
     IndividualRec person;
     if (records_.IsLive(RecordKind::Individual, rin) != 1 || !records_.Read(rin, person))
       return true;
-    // The records of rin's number the number index names in lists, each
-    // once and in number order; null (every record is read) without one.
-    const auto listed = [this, rin](
-                            std::initializer_list<NumberIndex::Named> lists,
-                            std::vector<std::int32_t>& into) -> const std::vector<std::int32_t>* {
-      if (!numbers_) return nullptr;
-      for (const NumberIndex::Named list : lists) {
-        const std::vector<std::int32_t> found = numbers_->RecordsNaming(list, rin);
-        into.insert(into.end(), found.begin(), found.end());
-      }
-      std::sort(into.begin(), into.end());
-      into.erase(std::unique(into.begin(), into.end()), into.end());
-      return &into;
-    };
-    // A family link's child is at 13; a marriage's husband at 5, wife at 9.
+    // A family link's child is at 13.
     const auto namesChild = [&](std::int32_t l, const std::uint8_t* rec) {
       if (rec && !IsDeletedRecord(RecordKind::FamilyLink, rec) && GetI32(rec + 13) == rin)
         naming.push_back({RecordKind::FamilyLink, l});
     };
-    std::vector<std::int32_t> links, spouses;
-    // A head below zero names no link, as one of 0 does.
-    if (parents && person.firstParentLink <= 0)
-      records_.ForEachListedOrStored(RecordKind::FamilyLink,
-                                     listed({NumberIndex::Named::LinkChild}, links), namesChild);
-    if (marriages) {
-      // A set head reads as a whole chain even where a damaged link skips
-      // marriages that still name him (a marriage holds no link back to the
-      // one before it): those are found here, as for an empty head.
-      std::vector<std::int32_t> chain;
-      if (person.firstMarriage != 0) chain = SpouseChain(rin);
-      std::sort(chain.begin(), chain.end());
-      const auto namesSpouse = [&](std::int32_t m, const std::uint8_t* rec) {
-        if (rec && m != except && !IsDeletedRecord(RecordKind::Marriage, rec) &&
-            (GetI32(rec + 5) == rin || GetI32(rec + 9) == rin) &&
-            !std::binary_search(chain.begin(), chain.end(), m))
-          naming.push_back({RecordKind::Marriage, m});
-      };
-      records_.ForEachListedOrStored(
-          RecordKind::Marriage,
-          listed({NumberIndex::Named::Husband, NumberIndex::Named::Wife}, spouses), namesSpouse);
+    // A head below zero names no link, as one of 0 does. The links the
+    // number index names as his (every link without one) are read.
+    if (person.firstParentLink <= 0) {
+      std::vector<std::int32_t> links;
+      if (numbers_) links = numbers_->RecordsNaming(NumberIndex::Named::LinkChild, rin);
+      records_.ForEachListedOrStored(RecordKind::FamilyLink, numbers_ ? &links : nullptr,
+                                     namesChild);
     }
   }
   // A link whose parents ring is another individual's (his first parent

@@ -86,21 +86,18 @@ class FamilyLinks {
   // way is refused (told), so that Check/Repair, which follows the link to
   // its real family, keeps nothing built on it.
   bool ParentLinkHeld(std::int32_t child, std::int32_t marriage);
-  // Whether an individual's head links agree with the records that name him
-  // from the other end: with no first parent link (parents; one below zero
-  // names none either), no live family
-  // link names him as its child (a link held in another child's parents ring
-  // is that child's); and (marriages) no live marriage but `except` names him
-  // as husband or wife that his chain of marriages does not hold.
-  // A change into his parent families or marriages relies on it. Where the
-  // ends disagree, the individual and the records naming him are noted as
-  // damaged and the change under way is refused (told), so that
-  // Check/Repair, which links them again, loses nothing. A first parent
-  // link that is set is not judged here (its ring is). The records are
-  // scanned once, in file order (or only those the number index names); a
-  // batch (an import, whose new individuals no record names yet) is not
-  // scanned.
-  bool HeadsWitnessed(std::int32_t rin, bool parents, bool marriages, std::int32_t except = 0);
+  // Whether an individual's empty parent head agrees with the records that
+  // name him from the other end: with no first parent link (one below zero
+  // names none either), no live family link names him as its child (a link
+  // held in another child's parents ring is that child's). A change into
+  // his parent families relies on it. Where the ends disagree, the
+  // individual and the links naming him are noted as damaged and the
+  // change under way is refused (told), so that Check/Repair, which links
+  // them again, loses nothing. A first parent link that is set is not
+  // judged here (its ring is). The links are scanned once, in file order
+  // (or only those the number index names); a batch (an import, whose new
+  // individuals no record names yet) is not scanned.
+  bool ParentHeadWitnessed(std::int32_t rin);
   // Whether a change may take the marriage's children ring for empty as it
   // reads (a first child, a delete): no live family link names the
   // marriage. Where one does (a lost first-child link: a ring begun anew
