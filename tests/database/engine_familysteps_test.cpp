@@ -167,6 +167,22 @@ class FamilyStepsTest : public EveryChainFixture {
            side(FamilyLinkJudge::kParents, RecordKind::Individual, at.child);
   }
 
+  // Adds to people anyone whose first-marriage field or next link names
+  // marriage m (a chain that runs into it).
+  void ChainsInto(const SpouseChainJudge& spouses, std::int32_t m,
+                  std::vector<std::int32_t>& people) {
+    auto& records = Engine().Records();
+    for (std::int32_t q = 1; q <= records.Highest(RecordKind::Individual); ++q)
+      if (spouses.PersonAt(q).live == 1 && spouses.PersonAt(q).firstMarriage == m)
+        people.push_back(q);
+    for (std::int32_t x = 1; x <= records.Highest(RecordKind::Marriage); ++x) {
+      const SpouseChainJudge::Marriage& before = spouses.MarriageAt(x);
+      if (before.live != 1) continue;
+      if (before.husbandNext == m) people.push_back(before.husband);
+      if (before.wifeNext == m) people.push_back(before.wife);
+    }
+  }
+
   // Whether the whole-file judges place what the step changes. It clears
   // the spouse fields of marriages (a marriage's delete, its own; an
   // individual's, every live one that names him): every marriage of the
@@ -191,15 +207,7 @@ class FamilyStepsTest : public EveryChainFixture {
     for (const std::int32_t m : marriages) {
       const SpouseChainJudge::Marriage& at = spouses.MarriageAt(m);
       people.insert(people.end(), {at.husband, at.wife});
-      for (std::int32_t q = 1; q <= records.Highest(RecordKind::Individual); ++q)
-        if (spouses.PersonAt(q).live == 1 && spouses.PersonAt(q).firstMarriage == m)
-          people.push_back(q);
-      for (std::int32_t x = 1; x <= records.Highest(RecordKind::Marriage); ++x) {
-        const SpouseChainJudge::Marriage& before = spouses.MarriageAt(x);
-        if (before.live != 1) continue;
-        if (before.husbandNext == m) people.push_back(before.husband);
-        if (before.wifeNext == m) people.push_back(before.wife);
-      }
+      ChainsInto(spouses, m, people);
     }
     for (const std::int32_t q : people)
       if (q > 0 && !spouses.PlacesEveryMarriage(q, false)) return false;
@@ -434,15 +442,7 @@ class SpouseStepsTest : public FamilyStepsTest {
     if (m > 0) {
       const SpouseChainJudge::Marriage& at = spouses.MarriageAt(m);
       if (!added) people.insert(people.end(), {at.husband, at.wife});
-      for (std::int32_t q = 1; q <= records.Highest(RecordKind::Individual); ++q)
-        if (spouses.PersonAt(q).live == 1 && spouses.PersonAt(q).firstMarriage == m)
-          people.push_back(q);
-      for (std::int32_t x = 1; x <= records.Highest(RecordKind::Marriage); ++x) {
-        const SpouseChainJudge::Marriage& before = spouses.MarriageAt(x);
-        if (before.live != 1) continue;
-        if (before.husbandNext == m) people.push_back(before.husband);
-        if (before.wifeNext == m) people.push_back(before.wife);
-      }
+      ChainsInto(spouses, m, people);
       if (step.what == SpouseStep::kUnlink)
         for (const std::int32_t q : {at.husband, at.wife})
           if (q != 0 && q != step.individual && spouses.PersonAt(q).live != 1) return false;
