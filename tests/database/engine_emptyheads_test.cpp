@@ -157,54 +157,67 @@ TEST_F(EmptyHeadsTest, AChildRingHeadLostWhileLinksNameTheMarriageRefusesAChild)
 }
 
 // I1's first marriage link moved onto his second marriage, M2: his chain
-// reads as M2 alone, whole to the eye, while M1 still names him. A change
-// that adds to his marriages or orders them is refused with nothing
-// written, the first of them whichever family it aims at (the family shown
-// first is not his first). His unlink and his delete take him out of every
-// marriage: the spouse judge places M1 for certain (its own next link leads
-// to M2, the chain's first), so they go on and take him out of M1 too, and
-// the family checks clean.
-TEST_F(EmptyHeadsTest, AChainThatSkipsAMarriageNamingHimRefusesChangesToHisMarriages) {
+// reads as M2 alone, whole to the eye, while M1 still names him. The spouse
+// judge places M1 for certain (its own next link leads to M2, the chain's
+// first), so every change of his marriages goes on as it places them with
+// no box: a child's family is the one asked for, and his first family is
+// M1, not the M2 his chain shows; a change that writes his chain links M1
+// back before M2 (the order asked of both is written), and his unlink and
+// his delete take him out of both; the family then checks clean.
+TEST_F(EmptyHeadsTest, AChainThatSkipsAMarriageNamingHimIsChangedAsTheJudgePlacesIt) {
+  enum What { kChild, kChain, kLeaves };
   const struct {
     const char* name;
     std::function<long(EmptyHeadsTest&)> change;
-    bool goesOn = false;
+    What what;
+    int family = 0;  // kChild: I9's new family, its index in M
   } cases[] = {
       {"child of the family his chain shows",
        [](EmptyHeadsTest& t) {
          return t.engine->Families().DLLSETORV3RELATION(t.I[9], 0, db::kRelParents, t.M[2]);
-       }},
+       },
+       kChild, 2},
       {"child of the family his chain skips",
        [](EmptyHeadsTest& t) {
          return t.engine->Families().DLLSETORV3RELATION(t.I[9], 0, db::kRelParents, t.M[1]);
-       }},
+       },
+       kChild, 1},
       {"child of his first family",
        [](EmptyHeadsTest& t) {
          return t.engine->Families().DLLSETORV3RELATION(t.I[1], t.I[9], db::kRelChildren, 0);
-       }},
+       },
+       kChild, 1},
       {"new marriage",
        [](EmptyHeadsTest& t) {
          return t.engine->Families().DLLSETORV3RELATION(t.I[1], t.I[8], db::kRelHusband, 0);
-       }},
+       },
+       kChain},
       {"husband of a marriage without one",
        [](EmptyHeadsTest& t) {
          return t.engine->Families().DLLSETORV3RELATION(t.I[1], 0, db::kRelHusband, t.wifeAlone);
-       }},
+       },
+       kChain},
       {"order of his marriages",
-       [](EmptyHeadsTest& t) {
-         const std::int32_t order[] = {t.M[2]};
+       [](EmptyHeadsTest& t) -> long {
+         const std::int32_t order[] = {t.M[2], t.M[1]};
          return t.engine->Families().O3_SetOrder(t.I[1], order, db::kRelMarriages);
-       }},
+       },
+       kChain},
+      {"unlink from one marriage",
+       [](EmptyHeadsTest& t) -> long {
+         return t.engine->Families().O3_UnSetRelation(t.M[2], t.I[1], db::kRelHusband);
+       },
+       kChain},
       {"unlink",
        [](EmptyHeadsTest& t) {
          return t.engine->Families().O3_UnlinkRIN(t.I[1], db::kIndividual);
        },
-       true},
+       kLeaves},
       {"delete",
        [](EmptyHeadsTest& t) {
          return t.engine->Calls().DllDeleteRecord(t.I[1], db::kIndividual);
        },
-       true},
+       kLeaves},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,34 +226,32 @@ TEST_F(EmptyHeadsTest, AChainThatSkipsAMarriageNamingHimRefusesChangesToHisMarri
     ASSERT_EQ(husband.firstMarriage, M[1]);
     husband.firstMarriage = M[2];
     Put(I[1], husband);
-    const std::vector<std::uint8_t> before = Records();
     boxes.Clear();
-    if (c.goesOn) {
-      EXPECT_EQ(c.change(*this), 1);
-      EXPECT_TRUE(boxes.Calls().empty());
+    EXPECT_GT(c.change(*this), 0);
+    EXPECT_TRUE(boxes.Calls().empty());
+    if (c.what == kChild) {
+      EXPECT_EQ(ParentFamilies(I[9]), std::vector<std::int32_t>{M[c.family]});
+      continue;
+    }
+    if (c.what == kLeaves) {
       for (const std::int32_t m : {M[1], M[2]}) {
         const MarriageRec marriage = Get<MarriageRec>(m);
         EXPECT_NE(marriage.husband, I[1]) << "marriage " << m;
         EXPECT_NE(marriage.wife, I[1]) << "marriage " << m;
       }
-      EXPECT_EQ(Join(CheckFamily()), "");
-      continue;
+    } else {
+      const std::vector<std::int32_t> chain = Marriages(I[1]);
+      const std::string name = c.name;
+      if (name == "order of his marriages")
+        EXPECT_EQ(chain, (std::vector<std::int32_t>{M[2], M[1]}));
+      else if (name == "unlink from one marriage")
+        EXPECT_EQ(chain, std::vector<std::int32_t>{M[1]});
+      else
+        EXPECT_EQ(std::vector<std::int32_t>(chain.begin(), chain.begin() + 2),
+                  (std::vector<std::int32_t>{M[1], M[2]}));
     }
-    EXPECT_LE(c.change(*this), 0);
-    EXPECT_TRUE(Refused());
-    EXPECT_EQ(Records(), before);
-    EXPECT_TRUE(NotedDamaged(RecordKind::Individual, I[1]));
-    EXPECT_TRUE(NotedDamaged(RecordKind::Marriage, M[1]));
+    EXPECT_EQ(Join(CheckFamily()), "");
   }
-  // With his chain whole, the same changes go through.
-  Build();
-  boxes.Clear();
-  EXPECT_GT(engine->Families().DLLSETORV3RELATION(I[9], 0, db::kRelParents, M[2]), 0);
-  const std::int32_t order[] = {M[2], M[1]};
-  EXPECT_EQ(engine->Families().O3_SetOrder(I[1], order, db::kRelMarriages), 1);
-  EXPECT_GT(engine->Families().DLLSETORV3RELATION(I[1], I[8], db::kRelHusband, 0), 0);
-  EXPECT_TRUE(boxes.Calls().empty());
-  EXPECT_EQ(Join(CheckFamily()), "");
 }
 
 // A child link of M1 whose child number was set to another of its children

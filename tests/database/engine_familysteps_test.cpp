@@ -172,6 +172,22 @@ class FamilyStepsTest : public EveryChainFixture {
            side(FamilyLinkJudge::kParents, RecordKind::Individual, at.child);
   }
 
+  // Adds to people anyone whose first-marriage field or next link names
+  // marriage m (a chain that runs into it).
+  void ChainsInto(const SpouseChainJudge& spouses, std::int32_t m,
+                  std::vector<std::int32_t>& people) {
+    auto& records = Engine().Records();
+    for (std::int32_t q = 1; q <= records.Highest(RecordKind::Individual); ++q)
+      if (spouses.PersonAt(q).live == 1 && spouses.PersonAt(q).firstMarriage == m)
+        people.push_back(q);
+    for (std::int32_t x = 1; x <= records.Highest(RecordKind::Marriage); ++x) {
+      const SpouseChainJudge::Marriage& before = spouses.MarriageAt(x);
+      if (before.live != 1) continue;
+      if (before.husbandNext == m) people.push_back(before.husband);
+      if (before.wifeNext == m) people.push_back(before.wife);
+    }
+  }
+
   // Whether the whole-file judges place what the step changes. It clears
   // the spouse fields of marriages (a marriage's delete, its own; an
   // individual's, every live one that names him): every marriage of the
@@ -196,15 +212,7 @@ class FamilyStepsTest : public EveryChainFixture {
     for (const std::int32_t m : marriages) {
       const SpouseChainJudge::Marriage& at = spouses.MarriageAt(m);
       people.insert(people.end(), {at.husband, at.wife});
-      for (std::int32_t q = 1; q <= records.Highest(RecordKind::Individual); ++q)
-        if (spouses.PersonAt(q).live == 1 && spouses.PersonAt(q).firstMarriage == m)
-          people.push_back(q);
-      for (std::int32_t x = 1; x <= records.Highest(RecordKind::Marriage); ++x) {
-        const SpouseChainJudge::Marriage& before = spouses.MarriageAt(x);
-        if (before.live != 1) continue;
-        if (before.husbandNext == m) people.push_back(before.husband);
-        if (before.wifeNext == m) people.push_back(before.wife);
-      }
+      ChainsInto(spouses, m, people);
     }
     for (const std::int32_t q : people)
       if (q > 0 && !spouses.PlacesEveryMarriage(q, false)) return false;
@@ -273,6 +281,31 @@ class FamilyStepsTest : public EveryChainFixture {
   }
 
   using Fields = std::vector<std::pair<Link, std::vector<std::int32_t>>>;
+  // The links of the spouse chains of individuals 1, 2 and 9: marriage
+  // links set to none, below zero, every live marriage, the deleted one and
+  // past the last; spouse numbers to none, below zero, the spouses of the
+  // chains, another individual, the deleted one and past the last.
+  Fields SpouseFields() {
+    const std::int32_t pastMarriages = Engine().Records().Highest(RecordKind::Marriage) + 1;
+    const std::int32_t pastPeople = Engine().Records().Highest(RecordKind::Individual) + 1;
+    const std::vector<std::int32_t> marriageValues{0, -2, 1, 2, 3, 4, 5, 6, pastMarriages};
+    const std::vector<std::int32_t> spouseValues{0, -2, 1, 2, 9, 3, 10, pastPeople};
+    return {
+        {{RecordKind::Individual, 1, 218}, marriageValues},
+        {{RecordKind::Individual, 2, 218}, marriageValues},
+        {{RecordKind::Individual, 9, 218}, marriageValues},
+        {{RecordKind::Marriage, 1, 77}, marriageValues},
+        {{RecordKind::Marriage, 1, 81}, marriageValues},
+        {{RecordKind::Marriage, 4, 77}, marriageValues},
+        {{RecordKind::Marriage, 4, 81}, marriageValues},
+        {{RecordKind::Marriage, 5, 77}, marriageValues},
+        {{RecordKind::Marriage, 4, 5}, spouseValues},
+        {{RecordKind::Marriage, 4, 9}, spouseValues},
+        {{RecordKind::Marriage, 5, 5}, spouseValues},
+        {{RecordKind::Marriage, 5, 13}, marriageValues},
+    };
+  }
+
   // Each field set to each of its values (but the one it holds), then each
   // step (run, true where it went on), decided as judged (judges).
   template <class StepOf, class RunStep, class Judges>
@@ -297,35 +330,154 @@ class FamilyStepsTest : public EveryChainFixture {
 };
 
 TEST_F(FamilyStepsTest, TheDeleteDecidesAsTheSpouseJudgeAndLosesNothing) {
-  const std::int32_t pastMarriages = Engine().Records().Highest(RecordKind::Marriage) + 1;
-  const std::int32_t pastPeople = Engine().Records().Highest(RecordKind::Individual) + 1;
-  // Marriage links: none, below zero, every live marriage, the deleted one
-  // and past the last. Spouse numbers: none, below zero, the spouses of the
-  // chains, another individual, the deleted one and past the last.
-  const std::vector<std::int32_t> marriageValues{0, -2, 1, 2, 3, 4, 5, 6, pastMarriages};
-  const std::vector<std::int32_t> spouseValues{0, -2, 1, 2, 9, 3, 10, pastPeople};
-  const Fields fields{
-      {{RecordKind::Individual, 1, 218}, marriageValues},
-      {{RecordKind::Individual, 2, 218}, marriageValues},
-      {{RecordKind::Individual, 9, 218}, marriageValues},
-      {{RecordKind::Marriage, 1, 77}, marriageValues},
-      {{RecordKind::Marriage, 1, 81}, marriageValues},
-      {{RecordKind::Marriage, 4, 77}, marriageValues},
-      {{RecordKind::Marriage, 4, 81}, marriageValues},
-      {{RecordKind::Marriage, 5, 77}, marriageValues},
-      {{RecordKind::Marriage, 4, 5}, spouseValues},
-      {{RecordKind::Marriage, 4, 9}, spouseValues},
-      {{RecordKind::Marriage, 5, 5}, spouseValues},
-      {{RecordKind::Marriage, 5, 13}, marriageValues},
-  };
   ExpectEveryRowDecidedAsJudged(
-      fields,
+      SpouseFields(),
       std::vector<Step>{{RecordKind::Marriage, 4},
                         {RecordKind::Marriage, 5},
                         {RecordKind::Individual, 1},
                         {RecordKind::Individual, 9}},
       [&](const Step& step) { return Run(step) == 1; },
       [&](const Step& step) { return JudgesPlace(step); });
+}
+
+// A step that writes or reads spouse chains: a spouse's unlink from a
+// marriage, a spouse set on a marriage (added, or replacing the one on that
+// side), a new marriage of two (by the relation call or as a record added),
+// the order of an individual's marriages, and a child added to a marriage
+// or to a parent's first marriage.
+struct SpouseStep {
+  enum What { kUnlink, kSetSpouse, kNewMarriage, kAddMarriage, kOrder, kChild, kChildOf } what;
+  std::int32_t individual, marriage, other;
+  int relation;  // kRelHusband or kRelWife: the side of individual
+};
+
+std::string Name(const SpouseStep& step) {
+  const std::string who = std::to_string(step.individual), m = std::to_string(step.marriage),
+                    side = step.relation == db::kRelHusband ? " husband" : " wife";
+  switch (step.what) {
+    case SpouseStep::kUnlink:
+      return "unlink" + side + " " + who + " from marriage " + m;
+    case SpouseStep::kSetSpouse:
+      return "set " + who + " as" + side + " of marriage " + m;
+    case SpouseStep::kNewMarriage:
+      return "new marriage of " + who + " and " + std::to_string(step.other);
+    case SpouseStep::kAddMarriage:
+      return "add marriage of " + who + " and " + std::to_string(step.other);
+    case SpouseStep::kOrder:
+      return "reverse the marriages of " + who;
+    case SpouseStep::kChild:
+      return "add child " + who + " to marriage " + m;
+    case SpouseStep::kChildOf:
+      return "add child " + who + " to the first marriage of " + std::to_string(step.other);
+  }
+  return {};
+}
+
+// The spouse steps on FamilyStepsTest's family.
+class SpouseStepsTest : public FamilyStepsTest {
+ protected:
+  // The marriages of p as the whole-file judge places them.
+  std::vector<std::int32_t> Placed(std::int32_t p) {
+    return SpouseChainJudge(Engine().Records()).PlacedChain(p);
+  }
+
+  // True where the step went on.
+  bool Run(const SpouseStep& step) {
+    switch (step.what) {
+      case SpouseStep::kUnlink: {
+        // The screens take any answer but one below 0 for done.
+        const int answer = DbUnSetRelation(step.marriage, step.individual, step.relation);
+        EXPECT_TRUE(answer == 1 || answer < 0) << "the unlink answered " << answer;
+        return answer == 1;
+      }
+      case SpouseStep::kSetSpouse:
+        return DbSetRelation(step.individual, 0, step.relation, step.marriage) == step.marriage;
+      case SpouseStep::kNewMarriage:
+        return DbSetRelation(step.individual, step.other, step.relation, 0) > 0;
+      case SpouseStep::kAddMarriage: {
+        CMarriageRecord marriage;
+        marriage.husband = step.individual;
+        marriage.wife = step.other;
+        return DbAddRecord(db::kMarriage, 0, &marriage) > 0;
+      }
+      case SpouseStep::kOrder: {
+        std::vector<std::int32_t> order = Placed(step.individual);
+        std::reverse(order.begin(), order.end());
+        return DbSetOrder(step.individual, order, db::kRelMarriages,
+                          static_cast<int>(order.size())) == 1;
+      }
+      case SpouseStep::kChild:
+        return DbSetRelation(step.individual, 0, db::kRelParents, step.marriage) > 0;
+      case SpouseStep::kChildOf:
+        return DbSetRelation(step.individual, step.other, step.relation, 0) > 0;
+    }
+    return false;
+  }
+
+  // Whether the whole-file judge places every marriage of each person whose
+  // chain the step writes or reads: the individual (for a spouse set, the
+  // marriage he is given placed wherever it stands off his chain), the
+  // other of a new marriage, anyone whose first-marriage field or next link
+  // names the marriage (a new one's: the number it takes), and for an
+  // unlink or a spouse set the marriage's spouses. An unlink leaves the
+  // marriage to none but live people. A child's parents: the spouses of the
+  // marriage he is added to (a parent's first as the judge places it); his
+  // new family link takes a number no marriage's first-child link names.
+  bool JudgesPlace(const SpouseStep& step) {
+    auto& records = Engine().Records();
+    const SpouseChainJudge spouses(records);
+    if (step.what == SpouseStep::kChild || step.what == SpouseStep::kChildOf) {
+      const std::int32_t link = records.NextNumber(RecordKind::FamilyLink, true);
+      for (std::int32_t x = 1; x <= records.Highest(RecordKind::Marriage); ++x)
+        if (spouses.MarriageAt(x).live == 1 && spouses.MarriageAt(x).firstChildLink == link)
+          return false;
+      const std::vector<std::int32_t> his = spouses.PlacedChain(step.other);
+      const SpouseChainJudge::Marriage& at = spouses.MarriageAt(
+          step.what == SpouseStep::kChild ? step.marriage : his.empty() ? 0 : his.front());
+      return std::ranges::all_of(
+          std::vector<std::int32_t>{step.other, at.husband, at.wife},
+          [&](std::int32_t q) { return q <= 0 || spouses.PlacesEveryMarriage(q, false); });
+    }
+    std::vector<std::int32_t> people{step.individual};
+    const bool added = step.what == SpouseStep::kNewMarriage ||
+                       step.what == SpouseStep::kAddMarriage;
+    const std::int32_t m =
+        added ? DbNextRecordNumber(db::kMarriage, step.what == SpouseStep::kNewMarriage)
+              : step.marriage;
+    if (m > 0) {
+      const SpouseChainJudge::Marriage& at = spouses.MarriageAt(m);
+      if (!added) people.insert(people.end(), {at.husband, at.wife});
+      ChainsInto(spouses, m, people);
+      if (step.what == SpouseStep::kUnlink)
+        for (const std::int32_t q : {at.husband, at.wife})
+          if (q != 0 && q != step.individual && spouses.PersonAt(q).live != 1) return false;
+    }
+    if (added) people.push_back(step.other);
+    const std::int32_t appended = step.what == SpouseStep::kSetSpouse ? m : 0;
+    for (const std::int32_t q : people)
+      if (q > 0 &&
+          !spouses.PlacesEveryMarriage(q, false, nullptr, q == step.individual ? appended : 0))
+        return false;
+    return true;
+  }
+  using FamilyStepsTest::JudgesPlace;
+  using FamilyStepsTest::Run;
+};
+
+TEST_F(SpouseStepsTest, ASpouseStepDecidesAsTheSpouseJudgeAndLosesNothing) {
+  ExpectEveryRowDecidedAsJudged(
+      SpouseFields(),
+      std::vector<SpouseStep>{{SpouseStep::kUnlink, 1, 4, 0, db::kRelHusband},
+                              {SpouseStep::kUnlink, 9, 4, 0, db::kRelWife},
+                              {SpouseStep::kSetSpouse, 9, 5, 0, db::kRelWife},
+                              {SpouseStep::kSetSpouse, 2, 4, 0, db::kRelWife},
+                              {SpouseStep::kNewMarriage, 1, 0, 9, db::kRelHusband},
+                              {SpouseStep::kAddMarriage, 1, 0, 9, db::kRelHusband},
+                              {SpouseStep::kOrder, 1, 0, 0, db::kRelMarriages},
+                              {SpouseStep::kChild, 7, 4, 0, db::kRelParents},
+                              {SpouseStep::kChildOf, 7, 0, 9, db::kRelMother}},
+      [&](const SpouseStep& step) { return Run(step); },
+      [&](const SpouseStep& step) { return JudgesPlace(step); });
 }
 
 // A child's step: the delete of his family link (as the parents list

@@ -523,10 +523,15 @@ TEST_F(RelationsTest, SpouseChainEndsAtAMarriageNamingItself) {
   m2.husbandNext = M[2];
   Put(M[2], m2);
   EXPECT_EQ(Marriages(I[1]), (std::vector<std::int32_t>{M[1], M[2]}));
-  // Appending overwrites the self-reference.
-  const std::int32_t m = engine->Families().DLLSETORV3RELATION(I[1], I[9], db::kRelHusband, 0);
-  EXPECT_EQ(Marriages(I[1]), (std::vector<std::int32_t>{M[1], M[2], m}));
-  EXPECT_TRUE(boxes.Calls().empty());
+  // A loop is damage the spouse judge does not place: a new marriage after
+  // it is refused with the damage box, and nothing is written.
+  const std::int32_t highest = engine->Records().Highest(orv::RecordKind::Marriage);
+  boxes.Clear();
+  EXPECT_EQ(engine->Families().DLLSETORV3RELATION(I[1], I[9], db::kRelHusband, 0), 0);
+  EXPECT_EQ(engine->Records().Highest(orv::RecordKind::Marriage), highest);
+  EXPECT_EQ(Get<MarriageRec>(M[2]).husbandNext, M[2]);
+  ASSERT_FALSE(boxes.Calls().empty());
+  EXPECT_EQ(boxes.Calls().back().text, res::LoadString(res::kIdsChangeNotMadeDamagedChain));
 }
 
 // Damaged rings and chains: every walk ends, says so once per walk, and the

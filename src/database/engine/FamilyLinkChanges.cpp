@@ -144,9 +144,12 @@ bool FamilyLinks::CarrySealingNotes(std::int32_t first, std::int32_t from, std::
 int FamilyLinks::AppendToSpouseChain(std::int32_t rin, std::int32_t mrin, int side, bool set) {
   IndividualRec person;
   MarriageRec m;
+  // His chain is first linked as the judge places it (the caller judged
+  // it), so that the marriage goes after all his marriages, never after a
+  // chain cut short by a damaged link.
   if (records_.IsLive(RecordKind::Individual, rin) != 1 ||
-      records_.IsLive(RecordKind::Marriage, mrin) != 1 || !records_.Read(rin, person) ||
-      !records_.Read(mrin, m))
+      records_.IsLive(RecordKind::Marriage, mrin) != 1 || !RelinkAsPlaced(rin) ||
+      !records_.Read(rin, person) || !records_.Read(mrin, m))
     return 0;
   std::int32_t tail = 0;
   bool present = false;
@@ -156,11 +159,6 @@ int FamilyLinks::AppendToSpouseChain(std::int32_t rin, std::int32_t mrin, int si
     tail = chain.empty() ? 0 : chain.back();
   }
   if (!present) {
-    // The chain read is all his marriages only when no other marriage off
-    // it names him: an empty chain would make this his first, and a chain
-    // cut short by a damaged link would put it before marriages that belong
-    // ahead of it.
-    if (!HeadsWitnessed(rin, mrin)) return 0;
     if (tail == 0) {
       person.firstMarriage = mrin;
       if (!records_.Write(rin, person)) return 0;
@@ -238,9 +236,10 @@ std::int32_t FamilyLinks::MakeChild(std::int32_t child, std::int32_t marriage) {
       return 0;
     // A parent whose chain of marriages skips one that names him is shown a
     // family in a place that is not its own (his first family may be the
-    // skipped one), so the child may be meant for another family.
-    for (const std::int32_t parent : {family.husband, family.wife})
-      if (parent > 0 && !HeadsWitnessed(parent)) return 0;
+    // skipped one), so the child may be meant for another family: each
+    // parent's marriages must be placed by the judge.
+    const std::int32_t spouses[] = {family.husband, family.wife};
+    if (!SpouseSidesPlaced(spouses, {}, false)) return 0;
     // The child's parent families and the marriage's children are written
     // from how they read, and his link to the family is found by the
     // marriage each of his links names: the family-link judge must place
@@ -393,15 +392,24 @@ std::int32_t FamilyLinks::DLLSETORV3RELATION(std::int32_t individual, std::int32
             return 0;
           // A spouse replaced on this side leaves the marriage first, so that
           // his chain does not keep a marriage that no longer names him.
+          // Both chains written, the other spouse's and any that runs into
+          // the marriage are judged before anything is written.
           const std::int32_t previous = SpouseField(m, side);
-          if (previous > 0 && previous != individual)
+          const bool replaced = previous > 0 && previous != individual;
+          const std::int32_t people[] = {individual, replaced ? previous : 0};
+          const std::int32_t marriages[] = {marriage};
+          if (!SpouseSidesPlaced(people, marriages, false, false, individual, marriage)) return 0;
+          if (replaced) {
+            if (!RelinkAsPlaced(previous)) return 0;
             RemoveFromSpouseChain(previous, marriage, side);
+          }
           return AppendToSpouseChain(individual, marriage, side, true) ? marriage : 0;
         }
         const std::int32_t husband = side == kHusband ? individual : other;
         const std::int32_t wife = side == kHusband ? other : individual;
         for (std::int32_t p : {husband, wife})
           if (p != 0 && records_.IsLive(RecordKind::Individual, p) != 1) return 0;
+        if (!NewSpousesPlaced(husband, wife)) return 0;
         const std::int32_t m = records_.NewRecord(RecordKind::Marriage, true);
         if (m == 0) return 0;
         if (husband > 0 && !AppendToSpouseChain(husband, m, kHusband, true)) return 0;
@@ -440,7 +448,10 @@ std::int32_t FamilyLinks::DLLSETORV3RELATION(std::int32_t individual, std::int32
         if (records_.IsLive(RecordKind::Individual, parent) != 1 ||
             records_.IsLive(RecordKind::Individual, child) != 1 || !records_.Read(parent, p))
           return 0;
-        const std::vector<std::int32_t> chain = SpouseChain(parent);
+        // His first marriage is the first the judge places.
+        const std::int32_t spouses[] = {parent};
+        if (!SpouseSidesPlaced(spouses, {}, false)) return 0;
+        const std::vector<std::int32_t> chain = PlacedSpouseChain(parent);
         std::int32_t m = chain.empty() ? 0 : chain.front();
         if (m == 0) {
           m = records_.NewRecord(RecordKind::Marriage, true);
@@ -459,18 +470,23 @@ std::int32_t FamilyLinks::DLLSETORV3RELATION(std::int32_t individual, std::int32
 }
 
 int FamilyLinks::O3_UnSetRelation(std::int32_t marriage, std::int32_t individual, int relation) {
-  // A child's unlink writes both rings of his link as they read; refused,
-  // it answers as not done (the screens go on from any other answer).
+  // A child's unlink writes both rings of his link as they read, a
+  // spouse's his chain as the spouse judge places it; refused, it answers
+  // as not done (the screens go on from any other answer).
   const std::int32_t marriages[] = {marriage}, people[] = {individual};
+  const bool spouse = relation == db::kRelFather || relation == db::kRelHusband ||
+                      relation == db::kRelMother || relation == db::kRelWife;
   if (relation == db::kRelChildren && !FamilyRingsPlaced({}, marriages, people)) return -1;
+  if (spouse && !SpouseSidesPlaced(people, marriages, true)) return -1;
   return WholeEdit(records_.Blocks(), [&]() -> int {
     switch (relation) {
       case db::kRelFather:
       case db::kRelHusband:
-        return RemoveFromSpouseChain(individual, marriage, kHusband);
+        return RelinkAsPlaced(individual) ? RemoveFromSpouseChain(individual, marriage, kHusband)
+                                          : 0;
       case db::kRelMother:
       case db::kRelWife:
-        return RemoveFromSpouseChain(individual, marriage, kWife);
+        return RelinkAsPlaced(individual) ? RemoveFromSpouseChain(individual, marriage, kWife) : 0;
       case db::kRelChildren:
         return TakeChildOut(marriage, individual);
       default:
@@ -562,7 +578,8 @@ std::vector<std::int32_t> FamilyLinks::MarriagesLeftEmpty(std::int32_t rin) {
 
 bool FamilyLinks::SpouseSidesPlaced(std::span<const std::int32_t> people,
                                     std::span<const std::int32_t> marriages, bool spousesLive,
-                                    bool ownChainsAsRead) {
+                                    bool ownChainsAsRead, std::int32_t appendedTo,
+                                    std::int32_t appended) {
   if (!JudgesSpouseChains()) return true;
   std::vector<std::pair<RecordKind, std::int32_t>> named;
   {
@@ -605,7 +622,7 @@ bool FamilyLinks::SpouseSidesPlaced(std::span<const std::int32_t> people,
       const bool own =
           ownChainsAsRead && std::find(people.begin(), people.end(), p) != people.end();
       std::vector<std::int32_t> unplaced;
-      if (spouses.PlacesEveryMarriage(p, own, &unplaced)) continue;
+      if (spouses.PlacesEveryMarriage(p, own, &unplaced, p == appendedTo ? appended : 0)) continue;
       named.push_back({RecordKind::Individual, p});
       for (const std::int32_t m : unplaced)
         if (m <= records_.Highest(RecordKind::Marriage)) named.push_back({RecordKind::Marriage, m});
@@ -616,6 +633,13 @@ bool FamilyLinks::SpouseSidesPlaced(std::span<const std::int32_t> people,
 
 bool FamilyLinks::JudgesSpouseChains() const {
   return numbers_ && records_.Blocks().JudgesEmptyHeads();
+}
+
+bool FamilyLinks::NewSpousesPlaced(std::int32_t husband, std::int32_t wife) {
+  std::vector<std::int32_t> people;
+  for (const std::int32_t p : {husband, wife})
+    if (p > 0 && records_.IsLive(RecordKind::Individual, p) == 1) people.push_back(p);
+  return SpouseSidesPlaced(people, {}, false);
 }
 
 std::vector<std::int32_t> FamilyLinks::MarriagesNaming(std::int32_t rin) {
@@ -659,19 +683,20 @@ bool FamilyLinks::MarriageUnlinkPlaced(std::int32_t mrin, bool spousesLoseIt) {
          FamilyRingsPlaced(JudgedRing(kChildren, mrin), marriages, {});
 }
 
+std::vector<std::int32_t> FamilyLinks::PlacedSpouseChain(std::int32_t p) {
+  if (!JudgesSpouseChains()) return SpouseChain(p);
+  BlockStore::ReadScope reading(records_.Blocks());
+  const std::int32_t people[] = {p};
+  std::vector<std::int32_t> marriages;
+  for (const NumberIndex::Named side : {NumberIndex::Named::Husband, NumberIndex::Named::Wife})
+    for (const std::int32_t m : numbers_->RecordsNaming(side, p)) marriages.push_back(m);
+  return SpouseChainJudge(records_, people, marriages).PlacedChain(p);
+}
+
 bool FamilyLinks::RelinkAsPlaced(std::int32_t p) {
-  if (!JudgesSpouseChains() || p <= 0) return true;
-  std::vector<std::int32_t> placed;
-  {
-    BlockStore::ReadScope reading(records_.Blocks());
-    const std::int32_t people[] = {p};
-    std::vector<std::int32_t> marriages;
-    for (const NumberIndex::Named side : {NumberIndex::Named::Husband, NumberIndex::Named::Wife})
-      for (const std::int32_t m : numbers_->RecordsNaming(side, p)) marriages.push_back(m);
-    const SpouseChainJudge judge(records_, people, marriages);
-    if (judge.PersonAt(p).live != 1) return true;
-    placed = judge.PlacedChain(p);
-  }
+  if (!JudgesSpouseChains() || p <= 0 || records_.IsLive(RecordKind::Individual, p) != 1)
+    return true;
+  const std::vector<std::int32_t> placed = PlacedSpouseChain(p);
   IndividualRec person;
   if (!records_.Read(p, person)) return false;
   const std::int32_t first = placed.empty() ? 0 : placed.front();
@@ -819,8 +844,11 @@ int FamilyLinks::LinkMarr(std::int32_t individual, std::int32_t marriage, char o
   }
   MarriageRec m;
   if (records_.IsLive(RecordKind::Marriage, marriage) != 1 || !records_.Read(marriage, m)) return 0;
+  const std::int32_t people[] = {individual};
   return WholeEdit(records_.Blocks(), [&] {
-    return AppendToSpouseChain(individual, marriage,
-                               SideOf(m, individual, asHusband ? kHusband : kWife), true);
+    return SpouseSidesPlaced(people, {}, false, false, individual, marriage)
+               ? AppendToSpouseChain(individual, marriage,
+                                     SideOf(m, individual, asHusband ? kHusband : kWife), true)
+               : 0;
   });
 }

@@ -390,48 +390,6 @@ bool FamilyLinks::ParentLinkHeld(std::int32_t child, std::int32_t marriage) {
   return false;
 }
 
-bool FamilyLinks::HeadsWitnessed(std::int32_t rin, std::int32_t except) {
-  BlockStore& blocks = records_.Blocks();
-  if (!blocks.JudgesEmptyHeads()) return true;
-  std::vector<std::pair<RecordKind, std::int32_t>> naming;
-  {
-    BlockStore::ReadScope reading(blocks);
-    IndividualRec person;
-    if (records_.IsLive(RecordKind::Individual, rin) != 1 || !records_.Read(rin, person))
-      return true;
-    // A set head reads as a whole chain even where a damaged link skips
-    // marriages that still name him (a marriage holds no link back to the
-    // one before it): those are found here, as for an empty head.
-    std::vector<std::int32_t> chain;
-    if (person.firstMarriage != 0) chain = SpouseChain(rin);
-    std::sort(chain.begin(), chain.end());
-    // A marriage's husband is at 5, its wife at 9.
-    const auto namesSpouse = [&](std::int32_t m, const std::uint8_t* rec) {
-      if (rec && m != except && !IsDeletedRecord(RecordKind::Marriage, rec) &&
-          (GetI32(rec + 5) == rin || GetI32(rec + 9) == rin) &&
-          !std::binary_search(chain.begin(), chain.end(), m))
-        naming.push_back({RecordKind::Marriage, m});
-    };
-    // The marriages the number index names as his, each once and in
-    // number order; every marriage without one.
-    std::vector<std::int32_t> spouses;
-    if (numbers_) {
-      for (const NumberIndex::Named side :
-           {NumberIndex::Named::Husband, NumberIndex::Named::Wife}) {
-        const std::vector<std::int32_t> found = numbers_->RecordsNaming(side, rin);
-        spouses.insert(spouses.end(), found.begin(), found.end());
-      }
-      std::sort(spouses.begin(), spouses.end());
-      spouses.erase(std::unique(spouses.begin(), spouses.end()), spouses.end());
-    }
-    records_.ForEachListedOrStored(RecordKind::Marriage, numbers_ ? &spouses : nullptr,
-                                   namesSpouse);
-  }
-  if (naming.empty()) return true;
-  naming.insert(naming.begin(), {RecordKind::Individual, rin});
-  return RefuseWitnessedEmptyHead(records_, naming);
-}
-
 int FamilyLinks::HasChildren(std::int32_t record, int type) {
   BlockStore::ReadScope reading(records_.Blocks());
   auto hasChild = [this](std::int32_t m) {

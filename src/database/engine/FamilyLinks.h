@@ -86,16 +86,6 @@ class FamilyLinks {
   // way is refused (told), so that Check/Repair, which follows the link to
   // its real family, keeps nothing built on it.
   bool ParentLinkHeld(std::int32_t child, std::int32_t marriage);
-  // Whether an individual's chain of marriages agrees with the records that
-  // name him from the other end: no live marriage but `except` names him as
-  // husband or wife that his chain does not hold. A change into his
-  // marriages relies on it. Where the ends disagree, the individual and the
-  // marriages naming him are noted as damaged and the change under way is
-  // refused (told), so that Check/Repair, which links them again, loses
-  // nothing. The marriages are scanned once, in file order (or only those
-  // the number index names); a batch (an import, whose new individuals no
-  // record names yet) is not scanned.
-  bool HeadsWitnessed(std::int32_t rin, std::int32_t except = 0);
   // The number index that names the records a judgement reads in place of
   // a scan (none: every record is read).
   void SetNumbers(NumberIndex* numbers) { numbers_ = numbers; }
@@ -141,6 +131,10 @@ class FamilyLinks {
   bool MarriageUnlinkPlaced(std::int32_t mrin, bool spousesLoseIt = true);
   // Whether changes ask the spouse judge (outside a batch, with the index).
   bool JudgesSpouseChains() const;
+  // Whether the spouse judge places every marriage of each live one of
+  // husband and wife, as a new marriage of theirs, which goes after them,
+  // needs; where not, refused as SpouseSidesPlaced refuses.
+  bool NewSpousesPlaced(std::int32_t husband, std::int32_t wife);
   // Whether the family-link judge (FamilyLinkJudge, built for this step
   // from the number index's lists of what leads to each link) places both
   // rings of each of the links, the children ring of each live marriage
@@ -232,13 +226,15 @@ class FamilyLinks {
   // holds once a spouse leaves it cannot be told while it names a number no
   // one holds). With ownChainsAsRead, a marriage of people off their chain
   // is not placed however certain its place (a merge hands over his
-  // marriages as his chain reads them). Where not, the people and the
-  // marriages that break their chains are noted as damaged and the change
-  // under way is refused (told) before anything is written. Not judged in
-  // a batch.
+  // marriages as his chain reads them). appended, when set, is a marriage
+  // the change makes appendedTo's: placed wherever it stands off his chain.
+  // Where not, the people and the marriages that break their chains are
+  // noted as damaged and the change under way is refused (told) before
+  // anything is written. Not judged in a batch.
   bool SpouseSidesPlaced(std::span<const std::int32_t> people,
                          std::span<const std::int32_t> marriages, bool spousesLive,
-                         bool ownChainsAsRead = false);
+                         bool ownChainsAsRead = false, std::int32_t appendedTo = 0,
+                         std::int32_t appended = 0);
   // The live marriages that name individual rin as the judge places them:
   // his chain, then those off it (which the judges place for certain where
   // a change goes on), in number order. Outside a judged change, his chain.
@@ -247,9 +243,13 @@ class FamilyLinks {
   // that owner reads them (a judged change reads a damaged ring so without
   // a box; its judgement then refuses).
   std::vector<std::int32_t> JudgedRing(RingSide side, std::int32_t owner);
+  // Individual p's marriages in the order the spouse judge places them
+  // (where it places every one); outside a judged change, his chain.
+  std::vector<std::int32_t> PlacedSpouseChain(std::int32_t p);
   // Links individual p's chain as the spouse judge places it (only the
-  // links that differ), so that a marriage taken out of it leaves the
-  // others where Check/Repair would put them; false when a write failed.
+  // links that differ), so that a marriage taken out of it or added to it
+  // leaves the others where Check/Repair would put them; false when a
+  // write failed.
   bool RelinkAsPlaced(std::int32_t p);
   int AppendToSpouseChain(std::int32_t rin, std::int32_t mrin, int side, bool set);
   int RemoveFromSpouseChain(std::int32_t rin, std::int32_t mrin, int side);

@@ -35,9 +35,11 @@ int FamilyLinks::O3_SetOrder(std::int32_t record, std::span<const std::int32_t> 
       IndividualRec person;
       if (records_.IsLive(RecordKind::Individual, record) != 1 || !records_.Read(record, person))
         return 0;
-      // A chain cut short by a damaged link is not all his marriages.
-      if (!HeadsWitnessed(record)) return 0;
-      const std::vector<std::int32_t> chain = SpouseChain(record);
+      // A chain cut short by a damaged link is not all his marriages: they
+      // are those the spouse judge places (refused where it cannot).
+      const std::int32_t people[] = {record};
+      if (!SpouseSidesPlaced(people, {}, false)) return 0;
+      const std::vector<std::int32_t> chain = PlacedSpouseChain(record);
       // Anything but a reordering of the present marriages would drop some of them.
       if (!IsPermutation(list, chain)) return 0;
       if (list.empty()) return 1;

@@ -464,7 +464,7 @@ struct MappedDefaults {
   static constexpr const char* kWriteFailure = nullptr;  // "Yo" on a failed add or update
   static constexpr bool kUpdateNeedsLive = false;
   template <class Obj>
-  static bool CanAdd(const Obj*) {
+  static bool CanAdd(ORV3&, const Obj*) {
     return true;
   }
   template <class Obj>
@@ -498,6 +498,11 @@ struct MarriageType : MappedDefaults {
           static_cast<std::int16_t>(e.Families().GetRelationCount(r, db::kRelChildren, false));
   }
   static void Store(ORV3& e, const Object& in, Stored& out) { maps::StoreMarriage(e, in, out); }
+  // The spouses' chains must hold what the spouse judge places before the
+  // marriage is added after them.
+  static bool CanAdd(ORV3& e, const Object* in) {
+    return !in || e.Families().NewSpousesPlaced(in->husband, in->wife);
+  }
   // Spouses named by the object join through their spouse chains.
   static bool Added(ORV3& e, std::int32_t mrin, const Object& in) {
     if (in.husband > 0 && e.Records().IsLive(RecordKind::Individual, in.husband) == 1 &&
@@ -559,7 +564,7 @@ struct ContactType : MappedDefaults {
   }
   static void Store(ORV3& e, const Object& in, Stored& out) { maps::StoreContact(e, in, out); }
   // A contact without owner reads as deleted, so none is made or kept.
-  static bool CanAdd(const Object* in) { return in && in->owner > 0; }
+  static bool CanAdd(ORV3&, const Object* in) { return in && in->owner > 0; }
   static RecordFiller Filler(const Object* in) {
     const std::int32_t owner = in->owner;
     return [owner](std::int32_t, std::uint8_t* r) { PutI32(r, owner); };
@@ -593,7 +598,7 @@ int ReadMapped(ORV3& e, std::int32_t number, int, RecordRef rec, int detail, int
 template <class T>
 std::int32_t AddMapped(ORV3& e, bool reuse, RecordRef rec) {
   typename T::Object* p;
-  if (!ObjectOf(rec, p) || !T::CanAdd(static_cast<const typename T::Object*>(p))) return 0;
+  if (!ObjectOf(rec, p) || !T::CanAdd(e, static_cast<const typename T::Object*>(p))) return 0;
   // The new record's blank may wait for its whole write below.
   BlockStore::NewRecordWait wait(e.Blocks());
   const std::int32_t r = e.Records().NewRecord(T::Stored::kKind, reuse, T::Filler(p));

@@ -204,7 +204,8 @@ SpouseChainJudge::Verdict SpouseChainJudge::JudgeOffChain(std::int32_t m, int si
 }
 
 bool SpouseChainJudge::PlacesEveryMarriage(std::int32_t p, bool onChain,
-                                           std::vector<std::int32_t>* unplaced) const {
+                                           std::vector<std::int32_t>* unplaced,
+                                           std::int32_t appended) const {
   if (PersonAt(p).live != 1) return true;
   bool places = true;
   const auto unplace = [&](std::int32_t m) {
@@ -220,7 +221,7 @@ bool SpouseChainJudge::PlacesEveryMarriage(std::int32_t p, bool onChain,
     m = NextFor(m, p);
   }
   ForEachMarriage([&](std::int32_t m) {
-    if (!NamesSpouse(m, p) || chain.count(m)) return;
+    if (!NamesSpouse(m, p) || chain.count(m) || m == appended) return;
     if (onChain || JudgeOffChain(m, MarriageAt(m).husband == p ? kHusband : kWife).choice)
       unplace(m);
   });

@@ -111,9 +111,12 @@ class SpouseChainJudge {
   // a change that takes a marriage out of his chain writes the chain as it
   // reads). A change of p's marriages relies on his chain only where it
   // does. unplaced, when given, gets the marriage the chain stops at and
-  // those off it that are not placed.
+  // those off it that are not placed. appended: a marriage the change
+  // itself makes p's, placed wherever it stands off his chain (the change
+  // writes it where PlacedChain puts it).
   bool PlacesEveryMarriage(std::int32_t p, bool onChain,
-                           std::vector<std::int32_t>* unplaced = nullptr) const;
+                           std::vector<std::int32_t>* unplaced = nullptr,
+                           std::int32_t appended = 0) const;
   // Where PlacesEveryMarriage(p, false) holds: p's marriages in the order
   // the judge places them, as Check/Repair links them: his chain with each
   // run of marriages off it put before the chain's marriage its next links
