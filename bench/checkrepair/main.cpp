@@ -278,8 +278,8 @@ bool TimeAddSpouse(const std::string& family, const std::string& folder) {
     for (int round = 0; ok && round < 3; ++round) {
       const auto start = std::chrono::steady_clock::now();
       const double cpu = CpuSeconds();
-      ok = engine.Families().HeadsWitnessed(pair[0]);
-      std::printf("no marriage names individual %ld (%s): %.1f ms, CPU %.1f ms\n",
+      ok = engine.Families().NewSpousesPlaced(pair[0], 0);
+      std::printf("spouse judge of individual %ld (%s): %.1f ms, CPU %.1f ms\n",
                   static_cast<long>(pair[0]), round == 0 ? "first" : "again",
                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                             start)

@@ -254,6 +254,27 @@ TEST_F(EmptyHeadsTest, AChainThatSkipsAMarriageNamingHimIsChangedAsTheJudgePlace
   }
 }
 
+// The order screen lists his marriages as his chain reads them. With his
+// head moved onto M2 (skipping M1, which the judge places first) that list
+// leaves M1 out: the order is refused as damage, told, and nothing written.
+TEST_F(EmptyHeadsTest, AnOrderOfTheChainAsItReadsIsRefusedAndToldWhereItSkipsAMarriage) {
+  Build();
+  IndividualRec husband = Get<IndividualRec>(I[1]);
+  husband.firstMarriage = M[2];
+  Put(I[1], husband);
+  boxes.Clear();
+  const std::int32_t shown[] = {M[2]};
+  EXPECT_EQ(engine->Families().O3_SetOrder(I[1], shown, db::kRelMarriages), 0);
+  EXPECT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_TRUE(Refused());
+  EXPECT_EQ(Marriages(I[1]), std::vector<std::int32_t>{M[2]});
+  // A list that is no reordering of any reading is refused untold.
+  boxes.Clear();
+  const std::int32_t stranger[] = {M[1], M[1]};
+  EXPECT_EQ(engine->Families().O3_SetOrder(I[1], stranger, db::kRelMarriages), 0);
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
 // A child link of M1 whose child number was set to another of its children
 // (I4's link naming I3): the family reads as I3 twice, and an order of those
 // children would be written to the wrong links. The order is refused with

@@ -109,6 +109,13 @@ const LaterDamage kLaterDamage[] = {
      RecordKind::Citation, false},
     {"an individual's first citation, written behind", RecordKind::Individual, 7, 234,
      RecordKind::Citation, true},
+    // Owners named by number and owner kind.
+    {"an individual's picture's owner, a whole-record write", RecordKind::Multimedia, 2, 0,
+     RecordKind::Individual, false},
+    {"a citation's picture's owner, written behind", RecordKind::Multimedia, 8, 0,
+     RecordKind::Citation, true},
+    {"an individual's user event's owner, a whole-record write", RecordKind::UserEvent, 4, 8,
+     RecordKind::Individual, false},
 };
 
 TEST_F(NumberIndexTest, DamageWrittenAfterTheFirstAddKeepsTheNextAddFromItsNumber) {

@@ -41,7 +41,19 @@ int FamilyLinks::O3_SetOrder(std::int32_t record, std::span<const std::int32_t> 
       if (!SpouseSidesPlaced(people, {}, false)) return 0;
       const std::vector<std::int32_t> chain = PlacedSpouseChain(record);
       // Anything but a reordering of the present marriages would drop some of them.
-      if (!IsPermutation(list, chain)) return 0;
+      if (!IsPermutation(list, chain)) {
+        // The screens list his chain as it reads: where a damaged link cuts
+        // it short, the order asked for leaves out marriages the judge
+        // places, and is refused as damage (told) rather than as a bad list.
+        if (IsPermutation(list, SpouseChain(record))) {
+          std::vector<std::pair<RecordKind, std::int32_t>> named{{RecordKind::Individual, record}};
+          for (const std::int32_t m : chain)
+            if (std::find(list.begin(), list.end(), m) == list.end())
+              named.push_back({RecordKind::Marriage, m});
+          RefuseDamagedRecords(records_, named);
+        }
+        return 0;
+      }
       if (list.empty()) return 1;
       // Each marriage leads on by the side that names the individual (by sex
       // when it names him on neither).
