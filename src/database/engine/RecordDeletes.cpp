@@ -326,11 +326,12 @@ int RecordDeletes::DeleteCitation(std::int32_t citation) {
   if (records_.IsLive(RecordKind::Citation, citation, buf) != 1) return 1;
   CitationRec rec;
   rec.Decode(buf);
-  if (!CitationPartsFreedWhole(citation, rec)) return 0;
+  // Its chain lets go of it first: a chain its judge cannot place refuses
+  // the delete before anything is written.
+  if (!CitationPartsFreedWhole(citation, rec) || !owners_.DetachCitation(citation)) return 0;
   notes_.FreeNoteChain(rec.firstNoteA, citation, NoteChains::NoteField::kCitationText);
   notes_.FreeNoteChain(rec.firstNoteB, citation, NoteChains::NoteField::kCitationComments);
   owners_.FreeMultimedia(citation, db::kCitation, rec.multimedia);
-  owners_.DetachCitation(citation);
   return records_.DeleteToChain(RecordKind::Citation, citation, "Failed to delete citation",
                                 "Failed to add citation to delete chain", kProgramCaption,
                                 kWarning);
@@ -670,10 +671,13 @@ bool RecordDeletes::SourceFreedWhole(std::int32_t source,
                         {ext.firstNote, NoteChains::NoteField::kSourceText}},
                        ext.multimedia, db::kSource))
     return false;
-  // Its citations go with it: each must go whole, or none of it goes.
+  // Its citations go with it: each must go whole and leave its chain, or
+  // none of it goes.
   for (const std::int32_t citation : citations) {
     CitationRec cit;
-    if (records_.Read(citation, cit) && !CitationPartsFreedWhole(citation, cit)) return false;
+    if (records_.Read(citation, cit) &&
+        (!CitationPartsFreedWhole(citation, cit) || !owners_.CitationDetachPlaced(citation)))
+      return false;
   }
   return true;
 }
