@@ -99,13 +99,15 @@ class CitationReadTest : public EveryChainFixture {
   // another owner's that the judge places in a chain of his. (One reading
   // deleted may be the owner's with its deleted mark damaged, which no
   // judge sees.)
-  bool JudgePlaces(const Slot& slot) {
+  bool JudgePlaces(const Slot& slot, bool deletedHidesOne = true) {
     const OwnedChainJudge judge(Engine().Records(), RecordKind::Citation);
-    return Certain(judge, slot.record, Placed(slot));
+    return Certain(judge, slot.record, Placed(slot), deletedHidesOne);
   }
   // The same for chain, a chain of owner's number as that judge places it.
+  // A step that writes through the chain trusts a deleted mark as the judge
+  // does (deletedHidesOne false).
   bool Certain(const OwnedChainJudge& judge, std::int32_t owner,
-               const std::vector<std::int32_t>& chain) {
+               const std::vector<std::int32_t>& chain, bool deletedHidesOne) {
     const auto placesEvery = [&](std::int32_t number, std::int32_t c) {
       std::vector<std::int32_t> unplaced;
       return judge.ChainsSound(number, 0, {}, &unplaced) &&
@@ -119,7 +121,8 @@ class CitationReadTest : public EveryChainFixture {
           next < 0 || next > judge.Highest())
         continue;
       const OwnedChainJudge::Links& met = judge.At(next);
-      if (!met.live || (met.owner != owner && !placesEvery(met.owner, next))) return false;
+      if (!met.live ? deletedHidesOne : (met.owner != owner && !placesEvery(met.owner, next)))
+        return false;
     }
     return true;
   }
@@ -130,14 +133,14 @@ class CitationReadTest : public EveryChainFixture {
   }
 
   // The slot's chain as the whole-file judge places it, where it places
-  // it as JudgePlaces asks.
+  // it as JudgePlaces asks, a deleted mark trusted.
   std::optional<std::vector<std::int32_t>> PlacedEvery(const Slot& slot) {
-    if (!JudgePlaces(slot)) return std::nullopt;
+    if (!JudgePlaces(slot, false)) return std::nullopt;
     return Placed(slot);
   }
   // The chain of a record of c's owner number that holds c, as the
-  // whole-file judge places it, where it places it as JudgePlaces asks;
-  // head gets that record's head field.
+  // whole-file judge places it, where it places it as JudgePlaces asks, a
+  // deleted mark trusted; head gets that record's head field.
   std::optional<std::vector<std::int32_t>> PlacedHolding(std::int32_t c, Field& head) {
     const OwnedChainJudge judge(Engine().Records(), RecordKind::Citation);
     const std::int32_t owner = judge.At(c).owner;
@@ -149,7 +152,7 @@ class CitationReadTest : public EveryChainFixture {
         std::vector<std::int32_t> chain =
             judge.ChainFrom(std::max(I32(kind, owner, at.offset), 0), owner).members;
         if (std::find(chain.begin(), chain.end(), c) == chain.end()) continue;
-        if (!Certain(judge, owner, chain)) return std::nullopt;
+        if (!Certain(judge, owner, chain, false)) return std::nullopt;
         head = {kind, owner, at.offset, at.name};
         return chain;
       }
@@ -329,7 +332,8 @@ TEST_F(CitationReadTest, TheReadAndTheSaveDecideAsTheJudgeAndLoseNothing) {
 // citation out of the chain or puts one in: the Delete of its first,
 // middle or last citation, or a new citation added to the slot. The step
 // goes on exactly where the whole-file judge places the chain as
-// JudgePlaces asks (for a Delete, the chain that holds the citation). A
+// JudgePlaces asks, a deleted mark trusted (for a Delete, the chain that
+// holds the citation). A
 // Delete leaves that chain linked as placed without the citation, an add
 // leaves the new citation placed after it. Elsewhere it is refused with the damage box and the file is as
 // it was. Either way the step and Repair leave the citations Repair and

@@ -565,19 +565,26 @@ bool OwnerChains::CitationsPlaced(std::int32_t owner, std::int32_t holding,
         found = true;
         break;
       }
+      // One that no chain holds and that links to none (a change has just
+      // taken it out of its chain) leaves nothing else to write.
+      if (!found && judge.At(holding).next == 0 && judge.At(holding).previous == 0) {
+        slot = CitationSlot{};
+        found = true;
+        std::erase(unplaced, holding);
+      }
     }
     // A next link that leaves the chain may name one of its citations that
-    // no other witness places: one reading deleted (its mark may be the
-    // damaged field), an older writer's, or another owner's that his judge
-    // leaves out (its owner field may be). Writing the chain over such a
-    // link would cut it off.
+    // no other witness places: an older writer's, or another owner's that
+    // his judge leaves out (its owner field may be the damaged one).
+    // Writing the chain over such a link would cut it and those after it
+    // off.
     const auto hidesNone = [&](std::int32_t m) {
       const std::int32_t next = judge.At(m).next;
       if (next <= 0 || next > judge.Highest() || std::ranges::find(chain, next) != chain.end())
         return true;
       const OwnedChainJudge::Links& met = judge.At(next);
-      return met.live && met.owner > 0 &&
-             (met.owner == owner || PlacedByItsOwner(next, met.owner));
+      return !met.live || (met.owner > 0 && (met.owner == owner ||
+                                             PlacedByItsOwner(next, met.owner)));
     };
     sound = sound && found && std::ranges::all_of(chain, hidesNone);
   }
@@ -631,10 +638,17 @@ int OwnerChains::DetachCitation(std::int32_t citation) {
     std::vector<std::int32_t> chain;
     if (!CitationsPlaced(rec.owner, citation, {}, slot, chain)) return 0;
     std::erase(chain, citation);
-    if (!RelinkCitations(slot, chain)) return 0;
+    if (slot.record != 0 && !RelinkCitations(slot, chain)) return 0;
     rec.next = rec.previous = 0;
     return records_.Write(citation, rec) ? 1 : 0;
   }
+  return UnhookCitation(citation);
+}
+
+int OwnerChains::UnhookCitation(std::int32_t citation) {
+  CitationRec rec;
+  if (records_.IsLive(RecordKind::Citation, citation) != 1 || !records_.Read(citation, rec))
+    return 0;
   bool ok = true;
   CitationRec before;
   const bool inside = rec.previous > 0 &&

@@ -87,10 +87,16 @@ class OwnerChains {
   // owner's number is asked (JudgesByNumbers), the chain of a record of that
   // number that holds it as the judge places it is linked again without it;
   // refused as damage before any write (told, noted) where the judge cannot
-  // place that chain for certain (CitationsPlaced). Else, and for an older
-  // writer's citation (owner 0), its neighbours' links that name it are
-  // linked to each other. 1 when done, 0 when refused or a write failed.
+  // place that chain for certain (CitationsPlaced); one that no chain holds
+  // and that links to none is left as it is. Else, and for an older
+  // writer's citation (owner 0), as UnhookCitation. 1 when done, 0 when
+  // refused or a write failed.
   int DetachCitation(std::int32_t citation);
+  // Takes a citation out of the chain its own links place it in: the
+  // citation before it whose next link names it, else the head of its
+  // owner's number that names it, gets the one after it. For a chain freed
+  // whole (its delete judged it before), and where no judge is asked.
+  int UnhookCitation(std::int32_t citation);
   // Whether DetachCitation of a live citation would go on, judged before a
   // change that deletes it writes anything; refused (told) where not.
   bool CitationDetachPlaced(std::int32_t citation);
