@@ -92,6 +92,24 @@ int MarriageHeadOffset(char letter) {
   }
 }
 
+// Links each member of chain (citations or user events, of record type
+// Member) to the ones before and after it; only links that differ are
+// written. False when a write failed.
+template <class Member>
+bool LinkInOrder(RecordStore& records, const std::vector<std::int32_t>& chain) {
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    Member rec;
+    if (!records.Read(chain[i], rec)) return false;
+    const std::int32_t previous = i > 0 ? chain[i - 1] : 0;
+    const std::int32_t next = i + 1 < chain.size() ? chain[i + 1] : 0;
+    if (rec.previous == previous && rec.next == next) continue;
+    rec.previous = previous;
+    rec.next = next;
+    if (!records.Write(chain[i], rec)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 OwnerChains::OwnerChains(RecordStore& records, FamilyLinks& families, RecordDeletes& deletes)
@@ -602,18 +620,8 @@ bool OwnerChains::CitationsPlaced(std::int32_t owner, std::int32_t holding,
 }
 
 bool OwnerChains::RelinkCitations(const CitationSlot& slot, const std::vector<std::int32_t>& chain) {
-  if (!SetSlotHead(slot, chain.empty() ? 0 : chain.front())) return false;
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    CitationRec rec;
-    if (!records_.Read(chain[i], rec)) return false;
-    const std::int32_t previous = i > 0 ? chain[i - 1] : 0;
-    const std::int32_t next = i + 1 < chain.size() ? chain[i + 1] : 0;
-    if (rec.previous == previous && rec.next == next) continue;
-    rec.previous = previous;
-    rec.next = next;
-    if (!records_.Write(chain[i], rec)) return false;
-  }
-  return true;
+  return SetSlotHead(slot, chain.empty() ? 0 : chain.front()) &&
+         LinkInOrder<CitationRec>(records_, chain);
 }
 
 bool OwnerChains::CitationDetachPlaced(std::int32_t citation) {
@@ -896,18 +904,8 @@ std::vector<std::int32_t> OwnerChains::ReadUserEvents(std::int32_t owner, char l
 bool OwnerChains::RelinkUserEvents(std::int32_t owner, char letter,
                                    const std::vector<std::int32_t>& chain) {
   lastUserEvent_ = {};
-  if (!SetUserEventHead(owner, letter, chain.empty() ? 0 : chain.front())) return false;
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    UserEventRec rec;
-    if (!records_.Read(chain[i], rec)) return false;
-    const std::int32_t previous = i > 0 ? chain[i - 1] : 0;
-    const std::int32_t next = i + 1 < chain.size() ? chain[i + 1] : 0;
-    if (rec.previous == previous && rec.next == next) continue;
-    rec.previous = previous;
-    rec.next = next;
-    if (!records_.Write(chain[i], rec)) return false;
-  }
-  return true;
+  return SetUserEventHead(owner, letter, chain.empty() ? 0 : chain.front()) &&
+         LinkInOrder<UserEventRec>(records_, chain);
 }
 
 bool OwnerChains::SetUserEventHead(std::int32_t owner, char letter, std::int32_t head) {
