@@ -283,6 +283,36 @@ class CitationReadTest : public EveryChainFixture {
     return rows;
   }
 
+  // Sets the damage and opens the family again, no box told yet: the
+  // damaged family's bytes.
+  std::string Damaged(const Damage& damage) {
+    Set(damage.field.kind, damage.field.record, damage.field.at, damage.value);
+    EXPECT_EQ(DbClose(), 1);
+    std::string bytes = ReadAll(family);
+    boxes.Clear();
+    EXPECT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    return bytes;
+  }
+  // After a step on the damaged family (went: whether it went on; where
+  // not, it was told with the damage box and wrote nothing), Repair leaves
+  // the citations that Repair and then the step again (again, where it
+  // went on) leave on the damaged family.
+  template <class Again>
+  void ExpectStepAndRepairAgree(const std::string& damaged, bool went, const Again& again) {
+    if (!went) {
+      EXPECT_TRUE(Refused()) << "refused without the damage box";
+      EXPECT_TRUE(ReadAll(family) == damaged) << "a refused step wrote into the file";
+    }
+    ExpectRepairConverges();
+    const std::vector<std::string> steppedThenRepaired = Citations();
+    ASSERT_EQ(DbClose(), 1);
+    WriteAll(family, damaged);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    Check(1);
+    if (went) again();
+    EXPECT_EQ(steppedThenRepaired, Citations()) << ReadAll(report);
+  }
+
   std::vector<Slot> slots_;
   std::vector<std::int32_t> others_;  // individual 4's two citations
   std::vector<std::int32_t> sameNumber_;
@@ -293,12 +323,8 @@ TEST_F(CitationReadTest, TheReadAndTheSaveDecideAsTheJudgeAndLoseNothing) {
   OnTheCleanFamily(DamageRows(), [&](const Damage& row) {
     const Slot& slot = *row.slot;
     SCOPED_TRACE(row.Name());
-    Set(row.field.kind, row.field.record, row.field.at, row.value);
-    ASSERT_EQ(DbClose(), 1);
-    const std::string damaged = ReadAll(family);
     // The read and the Save on the damaged family, then Repair.
-    boxes.Clear();
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    const std::string damaged = Damaged(row);
     const bool placed = JudgePlaces(slot);
     const std::vector<std::int32_t> shown = List(slot);
     const std::size_t told = boxes.Calls().size();
@@ -310,21 +336,11 @@ TEST_F(CitationReadTest, TheReadAndTheSaveDecideAsTheJudgeAndLoseNothing) {
       for (const auto& call : boxes.Calls())
         EXPECT_EQ(call.text.find("not used"), std::string::npos) << call.text;
       EXPECT_EQ(boxes.Calls().size(), told) << boxes.Calls().back().text;
-    } else {
-      EXPECT_TRUE(Refused()) << "refused without the damage box";
-      EXPECT_TRUE(ReadAll(family) == damaged) << "a refused Save wrote into the file";
     }
-    ExpectRepairConverges();
-    const std::vector<std::string> savedThenRepaired = Citations();
-    ASSERT_EQ(DbClose(), 1);
     // Repair, then (where it went on) the read and the Save.
-    WriteAll(family, damaged);
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-    Check(1);
-    if (went) {
+    ExpectStepAndRepairAgree(damaged, went, [&] {
       EXPECT_TRUE(Save(slot, List(slot))) << "on the repaired family";
-    }
-    EXPECT_EQ(savedThenRepaired, Citations()) << ReadAll(report);
+    });
   });
 }
 
@@ -352,11 +368,7 @@ TEST_F(CitationReadTest, ADeleteOrAnAddDecidesAsTheJudgeAndLosesNothing) {
     const bool add = row.step == kAdd;
     const std::int32_t deleted = add ? 0 : slot.members[row.step];
     SCOPED_TRACE(row.damage.Name() + (add ? ", add" : ", delete " + std::to_string(deleted)));
-    Set(row.damage.field.kind, row.damage.field.record, row.damage.field.at, row.damage.value);
-    ASSERT_EQ(DbClose(), 1);
-    const std::string damaged = ReadAll(family);
-    boxes.Clear();
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    const std::string damaged = Damaged(row.damage);
     Field head{slot.kind, slot.record, slot.head, "head"};
     std::optional<std::vector<std::int32_t>> placed =
         add ? PlacedEvery(slot) : PlacedHolding(deleted, head);
@@ -378,20 +390,9 @@ TEST_F(CitationReadTest, ADeleteOrAnAddDecidesAsTheJudgeAndLosesNothing) {
     } else if (took != 0 && placed) {
       std::erase(*placed, deleted);
       ExpectLinked(head, *placed);
-    } else if (took == 0) {
-      EXPECT_TRUE(Refused()) << "refused without the damage box";
-      EXPECT_TRUE(ReadAll(family) == damaged) << "a refused step wrote into the file";
     }
-    ExpectRepairConverges();
-    const std::vector<std::string> steppedThenRepaired = Citations();
-    ASSERT_EQ(DbClose(), 1);
-    WriteAll(family, damaged);
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-    Check(1);
-    if (took != 0) {
-      EXPECT_EQ(step(), took) << "on the repaired family";
-    }
-    EXPECT_EQ(steppedThenRepaired, Citations()) << ReadAll(report);
+    ExpectStepAndRepairAgree(damaged, took != 0,
+                             [&] { EXPECT_EQ(step(), took) << "on the repaired family"; });
   });
 }
 

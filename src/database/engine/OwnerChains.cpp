@@ -624,16 +624,6 @@ bool OwnerChains::RelinkCitations(const CitationSlot& slot, const std::vector<st
          LinkInOrder<CitationRec>(records_, chain);
 }
 
-bool OwnerChains::CitationDetachPlaced(std::int32_t citation) {
-  CitationRec rec;
-  if (!JudgesByNumbers() || records_.IsLive(RecordKind::Citation, citation) != 1 ||
-      !records_.Read(citation, rec) || rec.owner == 0)
-    return true;
-  CitationSlot slot;
-  std::vector<std::int32_t> chain;
-  return CitationsPlaced(rec.owner, citation, {}, slot, chain);
-}
-
 int OwnerChains::DetachCitation(std::int32_t citation) {
   CitationRec rec;
   if (records_.IsLive(RecordKind::Citation, citation) != 1 || !records_.Read(citation, rec))

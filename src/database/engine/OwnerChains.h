@@ -97,9 +97,6 @@ class OwnerChains {
   // owner's number that names it, gets the one after it. For a chain freed
   // whole (its delete judged it before), and where no judge is asked.
   int UnhookCitation(std::int32_t citation);
-  // Whether DetachCitation of a live citation would go on, judged before a
-  // change that deletes it writes anything; refused (told) where not.
-  bool CitationDetachPlaced(std::int32_t citation);
   // Appends a user event to the chain of owner (db::kOwnerIndividual or
   // db::kOwnerMarriage), taking it out of the chain it was in.
   int AppendUserEvent(std::int32_t event, std::int32_t owner, char ownerLetter);

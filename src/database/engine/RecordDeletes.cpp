@@ -677,13 +677,10 @@ bool RecordDeletes::SourceFreedWhole(std::int32_t source,
                         {ext.firstNote, NoteChains::NoteField::kSourceText}},
                        ext.multimedia, db::kSource))
     return false;
-  // Its citations go with it: each must go whole and leave its chain, or
-  // none of it goes.
+  // Its citations go with it: each must go whole, or none of it goes.
   for (const std::int32_t citation : citations) {
     CitationRec cit;
-    if (records_.Read(citation, cit) &&
-        (!CitationPartsFreedWhole(citation, cit) || !owners_.CitationDetachPlaced(citation)))
-      return false;
+    if (records_.Read(citation, cit) && !CitationPartsFreedWhole(citation, cit)) return false;
   }
   return true;
 }
