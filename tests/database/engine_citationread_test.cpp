@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,23 +99,29 @@ class CitationReadTest : public EveryChainFixture {
   // another owner's that the judge places in a chain of his. (One reading
   // deleted may be the owner's with its deleted mark damaged, which no
   // judge sees.)
-  bool JudgePlaces(const Slot& slot) {
+  bool JudgePlaces(const Slot& slot, bool deletedHidesOne = true) {
     const OwnedChainJudge judge(Engine().Records(), RecordKind::Citation);
-    const auto placesEvery = [&](std::int32_t owner, std::int32_t c) {
+    return Certain(judge, slot.record, Placed(slot), deletedHidesOne);
+  }
+  // The same for chain, a chain of owner's number as that judge places it.
+  // A step that writes through the chain trusts a deleted mark as the judge
+  // does (deletedHidesOne false).
+  bool Certain(const OwnedChainJudge& judge, std::int32_t owner,
+               const std::vector<std::int32_t>& chain, bool deletedHidesOne) {
+    const auto placesEvery = [&](std::int32_t number, std::int32_t c) {
       std::vector<std::int32_t> unplaced;
-      return judge.ChainsSound(owner, 0, {}, &unplaced) &&
+      return judge.ChainsSound(number, 0, {}, &unplaced) &&
              std::find(unplaced.begin(), unplaced.end(), c) == unplaced.end() &&
              (c != 0 || unplaced.empty());
     };
-    if (!placesEvery(slot.record, 0)) return false;
-    const std::vector<std::int32_t> chain = Placed(slot);
+    if (!placesEvery(owner, 0)) return false;
     for (const std::int32_t m : chain) {
       const std::int32_t next = judge.At(m).next;
       if (next == 0 || std::find(chain.begin(), chain.end(), next) != chain.end() ||
           next < 0 || next > judge.Highest())
         continue;
       const OwnedChainJudge::Links& met = judge.At(next);
-      if (!met.live || (met.owner != slot.record && !placesEvery(met.owner, next)))
+      if (!met.live ? deletedHidesOne : (met.owner != owner && !placesEvery(met.owner, next)))
         return false;
     }
     return true;
@@ -123,6 +130,47 @@ class CitationReadTest : public EveryChainFixture {
   std::vector<std::int32_t> Placed(const Slot& slot) {
     const OwnedChainJudge judge(Engine().Records(), RecordKind::Citation);
     return judge.ChainFrom(std::max(I32(slot.kind, slot.record, slot.head), 0), slot.record).members;
+  }
+
+  // The slot's chain as the whole-file judge places it, where it places
+  // it as JudgePlaces asks, a deleted mark trusted.
+  std::optional<std::vector<std::int32_t>> PlacedEvery(const Slot& slot) {
+    if (!JudgePlaces(slot, false)) return std::nullopt;
+    return Placed(slot);
+  }
+  // The chain of a record of c's owner number that holds c, as the
+  // whole-file judge places it, where it places it as JudgePlaces asks, a
+  // deleted mark trusted; head gets that record's head field.
+  std::optional<std::vector<std::int32_t>> PlacedHolding(std::int32_t c, Field& head) {
+    const OwnedChainJudge judge(Engine().Records(), RecordKind::Citation);
+    const std::int32_t owner = judge.At(c).owner;
+    if (owner <= 0) return std::nullopt;
+    for (const RecordKind kind : {RecordKind::Individual, RecordKind::Marriage,
+                                  RecordKind::FamilyLink, RecordKind::UserEvent}) {
+      if (Engine().Records().IsLive(kind, owner) != 1) continue;
+      for (const orv::CitationHead& at : orv::CitationHeadsOf(kind)) {
+        std::vector<std::int32_t> chain =
+            judge.ChainFrom(std::max(I32(kind, owner, at.offset), 0), owner).members;
+        if (std::find(chain.begin(), chain.end(), c) == chain.end()) continue;
+        if (!Certain(judge, owner, chain, false)) return std::nullopt;
+        head = {kind, owner, at.offset, at.name};
+        return chain;
+      }
+    }
+    return std::nullopt;
+  }
+  // The head field names the chain's first citation, and each citation's
+  // next and back links its neighbours.
+  void ExpectLinked(const Field& head, const std::vector<std::int32_t>& chain) {
+    EXPECT_EQ(I32(head.kind, head.record, head.at), chain.empty() ? 0 : chain.front())
+        << head.name;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+      EXPECT_EQ(I32(RecordKind::Citation, chain[i], kPrevious), i > 0 ? chain[i - 1] : 0)
+          << "citation " << chain[i] << " previous";
+      EXPECT_EQ(I32(RecordKind::Citation, chain[i], kNext),
+                i + 1 < chain.size() ? chain[i + 1] : 0)
+          << "citation " << chain[i] << " next";
+    }
   }
 
   // Every chain of every live record that can hold one, each citation with
@@ -194,6 +242,77 @@ class CitationReadTest : public EveryChainFixture {
     return DbUpdateRecord(shown.back(), db::kCitation, &citation) == 1;
   }
 
+  // One field of a slot's chain (its head, or a citation's next, back or
+  // owner link) set to one value.
+  struct Damage {
+    const Slot* slot;
+    Field field;
+    std::int32_t value;
+    std::string Name() const {
+      return std::string(slot->name) + ": " + field.name + " = " + std::to_string(value);
+    }
+  };
+  // Every field of every slot's chain, each set to every value class that
+  // differs from its own.
+  std::vector<Damage> DamageRows() {
+    const std::int32_t past = Engine().Records().Highest(RecordKind::Citation) + 1;
+    std::vector<Damage> rows;
+    for (const Slot& slot : slots_) {
+      std::vector<Field> fields{{slot.kind, slot.record, slot.head, "head"}};
+      for (const std::int32_t m : slot.members)
+        for (const auto& [at, name] : {std::pair{kNext, "next"}, std::pair{kPrevious, "previous"},
+                                       std::pair{kOwner, "owner"}})
+          fields.push_back({RecordKind::Citation, m, at,
+                            std::string("citation ") + std::to_string(m) + " " + name});
+      // None, itself, each citation of the chain, the first of another
+      // chain of number 3, another owner's first and last, a deleted one,
+      // past the last and below zero. (An owner number of 0 is an older
+      // writer's: the chain that holds the citation is its owner's, as the
+      // reads take it.)
+      for (const Field& field : fields) {
+        std::vector<std::int32_t> values{field.record, sameNumber_.front(), others_.front(),
+                                         others_.back(), deleted_, past, -1};
+        if (field.at != kOwner) values.push_back(0);
+        values.insert(values.end(), slot.members.begin(), slot.members.end());
+        std::sort(values.begin(), values.end());
+        values.erase(std::unique(values.begin(), values.end()), values.end());
+        for (const std::int32_t v : values)
+          if (v != I32(field.kind, field.record, field.at)) rows.push_back({&slot, field, v});
+      }
+    }
+    return rows;
+  }
+
+  // Sets the damage and opens the family again, no box told yet: the
+  // damaged family's bytes.
+  std::string Damaged(const Damage& damage) {
+    Set(damage.field.kind, damage.field.record, damage.field.at, damage.value);
+    EXPECT_EQ(DbClose(), 1);
+    std::string bytes = ReadAll(family);
+    boxes.Clear();
+    EXPECT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    return bytes;
+  }
+  // After a step on the damaged family (went: whether it went on; where
+  // not, it was told with the damage box and wrote nothing), Repair leaves
+  // the citations that Repair and then the step again (again, where it
+  // went on) leave on the damaged family.
+  template <class Again>
+  void ExpectStepAndRepairAgree(const std::string& damaged, bool went, const Again& again) {
+    if (!went) {
+      EXPECT_TRUE(Refused()) << "refused without the damage box";
+      EXPECT_TRUE(ReadAll(family) == damaged) << "a refused step wrote into the file";
+    }
+    ExpectRepairConverges();
+    const std::vector<std::string> steppedThenRepaired = Citations();
+    ASSERT_EQ(DbClose(), 1);
+    WriteAll(family, damaged);
+    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    Check(1);
+    if (went) again();
+    EXPECT_EQ(steppedThenRepaired, Citations()) << ReadAll(report);
+  }
+
   std::vector<Slot> slots_;
   std::vector<std::int32_t> others_;  // individual 4's two citations
   std::vector<std::int32_t> sameNumber_;
@@ -201,45 +320,11 @@ class CitationReadTest : public EveryChainFixture {
 };
 
 TEST_F(CitationReadTest, TheReadAndTheSaveDecideAsTheJudgeAndLoseNothing) {
-  struct Row {
-    const Slot* slot;
-    Field field;
-    std::int32_t value;
-  };
-  const std::int32_t past = Engine().Records().Highest(RecordKind::Citation) + 1;
-  std::vector<Row> rows;
-  for (const Slot& slot : slots_) {
-    std::vector<Field> fields{{slot.kind, slot.record, slot.head, "head"}};
-    for (const std::int32_t m : slot.members)
-      for (const auto& [at, name] : {std::pair{kNext, "next"}, std::pair{kPrevious, "previous"},
-                                     std::pair{kOwner, "owner"}})
-        fields.push_back({RecordKind::Citation, m, at,
-                          std::string("citation ") + std::to_string(m) + " " + name});
-    // None, itself, each citation of the chain, the first of another chain
-    // of number 3, another owner's first and last, a deleted one, past the
-    // last and below zero. (An owner number of 0 is an older writer's: the
-    // chain that holds the citation is its owner's, as the reads take it.)
-    for (const Field& field : fields) {
-      std::vector<std::int32_t> values{field.record, sameNumber_.front(), others_.front(),
-                                       others_.back(), deleted_, past, -1};
-      if (field.at != kOwner) values.push_back(0);
-      values.insert(values.end(), slot.members.begin(), slot.members.end());
-      std::sort(values.begin(), values.end());
-      values.erase(std::unique(values.begin(), values.end()), values.end());
-      for (const std::int32_t v : values)
-        if (v != I32(field.kind, field.record, field.at)) rows.push_back({&slot, field, v});
-    }
-  }
-  OnTheCleanFamily(rows, [&](const Row& row) {
+  OnTheCleanFamily(DamageRows(), [&](const Damage& row) {
     const Slot& slot = *row.slot;
-    SCOPED_TRACE(std::string(slot.name) + ": " + row.field.name + " = " +
-                 std::to_string(row.value));
-    Set(row.field.kind, row.field.record, row.field.at, row.value);
-    ASSERT_EQ(DbClose(), 1);
-    const std::string damaged = ReadAll(family);
+    SCOPED_TRACE(row.Name());
     // The read and the Save on the damaged family, then Repair.
-    boxes.Clear();
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
+    const std::string damaged = Damaged(row);
     const bool placed = JudgePlaces(slot);
     const std::vector<std::int32_t> shown = List(slot);
     const std::size_t told = boxes.Calls().size();
@@ -251,21 +336,63 @@ TEST_F(CitationReadTest, TheReadAndTheSaveDecideAsTheJudgeAndLoseNothing) {
       for (const auto& call : boxes.Calls())
         EXPECT_EQ(call.text.find("not used"), std::string::npos) << call.text;
       EXPECT_EQ(boxes.Calls().size(), told) << boxes.Calls().back().text;
-    } else {
-      EXPECT_TRUE(Refused()) << "refused without the damage box";
-      EXPECT_TRUE(ReadAll(family) == damaged) << "a refused Save wrote into the file";
     }
-    ExpectRepairConverges();
-    const std::vector<std::string> savedThenRepaired = Citations();
-    ASSERT_EQ(DbClose(), 1);
     // Repair, then (where it went on) the read and the Save.
-    WriteAll(family, damaged);
-    ASSERT_EQ(DbOpen(family, CFamilyDatabase::kCurrentFormat), 1);
-    Check(1);
-    if (went) {
+    ExpectStepAndRepairAgree(damaged, went, [&] {
       EXPECT_TRUE(Save(slot, List(slot))) << "on the repaired family";
+    });
+  });
+}
+
+// One link of a chain damaged as above, then one step that takes a
+// citation out of the chain or puts one in: the Delete of its first,
+// middle or last citation, or a new citation added to the slot. The step
+// goes on exactly where the whole-file judge places the chain as
+// JudgePlaces asks, a deleted mark trusted (for a Delete, the chain that
+// holds the citation). A
+// Delete leaves that chain linked as placed without the citation, an add
+// leaves the new citation placed after it. Elsewhere it is refused with the damage box and the file is as
+// it was. Either way the step and Repair leave the citations Repair and
+// the step leave.
+TEST_F(CitationReadTest, ADeleteOrAnAddDecidesAsTheJudgeAndLosesNothing) {
+  constexpr std::size_t kAdd = 3;  // a step past the members' places
+  struct Row {
+    Damage damage;
+    std::size_t step;  // the member deleted, or kAdd
+  };
+  std::vector<Row> rows;
+  for (const Damage& damage : DamageRows())
+    for (std::size_t step = 0; step <= kAdd; ++step) rows.push_back({damage, step});
+  OnTheCleanFamily(rows, [&](const Row& row) {
+    const Slot& slot = *row.damage.slot;
+    const bool add = row.step == kAdd;
+    const std::int32_t deleted = add ? 0 : slot.members[row.step];
+    SCOPED_TRACE(row.damage.Name() + (add ? ", add" : ", delete " + std::to_string(deleted)));
+    const std::string damaged = Damaged(row.damage);
+    Field head{slot.kind, slot.record, slot.head, "head"};
+    std::optional<std::vector<std::int32_t>> placed =
+        add ? PlacedEvery(slot) : PlacedHolding(deleted, head);
+    // A link of the chain that names the number an add takes refuses the
+    // add, as it refuses every new record over such a number.
+    if (add && !(row.damage.field.kind == RecordKind::Citation && row.damage.field.at == kOwner) &&
+        row.damage.value == Engine().Records().Highest(RecordKind::Citation) + 1)
+      placed.reset();
+    // The citation added or deleted; 0 where the step was refused.
+    const auto step = [&]() -> std::int32_t {
+      if (add) return std::max(AddCitation(slot.record, slot.letter), 0);
+      return DbDeleteRecord(deleted, db::kCitation) == 1 ? deleted : 0;
+    };
+    const std::int32_t took = step();
+    EXPECT_EQ(took != 0, placed.has_value()) << "the step " << (took ? "went on" : "was refused");
+    if (took != 0 && placed && add) {
+      placed->push_back(took);
+      EXPECT_EQ(Placed(slot), *placed);
+    } else if (took != 0 && placed) {
+      std::erase(*placed, deleted);
+      ExpectLinked(head, *placed);
     }
-    EXPECT_EQ(savedThenRepaired, Citations()) << ReadAll(report);
+    ExpectStepAndRepairAgree(damaged, took != 0,
+                             [&] { EXPECT_EQ(step(), took) << "on the repaired family"; });
   });
 }
 

@@ -92,6 +92,24 @@ int MarriageHeadOffset(char letter) {
   }
 }
 
+// Links each member of chain (citations or user events, of record type
+// Member) to the ones before and after it; only links that differ are
+// written. False when a write failed.
+template <class Member>
+bool LinkInOrder(RecordStore& records, const std::vector<std::int32_t>& chain) {
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    Member rec;
+    if (!records.Read(chain[i], rec)) return false;
+    const std::int32_t previous = i > 0 ? chain[i - 1] : 0;
+    const std::int32_t next = i + 1 < chain.size() ? chain[i + 1] : 0;
+    if (rec.previous == previous && rec.next == next) continue;
+    rec.previous = previous;
+    rec.next = next;
+    if (!records.Write(chain[i], rec)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 OwnerChains::OwnerChains(RecordStore& records, FamilyLinks& families, RecordDeletes& deletes)
@@ -514,9 +532,7 @@ int OwnerChains::AppendCitation(std::int32_t citation, std::int32_t owner, char 
     // they cannot place, or a citation of the number none holds, takes
     // nothing before Check/Repair.
     const std::int32_t appended[] = {citation};
-    if (!JudgedChain(RecordKind::Citation, slot.owner, 0, SlotHead(slot),
-                     {slot.kind, slot.record}, appended, chain))
-      return 0;
+    if (!CitationsPlaced(slot.owner, 0, appended, slot, chain)) return 0;
     if (std::find(chain.begin(), chain.end(), citation) != chain.end()) return 1;
   } else {
     bool damaged = false;
@@ -541,7 +557,93 @@ int OwnerChains::AppendCitation(std::int32_t citation, std::int32_t owner, char 
   return records_.Write(chain.back(), last);
 }
 
+bool OwnerChains::CitationsPlaced(std::int32_t owner, std::int32_t holding,
+                                  std::span<const std::int32_t> except, CitationSlot& slot,
+                                  std::vector<std::int32_t>& chain) {
+  chain.clear();
+  std::vector<std::int32_t> unplaced;
+  bool sound = false;
+  {
+    BlockStore::ReadScope reading(records_.Blocks());
+    const std::vector<std::int32_t> members =
+        numbers_->RecordsNaming(NumberIndex::Named::CitationOwner, owner);
+    const OwnedChainJudge judge(records_, RecordKind::Citation, owner, members);
+    sound = owner > 0 && judge.ChainsSound(owner, 0, except, &unplaced);
+    bool found = holding == 0;
+    if (found) {
+      OwnedChainJudge::Chain placed = judge.ChainFrom(std::max(SlotHead(slot), 0), owner);
+      sound = sound && placed.sound;
+      chain = std::move(placed.members);
+    } else {
+      for (const CitationSlot& s : SlotsNumbered(owner, false)) {
+        OwnedChainJudge::Chain placed = judge.ChainFrom(std::max(SlotHead(s), 0), owner);
+        if (std::ranges::find(placed.members, holding) == placed.members.end()) continue;
+        slot = s;
+        chain = std::move(placed.members);
+        found = true;
+        break;
+      }
+      // One that no chain holds and that links to none (a change has just
+      // taken it out of its chain) leaves nothing else to write.
+      if (!found && judge.At(holding).next == 0 && judge.At(holding).previous == 0) {
+        slot = CitationSlot{};
+        found = true;
+        std::erase(unplaced, holding);
+      }
+    }
+    // A next link that leaves the chain may name one of its citations that
+    // no other witness places: an older writer's, or another owner's that
+    // his judge leaves out (its owner field may be the damaged one).
+    // Writing the chain over such a link would cut it and those after it
+    // off.
+    const auto hidesNone = [&](std::int32_t m) {
+      const std::int32_t next = judge.At(m).next;
+      if (next <= 0 || next > judge.Highest() || std::ranges::find(chain, next) != chain.end())
+        return true;
+      const OwnedChainJudge::Links& met = judge.At(next);
+      return !met.live || (met.owner > 0 && (met.owner == owner ||
+                                             PlacedByItsOwner(next, met.owner)));
+    };
+    sound = sound && found && std::ranges::all_of(chain, hidesNone);
+  }
+  if (sound && !unplaced.empty()) {
+    const std::unordered_set<std::int32_t> elsewhere = HeldByAnyChain(unplaced);
+    std::erase_if(unplaced, [&](std::int32_t c) { return elsewhere.count(c) != 0; });
+  }
+  if (sound && unplaced.empty()) return true;
+  chain.clear();
+  std::vector<std::pair<RecordKind, std::int32_t>> named;
+  if (holding == 0 || slot.record != 0) named.push_back({slot.kind, slot.record});
+  if (holding != 0) named.push_back({RecordKind::Citation, holding});
+  for (const std::int32_t c : unplaced) named.push_back({RecordKind::Citation, c});
+  return RefuseDamagedRecords(records_, named);
+}
+
+bool OwnerChains::RelinkCitations(const CitationSlot& slot, const std::vector<std::int32_t>& chain) {
+  return SetSlotHead(slot, chain.empty() ? 0 : chain.front()) &&
+         LinkInOrder<CitationRec>(records_, chain);
+}
+
 int OwnerChains::DetachCitation(std::int32_t citation) {
+  CitationRec rec;
+  if (records_.IsLive(RecordKind::Citation, citation) != 1 || !records_.Read(citation, rec))
+    return 0;
+  // The chain that holds it as the judge of its owner's number places it,
+  // linked again without it. (An older writer's citation names no owner
+  // for a judge to ask.)
+  if (JudgesByNumbers() && rec.owner != 0) {
+    CitationSlot slot;
+    std::vector<std::int32_t> chain;
+    if (!CitationsPlaced(rec.owner, citation, {}, slot, chain)) return 0;
+    std::erase(chain, citation);
+    if (slot.record != 0 && !RelinkCitations(slot, chain)) return 0;
+    rec.next = rec.previous = 0;
+    return records_.Write(citation, rec) ? 1 : 0;
+  }
+  return UnhookCitation(citation);
+}
+
+int OwnerChains::UnhookCitation(std::int32_t citation) {
   CitationRec rec;
   if (records_.IsLive(RecordKind::Citation, citation) != 1 || !records_.Read(citation, rec))
     return 0;
@@ -792,18 +894,8 @@ std::vector<std::int32_t> OwnerChains::ReadUserEvents(std::int32_t owner, char l
 bool OwnerChains::RelinkUserEvents(std::int32_t owner, char letter,
                                    const std::vector<std::int32_t>& chain) {
   lastUserEvent_ = {};
-  if (!SetUserEventHead(owner, letter, chain.empty() ? 0 : chain.front())) return false;
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    UserEventRec rec;
-    if (!records_.Read(chain[i], rec)) return false;
-    const std::int32_t previous = i > 0 ? chain[i - 1] : 0;
-    const std::int32_t next = i + 1 < chain.size() ? chain[i + 1] : 0;
-    if (rec.previous == previous && rec.next == next) continue;
-    rec.previous = previous;
-    rec.next = next;
-    if (!records_.Write(chain[i], rec)) return false;
-  }
-  return true;
+  return SetUserEventHead(owner, letter, chain.empty() ? 0 : chain.front()) &&
+         LinkInOrder<UserEventRec>(records_, chain);
 }
 
 bool OwnerChains::SetUserEventHead(std::int32_t owner, char letter, std::int32_t head) {
@@ -960,7 +1052,7 @@ int OwnerChains::LinkRecord(std::int32_t record, int type, std::int32_t owner, c
       if (records_.IsLive(RecordKind::Citation, record) != 1 ||
           !CitationSlotOf(owner, ownerLetter, slot))
         return 0;
-      DetachCitation(record);
+      if (!DetachCitation(record)) return 0;
       return AppendCitation(record, owner, ownerLetter);
     }
     case db::kUserEvent: {

@@ -83,8 +83,20 @@ class OwnerChains {
                            const RecordFiller& fill = {});
   // Appends a citation to the chain of (owner, letter) and sets its owner field.
   int AppendCitation(std::int32_t citation, std::int32_t owner, char ownerLetter);
-  // Takes a citation out of whatever chain holds it.
+  // Takes a citation out of whatever chain holds it. Where the judge of its
+  // owner's number is asked (JudgesByNumbers), the chain of a record of that
+  // number that holds it as the judge places it is linked again without it;
+  // refused as damage before any write (told, noted) where the judge cannot
+  // place that chain for certain (CitationsPlaced); one that no chain holds
+  // and that links to none is left as it is. Else, and for an older
+  // writer's citation (owner 0), as UnhookCitation. 1 when done, 0 when
+  // refused or a write failed.
   int DetachCitation(std::int32_t citation);
+  // Takes a citation out of the chain its own links place it in: the
+  // citation before it whose next link names it, else the head of its
+  // owner's number that names it, gets the one after it. For a chain freed
+  // whole (its delete judged it before), and where no judge is asked.
+  int UnhookCitation(std::int32_t citation);
   // Appends a user event to the chain of owner (db::kOwnerIndividual or
   // db::kOwnerMarriage), taking it out of the chain it was in.
   int AppendUserEvent(std::int32_t event, std::int32_t owner, char ownerLetter);
@@ -272,6 +284,21 @@ class OwnerChains {
   std::int32_t SlotHead(const CitationSlot& slot);
   bool SetSlotHead(const CitationSlot& slot, std::int32_t head);
   bool FindCitationHead(std::int32_t citation, std::int32_t owner, CitationSlot& slot);
+  // Whether a change may write through a citation chain of owner's number
+  // as its judge places the chains: they are sound and place every citation
+  // of the number but those of except (or another number's chain holds it),
+  // and no next link out of the chain written names a citation that may be
+  // one of its own unseen. The chain written is the slot's, or, where
+  // holding is given, the one that holds that citation (slot gets its
+  // record); chain gets it as placed. Else the change is refused (told; the
+  // chain's record, holding and the citations left out noted).
+  bool CitationsPlaced(std::int32_t owner, std::int32_t holding,
+                       std::span<const std::int32_t> except, CitationSlot& slot,
+                       std::vector<std::int32_t>& chain);
+  // Links the slot's chain in the order of chain: its head names the first,
+  // each citation the ones before and after it (only links that differ are
+  // written). False when a write failed.
+  bool RelinkCitations(const CitationSlot& slot, const std::vector<std::int32_t>& chain);
   // Of citations, those a chain holds whose head some live record's
   // citation link names (previous links followed back to the head while the
   // citation before confirms each with its next link). Each record that can

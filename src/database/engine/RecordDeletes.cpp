@@ -322,15 +322,22 @@ bool RecordDeletes::SealingNotesFreedWhole(std::int32_t link, const PackedOrdina
 }
 
 int RecordDeletes::DeleteCitation(std::int32_t citation) {
+  return DeleteCitationOf(citation, false);
+}
+
+int RecordDeletes::DeleteCitationOf(std::int32_t citation, bool chainFreed) {
   std::uint8_t buf[CitationRec::kSize];
   if (records_.IsLive(RecordKind::Citation, citation, buf) != 1) return 1;
   CitationRec rec;
   rec.Decode(buf);
-  if (!CitationPartsFreedWhole(citation, rec)) return 0;
+  // Its chain lets go of it first: one its judge cannot place refuses the
+  // delete before anything is written.
+  if (!CitationPartsFreedWhole(citation, rec) ||
+      !(chainFreed ? owners_.UnhookCitation(citation) : owners_.DetachCitation(citation)))
+    return 0;
   notes_.FreeNoteChain(rec.firstNoteA, citation, NoteChains::NoteField::kCitationText);
   notes_.FreeNoteChain(rec.firstNoteB, citation, NoteChains::NoteField::kCitationComments);
   owners_.FreeMultimedia(citation, db::kCitation, rec.multimedia);
-  owners_.DetachCitation(citation);
   return records_.DeleteToChain(RecordKind::Citation, citation, "Failed to delete citation",
                                 "Failed to add citation to delete chain", kProgramCaption,
                                 kWarning);
@@ -690,6 +697,10 @@ bool RecordDeletes::DeleteChain(RecordKind kind, std::int32_t first, RecordKind 
 
 void RecordDeletes::FreeChain(RecordKind kind, std::int32_t first, std::int32_t owner,
                               char letter) {
-  (void)WalkOwnChain(records_, kind, first, owner, letter,
-                     [&](std::int32_t r) { DeleteRecord(kind, r); });
+  (void)WalkOwnChain(records_, kind, first, owner, letter, [&](std::int32_t r) {
+    if (kind == RecordKind::Citation)
+      DeleteCitationOf(r, true);
+    else
+      DeleteRecord(kind, r);
+  });
 }

@@ -97,6 +97,10 @@ class RecordDeletes {
   // chain the note judge of its number does not place, is refused (told,
   // the records noted).
   bool SealingNotesFreedWhole(std::int32_t link, const orv::PackedOrdinance& sealing);
+  // DeleteCitation; chainFreed: the citation goes with the rest of its
+  // chain (DeleteChain judged it), unhooked from its neighbours as their
+  // links read.
+  int DeleteCitationOf(std::int32_t citation, bool chainFreed);
   // The walk and deletes of DeleteChain without its judgement.
   void FreeChain(orv::RecordKind kind, std::int32_t first, std::int32_t owner, char letter = 0);
   // Whether DeleteChain would free the chain to its end and no other
