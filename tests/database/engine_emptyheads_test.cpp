@@ -165,7 +165,7 @@ TEST_F(EmptyHeadsTest, AChildRingHeadLostWhileLinksNameTheMarriageRefusesAChild)
 // back before M2 (the order asked of both is written), and his unlink and
 // his delete take him out of both; the family then checks clean.
 TEST_F(EmptyHeadsTest, AChainThatSkipsAMarriageNamingHimIsChangedAsTheJudgePlacesIt) {
-  enum What { kChild, kChain, kLeaves };
+  enum What { kChild, kChain, kLeaves, kRefused };
   const struct {
     const char* name;
     std::function<long(EmptyHeadsTest&)> change;
@@ -176,12 +176,12 @@ TEST_F(EmptyHeadsTest, AChainThatSkipsAMarriageNamingHimIsChangedAsTheJudgePlace
        [](EmptyHeadsTest& t) {
          return t.engine->Families().DLLSETORV3RELATION(t.I[9], 0, db::kRelParents, t.M[2]);
        },
-       kChild, 2},
+       kRefused},
       {"child of the family his chain skips",
        [](EmptyHeadsTest& t) {
          return t.engine->Families().DLLSETORV3RELATION(t.I[9], 0, db::kRelParents, t.M[1]);
        },
-       kChild, 1},
+       kRefused},
       {"child of his first family",
        [](EmptyHeadsTest& t) {
          return t.engine->Families().DLLSETORV3RELATION(t.I[1], t.I[9], db::kRelChildren, 0);
@@ -227,6 +227,14 @@ TEST_F(EmptyHeadsTest, AChainThatSkipsAMarriageNamingHimIsChangedAsTheJudgePlace
     husband.firstMarriage = M[2];
     Put(I[1], husband);
     boxes.Clear();
+    if (c.what == kRefused) {
+      // A family chosen on a screen is shown where his chain reads it,
+      // which is not where the judge places it: it may not be the one meant.
+      EXPECT_LE(c.change(*this), 0);
+      EXPECT_TRUE(Refused());
+      EXPECT_TRUE(ParentFamilies(I[9]).empty());
+      continue;
+    }
     EXPECT_GT(c.change(*this), 0);
     EXPECT_TRUE(boxes.Calls().empty());
     if (c.what == kChild) {

@@ -422,7 +422,8 @@ class SpouseStepsTest : public FamilyStepsTest {
   // unlink or a spouse set the marriage's spouses. An unlink leaves the
   // marriage to none but live people. A child's parents: the spouses of the
   // marriage he is added to (a parent's first as the judge places it); his
-  // new family link takes a number no marriage's first-child link names.
+  // new family link takes a number no marriage's first-child link names,
+  // and the family-link judge places the rings it joins.
   bool JudgesPlace(const SpouseStep& step) {
     auto& records = Engine().Records();
     const SpouseChainJudge spouses(records);
@@ -432,8 +433,24 @@ class SpouseStepsTest : public FamilyStepsTest {
         if (spouses.MarriageAt(x).live == 1 && spouses.MarriageAt(x).firstChildLink == link)
           return false;
       const std::vector<std::int32_t> his = spouses.PlacedChain(step.other);
-      const SpouseChainJudge::Marriage& at = spouses.MarriageAt(
-          step.what == SpouseStep::kChild ? step.marriage : his.empty() ? 0 : his.front());
+      const std::int32_t family =
+          step.what == SpouseStep::kChild ? step.marriage : his.empty() ? 0 : his.front();
+      const SpouseChainJudge::Marriage& at = spouses.MarriageAt(family);
+      // The rings the child's link joins: the family's children, his
+      // parent families and both rings of each of their links.
+      // A family chosen on a screen is shown where its spouses' chains read
+      // it: they must read as placed.
+      if (step.what == SpouseStep::kChild)
+        for (const std::int32_t q : {at.husband, at.wife})
+          if (q > 0 && records.IsLive(RecordKind::Individual, q) == 1 &&
+              Engine().Families().SpouseChain(q) != spouses.PlacedChain(q))
+            return false;
+      const FamilyLinkJudge links(records);
+      if ((family > 0 && !RingPlaced(links, FamilyLinkJudge::kChildren, family)) ||
+          !RingPlaced(links, FamilyLinkJudge::kParents, step.individual) ||
+          !std::ranges::all_of(links.Ring(FamilyLinkJudge::kParents, step.individual),
+                               [&](std::int32_t l) { return LinkPlaced(links, l); }))
+        return false;
       return std::ranges::all_of(
           std::vector<std::int32_t>{step.other, at.husband, at.wife},
           [&](std::int32_t q) { return q <= 0 || spouses.PlacesEveryMarriage(q, false); });

@@ -435,6 +435,7 @@ std::int32_t FamilyLinks::DLLSETORV3RELATION(std::int32_t individual, std::int32
           if (l == 0) return 0;
           return WriteRing(kParents, individual, {l}) ? l : 0;
         }
+        if (marriage > 0 && !ShownWherePlaced(marriage)) return 0;
         if (marriage == 0) marriage = records_.NewRecord(RecordKind::Marriage, true);
         return marriage > 0 ? MakeChild(individual, marriage) : 0;
       }
@@ -443,7 +444,7 @@ std::int32_t FamilyLinks::DLLSETORV3RELATION(std::int32_t individual, std::int32
       case db::kRelChildren: {
         const std::int32_t child = relation == db::kRelChildren ? other : individual;
         const std::int32_t parent = relation == db::kRelChildren ? individual : other;
-        if (marriage > 0) return MakeChild(child, marriage);
+        if (marriage > 0) return ShownWherePlaced(marriage) ? MakeChild(child, marriage) : 0;
         IndividualRec p;
         if (records_.IsLive(RecordKind::Individual, parent) != 1 ||
             records_.IsLive(RecordKind::Individual, child) != 1 || !records_.Read(parent, p))
@@ -681,6 +682,21 @@ bool FamilyLinks::MarriageUnlinkPlaced(std::int32_t mrin, bool spousesLoseIt) {
   const std::int32_t marriages[] = {mrin};
   return (!spousesLoseIt || SpouseSidesPlaced({}, marriages, false)) &&
          FamilyRingsPlaced(JudgedRing(kChildren, mrin), marriages, {});
+}
+
+bool FamilyLinks::ShownWherePlaced(std::int32_t marriage) {
+  MarriageRec m;
+  if (!JudgesSpouseChains() || records_.IsLive(RecordKind::Marriage, marriage) != 1 ||
+      !records_.Read(marriage, m))
+    return true;
+  std::vector<std::pair<RecordKind, std::int32_t>> named;
+  for (const std::int32_t p : {m.husband, m.wife})
+    if (p > 0 && records_.IsLive(RecordKind::Individual, p) == 1 &&
+        SpouseChain(p) != PlacedSpouseChain(p))
+      named.push_back({RecordKind::Individual, p});
+  if (named.empty()) return true;
+  named.push_back({RecordKind::Marriage, marriage});
+  return RefuseDamagedRecords(records_, named);
 }
 
 std::vector<std::int32_t> FamilyLinks::PlacedSpouseChain(std::int32_t p) {

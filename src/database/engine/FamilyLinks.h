@@ -246,6 +246,12 @@ class FamilyLinks {
   // Individual p's marriages in the order the spouse judge places them
   // (where it places every one); outside a judged change, his chain.
   std::vector<std::int32_t> PlacedSpouseChain(std::int32_t p);
+  // Whether a family chosen on a screen is where the judge places it: the
+  // screens show a parent's families as his chain reads, and where a
+  // damaged link makes that differ from the placed chain (a first marriage
+  // skipped), the family shown may not be the one meant. Refused as damage
+  // (told) where a spouse's chain as read differs from the placed one.
+  bool ShownWherePlaced(std::int32_t marriage);
   // Links individual p's chain as the spouse judge places it (only the
   // links that differ), so that a marriage taken out of it or added to it
   // leaves the others where Check/Repair would put them; false when a
